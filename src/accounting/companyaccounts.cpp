@@ -1,6 +1,7 @@
 #include "accounting/companyaccounts.h"
 
 #include "accounting/buyerposting.h"
+#include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
+#include <QShowEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,7 +35,8 @@ QString chargesSql(const char *side)
                           "C.filing_id, O.name as filing_name, C.receipt_id from pl_company_charges C "
                           "left join pl_inventory I on I.id = C.inventory_id left join pl_orgbox O on O.id = C.filing_id "
                           "where C.company_id = :id and C.pool_id = :pool_id and upper(C.vendor_or_buyer) = '%1' "
-                          "and (:subject = 0 or C.filing_id = :subject) order by C.date_time desc, C.id desc")
+                          "and (:subject = 0 or C.filing_id = :subject) and (:inventory_id = 0 or C.inventory_id = :inventory_id) "
+                          "and :filter order by C.date_time desc, C.charge_name, C.id")
         .arg(QLatin1String(side));
 }
 
@@ -81,6 +85,8 @@ int TfrmCompanyAccountRows::Execute(int companyId)
 {
     adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
     adsMaster->ParamByName(QStringLiteral("subject"))->SetValue(Subject);
+    if (TParam *vehicle = adsMaster->FindParam(QStringLiteral("inventory_id")))
+        vehicle->SetValue(InventoryId);
     // The keys may change while the company stays: the rows are read at every run.
     adsMaster->Close();
     const int result = TfrmEditGrid::Execute(companyId);
@@ -154,7 +160,16 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
     : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), kChargeColumns)
     , m_buyer(buyer)
 {
+    LocalFilters = false;
+    adsMaster->ParamByName(QStringLiteral("inventory_id"))->SetDataType(ParamType::Integer);
+    ReloadFilters();
     Grid->SetMultiSelect(true);
+    actAddCharge = addTopAction("actAddCharge", QStringLiteral("Add"), [this] { EditCharge(0); });
+    actEditCharge = addTopAction("actEditCharge", QStringLiteral("Edit"), [this] {
+        if (const qint64 id = currentNumber("id"))
+            EditCharge(id);
+    });
+    actDeleteCharge = addTopAction("actDeleteCharge", QStringLiteral("Delete"), [this] { DeleteCharge(); });
     lblSelected = Named("lblSelected", new QLabel(pnlTop));
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, lblSelected);
@@ -187,7 +202,102 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
     });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::updateSelection);
+    // The footer under the grid: the count and sum of the charges the filter shows.
+    lblFooter = Named("lblFooter", new QLabel(this));
+    layout()->addWidget(lblFooter);
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, [this] { updateRowActions(); });
     updateSelection();
+    updateRowActions();
+}
+
+void TfrmCompanyChargeRows::AddFilters()
+{
+    // An open charge has no receipt, whether its receipt_id is empty or 0.
+    AddFilter(QStringLiteral("Unpaid Charges"), QStringLiteral("nvl(C.receipt_id, 0) = 0"));
+    AddFilter(QStringLiteral("Paid Charges"), QStringLiteral("nvl(C.receipt_id, 0) <> 0"));
+    AddFilter(QStringLiteral("All"), QString());
+}
+
+int TfrmCompanyChargeRows::Execute(int companyId)
+{
+    // A vehicle's charges are shown paid or not.
+    m_allFirst = InventoryId > 0;
+    return TfrmCompanyAccountRows::Execute(companyId);
+}
+
+void TfrmCompanyChargeRows::showEvent(QShowEvent *event)
+{
+    TfrmCompanyAccountRows::showEvent(event);
+    if (m_allFirst && !event->spontaneous() && cmbFilter->count() > 0) {
+        m_allFirst = false;
+        cmbFilter->setCurrentIndex(cmbFilter->count() - 1);
+        cmbFilterChange();
+    }
+}
+
+void TfrmCompanyChargeRows::updateRowActions()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    actAddCharge->setEnabled(Id > 0);
+    actEditCharge->setEnabled(row && Id > 0);
+    actDeleteCharge->setEnabled(row && Id > 0 && currentNumber("receipt_id") == 0);
+    int count = 0;
+    Money total;
+    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
+    for (int r = 0; amount && r < adsMaster->RecordCount(); ++r, ++count)
+        total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
+    FooterCount = count;
+    FooterTotal = total;
+    lblFooter->setText(QStringLiteral("Charges: %1    Amount: %2").arg(QLocale(QLocale::English).toString(count), total.formatCurrency()));
+}
+
+int TfrmCompanyChargeRows::EditCharge(qint64 chargeId)
+{
+    std::unique_ptr<TfrmEditCompanyCharge> editor;
+    if (m_buyer)
+        editor = std::make_unique<TfrmEditBuyerCompanyCharge>(this, DataModule());
+    else
+        editor = std::make_unique<TfrmEditCompanyCharge>(this, DataModule());
+    editor->CompanyId = Id;
+    editor->FilingId = Subject;
+    const int result = chargeId > 0 ? editor->Execute(chargeId, false) : editor->Execute(QVariant(), true);
+    if (result == QDialog::Accepted) {
+        actRefreshGridExecute();
+        updateSelection();
+    }
+    return result;
+}
+
+bool TfrmCompanyChargeRows::DeleteCharge()
+{
+    const qint64 id = currentNumber("id");
+    if (id <= 0 || currentNumber("receipt_id") != 0
+        || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
+        return false;
+    const bool done = attempt([this, id] {
+        TAstaClientDataSet log(nullptr, adsMaster->Connection());
+        log.SetStoredProcName(QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"));
+        log.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
+        try {
+            log.ExecProc();
+        } catch (const ZException &) {
+            // The log is a courtesy: the deletion goes on without it.
+        }
+        TAstaClientDataSet erase(nullptr, adsMaster->Connection());
+        erase.SetSQL(QStringLiteral("delete from pl_company_charges where id = :id and pool_id = :pool_id "
+                                    "and upper(vendor_or_buyer) = :side and nvl(receipt_id, 0) = 0"));
+        erase.ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+        erase.ParamByName(QStringLiteral("id"))->SetValue(id);
+        erase.ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
+        erase.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+        erase.ParamByName(QStringLiteral("side"))->SetValue(m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"));
+        if (erase.ExecSQL() != 1)
+            throw ZException(QStringLiteral("The charge was not deleted: it has been paid or deleted meanwhile."));
+    });
+    actRefreshGridExecute();
+    updateSelection();
+    return done;
 }
 
 QList<qint64> TfrmCompanyChargeRows::SelectedChargeIds() const

@@ -55,9 +55,22 @@ class TfrmCompanyChargeRows : public TfrmCompanyAccountRows
     Q_OBJECT
 
 public:
+    QAction *actAddCharge;
+    QAction *actEditCharge;
+    QAction *actDeleteCharge;
     QAction *actMakePayment;
     QAction *actPrintReceipt;
     QLabel *lblSelected;
+    QLabel *lblFooter; // count and sum of the rows the filter shows
+    int FooterCount = 0;
+    Money FooterTotal;
+
+    int Execute(int companyId) override;
+    // The charge editor of the side on a charge (0: a new one) with the list's company and
+    // entity preset; its modal result (OK re-reads the list).
+    int EditCharge(qint64 chargeId);
+    // Asks, then deletes the current open charge; false when declined or refused (shown).
+    bool DeleteCharge();
 
     QList<qint64> SelectedChargeIds() const;
     Money SelectedTotal() const;
@@ -66,10 +79,14 @@ public:
 
 protected:
     TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption, bool buyer);
+    void AddFilters() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateSelection();
+    void updateRowActions();
     bool m_buyer;
+    bool m_allFirst = false;
 };
 
 // "Vendor Company A/R Charges": the company's vendor charges, of one office or all.

@@ -27,7 +27,7 @@ TfrmEditCompanyPayment::TfrmEditCompanyPayment(QWidget *parent, TdmMain *dataMod
 }
 
 TfrmEditCompanyPayment::TfrmEditCompanyPayment(QWidget *parent, TdmMain *dataModule, const Side &side)
-    : TfrmEditData(parent, dataModule)
+    : TfrmEditCompanyEntry(parent, dataModule)
     , adsPaymentTypes(Named("adsPaymentTypes", new TAstaClientDataSet(this)))
     , adsCompanies(Named("adsCompanies", new TAstaClientDataSet(this)))
     , adsFilingEntities(Named("adsFilingEntities", new TAstaClientDataSet(this)))
@@ -91,19 +91,7 @@ void TfrmEditCompanyPayment::build()
     connect(cmbVendor, &QComboBox::activated, this, [this] { companyPicked(); });
 }
 
-void TfrmEditCompanyPayment::OpenLookup(TAstaClientDataSet *lookup)
-{
-    lookup->SetConnection(adsMaster->Connection());
-    lookup->Close();
-    if (lookup->Connection())
-        lookup->Open();
-}
 
-qint64 TfrmEditCompanyPayment::MasterInteger(const char *field) const
-{
-    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
-    return f ? f->AsInteger() : 0;
-}
 
 void TfrmEditCompanyPayment::OpenFilingEntities(qint64 filingId)
 {
@@ -112,13 +100,6 @@ void TfrmEditCompanyPayment::OpenFilingEntities(qint64 filingId)
     OpenLookup(adsFilingEntities);
 }
 
-int TfrmEditCompanyPayment::Execute(const QVariant &key, bool insert)
-{
-    const int result = TfrmEditData::Execute(key, insert);
-    CompanyId = 0;
-    FilingId = 0;
-    return result;
-}
 
 void TfrmEditCompanyPayment::PrepareData()
 {
@@ -220,15 +201,6 @@ bool TfrmEditCompanyPayment::ValidateData()
     return m_invalid.isEmpty();
 }
 
-void TfrmEditCompanyPayment::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        if (btnOk->isEnabled())
-            btnOk->click();
-        return;
-    }
-    TfrmEditData::keyPressEvent(event);
-}
 
 void TfrmEditCompanyPayment::ShowValidationMessages()
 {

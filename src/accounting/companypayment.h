@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/editdata.h"
+#include "accounting/companyentry.h"
 
 #include <QString>
 
@@ -21,15 +21,12 @@ std::optional<QString> MoneyText(const QString &typed);
 // record a new one. The payment is stored by the server's function, which checks the company,
 // its office, the type and the amount again; a payment that a receipt took, that is not a
 // single company payment or that is a changed piece of a split payment is shown read only.
-class TfrmEditCompanyPayment : public TfrmEditData
+class TfrmEditCompanyPayment : public TfrmEditCompanyEntry
 {
     Q_OBJECT
 
 public:
     explicit TfrmEditCompanyPayment(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
-
-    qint64 CompanyId = 0;
-    qint64 FilingId = 0;
 
     TAstaClientDataSet *adsPaymentTypes;
     TAstaClientDataSet *adsCompanies;
@@ -50,7 +47,6 @@ public:
     // Why the shown payment may not be changed (empty when it may).
     QString Refusal() const { return m_refusal; }
 
-    int Execute(const QVariant &key, bool insert) override;
     void PrepareData() override;
     void LoadData() override;
     void SetNewRecordDefaults() override;
@@ -59,9 +55,6 @@ public:
     void PostAll() override;
 
 protected:
-    // F12 answers like OK.
-    void keyPressEvent(QKeyEvent *event) override;
-
     // The side's texts and lists: "VENDOR" or "BUYER", the entity's orgbox type and captions.
     struct Side
     {
@@ -79,8 +72,6 @@ protected:
     virtual qint64 InventoryId() const { return 0; }
     // Reads the entities of the shown company (all when the preset entity is 0).
     void OpenFilingEntities(qint64 filingId);
-    void OpenLookup(TAstaClientDataSet *lookup);
-    qint64 MasterInteger(const char *field) const;
 
     Side m_side;
 

@@ -451,6 +451,7 @@ void TfrmBuildSaleLines::reopenSaleLine()
                                   {QStringLiteral("LICENSE_PLATE_NUM"), QStringLiteral("License #")}, {QStringLiteral("VIN"), QStringLiteral("VIN")},
                                   {QStringLiteral("IS_SOLD"), QStringLiteral("Sold")}, {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
     selectRemembered();
+    openAvailable();
     updateButtons();
 }
 
@@ -464,30 +465,42 @@ void TfrmBuildSaleLines::reopenVehicleLists()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const int filter = qMax(0, cmbInventoryStatus->currentIndex());
-        // Both conditions come from this window's fixed texts and the yard scope's number.
-        adsInventory->Close();
-        adsInventory->SetConnection(DataModule()->DataConnection());
-        adsInventory->SetSQL(QStringLiteral("select  0  SEQ_ORDER, 0 SALE_LINE_ID, 0  AUCTION_ID, CTRL_NUM, ID INVENTORY_ID, "
-                                            "'0' SALE_ROW, '0' SALE_SLOT, YEAR, MAKE, MODEL, CLAIM_NUM, SALE_DATE, VENDOR_NAME "
-                                            "from VW_PL_INVENTORY where %1 and %2 and pool_id = :pool_id "
-                                            "order by upper(make), upper(model), year")
-                                 .arg(m_statusFilters.value(filter, QLatin1String(kStatusFilters[0].condition)), YardCondition(m_scope)));
-        adsInventory->ParamByName(QStringLiteral("pool_id"))->SetValue(Key.toLongLong());
-        adsInventory->Open();
-        if (adsInventory->RecordCount() > 0) {
-            grdInventory->ShowColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")}, {QStringLiteral("YEAR"), QStringLiteral("Year")},
-                                       {QStringLiteral("MAKE"), QStringLiteral("Make")}, {QStringLiteral("MODEL"), QStringLiteral("Model")},
-                                       {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
-            grdInventory->selectRow(0);
-        }
+        // The line's reading reads the available vehicles after it.
         if (CurrentSaleLineId() != 0)
             reopenSaleLine();
+        else
+            openAvailable();
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmBuildSaleLines::openAvailable()
+{
+    const QVariant current = adsInventory->Active() && !adsInventory->IsEmpty() ? QVariant(number(adsInventory, "INVENTORY_ID")) : QVariant();
+    const int filter = qMax(0, cmbInventoryStatus->currentIndex());
+    // Both conditions come from this window's fixed texts and the yard scope's number. A vehicle
+    // on any line of the chosen auction is not available to it any more.
+    adsInventory->Close();
+    adsInventory->SetConnection(DataModule()->DataConnection());
+    adsInventory->SetSQL(QStringLiteral("select  0  SEQ_ORDER, 0 SALE_LINE_ID, 0  AUCTION_ID, CTRL_NUM, ID INVENTORY_ID, "
+                                        "'0' SALE_ROW, '0' SALE_SLOT, YEAR, MAKE, MODEL, CLAIM_NUM, SALE_DATE, VENDOR_NAME "
+                                        "from VW_PL_INVENTORY where %1 and %2 and pool_id = :pool_id "
+                                        "and id not in (select inventory_id from pl_auction_inventory where auction_id = :auction_id) "
+                                        "order by upper(make), upper(model), year")
+                             .arg(m_statusFilters.value(filter, QLatin1String(kStatusFilters[0].condition)), YardCondition(m_scope)));
+    adsInventory->ParamByName(QStringLiteral("pool_id"))->SetValue(Key.toLongLong());
+    adsInventory->ParamByName(QStringLiteral("auction_id"))->SetValue(CurrentAuctionId());
+    adsInventory->Open();
+    if (adsInventory->RecordCount() > 0) {
+        grdInventory->ShowColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")}, {QStringLiteral("YEAR"), QStringLiteral("Year")},
+                                   {QStringLiteral("MAKE"), QStringLiteral("Make")}, {QStringLiteral("MODEL"), QStringLiteral("Model")},
+                                   {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
+        if (!current.isValid() || !adsInventory->Locate(QStringLiteral("INVENTORY_ID"), current))
+            grdInventory->selectRow(0);
+    }
 }
 
 void TfrmBuildSaleLines::ChooseStatusFilter(int index)

@@ -115,6 +115,8 @@ private:
     void loadSaleLines();
     void reopenSaleLine();
     void reopenVehicleLists();
+    // The vehicles that may still go on the chosen auction, at the same vehicle where it is still there.
+    void openAvailable();
     void applyPastAuctionRule();
     void updateButtons();
     void addCurrentVehicle();

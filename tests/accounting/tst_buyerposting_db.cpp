@@ -726,6 +726,9 @@ private Q_SLOTS:
                                           "JOIN quendrix.pl_buyer_payment_receipt R ON R.id = C.receipt_id WHERE C.id = %1").arg(a))
                          .toString(),
                      QStringLiteral("1200.00 7788 Check #7788"));
+            // The paid charges show under "All".
+            list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1);
+            list.cmbFilterChange();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), a));
             list.Grid->clearSelection();
             selectRow(list.Grid, list.adsMaster->RecNo() - 1);

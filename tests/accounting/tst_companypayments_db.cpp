@@ -4,6 +4,7 @@
 // receipt took or that are not single company payments open read only, and the function
 // refuses what the editor would never send.
 #include "accounting/companyaccounts.h"
+#include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -14,6 +15,7 @@
 #include "testdb.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -389,6 +391,149 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE description IS NULL AND amount IS NULL"))
                      .toInt(),
                  0);
+    }
+
+    // A buyer charge picked from the pool's buyer fee plan, filed under the bidder and the
+    // vehicle: the typed amount to the cent, the plan charge's reporting data, the manual mark.
+    // A vehicle of another company is refused and nothing is stored.
+    void newBuyerChargeIsStoredAsTyped()
+    {
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) "
+                                                  "VALUES (%1, 'BUYER', 'Buyer fees')")
+                                       .arg(m_domain));
+        const qint64 fpCharge = insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt, groupingname, "
+                                                      "income_acct, cost_acct) VALUES (%1, 'Gate Fee', 25, 'Gate', '4100', '5100')")
+                                           .arg(plan));
+        for (const qint64 vehicle : {m_otherVehicle, m_vehicle}) {
+            auto dm = dataModule();
+            TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+            editor.CompanyId = m_buyer;
+            editor.FilingId = m_bidder;
+            qint64 id = 0;
+            QString offered;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                offered = editor.txtAmount->text();
+                const int gate = editor.cmbChargeDesc->findText(QStringLiteral("Gate Fee"));
+                editor.cmbChargeDesc->setCurrentIndex(gate);
+                editor.cmbChargeDesc->activated(gate);
+                offered = editor.txtAmount->text();
+                editor.txtAmount->setText(QStringLiteral("1,234.56"));
+                editor.adsMaster->FieldByName(QStringLiteral("inventory_id"))->SetValue(vehicle);
+                editor.btnOk->click();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+            if (editor.Execute(QVariant(), true) == QDialog::Accepted)
+                id = editor.Key.toLongLong();
+            QCOMPARE(offered, QStringLiteral("25.00"));
+            if (vehicle == m_otherVehicle) {
+                QCOMPARE(id, qint64(0));
+                QVERIFY(watcher.texts.join(QString()).contains(QStringLiteral("not stored")));
+                QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1")
+                                         .arg(m_buyer)).toInt(), 0);
+                continue;
+            }
+            QCOMPARE(watcher.texts, QStringList());
+            QVERIFY(id > 0);
+            QSqlQuery q(m_db->connection());
+            QVERIFY(q.exec(QStringLiteral("SELECT amount::text, charge_name, fp_charge_id, groupingname, income_acct, migration_id, "
+                                          "vendor_or_buyer, filing_id, inventory_id, pool_id, date_time = current_date "
+                                          "FROM quendrix.pl_company_charges WHERE id = %1").arg(id)) && q.next());
+            QVariantList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i);
+            QCOMPARE(values, (QVariantList{QStringLiteral("1234.56"), QStringLiteral("Gate Fee"), fpCharge, QStringLiteral("Gate"),
+                                           QStringLiteral("4100"), 10007, QStringLiteral("BUYER"), m_bidder, m_vehicle, m_pool, true}));
+        }
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+    }
+
+    // A paid charge keeps its amount and name: only its comments change. A charge of another
+    // pool is not shown and cannot be stored.
+    void paidAndForeignChargesAreKept()
+    {
+        const qint64 otherPool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                       "VALUES ('OTH', 'Other Pool', %1, %1)")
+                                            .arg(m_domain));
+        const auto charge = [this](qint64 pool, const QString &receipt) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                         "amount, receipt_id) VALUES (%1, %2, 'VENDOR', 'Storage', 10, %3)")
+                              .arg(m_vendor)
+                              .arg(pool)
+                              .arg(receipt));
+        };
+        const qint64 paid = charge(m_pool, QStringLiteral("77"));
+        const qint64 foreign = charge(otherPool, QStringLiteral("NULL"));
+        for (const qint64 id : {paid, foreign}) {
+            auto dm = dataModule();
+            TfrmEditCompanyCharge editor(nullptr, dm.get());
+            bool amountEnabled = true;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                amountEnabled = editor.txtAmount->isEnabled();
+                if (editor.btnOk->isEnabled()) {
+                    editor.txtAmount->setText(QStringLiteral("99"));
+                    editor.txtComments->setText(QStringLiteral("noted"));
+                    editor.txtComments->editingFinished();
+                    editor.btnOk->click();
+                }
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+            const int result = editor.Execute(id, false);
+            QVERIFY2((result == QDialog::Accepted) == (id == paid), qPrintable(watcher.texts.join(QLatin1Char('|'))));
+            if (id == foreign)
+                QCOMPARE(watcher.texts, QStringList{QStringLiteral("There is no such charge.")});
+            else
+                QVERIFY(!amountEnabled);
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || '/' || nvl(comments, '-'), ',' ORDER BY id) "
+                                            "FROM quendrix.pl_company_charges WHERE id IN (%1, %2)").arg(paid).arg(foreign))
+                     .toString(),
+                 QStringLiteral("10.00/noted,10.00/-"));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+    }
+
+    // The charge list's filters and footer: unpaid charges first, then paid and all; an open
+    // charge is deleted, a paid one may not be.
+    void chargeListFiltersFooterAndDelete()
+    {
+        const auto charge = [this](const QString &amount, const QString &receipt) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                         "amount, receipt_id) VALUES (%1, %2, 'VENDOR', 'Storage', %3, %4)")
+                              .arg(m_vendor)
+                              .arg(m_pool)
+                              .arg(amount, receipt));
+        };
+        const qint64 open = charge(QStringLiteral("1000.10"), QStringLiteral("0"));
+        charge(QStringLiteral("0.20"), QStringLiteral("NULL"));
+        const qint64 paid = charge(QStringLiteral("5"), QStringLiteral("78"));
+        auto dm = dataModule();
+        TfrmEditCompanyCharges list(dm.get());
+        QStringList footers;
+        bool paidDeletable = true;
+        bool deleted = false;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, list, [&] {
+            for (int filter = 0; filter < list.cmbFilter->count(); ++filter) {
+                list.cmbFilter->setCurrentIndex(filter);
+                list.cmbFilterChange();
+                footers << list.lblFooter->text();
+            }
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), paid));
+            paidDeletable = list.actDeleteCharge->isEnabled();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), open));
+            deleted = list.DeleteCharge();
+            list.btnOk->click();
+        });
+        list.Execute(int(m_vendor));
+        QCOMPARE(footers, (QStringList{QStringLiteral("Charges: 2    Amount: $1,000.30"), QStringLiteral("Charges: 1    Amount: $5.00"),
+                                       QStringLiteral("Charges: 3    Amount: $1,005.30")}));
+        QVERIFY(!paidDeletable);
+        QVERIFY(deleted);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)).toInt(), 2);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
     }
 };
 

@@ -110,6 +110,8 @@ private Q_SLOTS:
             window.DropVehicles({m_vehicles.at(0), m_vehicles.at(1), m_vehicles.at(2)}, -1, false);
             QCOMPARE(layout(), QStringLiteral("A001=%1 A002=%2 A003=%3").arg(m_vehicles.at(0)).arg(m_vehicles.at(1)).arg(m_vehicles.at(2)));
             QCOMPARE(window.adsSaleLineInventory->RecordCount(), 3);
+            // A vehicle on a line of the auction is no longer offered to it.
+            QCOMPARE(window.adsInventory->RecordCount(), 0);
             window.adsSaleLineInventory->SetRecNo(1);
             window.btnSwapDown->click();
             window.adsSaleLineInventory->SetRecNo(3);
@@ -118,6 +120,8 @@ private Q_SLOTS:
             window.adsSaleLineInventory->SetRecNo(1);
             window.btnDelete->click();
             QCOMPARE(layout(), QStringLiteral("A002=%1 A007=%2").arg(m_vehicles.at(0)).arg(m_vehicles.at(2)));
+            QCOMPARE(window.adsInventory->RecordCount(), 1);
+            QCOMPARE(window.adsInventory->FieldByName(QStringLiteral("INVENTORY_ID"))->Value().toLongLong(), m_vehicles.at(1));
             // A vehicle of the auction again: asked first, then moved to the end.
             window.DropVehicles({m_vehicles.at(0)}, -1, false);
             QCOMPARE(layout(), QStringLiteral("A007=%1 A008=%2").arg(m_vehicles.at(2)).arg(m_vehicles.at(0)));
@@ -137,12 +141,14 @@ private Q_SLOTS:
             QCOMPARE(window.adsInventory->RecordCount(), 0);
             window.SetYardScope(8811);
             QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: YARD1"));
-            QCOMPARE(window.adsInventory->RecordCount(), 3);
+            QCOMPARE(window.adsInventory->RecordCount(), 1);
             window.SaveCurrentView();
 
             // The old sale is shut for a clerk.
             window.ChooseAuction(1);
             QVERIFY(window.PastAuction());
+            // The old sale holds none of them: all three are offered to it.
+            QCOMPARE(window.adsInventory->RecordCount(), 3);
             QVERIFY(!window.btnDelete->isEnabled());
             window.btnClose->click();
         });

@@ -576,7 +576,8 @@ private Q_SLOTS:
             QString caption;
             QStringList rows;
         } cases[] = {
-            {D::BuyerCharges, 0, QStringLiteral("Buyer Company A/R Charges"), {QStringLiteral("Ivan gate"), QStringLiteral("Ann storage")}},
+            // A day's charges by name.
+            {D::BuyerCharges, 0, QStringLiteral("Buyer Company A/R Charges"), {QStringLiteral("Ann storage"), QStringLiteral("Ivan gate")}},
             {D::BuyerCharges, ann, QStringLiteral("Buyer Company A/R Charges"), {QStringLiteral("Ann storage")}},
             {D::VendorCharges, 0, QStringLiteral("Vendor Company A/R Charges"), {QStringLiteral("Vendor fee")}},
             {D::BuyerPayments, ivan, QStringLiteral("Buyer Company A/R Payments"), {QStringLiteral("Ivan check")}},
@@ -592,6 +593,9 @@ private Q_SLOTS:
                 auto *window = qobject_cast<TfrmCompanyAccountRows *>(dialog);
                 QVERIFY(window);
                 caption = window->windowTitle();
+                // Every row, paid or not: "All" is the last filter.
+                window->cmbFilter->setCurrentIndex(window->cmbFilter->count() - 1);
+                window->cmbFilterChange();
                 TAstaClientDataSet *data = window->adsMaster;
                 const TField *label = data->FindField(QStringLiteral("charge_name"));
                 if (!label)

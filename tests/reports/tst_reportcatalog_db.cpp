@@ -2,13 +2,17 @@
 // in reports/Shared and reads, has the memos of its style and declares TOTALS_ONLY when it offers
 // totals only; its SQL (and detail SQL) is stored, runs with the common and its own parameters as
 // the application server runs it under a clerk's session, and its rows print through the layout.
-// Actions are defined once, and the catalogue is the migrations' alone.
+// Actions are defined once, and the catalogue is the migrations' alone. The partner files'
+// queries run on the demo data with fixed-width records, and the NICB marking marks the listed
+// vehicles of the session's pool only, all or none.
 #include "../printing/serversql.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/renderer.h"
 #include "reports/catalog/reportcatalog.h"
+#include "reports/exports/partnerfiles.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -213,6 +217,116 @@ private Q_SLOTS:
         const int offices = m_demo->value(QStringLiteral("SELECT count(*) FROM pl_report_offices(%1)").arg(predicate)).toInt();
         QCOMPARE(offices, m_demo->value(expected).toInt());
         QVERIFY(m_demo->value(expected).toInt() > 0 || expected.endsWith(QLatin1String(" 0")));
+    }
+
+    // Each partner file's query as the demo clerk's session with its entry's default dates: rows
+    // on the demo, and every record of a fixed-record file as long as its layout.
+    void partnerFileQueries_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("nextAuction");
+        QTest::addColumn<int>("recordLength"); // 0: not a fixed record
+        QTest::newRow("carfax") << CarfaxQuery() << false << 0;
+        QTest::newRow("aspa") << AspaQuery() << false << 0;
+        QTest::newRow("nicb") << NicbDataQuery() << true << 529;
+        QTest::newRow("nicb ids") << NicbIdQuery() << true << 0;
+        QTest::newRow("iso") << IsoQuery() << false << 620;
+        QTest::newRow("wholesale") << WholesaleQuery() << false << 445;
+    }
+    void partnerFileQueries()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, sql);
+        QFETCH(bool, nextAuction);
+        QFETCH(int, recordLength);
+        const int pool = m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toInt();
+        const QDate today = QDate::currentDate();
+        const QDate next = m_demo->value(QStringLiteral("SELECT next_auction_date::date FROM pl_pool WHERE code = 'DEMO'")).toDate();
+        const QDate start = nextAuction ? next : PreviousMonthFirst(today);
+        const QDate end = nextAuction ? next : PreviousMonthLast(today);
+        const auto text = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
+        ServerSql server(*m_demo);
+        beginSession(server);
+        ResultRows rows;
+        try {
+            rows = server.query(sql, PartnerFileParams(pool, text(start), text(end)));
+        } catch (const ZException &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(!rows.rows.isEmpty());
+        for (const QVariantList &row : std::as_const(rows.rows)) {
+            if (!recordLength)
+                break;
+            QString record;
+            for (const QVariant &cell : row)
+                record += cell.toString();
+            QCOMPARE(record.size(), recordLength);
+            QVERIFY(!record.contains(u'\n') && !record.contains(u'\r'));
+        }
+    }
+
+    // The stored Nation Wide query: its title row first, then one record per vehicle of the
+    // vendor on the lot on the day.
+    void nationWideQuery()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        const QString sql = reportSql(*m_demo, QStringLiteral("NationWideData.qry"));
+        QVERIFY(!sql.isEmpty());
+        const int vendor = m_demo->value(QStringLiteral("SELECT id FROM pl_company WHERE name = 'Sunshine Mutual Insurance'")).toInt();
+        ParamList params;
+        params.add(QStringLiteral("pool_id"), qint64(m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toInt()));
+        params.add(QStringLiteral("vendor_id"), qint64(vendor));
+        params.add(QStringLiteral("start_date"), QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper());
+        ServerSql server(*m_demo);
+        beginSession(server);
+        const ResultRows rows = server.query(sql, params);
+        server.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(rows.rows.size() >= 2);
+        QVERIFY(rows.rows.first().first().toString().startsWith(QStringLiteral("Nation Wide Data of Sunshine Mutual Insurance")));
+        QCOMPARE(rows.rows.at(1).first().toString().size(), 20 + 10 + 17 + 4 + 15 + 20 + 8 * 3 + 30 + 5);
+    }
+
+    // The marking of a NICB file: the session's own listed vehicles (closed ones among them) in
+    // one call; a list holding another pool's vehicle marks nothing; another pool's session
+    // marks none of the pool's.
+    void nicbMarking()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        const int pool = m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toInt();
+        const int other = m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'")).toInt();
+        const QString listed = m_demo->value(QStringLiteral(
+            "SELECT string_agg(id::text, ',' ORDER BY id) FROM (SELECT id FROM pl_inventory WHERE pool_id = %1 AND sale_date "
+            "IS NOT NULL AND buyer_id IS NOT NULL AND action_pending = 0 ORDER BY id LIMIT 3) X").arg(pool)).toString();
+        const QString stranger = m_demo->value(QStringLiteral("SELECT min(id)::text FROM pl_inventory WHERE pool_id = %1").arg(other)).toString();
+        QCOMPARE(listed.count(u','), 2);
+        QVERIFY(!stranger.isEmpty());
+        const QString marked = QStringLiteral("SELECT count(*) FROM pl_inventory WHERE nicb_reported_date IS NOT NULL AND id IN (%1, %2)")
+                                   .arg(listed, stranger);
+        const QString before = m_demo->value(marked).toString();
+        int calls = 0;
+        const auto mark = [&](int sessionPool, const QString &ids) {
+            const QString name = QStringLiteral("nicb_%1").arg(++calls);
+            int count = -1;
+            {
+                QSqlDatabase session = m_demo->openSession(name, QStringLiteral("zelto_session_user"), sessionPool, false);
+                QSqlQuery q(session);
+                q.prepare(QStringLiteral("SELECT pl_mark_nicb_reported(cast(:ids as integer[]))"));
+                q.bindValue(QStringLiteral(":ids"), QString(u'{' + ids + u'}'));
+                if (q.exec() && q.next())
+                    count = q.value(0).toInt();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return count;
+        };
+        QCOMPARE(mark(pool, listed + u',' + stranger), -1);
+        QCOMPARE(mark(other, listed), -1);
+        QCOMPARE(m_demo->value(marked).toString(), before);
+        QCOMPARE(mark(pool, listed), 3);
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE nicb_reported_date >= now() - interval '1 hour' "
+                                              "AND id IN (%1)").arg(listed)).toInt(), 3);
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE nicb_reported_date IS NOT NULL AND id = %1")
+                                   .arg(stranger)).toInt(), 0);
     }
 
     void actionsAreDefinedOnce()

@@ -1,13 +1,18 @@
 // The Reports tab against the application server and the demo data: the catalogue read from the
 // database, the Clerk's List previewed with totals only and dumped to a spreadsheet (both runs
 // in the report-run log under their codes), the previewed report's own spreadsheet, and the
-// database-defined exports of the "XLS Export Reports" menu, their files read back.
+// database-defined exports of the "XLS Export Reports" menu, their files read back, and every
+// entry of the "Export" menu with its defaults: the partner files written, mailed to the outbox,
+// the NICB vehicles marked.
 #include "../printing/documents/documentserver.h"
+#include "printing/dialogs/filterdialog.h"
 #include "printing/runner/reportrunner.h"
+#include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
 #include "windowshot.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -187,6 +192,99 @@ private Q_SLOTS:
         // Exports are not logged.
         QCOMPARE(m_server->demoValue(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE pool_id = %1 "
                                                     "AND report_code ILIKE '%xport%'")).toInt(), 0);
+    }
+
+    // Every "Export" entry with its defaults as the dialog gives them back, through the server:
+    // the files of the demo's month and next auction, the mails in the outbox, the NICB file's
+    // vehicles marked and none other.
+    void partnerFilesWithTheirDefaults()
+    {
+        REQUIRE_TESTDB(*m_server->db);
+        const int vendor = m_server->value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE name = 'Sunshine Mutual Insurance'")).toInt();
+        m_window->Prompt = [vendor](int kind, QString &value1, QString &value2, QString &label, const QString &,
+                                    const QString &, const ParamList &) {
+            if (kind == TdlgFilter::fkDateRange) {
+                value1 = FilterDateText(ParseFilterDate(value1));
+                value2 = FilterDateText(ParseFilterDate(value2));
+            } else {
+                label = FilterDateText(ParseFilterDate(value1));
+                value1 = QStringLiteral("Sunshine Mutual Insurance - SMI");
+                value2 = QString::number(vendor);
+            }
+            return 1;
+        };
+        QTemporaryDir dir;
+        TPartnerFiles &files = m_window->PartnerFiles();
+        int saved = 0;
+        files.ChooseSaveFile = [&](const QString &proposal, const QString &) {
+            return dir.filePath(QString::number(++saved) + u'-' + proposal);
+        };
+        QStringList questions;
+        files.AskYesNo = [&](const QString &text) {
+            questions << text;
+            return !text.startsWith(QStringLiteral("Do You Want To Open"));
+        };
+        files.ShowError = [this](const QString &text) { m_server->errors << text; };
+        files.ShowInformation = [this](const QString &text) { m_server->errors << text; };
+        for (const char *name : {"ECarfax1", "EmailDatatoASPA1", "FTPDatatoNICB1", "FTPSalvageDatatoISO1", "NationWideData1",
+                                 "ElectronicWholesaleReport1"})
+            m_window->FindItem(QLatin1String(name))->trigger();
+        QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
+
+        const auto lines = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        };
+        const QStringList cached = QDir(m_server->cache()).entryList({QStringLiteral("DEMO_CFX_*.txt")}, QDir::Files, QDir::Name);
+        QCOMPARE(cached.size(), 2);
+        // Carfax's file and ASPA's (the second of a second gets "-2", so the names alone do not tell).
+        QStringList headers;
+        for (const QString &name : cached) {
+            const QList<QByteArray> file = lines(QDir(m_server->cache()).filePath(name));
+            QVERIFY(file.size() > 3);
+            headers << QString::fromUtf8(file.first()).section(u'\t', 0, 2);
+        }
+        headers.sort();
+        QCOMPARE(headers, (QStringList{"CTRL_NUM\tVIN\tYEAR", "VIN\tSALE_DATE\tMILEAGE_TITLE"}));
+        const QStringList mails = QDir(m_server->outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+        QByteArray outbox;
+        for (const QString &mail : mails) {
+            QFile file(QDir(m_server->outbox()).filePath(mail));
+            if (file.open(QIODevice::ReadOnly))
+                outbox += file.readAll();
+        }
+        QVERIFY(outbox.contains("Subject: Export/Carfax Vehicles picked up from "));
+        QVERIFY(outbox.contains("vehicle-history@carfax.example.com"));
+        QVERIFY(outbox.contains("Subject: Export/ASPA Vehicles picked up from "));
+        QVERIFY(outbox.contains("salvage-data@aspa.example.com"));
+        QVERIFY(outbox.contains(cached.first().toUtf8()));
+        QVERIFY(outbox.contains(cached.last().toUtf8()));
+
+        // NICB: the next auction's sales back to back; all of them marked, no other vehicle.
+        const QList<QByteArray> nicb = lines(dir.filePath(QStringLiteral("1-CSUSSALV")));
+        const int sold = m_server->demoValue(QStringLiteral("SELECT count(*) FROM quendrix.vw_pl_iso_salvage S JOIN quendrix.pl_pool P "
+                                                            "ON P.id = S.pool_id WHERE P.id = %1 AND S.sale_date::pg_catalog.date = "
+                                                            "P.next_auction_date::pg_catalog.date")).toInt();
+        QVERIFY(sold > 0);
+        QCOMPARE(nicb.size(), 1);
+        QCOMPARE(nicb.first().size(), sold * 529);
+        QVERIFY(questions.contains(QStringLiteral("Do You Want To MARK THESE (%1) VEHICLES Reported to NICB?").arg(sold)));
+        QCOMPARE(m_server->demoValue(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                                    "AND nicb_reported_date IS NOT NULL")).toInt(), sold);
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("1-CSUSSALV"))).permissions() & 0x0077, QFileDevice::Permissions());
+
+        // ISO: one record per line.
+        const QList<QByteArray> iso = lines(dir.filePath(QStringLiteral("2-CSUSSALV")));
+        QVERIFY(iso.size() > 2);
+        QCOMPARE(iso.first().size(), 620 + 1); // the record and its CR
+        const QList<QByteArray> wholesale = lines(dir.filePath(QStringLiteral("4-WholesaleReport.txt")));
+        QVERIFY(wholesale.size() > 2);
+        QCOMPARE(wholesale.first().size(), 445 + 1);
+        const QStringList nationWide = QDir(dir.path()).entryList({QStringLiteral("3-NationWideData*.txt")}, QDir::Files);
+        QCOMPARE(nationWide.size(), 1);
+        const QList<QByteArray> vehicles = lines(dir.filePath(nationWide.first()));
+        QVERIFY(vehicles.size() > 2);
+        QCOMPARE(vehicles.first().size(), 145 + 1);
     }
 };
 

@@ -1,7 +1,8 @@
 // The Reports tab over a scripted server: its menus built from the catalogue and chosen by the
 // pool's whole-car flag, a catalogue entry's run (cancelled, previewed, dumped, logged), Run Last
 // Report after a whole-car entry, the export and mail of the preview, the "XLS Export Reports"
-// menu and its runs, and the exit question shared with the Summary tab and the main window.
+// menu and its runs, the "Export" menu's partner files (prompts, files, mail, NICB marking), and
+// the exit question shared with the Summary tab and the main window.
 #include "../printing/reportconnection.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -9,18 +10,28 @@
 #include "printing/host/frlist.h"
 #include "printing/preview/frpreview.h"
 #include "printing/runner/reportrunner.h"
+#include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
+#include "printing/dialogs/filterdialog.h"
+#include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "windowshot.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <stdexcept>
 
 namespace {
 
@@ -29,7 +40,8 @@ const QList<ColumnDesc> kPoolColumns = {
     {QStringLiteral("code"), ColumnType::String, 10},       {QStringLiteral("domain_shortname"), ColumnType::String, 10},
     {QStringLiteral("phone"), ColumnType::String, 20},      {QStringLiteral("fax"), ColumnType::String, 20},
     {QStringLiteral("web_site"), ColumnType::String, 40},   {QStringLiteral("next_auction_date"), ColumnType::DateTime, 0},
-    {QStringLiteral("last_auction_date"), ColumnType::DateTime, 0}};
+    {QStringLiteral("last_auction_date"), ColumnType::DateTime, 0}, {QStringLiteral("carfax_file_prefix"), ColumnType::String, 20},
+    {QStringLiteral("carfax_email"), ColumnType::String, 50},       {QStringLiteral("aspa_email"), ColumnType::String, 50}};
 
 const QStringList kXlsColumns = {QStringLiteral("id"),          QStringLiteral("sdesc"),       QStringLiteral("svalue"),
                                  QStringLiteral("svalue1"),     QStringLiteral("svalue3"),     QStringLiteral("report_name"),
@@ -42,6 +54,9 @@ public:
     QList<QVariantList> xlsRows;
     QList<QVariantList> catalog;
     bool emptyReport = false;
+    // Answers a partner file's query first (the header and rows); may throw as the server does.
+    std::function<bool(const QString &sql, const ParamList &params, QList<ColumnDesc> &columns, QList<QVariantList> &rows)>
+        partner;
 
     qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
                      const RowsCallback &onRows) override
@@ -58,13 +73,16 @@ public:
     }
 
 protected:
-    void answer(const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
+    void answer(const QString &sql, const ParamList &params, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
     {
+        if (partner && partner(sql, params, columns, rows))
+            return;
         if (sql.contains(u"from pl_pool")) {
             columns = kPoolColumns;
             rows.append({qint64(3), QStringLiteral("Demo Auto Pool"), QStringLiteral("DEMO"), QStringLiteral("DEMO"),
                          QStringLiteral("(863) 555-0100"), QStringLiteral("(863) 555-0101"), QStringLiteral("www.demo.test"),
-                         QDateTime(QDate(2026, 12, 14), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(10, 0))});
+                         QDateTime(QDate(2026, 12, 14), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(10, 0)),
+                         QStringLiteral("DEMO_CFX_"), QStringLiteral("history@carfax.example.com"), QString()});
         } else if (sql.contains(u"from app_report_catalog")) {
             for (const char *name : {"menu", "position", "menu_path", "component_name", "enabled", "hint", "action_name",
                                      "click_target", "report_file", "title_format", "title_args", "dialog_caption",
@@ -143,6 +161,82 @@ QList<QVariantList> catalogRows()
                 QStringLiteral("wcExceptionalEvents1"), QString(), QString(), QString(), QStringLiteral("actExceptEvents"))};
 }
 
+// A row of the "Export" menu as the migration writes it: an action of the window, the prompt's
+// caption and date defaults.
+QVariantList exportRow(int position, const QString &caption, const QString &name, const QString &action,
+                       const QString &dialog, const QString &start, const QString &end)
+{
+    QVariantList r = row(QStringLiteral("REGULAR"), position, QStringLiteral("Export > ") + caption, name, QString(), QString(),
+                         QString(), action);
+    r[11] = dialog;
+    r[13] = start;
+    r[14] = end;
+    r[22] = QStringLiteral("0");
+    return r;
+}
+
+QList<QVariantList> exportRows()
+{
+    return {exportRow(9010, QStringLiteral("E-mail Data to Carfax "), QStringLiteral("ECarfax1"), QStringLiteral("actExportCarfaxData"),
+                      QStringLiteral("Export/Carfax: Select PickUp Date Range ..."), QStringLiteral("prev_month_first"),
+                      QStringLiteral("prev_month_last")),
+            exportRow(9020, QStringLiteral("E-mail Data to ASPA"), QStringLiteral("EmailDatatoASPA1"), QStringLiteral("actExportAspaData"),
+                      QStringLiteral("Export/ASPA: Select PickUp Date Range ..."), QStringLiteral("prev_month_first"),
+                      QStringLiteral("prev_month_last")),
+            exportRow(9030, QStringLiteral("FTP Salvage Data to NICB"), QStringLiteral("FTPDatatoNICB1"), QStringLiteral("actExportNicbData"),
+                      QStringLiteral("NICB Export: Select Sale Date Range ..."), QStringLiteral("next_auction"),
+                      QStringLiteral("next_auction")),
+            exportRow(9040, QStringLiteral("FTP Salvage Data to ISO"), QStringLiteral("FTPSalvageDatatoISO1"), QStringLiteral("actExportIsoData"),
+                      QStringLiteral("NICB Export: Select Sale Date Range ..."), QStringLiteral("prev_month_first"),
+                      QStringLiteral("prev_month_last")),
+            exportRow(9050, QStringLiteral("Nation Wide Data"), QStringLiteral("NationWideData1"), QStringLiteral("actExportQueryFileToText"),
+                      QStringLiteral("Select..."), QStringLiteral("today"), QString()),
+            exportRow(9060, QStringLiteral("Electronic Wholesale Report"), QStringLiteral("ElectronicWholesaleReport1"),
+                      QStringLiteral("actExportWholesaleReport"), QStringLiteral("Wholesale Report: Select Sale Date Range ..."),
+                      QStringLiteral("prev_month_first"), QStringLiteral("prev_month_last"))};
+}
+
+// Vehicles picked up as the Carfax query returns them: a NULL, a date at midnight and one with
+// its time, numbers in their general form.
+const QList<ColumnDesc> kCarfaxColumns = {
+    {QStringLiteral("vin"), ColumnType::String, 0},             {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+    {QStringLiteral("mileage_title"), ColumnType::String, 0},   {QStringLiteral("mileage_actual"), ColumnType::Integer, 0},
+    {QStringLiteral("mileage_exempt"), ColumnType::Integer, 0}, {QStringLiteral("mileage_exceeds"), ColumnType::Integer, 0},
+    {QStringLiteral("loss_date"), ColumnType::DateTime, 0},     {QStringLiteral("loss_code_full"), ColumnType::String, 0},
+    {QStringLiteral("title_code"), ColumnType::String, 0},      {QStringLiteral("license_plate_state"), ColumnType::String, 0}};
+const QList<QVariantList> kCarfaxRows = {
+    {QStringLiteral("1HGCR2F35HA012345"), QDateTime(QDate(2026, 11, 20), QTime(10, 40)), QStringLiteral("48211"), qint64(1),
+     qint64(0), qint64(0), QDateTime(QDate(2026, 11, 2), QTime(0, 0)), QStringLiteral("FRONT END"), QStringLiteral("CT FL"),
+     QStringLiteral("FL")},
+    {QStringLiteral("2T1BURHE0JC054321"), QVariant(), QVariant(), qint64(0), qint64(1), qint64(0), QVariant(), QVariant(),
+     QStringLiteral(" "), QVariant()}};
+const QByteArray kCarfaxFile =
+    "VIN\tSALE_DATE\tMILEAGE_TITLE\tMILEAGE_ACTUAL\tMILEAGE_EXEMPT\tMILEAGE_EXCEEDS\tLOSS_DATE\tLOSS_CODE_FULL\tTITLE_CODE\t"
+    "LICENSE_PLATE_STATE\r\n"
+    "1HGCR2F35HA012345\t11/20/2026 10:40:00\t48211\t1\t0\t0\t11/02/2026\tFRONT END\tCT FL\tFL\r\n"
+    "2T1BURHE0JC054321\t\t\t0\t1\t0\t\t\t \t\r\n";
+
+// Three salvage records of fixed-width fields, as the salvage views give them.
+const QList<ColumnDesc> kSalvageColumns = {{QStringLiteral("msgkey"), ColumnType::String, 0},
+                                           {QStringLiteral("vin"), ColumnType::String, 0},
+                                           {QStringLiteral("echo"), ColumnType::String, 0}};
+const QList<QVariantList> kSalvageRows = {{QStringLiteral("0000001001"), QStringLiteral("1HGCR2F35HA012345   "), QStringLiteral("11")},
+                                          {QStringLiteral("0000001002"), QStringLiteral("2T1BURHE0JC054321   "), QStringLiteral("12")},
+                                          {QStringLiteral("0000001003"), QStringLiteral("3VWDB7AJ1JM213304   "), QStringLiteral("13")}};
+const QByteArray kSalvageRecords[] = {"00000010011HGCR2F35HA012345   11", "00000010022T1BURHE0JC054321   12",
+                                      "00000010033VWDB7AJ1JM213304   13"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool onlyTheOwners(const QString &path)
+{
+    return (QFileInfo(path).permissions() & 0x0077) == QFileDevice::Permissions();
+}
+
 QStringList captions(const QMenu *menu)
 {
     QStringList list;
@@ -179,6 +273,52 @@ private:
     std::function<void(TVendorDateSelection &)> answerWith;
     QStringList boxes;
     QStringList saveDialogs;
+    // The partner files: the prompts asked, the answers to them and to the questions, the
+    // file chosen, the mails handed over and the files opened.
+    QStringList prompts;
+    int promptAnswer = 1;
+    QString lookupKey;
+    QStringList questions;
+    QList<bool> answers;
+    QString chosenFile;
+    QList<TMailMessage> mails;
+    QStringList openedFiles;
+
+    // Sets the partner files' outside parts to the test's; the time stands still.
+    void scriptPartnerFiles()
+    {
+        window->Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
+                                const QString &sql, const ParamList &params) {
+            prompts << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(kind).arg(caption, value1, value2, label,
+                                                                       sql.isEmpty() ? QString() : params.asString("domain_id"));
+            if (kind == TdlgFilter::fkDateRange) {
+                value1 = QStringLiteral("01-NOV-2026");
+                value2 = QStringLiteral("30-NOV-2026");
+            } else {
+                value1 = QStringLiteral("Sunshine Mutual Insurance - SMI");
+                value2 = lookupKey;
+                label = QStringLiteral("14-DEC-2026");
+            }
+            return promptAnswer;
+        };
+        TPartnerFiles &files = window->PartnerFiles();
+        files.ChooseSaveFile = [this](const QString &name, const QString &extension) {
+            saveDialogs << name + u'|' + extension;
+            return chosenFile;
+        };
+        files.ShowInformation = [this](const QString &text) { boxes << text; };
+        files.ShowError = [this](const QString &text) { boxes << text; };
+        files.AskYesNo = [this](const QString &text) {
+            questions << text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        files.OpenFile = [this](const QString &path) { openedFiles << path; };
+        files.SendMail = [this](const TMailMessage &message, QString *) {
+            mails << message;
+            return true;
+        };
+        files.Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); };
+    }
 
     QStringList logged() const
     {
@@ -222,6 +362,14 @@ private Q_SLOTS:
         asked.clear();
         boxes.clear();
         saveDialogs.clear();
+        prompts.clear();
+        promptAnswer = 1;
+        lookupKey = QStringLiteral("1");
+        questions.clear();
+        answers.clear();
+        chosenFile.clear();
+        mails.clear();
+        openedFiles.clear();
         dialogAnswer = 1;
         answerWith = [](TVendorDateSelection &s) {
             s.StartDate = QStringLiteral("14-DEC-2026");
@@ -471,6 +619,305 @@ private Q_SLOTS:
         window->LoadCatalog();
         window->itmReportsClick();
         QVERIFY(!subMenu(window->itmReports, QStringLiteral("XLS Export Reports")));
+    }
+
+    // The "Export" menu: its six entries in order with their captions as written, each asking
+    // its prompt page with the row's caption and defaults; Cancel runs no query.
+    void exportMenuAndPrompts()
+    {
+        dm->connection.catalog = catalogRows() + exportRows();
+        QVERIFY(window->LoadCatalog());
+        QCOMPARE(captions(window->itmReports).last(), QStringLiteral("Export"));
+        QCOMPARE(captions(subMenu(window->itmReports, QStringLiteral("Export"))),
+                 (QStringList{"E-mail Data to Carfax ", "E-mail Data to ASPA", "FTP Salvage Data to NICB", "FTP Salvage Data to ISO",
+                              "Nation Wide Data", "Electronic Wholesale Report"}));
+        scriptPartnerFiles();
+        promptAnswer = 2;
+        for (const char *name : {"ECarfax1", "EmailDatatoASPA1", "FTPDatatoNICB1", "FTPSalvageDatatoISO1", "NationWideData1",
+                                 "ElectronicWholesaleReport1"})
+            window->FindItem(QLatin1String(name))->trigger();
+        const QDate today = QDate::currentDate();
+        const QString first = ReportShortDate(PreviousMonthFirst(today));
+        const QString last = ReportShortDate(PreviousMonthLast(today));
+        const QString month = QStringLiteral("|%1|%2||").arg(first, last);
+        QCOMPARE(prompts, (QStringList{"5|Export/Carfax: Select PickUp Date Range ..." + month,
+                                       "5|Export/ASPA: Select PickUp Date Range ..." + month,
+                                       "5|NICB Export: Select Sale Date Range ...|12/14/2026|12/14/2026||",
+                                       "5|NICB Export: Select Sale Date Range ..." + month,
+                                       "11|Select...|" + ReportShortDate(today) + "||Vendor Company|"
+                                           + QString::number(dm->Session.VendorDomainId),
+                                       "5|Wholesale Report: Select Sale Date Range ..." + month}));
+        QVERIFY(dm->connection.queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("app_report_catalog")}).isEmpty());
+        QVERIFY(saveDialogs.isEmpty() && mails.isEmpty() && boxes.isEmpty());
+
+        // The real prompt: the filter dialog's date range page with the entry's caption and
+        // defaults; closed, nothing runs.
+        QMenu *exportMenu = subMenu(window->itmReports, QStringLiteral("Export"));
+        exportMenu->popup(QPoint(0, 0));
+        SaveWindowShot(*exportMenu, "reports-export-menu");
+        exportMenu->hide();
+        TfrmReports fresh;
+        fresh.SetDataModule(dm.get());
+        fresh.SetReportHost(host.get());
+        fresh.SetCatalog(window->Catalog());
+        QString title;
+        QDate from;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *filter = qobject_cast<TdlgFilter *>(dialog);
+            title = dialog->windowTitle();
+            from = filter ? filter->dtpFrom5->date() : QDate();
+            SaveWindowShot(*dialog, "reports-export-prompt");
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        fresh.FindItem(QStringLiteral("FTPDatatoNICB1"))->trigger();
+        QCOMPARE(title, QStringLiteral("NICB Export: Select Sale Date Range ..."));
+        QCOMPARE(from, QDate(2026, 12, 14));
+        QVERIFY(dm->connection.queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("app_report_catalog")}).isEmpty());
+    }
+
+    // Carfax and ASPA: the tab file in the cache folder (upper-case names, TAB, CR LF, NULL
+    // empty, the date and number forms), only its user's, never over an earlier file of the
+    // same second, mailed with the subject to the partner's address; no rows, no file, no mail.
+    void carfaxAndAspaMailed()
+    {
+        const QString cache = dir.filePath(QStringLiteral("cache"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), cache);
+        }
+        const auto removeIni = qScopeGuard([] { QFile::remove(AppIniFileName()); });
+        bool noRows = false;
+        dm->connection.partner = [&](const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) {
+            if (!sql.contains(u"vw_pl_assignment_vendor"))
+                return false;
+            columns = kCarfaxColumns;
+            if (!noRows)
+                rows = kCarfaxRows;
+            return true;
+        };
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        window->FindItem(QStringLiteral("ECarfax1"))->trigger();
+        window->FindItem(QStringLiteral("EmailDatatoASPA1"))->trigger();
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(mails.at(0).Subject, QStringLiteral("Export/Carfax Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
+        QCOMPARE(mails.at(0).To, QStringList{"history@carfax.example.com"});
+        QCOMPARE(mails.at(1).Subject, QStringLiteral("Export/ASPA Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
+        QCOMPARE(mails.at(1).To, QStringList()); // the pool has no ASPA address: the user types one
+        QCOMPARE(mails.at(0).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-090507.txt")});
+        QCOMPARE(mails.at(1).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-090507-2.txt")});
+        QCOMPARE(fileBytes(mails.at(0).Attachments.first()), kCarfaxFile);
+        QVERIFY(onlyTheOwners(mails.at(0).Attachments.first()));
+        QVERIFY(onlyTheOwners(cache));
+        const auto sent = dm->connection.queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("app_report_catalog")});
+        QCOMPARE(sent.first().params.asInteger("pool_id"), qint64(dm->Session.PoolId));
+        QCOMPARE(sent.first().params.asString("end_date"), QStringLiteral("30-NOV-2026"));
+        QVERIFY(!sent.first().sql.contains(u"30-NOV")); // the dates are bound
+
+        noRows = true;
+        window->FindItem(QStringLiteral("EmailDatatoASPA1"))->trigger();
+        QCOMPARE(boxes, QStringList{"There are no Vehicles ready to be reported to ASPA!!!"});
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(QDir(cache).entryList(QDir::Files).size(), 2);
+    }
+
+    // The same mail through the mail layer's outbox: a draft with the subject, the recipient and
+    // the file attached.
+    void carfaxMailInTheOutbox()
+    {
+        const QString outbox = dir.filePath(QStringLiteral("outbox"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), dir.filePath(QStringLiteral("mailed cache")));
+            ini.setValue(QStringLiteral("Mail/Outbox"), outbox);
+        }
+        const auto removeIni = qScopeGuard([] { QFile::remove(AppIniFileName()); });
+        dm->connection.partner = [](const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) {
+            if (!sql.contains(u"vw_pl_assignment_vendor"))
+                return false;
+            columns = kCarfaxColumns;
+            rows = kCarfaxRows;
+            return true;
+        };
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        window->PartnerFiles().SendMail = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+        window->FindItem(QStringLiteral("ECarfax1"))->trigger();
+        QCOMPARE(boxes, QStringList());
+        const QStringList drafts = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(drafts.size(), 1);
+        const QByteArray mail = fileBytes(QDir(outbox).filePath(drafts.first()));
+        QVERIFY(mail.contains("Subject: Export/Carfax Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
+        QVERIFY(mail.contains("history@carfax.example.com"));
+        QVERIFY(mail.contains("filename=\"DEMO_CFX_20261214-090507.txt\""));
+        QVERIFY(mail.contains(kCarfaxFile.toBase64().left(40)));
+    }
+
+    // NICB: the records back to back on one line, only the user's; then the open question and
+    // the marking question. Yes marks exactly the listed vehicles in one call, No marks none,
+    // a refused marking is shown; a cancelled save dialog asks nothing further.
+    void nicbFileAndMarking_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<bool>>("replies");
+        QTest::addColumn<bool>("markFails");
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<int>("questionCount");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("open no, mark yes") << "CSUSSALV" << QList<bool>{false, true} << false << 1 << 2 << QStringList();
+        QTest::newRow("mark no") << "CSUSSALV" << QList<bool>{true, false} << false << 0 << 2 << QStringList();
+        QTest::newRow("marking refused")
+            << "CSUSSALV" << QList<bool>{false, true} << true << 1 << 2
+            << QStringList{"The vehicles were not marked reported to NICB:\nnot a vehicle of this pool"};
+        QTest::newRow("save dialog cancelled") << "" << QList<bool>{true, true} << false << 0 << 0 << QStringList();
+    }
+    void nicbFileAndMarking()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<bool>, replies);
+        QFETCH(bool, markFails);
+        QFETCH(int, marks);
+        QFETCH(int, questionCount);
+        QFETCH(QStringList, shown);
+        QList<ParamList> marked;
+        dm->connection.partner = [&](const QString &sql, const ParamList &params, QList<ColumnDesc> &columns,
+                                     QList<QVariantList> &rows) {
+            if (sql.contains(u"pl_mark_nicb_reported")) {
+                marked << params;
+                if (markFails)
+                    throw std::runtime_error("not a vehicle of this pool");
+                columns = {{QStringLiteral("marked"), ColumnType::Integer, 0}};
+                rows = {{qint64(3)}};
+                return true;
+            }
+            if (!sql.contains(u"vw_pl_iso_salvage"))
+                return false;
+            if (sql.startsWith(u"select id ")) {
+                columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+                rows = {{qint64(11)}, {qint64(12)}, {qint64(13)}};
+            } else {
+                columns = kSalvageColumns;
+                rows = kSalvageRows;
+            }
+            return true;
+        };
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        answers = replies;
+        chosenFile = file.isEmpty() ? QString() : dir.filePath(file);
+        window->FindItem(QStringLiteral("FTPDatatoNICB1"))->trigger();
+        QCOMPARE(saveDialogs, QStringList{"CSUSSALV|"});
+        QCOMPARE(questions.size(), questionCount);
+        if (questionCount) {
+            QCOMPARE(questions, (QStringList{"Do You Want To Open the File \"" + chosenFile + "\"?",
+                                             "Do You Want To MARK THESE (3) VEHICLES Reported to NICB?"}));
+            QCOMPARE(fileBytes(chosenFile), kSalvageRecords[0] + kSalvageRecords[1] + kSalvageRecords[2]);
+            QVERIFY(onlyTheOwners(chosenFile));
+        }
+        QCOMPARE(marked.size(), marks);
+        if (marks)
+            QCOMPARE(marked.first().asString("ids"), QStringLiteral("{11,12,13}"));
+        QCOMPARE(boxes, shown);
+        QCOMPARE(openedFiles.size(), replies.first() && questionCount ? 1 : 0);
+    }
+
+    // ISO and wholesale: one record per line with CR LF; the salvage file only its user's; no
+    // rows: the entry's message and no file. The proposals as the partners expect them.
+    void isoAndWholesaleFiles()
+    {
+        bool noRows = false;
+        dm->connection.partner = [&](const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) {
+            if (!sql.contains(u"v_pl_iso_salvage") && !sql.contains(u"vw_pl_wholesale"))
+                return false;
+            columns = kSalvageColumns;
+            if (!noRows)
+                rows = kSalvageRows;
+            return true;
+        };
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        chosenFile = dir.filePath(QStringLiteral("CSUSSALV"));
+        window->FindItem(QStringLiteral("FTPSalvageDatatoISO1"))->trigger();
+        const QByteArray lines = kSalvageRecords[0] + "\r\n" + kSalvageRecords[1] + "\r\n" + kSalvageRecords[2] + "\r\n";
+        QCOMPARE(fileBytes(chosenFile), lines);
+        QVERIFY(onlyTheOwners(chosenFile));
+        chosenFile = dir.filePath(QStringLiteral("WholesaleReport.txt"));
+        window->FindItem(QStringLiteral("ElectronicWholesaleReport1"))->trigger();
+        QCOMPARE(fileBytes(chosenFile), lines);
+        QCOMPARE(saveDialogs, (QStringList{"CSUSSALV|", "WholesaleReport.txt|"}));
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(boxes.isEmpty());
+
+        noRows = true;
+        chosenFile = dir.filePath(QStringLiteral("none.txt"));
+        window->FindItem(QStringLiteral("ElectronicWholesaleReport1"))->trigger();
+        window->FindItem(QStringLiteral("FTPSalvageDatatoISO1"))->trigger();
+        QCOMPARE(boxes, (QStringList{"There are no Vehicles ready to be reported on Wholesale Report!!!",
+                                     "There are no Vehicles ready to be reported to NICB!!!"}));
+        QVERIFY(!QFile::exists(chosenFile));
+        QCOMPARE(questions.size(), 2);
+    }
+
+    // Nation Wide: the stored query with the pool, the vendor and the day; its first row names
+    // the data and is not written. Only the title row: nothing to write; two rows: one line.
+    void nationWideFile_data()
+    {
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("title only") << QStringList{"Nation Wide Data of Sunshine"} << QByteArray()
+                                    << QStringList{"There are no Records to be imported into TXT-File!!!"};
+        QTest::newRow("one vehicle") << QStringList{"Nation Wide Data of Sunshine", "SM-24-110342        0000001001"}
+                                     << QByteArray("SM-24-110342        0000001001\r\n") << QStringList();
+    }
+    void nationWideFile()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, shown);
+        dm->connection.setReportSql(QStringLiteral("NationWideData.qry"),
+                                    QStringLiteral("select record from nation_wide where p = :pool_id and v = :vendor_id "
+                                                   "and d = :start_date"));
+        dm->connection.partner = [&](const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) {
+            if (!sql.contains(u"nation_wide"))
+                return false;
+            columns = {{QStringLiteral("record"), ColumnType::String, 0}};
+            for (const QString &record : records)
+                rows.append({record});
+            return true;
+        };
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        lookupKey = QStringLiteral("7");
+        answers = {true, false};
+        chosenFile = dir.filePath(QStringLiteral("nationwide.txt"));
+        window->FindItem(QStringLiteral("NationWideData1"))->trigger();
+        QCOMPARE(questions.first(), QStringLiteral("Do You Want to save Nation Wide Data of Sunshine into TXT-File?"));
+        QCOMPARE(saveDialogs, QStringList{"NationWideData2026-12-14_09-05-07.txt|txt"});
+        QCOMPARE(boxes, shown);
+        QCOMPARE(fileBytes(chosenFile), expected);
+        const ParamList sent = dm->connection.queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("app_report_catalog")}).last().params;
+        QCOMPARE(sent.asInteger("vendor_id"), qint64(7));
+        QCOMPARE(sent.asString("start_date"), QStringLiteral("14-DEC-2026"));
+        QCOMPARE(sent.asInteger("pool_id"), qint64(dm->Session.PoolId));
+    }
+
+    // The export's stored query missing: the user hears which.
+    void nationWideWithoutItsQuery()
+    {
+        dm->connection.catalog = exportRows();
+        window->LoadCatalog();
+        scriptPartnerFiles();
+        window->FindItem(QStringLiteral("NationWideData1"))->trigger();
+        QCOMPARE(boxes, QStringList{"Cannot Create The Report Using Query-File \"NationWideData.qry\" !!!"});
+        QVERIFY(saveDialogs.isEmpty());
     }
 
     // The Reports tab asks first and is answered Yes: neither the Summary tab nor the main

@@ -107,6 +107,10 @@ class TestRunCommand : public QObject
         return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     }
 
+    // The end of the last run's output: a failure message is cut after about a thousand
+    // characters, and why a run stopped is at its end, after the migrations' notices.
+    QString OutputTail() const { return m_lastOutput.right(900); }
+
     QString Psql(const QString &sql)
     {
         QProcess psql;
@@ -173,7 +177,7 @@ class TestRunCommand : public QObject
     void Stop()
     {
         const QList<qint64> pids = Started();
-        QVERIFY2(Run(QStringLiteral("stop")), qPrintable(m_lastOutput));
+        QVERIFY2(Run(QStringLiteral("stop")), qPrintable(OutputTail()));
         for (qint64 pid : pids)
             QVERIFY2(!Alive(pid), qPrintable(QStringLiteral("process %1 still runs after stop").arg(pid)));
         for (int port : {m_appPort, m_bidPort, m_standinPort, m_parserPort, m_pgPort})
@@ -197,8 +201,8 @@ private Q_SLOTS:
 
     void firstRunLoadsTheDemo()
     {
-        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("application server port: %1").arg(m_appPort)), qPrintable(m_lastOutput));
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("application server port: %1").arg(m_appPort)), qPrintable(OutputTail()));
         QString saleDay;
         bool today = false;
         CheckServers(&saleDay, &today);
@@ -219,9 +223,9 @@ private Q_SLOTS:
 
     void secondRunReusesTheDemoAndRedatesIt()
     {
-        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(m_lastOutput));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(m_lastOutput));
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(OutputTail()));
         QString saleDay;
         bool today = false;
         CheckServers(&saleDay, &today);

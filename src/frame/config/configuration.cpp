@@ -130,6 +130,7 @@ const QList<PoolField> kReports = {
     {"row_as_prefix_on_stickers", "Print Lot Row  as Prefix on Stickers", Kind::Flag},
     {"carfax_file_prefix", "Export File Prefix"},
     {"carfax_email", "Export File E-Mail"},
+    {"aspa_email", "ASPA Export E-Mail"},
 };
 
 const QList<PoolField> kVirtualBidding = {

@@ -120,6 +120,23 @@ QString fieldNames(const TAstaClientDataSet *dataSet, QChar separator)
     return dataSet->FieldNames().join(separator) + LineEnd;
 }
 
+// Nothing to write leaves any existing file alone. With permissions, the file is made with them
+// before any byte is written, so its text is never readable by others, not even for a moment.
+bool saveText(const QString &fileName, const QString &text, QFileDevice::Permissions permissions = {})
+{
+    if (text.isEmpty())
+        return true;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (permissions.toInt() != 0 && !file.setPermissions(permissions)) {
+        file.cancelWriting();
+        return false;
+    }
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
 // Rows are read by index, not by moving the cursor: the dataset stays on its row and a pending
 // edit is neither posted nor lost, and grids or detail datasets that follow the cursor do not
 // scroll along with the export.
@@ -140,17 +157,6 @@ QString plainValue(ColumnType, const QVariant &value)
     return TField::ValueText(value);
 }
 
-// Nothing to write leaves any existing file alone.
-bool saveText(const QString &fileName, const QString &text)
-{
-    if (text.isEmpty())
-        return true;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
 
 bool writeDelimited(TAstaClientDataSet *dataSet, const QString &fileName, QChar separator, bool noHeader)
 {
@@ -279,18 +285,22 @@ bool WriteTabFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noH
     return writeDelimited(dataSet, fileName, u'\t', noHeader);
 }
 
-bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName)
+bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName, bool upperCaseNames,
+                           QFileDevice::Permissions permissions)
 {
     if (!dataSet)
         return false;
     const QChar tab = u'\t';
     QString text = fieldNames(dataSet, tab);
+    if (upperCaseNames)
+        text = text.toUpper();
     for (int row = 0; row < dataSet->RecordCount(); ++row)
         text += rowText(dataSet, row, tab, plainValue) + LineEnd;
-    return saveText(fileName, text);
+    return saveText(fileName, text, permissions);
 }
 
-bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks)
+bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks,
+                          QFileDevice::Permissions permissions)
 {
     if (!dataSet)
         return false;
@@ -300,5 +310,5 @@ bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, 
         if (withLineBreaks)
             text += LineEnd;
     }
-    return saveText(fileName, text);
+    return saveText(fileName, text, permissions);
 }

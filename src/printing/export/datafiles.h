@@ -52,8 +52,14 @@ bool ExportDataSetToXls(TAstaClientDataSet *dataSet, const QString &fileName,
 bool WriteCsvFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noHeader);
 // As WriteCsvFile, separated by tabs.
 bool WriteTabFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noHeader);
-// Field names, then each row's texts, separated by tabs with neither quotes nor date formatting.
-bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName);
+// The two writers below take the file's permissions: none given, the process's default; given,
+// the file has them from its creation on (files of personal data are written 0600).
+
+// Field names (as the database names them, or in upper case), then each row's texts, separated
+// by tabs with neither quotes nor date formatting.
+bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName, bool upperCaseNames = false,
+                           QFileDevice::Permissions permissions = {});
 // Each row's texts one after another with nothing between, each row on its own line when
 // withLineBreaks.
-bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks);
+bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks,
+                          QFileDevice::Permissions permissions = {});

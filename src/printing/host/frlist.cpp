@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 
@@ -134,7 +136,14 @@ QString TfrmFRList::MakeCarfaxFileName(const QDateTime &now) const
     // The prefix comes from the database: it names a file, never a folder.
     prefix.remove(u'/');
     prefix.remove(u'\\');
-    return GetCacheFolder() + prefix + now.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".txt");
+    const QString folder = GetCacheFolder();
+    // Partner files hold personal data: the folder is its user's alone (where the user owns it).
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString base = folder + prefix + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base + QStringLiteral(".txt");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + u'-' + QString::number(n) + QStringLiteral(".txt");
+    return name;
 }
 
 QStringList TfrmFRList::domains() const
@@ -191,6 +200,16 @@ bool TfrmFRList::LoadReportQuery(const QString &key, const ParamList &params, bo
     }
     ClearStatus();
     return true;
+}
+
+void TfrmFRList::OpenReportQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params)
+{
+    dataSet->Close();
+    dataSet->SetSQL(QString());
+    dataSet->ClearParams();
+    dataSet->SetSQL(sql);
+    dataSet->SetParamValues(KeepNamedParams(params, sql));
+    dataSet->Open();
 }
 
 void TfrmFRList::OpenReportQuery(const QString &sql)

@@ -20,6 +20,9 @@ public:
     // query is not stored or a parameter is not in its allowed form.
     bool LoadReportQuery(const QString &key, const ParamList &params, bool withSecond = false, bool withThird = false);
     void OpenReportQuery(const QString &sql);
+    // The same on any of the report datasets, with the parameters that the SQL names bound;
+    // query errors propagate.
+    void OpenReportQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params);
     void ResetReportDataSets();
 
     // The layout file of the login's pool (see FindReportFile).
@@ -32,8 +35,9 @@ public:
     void ClearStatus();
     void ShowReportError(const QString &fileName);
 
-    // The file of a partner export: the cache folder, the pool's file prefix (reduced to what a
-    // file name may hold), the time as "yyyyMMdd-HHmm", ".txt".
+    // The file of a partner export: the cache folder (only its user may enter it), the pool's
+    // file prefix (reduced to what a file name may hold), the time as "yyyyMMdd-HHmmss", ".txt";
+    // a name already taken gets "-2", "-3", ... before ".txt", so no file is overwritten.
     QString MakeCarfaxFileName(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     TAstaClientDataSet *adsMaster1 = nullptr;

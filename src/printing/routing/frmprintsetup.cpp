@@ -263,6 +263,8 @@ void TfrmPrintSetup::refreshGrid()
     grdPrinters->SetRowCount(int(usages.size()) + 1);
     for (int row = 1; row <= usages.size(); ++row)
         refreshRow(row);
+    // Usage captions are long and say which print is meant: the column shows them whole.
+    grdPrinters->resizeColumnToContents(colUsage);
 }
 
 void TfrmPrintSetup::refreshRow(int row)

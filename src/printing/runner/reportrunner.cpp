@@ -93,24 +93,47 @@ QString ExportTargetPath(const QString &chosenPath)
     return QDir(info.absolutePath()).filePath(plain);
 }
 
+QString TExportDesktop::ChooseSaveFile(const QString &proposedName, const QString &defaultExtension,
+                                       const QString &startFolder)
+{
+    QFileDialog dialog(nullptr, QString(), startFolder.isEmpty() ? proposedName : startFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExtension);
+    dialog.selectFile(proposedName);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+}
+
+void TExportDesktop::ShowInformation(const QString &text)
+{
+    QMessageBox::information(nullptr, QString(), text);
+}
+
+void TExportDesktop::ShowError(const QString &text)
+{
+    QMessageBox::critical(nullptr, QString(), text);
+}
+
+bool TExportDesktop::AskYesNo(const QString &text)
+{
+    return QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TExportDesktop::OpenFile(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 TReportRunner::TReportRunner(TfrmFRList *host, TdmMain *dataModule)
     : m_host(host)
     , m_dataModule(dataModule)
 {
     ChooseSaveFile = [](const QString &proposedName, const QString &defaultExtension) {
-        QFileDialog dialog(nullptr, QString(), proposedName);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(defaultExtension);
-        dialog.selectFile(proposedName);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+        return TExportDesktop::ChooseSaveFile(proposedName, defaultExtension);
     };
-    ShowInformation = [](const QString &text) { QMessageBox::information(nullptr, QString(), text); };
-    ShowError = [](const QString &text) { QMessageBox::critical(nullptr, QString(), text); };
-    AskYesNo = [](const QString &text) {
-        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    ShowInformation = &TExportDesktop::ShowInformation;
+    ShowError = &TExportDesktop::ShowError;
+    AskYesNo = &TExportDesktop::AskYesNo;
+    OpenFile = &TExportDesktop::OpenFile;
 }
 
 void TReportRunner::setStatus(const QString &text)

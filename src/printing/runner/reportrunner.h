@@ -32,6 +32,20 @@ QString ProposedExportName(const QString &suggestedName, const QString &extensio
 // The file the export writes: the plain name of the chosen file inside the chosen file's folder.
 QString ExportTargetPath(const QString &chosenPath);
 
+// The desktop's boxes and dialogs of the exports, which their classes take by default.
+struct TExportDesktop
+{
+    // The save dialog (asking before it overwrites), in startFolder when given: the chosen path
+    // or empty.
+    static QString ChooseSaveFile(const QString &proposedName, const QString &defaultExtension,
+                                  const QString &startFolder = QString());
+    static void ShowInformation(const QString &text);
+    static void ShowError(const QString &text);
+    static bool AskYesNo(const QString &text);
+    // Opens a written file with the desktop's program for it.
+    static void OpenFile(const QString &path);
+};
+
 // Runs catalog reports and database-defined exports over the shared report host.
 class TReportRunner
 {

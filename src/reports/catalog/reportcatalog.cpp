@@ -27,12 +27,22 @@ bool TReportExtraParam::Parse(const QString &text, TReportExtraParam &param)
     return sources.match(param.Source).hasMatch();
 }
 
+const QStringList &WindowActionNames()
+{
+    static const QStringList names = {QStringLiteral("actExportCarfaxData"), QStringLiteral("actExportAspaData"),
+                                      QStringLiteral("actExportNicbData"), QStringLiteral("actExportIsoData"),
+                                      QStringLiteral("actExportQueryFileToText"), QStringLiteral("actExportWholesaleReport")};
+    return names;
+}
+
 TReportCatalogEntry::Kind TReportCatalogEntry::kind() const
 {
     if (!ReportFile.isEmpty())
         return Kind::Report;
     if (!ClickTarget.isEmpty())
         return Kind::ClickThrough;
+    if (WindowActionNames().contains(ActionName))
+        return Kind::WindowAction;
     if (!ActionName.isEmpty())
         return Kind::ActionItem;
     return Kind::SubMenu;
@@ -288,6 +298,10 @@ TReportCatalogEntry ReportCatalogEntryOf(const std::function<QString(const char 
     entry.Position = text("position").toInt();
     for (const QString &caption : text("menu_path").split(QStringLiteral(" > ")))
         entry.Path << caption.trimmed();
+    // The item's own caption keeps a blank at its end as the catalogue writes it ("E-mail Data
+    // to Carfax ").
+    if (!entry.Path.isEmpty() && text("menu_path").endsWith(u' '))
+        entry.Path.last() += u' ';
     entry.ComponentName = text("component_name");
     entry.Enabled = flag("enabled");
     entry.Hint = text("hint");

@@ -35,6 +35,7 @@ struct TReportCatalogEntry
         Report,       // runs its layout through the parameter dialog
         ClickThrough, // clicks another item (ClickTarget) and does nothing else
         ActionItem,   // an item bound to an action that another entry defines
+        WindowAction, // an item bound to an action of the window's own code (WindowActionNames)
         SubMenu,      // sets the enabled state, hint and name of the submenu of its path
     };
 
@@ -70,6 +71,10 @@ struct TReportCatalogEntry
     Kind kind() const;
     QString Caption() const { return Path.isEmpty() ? QString() : Path.last(); }
 };
+
+// The actions that the Reports window's own code defines: the partner data files, one writer
+// each. A row naming one of them runs it, with the row's dialog caption and date defaults.
+const QStringList &WindowActionNames();
 
 // An entry from a row of the catalogue as the Reports window selects it (arrays joined: title
 // arguments by commas, sorts and extra parameters by line breaks; flags as 0 or 1), each column

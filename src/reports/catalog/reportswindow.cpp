@@ -5,10 +5,12 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/security/security.h"
 #include "frame/ucl/ucl.h"
+#include "printing/dialogs/filterdialog.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
 #include "printing/preview/frpreview.h"
 #include "printing/runner/reportrunner.h"
+#include "reports/exports/partnerfiles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -71,6 +73,23 @@ TfrmReports::TfrmReports(QWidget *parent)
     ChooseMenu(false);
 
     SelectFilters = [this](TVendorDateSelection &selection) { return SelectVendorAndDateRange(dm(), selection, this); };
+    Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
+                    const QString &lookupSql, const ParamList &lookupParams) {
+        std::unique_ptr<TdlgFilter> own;
+        TdlgFilter *dialog = dlgFilter();
+        if (!dialog) {
+            own = std::make_unique<TdlgFilter>(this, dm());
+            dialog = own.get();
+        }
+        if (!lookupSql.isEmpty()) {
+            // The lookup reopens with its parameters bound (the dialog keeps values of the
+            // parameters its SQL names).
+            dialog->adsLookupValue->Close();
+            dialog->adsLookupValue->SetSQL(lookupSql);
+            dialog->adsLookupValue->SetParamValues(lookupParams);
+        }
+        return dialog->Execute(kind, value1, value2, label, caption, lookupSql, true);
+    };
     updateRepeat();
 }
 
@@ -85,6 +104,7 @@ void TfrmReports::SetReportHost(TfrmFRList *host)
 {
     m_host = host;
     m_runner.reset();
+    m_partnerFiles.reset();
 }
 
 TReportRunner &TfrmReports::Runner()
@@ -291,12 +311,21 @@ void TfrmReports::runEntry(int index, QAction *item)
     const TReportCatalogEntry entry = m_entries.at(index);
     if (entry.kind() == TReportCatalogEntry::Kind::Report) {
         runReport(entry, item);
+    } else if (entry.kind() == TReportCatalogEntry::Kind::WindowAction) {
+        runWindowAction(entry);
     } else if (entry.kind() == TReportCatalogEntry::Kind::ClickThrough) {
         // The clicked item runs as if the user had chosen it (also in the menu not shown), and
         // only while it is enabled.
         if (QAction *target = m_items.value(entry.ClickTarget))
             target->trigger();
     }
+}
+
+QDate TfrmReports::poolDate(const char *name) const
+{
+    TdmMain *d = dm();
+    const TField *field = d && d->qryPool && d->qryPool->Active() ? d->qryPool->FindField(QLatin1String(name)) : nullptr;
+    return field && !field->IsNull() ? field->AsDateTime().date() : QDate();
 }
 
 QString TfrmReports::poolField(const QString &name) const
@@ -313,11 +342,6 @@ void TfrmReports::runReport(const TReportCatalogEntry &entry, QAction *item)
     m_lastItem = item;
     updateRepeat();
     m_runTitle.clear();
-    TdmMain *d = dm();
-    const auto poolDate = [d](const char *name) {
-        const TField *field = d && d->qryPool && d->qryPool->Active() ? d->qryPool->FindField(QLatin1String(name)) : nullptr;
-        return field && !field->IsNull() ? field->AsDateTime().date() : QDate();
-    };
     Filter = ReportFilterInputs(entry, poolField(QStringLiteral("id")), QDate::currentDate(), poolDate("next_auction_date"),
                                 poolDate("last_auction_date"));
     if (SelectFilters(Filter.Selection) != 1)

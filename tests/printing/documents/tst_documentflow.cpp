@@ -399,8 +399,9 @@ private Q_SLOTS:
         QVERIFY(QDir(cacheFolder()).entryList(QDir::Files).isEmpty());
     }
 
-    // The cache folder is the INI's when it names one; a partner file is named by the pool's
-    // prefix, which cannot lead out of it, and the minute.
+    // The cache folder is the INI's when it names one, and only its user's; a partner file is
+    // named by the pool's prefix, which cannot lead out of it, and the second, and a second file
+    // of the same second gets its own name.
     void cacheFolderAndPartnerFile()
     {
         const QString folder = m_dir.filePath(QStringLiteral("partner cache"));
@@ -410,8 +411,16 @@ private Q_SLOTS:
         }
         QCOMPARE(GetCacheFolder(), folder + u'/');
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(host->MakeCarfaxFileName(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
-                 folder + QStringLiteral("/..SUN_20240305-1407.txt"));
+        const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const QString first = host->MakeCarfaxFileName(now);
+        QCOMPARE(first, folder + QStringLiteral("/..SUN_20240305-140709.txt"));
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+        QFile taken(first);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QCOMPARE(host->MakeCarfaxFileName(now), folder + QStringLiteral("/..SUN_20240305-140709-2.txt"));
+        QVERIFY(host->MakeCarfaxFileName(now.addSecs(1)) != first);
+        QFile::remove(first);
         QFile::remove(AppIniFileName());
         QCOMPARE(GetCacheFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/Cache/"));
     }

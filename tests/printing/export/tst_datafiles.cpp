@@ -14,7 +14,7 @@
 
 namespace {
 
-enum Writer { Xls, XlsNoNames, Csv, CsvNoHeader, Tab, TabNoHeader, TabDelimited, Fixed, FixedLines };
+enum Writer { Xls, XlsNoNames, Csv, CsvNoHeader, Tab, TabNoHeader, TabDelimited, TabDelimitedUpper, Fixed, FixedLines };
 
 bool runWriter(int writer, TAstaClientDataSet *dataSet, const QString &path)
 {
@@ -26,6 +26,7 @@ bool runWriter(int writer, TAstaClientDataSet *dataSet, const QString &path)
     case Tab: return WriteTabFile(dataSet, path, false);
     case TabNoHeader: return WriteTabFile(dataSet, path, true);
     case TabDelimited: return WriteTabDelimitedFile(dataSet, path);
+    case TabDelimitedUpper: return WriteTabDelimitedFile(dataSet, path, true);
     case Fixed: return WriteFixedRecordFile(dataSet, path, false);
     case FixedLines: return WriteFixedRecordFile(dataSet, path, true);
     }
@@ -270,6 +271,12 @@ private Q_SLOTS:
                               "1\tSay \"hi\"\t03/05/2024 14:07:09\t12.5\t42\t03/05/2024\r\n"
                               "2\t\t\t\t7\t\r\n"
                               "3\tCafé\t03/05/2024\t0.25\t0\t\r\n");
+        QTest::newRow("tab delimited, names in upper case")
+            << int(TabDelimitedUpper)
+            << QStringLiteral("SALE_ID\tNAME\tSOLD\tPRICE\tLOT\tDAY\r\n"
+                              "1\tSay \"hi\"\t03/05/2024 14:07:09\t12.5\t42\t03/05/2024\r\n"
+                              "2\t\t\t\t7\t\r\n"
+                              "3\tCafé\t03/05/2024\t0.25\t0\t\r\n");
         QTest::newRow("fixed record with line breaks")
             << int(FixedLines)
             << QStringLiteral("1Say \"hi\"03/05/2024 14:07:0912.54203/05/2024\r\n"
@@ -336,6 +343,30 @@ private Q_SLOTS:
         QVERIFY(runWriter(writer, sale.get(), dir.filePath(QStringLiteral("sale.out"))));
         QCOMPARE(sale.get()->RecNo(), 2);
         QCOMPARE(scrolled.count(), 0);
+    }
+
+    // Files of personal data: made only their user's from the start, also over a file that
+    // others could read.
+    void privateFiles_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::newRow("tab delimited") << int(TabDelimited);
+        QTest::newRow("fixed record") << int(Fixed);
+    }
+    void privateFiles()
+    {
+        QFETCH(int, writer);
+        MemoryDataSet sale(kSaleColumns, saleRows());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("salvage"));
+        plantOldFile(path);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(writer == Fixed ? WriteFixedRecordFile(sale.get(), path, false, owner)
+                                : WriteTabDelimitedFile(sale.get(), path, false, owner));
+        QCOMPARE(QFile::permissions(path) & 0x7077, owner); // the owner's bits, the group's and the others'
+        QVERIFY(readFile(path).size() < 4096); // the old file's text is gone
     }
 
     // A folder that cannot take the file: every writer says so.

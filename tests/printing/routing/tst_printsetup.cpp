@@ -101,6 +101,9 @@ private Q_SLOTS:
         for (const char *caption : {"Invoice, first copy", "Badge cards", "Labels", "Pickup order, first copy", "Car stickers"})
             QVERIFY2(captions.contains(QLatin1String(caption)), qPrintable(captions.join(u',')));
         QVERIFY2(!captions.contains(QStringLiteral("LabelPrinter")), qPrintable(captions.join(u',')));
+        // The usage column is wide enough for the longest caption.
+        for (const QString &caption : std::as_const(captions))
+            QVERIFY2(form.grdPrinters->fontMetrics().horizontalAdvance(caption) < form.grdPrinters->ColWidths(0), qPrintable(caption));
         const int labels = int(captions.indexOf(QStringLiteral("Labels"))) + 1;
         form.grdPrinters->SetRow(labels);
         form.cboPrinter->setCurrentText(QStringLiteral("Duo"));

@@ -1,0 +1,83 @@
+// The partner files of a month with 50,000 vehicles sold (the demo pool grown by generated
+// vehicles, every one sold last month to the demo's buyer and with an owner): the ISO salvage file
+// and the wholesale report written through the writers as a session of the pool, next to the same
+// queries run by psql as that session. Ends with "partner-files: N s for 50000 records" (the goal
+// is under 5 s for both files).
+#include "frame/datamodule/astaclientdataset.h"
+#include "poolbench.h"
+#include "printing/host/frlist.h"
+#include "reports/exports/partnerfiles.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace PoolBench;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Name() = "partner-files";
+    constexpr int kVehicles = 50000;
+    TestDb db;
+    const int pool = GeneratedDemoPool(db, kVehicles);
+    const QDate first = PreviousMonthFirst(QDate::currentDate());
+    // Every vehicle of the pool sold in the month, spread over its days.
+    if (!db.exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = DATE '%2' + (id % 28) * interval '1 day' "
+                                "+ interval '10 hours', buyer_id = (SELECT min(o.id) FROM quendrix.pl_orgbox o WHERE o.type = 6), "
+                                "owner = coalesce(owner, 'Pat Owner'), owner_ssn = '900-00-0001' WHERE pool_id = %1 AND "
+                                "nvl(not_vehicle, 0) = 0")
+                     .arg(pool)
+                     .arg(first.toString(Qt::ISODate)))
+        || !db.exec(QStringLiteral("ANALYZE")))
+        fail(db.error());
+    const int sold = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1 AND sale_date >= '%2'")
+                                  .arg(pool)
+                                  .arg(first.toString(Qt::ISODate)))
+                         .toInt();
+    say(QStringLiteral("vehicles sold in the month: %1").arg(sold));
+
+    QSqlDatabase session = db.openSession(QStringLiteral("partner"), QStringLiteral("zelto_session_user"), pool, false);
+    if (!session.isOpen())
+        fail(QStringLiteral("the session could not be opened"));
+    OfflineDataModule<SqlConnection> dm(session);
+    UsePool(dm, pool);
+    dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+    dm.qryPool->Open();
+
+    TfrmFRList host(&dm);
+    TPartnerFiles files(&host, &dm);
+    QTemporaryDir dir;
+    QString target;
+    files.ChooseSaveFile = [&](const QString &, const QString &) { return target; };
+    files.AskYesNo = [](const QString &) { return false; };
+    files.ShowInformation = [](const QString &text) { fail(text); };
+    files.ShowError = [](const QString &text) { fail(text); };
+
+    const QString start = QLocale::c().toString(first, QStringLiteral("dd-MMM-yyyy")).toUpper();
+    const QString end = QLocale::c().toString(PreviousMonthLast(QDate::currentDate()), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    const ParamList params = PartnerFileParams(pool, start, end);
+    const QString asSession = QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'DEMO', 1, false); "
+                                             "SET ROLE zelto_session_user; ").arg(pool);
+    const auto bound = [&](QString sql) {
+        return sql.replace(QStringLiteral(":pool_id"), QString::number(pool))
+            .replace(QStringLiteral(":start_date"), u'\'' + start + u'\'')
+            .replace(QStringLiteral(":end_date"), u'\'' + end + u'\'');
+    };
+
+    target = dir.filePath(QStringLiteral("CSUSSALV"));
+    const qint64 iso = timed([&] { files.ExportIsoData(params); });
+    say(QStringLiteral("iso file: %1 ms (%2 bytes), psql %3 ms").arg(iso).arg(QFileInfo(target).size()).arg(psqlMs(db, asSession + bound(IsoQuery()))));
+    target = dir.filePath(QStringLiteral("WholesaleReport.txt"));
+    const qint64 wholesale = timed([&] { files.ExportWholesaleReport(params); });
+    say(QStringLiteral("wholesale file: %1 ms (%2 bytes), psql %3 ms")
+            .arg(wholesale)
+            .arg(QFileInfo(target).size())
+            .arg(psqlMs(db, asSession + bound(WholesaleQuery()))));
+    say(QStringLiteral("partner-files: %1 s for %2 records").arg(double(iso + wholesale) / 1000.0, 0, 'f', 1).arg(sold));
+    return 0;
+}
