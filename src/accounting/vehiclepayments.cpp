@@ -1,6 +1,8 @@
 #include "accounting/vehiclepayments.h"
 
+#include "accounting/vehiclepaymenteditors.h"
 #include "frame/bases/listonly.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -9,10 +11,12 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -20,33 +24,110 @@ const QString kBilledVehicleText = QStringLiteral(
     "The Vehicle IS SOLD and VENDOR IS BILLED!\r\n\r\nChanging any check(s) may cause WRONG PROCEED RESULT!\r\nIf you have to "
     "change/insert/delete any check(s), you must fix the results as well.\r\nIf the Vehicle is LOS one, you may "
     "change/insert/delete LOS check(s).\r\n\r\nDo You Really Want to procced?");
+const QString kProblem = QStringLiteral("A problem was encountered during this action: \r\n");
 
-// The kinds of payment with their list texts.
-const QList<std::pair<int, const char *>> kKinds = {{1, "Proceeds From Sale"}, {2, "Advanced Charges"}, {3, "Loss On Sale"},
-                                                    {11, "Network Proceeds"}, {12, "Network Adv.Charges"},
-                                                    {13, "Network Loss On Sale"}};
+// The vehicle's figures: its sale, its yard's network flag and the two results the result kinds
+// are preset with (absolute values; every missing amount counts 0).
+const QString kFiguresSql = QStringLiteral(
+    "select I.id, I.sale_date, I.vendor_billed_date, I.adv_vendor_payment_id, coalesce(L.network_pool, 0) as network_pool, "
+    "abs(coalesce(I.bid_paid, 0) - C.all_charges - V.pay_sent + V.pre_paid) as vehicle_result, "
+    "abs(coalesce(I.bid_paid, 0) - C.adv_charges - V.network_pay_sent + V.network_pre_paid) as network_result "
+    "from pl_inventory I left join pl_location L on L.id = I.location_id "
+    "cross join lateral (select coalesce(sum(IC.amount), 0) as all_charges, "
+    "coalesce(sum(IC.amount) filter (where IC.charge_type_id = 5), 0) as adv_charges "
+    "from pl_inventory_charges IC where IC.inventory_id = I.id) C "
+    "cross join lateral (select "
+    "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) > 0 and P.type in (1, 2, 3)), 0) as pre_paid, "
+    "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) = 0 and P.type in (1, 2, 3)), 0) as pay_sent, "
+    "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) = 0 and P.type in (11, 12, 13)), 0) as network_pre_paid, "
+    "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) > 0 and P.type in (11, 12, 13)), 0) as network_pay_sent "
+    "from pl_vendor_payment P where P.inventory_id = I.id) V "
+    "where I.id = :id");
 
 } // namespace
+
+TfrmEditChecks::TPrints &TfrmEditChecks::Prints()
+{
+    static TPrints prints;
+    return prints;
+}
 
 TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsCheck(Named("adsCheck", new TAstaClientDataSet(this)))
+    , adsResult(Named("adsResult", new TAstaClientDataSet(this)))
+    , btnAddCheck(Named("btnAddCheck", new QToolButton(pnlTop)))
+    , btnPrintCheck(Named("btnPrintCheck", new QToolButton(pnlTop)))
+    , btnAdd(NamedButton(pnlTop, "btnAdd", QStringLiteral("Add"), QStringLiteral("Add an advance prepaids payment")))
+    , btnEdit(NamedButton(pnlTop, "btnEdit", QStringLiteral("Edit"), QStringLiteral("Edit the open payment")))
     , btnDelete(NamedButton(pnlTop, "btnDelete", QStringLiteral("Delete"), QStringLiteral("Delete the payment")))
     , btnRefresh(NamedButton(pnlTop, "btnRefresh", QStringLiteral("Refresh"), QStringLiteral("Read the payments again")))
     , btnAdjustResultCheck(NamedButton(pnlTop, "btnAdjustResultCheck", QStringLiteral("Adjust Resulting Check..."),
                                        QStringLiteral("Bring the resulting check in line with the vehicle's current result")))
+    , btnMovePrepaids(NamedButton(pnlBottom, "btnMovePrepaids", QStringLiteral("Move Prepaids To Vendor A/R"),
+                                  QStringLiteral("Move the vehicle's advance prepaids to the vendor company's A/R")))
     , popGrid(Named("popGrid", new QMenu(this)))
-    , actDeleteCheck(Named("actDeleteCheck", new QAction(QStringLiteral("Delete"), this)))
-    , actAdjustResultCheck(Named("actAdjustResultCheck", new QAction(QStringLiteral("Adjust Resulting Check..."), this)))
 {
     setObjectName(QStringLiteral("frmEditChecks"));
     setWindowTitle(QStringLiteral("Vendor/Seller Payments"));
-    resize(980, 480);
+    resize(1040, 500);
+    const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
+    actAddPrepaids = action("actAddPrepaids", QStringLiteral("Add Adv. Prepaids Check..."));
+    actAddProceeds = action("actAddProceeds", QStringLiteral("Add Proceed Check..."));
+    actAddLoss = action("actAddLoss", QStringLiteral("Add Loss On Sale (LOS) Check..."));
+    actAddNetworkPrepaids = action("actAddNetworkPrepaids", QStringLiteral("Add Network Adv. Prepaids Check..."));
+    actAddNetworkProceeds = action("actAddNetworkProceeds", QStringLiteral("Add Network Proceed Check..."));
+    actAddNetworkLoss = action("actAddNetworkLoss", QStringLiteral("Add Network Loss On Sale (LOS) Check..."));
+    actEditCheck = action("actEditCheck", QStringLiteral("Edit Check..."));
+    actDeleteCheck = action("actDeleteCheck", QStringLiteral("Delete"));
+    actChangeDocNumber = action("actChangeDocNumber", QStringLiteral("Change Payment Document #..."));
+    actAdjustResultCheck = action("actAdjustResultCheck", QStringLiteral("Adjust Resulting Check..."));
+    actMovePrepaidsToAR = action("actMovePrepaidsToAR", QStringLiteral("Move Prepaids To Vendor A/R"));
+    actPrintReceipt = action("actPrintReceipt", QStringLiteral("Print Receipt..."));
+    actPreviewReceiptCheck = action("actPreviewReceiptCheck", QStringLiteral("Preview Whole Receipt Check"));
+    actPreviewSingleCheck = action("actPreviewSingleCheck", QStringLiteral("Preview Single Check"));
+    actPrintSingleCheck = action("actPrintSingleCheck", QStringLiteral("Print Single Check..."));
+    actAddProceeds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    actAddPrepaids->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    actAddLoss->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    actEditCheck->setShortcut(QKeySequence(Qt::Key_F2));
+    actDeleteCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    const QList<std::pair<QAction *, int>> adds = {{actAddPrepaids, 2}, {actAddProceeds, 1}, {actAddLoss, 3},
+                                                   {actAddNetworkPrepaids, 12}, {actAddNetworkProceeds, 11}, {actAddNetworkLoss, 13}};
+    for (const auto &add : adds)
+        connect(add.first, &QAction::triggered, this, [this, type = add.second] { AddCheck(type); });
+    connect(actEditCheck, &QAction::triggered, this, &TfrmEditChecks::EditCheck);
+    connect(actDeleteCheck, &QAction::triggered, this, &TfrmEditChecks::DeleteCheck);
+    connect(actChangeDocNumber, &QAction::triggered, this, &TfrmEditChecks::ChangeDocNumber);
+    connect(actAdjustResultCheck, &QAction::triggered, this, &TfrmEditChecks::AdjustResultCheck);
+    connect(actMovePrepaidsToAR, &QAction::triggered, this, &TfrmEditChecks::MovePrepaidsToAR);
+    connect(actPrintReceipt, &QAction::triggered, this, [this] {
+        if (actPrintReceipt->isEnabled() && Prints().Receipt)
+            Prints().Receipt(int(current("receipt_id").toLongLong()));
+    });
+    connect(actPreviewReceiptCheck, &QAction::triggered, this, [this] {
+        if (actPreviewReceiptCheck->isEnabled() && Prints().RunChecks)
+            Prints().RunChecks(int(adsResult->FieldByName(QStringLiteral("adv_vendor_payment_id"))->AsInteger()),
+                               current("num").toString());
+    });
+    connect(actPreviewSingleCheck, &QAction::triggered, this, [this] {
+        if (actPreviewSingleCheck->isEnabled() && Prints().SingleCheck)
+            Prints().SingleCheck(Id, current("num").toString(), 0);
+    });
+    connect(actPrintSingleCheck, &QAction::triggered, this, [this] {
+        if (actPrintSingleCheck->isEnabled() && Prints().SingleCheck
+            && Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To PRINT This CHECK?")))
+            Prints().SingleCheck(Id, current("num").toString(), 1);
+    });
+    actRefreshGrid->setShortcut(QKeySequence(Qt::Key_F5));
+    addActions({actAddPrepaids, actAddProceeds, actAddLoss, actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss,
+                actEditCheck, actDeleteCheck, actChangeDocNumber, actAdjustResultCheck, actMovePrepaidsToAR});
+
     // kind_group joins the three kinds of each side, so that the direction filters stay plain
     // field conditions.
     QString kindText = QStringLiteral("case P.type");
-    for (const auto &[type, text] : kKinds)
-        kindText += QStringLiteral(" when %1 then '%2'").arg(type).arg(QLatin1String(text));
+    for (const TVendorPaymentKind &kind : VendorPaymentKinds())
+        kindText += QStringLiteral(" when %1 then '%2'").arg(kind.type).arg(QLatin1String(kind.text));
     kindText += QStringLiteral(" else '' end");
     adsMaster->SetSQL(QStringLiteral("select P.*, PT.name as payment_type, %1 as transaction_type, "
                                      "case when P.manually_entered is null then 1 else 0 end as auto, "
@@ -54,6 +135,7 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
                                      "from pl_vendor_payment P left join pl_payment_type PT on PT.id = P.payment_type_id "
                                      "where P.inventory_id = :id order by P.the_date desc, P.id desc")
                           .arg(kindText));
+    adsResult->SetSQL(kFiguresSql);
     SetColumns({{QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
                 {QStringLiteral("num"), QStringLiteral("Document #")},
                 {QStringLiteral("the_date"), QStringLiteral("Document Date")},
@@ -69,20 +151,64 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
         return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     Inform = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    EnterDocNumber = [this](QString &number) {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("New Document #:"), QLineEdit::Normal,
+                                                    number, &ok);
+        number = typed;
+        return ok;
+    };
+    AddPayment = [this](qint64 inventoryId, int type, Money amount) {
+        TfrmInsertResultCheck editor(this, DataModule());
+        editor.InventoryId = inventoryId;
+        editor.Type = type;
+        editor.Amount = amount;
+        return editor.Execute(QVariant(), true) == ModalResult::Ok;
+    };
+    EditPayment = [this](qint64 paymentId) {
+        TfrmEditCheck editor(this, DataModule());
+        return editor.Execute(paymentId, false) == ModalResult::Ok;
+    };
 
-    actDeleteCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    connect(actDeleteCheck, &QAction::triggered, this, &TfrmEditChecks::DeleteCheck);
-    connect(actAdjustResultCheck, &QAction::triggered, this, &TfrmEditChecks::AdjustResultCheck);
-    addActions({actDeleteCheck, actAdjustResultCheck});
+    auto *addMenu = new QMenu(btnAddCheck);
+    addMenu->addActions({actAddPrepaids, actAddProceeds, actAddLoss});
+    addMenu->addSeparator();
+    addMenu->addActions({actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss});
+    btnAddCheck->setText(QStringLiteral("Add Check..."));
+    btnAddCheck->setMenu(addMenu);
+    btnAddCheck->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(btnPrintCheck);
+    printMenu->addActions({actPrintReceipt, actPreviewReceiptCheck, actPreviewSingleCheck, actPrintSingleCheck});
+    btnPrintCheck->setText(QStringLiteral("Print Check"));
+    btnPrintCheck->setMenu(printMenu);
+    btnPrintCheck->setPopupMode(QToolButton::InstantPopup);
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
-    for (QPushButton *button : {btnDelete, btnRefresh, btnAdjustResultCheck})
-        top->addWidget(button);
-    connect(btnDelete, &QPushButton::clicked, actDeleteCheck, &QAction::trigger);
-    connect(btnRefresh, &QPushButton::clicked, actRefreshGrid, &QAction::trigger);
-    connect(btnAdjustResultCheck, &QPushButton::clicked, actAdjustResultCheck, &QAction::trigger);
+    top->addWidget(btnAddCheck);
+    top->addWidget(btnPrintCheck);
+    const QList<std::pair<QPushButton *, QAction *>> buttons = {{btnAdd, actAddPrepaids},
+                                                                {btnEdit, actEditCheck},
+                                                                {btnDelete, actDeleteCheck},
+                                                                {btnRefresh, actRefreshGrid},
+                                                                {btnAdjustResultCheck, actAdjustResultCheck},
+                                                                {btnMovePrepaids, actMovePrepaidsToAR}};
+    for (const auto &pair : buttons) {
+        QPushButton *button = pair.first;
+        QAction *act = pair.second;
+        if (button != btnMovePrepaids)
+            top->addWidget(button);
+        connect(button, &QPushButton::clicked, act, &QAction::trigger);
+        connect(act, &QAction::changed, button, [button, act] { button->setEnabled(act->isEnabled()); });
+    }
+    if (auto *bottom = qobject_cast<QBoxLayout *>(pnlBottom->layout()))
+        bottom->insertWidget(0, btnMovePrepaids);
+    popGrid->addActions({actEditCheck, actChangeDocNumber});
+    popGrid->addSeparator();
+    popGrid->addActions({actAddPrepaids, actAddProceeds, actAddLoss, actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss});
+    popGrid->addSeparator();
     popGrid->addActions({actDeleteCheck, actRefreshGrid});
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    connect(Grid, &QAbstractItemView::doubleClicked, actEditCheck, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditChecks::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmEditChecks::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditChecks::updateActions);
@@ -92,10 +218,8 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
 
 QString TfrmEditChecks::KindText(int type)
 {
-    for (const auto &[kind, text] : kKinds)
-        if (kind == type)
-            return QLatin1String(text);
-    return QString();
+    const TVendorPaymentKind *kind = VendorPaymentKind(type);
+    return kind ? QLatin1String(kind->text) : QString();
 }
 
 bool TfrmEditChecks::ResultDiffers(Money currentResult, Money amount, bool incoming)
@@ -122,17 +246,30 @@ void TfrmEditChecks::AddFilters()
 int TfrmEditChecks::Execute(int inventoryId)
 {
     Id = inventoryId;
-    VendorBilled = false;
-    if (DataModule()) {
-        ParamList params;
-        params.add(QStringLiteral("id"), qint64(inventoryId));
-        VendorBilled = !DataModule()->GetSQLValue(QStringLiteral("select vendor_billed_date from pl_inventory where id = :id"), params)
-                            .trimmed()
-                            .isEmpty();
-    }
     adsMaster->Close();
-    updateActions();
+    readFigures();
     return TfrmEditGrid::Execute(inventoryId);
+}
+
+void TfrmEditChecks::readFigures()
+{
+    adsResult->Close();
+    if (DataModule() && DataModule()->DataConnection()) {
+        adsResult->SetConnection(DataModule()->DataConnection());
+        adsResult->ParamByName(QStringLiteral("id"))->SetValue(qint64(Id));
+        attempt([this] { adsResult->Open(); });
+    }
+    VendorBilled = adsResult->Active() && !adsResult->IsEmpty()
+                   && !adsResult->FieldByName(QStringLiteral("vendor_billed_date"))->AsString().trimmed().isEmpty();
+    updateActions();
+}
+
+QVariant TfrmEditChecks::current(const char *field) const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return QVariant();
+    const TField *f = adsMaster->FindField(QLatin1String(field));
+    return f ? f->Value() : QVariant();
 }
 
 void TfrmEditChecks::showEvent(QShowEvent *event)
@@ -149,14 +286,29 @@ void TfrmEditChecks::showEvent(QShowEvent *event)
 
 void TfrmEditChecks::updateActions()
 {
+    const bool figures = adsResult->Active() && !adsResult->IsEmpty();
+    const bool sold = figures && !adsResult->FieldByName(QStringLiteral("sale_date"))->IsNull();
+    const bool network = figures && adsResult->FieldByName(QStringLiteral("network_pool"))->AsInteger() > 0;
+    actAddProceeds->setEnabled(sold);
+    actAddLoss->setEnabled(sold);
+    actAddPrepaids->setEnabled(true);
+    actAddNetworkProceeds->setEnabled(sold && network);
+    actAddNetworkLoss->setEnabled(sold && network);
+    actAddNetworkPrepaids->setEnabled(network);
+
     const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
-    const auto field = [this](const char *name) { return adsMaster->FieldByName(QLatin1String(name)); };
-    const bool open = row && field("receipt_id")->AsInteger() == 0;
-    actDeleteCheck->setEnabled(open);
-    const int type = row ? int(field("type")->AsInteger()) : 0;
-    actAdjustResultCheck->setEnabled(row && VendorBilled && !open && field("auto")->AsInteger() == 1 && (type == 1 || type == 3));
-    btnDelete->setEnabled(actDeleteCheck->isEnabled());
-    btnAdjustResultCheck->setEnabled(actAdjustResultCheck->isEnabled());
+    const bool receipt = row && current("receipt_id").toLongLong() > 0;
+    const int type = row ? current("type").toInt() : 0;
+    const bool incoming = row && current("incoming").toInt() != 0;
+    actEditCheck->setEnabled(row && !receipt);
+    actDeleteCheck->setEnabled(row && !receipt);
+    actPreviewSingleCheck->setEnabled(row && !incoming && type == 1);
+    actPrintSingleCheck->setEnabled(row && !incoming && type == 1);
+    actPrintReceipt->setEnabled(receipt);
+    actChangeDocNumber->setEnabled(receipt);
+    actPreviewReceiptCheck->setEnabled(receipt);
+    actAdjustResultCheck->setEnabled(receipt && VendorBilled && current("auto").toInt() == 1 && (type == 1 || type == 3));
+    actMovePrepaidsToAR->setEnabled(figures && !VendorBilled);
 }
 
 bool TfrmEditChecks::confirmBilledChange()
@@ -172,17 +324,101 @@ qint64 TfrmEditChecks::runStatement()
     return rows;
 }
 
+bool TfrmEditChecks::runRoutine(const QString &sql, const QList<std::pair<QString, QVariant>> &params)
+{
+    TAstaClientDataSet call(nullptr, adsMaster->Connection());
+    call.SetSQL(sql);
+    for (const auto &[name, value] : params)
+        call.ParamByName(name)->SetValue(value);
+    QString answer;
+    if (!attempt([&] {
+            call.Open();
+            answer = call.IsEmpty() ? QStringLiteral("No answer.") : call.FieldByName(QStringLiteral("oresult"))->AsString();
+        }))
+        return false;
+    if (answer.isEmpty())
+        return true;
+    refuse(kProblem + answer);
+    return false;
+}
+
+void TfrmEditChecks::AddCheck(int type)
+{
+    const TVendorPaymentKind *kind = VendorPaymentKind(type);
+    if (!kind || !AddPayment)
+        return;
+    // The network kinds settle with another pool, not with the vendor: no billed question.
+    if (type <= 3 && !confirmBilledChange())
+        return;
+    Money preset;
+    if (type == 1 || type == 3 || type == 11 || type == 13) {
+        readFigures();
+        if (adsResult->Active() && !adsResult->IsEmpty())
+            preset = adsResult->FieldByName(QLatin1String(type <= 3 ? "vehicle_result" : "network_result"))->AsMoney();
+    }
+    if (AddPayment(Id, type, preset)) {
+        readFigures();
+        actRefreshGridExecute();
+    }
+}
+
+void TfrmEditChecks::EditCheck()
+{
+    if (!actEditCheck->isEnabled() || !EditPayment || !confirmBilledChange())
+        return;
+    if (EditPayment(current("id").toLongLong()))
+        actRefreshGridExecute();
+}
+
 void TfrmEditChecks::DeleteCheck()
 {
     if (!actDeleteCheck->isEnabled() || !confirmBilledChange())
         return;
     if (!Ask(QStringLiteral("Delete Check ..."), QStringLiteral(" Do you really want to delete this check?")))
         return;
+    const qint64 id = current("id").toLongLong();
+    // The delete and its log line land together, or neither does.
+    std::optional<TScopedTransaction> transaction;
+    if (adsMaster->Connection())
+        transaction.emplace(*adsMaster->Connection());
     adsCheck->SetSQL(QStringLiteral("delete from pl_vendor_payment where id = :id and coalesce(receipt_id, 0) = 0"));
-    adsCheck->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->AsInteger());
+    adsCheck->ParamByName(QStringLiteral("id"))->SetValue(id);
+    const qint64 rows = runStatement();
+    if (rows > 0) {
+        adsCheck->SetSQL(QStringLiteral("select pkg_pl_except_event.log_delete_check(:id)"));
+        adsCheck->ParamByName(QStringLiteral("id"))->SetValue(id);
+        if (attempt([this] { adsCheck->Open(); }) && transaction)
+            transaction->commit();
+        adsCheck->Close();
+    }
+    transaction.reset();
     // A payment another session deleted or put on a receipt meanwhile stays: say so.
-    if (runStatement() == 0)
+    if (rows == 0)
         refuse(QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it."));
+    readFigures();
+    actRefreshGridExecute();
+}
+
+void TfrmEditChecks::ChangeDocNumber()
+{
+    if (!actChangeDocNumber->isEnabled())
+        return;
+    if (!Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Change Payment Document #?\r\nThe new Document # will be "
+                                                            "posted on all cars covered by this Receipt!")))
+        return;
+    QString number = current("num").toString();
+    if (!EnterDocNumber(number))
+        return;
+    number = number.trimmed();
+    if (number.isEmpty())
+        refuse(QStringLiteral("Payment Document # Cannot Be Empty!"));
+    else if (number.size() > 10)
+        refuse(QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
+    else if (!ValidPaymentDocNumber(number))
+        refuse(QStringLiteral("Payment Document # must be digits only."));
+    else
+        runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.change_payment_doc_number(:id, :num)"),
+                   {{QStringLiteral("id"), current("id")}, {QStringLiteral("num"), number}});
     actRefreshGridExecute();
 }
 
@@ -190,31 +426,39 @@ void TfrmEditChecks::AdjustResultCheck()
 {
     if (!actAdjustResultCheck->isEnabled() || !DataModule())
         return;
-    const qint64 id = adsMaster->FieldByName(IdFieldName)->AsInteger();
     ParamList params;
     params.add(QStringLiteral("id"), qint64(Id));
     const QString text = DataModule()->GetSQLValue(QStringLiteral("select get_proceed_result(:id) as cur_result"), params);
-    const Money current = Money::fromDecimalText(text.trimmed()).value_or(Money());
+    const Money result = Money::fromDecimalText(text.trimmed()).value_or(Money());
     const Money amount = adsMaster->FieldByName(QStringLiteral("amount"))->AsMoney();
-    const bool incoming = adsMaster->FieldByName(QStringLiteral("incoming"))->AsInteger() != 0;
-    const QString head = QStringLiteral("Current Financial Result: %1\r\n\r\n").arg(current.rounded().toDecimalText());
-    if (!ResultDiffers(current, amount, incoming)) {
+    const bool incoming = current("incoming").toInt() != 0;
+    const QString head = QStringLiteral("Current Financial Result: %1\r\n\r\n").arg(result.rounded().toDecimalText());
+    if (!ResultDiffers(result, amount, incoming)) {
         Inform(head + QStringLiteral("There Is Nothing To Adjust!"));
         return;
     }
     if (!Ask(QStringLiteral("Confirmation"),
              head + QStringLiteral("Do You Want To Adjust The Resulting Check To Match The Current Financial Result of This Car?")))
         return;
-    // The resulting check takes the result's amount and side: a loss is collected from the
-    // vendor, proceeds are paid to it. The row must still be the run's or receipt's resulting one.
-    const bool loss = current.isNegative();
-    adsCheck->SetSQL(QStringLiteral("update pl_vendor_payment set amount = :amount, incoming = :incoming, type = :type "
-                                    "where id = :id and coalesce(receipt_id, 0) > 0 and manually_entered is null and type in (1, 3)"));
-    adsCheck->ParamByName(QStringLiteral("amount"))->SetAsMoney(loss ? -current : current);
-    adsCheck->ParamByName(QStringLiteral("incoming"))->SetValue(loss ? 1 : 0);
-    adsCheck->ParamByName(QStringLiteral("type"))->SetValue(loss ? 3 : 1);
-    adsCheck->ParamByName(QStringLiteral("id"))->SetValue(id);
-    if (runStatement() == 0)
-        refuse(QStringLiteral("A problem was encountered during this action: \r\nThe resulting check is no longer there."));
+    // The server changes a receipt's payment on the clerk's behalf, after its own checks.
+    runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.adjust_vendor_payment(:id)"),
+               {{QStringLiteral("id"), current("id")}});
+    actRefreshGridExecute();
+}
+
+void TfrmEditChecks::MovePrepaidsToAR()
+{
+    if (!actMovePrepaidsToAR->isEnabled())
+        return;
+    // The vehicle may have been billed since the window read it.
+    readFigures();
+    if (VendorBilled) {
+        refuse(QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\n"
+                              "You Cannot Move ALL These Payments To Vendor Company A/R."));
+    } else if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?"))) {
+        runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.pl_move_payments_to_ar(:id)"),
+                   {{QStringLiteral("id"), qint64(Id)}});
+        readFigures();
+    }
     actRefreshGridExecute();
 }

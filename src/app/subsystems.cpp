@@ -5,6 +5,7 @@
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
 #include "accounting/vehiclecharges.h"
+#include "accounting/vehiclepayments.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
@@ -71,7 +72,9 @@
 #include "printing/host/frlist.h"
 #include "printing/labels/printcard.h"
 #include "printing/documents/intakeprints.h"
+#include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
+#include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
@@ -398,6 +401,23 @@ void BindCompanyAccounts()
     TfrmEditCarStored::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
     };
+    // A vehicle's vendor payments, from the vehicle lists and the car and stored-vehicle editors,
+    // with the check and receipt documents it prints.
+    TfrmChildCarData::OpenPayments = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            TfrmEditChecks(&list, dataModule).Execute(int(inventoryId));
+    };
+    TfrmEditCar::OpenPayments() = [](TfrmEditCar &editor, qint64 inventoryId) {
+        if (auto *dataModule = editor.DataModule())
+            TfrmEditChecks(&editor, dataModule).Execute(int(inventoryId));
+    };
+    TfrmEditCarStored::OpenPayments = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
+    };
+    TfrmEditChecks::TPrints &prints = TfrmEditChecks::Prints();
+    prints.SingleCheck = [](int inventoryId, const QString &number, int mode) { PrintSingleCheck(inventoryId, number, mode); };
+    prints.RunChecks = [](int runId, const QString &number) { PrintAdvanceVendorChecks(runId, number, 0); };
+    prints.Receipt = [](int receiptId) { PrintSellerComplexReceipt(receiptId, false); };
 }
 
 // The tow-call board's previews and document manager.
@@ -410,6 +430,9 @@ void BindTowDeskDoors()
     doors.StorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
     doors.VehicleCharges = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
         TfrmEditCharges(parent, &dm).Execute(int(inventoryId));
+    };
+    doors.VehiclePayments = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
+        TfrmEditChecks(parent, &dm).Execute(int(inventoryId));
     };
     doors.DocumentManager = [](TdmMain &dm, QWidget *parent, qint64 callId) {
         TfrmDocManager manager(&dm, parent);

@@ -23,6 +23,7 @@ std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenTowCall
 std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCarEditor;
 std::function<void(int)> TfrmEditCarStored::PreviewStorageInvoice;
 std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCharges;
+std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenPayments;
 
 namespace {
 
@@ -176,8 +177,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     actClearPayee = Named("actClearPayee", new QAction(QStringLiteral("Clear..."), this));
     actClearPayee->setToolTip(QStringLiteral("Clear all payee information"));
     connect(actClearPayee, &QAction::triggered, this, [this] { ClearPayee(true); });
-    // The vehicle's charges and payments belong to the accounting side, which binds the charges;
-    // its payments window is not part of this version yet.
+    // The vehicle's charges and payments belong to the accounting side, which binds them.
     actVendorCharges = Named("actVendorCharges", new QAction(QStringLiteral("Charges..."), this));
     connect(actVendorCharges, &QAction::triggered, this, [this] {
         if (!ApplyChanges() || !OpenCharges || !DataModule())
@@ -186,8 +186,12 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         rereadVehicle();
     });
     actVendorPayments = Named("actVendorPayments", new QAction(QStringLiteral("Payments..."), this));
-    actVendorPayments->setEnabled(false);
-    actVendorPayments->setToolTip(NotAvailableHint(QStringLiteral("the vehicle's payments")));
+    connect(actVendorPayments, &QAction::triggered, this, [this] {
+        if (!ApplyChanges() || !OpenPayments || !DataModule())
+            return;
+        OpenPayments(*DataModule(), Key.toLongLong(), this);
+        rereadVehicle();
+    });
     QList<QWidget *> buttons;
     for (QAction *a : {actOpenTowCall, actClearPayeeId, actClearPayee, actVendorCharges, actStorageInvoice, actVendorPayments,
                        actMoveOffLot, actOpenInventory, actApplyChanges}) {
@@ -232,6 +236,8 @@ void TfrmEditCarStored::updateActions()
     actOpenInventory->setEnabled(bool(OpenCarEditor));
     actVendorCharges->setEnabled(bool(OpenCharges));
     actVendorCharges->setToolTip(OpenCharges ? QString() : NotAvailableHint(QStringLiteral("the vehicle's charges")));
+    actVendorPayments->setEnabled(bool(OpenPayments));
+    actVendorPayments->setToolTip(OpenPayments ? QString() : NotAvailableHint(QStringLiteral("the vehicle's payments")));
 }
 
 void TfrmEditCarStored::LoadData()

@@ -53,6 +53,7 @@ public:
     static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCarEditor;
     static std::function<void(int inventoryId)> PreviewStorageInvoice;
     static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCharges;
+    static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenPayments;
 
 private:
     bool hasDetail() const;

@@ -65,7 +65,8 @@ public:
     QAction *actAddCharge, *actRecalculate, *actRecalculateAll, *actRefreshCallData, *actAddPayment, *actSavePayment;
     QAction *actRefreshCarTotals, *actClearPayeeId, *actClearPayee, *actDecodeVIN;
     // The "Inventory" tab: the current item moved into the pool's inventory and back.
-    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice, *actDecodeInventoryVIN, *actCarCharges;
+    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice, *actDecodeInventoryVIN, *actCarCharges,
+        *actCarPayments;
     // The item's inventory vehicle, edited on the tab's panel (enabled while the vehicle can be
     // opened) and posted with the call.
     TAstaClientDataSet *adsCar;

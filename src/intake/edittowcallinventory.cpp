@@ -50,14 +50,11 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     adsCar = IntakeData(this, "adsCar", StoredVehicleSql(QStringLiteral("id")), QStringLiteral("PL_INVENTORY"));
     adsCar->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
-    // The vehicle's charges open the accounting side's charges window; its payments window is
-    // not part of this version yet.
+    // The vehicle's charges and payments open the accounting side's windows.
     actCarCharges = action("actCarCharges", QStringLiteral("Charges..."));
-    QAction *payments = action("actCarPayments", QStringLiteral("Payments..."));
-    payments->setEnabled(false);
-    payments->setToolTip(NotAvailableHint(QStringLiteral("the vehicle payments")));
+    actCarPayments = action("actCarPayments", QStringLiteral("Payments..."));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actOpenInventory, actCarCharges, actStorageInvoice, payments, actClearInventory}) {
+    for (QAction *a : {actCreateInventory, actOpenInventory, actCarCharges, actStorageInvoice, actCarPayments, actClearInventory}) {
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;
@@ -87,6 +84,12 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
             return;
         TowDeskDoors().VehicleCharges(*DataModule(), this, ItemInventoryId());
         // The balance under the buttons follows the charges.
+        readInventoryCar(true);
+    });
+    connect(actCarPayments, &QAction::triggered, this, [this] {
+        if (!PostTowCallData() || !DataModule())
+            return;
+        TowDeskDoors().VehiclePayments(*DataModule(), this, ItemInventoryId());
         readInventoryCar(true);
     });
     connect(actStorageInvoice, &QAction::triggered, this, [this] {
@@ -240,6 +243,7 @@ void TfrmEditTowCall::updateInventoryActions()
     actClearInventory->setEnabled(linked);
     actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
     actCarCharges->setEnabled(linked && bool(TowDeskDoors().VehicleCharges));
+    actCarPayments->setEnabled(linked && bool(TowDeskDoors().VehiclePayments));
     // The stored-vehicle editor, the storage invoice and the charges are bound at start by the
     // libraries that own them; the hints say which are missing.
     const auto hint = [](QAction *action, bool bound, const QString &what) {
@@ -248,6 +252,7 @@ void TfrmEditTowCall::updateInventoryActions()
     hint(actOpenInventory, bool(TowDeskDoors().EditCarStored), QStringLiteral("the stored-vehicle editor"));
     hint(actStorageInvoice, bool(TowDeskDoors().StorageInvoice), QStringLiteral("the storage invoice"));
     hint(actCarCharges, bool(TowDeskDoors().VehicleCharges), QStringLiteral("the vehicle charges"));
+    hint(actCarPayments, bool(TowDeskDoors().VehiclePayments), QStringLiteral("the vehicle payments"));
     // The panel edits the linked vehicle itself, whether or not its editor can be opened.
     pnlInventory->setEnabled(linked);
 }

@@ -24,8 +24,8 @@ struct TTowDeskDoors
     std::function<void(TdmMain &dm, QWidget *parent, qint64 callId)> DocumentManager, EditComments;
     // The stored-vehicle editor on an inventory vehicle; true when it ended with OK.
     std::function<bool(TdmMain &dm, QWidget *parent, qint64 inventoryId)> EditCarStored;
-    // The charges window of an inventory vehicle.
-    std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> VehicleCharges;
+    // The charges and the vendor payments windows of an inventory vehicle.
+    std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> VehicleCharges, VehiclePayments;
 };
 TTowDeskDoors &TowDeskDoors();
 

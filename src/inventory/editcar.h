@@ -321,6 +321,8 @@ public Q_SLOTS:
     // stored; it binds the window at start (unbound, "Charges..." stays disabled).
     void actVendorChargesExecute();
     static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenCharges();
+    // The vehicle's vendor payments window, bound the same way.
+    static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenPayments();
     // The buyer tab's fees: the server recalculates or clears the automatic buyer fees of a sold
     // vehicle the buyer has not paid, after the pending edits are stored if the user says so.
     void actRecalcBuyerFeesExecute();

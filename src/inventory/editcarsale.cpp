@@ -167,7 +167,16 @@ void TfrmEditCar::buildTitlePage()
     } else {
         actVendorCharges = notYetAction(this, "actVendorCharges", QStringLiteral("Charges..."), QStringLiteral("the charges window"));
     }
-    actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
+    if (OpenPayments()) {
+        actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
+        actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
+        connect(actVendorPayments, &QAction::triggered, this, [this] {
+            if (OpenPayments() && applyEdits())
+                OpenPayments()(*this, number(adsMaster, "ID"));
+        });
+    } else {
+        actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(actionButton(tsTitle, actVendorCharges));
     buttons->addWidget(actionButton(tsTitle, actCarAuctions));
@@ -566,6 +575,12 @@ void TfrmEditCar::btnDelFromAuctionClick()
 }
 
 std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenCharges()
+{
+    static std::function<void(TfrmEditCar &, qint64)> open;
+    return open;
+}
+
+std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenPayments()
 {
     static std::function<void(TfrmEditCar &, qint64)> open;
     return open;

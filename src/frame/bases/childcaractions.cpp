@@ -74,9 +74,6 @@ void TfrmChildCarData::buildVehicleActions()
     buildDocumentActions();
     buildMailMenu();
     using R = TActionRule;
-    const auto pending = [](const char *name, const QString &caption, const QString &what) {
-        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
-    };
     const auto detail = [this](const char *column) { return DetailValue(column); };
     const auto listed = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
     const auto currentRow = [this, listed] { return listed() && DetailHasRow(); };
@@ -162,7 +159,12 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction::Separator(),
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
-        pending("actChecks", QStringLiteral("Payments"), QStringLiteral("the vendor payments of a vehicle")).NotInMenu(),
+        TListAction("actChecks", QStringLiteral("Payments"), R::Custom, [this] {
+            if (OpenPayments && !CurrentKey().isNull())
+                OpenPayments(*this, CurrentKey().toLongLong());
+        }).Test([this] { return OpenPayments && RuleHolds(TActionRule::OnlyOne); })
+            .Hint(OpenPayments ? QString() : NotAvailableHint(QStringLiteral("the vendor payments of a vehicle")))
+            .NotInMenu(),
         TListAction("actCharges", QStringLiteral("Charges"), R::Custom, [this] {
             if (OpenCharges && !CurrentKey().isNull())
                 OpenCharges(*this, CurrentKey().toLongLong());

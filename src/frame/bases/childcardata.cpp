@@ -1071,6 +1071,7 @@ std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEd
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenPayments;
 std::function<void(TfrmChildCarData &, qint64, qint64, TfrmChildCarData::TInternalChargeScan)> TfrmChildCarData::OpenInternalCharges;
 std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenFloorPlan;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAccountingData;

@@ -199,6 +199,8 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenAccountingData;
     // The charges window of a vehicle ("Charges"), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
+    // The vendor payments window of a vehicle ("Payments"), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenPayments;
     // The internal charges window of a vehicle ("Internal Charges..."), set the same way; with a
     // record id and the scan's kind it opens that record with its pickup or delivery preset.
     enum class TInternalChargeScan { None, Pickup, Delivery };

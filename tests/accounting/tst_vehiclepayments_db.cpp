@@ -1,0 +1,449 @@
+// A vehicle's vendor payments against the database: the kinds and filters of the list, payments
+// added by kind (preset with the vehicle's result) and edited, open ones deleted, a billed
+// vehicle's resulting check compared with its current result and adjusted by the server, a
+// receipt's document number changed on all its rows, advance prepaids moved to the vendor's A/R;
+// a session of another pool reaches none of it.
+#include "accounting/vehiclepaymenteditors.h"
+#include "accounting/vehiclepayments.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestVehiclePaymentsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_pool = 0;
+    int m_other = 0;
+    qint64 m_company = 0;
+    qint64 m_office = 0;
+    int m_sessions = 0;
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+    QString text(const QString &sql) { return m_db->value(sql).toString(); }
+
+    // A vehicle of the pool filed by the vendor's office, sold for the price when one is given,
+    // billed when asked.
+    qint64 vehicle(const QString &price = QString(), bool billed = false)
+    {
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, bid_paid, vendor_billed_date) "
+                                     "VALUES (%1, %2, %3, %4, %5)")
+                          .arg(m_pool)
+                          .arg(m_office)
+                          .arg(price.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'2026-01-20'"))
+                          .arg(price.isEmpty() ? QStringLiteral("NULL") : price)
+                          .arg(billed ? QStringLiteral("'2026-02-01'") : QStringLiteral("NULL")));
+    }
+
+    qint64 payment(qint64 car, int incoming, const QString &amount, int type, const QString &num, qint64 receipt, bool manual)
+    {
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, the_date, "
+                                     "receipt_id, manually_entered, payment_type_id) VALUES (%1, %2, %3, %4, %5, '%6', '2026-02-01', %7, %8, 2)")
+                          .arg(car)
+                          .arg(m_pool)
+                          .arg(incoming)
+                          .arg(amount)
+                          .arg(type)
+                          .arg(num)
+                          .arg(receipt ? QString::number(receipt) : QStringLiteral("NULL"))
+                          .arg(manual ? QStringLiteral("now()") : QStringLiteral("NULL")));
+    }
+
+    QSqlDatabase session(int pool)
+    {
+        return m_db->openSession(QStringLiteral("payments%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false);
+    }
+
+    // One statement's single answer in a session.
+    static QString answer(QSqlDatabase db, const QString &sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("failed: ") + q.lastError().text();
+        return q.value(0).toString();
+    }
+
+    // Runs work in the window on the vehicle as a clerk of the pool; message boxes answered OK,
+    // their texts in *boxes.
+    void inWindow(qint64 car, const std::function<void(TfrmEditChecks &)> &work, QStringList *asked = nullptr, QStringList *boxes = nullptr)
+    {
+        OfflineDataModule<SqlConnection> dm(session(m_pool));
+        dm.DataAccessEnabled = true;
+        TfrmEditChecks window(nullptr, &dm);
+        window.Ask = [asked](const QString &, const QString &text) {
+            if (asked)
+                *asked << text;
+            return true;
+        };
+        window.Inform = [asked](const QString &text) {
+            if (asked)
+                *asked << text;
+        };
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            work(window);
+            window.btnOk->click();
+        });
+        window.Execute(int(car));
+        if (boxes)
+            *boxes = watcher.texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const int domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Payments Domain')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('VPY', 'Payments Pool', %1)")
+                                .arg(domain)));
+        m_other = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('VPH', 'Hostile Pool')")));
+        m_company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'VPV', 'Payments Vendor')").arg(domain));
+        m_office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Main Office')").arg(m_company));
+    }
+
+    // The client's comparison of a resulting check with the vehicle's result: to the
+    // ten-thousandth, a loss on sale (incoming) standing for a negative result.
+    void resultingCheckCompare_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("proceeds equal") << "100.00" << "100.00" << false << false;
+        QTest::newRow("proceeds off by four ten-thousandths") << "100.004" << "100.00" << false << true;
+        QTest::newRow("loss on sale matches a negative result") << "-250.00" << "250.00" << true << false;
+        QTest::newRow("loss on sale against a positive result") << "250.00" << "250.00" << true << true;
+        QTest::newRow("proceeds against a loss") << "-250.00" << "250.00" << false << true;
+    }
+
+    void resultingCheckCompare()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, amount);
+        QFETCH(bool, incoming);
+        QFETCH(bool, differs);
+        QCOMPARE(TfrmEditChecks::ResultDiffers(*Money::fromDecimalText(result), *Money::fromDecimalText(amount), incoming), differs);
+    }
+
+    void docNumbers_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("digits") << "0012345" << true;
+        QTest::newRow("ten digits") << "1234567890" << true;
+        QTest::newRow("eleven digits") << "12345678901" << false;
+        QTest::newRow("a letter") << "12a" << false;
+        QTest::newRow("a quote") << "1'; drop" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void docNumbers()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, valid);
+        QCOMPARE(ValidPaymentDocNumber(number), valid);
+    }
+
+    // Kind texts, the kind and direction filters, an open payment deleted (and logged), a
+    // receipt's payment kept, and a payment gone meanwhile reported.
+    void listFiltersAndDelete()
+    {
+        const qint64 car = vehicle(QStringLiteral("500"));
+        payment(car, 1, QStringLiteral("40"), 2, QStringLiteral("11"), 0, true);
+        payment(car, 0, QStringLiteral("300"), 1, QStringLiteral("12"), 77, false);
+        payment(car, 1, QStringLiteral("55"), 11, QStringLiteral("13"), 0, true);
+        const qint64 gone = payment(car, 0, QStringLiteral("5"), 99, QStringLiteral("14"), 0, true);
+        QStringList seen;
+        QStringList asked;
+        QStringList boxes;
+        bool receiptRowDeletable = true;
+        inWindow(
+            car,
+            [&](TfrmEditChecks &window) {
+                const int num = window.adsMaster->FieldByName(QStringLiteral("num"))->Index();
+                const int kind = window.adsMaster->FieldByName(QStringLiteral("transaction_type"))->Index();
+                for (int filter = 0; filter < window.cmbFilter->count(); ++filter) {
+                    QStringList rows;
+                    for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                        if (window.RowPassesLocalFilter(row, window.FilterTexts.value(filter)))
+                            rows << window.adsMaster->CellValue(row, num).toString() + QLatin1Char(':')
+                                        + window.adsMaster->CellValue(row, kind).toString();
+                    if (!rows.isEmpty())
+                        seen << window.cmbFilter->itemText(filter) + QLatin1Char('=') + rows.join(QLatin1Char(','));
+                }
+                SaveWindowShot(window, "vehiclepayments");
+                window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("12"));
+                receiptRowDeletable = window.actDeleteCheck->isEnabled() || window.actEditCheck->isEnabled();
+                window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("14"));
+                window.actDeleteCheck->trigger();
+                window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13"));
+                m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE num = '13' AND inventory_id = %1").arg(car));
+                window.actDeleteCheck->trigger();
+            },
+            &asked, &boxes);
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=14:,13:Network Proceeds,12:Proceeds From Sale,11:Advanced Charges"),
+                                    QStringLiteral("Proceeds From Sale=12:Proceeds From Sale"),
+                                    QStringLiteral("Advance Charges=11:Advanced Charges"),
+                                    QStringLiteral("Incoming=11:Advanced Charges"), QStringLiteral("Outgoing=12:Proceeds From Sale"),
+                                    QStringLiteral("Network Proceeds=13:Network Proceeds"),
+                                    QStringLiteral("Network Incoming=13:Network Proceeds")}));
+        QVERIFY(!receiptRowDeletable);
+        QCOMPARE(asked, (QStringList{QStringLiteral(" Do you really want to delete this check?"),
+                                     QStringLiteral(" Do you really want to delete this check?")}));
+        QCOMPARE(boxes, QStringList{QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it.")});
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
+                 QStringLiteral("11,12"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE object_id = %1").arg(gone)), QStringLiteral("1"));
+    }
+
+    // The adds a vehicle offers, the preset of each result kind (a loss shows positive) and the
+    // billed question, asked for the vendor's kinds only.
+    void addsAndPresets()
+    {
+        const qint64 unsold = vehicle();
+        QStringList enabled;
+        inWindow(unsold, [&](TfrmEditChecks &window) {
+            for (QAction *add : {window.actAddPrepaids, window.actAddProceeds, window.actAddLoss, window.actAddNetworkPrepaids,
+                                 window.actAddNetworkProceeds, window.actAddNetworkLoss})
+                if (add->isEnabled())
+                    enabled << add->text();
+        });
+        QCOMPARE(enabled, QStringList{QStringLiteral("Add Adv. Prepaids Check...")});
+
+        const qint64 car = vehicle(QStringLiteral("100"), true);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Seller Fee', 350)").arg(car)));
+        QStringList asked;
+        QStringList presets;
+        inWindow(
+            car,
+            [&](TfrmEditChecks &window) {
+                window.AddPayment = [&presets](qint64, int type, Money amount) {
+                    presets << QStringLiteral("%1=%2").arg(type).arg(amount.toDecimalText());
+                    return false;
+                };
+                window.actAddLoss->trigger();
+                window.actAddPrepaids->trigger();
+                window.actAddNetworkPrepaids->trigger();
+            },
+            &asked);
+        QCOMPARE(presets, (QStringList{QStringLiteral("3=250.00"), QStringLiteral("2=0.00")}));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.first().startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
+    }
+
+    // The add editor: the kind's caption and texts, a document number that is not digits refused
+    // (the editor stays), then the row written as entered by hand (the number as a whole number); the edit editor changes an
+    // open row's amount.
+    void addAndEditEditors()
+    {
+        const qint64 car = vehicle(QStringLiteral("800"));
+        OfflineDataModule<SqlConnection> dm(session(m_pool));
+        dm.DataAccessEnabled = true;
+        TSession pool = dm.Session;
+        pool.PoolId = m_pool;
+        dm.SetSession(pool);
+        QString caption, paymentFor, amount, type;
+        bool stayed = false;
+        {
+            TfrmInsertResultCheck add(nullptr, &dm);
+            add.InventoryId = car;
+            add.Type = 1;
+            add.Amount = *Money::fromDecimalText(QStringLiteral("612.5"));
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, add, [&] {
+                caption = add.windowTitle();
+                paymentFor = add.txtPaymentFor->text();
+                amount = add.edtAmount->text();
+                type = add.cmbPaymentType->currentText();
+                SaveWindowShot(add, "vehiclepayment_add");
+                add.edtDocNumber->setText(QStringLiteral("12x"));
+                Q_EMIT add.edtDocNumber->editingFinished();
+                add.btnOk->click();
+                stayed = add.isVisible();
+                add.edtDocNumber->setText(QStringLiteral("004711"));
+                Q_EMIT add.edtDocNumber->editingFinished();
+                add.btnOk->click();
+                if (add.isVisible())
+                    add.btnCancel->click();
+            });
+            const int added = add.Execute(QVariant(), false);
+            QCOMPARE(watcher.texts.join(QLatin1Char('|')), QStringLiteral("Payment Document # must be digits only, at most 10."));
+            QCOMPARE(added, int(ModalResult::Ok));
+            QCOMPARE(caption, QStringLiteral("Add Outgoing Proceed Result Payment"));
+            QCOMPARE(paymentFor, QStringLiteral("Proceeds From Sale"));
+            QCOMPARE(amount, QStringLiteral("612.50"));
+            QCOMPARE(type, QStringLiteral("Check"));
+            QVERIFY(stayed);
+            QCOMPARE(text(QStringLiteral("SELECT incoming || ' ' || type || ' ' || amount || ' ' || num || ' ' || payment_type_id || ' ' || "
+                                         "(manually_entered IS NOT NULL) || ' ' || description FROM quendrix.pl_vendor_payment "
+                                         "WHERE inventory_id = %1").arg(car)),
+                     QStringLiteral("0 1 612.50 4711 2 true Proceeds From Sale"));
+        }
+        const qint64 id = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)).toLongLong();
+        TfrmEditCheck edit(nullptr, &dm);
+        ModalWatcher editWatcher(QMessageBox::Ok);
+        RunWhenShown(editWatcher, edit, [&] {
+            paymentFor = edit.txtPaymentFor->text();
+            edit.edtAmount->setText(QStringLiteral("600.25"));
+            Q_EMIT edit.edtAmount->editingFinished();
+            edit.btnOk->click();
+            if (edit.isVisible())
+                edit.btnCancel->click();
+        });
+        const int edited = edit.Execute(id, false);
+        QCOMPARE(editWatcher.texts, QStringList());
+        QCOMPARE(edited, int(ModalResult::Ok));
+        QCOMPARE(paymentFor, QStringLiteral("Proceeds From Sale"));
+        QCOMPARE(text(QStringLiteral("SELECT amount FROM quendrix.pl_vendor_payment WHERE id = %1").arg(id)), QStringLiteral("600.25"));
+    }
+
+    // A billed vehicle's loss-on-sale check of 250.00 matches a result of -250.00; once the
+    // result moves, the clerk's adjustment goes through the server and is recorded, while the
+    // clerk's own update of the receipt's payment is refused. Another pool's session reaches
+    // neither the routine nor the rows.
+    void adjustResultingCheck()
+    {
+        const qint64 car = vehicle(QStringLiteral("0"), true);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Seller Fee', 250)").arg(car)));
+        const qint64 check = payment(car, 1, QStringLiteral("250"), 3, QStringLiteral("21"), 78, false);
+        QStringList asked;
+        const auto adjust = [&] {
+            inWindow(car, [&](TfrmEditChecks &window) {
+                QVERIFY(window.VendorBilled);
+                QVERIFY(window.actAdjustResultCheck->isEnabled());
+                QVERIFY(!window.actMovePrepaidsToAR->isEnabled());
+                window.actAdjustResultCheck->trigger();
+            }, &asked);
+        };
+        adjust();
+        QCOMPARE(asked, QStringList{QStringLiteral("Current Financial Result: -250.00\r\n\r\nThere Is Nothing To Adjust!")});
+        asked.clear();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = 400 WHERE id = %1").arg(car)));
+        {
+            QSqlQuery q(session(m_pool));
+            QVERIFY(!q.exec(QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = 150 WHERE id = %1").arg(check)));
+            QVERIFY(q.lastError().text().contains(QStringLiteral("changes only with its receipt")));
+        }
+        {
+            QSqlDatabase hostile = session(m_other);
+            QCOMPARE(answer(hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.adjust_vendor_payment(%1)").arg(check)),
+                     QStringLiteral("There is no such payment."));
+            QCOMPARE(answer(hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.change_payment_doc_number(%1, '9')").arg(check)),
+                     QStringLiteral("There is no such receipt payment."));
+            QCOMPARE(answer(hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car)),
+                     QStringLiteral("There is no such vehicle."));
+            QSqlQuery q(hostile);
+            QVERIFY(q.exec(QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = 1 WHERE inventory_id = %1").arg(car)));
+            QCOMPARE(q.numRowsAffected(), 0);
+        }
+        QCOMPARE(text(QStringLiteral("SELECT incoming || ' ' || type || ' ' || amount FROM quendrix.pl_vendor_payment WHERE id = %1").arg(check)),
+                 QStringLiteral("1 3 250.00"));
+        adjust();
+        QCOMPARE(asked, QStringList{QStringLiteral("Current Financial Result: 150.00\r\n\r\nDo You Want To Adjust The Resulting Check To "
+                                                   "Match The Current Financial Result of This Car?")});
+        QCOMPARE(text(QStringLiteral("SELECT incoming || ' ' || type || ' ' || amount || ' ' || receipt_id FROM quendrix.pl_vendor_payment "
+                                     "WHERE id = %1").arg(check)),
+                 QStringLiteral("0 1 150.00 78"));
+        QCOMPARE(text(QStringLiteral("SELECT event_type || ' ' || old_value || ' ' || new_value FROM quendrix.pl_exception_event "
+                                     "WHERE object_id = %1").arg(check)),
+                 QStringLiteral("CHANGE_ISSUED_VENDORPAYMENT 250.00 150.00"));
+        // A hand-entered row is not a resulting check: the server refuses it whatever the client.
+        const qint64 manual = payment(car, 0, QStringLiteral("10"), 1, QStringLiteral("22"), 78, true);
+        QCOMPARE(answer(session(m_pool), QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.adjust_vendor_payment(%1)").arg(manual)),
+                 QStringLiteral("This payment is not a resulting check of a receipt or payment run."));
+    }
+
+    // The number change: refusals said before the server is asked; a good number lands on every
+    // vehicle payment of the receipt, its resulting and offset payments and its name (cut to 20).
+    void changeDocNumber()
+    {
+        const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, name, complex) "
+                                                     "VALUES (%1, %2, 'Check #1', 2)").arg(m_pool).arg(m_company));
+        const qint64 car = vehicle(QStringLiteral("300"), true);
+        const qint64 other = vehicle(QStringLiteral("200"), true);
+        payment(car, 0, QStringLiteral("300"), 1, QStringLiteral("1"), receipt, false);
+        payment(other, 0, QStringLiteral("200"), 1, QStringLiteral("1"), receipt, false);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (pool_id, receipt_id, amount, complex, auto, num, doc_number, "
+                                          "vendor_or_buyer, company_id) VALUES (%1, %2, 500, 2, 2, 1, '1', 'VENDOR', %3), "
+                                          "(%1, %2, 20, 2, 0, 1, '1', 'VENDOR', %3)").arg(m_pool).arg(receipt).arg(m_company)));
+        QStringList boxes;
+        QStringList typed{QString(), QStringLiteral("12345678901"), QStringLiteral("12a"), QStringLiteral("9876543210")};
+        inWindow(
+            car,
+            [&](TfrmEditChecks &window) {
+                window.EnterDocNumber = [&typed](QString &number) {
+                    number = typed.takeFirst();
+                    return true;
+                };
+                for (int i = 0; i < 4; ++i) {
+                    QVERIFY(window.actChangeDocNumber->isEnabled());
+                    window.actChangeDocNumber->trigger();
+                }
+            },
+            nullptr, &boxes);
+        // The billed warning as the window opens, then the three refusals.
+        QCOMPARE(boxes.mid(1).join(QLatin1Char('|')), QStringLiteral("Payment Document # Cannot Be Empty!|Payment Document # Cannot Be More "
+                                                                     "Than 10 Digits!|Payment Document # must be digits only."));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',') FROM quendrix.pl_vendor_payment WHERE receipt_id = %1").arg(receipt)),
+                 QStringLiteral("9876543210,9876543210"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(auto || ':' || num || ':' || doc_number, ',' ORDER BY auto) FROM quendrix.pl_buyer_payment "
+                                     "WHERE receipt_id = %1").arg(receipt)),
+                 QStringLiteral("0:1:1,2:9876543210:9876543210"));
+        QCOMPARE(text(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(receipt)),
+                 QStringLiteral("Check #9876543210"));
+    }
+
+    // The vehicle's open advance prepaids move to the vendor company's A/R; a receipt's row and
+    // an outgoing one stay; a vehicle billed since the window read it is refused.
+    void movePrepaidsToAR()
+    {
+        const qint64 car = vehicle(QStringLiteral("900"));
+        payment(car, 1, QStringLiteral("75.25"), 2, QStringLiteral("31"), 0, true);
+        payment(car, 1, QStringLiteral("20"), 2, QStringLiteral("32"), 79, false);
+        payment(car, 0, QStringLiteral("5"), 2, QStringLiteral("33"), 0, true);
+        QStringList asked;
+        QStringList boxes;
+        inWindow(car, [&](TfrmEditChecks &window) {
+            QVERIFY(window.actMovePrepaidsToAR->isEnabled());
+            window.actMovePrepaidsToAR->trigger();
+        }, &asked, &boxes);
+        QCOMPARE(boxes.join(QLatin1Char('|')), QString());
+        QCOMPARE(asked, QStringList{QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?")});
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
+                 QStringLiteral("32,33"));
+        QCOMPARE(text(QStringLiteral("SELECT amount || ' ' || doc_number || ' ' || company_id || ' ' || orgbox_id || ' ' || complex || ' ' || type "
+                                     "FROM quendrix.pl_buyer_payment WHERE doc_number = '31' AND pool_id = %1").arg(m_pool)),
+                 QStringLiteral("75.25 31 %1 %2 2 4").arg(m_company).arg(m_office));
+
+        inWindow(car, [&](TfrmEditChecks &window) {
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = now() WHERE id = %1").arg(car));
+            window.actMovePrepaidsToAR->trigger();
+        }, nullptr, &boxes);
+        QCOMPARE(boxes.filter(QStringLiteral("You Cannot Move ALL")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestVehiclePaymentsDb)
+#include "tst_vehiclepayments_db.moc"
