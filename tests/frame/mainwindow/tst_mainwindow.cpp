@@ -939,20 +939,10 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payments of vehicles, vendors, dealers, tow companies and yards, the
-        // check runs and registers, the tills and the accounting exchange.
+        // What waits: the payment runs of vendors, dealers, tow companies and yards, the check
+        // registers, the tills and the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
-            QStringLiteral("frmActive: Payments"),
-            QStringLiteral("frmAuctions: Payments"),
-            QStringLiteral("frmDeficit: Payments"),
-            QStringLiteral("frmDovrel: Payments"),
-            QStringLiteral("frmEditCarAssignment: Payments"),
-            QStringLiteral("frmEditCarAssignment: Payments..."),
-            QStringLiteral("frmEditCarStored: Payments..."),
-            QStringLiteral("frmEditTowCall: Payments"),
-            QStringLiteral("frmEditTowCall: Payments..."),
-            QStringLiteral("frmLocate: Payments"),
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
             QStringLiteral("frmMain: Advanced Tow Company Payment..."),
@@ -975,12 +965,8 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
             QStringLiteral("frmMain: Undo Advanced Vendor Company Payment..."),
             QStringLiteral("frmMain: Vendor Check Printing..."),
-            QStringLiteral("frmNewAssignment: Payments"),
-            QStringLiteral("frmTitles: Payments"),
             QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
-            QStringLiteral("frmTowInventory: Payments"),
             QStringLiteral("frmTowInventory: QuickBooks Sync..."),
-            QStringLiteral("frmWorkflow: Payments"),
         };
         QCOMPARE(waiting, expected);
     }
@@ -998,6 +984,8 @@ private Q_SLOTS:
         QTest::newRow("after a scan: E-Fax/E-Mail") << 4 << "TfrmFaxScannedCarFiles";
         QTest::newRow("charges: Internal Charges...") << 5 << "TfrmEditInternalCharges";
         QTest::newRow("network vehicle: Local Car Internal Charges") << 6 << "TfrmEditInternalCharges";
+        QTest::newRow("stored vehicle: Payments...") << 7 << "TfrmEditChecks";
+        QTest::newRow("tow call: Payments...") << 8 << "TfrmEditChecks";
     }
 
     void doorsOpenTheirWindows()
@@ -1053,6 +1041,14 @@ private Q_SLOTS:
             [&] {
                 QVERIFY(TfrmEditCarDestPool::LocalCarWindows().InternalCharges);
                 TfrmEditCarDestPool::LocalCarWindows().InternalCharges(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TfrmEditCarStored::OpenPayments);
+                TfrmEditCarStored::OpenPayments(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TowDeskDoors().VehiclePayments);
+                TowDeskDoors().VehiclePayments(dm, nullptr, 5);
             },
         };
         doors[door]();
