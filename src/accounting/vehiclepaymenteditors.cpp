@@ -52,7 +52,7 @@ TfrmVendorPaymentEditor::TfrmVendorPaymentEditor(QWidget *parent, TdmMain *dataM
     : TfrmEditCompanyEntry(parent, dataModule)
     , adsPaymentTypes(Named("adsPaymentTypes", new TAstaClientDataSet(this)))
 {
-    resize(460, 300);
+    resize(460, 250);
     adsMaster->SetSQL(QStringLiteral("select P.* from pl_vendor_payment P where P.id = :Key"));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsMaster->UpdateTableName = QStringLiteral("pl_vendor_payment");
