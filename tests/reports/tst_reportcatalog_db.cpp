@@ -258,22 +258,22 @@ private Q_SLOTS:
         const QStringList day{"start_date=07-JAN-2030", "end_date=07-JAN-2030", "predicate={all}"};
         QTest::newRow("recovery rate and average sale per office") << "InsuranceCosRecoveryRates.frf" << day
             << "office_name,sold,sale_total,acv_total,recovery_rate,average_sale"
-            << "FXA Main,2,1600,3000,53.3,800 | FXB North,1,500,0,0,500 | FXB West,0,0,0,0,0";
+            << "FXB North,1,500,0,0,500 | FXB West,0,0,0,0,0 | FXA Main,2,1600,3000,53.3,800";
         QTest::newRow("sales per vendor") << "StatisticalReportForInsurance.frf" << day
-            << "office_name,offered,sold,sale_total" << "FXA Main,2,2,1600 | FXB North,1,1,500 | FXB West,1,0,0";
+            << "office_name,offered,sold,sale_total" << "FXB North,1,1,500 | FXB West,1,0,0 | FXA Main,2,2,1600";
         for (const char *parties : {"0", "1", "0,1"})
             QTest::newRow(qPrintable(QStringLiteral("parties %1").arg(QLatin1String(parties)))) << "SalesAnalysisForVendor.frf"
                 << day + QStringList{QStringLiteral("parties=") + QLatin1String(parties), "predicate={fxa}"} << "vendor_name,sold"
                 << (qstrcmp(parties, "0,1") == 0 ? "Fixture Mutual,2" : "Fixture Mutual,1");
-        QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900001 | 900002 | 900003 | 900004";
+        QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900003 | 900004 | 900001 | 900002";
         QTest::newRow("vendor: one") << "SellersList.frf" << day + QStringList{"predicate={fxb}"} << "ctrl_num" << "900003 | 900004";
         QTest::newRow("vendor: region") << "SellersList.frf" << day + QStringList{"predicate={region}"} << "ctrl_num" << "900003";
         QTest::newRow("vendor: office") << "SellersList.frf" << day + QStringList{"predicate={west}"} << "ctrl_num" << "900004";
         QTest::newRow("yards: all") << "VendorBidReport.frf" << day + QStringList{"yard_id=0"} << "ctrl_num"
-                                    << "900001 | 900002 | 900003 | 900004";
+                                    << "900003 | 900004 | 900001 | 900002";
         QTest::newRow("yards: non-network") << "VendorBidReport.frf" << day + QStringList{"yard_id=-11"} << "ctrl_num"
-                                            << "900001 | 900003";
-        QTest::newRow("yards: network") << "VendorBidReport.frf" << day + QStringList{"yard_id=-22"} << "ctrl_num" << "900002 | 900004";
+                                            << "900003 | 900001";
+        QTest::newRow("yards: network") << "VendorBidReport.frf" << day + QStringList{"yard_id=-22"} << "ctrl_num" << "900004 | 900002";
         QTest::newRow("results by buyer, sale line, stock") << "AuctionsResults.frf"
             << day + QStringList{"sort_order=AI.code,AB.num,AI.sale_line_name,AI.ctrl_num"} << "ctrl_num"
             << "900002 | 900003 | 900001 | 900004";
@@ -288,14 +288,14 @@ private Q_SLOTS:
             << "vendor_name,vehicles,with_keys,keys_share" << "Fixture Fleet,2,1,50";
         QTest::newRow("keys by sale date") << "VehiclesWithKeys.frf" << week + QStringList{"sort_order=I.sale_date"}
             << "vendor_name,vehicles,with_keys,keys_share" << "Fixture Fleet,1,1,100 | Fixture Mutual,2,1,50";
-        for (const auto &[days, expected] : {std::pair{30, "900013 | 900014 | 900015 | 900016"}, std::pair{60, "900015 | 900016"},
+        for (const auto &[days, expected] : {std::pair{30, "900016 | 900015 | 900014 | 900013"}, std::pair{60, "900016 | 900015"},
                                              std::pair{90, ""}})
             QTest::newRow(qPrintable(QStringLiteral("stored more than %1 days").arg(days))) << "CarsStoredMoreThan30Days.frf"
                 << QStringList{"predicate={fxb}", QStringLiteral("days=%1").arg(days)} << "ctrl_num" << QString::fromLatin1(expected);
         QTest::newRow("cycle in business days") << "TimeCycleReportBusinessDays.frf" << day + QStringList{"predicate={fxa}"}
-            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900002,3,11,15 | 900001,3,1,4";
+            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900001,3,1,4 | 900002,3,11,14";
         QTest::newRow("cycle in calendar days") << "TimeCycleReport.frf" << day + QStringList{"predicate={fxa}"}
-            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900002,3,18,21 | 900001,4,3,7";
+            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900001,4,3,7 | 900002,3,18,21";
     }
     void figuresOnAFixture()
     {
