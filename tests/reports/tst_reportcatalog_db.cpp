@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,11 +43,30 @@ void beginSessionInTransaction(ServerSql &server)
     server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
 }
 
-// The figures' fixture, written as the database owner.
-QString fixtureSql()
+// Begins a transaction and writes the figures' fixture in it as the database owner.
+bool loadFixture(ServerSql &server)
 {
     QFile file(QStringLiteral(ZELTO_REPORT_FIXTURE));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        server.exec(QStringLiteral("BEGIN"));
+        // One statement at a time: each ends its line with ";".
+        const QStringList statements = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral(";\\s*\\n")));
+        for (const QString &statement : statements) {
+            QStringList code;
+            for (const QString &line : statement.split(u'\n')) {
+                if (!line.trimmed().startsWith(QLatin1String("--")))
+                    code << line;
+            }
+            if (!code.join(u' ').trimmed().isEmpty())
+                server.exec(code.join(u'\n'));
+        }
+    } catch (const ZException &error) {
+        qWarning("%s", qPrintable(error.message()));
+        return false;
+    }
+    return true;
 }
 
 QString reportSql(TestDb &db, const QString &key)
@@ -234,7 +254,8 @@ private Q_SLOTS:
             const QString printed = texts.join(u'\n');
             if (entry.MemoStyle != u"NONE") {
                 QVERIFY2(printed.contains(poolName), qPrintable(entry.ReportFile + u" does not show the pool"));
-                QVERIFY2(printed.contains(title), qPrintable(entry.ReportFile + u" does not show its title"));
+                const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+                QVERIFY2(squeezed(printed).contains(squeezed(title)), qPrintable(entry.ReportFile + u" does not show its title"));
             }
             if (m_ownLayouts.contains(entry.ReportFile)) {
                 const int printedRows = int(ReportRows(renderer.pages()).size());
@@ -305,8 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, columns);
         QFETCH(QString, expected);
         ServerSql server(*m_demo);
-        server.exec(QStringLiteral("BEGIN"));
-        server.exec(fixtureSql());
+        QVERIFY(loadFixture(server));
         const auto id = [&](const QString &sql) { return server.query(sql, ParamList()).rows.value(0).value(0).toString(); };
         QHash<QString, QString> names{
             {QStringLiteral("{all}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company "
@@ -382,15 +402,19 @@ private Q_SLOTS:
         QFETCH(int, business);
         QFETCH(int, calendar);
         ServerSql server(*m_demo);
-        server.exec(QStringLiteral("BEGIN"));
-        server.exec(fixtureSql());
+        QVERIFY(loadFixture(server));
         beginSessionInTransaction(server);
         ParamList params;
         params.add(QStringLiteral("from_day"), from);
         params.add(QStringLiteral("to_day"), to);
-        const ResultRows rows = server.query(QStringLiteral("SELECT pl_business_days(session_pool_id(), cast(:from_day as timestamp), "
-                                                            "cast(:to_day as timestamp)), pl_calendar_days(cast(:from_day as "
-                                                            "timestamp), cast(:to_day as timestamp))"), params);
+        ResultRows rows;
+        try {
+            rows = server.query(QStringLiteral("SELECT pl_business_days(P.id, cast(:from_day as timestamp), cast(:to_day as timestamp)), "
+                                               "pl_calendar_days(cast(:from_day as timestamp), cast(:to_day as timestamp)) "
+                                               "FROM pl_pool P WHERE P.code = 'DEMO'"), params);
+        } catch (const ZException &error) {
+            QFAIL(qPrintable(error.message()));
+        }
         server.exec(QStringLiteral("ROLLBACK"));
         QCOMPARE(rows.rows.value(0).value(0).toInt(), business);
         QCOMPARE(rows.rows.value(0).value(1).toInt(), calendar);

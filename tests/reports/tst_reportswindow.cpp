@@ -152,7 +152,7 @@ QVariantList storedRow()
                          QStringLiteral("days:integer=@sort|30"));
     r[13] = QString();
     r[23] = QStringLiteral("Stored");
-    r[24] = QStringLiteral("more than 30 days=30\nmore than abc days=abc");
+    r[24] = QStringLiteral("more than 30 days=30\nmore than 60 days=60\nmore than abc days=abc");
     r[26] = QStringLiteral("DAYS");
     return r;
 }
@@ -602,8 +602,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         const ParamList sent = dm->connection.queriesExcept({QStringLiteral("from pl_pool")}).last().params;
         QCOMPARE(sent.asString(param.toLatin1().constData()), expected);
-        const QString title = dm->connection.procs.first().params.asString("IREPORT_NAME");
-        QVERIFY2(title.endsWith(titleEnd), qPrintable(title));
+        QVERIFY2(window->PreviewTitle().endsWith(titleEnd), qPrintable(window->PreviewTitle()));
     }
 
     // An entry still waiting for its report stands disabled with its hint and runs nothing; a
