@@ -21,21 +21,24 @@ SET dpv_new_id = CASE WHEN S.n = 1 THEN (SELECT inventory_id FROM sold WHERE n =
 FROM sold S
 WHERE S.inventory_id = I.id AND S.n <= 2;
 
--- A rerun: the last vehicle sold at the pool's latest auction of last month ran, unsold, at the
--- auction before it.
-INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, is_sold, bid_amount, no_sale_date)
-SELECT P.prev_id, S.inventory_id, S.sale_line_id, '99', 0, 100, P.prev_date
-FROM (SELECT A.id, A.the_date, lag(A.id) OVER (ORDER BY A.the_date) AS prev_id,
-             lag(A.the_date) OVER (ORDER BY A.the_date) AS prev_date
-      FROM pl_auction A
-      WHERE A.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') AND upper(A.type) NOT IN ('DIRECT SALE', 'NETWORK SALE')
-        AND A.the_date >= add_months(trunc(sysdate(), 'MM'), -2) AND A.the_date < trunc(sysdate(), 'MM')) P
-JOIN LATERAL (SELECT AI.inventory_id, AI.sale_line_id FROM pl_auction_inventory AI
-              WHERE AI.auction_id = P.id AND nvl(AI.is_sold, 0) > 0 ORDER BY AI.inventory_id DESC LIMIT 1) S ON true
-WHERE P.prev_id IS NOT NULL AND P.the_date = (SELECT max(A2.the_date) FROM pl_auction A2
-      WHERE A2.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') AND upper(A2.type) NOT IN ('DIRECT SALE', 'NETWORK SALE')
-        AND A2.the_date < trunc(sysdate(), 'MM'))
-  AND NOT EXISTS (SELECT 1 FROM pl_auction_inventory X WHERE X.auction_id = P.prev_id AND X.inventory_id = S.inventory_id);
+-- A rerun: the last vehicle sold at the pool's latest auction of last month ran, unsold, at an
+-- earlier sale of its own (closed, ten days before last month began).
+INSERT INTO pl_auction (pool_id, code, the_date, type, web_text, calendar_text, auction_is_ready, allow_vb, location_id,
+                        closed_date)
+SELECT P.id, 'DEMO-' || to_char(D.day, 'YYMMDD'), D.day + interval '10 hours', 'Regular', 'Weekly sale', 'Demo rerun sale', 1, 0,
+       0, D.day + interval '18 hours'
+FROM pl_pool P
+CROSS JOIN (SELECT add_months(trunc(sysdate(), 'MM'), -1) - interval '10 days' AS day) D
+WHERE P.code = 'DEMO';
+INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, seq_order, is_sold, bid_amount, no_sale_date)
+SELECT R.id, S.inventory_id, S.sale_line_id, '99', 99, 0, 100, R.the_date
+FROM pl_auction R
+JOIN LATERAL (SELECT AI.inventory_id, AI.sale_line_id
+              FROM pl_auction_inventory AI JOIN pl_auction A ON A.id = AI.auction_id
+              WHERE A.pool_id = R.pool_id AND nvl(AI.is_sold, 0) > 0
+                AND A.the_date >= add_months(trunc(sysdate(), 'MM'), -1) AND A.the_date < trunc(sysdate(), 'MM')
+              ORDER BY A.the_date DESC, AI.inventory_id DESC LIMIT 1) S ON true
+WHERE R.calendar_text = 'Demo rerun sale';
 
 -- The fourth Thursday of last month is a holiday of pool DEMO.
 INSERT INTO pl_holiday (pool_id, holiday, name)
@@ -57,7 +60,8 @@ UPDATE pl_inventory I SET moved_to_lot_date = trunc(sysdate()) - (CASE L.n WHEN 
 FROM lot L
 WHERE L.id = I.id AND L.n <= 3;
 
--- Exceptional events of this month: a charge deleted, an amount changed and a report run.
+-- Exceptional events of this month: a charge deleted, a sale amount changed and a receipt
+-- deleted (the report runs of the month are the ones the demo's users make).
 INSERT INTO pl_exception_event (event_type, inventory_id, fee_name, old_value, new_value, report_code, report_name,
                                 user_id, pool_id, db_user, event_date)
 SELECT V.event_type, (SELECT min(I.id) FROM pl_inventory I WHERE I.pool_id = P.id AND I.sale_date IS NOT NULL),
@@ -68,6 +72,6 @@ FROM pl_pool P
 CROSS JOIN (VALUES
     ('DELETE_CHARGE', 'Storage Fee', 45.00, NULL, NULL, NULL),
     ('CHANGE_SALE_AMOUNT', 'Sale Amount', 1200.00, 1250.00, NULL, NULL),
-    ('REPORT_RUN', NULL, NULL, NULL, 'AuctionsResults', 'Auctions Results')
+    ('DELETE_RECEIPT', 'Receipt', 1250.00, NULL, NULL, NULL)
 ) AS V (event_type, fee_name, old_value, new_value, report_code, report_name)
 WHERE P.code = 'DEMO';
