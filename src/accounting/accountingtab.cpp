@@ -1,16 +1,17 @@
 #include "accounting/accountingtab.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/companyaccountingdata.h"
-#include "printing/dialogs/filterdialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -47,7 +48,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
                 {QStringLiteral("TRANS_CLASS"), QStringLiteral("Trans.Source")},
                 {QStringLiteral("TRANS_TYPE"), QStringLiteral("Trans.Type")},
                 {QStringLiteral("TRANS_CODE"), QStringLiteral("Trans.Code")},
-                {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name")},
+                {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name"), 24},
                 {QStringLiteral("TRANS_NAME_2"), QStringLiteral("Trans.Account 1")},
                 {QStringLiteral("TRANS_NAME_3"), QStringLiteral("Trans.account 2")},
                 {QStringLiteral("TRANS_DATE"), QStringLiteral("Trans.Date")},
@@ -71,6 +72,9 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     // The journal has no mail, fax, comments or history of its own, and no detail.
     for (QAction *inherited : {actSendEmail, actFAX, actEditComments, actLogHistory})
         inherited->setVisible(false);
+    for (const char *name : {"btnEMail", "btnFAX", "btnComments"})
+        if (auto *button = findChild<QToolButton *>(QLatin1String(name)))
+            button->hide();
     pnlBottom->hide();
     // Back on the tab a second after leaving it, the list is read again.
     tmrRefresh->setInterval(1000);
@@ -112,20 +116,10 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     actFindSelectedItems->setObjectName(QStringLiteral("actFindSelectedItems"));
     connect(actFindSelectedItems, &QAction::triggered, this, &TfrmAccounting::FindSelectedItems);
 
-    AskPeriodDate = [this](const QString &caption, const QDate &proposed) -> std::optional<QDate> {
-        TdlgFilter dialog(this, dataModule());
-        QString value = FilterDateText(proposed);
-        QString second;
-        QString label;
-        if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
-            return std::nullopt;
-        return ParseFilterDate(value);
+    AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
+        return AskPeriodDateDialog(this, dataModule(), caption, proposed);
     };
-    ConfirmPeriodDelete = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Delete Accounting Data"), question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
-               == QMessageBox::Yes;
-    };
+    ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
 }
 

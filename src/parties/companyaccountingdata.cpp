@@ -22,21 +22,29 @@ TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModul
     edtLastDate = Named("edtLastDate", new QLineEdit(this));
     edtLastDate->setReadOnly(true);
     edtLastDate->setAccessibleName(QStringLiteral("LAST Accounting Date"));
-    AskPeriodDate = [this](const QString &caption, const QDate &proposed) -> std::optional<QDate> {
-        TdlgFilter dialog(this, DataModule());
-        QString value = FilterDateText(proposed);
-        QString second;
-        QString label;
-        if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
-            return std::nullopt;
-        return ParseFilterDate(value);
+    AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
+        return AskPeriodDateDialog(this, DataModule(), caption, proposed);
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ConfirmPeriodDelete = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Delete Accounting Data"), question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
-               == QMessageBox::Yes;
-    };
+    ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
+}
+
+std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed)
+{
+    TdlgFilter dialog(parent, dataModule);
+    QString value = FilterDateText(proposed);
+    QString second;
+    QString label;
+    if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
+        return std::nullopt;
+    return ParseFilterDate(value);
+}
+
+bool ConfirmPeriodDeleteBox(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, QStringLiteral("Delete Accounting Data"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool IsPeriodDelete(const QString &procedure)
@@ -145,7 +153,7 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
 TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
     : TfrmAccountingJournal(parent, dataModule)
     , m_companyParam(QLatin1String(side.companyParam))
-    , m_noun(QLatin1String(side.noun).toLower())
+    , m_noun(QString::fromLatin1(side.noun).toLower())
 {
     const QString noun = QLatin1String(side.noun);
     setObjectName(QLatin1String(side.objectName));

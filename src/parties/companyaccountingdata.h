@@ -58,6 +58,11 @@ private:
     QList<QAction *> m_periodActions;
 };
 
+// The period date dialog (caption, proposed date); nothing on Cancel or a blank answer.
+std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed);
+// Yes/No before a period's data is deleted; No is the default.
+bool ConfirmPeriodDeleteBox(QWidget *parent, const QString &question);
+
 // The package's procedures that remove a period's data are its DELETE_ ones.
 bool IsPeriodDelete(const QString &procedure);
 // The question asked before a period's data of that scope is deleted.

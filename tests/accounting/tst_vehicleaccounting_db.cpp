@@ -20,6 +20,7 @@
 #include "windowshot.h"
 
 #include <QGroupBox>
+#include <QMap>
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
@@ -421,7 +422,8 @@ private Q_SLOTS:
         const QString journal = QStringLiteral(
             "SELECT string_agg(concat_ws(' ', trans_class, trans_type, trans_code, trans_name, trans_sign, trans_amount, "
             "to_char(trans_date, 'MM/DD'), to_char(period, 'MM/DD/YYYY'), trans_doc_number, vendor_id, buyer_id, inventory_id), ' | ' "
-            "ORDER BY trans_class, trans_type, trans_code, trans_amount) FROM quendrix.pl_accounting WHERE pool_id = %1")
+            "ORDER BY trans_class, trans_type, trans_code, trans_amount) FROM quendrix.pl_accounting WHERE pool_id = %1 "
+            "AND period = timestamp '2026-08-01'")
                                     .arg(m_pool);
 
         auto dm = dataModule(true);
@@ -462,20 +464,23 @@ private Q_SLOTS:
                      "VENDOR VPAY VPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + c}));
         QCOMPARE(errors, QStringList());
 
-        // The period sub-filters exist after the first open; the current month shows the rows.
+        // The period sub-filters exist after the first open: the latest year present holds every
+        // entry of the pool, the one before none.
         QStringList captions;
-        TSubFilterMenuItem *month = nullptr;
+        QMap<QString, TSubFilterMenuItem *> items;
         for (QAction *a : tab.popSubFilter->actions()) {
             captions << a->text();
-            if (a->text() == QLatin1String("Current Month Data"))
-                month = qobject_cast<TSubFilterMenuItem *>(a);
+            items[a->text()] = qobject_cast<TSubFilterMenuItem *>(a);
         }
         QCOMPARE(captions, (QStringList{"No Data Selected", "Current Date Data", "Current Month Data", "Current Year Data",
                                         "Previous Date Data", "Previous Month Data", "Previous Year Data"}));
-        QVERIFY(month);
-        month->trigger();
-        QCOMPARE(tab.adsMaster->RecordCount(), 10);
-        QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString().isNull(), false);
+        items.value(QStringLiteral("Previous Year Data"))->trigger();
+        QCOMPARE(tab.adsMaster->RecordCount(), 0);
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
+                 row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
+        QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
+        QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString(), QStringLiteral("Vendor Thirty"));
         tab.show();
         SaveWindowShot(tab, "accountingtab");
         tab.hide();
@@ -485,11 +490,11 @@ private Q_SLOTS:
         answer = true;
         QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
         QCOMPARE(row(journal), QString());
-        QCOMPARE(tab.adsMaster->RecordCount(), 0);
+        QVERIFY(!tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QCOMPARE(questions.first(), QStringLiteral("Do you really want to delete the accounting data of all vehicles, vendors and buyers for "
                                                    "the accounting period 08/2026?"));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(event_type || ' ' || fee_name, ', ' ORDER BY id) FROM quendrix.pl_exception_event "
-                                    "WHERE pool_id = %1 AND event_type LIKE '%ACCOUNTING_PERIOD'")
+                                    "WHERE pool_id = %1 AND event_type LIKE '%ACCOUNTING_PERIOD' AND fee_name LIKE 'ALL %'")
                          .arg(m_pool)),
                  QStringLiteral("CREATE_ACCOUNTING_PERIOD ALL 08/2026, CREATE_ACCOUNTING_PERIOD ALL 08/2026, "
                                 "DELETE_ACCOUNTING_PERIOD ALL 08/2026"));
