@@ -95,15 +95,16 @@ int TfrmCompanyAccountRows::Execute(int companyId)
     return result;
 }
 
-QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run)
+QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom)
 {
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    QWidget *panel = bottom ? pnlBottom : pnlTop;
+    auto *row = static_cast<QHBoxLayout *>(panel->layout());
     auto *a = Named(name, new QAction(caption, this));
-    auto *button = NamedButton(pnlTop, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
+    auto *button = NamedButton(panel, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
     connect(button, &QPushButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
     connect(a, &QAction::triggered, this, run);
-    top->insertWidget(top->count() - 1, button); // before the stretch
+    row->insertWidget(row->count() - (bottom ? 2 : 1), button); // before the stretch
     return a;
 }
 
@@ -202,6 +203,11 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
     });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::updateSelection);
+    const QString plan = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");
+    actRecalc = addTopAction(buyer ? "actBFP_Recalc" : "actVFP_Recalc", QStringLiteral("Recalc.%1 Charges").arg(plan),
+                             [this] { Recalculate(false); }, true);
+    actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
+                                [this] { Recalculate(true); }, true);
     // The footer under the grid: the count and sum of the charges the filter shows.
     lblFooter = Named("lblFooter", new QLabel(this));
     layout()->addWidget(lblFooter);
@@ -242,6 +248,8 @@ void TfrmCompanyChargeRows::updateRowActions()
     actAddCharge->setEnabled(Id > 0);
     actEditCharge->setEnabled(row && Id > 0);
     actDeleteCharge->setEnabled(row && Id > 0 && currentNumber("receipt_id") == 0);
+    actRecalc->setEnabled(Id > 0 && InventoryId != 0);
+    actEstRecalc->setEnabled(Id > 0 && InventoryId != 0);
     int count = 0;
     Money total;
     const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
@@ -297,6 +305,33 @@ bool TfrmCompanyChargeRows::DeleteCharge()
     });
     actRefreshGridExecute();
     updateSelection();
+    return done;
+}
+
+bool TfrmCompanyChargeRows::Recalculate(bool estimated)
+{
+    if (InventoryId == 0)
+        return false;
+    const QString question =
+        !m_buyer ? QStringLiteral("The Vehicle may be SOLD and Vendor may be BILLED!!!\r\n\r\nChanging any charge(s) may cause WRONG "
+                                  "PROCEED RESULT!!!\r\nIf you have to change/insert/delete any charge(s), you must fix the results as "
+                                  "well.\r\n\r\nDo You Really Want to procced?")
+        : estimated ? QStringLiteral("Do You Want to Recalculate All Buyer A/R Estimated Charges For This Vehicle?")
+                    : QStringLiteral("Do You Want to Recalculate All Buyer A/R Charges For This Vehicle?");
+    if (!ConfirmYesNo(windowTitle(), question))
+        return false;
+    const bool done = attempt([this, estimated] {
+        TAstaClientDataSet call(nullptr, adsMaster->Connection());
+        call.SetStoredProcName(m_buyer ? (estimated ? QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_BUYER_CHARGES") : QStringLiteral("PKG_PL_BFP.RECALC_BFP"))
+                                       : (estimated ? QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES") : QStringLiteral("PKG_PL_VFP.RECALC_VFP")));
+        call.AddParam(estimated ? QStringLiteral("IINVENTORYID") : QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)
+            ->SetValue(InventoryId);
+        call.ExecProc();
+    });
+    if (done) {
+        actRefreshGridExecute();
+        updateSelection();
+    }
     return done;
 }
 

@@ -36,8 +36,9 @@ protected:
     // The rows' statement: parameters id (the company), pool_id and subject.
     TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                            const QString &sql, const QList<TListColumn> &columns);
-    // A button on the top panel, before its stretch, that triggers a new action.
-    QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run);
+    // A button on the top panel, before its stretch, that triggers a new action; on the bottom
+    // panel, before the stretch in front of "Ok", with bottom.
+    QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom = false);
     // "Clear Receipt" and "Delete Receipt", with their questions; enabled on a row with a receipt.
     void addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion);
     qint64 currentNumber(const char *field) const;
@@ -60,6 +61,10 @@ public:
     QAction *actDeleteCharge;
     QAction *actMakePayment;
     QAction *actPrintReceipt;
+    // The vehicle's charges of the side recalculated from its fee plan: "Recalc.VFP Charges" /
+    // "Recalc.BFP Charges", and with the estimates; only for a list opened on a vehicle.
+    QAction *actRecalc;
+    QAction *actEstRecalc;
     QLabel *lblSelected;
     QLabel *lblFooter; // count and sum of the rows the filter shows
     int FooterCount = 0;
@@ -71,6 +76,9 @@ public:
     int EditCharge(qint64 chargeId);
     // Asks, then deletes the current open charge; false when declined or refused (shown).
     bool DeleteCharge();
+    // Asks the side's question, then has the server recalculate the vehicle's charges and
+    // re-reads the list; false when declined or refused (shown).
+    bool Recalculate(bool estimated);
 
     QList<qint64> SelectedChargeIds() const;
     Money SelectedTotal() const;
