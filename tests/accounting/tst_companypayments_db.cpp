@@ -16,6 +16,8 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -446,6 +448,82 @@ private Q_SLOTS:
             QCOMPARE(values, (QVariantList{QStringLiteral("1234.56"), QStringLiteral("Gate Fee"), fpCharge, QStringLiteral("Gate"),
                                            QStringLiteral("4100"), 10007, QStringLiteral("BUYER"), m_bidder, m_vehicle, m_pool, true}));
         }
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+    }
+
+    // A vehicle picked in the charge editor brings its auction and sale line, which are stored
+    // with the charge; an auction of another pool is refused. A charge the buyer plan made
+    // opens locked, with its source: the plan's code, the plan charge's trigger, the auction.
+    void chargeAuctionSaleLineAndSource()
+    {
+        const qint64 fp = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) "
+                                                "VALUES (%1, 'BUYER', 'Lane fees')").arg(m_domain));
+        insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, 'Lane Fee', 12)").arg(fp));
+        const qint64 auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'AUC-7', '2026-11-02')").arg(m_pool));
+        const qint64 lane = insert(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name) VALUES (%1, 'Lane A')").arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)").arg(auction).arg(lane));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = %1, vfp_saleline_id = %2 WHERE id = %3")
+                       .arg(auction).arg(lane).arg(m_vehicle));
+        const qint64 otherPool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                       "VALUES ('OTA', 'Other Auctions', %1, %1)").arg(m_domain));
+        const qint64 foreignAuction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code) VALUES (%1, 'FAR')").arg(otherPool));
+        qint64 stored = 0;
+        for (const bool foreign : {true, false}) {
+            auto dm = dataModule();
+            TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+            editor.CompanyId = m_buyer;
+            editor.FilingId = m_bidder;
+            QString shown;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                const auto close = qScopeGuard([&editor] {
+                    if (editor.isVisible())
+                        editor.btnCancel->click();
+                });
+                const int lineFee = editor.cmbChargeDesc->findText(QStringLiteral("Lane Fee"));
+                editor.cmbChargeDesc->setCurrentIndex(lineFee);
+                editor.cmbChargeDesc->activated(lineFee);
+                const int car = editor.cmbInventory->findText(QStringLiteral("1001"));
+                QVERIFY(car > 0);
+                editor.cmbInventory->setCurrentIndex(car);
+                editor.cmbInventory->activated(car);
+                shown = editor.cmbAuction->currentText() + u'/' + editor.cmbSaleLine->currentText();
+                if (foreign)
+                    editor.adsMaster->FieldByName(QStringLiteral("auction_id"))->SetValue(foreignAuction);
+                editor.btnOk->click();
+            });
+            const int result = editor.Execute(QVariant(), true);
+            QCOMPARE(shown, QStringLiteral("AUC-7/Lane A"));
+            QCOMPARE(result == QDialog::Accepted, !foreign);
+            if (!foreign)
+                stored = editor.Key.toLongLong();
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT auction_id || '/' || sale_line_id FROM quendrix.pl_company_charges WHERE id = %1")
+                                 .arg(stored)).toString(),
+                 QStringLiteral("%1/%2").arg(auction).arg(lane));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer)).toInt(), 1);
+
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'BPX')").arg(m_domain));
+        const qint64 planCharge = insert(QStringLiteral("INSERT INTO quendrix.pl_bfp_charge (bfp_id, chargename, event_trigger) "
+                                                        "VALUES (%1, 'Lane Fee', 'Sold')").arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET was_automatic = 1, vfp_id = %1, vfp_charge_id = %2 WHERE id = %3")
+                       .arg(plan).arg(planCharge).arg(stored));
+        auto dm = dataModule();
+        TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+        editor.CompanyId = m_buyer;
+        QStringList source;
+        bool auctionEnabled = true;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            for (const char *name : {"lblCreatedBy", "lblPlanCode", "lblTriggerEvent", "lblAuctionCode"})
+                source << editor.findChild<QLabel *>(QLatin1String(name))->text();
+            auctionEnabled = editor.cmbAuction->isEnabled();
+            editor.btnCancel->click();
+        });
+        editor.Execute(stored, false);
+        QCOMPARE(source, (QStringList{QStringLiteral("BFP"), QStringLiteral("BPX"), QStringLiteral("Sold"), QStringLiteral("AUC-7")}));
+        QVERIFY(!auctionEnabled);
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
     }
 
