@@ -6,7 +6,10 @@
 
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class TDBGrid;
 
 // The A/R charges and payments of one vendor or buyer company in the login pool, as far as
 // this version has them: the company's rows, read only. The caller sets the keys, then runs
@@ -67,6 +70,21 @@ public:
     QAction *actEstRecalc;
     QLabel *lblSelected;
     QLabel *lblFooter; // count and sum of the rows the filter shows
+    // The company panel: code and name, address, the entity list ("@All" and the company's
+    // offices or bidders, or the preset one alone) and the company's payment flags, read only.
+    QWidget *pnlVendor;
+    QLabel *lblCompany;
+    QLabel *lblAddress;
+    QLabel *lblCityStateZip;
+    QComboBox *cmbEntity;
+    QCheckBox *chkPaidIfFinalTitleIn;
+    QCheckBox *chkPaidSaleAmount;
+    QCheckBox *chkDeductARCharges;
+    // The receipt of the current row and its payments.
+    TAstaClientDataSet *adsReceipt;
+    TAstaClientDataSet *adsReceiptPayments;
+    TDBGrid *Grid_R;
+    TDBGrid *Grid_P;
     int FooterCount = 0;
     Money FooterTotal;
 
@@ -76,6 +94,12 @@ public:
     int EditCharge(qint64 chargeId);
     // Asks, then deletes the current open charge; false when declined or refused (shown).
     bool DeleteCharge();
+    // Re-reads the rows, keeping the current row and the selected rows that are still open: a
+    // charge paid meanwhile leaves the selection and its count and sum.
+    void RefreshCharges();
+    // The entity of the list (0: "@All"): re-reads the rows of that office or bidder alone.
+    void ChooseEntity(qint64 entityId);
+    qint64 Entity() const { return m_entity; }
     // Asks the side's question, then has the server recalculate the vehicle's charges and
     // re-reads the list; false when declined or refused (shown).
     bool Recalculate(bool estimated);
@@ -93,8 +117,14 @@ protected:
 private:
     void updateSelection();
     void updateRowActions();
+    void buildCompanyPanel();
+    void buildReceiptPanel();
+    void loadCompanyPanel();
+    void showReceipt();
     bool m_buyer;
     bool m_allFirst = false;
+    qint64 m_entity = 0;
+    qint64 m_shownReceipt = -1;
 };
 
 // "Vendor Company A/R Charges": the company's vendor charges, of one office or all.

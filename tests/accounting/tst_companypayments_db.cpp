@@ -527,6 +527,65 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
     }
 
+    // The charge list's company panel names the company and offers "@All" and its offices; an
+    // office chosen there limits the rows. "$" ticks the selected rows; a selected charge paid
+    // by another session leaves the selection at the next refresh. The receipt panel shows the
+    // current row's receipt and its payments.
+    void chargeListPanelsSelectionAndReceipt()
+    {
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET address = '1 Main St', city = 'Springfield', state = 'IL', zip = '62701', "
+                                  "paid_sale_amount = 1 WHERE id = %1").arg(m_vendor));
+        const qint64 south = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Acme South')")
+                                        .arg(m_vendor));
+        const auto charge = [this](qint64 office, const QString &amount) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, filing_id, pool_id, vendor_or_buyer, "
+                                         "charge_name, amount) VALUES (%1, %2, %3, 'VENDOR', 'Storage', %4)")
+                              .arg(m_vendor).arg(office).arg(m_pool).arg(amount));
+        };
+        const qint64 first = charge(m_office, QStringLiteral("10"));
+        const qint64 second = charge(m_office, QStringLiteral("20"));
+        charge(south, QStringLiteral("40"));
+        const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, name, complex) "
+                                                     "VALUES (%1, 'Check #55', 1)").arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, doc_number) "
+                                  "VALUES (%1, %2, 2, 20, '55')").arg(receipt).arg(m_pool));
+        auto dm = dataModule();
+        TfrmEditCompanyCharges list(dm.get());
+        QStringList seen;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, list, [&] {
+            const auto close = qScopeGuard([&list] { list.btnOk->click(); });
+            seen << list.lblCompany->text() << list.lblCityStateZip->text()
+                 << QString::number(list.chkPaidSaleAmount->isChecked());
+            QStringList entities;
+            for (int i = 0; i < list.cmbEntity->count(); ++i)
+                entities << list.cmbEntity->itemText(i);
+            seen << entities.join(u',');
+            list.ChooseEntity(m_office);
+            seen << QString::number(list.adsMaster->RecordCount());
+            list.Grid->selectAll();
+            const QModelIndex mark = list.Grid->model()->index(0, list.adsMaster->FieldByName(QStringLiteral("selected"))->Index());
+            seen << QString::number(list.Grid->model()->data(mark, Qt::CheckStateRole).toInt() == Qt::Checked) << list.lblSelected->text();
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(receipt).arg(second));
+            list.RefreshCharges();
+            seen << list.lblSelected->text();
+            list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
+            list.cmbFilterChange();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), second));
+            seen << QString::number(list.adsReceipt->RecordCount()) << list.adsReceiptPayments->FieldByName(QStringLiteral("doc_number"))->AsString();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), first));
+            seen << QString::number(list.adsReceipt->Active() && !list.adsReceipt->IsEmpty());
+        });
+        list.Execute(int(m_vendor));
+        QCOMPARE(seen, (QStringList{QStringLiteral("Acme Insurance  Acme Insurance"), QStringLiteral("Springfield, IL 62701"), QStringLiteral("1"),
+                                    QStringLiteral("@All,Acme North,Acme South"), QStringLiteral("2"), QStringLiteral("1"),
+                                    QStringLiteral("Selected (2): $30.00"), QStringLiteral("Selected (1): $10.00"), QStringLiteral("1"),
+                                    QStringLiteral("55"), QStringLiteral("0")}));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(south));
+    }
+
     // A paid charge keeps its amount and name: only its comments change. A charge of another
     // pool is not shown and cannot be stored.
     void paidAndForeignChargesAreKept()
