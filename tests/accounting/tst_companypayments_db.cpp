@@ -13,6 +13,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -516,6 +517,7 @@ private Q_SLOTS:
         bool auctionEnabled = true;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, editor, [&] {
+            SaveWindowShot(editor, "buyer_charge_editor");
             for (const char *name : {"lblCreatedBy", "lblPlanCode", "lblTriggerEvent", "lblAuctionCode"})
                 source << editor.findChild<QLabel *>(QLatin1String(name))->text();
             auctionEnabled = editor.cmbAuction->isEnabled();
@@ -571,6 +573,7 @@ private Q_SLOTS:
             seen << list.lblSelected->text();
             list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
             list.cmbFilterChange();
+            SaveWindowShot(list, "vendor_charges_list");
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), second));
             seen << QString::number(list.adsReceipt->RecordCount()) << list.adsReceiptPayments->FieldByName(QStringLiteral("doc_number"))->AsString();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), first));
