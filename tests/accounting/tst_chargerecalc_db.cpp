@@ -169,6 +169,39 @@ private Q_SLOTS:
                  QStringLiteral("Hand Made 7.00 VENDOR true, Performance 20.00 VENDOR true"));
     }
 
+    // The open advance prepaids go to the vendor company's A/R as open single payments with
+    // their amount, direction, document and the office; proceeds and prepaids a receipt took
+    // stay. A billed vehicle and another pool's session are refused, nothing moves.
+    void prepaidsToCompanyAR()
+    {
+        const qint64 car = vehicle();
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, "
+                                  "payment_type_id, receipt_id) VALUES (%1, %2, 1, 125.50, 2, '0042', 2, NULL), "
+                                  "(%1, %2, 0, 10, 2, NULL, 1, NULL), (%1, %2, 1, 60, 2, '7', 2, 98), (%1, %2, 0, 500, 1, '8', 2, NULL)")
+                       .arg(car)
+                       .arg(m_pool));
+        const QString vendorPayments = QStringLiteral("SELECT string_agg(type || ' ' || amount, ', ' ORDER BY type, amount) "
+                                                      "FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate() WHERE id = %1").arg(car));
+        QVERIFY(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car))
+                    .contains(QLatin1String("Vendor Billed Date")));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = NULL WHERE id = %1").arg(car));
+        QVERIFY(asPool(m_other, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car))
+                    .contains(QLatin1String("not one of this pool")));
+        QCOMPARE(value(vendorPayments).toString(), QStringLiteral("1 500.00, 2 10.00, 2 60.00, 2 125.50"));
+
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car)), QString());
+        QCOMPARE(value(vendorPayments).toString(), QStringLiteral("1 500.00, 2 60.00"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(P.amount || ' out ' || P.outgoing || ' ' || nvl(P.doc_number, '-') || ' ' "
+                                      "|| nvl(P.num::text, '-') || ' ' || (P.orgbox_id = %2) || ' ' || P.complex || ' ' || P.vendor_or_buyer "
+                                      "|| ' ' || (P.company_id = O.company_id) || ' ' || nvl(P.receipt_id, 0), ', ' ORDER BY P.amount) "
+                                      "FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_orgbox O ON O.id = %2 WHERE P.inventory_id = %1")
+                           .arg(car)
+                           .arg(m_office))
+                     .toString(),
+                 QStringLiteral("10.00 out 1 - - true 2 VENDOR true 0, 125.50 out 0 0042 42 true 2 VENDOR true 0"));
+    }
+
     // A session of another pool does not find the vehicle: refused, nothing changes.
     void otherPoolRefused()
     {
