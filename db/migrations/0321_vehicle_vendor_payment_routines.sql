@@ -1,6 +1,6 @@
 -- A vehicle's vendor payments on the server: the resulting check of a billed vehicle brought in
--- line with the vehicle's current result, the vehicle's open advance prepaids moved to its vendor
--- company's A/R, and a receipt's document number changed on every row the receipt wrote. Each
+-- line with the vehicle's current result, and a receipt's document number changed on every row
+-- the receipt wrote. Each
 -- routine checks the session's right to the client action it stands for and that the payment or
 -- vehicle is one of the session's pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -112,60 +112,6 @@ BEGIN
 END
 $$;
 
--- Moves the vehicle's open advance prepaids (kind 2 paid in by the vendor, no receipt) to the
--- vehicle's vendor company as its open A/R payments, with their amount, date, type and document;
--- the vehicle's result no longer counts them. Refused for a billed vehicle (its invoice may have
--- gone to the vendor) and for a vehicle without a vendor company. oresult is empty on success;
--- omoved says how many payments moved.
-CREATE FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(iinventory_id integer, OUT omoved integer, OUT oresult varchar)
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-DECLARE
-    pool constant integer := session_pool_id();
-    car record;
-BEGIN
-    omoved := 0;
-    IF pool IS NULL OR NOT pl_session_action_right('actMovePrepaidsToAR') THEN
-        oresult := 'You may not move payments to the vendor company A/R.';
-        RETURN;
-    END IF;
-    SELECT I.id, I.vendor_billed_date, I.filing_id, F.company_id INTO car
-    FROM pl_inventory I LEFT JOIN pl_orgbox F ON F.id = I.filing_id
-    WHERE I.id = iinventory_id AND I.pool_id = pool
-    FOR UPDATE OF I;
-    IF NOT FOUND THEN
-        oresult := 'There is no such vehicle.';
-        RETURN;
-    END IF;
-    IF car.vendor_billed_date IS NOT NULL THEN
-        oresult := E'This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\n'
-                   'You Cannot Move ALL These Payments To Vendor Company A/R.';
-        RETURN;
-    END IF;
-    IF car.company_id IS NULL THEN
-        oresult := 'This vehicle has no vendor company.';
-        RETURN;
-    END IF;
-    WITH moved AS (
-        DELETE FROM pl_vendor_payment P
-        WHERE P.inventory_id = car.id AND P.pool_id = pool AND P.type = 2 AND nvl(P.incoming, 0) <> 0
-          AND nvl(P.receipt_id, 0) = 0
-        RETURNING P.*
-    ), written AS (
-        INSERT INTO pl_buyer_payment (amount, description, the_date, payment_type_id, num, doc_number, company_id, orgbox_id,
-                                      vendor_or_buyer, type, complex, outgoing, pool_id, user_id)
-        SELECT M.amount, nvl(M.description, 'Advance Prepaid'), coalesce(M.the_date, localtimestamp(0)), M.payment_type_id,
-               CASE WHEN M.num ~ '^[0-9]{1,20}$' THEN M.num::numeric END, M.num, car.company_id, nvl(car.filing_id, 0),
-               'VENDOR', 4, 2, 0, pool, session_user_id()
-        FROM moved M
-        RETURNING 1
-    )
-    SELECT count(*) INTO omoved FROM written;
-    oresult := '';
-END
-$$;
-
 -- Gives a vendor receipt a new document number: every vehicle payment of the receipt, the
 -- receipt's resulting and offset payments and the receipt's name (the payment type's name, " #"
 -- and the number, cut to 20 characters). The number is digits only, at most 10. iid is one of the
@@ -215,8 +161,6 @@ END
 $$;
 
 REVOKE ALL ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(integer),
-    pkg_pl_complex_payment.pl_move_payments_to_ar(integer),
     pkg_pl_complex_payment.change_payment_doc_number(integer, varchar) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.adjust_vendor_payment(integer),
-    pkg_pl_complex_payment.pl_move_payments_to_ar(integer),
     pkg_pl_complex_payment.change_payment_doc_number(integer, varchar) TO zelto_user, zelto_admin;

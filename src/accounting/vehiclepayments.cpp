@@ -456,8 +456,12 @@ void TfrmEditChecks::MovePrepaidsToAR()
         refuse(QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\n"
                               "You Cannot Move ALL These Payments To Vendor Company A/R."));
     } else if (Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?"))) {
-        runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.pl_move_payments_to_ar(:id)"),
-                   {{QStringLiteral("id"), qint64(Id)}});
+        // The server refuses a billed vehicle or one without a vendor office with its reason.
+        adsCheck->SetSQL(QStringLiteral("select pkg_pl_complex_payment.pl_move_payments_to_ar(:id)"));
+        adsCheck->ParamByName(QStringLiteral("id"))->SetValue(qint64(Id));
+        adsCheck->SetConnection(adsMaster->Connection());
+        attempt([this] { adsCheck->Open(); });
+        adsCheck->Close();
         readFigures();
     }
     actRefreshGridExecute();

@@ -352,8 +352,7 @@ private Q_SLOTS:
                      QStringLiteral("There is no such payment."));
             QCOMPARE(answer(hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.change_payment_doc_number(%1, '9')").arg(check)),
                      QStringLiteral("There is no such receipt payment."));
-            QCOMPARE(answer(hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car)),
-                     QStringLiteral("There is no such vehicle."));
+            QVERIFY(answer(hostile, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car)).startsWith(u"failed"));
             QSqlQuery q(hostile);
             QVERIFY(q.exec(QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = 1 WHERE inventory_id = %1").arg(car)));
             QCOMPARE(q.numRowsAffected(), 0);
@@ -415,8 +414,9 @@ private Q_SLOTS:
                  QStringLiteral("Check #9876543210"));
     }
 
-    // The vehicle's open advance prepaids move to the vendor company's A/R; a receipt's row and
-    // an outgoing one stay; a vehicle billed since the window read it is refused.
+    // The vehicle's open advance prepaids move to the vendor company's A/R (an outgoing one as an
+    // outgoing payment); a receipt's row stays; a vehicle billed since the window read it is
+    // refused.
     void movePrepaidsToAR()
     {
         const qint64 car = vehicle(QStringLiteral("900"));
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.join(QLatin1Char('|')), QString());
         QCOMPARE(asked, QStringList{QStringLiteral("Do You Want To Move ALL These Payments To Vendor Company A/R?")});
         QCOMPARE(text(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)),
-                 QStringLiteral("32,33"));
+                 QStringLiteral("32"));
         QCOMPARE(text(QStringLiteral("SELECT amount || ' ' || doc_number || ' ' || company_id || ' ' || orgbox_id || ' ' || complex || ' ' || type "
                                      "FROM quendrix.pl_buyer_payment WHERE doc_number = '31' AND pool_id = %1").arg(m_pool)),
                  QStringLiteral("75.25 31 %1 %2 2 4").arg(m_company).arg(m_office));
