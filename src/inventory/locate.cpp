@@ -185,7 +185,7 @@ TfrmLocate::TfrmLocate(QWidget *parent)
                 {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor"), 22},
                 {QStringLiteral("ADJUSTER_NAME"), QStringLiteral("Adjuster"), 16},
                 {QStringLiteral("YARD_NAME"), QStringLiteral("Yard"), 6},
-                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Status"), 16},
+                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Internal Status"), 16},
                 {QStringLiteral("CREATED_DATE"), QStringLiteral("Entered"), 17},
                 {QStringLiteral("SALE_DATE"), QStringLiteral("Sold"), 17},
                 {QStringLiteral("CLOSED_DATE"), QStringLiteral("Closed"), 17}});

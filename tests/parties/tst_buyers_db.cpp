@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -725,6 +726,14 @@ private Q_SLOTS:
         TfrmBuyerSignIn desk(nullptr, &dm);
         openRegister(desk, dm);
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), tina));
+        // The register shows its columns under their captions, in order; its keys stay hidden.
+        QStringList titles;
+        const QHeaderView *header = desk.gridRegister->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                titles << desk.gridRegister->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"Name", "Bidder #", "Bidders", "Guests", "Code", "Company Name", "Check In", "Check Out",
+                                      "# Cars", "# WillCalls", "$ Amount", "Online"}));
         QStringList printed;
         desk.PrintReport = [&printed](const QString &action, const QVariantList &args) {
             QStringList texts;

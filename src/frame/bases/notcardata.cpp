@@ -172,6 +172,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     gridDetail = new TDBGrid(pnlBottom);
     gridDetail->setObjectName(QStringLiteral("gridDetail"));
     gridDetail->SetDataSet(adsTracking);
+    gridDetail->SetCheckBoxFields({QStringLiteral("PRIVATE")});
     gridDetail->SetLayoutStorageEnabled(true);
     auto *bottomLayout = new QHBoxLayout(pnlBottom);
     bottomLayout->setContentsMargins(0, pnlBottom->StripWidth(), 0, 0);
