@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QLabel>
@@ -201,7 +202,10 @@ private Q_SLOTS:
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher(QMessageBox::Yes);
         QString shown;
-        runWindow(window, watcher, [&] { shown = window.cmbAuction->currentText(); });
+        runWindow(window, watcher, [&] {
+            shown = window.cmbAuction->currentText();
+            SaveWindowShot(window, "build-sale-lines-auction");
+        });
         // Named by code and date, without the auction's id.
         QCOMPARE(shown, QStringLiteral("TODAY   ") + QDateTime(today, QTime(10, 0)).toString(QStringLiteral("MM/dd/yyyy hh:mm")));
     }

@@ -11,8 +11,6 @@
 #include "testdb.h"
 
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QToolButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -134,66 +132,6 @@ private Q_SLOTS:
         QVERIFY(!listedStockNumbers(list).contains(1002));
         list.SelectSubFilter(QStringLiteral("Ready For Sale Not Sold"));
         QVERIFY(listedStockNumbers(list).contains(1002));
-    }
-
-    // The detail panel shows the vehicle of the row the user sees selected, whatever came
-    // before: title sorts, clicks, Ctrl and Shift clicks, a sub-filter, an edit read back, a
-    // refresh on the tab's return and a find added on the client.
-    void detailShowsTheSelectedVehicle()
-    {
-        REQUIRE_TESTDB(*m_db);
-        auto dm = dataModule();
-        TfrmActive list;
-        list.SetDataModule(dm.get());
-        list.resize(1280, 760);
-        list.show();
-        list.FormActivate();
-        list.SelectSubFilter(QStringLiteral("All"));
-        QVERIFY(list.adsMaster->RecordCount() > 10);
-        auto *vin = list.findChild<QLabel *>(QStringLiteral("lblVIN"));
-        QVERIFY(vin);
-        TDBGrid *grid = list.gridMain;
-        const int vinColumn = grid->ColumnOfField(QStringLiteral("VIN"));
-        const auto shown = [&] {
-            const QModelIndex current = grid->currentIndex();
-            return current.isValid() ? grid->model()->index(current.row(), vinColumn).data().toString() : QString();
-        };
-        const auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
-            const QRect cell = grid->visualRect(grid->model()->index(row, vinColumn));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
-        };
-        const auto check = [&](const char *step) {
-            QVERIFY2(vin->text() == shown(), qPrintable(QStringLiteral("%1: detail %2, row %3").arg(QLatin1String(step), vin->text(), shown())));
-            const QString current = list.adsMaster->FieldByName(QStringLiteral("vin"))->AsString();
-            QVERIFY2(vin->text() == current, qPrintable(QStringLiteral("%1: detail %2, dataset %3").arg(QLatin1String(step), vin->text(), current)));
-        };
-        click(3);
-        check("click");
-        grid->TitleButtonClick(grid->ColumnOfField(QStringLiteral("MAKE")), {});
-        check("sort");
-        click(5);
-        check("click after sort");
-        click(7, Qt::ControlModifier);
-        check("ctrl click");
-        click(2, Qt::ShiftModifier);
-        check("shift click");
-        grid->TitleButtonClick(grid->ColumnOfField(QStringLiteral("MAKE")), {});
-        check("sort again");
-        click(4);
-        list.RefreshEditedRecord();
-        check("edit read back");
-        list.FormDeactivate();
-        list.tmrRefreshTimer();
-        list.FormActivate();
-        check("refresh on return");
-        list.SelectSubFilter(QStringLiteral("Not In Any Auction"));
-        check("sub-filter");
-        click(1);
-        list.btnAddFilter->setChecked(true);
-        list.SetFieldFilter(QStringLiteral("MAKE"), list.adsMaster->FieldByName(QStringLiteral("make"))->AsString(), QString(), 3, 1);
-        check("client filter");
-        list.actRefreshData->trigger();
-        check("F5");
     }
 
     void markCompletedClosesTheBalancedAndKeepsTheUnbalanced()

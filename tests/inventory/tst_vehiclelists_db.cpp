@@ -207,6 +207,11 @@ private Q_SLOTS:
             QTest::mouseClick(locate.gridMain->viewport(), Qt::LeftButton, {}, cell.center());
             QCOMPARE(vin->text(), locate.gridMain->model()->index(row, vinColumn).data().toString());
         }
+        // The comments of the vehicle clicked last, read again, keep their captions and hide their keys.
+        QCOMPARE(locate.gridDetail->model()->headerData(locate.gridDetail->ColumnOfField(QStringLiteral("added_date")), Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Date"));
+        QVERIFY(locate.gridDetail->isColumnHidden(locate.gridDetail->ColumnOfField(QStringLiteral("assignment_id"))));
 
         const qint64 firstId = locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET internal_status = 'Hold For Seller' WHERE id = %1").arg(firstId)));

@@ -13,6 +13,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include "common/messages.h"
 #include "frame/bases/gridprinthook.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -734,6 +736,10 @@ private Q_SLOTS:
                 titles << desk.gridRegister->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
         QCOMPARE(titles, QStringList({"Name", "Bidder #", "Bidders", "Guests", "Code", "Company Name", "Check In", "Check Out",
                                       "# Cars", "# WillCalls", "$ Amount", "Online"}));
+        desk.resize(1280, 760);
+        desk.show();
+        desk.pgMain->setCurrentWidget(desk.tshBuyers);
+        SaveWindowShot(desk, "signin-register");
         QStringList printed;
         desk.PrintReport = [&printed](const QString &action, const QVariantList &args) {
             QStringList texts;

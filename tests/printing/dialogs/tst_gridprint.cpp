@@ -14,6 +14,7 @@
 #include "printing/routing/usagesetting.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "windowshot.h"
 #include "frame/ucl/registry.h"
 
 #include <QCheckBox>
@@ -338,9 +339,11 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList shown;
         watcher.onDialog = [&shown](QWidget *dialog) {
-            if (auto *chooser = qobject_cast<TfrmCheckList *>(dialog))
+            if (auto *chooser = qobject_cast<TfrmCheckList *>(dialog)) {
                 for (int i = 0; i < chooser->lstFields->count(); ++i)
                     shown << chooser->lstFields->item(i)->text();
+                SaveWindowShot(*chooser, "field-chooser-titles");
+            }
             qobject_cast<QDialog *>(dialog)->reject();
         };
         QVERIFY(!PrintGrid(nullptr, grid.get(), Report, QString(), QStringLiteral("jsmith")));
