@@ -389,6 +389,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                            {QStringLiteral("name"), QStringLiteral("Receipt")}, {QStringLiteral("payments"), QStringLiteral("$ Payments")},
                            {QStringLiteral("cars"), QStringLiteral("$ Cars")}, {QStringLiteral("ar_fees"), QStringLiteral("$ A/Rs")},
                            {QStringLiteral("complex"), QStringLiteral("Complex")}, {QStringLiteral("unbalanced"), QStringLiteral("Bad")}});
+    grdReceipts->SetCheckBoxFields({QStringLiteral("unbalanced")});
     auto *details = new QTabWidget(receiptSplit);
     grdReceiptCars = addList(details, "grdReceiptCars", adsReceiptCars,
                              {{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},

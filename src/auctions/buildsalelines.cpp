@@ -327,11 +327,11 @@ void TfrmBuildSaleLines::LoadData()
             m_statusFilters << QString::fromLatin1(filter.condition).replace(QStringLiteral("%1"), next);
     }
     cmbAuction->clear();
+    // An auction as the yard knows it: its code and date; its id means nothing to a person.
     for (adsMaster->First(); !adsMaster->Eof(); adsMaster->Next())
-        cmbAuction->addItem(QStringLiteral("%1   %2   (%3)").arg(text(adsMaster, "CODE"),
-                                                              adsMaster->FieldByName(QStringLiteral("THE_DATE"))->Value().toDateTime().toString(
-                                                                  QStringLiteral("MM/dd/yyyy hh:mm")),
-                                                              text(adsMaster, "ID")));
+        cmbAuction->addItem(QStringLiteral("%1   %2").arg(text(adsMaster, "CODE"),
+                                                        adsMaster->FieldByName(QStringLiteral("THE_DATE"))->Value().toDateTime().toString(
+                                                            QStringLiteral("MM/dd/yyyy hh:mm"))));
     adsMaster->First();
     if (m_scope == -1) {
         // The yard the user saved for this window, read at the first showing only.

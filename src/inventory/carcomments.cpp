@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -112,6 +113,7 @@ TfrmEditCarComments::TfrmEditCarComments(QWidget *parent, TdmMain *dataModule)
     SetColumns(OwnerCommentColumns()
                << TListColumn{QStringLiteral("comment_stock_num"), QStringLiteral("Stock #")}
                << TListColumn{QStringLiteral("parent_comment"), QStringLiteral("Parent Comment")});
+    Grid->SetCheckBoxFields({QStringLiteral("private")});
     updateActions();
 }
 

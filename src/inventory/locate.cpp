@@ -185,10 +185,10 @@ TfrmLocate::TfrmLocate(QWidget *parent)
                 {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor"), 22},
                 {QStringLiteral("ADJUSTER_NAME"), QStringLiteral("Adjuster"), 16},
                 {QStringLiteral("YARD_NAME"), QStringLiteral("Yard"), 6},
-                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Status"), 16},
-                {QStringLiteral("CREATED_DATE"), QStringLiteral("Entered"), 17},
-                {QStringLiteral("SALE_DATE"), QStringLiteral("Sold"), 17},
-                {QStringLiteral("CLOSED_DATE"), QStringLiteral("Closed"), 17}});
+                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Internal Status"), 16},
+                {QStringLiteral("CREATED_DATE"), QStringLiteral("Entered"), 22},
+                {QStringLiteral("SALE_DATE"), QStringLiteral("Sold"), 22},
+                {QStringLiteral("CLOSED_DATE"), QStringLiteral("Closed"), 22}});
     actEdit->setVisible(true);
 
     PromptFilter = [this](int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer) {

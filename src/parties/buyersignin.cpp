@@ -74,6 +74,10 @@ qint64 chooseFromGrid(QWidget *parent, const QString &caption, TAstaClientDataSe
     auto *layout = new QVBoxLayout(&dialog);
     auto *grid = new TDBGrid(&dialog);
     grid->SetDataSet(rows);
+    grid->ShowColumns({{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("num"), QStringLiteral("Buyer #")},
+                       {QStringLiteral("company_name"), QStringLiteral("Company Name")},
+                       {QStringLiteral("orgbox_active"), QStringLiteral("Active")},
+                       {QStringLiteral("bidder_notes"), QStringLiteral("Notes")}});
     for (int row = 0; !shown.isEmpty() && row < rows->RecordCount(); ++row)
         grid->setRowHidden(row, !shown.contains(row));
     layout->addWidget(grid);
@@ -470,6 +474,18 @@ void TfrmBuyerSignIn::buildBuyersPage()
     gridRegister = new TDBGrid(tshBuyers);
     gridRegister->setObjectName(QStringLiteral("gridRegister"));
     gridRegister->SetDataSet(adsRegister);
+    gridRegister->ShowColumns({{QStringLiteral("name"), QStringLiteral("Name")},
+                               {QStringLiteral("paddle_num"), QStringLiteral("Bidder #")},
+                               {QStringLiteral("num_number"), QStringLiteral("Bidders")},
+                               {QStringLiteral("guests"), QStringLiteral("Guests")},
+                               {QStringLiteral("num"), QStringLiteral("Code")},
+                               {QStringLiteral("company_name"), QStringLiteral("Company Name")},
+                               {QStringLiteral("checkin_date"), QStringLiteral("Check In")},
+                               {QStringLiteral("checkout_date"), QStringLiteral("Check Out")},
+                               {QStringLiteral("car_num_bought"), QStringLiteral("# Cars")},
+                               {QStringLiteral("car_num_willcall"), QStringLiteral("# WillCalls")},
+                               {QStringLiteral("car_amount"), QStringLiteral("$ Amount")},
+                               {QStringLiteral("online_bidder"), QStringLiteral("Online")}});
     gridRegister->SetMultiSelect(true);
     gridRegister->SetCheckBoxFields({QStringLiteral("ONLINE_BIDDER")});
     gridRegister->SetHighlightRules({TksGridHighLight(QStringLiteral("car_num_willcall"), 0, 3, QColor(Qt::yellow),

@@ -720,6 +720,13 @@ private Q_SLOTS:
                                        QStringLiteral("GatePass %1").arg(car)}));
         QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
         QCOMPARE(desk.SelectedCount(), 0);
+        // The receipt in the buyer's receipts: its "Bad" flag is a check box, not a 1 or a 0.
+        desk.actRefreshReceipts->trigger();
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), r));
+        const QModelIndex bad = desk.grdReceipts->model()->index(desk.adsBuyerReceipts->RecNo() - 1,
+                                                                 desk.grdReceipts->ColumnOfField(QStringLiteral("unbalanced")));
+        QCOMPARE(bad.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(bad.data(Qt::DisplayRole).toString().isEmpty());
     }
 
     // "Make Payment" in the buyer company's charge list pays the selected open charges with one

@@ -10,11 +10,13 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -200,8 +202,12 @@ private Q_SLOTS:
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher(QMessageBox::Yes);
         QString shown;
-        runWindow(window, watcher, [&] { shown = window.cmbAuction->currentText(); });
-        QVERIFY2(shown.startsWith(QStringLiteral("TODAY")), qPrintable(shown));
+        runWindow(window, watcher, [&] {
+            shown = window.cmbAuction->currentText();
+            SaveWindowShot(window, "build-sale-lines-auction");
+        });
+        // Named by code and date, without the auction's id.
+        QCOMPARE(shown, QStringLiteral("TODAY   ") + QDateTime(today, QTime(10, 0)).toString(QStringLiteral("MM/dd/yyyy hh:mm")));
     }
 
     void pastAuctionIsReadOnlyForAClerk()
@@ -349,6 +355,44 @@ private Q_SLOTS:
         QVERIFY(saved != dm.connection.executed.cend());
         QCOMPARE(saved->params.value("value").toString(), QStringLiteral("-22"));
         QCOMPARE(saved->params.value("tab").toString(), QStringLiteral("BUILDING SALE LINES"));
+    }
+
+    // A check that fails while the window runs ends the test at once with that failure: the
+    // window does not wait for the test's time limit. The failing run is this program again,
+    // running only the case below (it skips otherwise).
+    void failedCheckInsideTheWindowEndsTheTest()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELTO_FAILING_WINDOW"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("checkFailingInsideTheWindow")});
+        // Far beyond the second it takes: only a window left waiting comes near it.
+        const bool ended = child.waitForFinished(120000);
+        if (!ended)
+            child.kill();
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(ended, "the window stayed open after the failed check");
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(output.contains(QStringLiteral("FAIL!  : TestBuildSaleLines::checkFailingInsideTheWindow()")), qPrintable(output));
+    }
+
+    void checkFailingInsideTheWindow()
+    {
+        if (!qEnvironmentVariableIsSet("ZELTO_FAILING_WINDOW"))
+            QSKIP("run by failedCheckInsideTheWindowEndsTheTest");
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        // The steps would close the window after their checks; the failed check leaves first.
+        RunWhenShown(watcher, window, [&window] {
+            QCOMPARE(window.cmbAuction->count(), -1);
+            window.btnClose->click();
+        });
+        window.Execute(3, false);
     }
 
     // The Auctions tab opens the window from "Build Sale Lines...".

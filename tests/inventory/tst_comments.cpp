@@ -5,6 +5,7 @@
 #include "inventory/carcomments.h"
 #include "inventory/commentmanager.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
@@ -174,6 +175,10 @@ private Q_SLOTS:
         openEditor();
         ModalWatcher watcher;
         editor->adsMaster->SetRecNo(3);
+        // The flag shows as a ticked box, not as a 1.
+        const QModelIndex flag = editor->Grid->model()->index(2, editor->Grid->ColumnOfField(QStringLiteral("private")));
+        QCOMPARE(flag.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(flag.data(Qt::DisplayRole).toString().isEmpty());
         QVERIFY(!editor->actMarkPrivate->isEnabled());
         QVERIFY(editor->actUnmarkPrivate->isEnabled());
         editor->actUnmarkPrivate->trigger();

@@ -254,7 +254,7 @@ private Q_SLOTS:
         // A leading "~" turns "contains" into "does not contain".
         QVERIFY(list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("~ford"), QString(), 3, 3));
         QCOMPARE(list.FilterRecords.constFirst().Kind, 7);
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in make")); // the column's title
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in Make")); // the column's title
         QCOMPARE(visibleRows(list), 2);
 
         // Too short: the message, and no filter at all.

@@ -161,7 +161,8 @@ private Q_SLOTS:
     }
 
     // What the user sees after a find: the declared columns first, the detail of the current
-    // vehicle with its comments below. ZELTO_SCREENSHOT names a PNG file to keep the picture.
+    // vehicle with its comments below, following the current row. ZELTO_SCREENSHOT names a PNG
+    // file to keep the picture.
     void locateShowsTheFoundVehicleWithItsDetail()
     {
         REQUIRE_TESTDB(*m_db);
@@ -179,12 +180,46 @@ private Q_SLOTS:
         const int first = locate.gridMain->horizontalHeader()->logicalIndex(0);
         QCOMPARE(locate.gridMain->FieldNameAt(first).toUpper(), QStringLiteral("CTRL_NUM"));
         QCOMPARE(locate.gridMain->model()->headerData(first, Qt::Horizontal).toString(), QStringLiteral("Stock #"));
+        // The status a user sets with Set Internal Status, titled as on every other vehicle list.
+        QCOMPARE(locate.gridMain->model()->headerData(locate.gridMain->ColumnOfField(QStringLiteral("INTERNAL_STATUS")), Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Internal Status"));
         QVERIFY(locate.adsDetail->Active());
         QVERIFY(locate.lblNeedsAttention->isVisibleTo(&locate));
         QVERIFY(locate.memoCmts->toPlainText().startsWith(QLatin1String("ATTENTION : airbags deployed")));
+        // The comment's private flag is a check box, not a 1 or a 0.
+        const QModelIndex privateCell = locate.gridDetail->model()->index(0, locate.gridDetail->ColumnOfField(QStringLiteral("private")));
+        QVERIFY(privateCell.data(Qt::CheckStateRole).isValid());
+        QVERIFY(privateCell.data(Qt::DisplayRole).toString().isEmpty());
         const QString shot = qEnvironmentVariable("ZELTO_SCREENSHOT");
         if (!shot.isEmpty())
             QVERIFY(locate.grab().save(shot));
+
+        // The detail follows the row the user clicks at once, and a vehicle changed elsewhere
+        // (another window, another desk) shows its new state when the list is read again on the
+        // tab's return, without F5: also the first row, whose key the re-read does not change.
+        auto *vin = locate.findChild<QLabel *>(QStringLiteral("lblVIN"));
+        auto *status = locate.findChild<QLabel *>(QStringLiteral("lblINTERNAL_STATUS"));
+        QVERIFY(vin && status);
+        const int vinColumn = locate.gridMain->ColumnOfField(QStringLiteral("VIN"));
+        for (const int row : {2, 0, 1, 0}) {
+            const QRect cell = locate.gridMain->visualRect(locate.gridMain->model()->index(row, vinColumn));
+            QTest::mouseClick(locate.gridMain->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(vin->text(), locate.gridMain->model()->index(row, vinColumn).data().toString());
+        }
+        // The comments of the vehicle clicked last, read again, keep their captions and hide their keys.
+        QCOMPARE(locate.gridDetail->model()->headerData(locate.gridDetail->ColumnOfField(QStringLiteral("added_date")), Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Date"));
+        QVERIFY(locate.gridDetail->isColumnHidden(locate.gridDetail->ColumnOfField(QStringLiteral("assignment_id"))));
+
+        const qint64 firstId = locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET internal_status = 'Hold For Seller' WHERE id = %1").arg(firstId)));
+        locate.FormDeactivate();
+        locate.tmrRefreshTimer();
+        locate.FormActivate();
+        QCOMPARE(locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), firstId);
+        QCOMPARE(status->text(), QStringLiteral("Hold For Seller"));
     }
 
     // The detail panel's captions open the editors of what they show, with the ids of the

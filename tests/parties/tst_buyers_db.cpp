@@ -13,6 +13,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include "common/messages.h"
 #include "frame/bases/gridprinthook.h"
@@ -21,12 +22,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -725,6 +728,18 @@ private Q_SLOTS:
         TfrmBuyerSignIn desk(nullptr, &dm);
         openRegister(desk, dm);
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), tina));
+        // The register shows its columns under their captions, in order; its keys stay hidden.
+        QStringList titles;
+        const QHeaderView *header = desk.gridRegister->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                titles << desk.gridRegister->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"Name", "Bidder #", "Bidders", "Guests", "Code", "Company Name", "Check In", "Check Out",
+                                      "# Cars", "# WillCalls", "$ Amount", "Online"}));
+        desk.resize(1280, 760);
+        desk.show();
+        desk.pgMain->setCurrentWidget(desk.tshBuyers);
+        SaveWindowShot(desk, "signin-register");
         QStringList printed;
         desk.PrintReport = [&printed](const QString &action, const QVariantList &args) {
             QStringList texts;

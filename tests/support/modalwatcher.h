@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -37,18 +38,28 @@ private:
 
 // Runs work once the modal window shows, from inside the window's own loop, so that the
 // watcher answers what the work opens; other modal dialogs go to other (else they are
-// rejected). The caller then runs the window (its Execute).
+// rejected). The caller then runs the window (its Execute). A check that fails inside work
+// leaves it early, before the step that would close the window: the window is closed then, so
+// that the test ends with its failure instead of waiting for its time limit.
 inline void RunWhenShown(ModalWatcher &watcher, QWidget &window, const std::function<void()> &work,
                          const std::function<void(QWidget *)> &other = {})
 {
     auto started = std::make_shared<bool>(false);
-    QWidget *target = &window;
+    QPointer<QWidget> target = &window;
     watcher.onDialog = [target, work, started, other](QWidget *dialog) {
         if (dialog != target)
             return other ? other(dialog) : qobject_cast<QDialog *>(dialog)->reject();
         if (!*started) {
             *started = true;
-            QTimer::singleShot(0, target, work);
+            QTimer::singleShot(0, target, [target, work] {
+                work();
+                if (QTest::currentTestFailed() && target && target->isVisible()) {
+                    if (auto *dialog = qobject_cast<QDialog *>(target.data()))
+                        dialog->reject();
+                    else
+                        target->close();
+                }
+            });
         }
     };
 }

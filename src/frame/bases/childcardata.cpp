@@ -305,6 +305,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     memoCmts->setReadOnly(true);
     if (auto *bottom = qobject_cast<QHBoxLayout *>(pnlBottom->layout()))
         bottom->insertWidget(1, memoCmts, 2);
+    connect(adsMaster, &TAstaClientDataSet::reset, this, [this] { m_detailStale = true; });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmChildCarData::openDetail);
     connect(adsTracking, &TAstaClientDataSet::afterScroll, this, &TfrmChildCarData::showComment);
     connect(adsTracking, &TAstaClientDataSet::afterOpen, this, &TfrmChildCarData::showComment);
@@ -973,8 +974,9 @@ void TfrmChildCarData::openDetail()
     if (!id || !adsMaster->Connection() || !DataAccessEnabled())
         return;
     const QVariant key = CurrentKey();
-    if (adsDetail->Active() && id->Value() == key)
+    if (adsDetail->Active() && id->Value() == key && !m_detailStale)
         return;
+    m_detailStale = false;
     adsDetail->Close();
     if (key.isNull())
         return;

@@ -655,6 +655,9 @@ private:
     void runServerQuery(const QString &condition, const QVariantMap &params);
     QString filterRefusal(const CarFilter::TFilterRec &filter) const;
     void openDetail();
+    // The list was read again since the detail was: its row must be read again too, even when
+    // the current vehicle is the same.
+    bool m_detailStale = false;
     void showDetail();
     void showComment();
     void copySelectedItems();

@@ -172,6 +172,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     gridDetail = new TDBGrid(pnlBottom);
     gridDetail->setObjectName(QStringLiteral("gridDetail"));
     gridDetail->SetDataSet(adsTracking);
+    gridDetail->SetCheckBoxFields({QStringLiteral("PRIVATE")});
     gridDetail->SetLayoutStorageEnabled(true);
     auto *bottomLayout = new QHBoxLayout(pnlBottom);
     bottomLayout->setContentsMargins(0, pnlBottom->StripWidth(), 0, 0);
@@ -185,6 +186,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     connect(gridDetail, &TDBGrid::ColumnMoved, this, [this] { SaveGridLayout(gridDetail); });
     connect(gridDetail, &TDBGrid::ColWidthChanged, this, [this] { SaveGridLayout(gridDetail); });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmNotCarData::openTracking);
+    connect(adsTracking, &TAstaClientDataSet::afterOpen, this, &TfrmNotCarData::titleTracking);
 
     gridMain->SetMultiSelect(true);
     // Rows hidden by a local filter must stay hidden after every re-read and re-sort.
@@ -528,22 +530,27 @@ void TfrmNotCarData::openTracking()
         return;
     id->SetValue(key);
     adsTracking->Open();
-    if (!m_trackingColumnsSet) {
-        m_trackingColumnsSet = true;
-        // The comments show under captions; the keys and flags the window works with (id,
-        // assignment_id, user_id, orgbox_id, multi, parent_comment) stay out of sight.
-        const std::tuple<const char *, int, const char *> columns[] = {
-            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"COMMENT_STOCK_NUM", 12, "Stock #"},
-            {"CMTS", 133, "Comments"}, {"PRIVATE", 7, "Private"}};
-        for (int i = 0; i < adsTracking->FieldCount(); ++i)
-            adsTracking->Field(i)->Visible = false;
-        for (const auto &[name, width, title] : columns) {
-            if (TField *field = adsTracking->FindField(QLatin1String(name))) {
-                field->DisplayWidth = width;
-                field->DisplayLabel = QLatin1String(title);
-                field->Visible = true;
-            }
+}
+
+void TfrmNotCarData::titleTracking()
+{
+    // The comments show under captions; the keys and flags the window works with (id,
+    // assignment_id, user_id, orgbox_id, multi, parent_comment) stay out of sight. Every read
+    // makes new fields, so the captions are set after each one; the layout the first time.
+    const std::tuple<const char *, int, const char *> columns[] = {
+        {"ADDED_DATE", 22, "Date"}, {"USERNAME", 8, "Username"}, {"COMMENT_STOCK_NUM", 12, "Stock #"},
+        {"CMTS", 133, "Comments"}, {"PRIVATE", 7, "Private"}};
+    for (int i = 0; i < adsTracking->FieldCount(); ++i)
+        adsTracking->Field(i)->Visible = false;
+    for (const auto &[name, width, title] : columns) {
+        if (TField *field = adsTracking->FindField(QLatin1String(name))) {
+            field->DisplayWidth = width;
+            field->DisplayLabel = QLatin1String(title);
+            field->Visible = true;
         }
+    }
+    if (!m_trackingColumnsSet && adsTracking->FieldCount() > 0) {
+        m_trackingColumnsSet = true;
         gridDetail->ApplyDefaultColumns();
         LoadGridLayout(gridDetail);
     }

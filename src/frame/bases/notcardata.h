@@ -173,6 +173,7 @@ private:
     void applyFilter(const QString &caption);
     bool knownField(const QString &fieldName) const;
     void openTracking();
+    void titleTracking();
 
     bool m_beforeFirstOpenDone = false;
     bool m_rowsHidden = false;

@@ -180,7 +180,11 @@ TField::TField(TAstaClientDataSet *dataSet, int index, const ColumnDesc &column)
     , m_type(column.type)
     , m_size(column.size)
 {
-    DisplayWidth = column.size > 0 && column.type == ColumnType::String ? qBound(4, column.size, 40) : 12;
+    // A date and time shows as "MM/dd/yyyy hh:mm:ss": its column fits that whole (digits are
+    // wider than the average character a width counts in).
+    DisplayWidth = column.size > 0 && column.type == ColumnType::String ? qBound(4, column.size, 40)
+                   : column.type == ColumnType::DateTime                 ? 22
+                                                                         : 12;
 }
 
 QVariant TField::Value() const

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QHash>
 #include <QMessageBox>
 
 #include <optional>
@@ -334,8 +335,10 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (!m_dataSet || orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return m_dataSet->Field(section)->DisplayLabel;
+    if (role == Qt::DisplayRole) {
+        const TField *field = m_dataSet->Field(section);
+        return field->DisplayLabel == field->FieldName() ? ReadableTitle(field->FieldName()) : field->DisplayLabel;
+    }
     if (role == FieldNameRole)
         return m_dataSet->Field(section)->FieldName();
     if (role == SortPositionRole || role == SortDescendingRole || role == Qt::BackgroundRole) {
@@ -353,6 +356,26 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return role == SortPositionRole ? QVariant(0) : QVariant();
     }
     return QVariant();
+}
+
+QString TDataSetModel::ReadableTitle(const QString &fieldName)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("num"), QStringLiteral("#")},   {QStringLiteral("id"), QStringLiteral("ID")},
+        {QStringLiteral("vin"), QStringLiteral("VIN")}, {QStringLiteral("acv"), QStringLiteral("ACV")},
+        {QStringLiteral("vfp"), QStringLiteral("VFP")}, {QStringLiteral("dpv"), QStringLiteral("DPV")},
+        {QStringLiteral("ar"), QStringLiteral("A/R")},  {QStringLiteral("amt"), QStringLiteral("Amount")},
+        {QStringLiteral("cmts"), QStringLiteral("Comments")}, {QStringLiteral("willcall"), QStringLiteral("Will Call")},
+    };
+    // The stock number is "Stock #" wherever a yard sees it.
+    if (fieldName.compare(QLatin1String("ctrl_num"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Stock #");
+    QStringList parts;
+    for (const QString &word : fieldName.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts)) {
+        const auto known = words.constFind(word);
+        parts << (known != words.cend() ? *known : word.left(1).toUpper() + word.mid(1));
+    }
+    return parts.isEmpty() ? fieldName : parts.join(QLatin1Char(' '));
 }
 
 void TDataSetModel::SetCheckBoxFields(const QStringList &fields)

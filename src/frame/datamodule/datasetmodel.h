@@ -49,7 +49,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A column's title is its field's DisplayLabel; a field nobody titled (the label is still
+    // the field name) shows ReadableTitle of its name.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A title a person can read for a field name: words split at "_", each capitalised, "num"
+    // as "#", abbreviations (VIN, ID, ACV, A/R...) upper-cased: "car_num_bought" is "Car # Bought".
+    static QString ReadableTitle(const QString &fieldName);
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int CustomRole = Qt::UserRole + 1;
+// The column's name, which layouts store; the item shows the column's caption.
+constexpr int NameRole = Qt::UserRole + 2;
 
 void addToHistory(QStringList &history, const QString &text)
 {
@@ -257,6 +259,11 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
             [this](int index) { btnDeleteReport->setEnabled(index > 0); });
 }
 
+QString TfrmCheckList::FieldName(const QListWidgetItem *item)
+{
+    return item->data(NameRole).toString();
+}
+
 bool TfrmCheckList::IsCustomItem(const QListWidgetItem *item) const
 {
     return item && item->data(CustomRole).toBool();
@@ -264,7 +271,8 @@ bool TfrmCheckList::IsCustomItem(const QListWidgetItem *item) const
 
 void TfrmCheckList::addItem(const QString &name, bool checked, bool custom)
 {
-    auto *item = new QListWidgetItem(name, lstFields);
+    auto *item = new QListWidgetItem(custom ? name : m_captions.value(name, name), lstFields);
+    item->setData(NameRole, name);
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     item->setData(CustomRole, custom);
@@ -341,7 +349,7 @@ TGridPrintLayout TfrmCheckList::CurrentLayout() const
     layout.General.clear();
     for (int i = 0; i < lstFields->count(); ++i)
         if (lstFields->item(i)->checkState() == Qt::Checked)
-            layout.General << lstFields->item(i)->text();
+            layout.General << FieldName(lstFields->item(i));
     layout.Custom = m_custom;
     return layout;
 }
@@ -357,7 +365,8 @@ bool TfrmCheckList::AddCustomField(const QString &name)
     if (name.trimmed().isEmpty())
         error = QStringLiteral("Invalid Field name");
     for (int i = 0; error.isEmpty() && i < lstFields->count(); ++i)
-        if (lstFields->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+        if (FieldName(lstFields->item(i)).compare(name, Qt::CaseInsensitive) == 0
+            || lstFields->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
             error = QStringLiteral("Field already exists");
     if (!error.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Error"), error);
@@ -374,7 +383,7 @@ void TfrmCheckList::DeleteCustomField()
     QListWidgetItem *item = lstFields->currentItem();
     if (!IsCustomItem(item))
         return;
-    const int index = m_custom.IndexOfName(item->text());
+    const int index = m_custom.IndexOfName(FieldName(item));
     if (index >= 0)
         m_custom.removeAt(index);
     delete item;
@@ -430,7 +439,7 @@ void TfrmCheckList::fieldSelected()
     btnDeleteCustomField->setEnabled(custom);
     if (!custom)
         return;
-    const int index = m_custom.IndexOfName(item->text());
+    const int index = m_custom.IndexOfName(FieldName(item));
     if (index < 0)
         return;
     m_loading = true;
@@ -444,7 +453,7 @@ void TfrmCheckList::customChanged()
 {
     if (m_loading || !IsCustomItem(lstFields->currentItem()))
         return;
-    const int index = m_custom.IndexOfName(lstFields->currentItem()->text());
+    const int index = m_custom.IndexOfName(FieldName(lstFields->currentItem()));
     if (index < 0)
         return;
     m_custom[index].Width = edtFieldWidth->value();
@@ -454,9 +463,10 @@ void TfrmCheckList::customChanged()
 bool TfrmCheckList::Execute(const QString &reportName, const QStringList &available, QStringList &chosen,
                             TCustomFields &customFields, const QStringList &valueList, QString &title, QString &footer,
                             bool &shading, bool &landscape, double &magnification, const QString &userName,
-                            QWidget *parent)
+                            QWidget *parent, const QHash<QString, QString> &captions)
 {
     TfrmCheckList dialog(parent);
+    dialog.SetCaptions(captions);
     dialog.Prepare(reportName, available, valueList, title, footer.isEmpty() ? userName : footer);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -221,9 +221,12 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     if (!dataSet)
         return false;
     QStringList available;
+    QHash<QString, QString> captions;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column))
+        if (!grid->isColumnHidden(column)) {
             available << grid->FieldNameAt(column);
+            captions.insert(available.last(), grid->model()->headerData(column, Qt::Horizontal).toString());
+        }
     QStringList chosen;
     TCustomFields custom;
     QString printTitle = title;
@@ -234,7 +237,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     const TGridPrintExtras gridExtras = GridPrintExtras(grid);
     const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
     if (!TfrmCheckList::Execute(caption, available, chosen, custom, extras, printTitle, footer, striped, landscape,
-                                magnification, userName, owner))
+                                magnification, userName, owner, captions))
         return false;
     TGridPrintSpec spec = GridPrintSpec(grid, chosen, custom);
     spec.Title = printTitle;

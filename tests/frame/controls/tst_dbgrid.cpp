@@ -308,6 +308,9 @@ private Q_SLOTS:
         w.ds.Open();
         QCOMPARE(w.grid->columnWidth(1), w.grid->CharsToPixels(20));
         QCOMPARE(w.grid->PixelsToChars(w.grid->CharsToPixels(20)), 20);
+        // A date and time column fits "MM/dd/yyyy hh:mm:ss" whole.
+        const int sold = w.grid->ColumnOfField(QStringLiteral("SOLD"));
+        QVERIFY(w.grid->columnWidth(sold) >= w.grid->fontMetrics().horizontalAdvance(QStringLiteral("12/14/2026 10:20:00")));
         QCOMPARE(w.grid->accessibleName(), QStringLiteral("gridMain"));
         QVERIFY(!w.grid->horizontalHeader()->accessibleName().isEmpty());
     }

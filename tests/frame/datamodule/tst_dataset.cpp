@@ -391,6 +391,27 @@ private Q_SLOTS:
         QCOMPARE(ds.ParamByName(QStringLiteral("sresult"))->AsString(), QStringLiteral("OK"));
     }
 
+    void readableTitles_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("words") << "company_name" << "Company Name";
+        QTest::newRow("upper case") << "CHECKIN_DATE" << "Checkin Date";
+        QTest::newRow("number sign") << "car_num_bought" << "Car # Bought";
+        QTest::newRow("abbreviations") << "auction_id" << "Auction ID";
+        QTest::newRow("stock") << "ctrl_num" << "Stock #";
+        QTest::newRow("one word") << "guests" << "Guests";
+        QTest::newRow("stray underscores") << "_vin_" << "VIN";
+        QTest::newRow("only underscores") << "__" << "__";
+    }
+
+    void readableTitles()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, title);
+        QCOMPARE(TDataSetModel::ReadableTitle(field), title);
+    }
+
     void modelFollowsStreamingRows()
     {
         ScriptedConnection c = carsConnection();
@@ -401,7 +422,10 @@ private Q_SLOTS:
         ds.Open();
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), 4);
-        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ctrl_num"));
+        // A column nobody titled reads as words, never as the field's name.
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Stock #"));
+        ds.Field(1)->DisplayLabel = QStringLiteral("Lot");
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Lot"));
         QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("1500.50"));
         QCOMPARE(model.data(model.index(2, 3)).toString(), QStringLiteral("12/02/2026"));
         ds.Close();

@@ -720,9 +720,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("contains") << "name" << "smith" << "" << 3 << QStringList{"3"} << "smith in name";
-        QTest::newRow("~ negates") << "name" << "~smith" << "" << 3 << QStringList{"1", "2", "4"} << "smith in name";
-        QTest::newRow("quote") << "name" << "o'brien motors" << "" << 2 << QStringList{"1"} << "name ~ o'brien motors";
+        QTest::newRow("contains") << "name" << "smith" << "" << 3 << QStringList{"3"} << "smith in Name";
+        QTest::newRow("~ negates") << "name" << "~smith" << "" << 3 << QStringList{"1", "2", "4"} << "smith in Name";
+        QTest::newRow("quote") << "name" << "o'brien motors" << "" << 2 << QStringList{"1"} << "Name ~ o'brien motors";
         QTest::newRow("saved rows") << "id" << "2,4" << "" << 14 << QStringList{"2", "4"} << "Saved Stock #'s";
         QTest::newRow("non selected") << "id" << "2,4" << "" << 15 << QStringList{"1", "3"} << "Non Selected Rows";
         QTest::newRow("wild") << "aut" << "code" << "name" << 9 << QStringList{"4"} << "aut =Wild Filter= code and name";
@@ -759,7 +759,8 @@ private Q_SLOTS:
         list.SetFieldFilter(QStringLiteral("NAME"), QStringLiteral("smith"), QString(), 3);
         QCOMPARE(list.lblFilter->text(), QStringLiteral("smith in Company Name"));
         list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("AUT"), QString(), 1);
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("code = AUT"));
+        // A column nobody titled is named in words, not by its field.
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("Code = AUT"));
     }
 
     void tooShortValueClears()

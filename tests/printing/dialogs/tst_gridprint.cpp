@@ -14,6 +14,7 @@
 #include "printing/routing/usagesetting.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
+#include "windowshot.h"
 #include "frame/ucl/registry.h"
 
 #include <QCheckBox>
@@ -44,14 +45,14 @@ QStringList itemTexts(const QListWidget *list, bool checkedOnly = false)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         if (!checkedOnly || list->item(i)->checkState() == Qt::Checked)
-            texts << list->item(i)->text();
+            texts << TfrmCheckList::FieldName(list->item(i));
     return texts;
 }
 
 void check(QListWidget *list, const QStringList &names)
 {
     for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+        list->item(i)->setCheckState(names.contains(TfrmCheckList::FieldName(list->item(i))) ? Qt::Checked : Qt::Unchecked);
 }
 
 } // namespace
@@ -214,14 +215,15 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
         QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
         const QString text = PdfText(pdf);
-        for (const char *expected : {"Charges of the Week", "name", "amount", "stock", "O'Brien Tow", "Gate Fee", "1001",
+        // The columns under the grid's titles (words for the columns nobody titled).
+        for (const char *expected : {"Charges of the Week", "Name", "Amount", "Stock", "O'Brien Tow", "Gate Fee", "1001",
                                         "125.5", "jsmith", "Page: 1 of 1"})
             QVERIFY2(text.contains(expected), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
         QVERIFY(!text.contains(QStringLiteral("NORTHYARD"))); // not chosen
         // The columns in the chosen order on one line.
         const QString header = text.section(u'\n', 1, -1);
-        QVERIFY(header.indexOf(QStringLiteral("name")) < header.indexOf(QStringLiteral("amount")));
-        QVERIFY(header.indexOf(QStringLiteral("amount")) < header.indexOf(QStringLiteral("stock")));
+        QVERIFY(header.indexOf(QStringLiteral("Name")) < header.indexOf(QStringLiteral("Amount")));
+        QVERIFY(header.indexOf(QStringLiteral("Amount")) < header.indexOf(QStringLiteral("Stock")));
     }
 
     void customColumnsPrintTheirValue()
@@ -327,6 +329,25 @@ private Q_SLOTS:
         QCOMPARE(jobs.first().printer, QStringLiteral("Back Office"));
         QVERIFY2(jobs.first().text.contains(QStringLiteral("O'Brien Tow")), qPrintable(jobs.first().text));
         QVERIFY(watcher.texts.isEmpty());
+    }
+
+    // The chooser of a grid print lists the columns under the grid's titles (a column nobody
+    // titled in words), never by their field names.
+    void chooserShowsTheGridsTitles()
+    {
+        charges->FieldByName(QStringLiteral("stock"))->DisplayLabel = QStringLiteral("Stock #");
+        ModalWatcher watcher;
+        QStringList shown;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            if (auto *chooser = qobject_cast<TfrmCheckList *>(dialog)) {
+                for (int i = 0; i < chooser->lstFields->count(); ++i)
+                    shown << chooser->lstFields->item(i)->text();
+                SaveWindowShot(*chooser, "field-chooser-titles");
+            }
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        QVERIFY(!PrintGrid(nullptr, grid.get(), Report, QString(), QStringLiteral("jsmith")));
+        QCOMPARE(shown, QStringList({"Stock #", "Name", "Amount", "Yard"}));
     }
 
     void cancelledChooserPrintsNothing()
