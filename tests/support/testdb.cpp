@@ -98,6 +98,12 @@ QSqlDatabase TestDb::connection() const
     return openConnection(m_name, m_host, m_port, m_name);
 }
 
+void TestDb::release()
+{
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::database(m_name, false).close();
+}
+
 QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);

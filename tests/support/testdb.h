@@ -29,6 +29,10 @@ public:
 
     // A connection to this database as the cluster's superuser, search path set.
     QSqlDatabase connection() const;
+    // Closes connection(), so that this database can be the template of the test's own clones
+    // (TestDb(prepared.name())): a test whose functions each need a fresh copy of the same
+    // fixture loads it once instead of once a function. (It opens again when next used.)
+    void release();
 
     // A connection named connectionName of a session role (zelto_session_user or
     // zelto_session_admin), registered as a session of the pool as the server would; search
