@@ -82,10 +82,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_state.isValid());
         // A cluster of its own to stop: a copy of the fixture's, migrated already.
-        const QString fixture = qEnvironmentVariable("ZELTO_PGTEST_DIR");
+        const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
         if (!TestDb::fixtureRunning())
             QSKIP("no test cluster to copy (run the tests through ctest)");
-        QVERIFY2(pgtest(QStringLiteral("clone"), {fixture}), "the test's own cluster did not start");
+        QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
         m_clusterStarted = true;
         qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
         m_db = std::make_unique<TestDb>();
