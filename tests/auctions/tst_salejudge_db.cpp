@@ -154,12 +154,7 @@ private Q_SLOTS:
     void cleanupTestCase() { m_prepared.reset(); }
     void init()
     {
-        if (!m_prepared->isValid()) {
-            m_db = std::make_unique<TestDb>(); // skips the function without the cluster
-            QVERIFY2(!TestDb::fixtureRunning(), qPrintable(m_prepared->error()));
-            return;
-        }
-        m_db = std::make_unique<TestDb>(m_prepared->name());
+        m_db = TestDb::cloneOf(*m_prepared);
         if (!m_db->isValid())
             return;
         m_console = std::make_unique<Session>(*m_db, 1);

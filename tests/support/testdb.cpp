@@ -104,6 +104,13 @@ void TestDb::release()
         QSqlDatabase::database(m_name, false).close();
 }
 
+std::unique_ptr<TestDb> TestDb::cloneOf(const TestDb &prepared)
+{
+    if (prepared.isValid())
+        return std::make_unique<TestDb>(prepared.name());
+    return std::unique_ptr<TestDb>(new TestDb(NotMade{}, prepared.error()));
+}
+
 QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
