@@ -1,5 +1,6 @@
 #include "accounting/accountingwindows.h"
 
+#include "accounting/accountingtab.h"
 #include "accounting/caraccountingdata.h"
 #include "accounting/carfloorplan.h"
 #include "frame/connection/modalresult.h"
