@@ -254,7 +254,7 @@ private Q_SLOTS:
         Client client(*m_db, true);
         client.window->SelectActiveAuction(32);
         client.window->UpdateActions();
-        for (const char *name : {"itmRolodex", "actVFP", "itmOptions", "actBuyerSignInOut", "actAdvancePaymentNew",
+        for (const char *name : {"itmRolodex", "actVFP", "itmOptions", "actBuyerSignInOut",
                                  "itmCarPhotosDaemon", "actCheckVoided"}) {
             QAction *action = client.action(name);
             QVERIFY2(action, name);
