@@ -28,13 +28,13 @@ $$;
 -- past, 1 the same once the buyer paid, 2 the buyer's payment N days past; an empty day count
 -- counts 0, a missing date is never due, any other rule never.
 CREATE FUNCTION pkg_pl_complex_payment.advance_pay_due(ipay_type integer, ipay_days integer, isale_date timestamp,
-                                                       ipaid_date timestamp, itoday date) RETURNS boolean
+                                                       ipaid_date timestamp, itoday pg_catalog.date) RETURNS boolean
 LANGUAGE sql IMMUTABLE
 AS $$
     SELECT coalesce(CASE ipay_type
-        WHEN 0 THEN itoday - cast(isale_date AS date) >= coalesce(ipay_days, 0)
-        WHEN 1 THEN itoday - cast(isale_date AS date) >= coalesce(ipay_days, 0) AND ipaid_date IS NOT NULL
-        WHEN 2 THEN itoday - cast(ipaid_date AS date) >= coalesce(ipay_days, 0)
+        WHEN 0 THEN itoday - cast(isale_date AS pg_catalog.date) >= coalesce(ipay_days, 0)
+        WHEN 1 THEN itoday - cast(isale_date AS pg_catalog.date) >= coalesce(ipay_days, 0) AND ipaid_date IS NOT NULL
+        WHEN 2 THEN itoday - cast(ipaid_date AS pg_catalog.date) >= coalesce(ipay_days, 0)
         ELSE false END, false)
 $$;
 
@@ -82,7 +82,7 @@ AS $$
       AND (ilisting OR nvl(VC.paid_if_final_title_in, 0) = 0 OR I.title_state_received_date IS NOT NULL)
       AND CASE WHEN nvl(I.not_vehicle, 0) > 0 AND NOT ilisting THEN I.paid_date IS NOT NULL
                ELSE pkg_pl_complex_payment.advance_pay_due(VC.adv_vendor_pay_type, VC.adv_vendor_pay_days, I.sale_date,
-                                                           I.paid_date, cast(sysdate() AS date)) END
+                                                           I.paid_date, cast(sysdate() AS pg_catalog.date)) END
     ORDER BY VC.name, VC.id, 6, 10, I.ctrl_num, I.id
 $$;
 
@@ -92,8 +92,29 @@ RETURNS TABLE (id integer, proceeds numeric, payment integer, paid integer, chec
 LANGUAGE sql IMMUTABLE
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
-    SELECT V.id, V.proceeds, nvl(V.payment, 0), nvl(V.paid, 0), nullif(trim(V."check"), '')
-    FROM jsonb_to_recordset(ivehicles) AS V (id integer, proceeds numeric, payment integer, paid integer, "check" text)
+    SELECT cast(V ->> 'id' AS integer), cast(V ->> 'proceeds' AS numeric), nvl(cast(V ->> 'payment' AS integer), 0),
+           nvl(cast(V ->> 'paid' AS integer), 0), nullif(trim(V ->> 'check'), '')
+    FROM jsonb_array_elements(ivehicles) AS V
+$$;
+
+-- Runs of the session's pool take turns: the lock lasts to the end of the transaction.
+CREATE FUNCTION pkg_pl_complex_payment.lock_advance_runs() RETURNS void
+LANGUAGE sql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    SELECT pg_advisory_xact_lock(hashtext('advance vendor run'), quendrix.session_pool_id())
+$$;
+
+-- The checks of a run as the client hands them over.
+CREATE FUNCTION pkg_pl_complex_payment.advance_run_checks(ichecks jsonb)
+RETURNS TABLE (check_num text, amount numeric, vendor_id integer, filing_id integer, payment_type integer, payee text,
+               vendor_name text)
+LANGUAGE sql IMMUTABLE
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    SELECT nullif(trim(X ->> 'check_num'), ''), cast(X ->> 'amount' AS numeric), cast(X ->> 'vendor_id' AS integer),
+           cast(X ->> 'filing_id' AS integer), cast(X ->> 'payment_type' AS integer), X ->> 'payee', X ->> 'vendor_name'
+    FROM jsonb_array_elements(ichecks) AS X
 $$;
 
 -- Posts an advance run in one transaction: the process row (a process already recorded stops
@@ -116,8 +137,8 @@ DECLARE
     today constant timestamp := trunc(sysdate());
     wanted integer;
     done integer;
-    c record;
-    receipt integer;
+    numbers text[];
+    receipts integer[];
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actAdvancePaymentNew') THEN
         RAISE EXCEPTION 'You are not allowed to run advance vendor payments.' USING ERRCODE = 'insufficient_privilege';
@@ -125,7 +146,7 @@ BEGIN
     IF jsonb_typeof(ivehicles) IS DISTINCT FROM 'array' OR jsonb_typeof(ichecks) IS DISTINCT FROM 'array' THEN
         RAISE EXCEPTION 'The run''s vehicles and checks must be lists.';
     END IF;
-    PERFORM pg_advisory_xact_lock(hashtext('advance vendor run'), pool);
+    PERFORM pkg_pl_complex_payment.lock_advance_runs();
     INSERT INTO pl_adv_vendor_payment (id, pool_id, user_id, the_date, advance)
     VALUES (iprocess_id, pool, me, sysdate(), 1);
 
@@ -160,42 +181,59 @@ BEGIN
         JOIN pl_company VC ON VC.id = O.company_id
         WHERE T.payment IN (1, 3);
 
-        FOR c IN
-            SELECT X.check_num, X.amount, X.vendor_id, X.filing_id, X.payment_type, left(X.payee, 100) AS payee,
-                   X.vendor_name, PT.name AS type_name
-            FROM jsonb_to_recordset(ichecks) AS X (check_num text, amount numeric, vendor_id integer, filing_id integer,
-                                                   payment_type integer, payee text, vendor_name text)
-            LEFT JOIN pl_payment_type PT ON PT.id = X.payment_type
-        LOOP
-            -- A check pays the net of the payments numbered with it, all of one vendor of its pool.
-            IF c.check_num !~ '^[0-9]{1,10}$' OR c.amount IS NULL OR c.amount <= 0
-               OR c.amount IS DISTINCT FROM (SELECT sum(CASE WHEN P.incoming = 1 THEN -P.amount ELSE P.amount END)
-                                             FROM pl_vendor_payment P
-                                             WHERE P.migration_id = iprocess_id AND P.num = c.check_num)
-               OR EXISTS (SELECT 1 FROM pl_vendor_payment P
-                          JOIN pl_inventory I ON I.id = P.inventory_id
-                          JOIN pl_orgbox O ON O.id = I.filing_id
-                          WHERE P.migration_id = iprocess_id AND P.num = c.check_num
-                            AND O.company_id IS DISTINCT FROM c.vendor_id)
-               OR NOT EXISTS (SELECT 1 FROM pl_orgbox O WHERE O.id = c.filing_id AND O.company_id = c.vendor_id) THEN
-                RAISE EXCEPTION USING ERRCODE = 'ZR002';
-            END IF;
-            INSERT INTO pl_buyer_payment_receipt (buyer_id, name, is_draft, the_date, pool_id, user_id, till_number,
-                                                  migration_id, buyer_company_id, filing_id, vendor_company_id, complex)
-            VALUES (0, left(nvl(c.type_name, '') || ' #' || c.check_num, 20), 0, today, pool, me, 0, iprocess_id, 0,
-                    c.filing_id, c.vendor_id, 2)
-            RETURNING id INTO receipt;
-            INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, num, receipt_id,
-                                          fp_company_id, company_id, orgbox_id, vendor_or_buyer, type, doc_number,
-                                          pool_id, user_id, complex, auto, payee, migration_id)
-            VALUES (1, c.amount, left('Net Check/EFT to ' || nvl(c.vendor_name, ''), 100), today, c.payment_type,
-                    cast(c.check_num AS numeric), receipt, 0, c.vendor_id, c.filing_id, 'VENDOR', 1, c.check_num, pool, me,
-                    2, 2, c.payee, iprocess_id),
-                   (1, -c.amount, 'Offset Proceeds closed by the receipt', today, 11, cast(c.check_num AS numeric),
-                    receipt, 0, c.vendor_id, c.filing_id, 'VENDOR', 1, c.check_num, pool, me, 2, 1, NULL, iprocess_id);
-            UPDATE pl_vendor_payment SET receipt_id = receipt
-            WHERE migration_id = iprocess_id AND pool_id = pool AND num = c.check_num;
-        END LOOP;
+        -- Each check pays the net of the payments numbered with it, all of one vendor of the pool,
+        -- from an office of that vendor; a payment carries a check's number, or "00" where its
+        -- group came to 0.
+        IF EXISTS (
+            SELECT 1
+            FROM pkg_pl_complex_payment.advance_run_checks(ichecks) X
+            LEFT JOIN (SELECT P.num, sum(CASE WHEN P.incoming = 1 THEN -P.amount ELSE P.amount END) AS net,
+                              min(O.company_id) AS low, max(O.company_id) AS high, count(O.company_id) AS known, count(*) AS payments
+                       FROM pl_vendor_payment P
+                       JOIN pl_inventory I ON I.id = P.inventory_id
+                       LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+                       WHERE P.migration_id = iprocess_id
+                       GROUP BY P.num) N ON N.num = X.check_num
+            LEFT JOIN pl_orgbox F ON F.id = X.filing_id AND F.company_id = X.vendor_id
+            WHERE X.check_num IS NULL OR X.check_num !~ '^[0-9]{1,10}$' OR X.amount IS NULL OR X.amount <= 0
+               OR N.net IS DISTINCT FROM X.amount OR N.low IS DISTINCT FROM X.vendor_id OR N.high IS DISTINCT FROM X.vendor_id
+               OR N.known <> N.payments OR F.id IS NULL)
+           OR EXISTS (SELECT 1 FROM pl_vendor_payment P
+                      WHERE P.migration_id = iprocess_id AND P.num <> '00'
+                        AND NOT EXISTS (SELECT 1 FROM pkg_pl_complex_payment.advance_run_checks(ichecks) X
+                                        WHERE X.check_num = P.num))
+           OR (SELECT count(*) FROM pkg_pl_complex_payment.advance_run_checks(ichecks))
+              <> (SELECT count(DISTINCT X.check_num) FROM pkg_pl_complex_payment.advance_run_checks(ichecks) X) THEN
+            RAISE EXCEPTION USING ERRCODE = 'ZR002';
+        END IF;
+        -- One vendor receipt per check, with the check's payment and its offset; the check's
+        -- vendor payments point to it.
+        SELECT coalesce(array_agg(X.check_num ORDER BY X.check_num), '{}'),
+               coalesce(array_agg(cast(nextval('seq_pl_buyer_payment_receipt') AS integer) ORDER BY X.check_num), '{}')
+        INTO numbers, receipts
+        FROM pkg_pl_complex_payment.advance_run_checks(ichecks) X;
+        INSERT INTO pl_buyer_payment_receipt (id, buyer_id, name, is_draft, the_date, pool_id, user_id, till_number,
+                                              migration_id, buyer_company_id, filing_id, vendor_company_id, complex)
+        SELECT M.receipt, 0, left(nvl(PT.name, '') || ' #' || X.check_num, 20), 0, today, pool, me, 0, iprocess_id, 0,
+               X.filing_id, X.vendor_id, 2
+        FROM unnest(numbers, receipts) AS M (num, receipt)
+        JOIN pkg_pl_complex_payment.advance_run_checks(ichecks) X ON X.check_num = M.num
+        LEFT JOIN pl_payment_type PT ON PT.id = X.payment_type;
+        INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, num, receipt_id,
+                                      fp_company_id, company_id, orgbox_id, vendor_or_buyer, type, doc_number,
+                                      pool_id, user_id, complex, auto, payee, migration_id)
+        SELECT 1, CASE K.auto WHEN 2 THEN X.amount ELSE -X.amount END,
+               CASE K.auto WHEN 2 THEN left('Net Check/EFT to ' || nvl(X.vendor_name, ''), 100)
+                    ELSE 'Offset Proceeds closed by the receipt' END,
+               today, CASE K.auto WHEN 2 THEN X.payment_type ELSE 11 END, cast(X.check_num AS numeric), M.receipt, 0,
+               X.vendor_id, X.filing_id, 'VENDOR', 1, X.check_num, pool, me, 2, K.auto,
+               CASE K.auto WHEN 2 THEN left(X.payee, 100) END, iprocess_id
+        FROM unnest(numbers, receipts) AS M (num, receipt)
+        JOIN pkg_pl_complex_payment.advance_run_checks(ichecks) X ON X.check_num = M.num
+        CROSS JOIN (VALUES (2), (1)) AS K (auto);
+        UPDATE pl_vendor_payment P SET receipt_id = M.receipt
+        FROM unnest(numbers, receipts) AS M (num, receipt)
+        WHERE P.migration_id = iprocess_id AND P.pool_id = pool AND P.num = M.num;
     EXCEPTION
         WHEN SQLSTATE 'ZR001' THEN
             RETURN -1;
@@ -247,12 +285,16 @@ END
 $$;
 
 REVOKE ALL ON FUNCTION pkg_pl_complex_payment.advance_proceeds(integer),
+    pkg_pl_complex_payment.lock_advance_runs(),
+    pkg_pl_complex_payment.advance_run_checks(jsonb),
     pkg_pl_complex_payment.advance_run_list(jsonb),
-    pkg_pl_complex_payment.advance_pay_due(integer, integer, timestamp, timestamp, date),
+    pkg_pl_complex_payment.advance_pay_due(integer, integer, timestamp, timestamp, pg_catalog.date),
     pkg_pl_complex_payment.advance_run_items(integer[], integer, integer, integer, boolean, integer),
     pkg_pl_complex_payment.pl_post_advance_run(integer, jsonb, jsonb) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.advance_proceeds(integer),
+    pkg_pl_complex_payment.lock_advance_runs(),
+    pkg_pl_complex_payment.advance_run_checks(jsonb),
     pkg_pl_complex_payment.advance_run_list(jsonb),
-    pkg_pl_complex_payment.advance_pay_due(integer, integer, timestamp, timestamp, date),
+    pkg_pl_complex_payment.advance_pay_due(integer, integer, timestamp, timestamp, pg_catalog.date),
     pkg_pl_complex_payment.advance_run_items(integer[], integer, integer, integer, boolean, integer),
     pkg_pl_complex_payment.pl_post_advance_run(integer, jsonb, jsonb) TO zelto_user, zelto_admin;

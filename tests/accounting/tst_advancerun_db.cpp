@@ -4,10 +4,23 @@
 // paid once whatever other runs (concurrent, repeated, killed) do, undone whole by the sale's
 // undo, and nothing reached from another pool.
 #include "accounting/advancerun.h"
+#include "accounting/advancesaleprocess.h"
+#include "accounting/advancevendorselection.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
 #include "sqlconnection.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -108,12 +121,48 @@ class TestAdvanceRunDb : public QObject
             all << state(stock);
         return all;
     }
+    // The run payments of the demo vendors' vehicles, and their receipts.
+    int runPayments()
+    {
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment P JOIN quendrix.pl_inventory I ON I.id = P.inventory_id "
+                                    "WHERE P.migration_id IS NOT NULL AND I.pool_id = 1 AND I.ctrl_num BETWEEN 3301 AND 3310")).toInt();
+    }
+    int runReceipts()
+    {
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id IS NOT NULL "
+                                    "AND vendor_company_id IN (%1)").arg(m_vendors)).toInt();
+    }
     // Nothing of a run: every vehicle open but the one billed by hand.
     static QStringList untouched()
     {
         QStringList all(10, QStringLiteral("open"));
         all[3] = QStringLiteral("paid");
         return all;
+    }
+    // The clerk's data module of the demo pool, its pool row read.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> clerkModule()
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = 1;
+        session.LoginDomain = QStringLiteral("DEMO");
+        dm->SetSession(session);
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        RefreshDataSet(dm->qryPool);
+        return dm;
+    }
+    static QStringList column(TAstaClientDataSet *data, const char *field)
+    {
+        QStringList values;
+        const int index = data->FieldByName(QLatin1String(field))->Index();
+        for (int row = 0; row < data->RecordCount(); ++row)
+            values << data->CellValue(row, index).toString();
+        return values;
+    }
+    static void selectRow(TDBGrid *grid, int row)
+    {
+        grid->selectionModel()->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // The sale's undo, as the clerk runs it.
     void undoAll()
@@ -389,8 +438,8 @@ private Q_SLOTS:
         QVERIFY(begin.exec(QStringLiteral("COMMIT")));
         QCOMPARE(post(m_second, newProcess(), second), int(VehicleNotOpen));
         QVERIFY_THROWS_EXCEPTION(std::exception, post(m_clerk, process, first));
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE migration_id IS NOT NULL")).toInt(), 4);
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id IS NOT NULL")).toInt(), 3);
+        QCOMPARE(runPayments(), 4);
+        QCOMPARE(runReceipts(), 3);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(waiting)).toInt(), 0);
         undoAll();
 
@@ -404,7 +453,7 @@ private Q_SLOTS:
         doomed.close();
         QCOMPARE(states(), untouched());
         QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE migration_id IS NOT NULL")).toInt(), 4);
+        QCOMPARE(runPayments(), 4);
         undoAll();
     }
 
@@ -435,9 +484,125 @@ private Q_SLOTS:
         checksOnly.vehicles.clear();
         QCOMPARE(post(m_hostile, newProcess(), checksOnly), int(AmountChanged));
         QCOMPARE(states(), untouched());
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id IS NOT NULL")).toInt(), 0);
+        QCOMPARE(runReceipts(), 0);
         QSqlQuery undo(m_hostile);
         QVERIFY(!undo.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
+    }
+
+    // ---- The dialog and the run window ----
+
+    // The dialog lists the vendors due under the filters (the network yard: Marlin's only),
+    // keeps the order vendors were selected in, and refuses OK without a check number, without
+    // a vendor and for a yard without accounts; Cancel leaves nothing to run.
+    void selectionDialog()
+    {
+        REQUIRE_TESTDB(*m_db);
+        auto dm = clerkModule();
+        TfrmAdvanceVendorSelection dialog(nullptr, dm.get());
+        QStringList errors;
+        dialog.ShowError = [&errors](const QString &text) { errors << text; };
+        QStringList printed;
+        dialog.PrintItemsToPay = [&printed](int dpv, int item, int yard, const QString &ids) {
+            printed << QStringLiteral("%1 %2 %3 %4").arg(dpv).arg(item).arg(yard).arg(ids);
+        };
+        dialog.Key = 1;
+        dialog.PrepareData();
+        dialog.RefreshAll();
+        dialog.LoadData();
+        const QStringList names = column(dialog.adsMaster, "name");
+        QVERIFY2(names.contains(QStringLiteral("Keystone Fleet Leasing")) && names.contains(QStringLiteral("Marlin Credit Union"))
+                     && names.contains(QStringLiteral("Pelican Bay Insurance")),
+                 qPrintable(names.join(u',')));
+        QCOMPARE(dialog.cmbLocation->itemText(0), QStringLiteral("@ALL"));
+        const int network = dialog.cmbLocation->findText(QStringLiteral("Orlando Network Yard - (Network)"));
+        QVERIFY(network > 2);
+        dialog.cmbLocation->setCurrentIndex(1);
+        Q_EMIT dialog.cmbLocation->activated(1);
+        QCOMPARE(column(dialog.adsMaster, "name"), QStringList{QStringLiteral("Marlin Credit Union")});
+        QCOMPARE(column(dialog.adsMaster, "proceeds"), QStringList{QStringLiteral("150.00")});
+        QCOMPARE(column(dialog.adsMaster, "check_grouping"), QStringList{QStringLiteral("All Items")});
+        dialog.cmbLocation->setCurrentIndex(0);
+        Q_EMIT dialog.cmbLocation->activated(0);
+
+        QVERIFY(!dialog.ValidateData());
+        dialog.txtCheckNumber->setText(QStringLiteral("1000"));
+        QVERIFY(!dialog.ValidateData());
+        const int pelican = int(names.indexOf(QStringLiteral("Pelican Bay Insurance")));
+        const int keystone = int(names.indexOf(QStringLiteral("Keystone Fleet Leasing")));
+        selectRow(dialog.gridVendors, pelican);
+        selectRow(dialog.gridVendors, keystone);
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        QVERIFY(dialog.ValidateData());
+        const QString expected = text(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY code DESC) FROM quendrix.pl_company "
+                                                     "WHERE is_vendor = 1 AND code IN ('PBI', 'KFL')"));
+        QCOMPARE(dialog.VendorIds, expected);
+        QCOMPARE(dialog.StartCheck, qint64(1000));
+        dialog.btnReport->click();
+        QCOMPARE(printed, QStringList{QStringLiteral("0 0 0 ") + expected});
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = NULL WHERE id = %1")
+                               .arg(dialog.cmbLocation->itemData(network).toInt())));
+        dialog.cmbLocation->setCurrentIndex(network);
+        Q_EMIT dialog.cmbLocation->activated(network);
+        selectRow(dialog.gridVendors, 0);
+        QVERIFY(!dialog.ValidateData());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = 'Cost of Goods Sold' WHERE id = %1")
+                               .arg(dialog.cmbLocation->itemData(network).toInt())));
+        QCOMPARE(errors, (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                                      QStringLiteral("You Must Select At Least One Vendor!!!"),
+                                      QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
+        dialog.FinishEdit(ModalResult::Cancel);
+        QVERIFY(dialog.VendorIds.isEmpty());
+        QCOMPARE(dialog.StartCheck, qint64(0));
+    }
+
+    // A run from the window: the checks previewed under the file path and the two orders, one
+    // receipt per check, and the final invoices in the pool's invoice order (stock number).
+    void runWindow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = 1, print_final_invoice_order = 1, "
+                                          "print_final_check_order = 1 WHERE id = 1")));
+        auto dm = clerkModule();
+        TfrmAdvanceSaleProcessNew run(dm.get());
+        run.StartCheck = 5000;
+        run.VendorIds = m_vendors;
+        QStringList messages;
+        run.ShowMessage = [&messages](const QString &text, bool) { messages << text; };
+        QString title;
+        QStringList previewed;
+        run.PreviewChecks = [&](TAstaClientDataSet *checks, const QString &caption) {
+            title = caption;
+            previewed = column(checks, "check_num");
+        };
+        QList<qint64> invoices;
+        run.PrintFinalInvoices = [&invoices](qint64, const QList<qint64> &ids) { invoices = ids; };
+        run.RunWithProgress();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(run.PostResult, 9);
+        QCOMPARE(previewed, (QStringList{"LOS", "      5000", "      5001", "LOS", "      5002"}));
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ")) && title.contains(QStringLiteral(".qif\r\nCheck Sorting: Stock #\r\n"
+                                                                                                        "Invoice Sorting: Stock #")),
+                 qPrintable(title));
+        QList<qint64> byStock;
+        for (const int stock : {3305, 3306, 3307, 3308, 3309, 3310, 3301, 3302, 3303})
+            byStock << car(stock);
+        QCOMPARE(invoices, byStock);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(run.ProcessId)).toInt(), 3);
+        undoAll();
+
+        // Nothing due: the run says so and previews no check.
+        TfrmAdvanceSaleProcessNew empty(dm.get());
+        empty.StartCheck = 1;
+        empty.VendorIds = QStringLiteral("0");
+        empty.ShowMessage = run.ShowMessage;
+        empty.PreviewChecks = run.PreviewChecks;
+        empty.PrintFinalInvoices = run.PrintFinalInvoices;
+        empty.RunWithProgress();
+        QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
+        QCOMPARE(previewed, QStringList());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = NULL, print_final_invoice_order = NULL, "
+                                          "print_final_check_order = NULL WHERE id = 1")));
     }
 };
 
