@@ -23,6 +23,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QButtonGroup *radioGroup(QWidget *parent, QVBoxLayout *into, const char *name, const QString &title, const QStringList &items)

@@ -199,9 +199,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paid");
         for (int grouping : {0, 1}) {
             const QByteArray g = QByteArray::number(grouping);
-            QTest::newRow(g + ": proceeds") << grouping << "200" << "200" << 1 << true;
-            QTest::newRow(g + ": zero") << grouping << "0" << "200" << 0 << true;
-            QTest::newRow(g + ": loss") << grouping << "-50" << "-50" << 0 << false;
+            QTest::newRow((g + ": proceeds").constData()) << grouping << "200" << "200" << 1 << true;
+            QTest::newRow((g + ": zero").constData()) << grouping << "0" << "200" << 0 << true;
+            QTest::newRow((g + ": loss").constData()) << grouping << "-50" << "-50" << 0 << false;
         }
         QTest::newRow("2, net 150: proceeds") << 2 << "200" << "150" << 1 << true;
         QTest::newRow("2, net 150: zero") << 2 << "0" << "150" << 0 << true;
