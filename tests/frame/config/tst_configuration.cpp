@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -125,6 +126,7 @@ private Q_SLOTS:
         TfrmConfiguration editor(nullptr, &dm);
         editor.StartPage = page;
         editor.ExecuteModeless(3, false);
+        SaveWindowShot(editor, qPrintable(QStringLiteral("configuration-") + page.trimmed()));
         QCOMPARE(editor.PageControl->currentWidget(), editor.Page(page));
         QVERIFY(editor.PageControl->currentIndex() > 0 || page == QLatin1String("tshGeneral"));
         // Opened at a named page, the editor stays there.
