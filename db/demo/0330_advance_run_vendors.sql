@@ -73,7 +73,8 @@ SET auction_id = ai.auction_id, sale_date = ai.entered_date, buyer_id = ai.buyer
     bid_paid = ai.sale_amount, buyer_fee = ai.buyer_fee,
     paid_date = CASE WHEN i.ctrl_num >= 3305 THEN ai.entered_date + interval '2 days' END,
     vendor_billed_date = CASE WHEN i.ctrl_num = 3304 THEN trunc(sysdate()) - interval '3 days' END,
-    vendor_paid_date = CASE WHEN i.ctrl_num = 3304 THEN trunc(sysdate()) - interval '3 days' END
+    vendor_paid_date = CASE WHEN i.ctrl_num = 3304 THEN trunc(sysdate()) - interval '3 days' END,
+    manually_billed = CASE WHEN i.ctrl_num = 3304 THEN 1 END
 FROM pl_auction_inventory ai
 JOIN pl_pool p ON p.code = 'DEMO'
 WHERE ai.inventory_id = i.id AND i.pool_id = p.id AND i.ctrl_num BETWEEN 3301 AND 3310;

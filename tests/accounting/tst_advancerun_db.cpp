@@ -33,7 +33,7 @@ namespace {
 
 Money money(const char *text)
 {
-    return Money::fromDecimalText(QLatin1String(text)).value();
+    return Money::fromDecimalText(QString::fromLatin1(text)).value();
 }
 
 Item item(qint64 id, const QString &vendor, const QString &payee, int grouping, const char *proceeds)
@@ -198,10 +198,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("payment");
         QTest::addColumn<bool>("paid");
         for (int grouping : {0, 1}) {
-            const QByteArray g = QByteArray::number(grouping);
-            QTest::newRow((g + ": proceeds").constData()) << grouping << "200" << "200" << 1 << true;
-            QTest::newRow((g + ": zero").constData()) << grouping << "0" << "200" << 0 << true;
-            QTest::newRow((g + ": loss").constData()) << grouping << "-50" << "-50" << 0 << false;
+            QTest::addRow("%d: proceeds", grouping) << grouping << "200" << "200" << 1 << true;
+            QTest::addRow("%d: zero", grouping) << grouping << "0" << "200" << 0 << true;
+            QTest::addRow("%d: loss", grouping) << grouping << "-50" << "-50" << 0 << false;
         }
         QTest::newRow("2, net 150: proceeds") << 2 << "200" << "150" << 1 << true;
         QTest::newRow("2, net 150: zero") << 2 << "0" << "150" << 0 << true;
@@ -519,7 +518,8 @@ private Q_SLOTS:
         dialog.cmbLocation->setCurrentIndex(1);
         Q_EMIT dialog.cmbLocation->activated(1);
         QCOMPARE(column(dialog.adsMaster, "name"), QStringList{QStringLiteral("Marlin Credit Union")});
-        QCOMPARE(column(dialog.adsMaster, "proceeds"), QStringList{QStringLiteral("150.00")});
+        QCOMPARE(Money::fromVariant(dialog.adsMaster->FieldByName(QStringLiteral("proceeds"))->Value())->toDecimalText(),
+                 QStringLiteral("150.00"));
         QCOMPARE(column(dialog.adsMaster, "check_grouping"), QStringList{QStringLiteral("All Items")});
         dialog.cmbLocation->setCurrentIndex(0);
         Q_EMIT dialog.cmbLocation->activated(0);
