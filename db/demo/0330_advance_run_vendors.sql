@@ -57,7 +57,8 @@ JOIN pl_pool p ON p.code = 'DEMO';
 
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, sale_amount, buyer_fee, entered_date)
-SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.amount, 150,
+SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.amount,
+       CASE WHEN v.amount < 500 THEN 75 ELSE 125 END,
        a.the_date + v.seq_order * interval '5 minutes'
 FROM (VALUES (3301, 31, 300), (3302, 32, 250), (3303, 33, 500), (3304, 34, 900), (3305, 35, 300), (3306, 36, 250),
              (3307, 37, 500), (3308, 38, 300), (3309, 39, 250), (3310, 40, 500)) AS v (ctrl_num, seq_order, amount)

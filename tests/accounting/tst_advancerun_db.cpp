@@ -14,6 +14,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -532,6 +533,8 @@ private Q_SLOTS:
         selectRow(dialog.gridVendors, pelican);
         selectRow(dialog.gridVendors, keystone);
         QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        dialog.show();
+        SaveWindowShot(dialog, "advancevendorselection");
         QVERIFY(dialog.ValidateData());
         const QString expected = text(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY code DESC) FROM quendrix.pl_company "
                                                      "WHERE is_vendor = 1 AND code IN ('PBI', 'KFL')"));
@@ -576,7 +579,10 @@ private Q_SLOTS:
             previewed = column(checks, "check_num");
         };
         QList<qint64> invoices;
-        run.PrintFinalInvoices = [&invoices](qint64, const QList<qint64> &ids) { invoices = ids; };
+        run.PrintFinalInvoices = [&invoices, &run](qint64, const QList<qint64> &ids) {
+            invoices = ids;
+            SaveWindowShot(run, "advancesaleprocess");
+        };
         run.RunWithProgress();
         QCOMPARE(messages, QStringList());
         QCOMPARE(run.PostResult, 9);
