@@ -42,10 +42,10 @@ int main(int argc, char **argv)
                    .arg(kVehicles)
                    .arg(kVendors))
         && db.exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, is_sold, sale_amount, bid_amount, seq_order) "
-                                  "SELECT I.auction_id, I.id, 1, I.bid_paid, I.bid_paid, I.ctrl_num - 700000 FROM quendrix.pl_inventory I "
-                                  "WHERE I.ctrl_num > 700000 AND I.pool_id = %1").arg(pool))
+                                  "SELECT I.auction_id, I.id, 1, I.bid_paid, I.bid_paid, 1 + (I.ctrl_num - 700000) % 999 FROM quendrix.pl_inventory I "
+                                  "WHERE I.auction_id = (SELECT id FROM quendrix.pl_auction WHERE code = 'BENCHRUN') AND I.pool_id = %1").arg(pool))
         && db.exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
-                                  "SELECT I.id, 50, 'Tow', 600 FROM quendrix.pl_inventory I WHERE I.ctrl_num > 700000 AND I.pool_id = %1").arg(pool))
+                                  "SELECT I.id, 50, 'Tow', 600 FROM quendrix.pl_inventory I WHERE I.auction_id = (SELECT id FROM quendrix.pl_auction WHERE code = 'BENCHRUN') AND I.pool_id = %1").arg(pool))
         && db.exec(QStringLiteral("ANALYZE"));
     if (!made)
         fail(db.error());

@@ -53,7 +53,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
 {
     setObjectName(QStringLiteral("frmAdvanceVendorSelection"));
     setWindowTitle(QStringLiteral("Advance Vendor Selection"));
-    resize(900, 640);
+    resize(1000, 660);
     // The vendors with vehicles due under the filters, as the vendor list counts them.
     adsMaster->SetSQL(QStringLiteral(
         "select R.vendor_id as id, R.vendor_code as code, R.vendor_name as name, "
@@ -164,6 +164,9 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
                 updateTotals();
             });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        gridVendors->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28},
+                                             {QStringLiteral("vendor_csz"), 36}, {QStringLiteral("proceeds"), 12},
+                                             {QStringLiteral("cars"), 6}, {QStringLiteral("check_grouping"), 14}});
         m_selectionOrder.clear();
         updateTotals();
     });
