@@ -126,9 +126,12 @@ $$;
 -- Result: the number of vehicles posted; -1 a vehicle is no longer open (billed since, gone,
 -- another pool's); -2 a vehicle's proceeds or a check's amount differ from the database's.
 -- Nothing but the process row stays unless the result is 0 or more.
+-- It runs with its owner's rights, so that the links of thousands of rows are not checked one by
+-- one: every statement names the session's pool itself (vehicles of the pool, the process it
+-- writes, vendors and offices of those vehicles), and the guards on money hold for the session.
 CREATE FUNCTION pkg_pl_complex_payment.pl_post_advance_run(iprocess_id integer, ivehicles jsonb, ichecks jsonb)
 RETURNS integer
-LANGUAGE plpgsql
+LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
 DECLARE
@@ -164,8 +167,17 @@ BEGIN
         IF done <> wanted THEN
             RAISE EXCEPTION USING ERRCODE = 'ZR001';
         END IF;
+        -- The proceeds the run read are still the database's (as advance_proceeds counts them).
         IF EXISTS (SELECT 1 FROM pkg_pl_complex_payment.advance_run_list(ivehicles) T
-                   WHERE T.proceeds IS DISTINCT FROM pkg_pl_complex_payment.advance_proceeds(T.id)
+                   JOIN pl_inventory I ON I.id = T.id
+                   LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+                   LEFT JOIN pl_company VC ON VC.id = O.company_id
+                   CROSS JOIN LATERAL (SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C
+                                       WHERE C.inventory_id = I.id) CH
+                   CROSS JOIN LATERAL (SELECT coalesce(sum(P.amount), 0) AS total FROM pl_vendor_payment P
+                                       WHERE P.inventory_id = I.id AND nvl(P.incoming, 0) > 0 AND P.type IN (1, 2, 3)) PP
+                   WHERE T.proceeds IS DISTINCT FROM
+                         nvl(I.bid_paid, 0) + CASE WHEN nvl(VC.paid_sale_amount, 0) = 0 THEN PP.total - CH.total ELSE 0 END
                       OR T.payment NOT IN (0, 1, 3) OR T.paid NOT IN (0, 1) OR (T.payment <> 0 AND T.check_num IS NULL)
                       OR T.check_num !~ '^[0-9]{1,10}$') THEN
             RAISE EXCEPTION USING ERRCODE = 'ZR002';
