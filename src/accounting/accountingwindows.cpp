@@ -1,5 +1,6 @@
 #include "accounting/accountingwindows.h"
 
+#include "accounting/accountingtab.h"
 #include "accounting/advancesaleprocess.h"
 #include "accounting/advancevendorselection.h"
 #include "accounting/caraccountingdata.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "frame/bases/childcardata.h"
-#include "frame/bases/notcardata.h"
 
 class TFrameRegistry;
 
@@ -15,19 +14,6 @@ public:
         : TfrmChildCarData(parent)
     {
         SetNames("frmDeficit", QStringLiteral("Deficits"));
-    }
-};
-
-// The "Accounting" tab window. The accounting entries of the pool.
-class TfrmAccounting : public TfrmNotCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmAccounting(QWidget *parent = nullptr)
-        : TfrmNotCarData(parent)
-    {
-        SetNames("frmAccounting", QStringLiteral("Accounting"));
     }
 };
 

@@ -154,7 +154,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     // Removing one vehicle's period starts from today, not from the last date posted.
     actDeleteInvData = AddPeriodAction(actions, 1, "actDeleteInvData", QStringLiteral("Delete Car Data..."),
                                        QStringLiteral("Deletes This Inventory Item accounting data for specific accounting period..."),
-                                       {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_INVENTORY"), QStringLiteral("IINVENTORYID"), false, true});
+                                       {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_INVENTORY"), QStringLiteral("IINVENTORYID"), false, true,
+                                        QStringLiteral("this vehicle")});
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(0, header);
 
@@ -187,7 +188,7 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
                                       {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA"), QString()});
     actDeletePeriod = AddPeriodAction(bar, at++, "actDeletePeriod", QStringLiteral("Delete All Cars Data..."),
                                       QStringLiteral("Deletes ALL Inventory Items accounting data for specific accounting period..."),
-                                      {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_PERIOD"), QString()});
+                                      {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_PERIOD"), QString(), true, false, QStringLiteral("all vehicles")});
     AddLastDate(bar, at);
 }
 

@@ -22,16 +22,59 @@ TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModul
     edtLastDate = Named("edtLastDate", new QLineEdit(this));
     edtLastDate->setReadOnly(true);
     edtLastDate->setAccessibleName(QStringLiteral("LAST Accounting Date"));
-    AskPeriodDate = [this](const QString &caption, const QDate &proposed) -> std::optional<QDate> {
-        TdlgFilter dialog(this, DataModule());
-        QString value = FilterDateText(proposed);
-        QString second;
-        QString label;
-        if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
-            return std::nullopt;
-        return ParseFilterDate(value);
+    AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
+        return AskPeriodDateDialog(this, DataModule(), caption, proposed);
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
+}
+
+std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed)
+{
+    TdlgFilter dialog(parent, dataModule);
+    QString value = FilterDateText(proposed);
+    QString second;
+    QString label;
+    if (dialog.Execute(TdlgFilter::fkDate, value, second, label, caption) != QDialog::Accepted || value.trimmed().isEmpty())
+        return std::nullopt;
+    return ParseFilterDate(value);
+}
+
+bool ConfirmPeriodDeleteBox(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, QStringLiteral("Delete Accounting Data"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool IsPeriodDelete(const QString &procedure)
+{
+    return procedure.section(QLatin1Char('.'), -1).startsWith(QLatin1String("DELETE_"), Qt::CaseInsensitive);
+}
+
+QString PeriodDeleteQuestion(const QString &scope, const QDate &period)
+{
+    return QStringLiteral("Do you really want to delete the accounting data of %1 for the accounting period %2?")
+        .arg(scope, period.toString(QStringLiteral("MM/yyyy")));
+}
+
+QString CallPeriodProcedure(TdmMain *dataModule, const QString &procedure, const QString &idParam, qint64 id, bool withPool,
+                            const QDate &period)
+{
+    TAstaClientDataSet call(nullptr, dataModule->DataConnection());
+    call.SetStoredProcName(procedure);
+    if (!idParam.isEmpty())
+        call.AddParam(idParam, ParamDirection::Input, ParamType::Integer)->SetValue(id);
+    if (withPool)
+        call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dataModule->Session.PoolId);
+    call.AddParam(QStringLiteral("IPERIODDATE"), ParamDirection::Input, ParamType::DateTime)->SetValue(QDateTime(period, QTime()));
+    call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
+    try {
+        call.ExecProc();
+        return call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+    } catch (const ZException &error) {
+        return error.message();
+    }
 }
 
 int TfrmAccountingJournal::AddLastDate(QBoxLayout *layout, int at)
@@ -95,21 +138,9 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
     const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposed);
     if (!period || !period->isValid())
         return false;
-    TAstaClientDataSet call(nullptr, dm->DataConnection());
-    call.SetStoredProcName(periodCall.Procedure);
-    if (!periodCall.IdParam.isEmpty())
-        call.AddParam(periodCall.IdParam, ParamDirection::Input, ParamType::Integer)->SetValue(Id);
-    if (periodCall.WithPool)
-        call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
-    call.AddParam(QStringLiteral("IPERIODDATE"), ParamDirection::Input, ParamType::DateTime)->SetValue(QDateTime(*period, QTime()));
-    call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
-    QString result;
-    try {
-        call.ExecProc();
-        result = call.ParamByName(QStringLiteral("ORESULT"))->AsString();
-    } catch (const ZException &error) {
-        result = error.message();
-    }
+    if (IsPeriodDelete(periodCall.Procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(periodCall.Scope, *period)))
+        return false;
+    const QString result = CallPeriodProcedure(dm, periodCall.Procedure, periodCall.IdParam, Id, periodCall.WithPool, *period);
     if (!result.isEmpty())
         ShowError(result);
     // The journal shows what the server has, whatever it answered.
@@ -122,6 +153,7 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
 TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
     : TfrmAccountingJournal(parent, dataModule)
     , m_companyParam(QLatin1String(side.companyParam))
+    , m_noun(QString::fromLatin1(side.noun).toLower())
 {
     const QString noun = QLatin1String(side.noun);
     setObjectName(QLatin1String(side.objectName));
@@ -151,8 +183,10 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
     const auto hint = [](const char *verb, const QString &what) -> QString {
         return QLatin1String(verb) + what + QStringLiteral(" accounting data for specific accounting period...");
     };
-    const auto one = [&side](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QLatin1String(side.companyParam)}; };
-    const auto all = [](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QString()}; };
+    const auto one = [this, &side](const char *procedure) {
+        return TPeriodCall{QLatin1String(procedure), QLatin1String(side.companyParam), true, false, oneScope()};
+    };
+    const auto all = [this](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QString(), true, false, allScope()}; };
     actCreateVData = AddPeriodAction(bar, at++, "actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
                                      hint("Creates", QStringLiteral(" This ") + noun), one(side.createOne));
     actDeleteVData = AddPeriodAction(bar, at++, "actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
@@ -165,7 +199,7 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
 
 bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool oneCompany)
 {
-    return RunPeriodCall({procedure, oneCompany ? m_companyParam : QString()});
+    return RunPeriodCall({procedure, oneCompany ? m_companyParam : QString(), true, false, oneCompany ? oneScope() : allScope()});
 }
 
 TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dataModule)

@@ -25,21 +25,25 @@ public:
     // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
     std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
     std::function<void(const QString &text)> ShowError;
+    // Yes/No before a period's data is deleted (the question names the period and the scope).
+    std::function<bool(const QString &question)> ConfirmPeriodDelete;
 
     int Execute(int id) override;
     void ReadLastDate();
 
     // One period action: the procedure, the name of its id parameter (empty: all of the pool),
-    // whether it takes the pool, and whether it proposes today rather than the last date.
+    // whether it takes the pool, whether it proposes today rather than the last date, and what
+    // it covers as a delete's question names it ("all vehicles").
     struct TPeriodCall
     {
         QString Procedure;
         QString IdParam;
         bool WithPool = true;
         bool ProposeToday = false;
+        QString Scope;
     };
-    // Asks the date and runs the call; false when cancelled or the server said why not. The
-    // journal is read again whatever the answer.
+    // Asks the date (and, for a delete, Yes/No) and runs the call; false when cancelled or the
+    // server said why not. The journal is read again whatever the answer.
     bool RunPeriodCall(const TPeriodCall &call);
 
 protected:
@@ -53,6 +57,21 @@ protected:
 private:
     QList<QAction *> m_periodActions;
 };
+
+// The period date dialog (caption, proposed date); nothing on Cancel or a blank answer.
+std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed);
+// Yes/No before a period's data is deleted; No is the default.
+bool ConfirmPeriodDeleteBox(QWidget *parent, const QString &question);
+
+// The package's procedures that remove a period's data are its DELETE_ ones.
+bool IsPeriodDelete(const QString &procedure);
+// The question asked before a period's data of that scope is deleted.
+QString PeriodDeleteQuestion(const QString &scope, const QDate &period);
+// Runs one procedure of the accounting package for the month of the period date: the id under
+// its parameter when idParam is given, the login pool when withPool. Returns the server's
+// answer, empty on success (a failed call answers with its error).
+QString CallPeriodProcedure(TdmMain *dataModule, const QString &procedure, const QString &idParam, qint64 id, bool withPool,
+                            const QDate &period);
 
 // The accounting transactions the server posted for one vendor or buyer company in the login
 // pool (Execute takes the company id), and the posting or removal of an accounting period for
@@ -90,7 +109,11 @@ protected:
     TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side);
 
 private:
+    QString oneScope() const { return QStringLiteral("this ") + m_noun; }
+    QString allScope() const { return QStringLiteral("all ") + m_noun + QLatin1Char('s'); }
+
     QString m_companyParam;
+    QString m_noun;
 };
 
 // "Vendor Accounting Data": the journal of one vendor company.

@@ -2,8 +2,11 @@
 // the pool: the floor plan editor presets and stores the payment with the saving user, refuses
 // an empty amount, and has nothing to record for a vehicle without floor plan data; the car
 // accounting window posts and removes a vehicle's month, shows what still stands of the
-// journal by vehicle and by yard, and lets only a privileged user correct an entry. A session
-// of another pool can neither post for the pool's vehicles nor see or change their entries.
+// journal by vehicle and by yard, and lets only a privileged user correct an entry. The
+// Accounting tab creates and deletes the whole pool's period from settled money of every kind;
+// creating twice leaves the same rows. A session of another pool can neither post for the
+// pool's vehicles nor see or change their entries.
+#include "accounting/accountingtab.h"
 #include "accounting/caraccountingdata.h"
 #include "accounting/carfloorplan.h"
 #include "frame/connection/modalresult.h"
@@ -17,6 +20,9 @@
 #include "windowshot.h"
 
 #include <QGroupBox>
+#include <QMap>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -234,8 +240,8 @@ private Q_SLOTS:
                  QStringLiteral("-1 none"));
     }
 
-    // A privileged user posts the vehicle's month (its sale and buyer fee), is told when it is
-    // posted already, and removes it; the summaries show what stands, by vehicle and by yard.
+    // A privileged user posts the vehicle's month (its sale and buyer fee), posts it again
+    // (replaced, not doubled), and removes it after a Yes; the summaries show what stands, by vehicle and by yard.
     void carAccountingPostsAndSummarises()
     {
         const qint64 yard = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', "
@@ -254,7 +260,12 @@ private Q_SLOTS:
             proposed << date;
             return std::optional<QDate>(QDate(2026, 10, 20));
         };
-        QStringList names, standing, byYard, afterDelete;
+        QStringList questions;
+        window.ConfirmPeriodDelete = [&questions](const QString &question) {
+            questions << question;
+            return true;
+        };
+        QStringList names, again, standing, byYard, afterDelete;
         QString vin;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
@@ -262,6 +273,7 @@ private Q_SLOTS:
             window.actCreateInvData->trigger();
             names = column(window.adsMaster, "trans_name");
             window.actCreateInvData->trigger();
+            again = column(window.adsMaster, "trans_name");
             // An entry and its exact reversal net out of the summaries but stay in the journal.
             QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, trans_code, "
                                               "trans_name, trans_sign, trans_amount, period, location_id, trans_class) VALUES "
@@ -281,7 +293,11 @@ private Q_SLOTS:
         window.Execute(int(car));
         QCOMPARE(vin, QStringLiteral("2HGES1"));
         QCOMPARE(names, (QStringList{QStringLiteral("Vehicle Sold"), QStringLiteral("Buyer Fee")}));
-        QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 10/2026 is posted already for this vehicle.")});
+        // Creating the month again replaces it: the same entries, once.
+        QCOMPARE(again, names);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(questions, QStringList{QStringLiteral("Do you really want to delete the accounting data of this vehicle for the "
+                                                       "accounting period 10/2026?")});
         QCOMPARE(standing, (QStringList{QStringLiteral("Buyer Fee"), QStringLiteral("Vehicle Sold")}));
         QCOMPARE(byYard, (QStringList{QStringLiteral("NTH"), QStringLiteral("NTH")}));
         // Only the posted month goes; the pair of November stays.
@@ -331,6 +347,17 @@ private Q_SLOTS:
                      .isEmpty());
         QCOMPARE(row(QStringLiteral("SELECT trans_amount || ' ' || trans_name FROM quendrix.pl_accounting WHERE id = %1").arg(entry)),
                  QStringLiteral("850.00 Vehicle Sold"));
+        // The correction is in the exception log; a vendor of another domain is refused.
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(old_value || ' ' || new_value, ',') FROM quendrix.pl_exception_event "
+                                    "WHERE event_type = 'CHANGE_ACCOUNTING' AND object_id = %1")
+                         .arg(entry)),
+                 QStringLiteral("900.00 850.00"));
+        const qint64 otherDomain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Elsewhere')"));
+        const qint64 stranger = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'X1', 'Stranger')")
+                                           .arg(otherDomain));
+        QVERIFY(!m_db->execAsSession(m_pool, 12, QStringLiteral("boss"), true,
+                                     QStringLiteral("UPDATE quendrix.pl_accounting SET vendor_id = %1 WHERE id = %2").arg(stranger).arg(entry))
+                     .isEmpty());
 
         // Another pool's administrator.
         const auto other = [&](const QString &sql) { return m_db->execAsSession(m_otherPool, 12, QStringLiteral("intruder"), true, sql); };
@@ -351,6 +378,141 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE id = %1 AND trans_amount = 850").arg(entry)),
                  QStringLiteral("1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car)), QStringLiteral("1"));
+    }
+
+    // The Accounting tab opens on no rows; "Create ALL Data..." writes the month's vehicle,
+    // vendor and buyer entries from the money settled in it, and writing it again gives the
+    // same rows; "Delete ALL Data..." answered No keeps them, Yes removes them; each run is in
+    // the exception log. Another pool's administrator can do neither for the pool.
+    void accountingTabCreatesAndDeletesAll()
+    {
+        const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'V31', 'Vendor Thirty')")
+                                         .arg(m_domain));
+        const qint64 office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Claims')").arg(vendor));
+        const qint64 buyer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'B31', 'Buyer Thirty')")
+                                        .arg(m_domain));
+        const qint64 bidder = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bo Bidder')").arg(buyer));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, buyer_id, sale_date, bid_amt, "
+                                                 "buyer_fee, amount_to_vendor) VALUES (%1, 7301, %2, %3, timestamp '2026-08-10', 3000, 300, 2500)")
+                                      .arg(m_pool)
+                                      .arg(office)
+                                      .arg(bidder));
+        const QStringList money = {
+            QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date) "
+                           "VALUES (%1, 50, 'Tow', 150, timestamp '2026-08-12')")
+                .arg(car),
+            QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, amount, the_date, type, num) "
+                           "VALUES (%1, %2, 2350, timestamp '2026-08-20', 1, '5501')")
+                .arg(car)
+                .arg(m_pool),
+            QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (amount, the_date, payment_type_id, company_id, orgbox_id, vendor_or_buyer, "
+                           "pool_id, doc_number) VALUES (3300, timestamp '2026-08-15', 2, %1, %2, 'BUYER', %3, '881')")
+                .arg(buyer)
+                .arg(bidder)
+                .arg(m_pool),
+            QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, date_time, charge_name, amount, pool_id, vendor_or_buyer) "
+                           "VALUES (%1, timestamp '2026-08-18', 'Storage', 75, %3, 'BUYER'), "
+                           "(%2, timestamp '2026-08-19', 'Title Search', 40, %3, 'VENDOR'), "
+                           "(%2, timestamp '2026-09-01', 'Next Month', 99, %3, 'VENDOR')")
+                .arg(buyer)
+                .arg(vendor)
+                .arg(m_pool)};
+        for (const QString &sql : money)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        const QString journal = QStringLiteral(
+            "SELECT string_agg(concat_ws(' ', trans_class, trans_type, trans_code, trans_name, trans_sign, trans_amount, "
+            "to_char(trans_date, 'MM/DD'), to_char(period, 'MM/DD/YYYY'), trans_doc_number, vendor_id, buyer_id, inventory_id), ' | ' "
+            "ORDER BY trans_class, trans_type, trans_code, trans_amount) FROM quendrix.pl_accounting WHERE pool_id = %1 "
+            "AND period = timestamp '2026-08-01'")
+                                    .arg(m_pool);
+
+        auto dm = dataModule(true);
+        TfrmAccounting tab;
+        tab.SetDataModule(dm.get());
+        QStringList errors, questions;
+        bool answer = false;
+        tab.ShowError = [&errors](const QString &text) { errors << text; };
+        tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
+        tab.ConfirmPeriodDelete = [&](const QString &question) {
+            questions << question;
+            return answer;
+        };
+        tab.resize(1100, 500);
+        tab.FormActivate();
+        QCOMPARE(tab.btnSubFilter->text(), QStringLiteral("No Data Selected"));
+        QCOMPARE(tab.adsMaster->RecordCount(), 0);
+
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        const QString first = row(journal);
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        QCOMPARE(row(journal), first);
+        const QString v = QString::number(vendor), b = QString::number(buyer), c = QString::number(car);
+        const auto id = [this](const char *table, const char *name) {
+            return row(QStringLiteral("SELECT id FROM quendrix.%1 WHERE charge_name = '%2'").arg(QLatin1String(table), QLatin1String(name)));
+        };
+        QCOMPARE(first.split(QStringLiteral(" | ")),
+                 (QStringList{
+                     "BUYER ARCHG BARCHG Storage 1 75.00 08/18 08/01/2026 " + id("pl_company_charges", "Storage") + " " + b,
+                     "BUYER PAYMENT BPAY2 Check 1 3300.00 08/15 08/01/2026 881 " + b,
+                     "BUYER PURCHASE BSALE Vehicle Bought 1 3300.00 08/10 08/01/2026 7301 " + b + " " + c,
+                     "CAR CHARGE CCHG50 Tow 1 150.00 08/12 08/01/2026 " + id("pl_inventory_charges", "Tow") + " " + v + " " + b + " " + c,
+                     "CAR FEE CBFEE Buyer Fee 1 300.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
+                     "CAR SALE CSALE Vehicle Sold 1 3000.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
+                     "CAR VPAY CVPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + b + " " + c,
+                     "VENDOR ARCHG VARCHG Title Search 1 40.00 08/19 08/01/2026 " + id("pl_company_charges", "Title Search") + " " + v,
+                     "VENDOR SALE VSALE Vehicle Sold 1 2500.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
+                     "VENDOR VPAY VPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + c}));
+        QCOMPARE(errors, QStringList());
+
+        // The period sub-filters exist after the first open: the latest year present holds every
+        // entry of the pool, the one before none.
+        QStringList captions;
+        QMap<QString, TSubFilterMenuItem *> items;
+        for (QAction *a : tab.popSubFilter->actions()) {
+            captions << a->text();
+            items[a->text()] = qobject_cast<TSubFilterMenuItem *>(a);
+        }
+        QCOMPARE(captions, (QStringList{"No Data Selected", "Current Date Data", "Current Month Data", "Current Year Data",
+                                        "Previous Date Data", "Previous Month Data", "Previous Year Data"}));
+        items.value(QStringLiteral("Previous Year Data"))->trigger();
+        QCOMPARE(tab.adsMaster->RecordCount(), 0);
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
+                 row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
+        QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
+        QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString(), QStringLiteral("Vendor Thirty"));
+        tab.show();
+        SaveWindowShot(tab, "accountingtab");
+        tab.hide();
+
+        QVERIFY(!tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
+        QCOMPARE(row(journal), first);
+        answer = true;
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
+        QCOMPARE(row(journal), QString());
+        QVERIFY(!tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
+        QCOMPARE(questions.first(), QStringLiteral("Do you really want to delete the accounting data of all vehicles, vendors and buyers for "
+                                                   "the accounting period 08/2026?"));
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(event_type || ' ' || fee_name, ', ' ORDER BY id) FROM quendrix.pl_exception_event "
+                                    "WHERE pool_id = %1 AND event_type LIKE '%ACCOUNTING_PERIOD' AND fee_name LIKE 'ALL %'")
+                         .arg(m_pool)),
+                 QStringLiteral("CREATE_ACCOUNTING_PERIOD ALL 08/2026, CREATE_ACCOUNTING_PERIOD ALL 08/2026, "
+                                "DELETE_ACCOUNTING_PERIOD ALL 08/2026"));
+
+        // Another pool's administrator.
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        tab.FormCloseQuery();
+        dm.reset();
+        closeSession();
+        for (const char *procedure : {"create_period_all_data", "delete_all_period"})
+            QCOMPARE(m_db->execAsSession(m_otherPool, 12, QStringLiteral("intruder"), true,
+                                         QStringLiteral("DO $$ BEGIN IF (SELECT oresult FROM pkg_pl_accounting.%1(%2, timestamp '2026-08-02')) "
+                                                        "<> 'Accounting data is kept for the login pool only.' THEN RAISE EXCEPTION 'ran'; "
+                                                        "END IF; END $$")
+                                             .arg(QLatin1String(procedure))
+                                             .arg(m_pool)),
+                     QString());
+        QCOMPARE(row(journal), first);
     }
 };
 

@@ -421,6 +421,12 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
+        QStringList questions;
+        bool answer = false;
+        window.ConfirmPeriodDelete = [&](const QString &question) {
+            questions << question;
+            return answer;
+        };
         QList<int> rows;
         QString lastDate;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -428,16 +434,24 @@ private Q_SLOTS:
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
             rows << window.adsMaster->RecordCount();
             lastDate = window.edtLastDate->text();
-            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
+            // Creating the period again replaces it with the same rows.
+            QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
             rows << window.adsMaster->RecordCount();
+            // A delete answered No sends nothing.
+            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
+            rows << window.adsMaster->RecordCount();
+            answer = true;
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
             rows << window.adsMaster->RecordCount();
             window.btnOk->click();
         });
         window.Execute(int(vendor));
-        QCOMPARE(rows, (QList<int>{2, 2, 0}));
+        QCOMPARE(rows, (QList<int>{2, 2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
-        QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 11/2026 is posted already for this vendor.")});
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions.first(),
+                 QStringLiteral("Do you really want to delete the accounting data of all vendors for the accounting period 11/2026?"));
     }
 
     // The buyer side: a company's bidders' purchases of the month, price and buyer fee, under
@@ -460,6 +474,7 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
+        window.ConfirmPeriodDelete = [](const QString &) { return true; };
         QList<int> rows;
         QStringList amounts;
         ModalWatcher watcher(QMessageBox::Ok);

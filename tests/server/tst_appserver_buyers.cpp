@@ -276,7 +276,9 @@ private Q_SLOTS:
         ParamList post;
         post.add(QStringLiteral("IPOOLID"), pool);
         post.add(QStringLiteral("IPERIODDATE"), QDateTime::currentDateTime());
-        for (const QString &procedure : {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA"), QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD")}) {
+        for (const QString &procedure : {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA"), QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"),
+                                         QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"),
+                                         QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD")}) {
             const TestClient::Outcome answer = m_carol->call(procedure, post);
             QVERIFY2(!answer.error.isEmpty() || !answer.values.asString(QStringLiteral("ORESULT")).isEmpty(), qPrintable(procedure));
         }

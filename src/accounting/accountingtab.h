@@ -1,0 +1,53 @@
+#pragma once
+
+#include "frame/bases/notcardata.h"
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+
+class TdmMain;
+
+// The "Accounting" tab: the login pool's accounting journal. It opens on "No Data Selected" (no
+// rows); the period sub-filters come after the first open. Its "&Action" menu creates or
+// deletes a period's data of the vehicles, the vendors, the buyers or all of them on the server.
+class TfrmAccounting : public TfrmNotCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmAccounting(QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsLastPeriods;
+    QAction *actCreateCData;
+    QAction *actDeleteCData;
+    QAction *actCreateVData;
+    QAction *actDeleteVData;
+    QAction *actCreateBData;
+    QAction *actDeleteBData;
+    QAction *actCreateAData;
+    QAction *actDeleteAData;
+    QAction *actFindSelectedItems;
+
+    // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
+    std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
+    // Yes/No before a period's data is deleted.
+    std::function<bool(const QString &question)> ConfirmPeriodDelete;
+    std::function<void(const QString &text)> ShowError;
+
+    // One period action: asks the date (and Yes/No for a delete), runs the procedure, shows a
+    // refusal and re-reads the list whatever the answer; false when cancelled or refused.
+    bool RunPeriodAction(const QString &procedure, const QString &scope);
+    // The list narrowed to its selected rows.
+    void FindSelectedItems();
+
+protected:
+    void AddSubFilters() override;
+    void InitAfterFirstOpen() override;
+
+private:
+    TdmMain *dataModule() const;
+    // The pool's latest accounting date, or today when the journal is empty.
+    QDate proposedDate();
+};

@@ -1,0 +1,210 @@
+#include "accounting/checkfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kLoss = QStringLiteral("LOS");
+
+// "MM/DD/YYYY", the separator fixed: the files are read by other programs, not by people.
+QString fileDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("MM'/'dd'/'yyyy"));
+}
+
+// Two decimals, "." and no grouping.
+QString amountText(const Money &amount)
+{
+    return amount.rounded(Money::Step::Cent).toDecimalText();
+}
+
+QList<TCheckFileRow> paidChecks(const QList<TCheckFileRow> &checks)
+{
+    QList<TCheckFileRow> paid;
+    for (const TCheckFileRow &check : checks)
+        if (check.CheckNum.trimmed() != kLoss)
+            paid << check;
+    return paid;
+}
+
+// One IIF line of exactly count fields, the given ones first, the rest empty.
+QString fields(QStringList values, int count)
+{
+    while (values.size() < count)
+        values << QString();
+    return values.join(QLatin1Char('\t'));
+}
+
+QByteArray lines(const QStringList &text)
+{
+    QByteArray bytes;
+    for (const QString &line : text)
+        bytes += line.toLocal8Bit() + "\r\n";
+    return bytes;
+}
+
+bool numberAboveZero(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && number > 0;
+}
+
+} // namespace
+
+TCheckFileAccounts CheckFileAccounts(int yardId, const QString &poolDebit, const QString &poolCredit, const QVariant &poolChecksPrinted,
+                                     const std::function<QVariant(const QString &sql)> &value)
+{
+    if (yardId < 1)
+        return {poolDebit.trimmed(), poolCredit.trimmed(), !numberAboveZero(poolChecksPrinted)};
+    const auto yard = [&value, yardId](const char *column) {
+        return value(QStringLiteral("select %1 from pl_location where id=%2").arg(QLatin1String(column)).arg(yardId));
+    };
+    return {yard("debit_account").toString().trimmed(), yard("credit_account").toString().trimmed(),
+            !numberAboveZero(yard("export_checks_printed"))};
+}
+
+QByteArray QifFileText(const QList<TCheckFileRow> &checks, const QDate &today)
+{
+    QStringList text{QStringLiteral("!Type:Bank")};
+    for (const TCheckFileRow &check : paidChecks(checks)) {
+        text << QStringLiteral("D") + fileDate(today) << QStringLiteral("T-%1").arg(amountText(check.Amount), -10)
+             << QStringLiteral("N*****") << QStringLiteral("P") + check.Payee
+             << QStringLiteral("MStock#%1 ").arg(check.CtrlNum.trimmed()) << QStringLiteral("A") + check.AdjusterName
+             << QStringLiteral("A") + check.Vendor << QStringLiteral("A") + check.FilingAddress
+             << QStringLiteral("A") + check.FilingCSZ << QStringLiteral("A") + check.ClaimNum
+             << QStringLiteral("A") + check.Vehicle << QStringLiteral("LAUCTION SALE") << QStringLiteral("^");
+    }
+    return lines(text);
+}
+
+QByteArray IifFileText(const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts, const QDate &today)
+{
+    const QList<TCheckFileRow> paid = paidChecks(checks);
+    QStringList text;
+    text << fields({QStringLiteral("!ACCNT"), QStringLiteral("NAME"), QStringLiteral("ACCNTTYPE"), QStringLiteral("DESC"),
+                    QStringLiteral("ACCNUM"), QStringLiteral("EXTRA")},
+                   26);
+    text << QStringList{QStringLiteral("!VEND"),   QStringLiteral("NAME"),     QStringLiteral("REFNUM"),     QStringLiteral("PRINTAS"),
+                        QStringLiteral("ADDR1"),   QStringLiteral("ADDR2"),    QStringLiteral("ADDR3"),      QStringLiteral("ADDR4"),
+                        QStringLiteral("ADDR5"),   QStringLiteral("VTYPE"),    QStringLiteral("CONT1"),      QStringLiteral("CONT2"),
+                        QStringLiteral("PHONE1"),  QStringLiteral("PHONE2"),   QStringLiteral("FAXNUM"),     QStringLiteral("EMAIL"),
+                        QStringLiteral("NOTE"),    QStringLiteral("TAXID"),    QStringLiteral("LIMIT"),      QStringLiteral("TERMS"),
+                        QStringLiteral("NOTEPAD"), QStringLiteral("SALUTATION"), QStringLiteral("COMPANYNAME"), QStringLiteral("FIRSTNAME"),
+                        QStringLiteral("MIDINIT"), QStringLiteral("LASTNAME")}
+                .join(QLatin1Char('\t'));
+    // One vendor line per distinct text, in the order the checks first give it.
+    QSet<QString> vendorLines;
+    for (const TCheckFileRow &check : paid) {
+        const QString line =
+            fields({QStringLiteral("VEND"), check.Vendor, QString(), check.Payee, check.FilingAddress, check.FilingCSZ}, 27);
+        if (!vendorLines.contains(line)) {
+            vendorLines.insert(line);
+            text << line;
+        }
+    }
+    text << fields({QStringLiteral("!TRNS"), QStringLiteral("TRNSID"), QStringLiteral("TRNSTYPE"), QStringLiteral("DATE"),
+                    QStringLiteral("ACCNT"), QStringLiteral("NAME"), QStringLiteral("AMOUNT"), QStringLiteral("DOCNUM"),
+                    QStringLiteral("MEMO"), QStringLiteral("CLEAR"), QStringLiteral("TOPRINT")},
+                   26);
+    text << QStringList{QStringLiteral("!SPL"),   QStringLiteral("SPLID"),  QStringLiteral("TRNSTYPE"), QStringLiteral("DATE"),
+                        QStringLiteral("ACCNT"),  QStringLiteral("NAME"),   QStringLiteral("AMOUNT"),   QStringLiteral("DOCNUM"),
+                        QStringLiteral("MEMO"),   QStringLiteral("CLEAR"),  QStringLiteral("QNTY") + QString(116, QLatin1Char(' '))}
+                .join(QLatin1Char('\t'));
+    text << QStringLiteral("!ENDTRNS");
+    const QString toPrint = accounts.ToPrint ? QStringLiteral("Y") : QStringLiteral("N");
+    for (const TCheckFileRow &check : paid) {
+        const QString memo = QStringLiteral("Stock#: %1, Claim#: %2, Veh: %3").arg(check.CtrlNum.trimmed(), check.ClaimNum, check.Vehicle);
+        const QString number = QString::number(check.CheckNum.trimmed().toLongLong());
+        const QString date = fileDate(today);
+        text << fields({QStringLiteral("TRNS"), QString(), QStringLiteral("CHECK"), date, accounts.Debit, check.Payee,
+                        amountText(-check.Amount), number, memo, QStringLiteral("N"), toPrint},
+                       12);
+        text << fields({QStringLiteral("SPL"), QString(), QStringLiteral("CHECK"), date, accounts.Credit, check.Payee,
+                        amountText(check.Amount), number, memo, QString(), QString(), QStringLiteral("N")},
+                       15);
+        text << fields({QStringLiteral("ENDTRNS")}, 4);
+    }
+    return lines(text);
+}
+
+TCheckFilePair::~TCheckFilePair()
+{
+    Discard();
+}
+
+bool TCheckFilePair::Write(const QString &folder, const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts,
+                           const QDateTime &runStart, qint64 processId, QString *error)
+{
+    Discard();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    m_folder = folder;
+    m_baseName = runStart.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + QString::number(processId);
+    const QDate today = QDate::currentDate();
+    // The QIF file first, then the IIF file.
+    for (auto [text, temp] : {std::pair{QifFileText(checks, today), &m_qifTemp}, std::pair{IifFileText(checks, accounts, today), &m_iifTemp}}) {
+        QTemporaryFile file(QDir(folder).filePath(m_baseName + QStringLiteral("-XXXXXX.part")));
+        file.setAutoRemove(false);
+        if (!file.open() || file.write(text) != text.size() || !file.flush()) {
+            if (error)
+                *error = QStringLiteral("Cannot write the check file \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+            if (!file.fileName().isEmpty())
+                file.remove();
+            Discard();
+            return false;
+        }
+        *temp = file.fileName();
+    }
+    return true;
+}
+
+bool TCheckFilePair::Commit(QString *error)
+{
+    if (m_qifTemp.isEmpty() || m_iifTemp.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("There are no check files to keep.");
+        return false;
+    }
+    const QDir dir(m_folder);
+    QString base = m_baseName;
+    for (int n = 2; QFile::exists(dir.filePath(base + QStringLiteral(".qif"))) || QFile::exists(dir.filePath(base + QStringLiteral(".iif")));
+         ++n)
+        base = m_baseName + QLatin1Char('-') + QString::number(n);
+    const QString qif = dir.filePath(base + QStringLiteral(".qif"));
+    const QString iif = dir.filePath(base + QStringLiteral(".iif"));
+    if (!QFile::rename(m_qifTemp, qif)) {
+        if (error)
+            *error = QStringLiteral("Cannot name the check file \"%1\".").arg(QDir::toNativeSeparators(qif));
+        return false;
+    }
+    if (!QFile::rename(m_iifTemp, iif)) {
+        // A pair or nothing: the first file goes back to its temporary name.
+        QFile::rename(qif, m_qifTemp);
+        if (error)
+            *error = QStringLiteral("Cannot name the check file \"%1\".").arg(QDir::toNativeSeparators(iif));
+        return false;
+    }
+    m_qifPath = qif;
+    m_iifPath = iif;
+    m_qifTemp.clear();
+    m_iifTemp.clear();
+    return true;
+}
+
+void TCheckFilePair::Discard()
+{
+    for (QString *temp : {&m_qifTemp, &m_iifTemp}) {
+        if (!temp->isEmpty())
+            QFile::remove(*temp);
+        temp->clear();
+    }
+}
