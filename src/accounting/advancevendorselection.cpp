@@ -166,7 +166,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         gridVendors->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28},
                                              {QStringLiteral("vendor_csz"), 36}, {QStringLiteral("proceeds"), 12},
-                                             {QStringLiteral("cars"), 6}, {QStringLiteral("check_grouping"), 14}});
+                                             {QStringLiteral("cars"), 7}, {QStringLiteral("check_grouping"), 18}});
         m_selectionOrder.clear();
         updateTotals();
     });
