@@ -14,30 +14,53 @@
 #include "printing/documents/receipts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
-#include <QShowEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
 
 // The charges of the company on one side; a subject limits them to the office or bidder they
-// were filed under.
+// were filed under. "selected" is the row's selection mark.
 QString chargesSql(const char *side)
 {
-    return QStringLiteral("select C.id, C.date_time, C.charge_name, C.amount, C.comments, C.inventory_id, I.ctrl_num, "
-                          "C.filing_id, O.name as filing_name, C.receipt_id from pl_company_charges C "
+    return QStringLiteral("select 0 as selected, C.id, C.date_time, C.charge_name, C.amount, C.comments, "
+                          "(nvl(C.was_automatic, 0) > 0)::int as auto, C.receipt_id, C.filing_id, O.name as filing_name, "
+                          "C.inventory_id, I.ctrl_num, A.code as auction_code, SL.name as sale_line_name from pl_company_charges C "
                           "left join pl_inventory I on I.id = C.inventory_id left join pl_orgbox O on O.id = C.filing_id "
+                          "left join pl_auction A on A.id = C.auction_id left join pl_sale_line SL on SL.id = C.sale_line_id "
                           "where C.company_id = :id and C.pool_id = :pool_id and upper(C.vendor_or_buyer) = '%1' "
                           "and (:subject = 0 or C.filing_id = :subject) and (:inventory_id = 0 or C.inventory_id = :inventory_id) "
                           "and :filter order by C.date_time desc, C.charge_name, C.id")
         .arg(QLatin1String(side));
+}
+
+QList<TListColumn> chargeColumns(bool buyer)
+{
+    return {{QStringLiteral("selected"), QStringLiteral("$"), 2},
+            {QStringLiteral("date_time"), QStringLiteral("Date")},
+            {QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
+            {QStringLiteral("amount"), QStringLiteral("Amount")},
+            {QStringLiteral("comments"), QStringLiteral("Comments")},
+            {QStringLiteral("auto"), QStringLiteral("Auto"), 4},
+            {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
+            {QStringLiteral("filing_name"), buyer ? QStringLiteral("Bidder Name") : QStringLiteral("Office Name")},
+            {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+            {QStringLiteral("auction_code"), QStringLiteral("Auction Code")},
+            {QStringLiteral("sale_line_name"), QStringLiteral("Sale Line")}};
 }
 
 QString paymentsSql(const QString &condition)
@@ -51,13 +74,6 @@ QString paymentsSql(const QString &condition)
                           "and (:subject = 0 or P.orgbox_id = :subject) order by P.the_date desc, P.id desc")
         .arg(condition);
 }
-
-const QList<TListColumn> kChargeColumns = {
-    {QStringLiteral("date_time"), QStringLiteral("Date")},          {QStringLiteral("charge_name"), QStringLiteral("Charge")},
-    {QStringLiteral("amount"), QStringLiteral("Amount")},           {QStringLiteral("comments"), QStringLiteral("Comments")},
-    {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},        {QStringLiteral("filing_name"), QStringLiteral("Filed Under")},
-    {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
-};
 
 const QList<TListColumn> kPaymentColumns = {
     {QStringLiteral("the_date"), QStringLiteral("Date")},           {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
@@ -95,15 +111,16 @@ int TfrmCompanyAccountRows::Execute(int companyId)
     return result;
 }
 
-QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run)
+QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom)
 {
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    QWidget *panel = bottom ? pnlBottom : pnlTop;
+    auto *row = static_cast<QHBoxLayout *>(panel->layout());
     auto *a = Named(name, new QAction(caption, this));
-    auto *button = NamedButton(pnlTop, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
+    auto *button = NamedButton(panel, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
     connect(button, &QPushButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
     connect(a, &QAction::triggered, this, run);
-    top->insertWidget(top->count() - 1, button); // before the stretch
+    row->insertWidget(row->count() - (bottom ? 2 : 1), button); // before the stretch
     return a;
 }
 
@@ -157,7 +174,7 @@ bool TfrmCompanyAccountRows::UndoReceipt(bool keepPayment)
 
 TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                                              bool buyer)
-    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), kChargeColumns)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), chargeColumns(buyer))
     , m_buyer(buyer)
 {
     LocalFilters = false;
@@ -199,9 +216,32 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
             inform(QStringLiteral("This item has been paid!"));
         }
         updateSelection();
+        Grid->Model()->RowChecksChanged();
     });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::updateSelection);
+    // "$" shows the row's selection; its title selects all when nothing is, else nothing.
+    Grid->SetCheckBoxFields({QStringLiteral("AUTO")});
+    Grid->Model()->SetRowChecks(QStringLiteral("selected"), [this](int row) {
+        const TField *receipt = adsMaster->FindField(QStringLiteral("receipt_id"));
+        return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {}) && receipt
+            && adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0;
+    });
+    connect(Grid, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
+        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
+            return;
+        if (Grid->selectionModel()->hasSelection())
+            Grid->clearSelection();
+        else
+            Grid->selectAll();
+    });
+    buildCompanyPanel();
+    buildReceiptPanel();
+    const QString plan = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");
+    actRecalc = addTopAction(buyer ? "actBFP_Recalc" : "actVFP_Recalc", QStringLiteral("Recalc.%1 Charges").arg(plan),
+                             [this] { Recalculate(false); }, true);
+    actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
+                                [this] { Recalculate(true); }, true);
     // The footer under the grid: the count and sum of the charges the filter shows.
     lblFooter = Named("lblFooter", new QLabel(this));
     layout()->addWidget(lblFooter);
@@ -223,12 +263,202 @@ int TfrmCompanyChargeRows::Execute(int companyId)
 {
     // A vehicle's charges are shown paid or not.
     m_allFirst = InventoryId > 0;
-    return TfrmCompanyAccountRows::Execute(companyId);
+    m_entity = Subject;
+    m_shownReceipt = -1;
+    const int result = TfrmCompanyAccountRows::Execute(companyId);
+    m_entity = 0;
+    return result;
+}
+
+void TfrmCompanyChargeRows::buildCompanyPanel()
+{
+    pnlVendor = Named("pnlVendor", new QWidget(this));
+    auto *grid = new QGridLayout(pnlVendor);
+    grid->setContentsMargins(6, 4, 6, 4);
+    const auto text = [this](const char *name) {
+        auto *label = Named(name, new QLabel(pnlVendor));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    lblCompany = text("lblCompany");
+    lblAddress = text("lblAddress");
+    lblCityStateZip = text("lblCityStateZip");
+    cmbEntity = Named(m_buyer ? "cmbBidderEntity" : "cmbFilingEntity", new QComboBox(pnlVendor));
+    cmbEntity->setMinimumContentsLength(24);
+    grid->addWidget(new QLabel(QStringLiteral("Company"), pnlVendor), 0, 0);
+    grid->addWidget(lblCompany, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Address"), pnlVendor), 1, 0);
+    grid->addWidget(lblAddress, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("City, State, ZIP"), pnlVendor), 2, 0);
+    grid->addWidget(lblCityStateZip, 2, 1);
+    grid->addWidget(new QLabel(m_buyer ? QStringLiteral("Bidder Name") : QStringLiteral("Office Name"), pnlVendor), 0, 2);
+    grid->addWidget(cmbEntity, 0, 3);
+    const auto flag = [this](const char *name, const QString &caption, const QString &hint) {
+        auto *box = Named(name, new QCheckBox(caption, pnlVendor));
+        box->setToolTip(hint);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents); // shown, never changed here
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setEnabled(!m_buyer);
+        return box;
+    };
+    chkPaidIfFinalTitleIn = flag("chkPaidIfFinalTitleIn", QStringLiteral("Paid If Final Title In"),
+                                 QStringLiteral("Paid only if there is a final title in date set..."));
+    chkPaidSaleAmount = flag("chkPaidSaleAmount", QStringLiteral("Paid Sale Amount"),
+                             QStringLiteral("Payment amount of the check equlas the sale amount of a car..."));
+    chkDeductARCharges = flag("chkDeductARCharges", QStringLiteral("Deduct A/R Charges"),
+                              QStringLiteral("Deduct Vendor AR Charges From Vendor Proceed Checks..."));
+    grid->addWidget(chkPaidIfFinalTitleIn, 1, 3);
+    grid->addWidget(chkPaidSaleAmount, 2, 3);
+    grid->addWidget(chkDeductARCharges, 3, 3);
+    grid->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, pnlVendor);
+    connect(cmbEntity, &QComboBox::activated, this, [this](int index) { ChooseEntity(cmbEntity->itemData(index).toLongLong()); });
+}
+
+void TfrmCompanyChargeRows::loadCompanyPanel()
+{
+    for (QWidget *panel : {pnlVendor, pnlTop, pnlCenter})
+        panel->setEnabled(Id > 0);
+    lblCompany->clear();
+    lblAddress->clear();
+    lblCityStateZip->clear();
+    cmbEntity->clear();
+    if (Id <= 0 || !adsMaster->Connection())
+        return;
+    attempt([this] {
+        TAstaClientDataSet company(nullptr, adsMaster->Connection());
+        company.SetSQL(QStringLiteral("select C.code, C.name, C.address, C.city, C.state, C.zip, nvl(C.paid_if_final_title_in, 0) as final_title, "
+                                      "nvl(C.paid_sale_amount, 0) as sale_amount, nvl(C.fl_deduct_vendor_ar_charges, 0) as deduct "
+                                      "from pl_company C where C.id = :id"));
+        company.ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+        company.ParamByName(QStringLiteral("id"))->SetValue(Id);
+        company.Open();
+        if (!company.IsEmpty()) {
+            const auto text = [&company](const char *field) { return company.FieldByName(QLatin1String(field))->AsString().trimmed(); };
+            lblCompany->setText(QStringList{text("code"), text("name")}.join(QStringLiteral("  ")).trimmed());
+            lblAddress->setText(text("address"));
+            lblCityStateZip->setText(QStringLiteral("%1, %2 %3").arg(text("city"), text("state"), text("zip")));
+            chkPaidIfFinalTitleIn->setChecked(company.FieldByName(QStringLiteral("final_title"))->AsInteger() > 0);
+            chkPaidSaleAmount->setChecked(company.FieldByName(QStringLiteral("sale_amount"))->AsInteger() > 0);
+            chkDeductARCharges->setChecked(company.FieldByName(QStringLiteral("deduct"))->AsInteger() > 0);
+        }
+        TAstaClientDataSet entities(nullptr, adsMaster->Connection());
+        entities.SetSQL(QStringLiteral("select E.id, E.name from (select 0 as id, cast('@All' as varchar) as name, 1 as priority "
+                                       "where 0 = :filing_id union all select O.id, O.name, 2 from pl_orgbox O "
+                                       "where O.company_id = :id and O.type = :type and (0 = :filing_id or O.id = :filing_id)) E "
+                                       "order by E.priority, upper(E.name)"));
+        for (TParam *param : entities.Params())
+            param->SetDataType(ParamType::Integer);
+        entities.ParamByName(QStringLiteral("id"))->SetValue(Id);
+        entities.ParamByName(QStringLiteral("type"))->SetValue(m_buyer ? 6 : 1);
+        entities.ParamByName(QStringLiteral("filing_id"))->SetValue(m_entity);
+        entities.Open();
+        for (int row = 0; row < entities.RecordCount(); ++row)
+            cmbEntity->addItem(entities.CellValue(row, entities.FieldByName(QStringLiteral("name"))->Index()).toString(),
+                               entities.CellValue(row, entities.FieldByName(QStringLiteral("id"))->Index()));
+        cmbEntity->setCurrentIndex(std::max(0, cmbEntity->findData(m_entity)));
+    });
+}
+
+void TfrmCompanyChargeRows::ChooseEntity(qint64 entityId)
+{
+    if (entityId == m_entity)
+        return;
+    m_entity = entityId;
+    Grid->clearSelection();
+    adsMaster->ParamByName(QStringLiteral("subject"))->SetValue(m_entity);
+    actRefreshGridExecute();
+    updateSelection();
+}
+
+void TfrmCompanyChargeRows::buildReceiptPanel()
+{
+    adsReceipt = Named("adsReceipt", new TAstaClientDataSet(this));
+    adsReceipt->SetSQL(QStringLiteral("select R.id, R.the_date, R.name from pl_buyer_payment_receipt R "
+                                      "where R.id = :id and R.pool_id = :pool_id"));
+    adsReceiptPayments = Named("adsReceiptPayments", new TAstaClientDataSet(this));
+    adsReceiptPayments->SetSQL(QStringLiteral("select P.id, P.the_date, PT.name as payment_type, P.doc_number, P.amount, P.description, "
+                                              "P.till_number, P.user_id from pl_buyer_payment P left join pl_payment_type PT "
+                                              "on PT.id = P.payment_type_id where P.receipt_id = :id and P.pool_id = :pool_id "
+                                              "order by P.the_date, P.id"));
+    for (TAstaClientDataSet *data : {adsReceipt, adsReceiptPayments})
+        for (TParam *param : data->Params())
+            param->SetDataType(ParamType::Integer);
+    auto *side = Named("pnlReceipt", new QWidget(pnlCenter));
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(4, 0, 0, 0);
+    Grid_R = Named("Grid_R", new TDBGrid(side));
+    Grid_R->SetDataSet(adsReceipt);
+    Grid_R->ShowColumns({{QStringLiteral("id"), QStringLiteral("Receipt ID")},
+                         {QStringLiteral("the_date"), QStringLiteral("Receipt Date")},
+                         {QStringLiteral("name"), QStringLiteral("Receipt #")}});
+    Grid_R->setMaximumHeight(80);
+    Grid_P = Named("Grid_P", new TDBGrid(side));
+    Grid_P->SetDataSet(adsReceiptPayments);
+    Grid_P->ShowColumns({{QStringLiteral("the_date"), QStringLiteral("Date")},
+                         {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                         {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                         {QStringLiteral("amount"), QStringLiteral("Amount")},
+                         {QStringLiteral("description"), QStringLiteral("Comments")},
+                         {QStringLiteral("till_number"), QStringLiteral("Till #")},
+                         {QStringLiteral("user_id"), QStringLiteral("User ID")}});
+    column->addWidget(Grid_R);
+    column->addWidget(Grid_P, 1);
+    auto *center = static_cast<QVBoxLayout *>(pnlCenter->layout());
+    center->removeWidget(Grid);
+    auto *split = Named("splCharges", new QSplitter(Qt::Horizontal, pnlCenter));
+    split->addWidget(Grid);
+    split->addWidget(side);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    center->insertWidget(0, split, 1);
+    connect(Grid_R, &QAbstractItemView::doubleClicked, this, [this] {
+        if (actPrintReceipt->isEnabled())
+            actPrintReceipt->trigger();
+    });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, &TfrmCompanyChargeRows::showReceipt);
+}
+
+void TfrmCompanyChargeRows::showReceipt()
+{
+    const qint64 receipt = adsMaster->Active() ? currentNumber("receipt_id") : 0;
+    if (receipt == m_shownReceipt)
+        return;
+    m_shownReceipt = receipt;
+    for (TAstaClientDataSet *data : {adsReceipt, adsReceiptPayments}) {
+        data->Close();
+        if (receipt <= 0 || !adsMaster->Connection())
+            continue;
+        data->SetConnection(adsMaster->Connection());
+        data->ParamByName(QStringLiteral("id"))->SetValue(receipt);
+        data->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+        attempt([data] { data->Open(); });
+    }
+}
+
+void TfrmCompanyChargeRows::RefreshCharges()
+{
+    QSet<qint64> kept;
+    for (const qint64 id : SelectedChargeIds())
+        kept.insert(id);
+    actRefreshGridExecute();
+    const TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    const TField *receipt = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("receipt_id")) : nullptr;
+    Grid->clearSelection();
+    for (int row = 0; id && receipt && row < adsMaster->RecordCount(); ++row)
+        if (kept.contains(adsMaster->CellValue(row, id->Index()).toLongLong())
+            && adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0)
+            Grid->selectionModel()->select(Grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    updateSelection();
+    Grid->Model()->RowChecksChanged();
 }
 
 void TfrmCompanyChargeRows::showEvent(QShowEvent *event)
 {
     TfrmCompanyAccountRows::showEvent(event);
+    if (!event->spontaneous())
+        loadCompanyPanel();
     if (m_allFirst && !event->spontaneous() && cmbFilter->count() > 0) {
         m_allFirst = false;
         cmbFilter->setCurrentIndex(cmbFilter->count() - 1);
@@ -242,6 +472,8 @@ void TfrmCompanyChargeRows::updateRowActions()
     actAddCharge->setEnabled(Id > 0);
     actEditCharge->setEnabled(row && Id > 0);
     actDeleteCharge->setEnabled(row && Id > 0 && currentNumber("receipt_id") == 0);
+    actRecalc->setEnabled(Id > 0 && InventoryId != 0);
+    actEstRecalc->setEnabled(Id > 0 && InventoryId != 0);
     int count = 0;
     Money total;
     const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
@@ -260,11 +492,12 @@ int TfrmCompanyChargeRows::EditCharge(qint64 chargeId)
     else
         editor = std::make_unique<TfrmEditCompanyCharge>(this, DataModule());
     editor->CompanyId = Id;
-    editor->FilingId = Subject;
+    editor->FilingId = m_entity;
     const int result = chargeId > 0 ? editor->Execute(chargeId, false) : editor->Execute(QVariant(), true);
     if (result == QDialog::Accepted) {
-        actRefreshGridExecute();
-        updateSelection();
+        RefreshCharges();
+        if (chargeId <= 0)
+            adsMaster->Locate(QStringLiteral("id"), editor->Key);
     }
     return result;
 }
@@ -295,8 +528,33 @@ bool TfrmCompanyChargeRows::DeleteCharge()
         if (erase.ExecSQL() != 1)
             throw ZException(QStringLiteral("The charge was not deleted: it has been paid or deleted meanwhile."));
     });
-    actRefreshGridExecute();
-    updateSelection();
+    Grid->selectionModel()->select(Grid->currentIndex(), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    RefreshCharges();
+    return done;
+}
+
+bool TfrmCompanyChargeRows::Recalculate(bool estimated)
+{
+    if (InventoryId == 0)
+        return false;
+    const QString question =
+        !m_buyer ? QStringLiteral("The Vehicle may be SOLD and Vendor may be BILLED!!!\r\n\r\nChanging any charge(s) may cause WRONG "
+                                  "PROCEED RESULT!!!\r\nIf you have to change/insert/delete any charge(s), you must fix the results as "
+                                  "well.\r\n\r\nDo You Really Want to procced?")
+        : estimated ? QStringLiteral("Do You Want to Recalculate All Buyer A/R Estimated Charges For This Vehicle?")
+                    : QStringLiteral("Do You Want to Recalculate All Buyer A/R Charges For This Vehicle?");
+    if (!ConfirmYesNo(windowTitle(), question))
+        return false;
+    const bool done = attempt([this, estimated] {
+        TAstaClientDataSet call(nullptr, adsMaster->Connection());
+        call.SetStoredProcName(m_buyer ? (estimated ? QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_BUYER_CHARGES") : QStringLiteral("PKG_PL_BFP.RECALC_BFP"))
+                                       : (estimated ? QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES") : QStringLiteral("PKG_PL_VFP.RECALC_VFP")));
+        call.AddParam(estimated ? QStringLiteral("IINVENTORYID") : QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)
+            ->SetValue(InventoryId);
+        call.ExecProc();
+    });
+    if (done)
+        RefreshCharges();
     return done;
 }
 
@@ -365,7 +623,7 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     QString error;
     try {
         paid = BuyerPosting::payCompanyCharges(adsMaster->Connection(), m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"), Id,
-                                               Subject, typeAndDocument->first, typeAndDocument->second, ids, SelectedTotal());
+                                               m_entity, typeAndDocument->first, typeAndDocument->second, ids, SelectedTotal());
     } catch (const ZException &e) {
         error = e.message();
     }

@@ -6,7 +6,10 @@
 
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class TDBGrid;
 
 // The A/R charges and payments of one vendor or buyer company in the login pool, as far as
 // this version has them: the company's rows, read only. The caller sets the keys, then runs
@@ -36,8 +39,9 @@ protected:
     // The rows' statement: parameters id (the company), pool_id and subject.
     TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                            const QString &sql, const QList<TListColumn> &columns);
-    // A button on the top panel, before its stretch, that triggers a new action.
-    QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run);
+    // A button on the top panel, before its stretch, that triggers a new action; on the bottom
+    // panel, before the stretch in front of "Ok", with bottom.
+    QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom = false);
     // "Clear Receipt" and "Delete Receipt", with their questions; enabled on a row with a receipt.
     void addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion);
     qint64 currentNumber(const char *field) const;
@@ -60,8 +64,27 @@ public:
     QAction *actDeleteCharge;
     QAction *actMakePayment;
     QAction *actPrintReceipt;
+    // The vehicle's charges of the side recalculated from its fee plan: "Recalc.VFP Charges" /
+    // "Recalc.BFP Charges", and with the estimates; only for a list opened on a vehicle.
+    QAction *actRecalc;
+    QAction *actEstRecalc;
     QLabel *lblSelected;
     QLabel *lblFooter; // count and sum of the rows the filter shows
+    // The company panel: code and name, address, the entity list ("@All" and the company's
+    // offices or bidders, or the preset one alone) and the company's payment flags, read only.
+    QWidget *pnlVendor;
+    QLabel *lblCompany;
+    QLabel *lblAddress;
+    QLabel *lblCityStateZip;
+    QComboBox *cmbEntity;
+    QCheckBox *chkPaidIfFinalTitleIn;
+    QCheckBox *chkPaidSaleAmount;
+    QCheckBox *chkDeductARCharges;
+    // The receipt of the current row and its payments.
+    TAstaClientDataSet *adsReceipt;
+    TAstaClientDataSet *adsReceiptPayments;
+    TDBGrid *Grid_R;
+    TDBGrid *Grid_P;
     int FooterCount = 0;
     Money FooterTotal;
 
@@ -71,6 +94,15 @@ public:
     int EditCharge(qint64 chargeId);
     // Asks, then deletes the current open charge; false when declined or refused (shown).
     bool DeleteCharge();
+    // Re-reads the rows, keeping the current row and the selected rows that are still open: a
+    // charge paid meanwhile leaves the selection and its count and sum.
+    void RefreshCharges();
+    // The entity of the list (0: "@All"): re-reads the rows of that office or bidder alone.
+    void ChooseEntity(qint64 entityId);
+    qint64 Entity() const { return m_entity; }
+    // Asks the side's question, then has the server recalculate the vehicle's charges and
+    // re-reads the list; false when declined or refused (shown).
+    bool Recalculate(bool estimated);
 
     QList<qint64> SelectedChargeIds() const;
     Money SelectedTotal() const;
@@ -85,8 +117,14 @@ protected:
 private:
     void updateSelection();
     void updateRowActions();
+    void buildCompanyPanel();
+    void buildReceiptPanel();
+    void loadCompanyPanel();
+    void showReceipt();
     bool m_buyer;
     bool m_allFirst = false;
+    qint64 m_entity = 0;
+    qint64 m_shownReceipt = -1;
 };
 
 // "Vendor Company A/R Charges": the company's vendor charges, of one office or all.

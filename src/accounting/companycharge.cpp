@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,7 +19,7 @@
 TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModule)
     : TfrmEditCompanyCharge(parent, dataModule,
                             {"frmEditCompanyCharge", "Vendor Company A/R Charge", "VENDOR", 1, "Office Name", "filing_id",
-                             "nvl(FP.isdefault, 0) <> 0 and upper(FP.plan_code) <> 'ADV'", "VFP"})
+                             "nvl(FP.isdefault, 0) <> 0 and upper(FP.plan_code) <> 'ADV'", "VFP", "pl_vfp", "pl_vfp_charge"})
 {
 }
 
@@ -27,21 +28,28 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
     , adsCharges(Named("adsCharges", new TAstaClientDataSet(this)))
     , adsFilingEntities(Named("adsFilingEntities", new TAstaClientDataSet(this)))
     , adsInventory(Named("adsInventory", new TAstaClientDataSet(this)))
+    , adsAuctions(Named("adsAuctions", new TAstaClientDataSet(this)))
+    , adsSaleLines(Named("adsSaleLines", new TAstaClientDataSet(this)))
     , m_side(side)
 {
     setObjectName(QLatin1String(side.objectName));
     setWindowTitle(QLatin1String(side.caption));
-    resize(540, 460);
+    resize(560, 680);
     // Read only here: PostAll writes the row with its own checked statement.
     adsMaster->SetSQL(QStringLiteral("select CC.*, CC.amount::text as amount_text, CC.cost_amt::text as cost_text, "
                                      "case when CC.migration_id = 10001 then '%1' when CC.migration_id = 10002 then 'FP-Company' "
                                      "when CC.migration_id = 10003 then 'FP-Company Type' when CC.migration_id = 10004 then 'FP-Sale Line' "
                                      "when CC.migration_id = 10005 then 'FP-Yard' when CC.migration_id = 10006 then 'FP-Auction' "
-                                     "when nvl(CC.vfp_id, 0) = 0 then 'Manual' else '%2' end as auto_type "
-                                     "from pl_company_charges CC where CC.id = :Key and CC.pool_id = :pool_id "
-                                     "and upper(CC.vendor_or_buyer) = '%3'")
+                                     "when nvl(CC.vfp_id, 0) = 0 then 'Manual' else '%2' end as auto_type, "
+                                     "PC.event_trigger, P.plan_code, P.plan_name, F.chargename as parent_name, "
+                                     "A.the_date as auction_date, A.code as auction_code, I.sale_date "
+                                     "from pl_company_charges CC left join %4 PC on PC.id = CC.vfp_charge_id "
+                                     "left join %5 P on P.id = CC.vfp_id left join pl_fp_charge F on F.id = CC.fp_charge_id "
+                                     "left join pl_auction A on A.id = CC.auction_id left join pl_inventory I on I.id = CC.inventory_id "
+                                     "where CC.id = :Key and CC.pool_id = :pool_id and upper(CC.vendor_or_buyer) = '%3'")
                           .arg(side.entityType == 6 ? QStringLiteral("FP-Bidder") : QStringLiteral("FP-Office"),
-                               QLatin1String(side.autoPlan), QLatin1String(side.side)));
+                               QLatin1String(side.autoPlan), QLatin1String(side.side), QLatin1String(side.planChargeTable),
+                               QLatin1String(side.planTable)));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsMaster->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
     adsCharges->SetSQL(QStringLiteral("select FPC.id, FPC.chargename, FPC.chargeamt::text as chargeamt, FPC.groupingname, "
@@ -54,14 +62,21 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
                                              "where o.company_id = :company_id and (0 = :filing_id or o.id = :filing_id) "
                                              "and o.type = %1) E order by E.ord, upper(E.name)")
                                   .arg(side.entityType));
-    adsInventory->SetSQL(QStringLiteral("select V.id, V.ctrl_num from (select 0 as id, cast('' as varchar) as ctrl_num, 0 as ord "
-                                        "union all select I.id, I.ctrl_num::varchar, 1 from pl_inventory I "
+    adsInventory->SetSQL(QStringLiteral("select V.id, V.ctrl_num, V.auction_id, V.sale_line_id from (select 0 as id, "
+                                        "cast('' as varchar) as ctrl_num, 0 as auction_id, 0 as sale_line_id, 0 as ord "
+                                        "union all select I.id, I.ctrl_num::varchar, I.auction_id, I.vfp_saleline_id, 1 from pl_inventory I "
                                         "join pl_orgbox O on O.id = I.%1 where I.pool_id = :pool_id "
                                         "and (I.%1 = :filing_id or 0 = :filing_id) and O.company_id = :company_id "
                                         "and O.type = %2) V order by V.ord, V.ctrl_num")
                              .arg(QLatin1String(side.vehicleEntity))
                              .arg(side.entityType));
-    for (TAstaClientDataSet *lookup : {adsCharges, adsFilingEntities, adsInventory})
+    adsAuctions->SetSQL(QStringLiteral("select X.id, X.code from (select 0 as id, cast('' as varchar) as code, 0 as ord union all "
+                                       "select A.id, A.code, 1 from pl_auction A where A.pool_id = :pool_id) X order by X.ord, upper(X.code)"));
+    adsSaleLines->SetSQL(QStringLiteral("select X.id, X.name from (select 0 as id, cast('' as varchar) as name, 0 as ord union all "
+                                        "select S.id, S.name, 1 from pl_sale_line S where S.pool_id = :pool_id and (0 = :auction_id "
+                                        "or exists (select 1 from pl_auction_sale_line L where L.auction_id = :auction_id "
+                                        "and L.sale_line_id = S.id))) X order by X.ord, upper(X.name)"));
+    for (TAstaClientDataSet *lookup : {adsCharges, adsFilingEntities, adsInventory, adsAuctions, adsSaleLines})
         for (TParam *param : lookup->Params())
             param->SetDataType(ParamType::Integer);
     build();
@@ -86,17 +101,65 @@ void TfrmEditCompanyCharge::build()
     cmbOffice->SetLookup(adsFilingEntities, QStringLiteral("id"), QStringLiteral("name"));
     cmbInventory = rows->AddField<TDBLookupCombo>(QStringLiteral("Stock #"), "cmbInventory", adsMaster, QStringLiteral("inventory_id"));
     cmbInventory->SetLookup(adsInventory, QStringLiteral("id"), QStringLiteral("ctrl_num"));
+    cmbAuction = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Code"), "cmbAuction", adsMaster, QStringLiteral("auction_id"));
+    cmbAuction->SetLookup(adsAuctions, QStringLiteral("id"), QStringLiteral("code"));
+    cmbSaleLine = rows->AddField<TDBLookupCombo>(QStringLiteral("Sale Line Name"), "cmbSaleLine", adsMaster, QStringLiteral("sale_line_id"));
+    cmbSaleLine->SetLookup(adsSaleLines, QStringLiteral("id"), QStringLiteral("name"));
     lblGroupingName = rows->AddField<TDBText>(QStringLiteral("Grouping Name"), "lblGroupingName", adsMaster, QStringLiteral("groupingname"));
+    lblReportingColumn = rows->AddField<TDBText>(QStringLiteral("Reporting Column"), "lblReportingColumn", adsMaster,
+                                                 QStringLiteral("reportingcolumn"));
     lblIncomeAccount = rows->AddField<TDBText>(QStringLiteral("Income Account"), "lblIncomeAccount", adsMaster, QStringLiteral("income_acct"));
     lblCostAccount = rows->AddField<TDBText>(QStringLiteral("Cost Account"), "lblCostAccount", adsMaster, QStringLiteral("cost_acct"));
     txtCostAmount = rows->Add(QStringLiteral("Cost Amount"), Named("txtCostAmount", new QLineEdit(pnlInput)));
-    lblCreatedBy = rows->AddField<TDBText>(QStringLiteral("Created By"), "lblCreatedBy", adsMaster, QStringLiteral("auto_type"));
+
+    gbSourceData = Named("gbSourceData", new QGroupBox(QStringLiteral("Source Data"), pnlClient));
+    layout->insertWidget(1, gbSourceData);
+    auto *source = new TFormRows(gbSourceData);
+    gbSourceData->setLayout(source);
+    const auto sourceText = [source, this](const QString &caption, const char *name, const char *field) {
+        return source->AddField<TDBText>(caption, name, adsMaster, QLatin1String(field));
+    };
+    sourceText(QStringLiteral("Auto"), "lblAuto", "was_automatic");
+    lblPlanChargeId = sourceText(QStringLiteral("%1 Charge Id").arg(QLatin1String(m_side.autoPlan)), "lblPlanChargeId", "vfp_charge_id");
+    lblPlanChargeId->setToolTip(QStringLiteral("%1 Charge Id (Unique Charge Id for this %1)...").arg(QLatin1String(m_side.autoPlan)));
+    lblCreatedBy = sourceText(QStringLiteral("Created By"), "lblCreatedBy", "auto_type");
+    sourceText(QStringLiteral("Trigger Event"), "lblTriggerEvent", "event_trigger");
+    sourceText(QStringLiteral("Parent Name"), "lblParentName", "parent_name");
+    sourceText(QStringLiteral("VFP Code"), "lblPlanCode", "plan_code");
+    sourceText(QStringLiteral("Auction ID"), "lblAuctionId", "auction_id");
+    lblAuctionDate = sourceText(QStringLiteral("Auction Date"), "lblAuctionDate", "auction_date");
+    lblAuctionDate->setToolTip(QStringLiteral("This is the date the car was actually sold..."));
+    sourceText(QStringLiteral("Auction Code"), "lblAuctionCode", "auction_code");
+
     connect(cmbChargeDesc, &QComboBox::activated, this, [this](int index) { chargePicked(index); });
     // A vehicle belongs to the entity: another entity clears it and offers its own vehicles.
     connect(cmbOffice, &QComboBox::activated, this, [this] {
         setMaster("inventory_id", QVariant());
         openVehicles();
     });
+    // A vehicle brings its auction and sale line; another auction clears the sale line and
+    // offers the auction's own.
+    connect(cmbInventory, &QComboBox::activated, this, [this] {
+        const qint64 vehicle = MasterInteger("inventory_id");
+        if (vehicle <= 0 || !adsInventory->Locate(QStringLiteral("id"), vehicle))
+            return;
+        const QVariant auction = adsInventory->FieldByName(QStringLiteral("auction_id"))->Value();
+        const QVariant saleLine = adsInventory->FieldByName(QStringLiteral("sale_line_id"))->Value();
+        openSaleLines(0);
+        setMaster("auction_id", auction);
+        setMaster("sale_line_id", saleLine);
+    });
+    connect(cmbAuction, &QComboBox::activated, this, [this] {
+        setMaster("sale_line_id", QVariant());
+        openSaleLines(MasterInteger("auction_id"));
+    });
+}
+
+void TfrmEditCompanyCharge::openSaleLines(qint64 auctionId)
+{
+    adsSaleLines->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    adsSaleLines->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    OpenLookup(adsSaleLines);
 }
 
 
@@ -157,6 +220,9 @@ void TfrmEditCompanyCharge::LoadData()
     adsFilingEntities->ParamByName(QStringLiteral("filing_id"))->SetValue(FilingId);
     OpenLookup(adsFilingEntities);
     openVehicles();
+    adsAuctions->ParamByName(QStringLiteral("pool_id"))->SetValue(session ? session->PoolId : 0);
+    OpenLookup(adsAuctions);
+    openSaleLines(0);
 
     cmbChargeDesc->clear();
     const TField *name = adsCharges->Active() ? adsCharges->FindField(QStringLiteral("chargename")) : nullptr;
@@ -173,8 +239,6 @@ void TfrmEditCompanyCharge::LoadData()
     txtCostAmount->setText(text("cost_text"));
 
     m_locked = !InsertMode && (MasterInteger("was_automatic") >= 1 || MasterInteger("receipt_id") >= 1);
-    for (QWidget *input : std::initializer_list<QWidget *>{txtDate, cmbChargeDesc, txtAmount, cmbOffice, cmbInventory})
-        input->setEnabled(!m_locked);
     pnlInput->setEnabled(found);
     btnOk->setEnabled(found);
     if (!found) {
@@ -182,8 +246,14 @@ void TfrmEditCompanyCharge::LoadData()
         QMessageBox::information(this, windowTitle(), m_invalid);
         return;
     }
+    // The bound combos enable themselves with their field whenever the row changes state: they
+    // are made read only first, then disabled once the row is being edited.
+    for (TDBLookupCombo *combo : {cmbOffice, cmbInventory, cmbAuction, cmbSaleLine})
+        combo->DataLink().SetReadOnly(m_locked);
     if (!InsertMode)
         adsMaster->Edit();
+    for (QWidget *input : std::initializer_list<QWidget *>{txtDate, cmbChargeDesc, txtAmount, cmbOffice, cmbInventory, cmbAuction, cmbSaleLine})
+        input->setEnabled(!m_locked);
 }
 
 void TfrmEditCompanyCharge::chargePicked(int index)
@@ -240,15 +310,17 @@ void TfrmEditCompanyCharge::PostAll()
     const qint64 companyId = MasterInteger("company_id");
     const QString cost = txtCostAmount->text().trimmed().isEmpty() ? QString() : MoneyText(txtCostAmount->text()).value_or(QString());
     TAstaClientDataSet write(nullptr, adsMaster->Connection());
-    // The office or bidder and the vehicle must be the company's, in the pool.
+    // The office or bidder and the vehicle must be the company's, the auction and sale line the pool's.
     const QString owned =
         QStringLiteral("(:filing_id = 0 or exists (select 1 from pl_orgbox O where O.id = :filing_id and O.company_id = :company_id "
                        "and O.type = %1)) and (:inventory_id = 0 or exists (select 1 from pl_inventory I join pl_orgbox O "
-                       "on O.id = I.%2 where I.id = :inventory_id and I.pool_id = :pool_id and O.company_id = :company_id))")
+                       "on O.id = I.%2 where I.id = :inventory_id and I.pool_id = :pool_id and O.company_id = :company_id)) "
+                       "and (:auction_id = 0 or exists (select 1 from pl_auction A where A.id = :auction_id and A.pool_id = :pool_id)) "
+                       "and (:sale_line_id = 0 or exists (select 1 from pl_sale_line S where S.id = :sale_line_id "
+                       "and S.pool_id = :pool_id))")
             .arg(m_side.entityType)
             .arg(QLatin1String(m_side.vehicleEntity));
-    const QString vehicleColumns = QStringLiteral("(select I.auction_id from pl_inventory I where I.id = :inventory_id), "
-                                                  "(select I.vfp_saleline_id from pl_inventory I where I.id = :inventory_id)");
+    const QString vehicleColumns = QStringLiteral("nullif(:auction_id, 0), nullif(:sale_line_id, 0)");
     qint64 id = Key.toLongLong();
     if (InsertMode) {
         TAstaClientDataSet next(nullptr, adsMaster->Connection());
@@ -273,7 +345,7 @@ void TfrmEditCompanyCharge::PostAll()
         // Only while the charge is still open and manual: a receipt or the fee calculation may
         // have taken it since it was read.
         write.SetSQL(QStringLiteral("update pl_company_charges set filing_id = nullif(:filing_id, 0), "
-                                    "inventory_id = nullif(:inventory_id, 0), (auction_id, sale_line_id) = (select %1), "
+                                    "inventory_id = nullif(:inventory_id, 0), (auction_id, sale_line_id) = (%1), "
                                     "date_time = cast(:date_time as date), charge_name = :charge_name, "
                                     "amount = cast(:amount as numeric), comments = :comments, fp_charge_id = nullif(:fp_charge_id, 0), "
                                     "groupingname = :groupingname, reportingcolumn = :reportingcolumn, income_acct = :income_acct, "
@@ -297,6 +369,8 @@ void TfrmEditCompanyCharge::PostAll()
     bind("company_id", ParamType::Integer, companyId);
     bind("filing_id", ParamType::Integer, MasterInteger("filing_id"));
     bind("inventory_id", ParamType::Integer, MasterInteger("inventory_id"));
+    bind("auction_id", ParamType::Integer, MasterInteger("auction_id"));
+    bind("sale_line_id", ParamType::Integer, MasterInteger("sale_line_id"));
     bind("date_time", ParamType::String, txtDate->date().toString(Qt::ISODate));
     bind("charge_name", ParamType::String, cmbChargeDesc->currentText().trimmed());
     // Amounts travel as their exact decimal text.
@@ -319,6 +393,6 @@ void TfrmEditCompanyCharge::PostAll()
 TfrmEditBuyerCompanyCharge::TfrmEditBuyerCompanyCharge(QWidget *parent, TdmMain *dataModule)
     : TfrmEditCompanyCharge(parent, dataModule,
                             {"frmEditBuyerCompanyCharge", "Buyer Company A/R Charge", "BUYER", 6, "Bidder Name", "buyer_id",
-                             "upper(FP.plan_code) = 'BUYER'", "BFP"})
+                             "upper(FP.plan_code) = 'BUYER'", "BFP", "pl_bfp", "pl_bfp_charge"})
 {
 }

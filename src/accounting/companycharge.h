@@ -7,6 +7,7 @@
 class QDateEdit;
 class QLineEdit;
 class QComboBox;
+class QGroupBox;
 class TDBEdit;
 class TDBLookupCombo;
 class TDBText;
@@ -16,7 +17,8 @@ class TDBText;
 // Execute(id, false) to change a charge or Execute({}, true) to add one. A charge the server's
 // fee calculation made or a receipt paid keeps its amount, name, date, office and vehicle: only
 // its comments and cost amount change. The row is written by one statement that checks the
-// pool, the side, the open state and that the office and vehicle are the company's.
+// pool, the side, the open state, that the office and vehicle are the company's and that the
+// auction and sale line are the pool's.
 class TfrmEditCompanyCharge : public TfrmEditCompanyEntry
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     TAstaClientDataSet *adsCharges;
     TAstaClientDataSet *adsFilingEntities;
     TAstaClientDataSet *adsInventory;
+    TAstaClientDataSet *adsAuctions;
+    TAstaClientDataSet *adsSaleLines;
     QWidget *pnlInput;
     QDateEdit *txtDate;
     QComboBox *cmbChargeDesc;
@@ -34,11 +38,18 @@ public:
     TDBEdit *txtComments;
     TDBLookupCombo *cmbOffice;
     TDBLookupCombo *cmbInventory;
+    TDBLookupCombo *cmbAuction;
+    TDBLookupCombo *cmbSaleLine;
     TDBText *lblGroupingName;
+    TDBText *lblReportingColumn;
     TDBText *lblIncomeAccount;
     TDBText *lblCostAccount;
     QLineEdit *txtCostAmount;
+    // "Source Data": where the charge came from, read only.
+    QGroupBox *gbSourceData;
     TDBText *lblCreatedBy;
+    TDBText *lblPlanChargeId;
+    TDBText *lblAuctionDate;
 
     // Whether the shown charge is automatic or paid (its main inputs are locked).
     bool Locked() const { return m_locked; }
@@ -62,6 +73,8 @@ protected:
         const char *vehicleEntity; // the pl_inventory column naming the entity
         const char *planCondition; // which fee plans offer their charges
         const char *autoPlan;      // "VFP"
+        const char *planTable;     // the side's fee plans and their charges
+        const char *planChargeTable;
     };
     TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModule, const Side &side);
 
@@ -69,6 +82,8 @@ private:
     void build();
     void chargePicked(int index);
     void openVehicles();
+    // The sale lines of the auction, or every sale line of the pool for 0.
+    void openSaleLines(qint64 auctionId);
     void setMaster(const char *field, const QVariant &value);
 
     Side m_side;

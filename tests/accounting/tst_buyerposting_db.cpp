@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -294,6 +295,42 @@ private Q_SLOTS:
         QCOMPARE(call(m_second, post(second, {car}, m_auction, {}, {}, QStringLiteral("700"), QStringLiteral("0"), QStringLiteral("0"))),
                  QStringList{QStringLiteral("1")});
         QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(first));
+    }
+
+    // A kind of payment the bidder or the buyer company refuses is refused by the posting too,
+    // whatever the client sent; the other kinds go through. A refusal leaves the vehicle open.
+    void refusedKindsRefusedByTheServer()
+    {
+        struct Case
+        {
+            const char *flag; // "table.column" set to 1
+            int type;
+            bool refused;
+        };
+        const QList<Case> cases = {
+            {"pl_company.no_2", 2, true},
+            {"pl_company.no_2", 1, false},
+            {"pl_orgbox.no_1", 1, true},
+            {"pl_orgbox.no_10", 10, true},
+            {"pl_orgbox.no_10", 9, false},
+        };
+        for (const Case &k : cases) {
+            const QString table = QString::fromLatin1(k.flag).section(QLatin1Char('.'), 0, 0);
+            const QString column = QString::fromLatin1(k.flag).section(QLatin1Char('.'), 1);
+            const qint64 row = table == QLatin1String("pl_company") ? m_company : m_bidder;
+            m_db->exec(QStringLiteral("UPDATE quendrix.%1 SET %2 = 1 WHERE id = %3").arg(table, column).arg(row));
+            const qint64 car = soldVehicle(QStringLiteral("410"), QStringLiteral("0"));
+            const QStringList answer = call(m_clerk, post(receipt(m_pool, QStringLiteral("410"), k.type), {car}, m_auction, {}, {},
+                                                          QStringLiteral("410"), QStringLiteral("0"), QStringLiteral("0")));
+            m_db->exec(QStringLiteral("UPDATE quendrix.%1 SET %2 = NULL WHERE id = %3").arg(table, column).arg(row));
+            const QString what = QStringLiteral("%1, type %2").arg(QLatin1String(k.flag)).arg(k.type);
+            if (k.refused) {
+                QVERIFY2(answer.value(0).contains(QLatin1String("is not accepted from this buyer")), qPrintable(what + u' ' + answer.join(u' ')));
+                QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+            } else {
+                QVERIFY2(answer == QStringList{QStringLiteral("0")}, qPrintable(what + u' ' + answer.join(u' ')));
+            }
+        }
     }
 
     // A session of another pool neither completes this pool's receipt nor pays this pool's
@@ -746,6 +783,52 @@ private Q_SLOTS:
             finished = true;
             list.btnOk->click();
         });
+        list.Execute(int(ids.at(0)));
+        QVERIFY(finished);
+    }
+
+    // The buyer charge list opened on the company leaves the recalculations off; opened on a
+    // sold vehicle it recalculates the vehicle's charges from its buyer plan after the question
+    // and shows them; "No" changes nothing.
+    void chargeListRecalculates()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RCL"), 0, 1);
+        const qint64 plan = id(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code) SELECT buyer_domain_id, 'RCL' "
+                                              "FROM quendrix.pl_pool WHERE id = %1")
+                                   .arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp_charge (bfp_id, formula_type, chargename, chargeamt) "
+                                  "VALUES (%1, 'FIXED', 'Buyer Admin', 45)")
+                       .arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET bfp_id = %1 WHERE id = %2").arg(plan).arg(ids.at(0)));
+        const qint64 car = soldVehicle(QStringLiteral("900"), QStringLiteral("0"), ids.at(1));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET buyer_id = %1 WHERE id = %2").arg(ids.at(1)).arg(car));
+        auto dm = deskModule();
+        {
+            TfrmEditBuyerCompanyCharges list(dm.get(), nullptr);
+            ModalWatcher watcher(QMessageBox::Yes);
+            RunWhenShown(watcher, list, [&] {
+                const auto close = qScopeGuard([&list] { list.btnOk->click(); });
+                QVERIFY(!list.actRecalc->isEnabled() && !list.actEstRecalc->isEnabled());
+            });
+            list.Execute(int(ids.at(0)));
+        }
+        TfrmEditBuyerCompanyCharges list(dm.get(), nullptr);
+        ModalWatcher watcher(QMessageBox::No);
+        bool finished = false;
+        RunWhenShown(watcher, list, [&] {
+            const auto close = qScopeGuard([&list] { list.btnOk->click(); });
+            QVERIFY(list.actRecalc->isEnabled() && list.actEstRecalc->isEnabled());
+            QCOMPARE(list.findChild<QPushButton *>(QStringLiteral("btnBFP_Recalc"))->text(), QStringLiteral("Recalc.BFP Charges"));
+            QVERIFY(!list.Recalculate(false));
+            QCOMPARE(list.adsMaster->RecordCount(), 0);
+            watcher.setAnswer(QMessageBox::Yes);
+            QVERIFY2(list.Recalculate(false), qPrintable(list.TfrmEditGrid::LastMessage()));
+            QCOMPARE(list.adsMaster->RecordCount(), 1);
+            QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("charge_name"))->AsString(), QStringLiteral("Buyer Admin"));
+            QCOMPARE(list.FooterTotal.toDecimalText(), QStringLiteral("45.00"));
+            finished = true;
+        });
+        list.InventoryId = car;
         list.Execute(int(ids.at(0)));
         QVERIFY(finished);
     }

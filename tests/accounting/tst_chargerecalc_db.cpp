@@ -2,7 +2,9 @@
 // vehicle's fee-plan charges chooses its plan again and replaces only the charges the plan made
 // (hand-made, performance and locked charges stay), refuses a billed vehicle; moving the charges
 // to the vendor company's A/R; and a session of another pool is refused and changes nothing.
-// The plan choice of a set of vehicles agrees with the choice one vehicle at a time.
+// The plan choice of a set of vehicles agrees with the choice one vehicle at a time. On the buyer
+// side the buyer plan's charges go to the buyer company's A/R, due ones or estimates too, with
+// the session's right and pool checked.
 #include "testdb.h"
 
 #include <QSqlQuery>
@@ -44,6 +46,39 @@ class TestChargeRecalcDb : public QObject
                        .arg(car)
                        .arg(m_admin));
         return car;
+    }
+
+    // A sold vehicle of the pool bought by a bidder of a buyer company whose own buyer plan has
+    // an untriggered charge, an estimated one due at the final title out and one due off lot.
+    struct Buyer
+    {
+        qint64 company = 0, bidder = 0, plan = 0;
+    };
+    Buyer buyer()
+    {
+        Buyer b;
+        b.plan = id(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name) SELECT buyer_domain_id, 'RCB', "
+                                   "'Recalc Buyers' FROM quendrix.pl_pool WHERE id = %1")
+                        .arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp_charge (bfp_id, formula_type, chargename, chargeamt, event_trigger, estimated_charge) "
+                                  "VALUES (%1, 'FIXED', 'Buyer Admin', 25, NULL, NULL), (%1, 'FIXED', 'Title Mailing', 12, 'Final Title Out', 1), "
+                                  "(%1, 'FIXED', 'Gate Out', 30, 'Off Lot', NULL)")
+                       .arg(b.plan));
+        b.company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, bfp_id) SELECT buyer_domain_id, "
+                                      "'RCB', 'Recalc Buyers', 1, %2 FROM quendrix.pl_pool WHERE id = %1")
+                           .arg(m_pool)
+                           .arg(b.plan));
+        b.bidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Recalc Bidder')").arg(b.company));
+        return b;
+    }
+    // The vehicle's buyer A/R charges as "name amount[ auto][ paid]", by name.
+    QString buyerCharges(qint64 car)
+    {
+        return value(QStringLiteral("SELECT string_agg(charge_name || ' ' || amount || CASE WHEN was_automatic > 0 THEN ' auto' ELSE '' END "
+                                    "|| CASE WHEN nvl(receipt_id, 0) <> 0 THEN ' paid' ELSE '' END, ', ' ORDER BY charge_name) "
+                                    "FROM quendrix.pl_company_charges WHERE inventory_id = %1 AND vendor_or_buyer = 'BUYER'")
+                         .arg(car))
+            .toString();
     }
 
 private Q_SLOTS:
@@ -134,6 +169,39 @@ private Q_SLOTS:
                  QStringLiteral("Hand Made 7.00 VENDOR true, Performance 20.00 VENDOR true"));
     }
 
+    // The open advance prepaids go to the vendor company's A/R as open single payments with
+    // their amount, direction, document and the office; proceeds and prepaids a receipt took
+    // stay. A billed vehicle and another pool's session are refused, nothing moves.
+    void prepaidsToCompanyAR()
+    {
+        const qint64 car = vehicle();
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, "
+                                  "payment_type_id, receipt_id) VALUES (%1, %2, 1, 125.50, 2, '0042', 2, NULL), "
+                                  "(%1, %2, 0, 10, 2, NULL, 1, NULL), (%1, %2, 1, 60, 2, '7', 2, 98), (%1, %2, 0, 500, 1, '8', 2, NULL)")
+                       .arg(car)
+                       .arg(m_pool));
+        const QString vendorPayments = QStringLiteral("SELECT string_agg(type || ' ' || amount, ', ' ORDER BY type, amount) "
+                                                      "FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate() WHERE id = %1").arg(car));
+        QVERIFY(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car))
+                    .contains(QLatin1String("Vendor Billed Date")));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = NULL WHERE id = %1").arg(car));
+        QVERIFY(asPool(m_other, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car))
+                    .contains(QLatin1String("not one of this pool")));
+        QCOMPARE(value(vendorPayments).toString(), QStringLiteral("1 500.00, 2 10.00, 2 60.00, 2 125.50"));
+
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_payments_to_ar(%1)").arg(car)), QString());
+        QCOMPARE(value(vendorPayments).toString(), QStringLiteral("1 500.00, 2 60.00"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(P.amount || ' out ' || P.outgoing || ' ' || nvl(P.doc_number, '-') || ' ' "
+                                      "|| nvl(P.num::text, '-') || ' ' || (P.orgbox_id = %2) || ' ' || P.complex || ' ' || P.vendor_or_buyer "
+                                      "|| ' ' || (P.company_id = O.company_id) || ' ' || nvl(P.receipt_id, 0), ', ' ORDER BY P.amount) "
+                                      "FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_orgbox O ON O.id = %2 WHERE P.inventory_id = %1")
+                           .arg(car)
+                           .arg(m_office))
+                     .toString(),
+                 QStringLiteral("10.00 out 1 - - true 2 VENDOR true 0, 125.50 out 0 0042 42 true 2 VENDOR true 0"));
+    }
+
     // A session of another pool does not find the vehicle: refused, nothing changes.
     void otherPoolRefused()
     {
@@ -146,6 +214,77 @@ private Q_SLOTS:
         asPool(m_other, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1 WHERE inventory_id = %1").arg(car));
         QCOMPARE(charges(car), before);
         QVERIFY(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+    }
+
+    // The due charges, then the estimates too; a later run replaces the open charges it wrote,
+    // keeps the paid and hand-made ones (a paid plan charge is not written again) and drops an
+    // estimate whose event is still to come. The charges are the buyer company's, filed under
+    // the bidder, with the plan that made them.
+    void buyerChargesFromThePlan()
+    {
+        const Buyer b = buyer();
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_paid) "
+                                             "VALUES (%1, %2, sysdate() - 3, 1000)")
+                                  .arg(m_pool)
+                                  .arg(b.bidder));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_bfp.recalc_bfp(%1)").arg(car)), QString());
+        QCOMPARE(buyerCharges(car), QStringLiteral("Buyer Admin 25.00 auto"));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_buyer_charges(%1)").arg(car)), QString());
+        QCOMPARE(buyerCharges(car), QStringLiteral("Buyer Admin 25.00 auto, Title Mailing 12.00 auto"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE inventory_id = %1 AND company_id = %2 "
+                                      "AND filing_id = %3 AND vfp_id = %4 AND pool_id = %5 AND vfp_charge_id IS NOT NULL")
+                           .arg(car)
+                           .arg(b.company)
+                           .arg(b.bidder)
+                           .arg(b.plan)
+                           .arg(m_pool))
+                     .toInt(),
+                 2);
+
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, filing_id, inventory_id, pool_id, vendor_or_buyer, "
+                                  "charge_name, amount) VALUES (%1, %2, %3, %4, 'BUYER', 'Hand Made', 7)")
+                       .arg(b.company)
+                       .arg(b.bidder)
+                       .arg(car)
+                       .arg(m_pool));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = 99 WHERE inventory_id = %1 AND charge_name = 'Buyer Admin'")
+                       .arg(car));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_bfp_charge SET chargeamt = chargeamt + 10 WHERE bfp_id = %1").arg(b.plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET offlot_date = sysdate() WHERE id = %1").arg(car));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_bfp.recalc_bfp(%1)").arg(car)), QString());
+        QCOMPARE(buyerCharges(car), QStringLiteral("Buyer Admin 25.00 auto paid, Gate Out 40.00 auto, Hand Made 7.00"));
+    }
+
+    // Refused, changing nothing: a vehicle not sold; a session whose role may not run the
+    // action; a session of another pool, which does not find the vehicle.
+    void buyerRecalculationRefusals()
+    {
+        const Buyer b = buyer();
+        const qint64 unsold = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id) VALUES (%1)").arg(m_pool));
+        QVERIFY(asPool(m_pool, QStringLiteral("SELECT pkg_pl_bfp.recalc_bfp(%1)").arg(unsold)).contains(QLatin1String("not sold")));
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_paid) "
+                                             "VALUES (%1, %2, sysdate(), 500)")
+                                  .arg(m_pool)
+                                  .arg(b.bidder));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_buyer_charges(%1)").arg(car)), QString());
+        const QString before = buyerCharges(car);
+        QCOMPARE(before, QStringLiteral("Buyer Admin 25.00 auto, Title Mailing 12.00 auto"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_bfp_charge SET chargeamt = 1 WHERE bfp_id = %1").arg(b.plan));
+
+        // Role 1's rule binds user 2, who has no rule of its own.
+        m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES "
+                                  "(4, 1, 'frmEditBuyerCompanyCharges', 'actBFP_Recalc', 1), "
+                                  "(4, 1, 'frmEditBuyerCompanyCharges', 'actBFP_Est_Recalc', 2)"));
+        for (const char *call : {"pkg_pl_bfp.recalc_bfp", "pkg_pl_sched.pl_calculate_car_buyer_charges"})
+            QVERIFY2(m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(call)).arg(car))
+                         .contains(QLatin1String("may not recalculate")),
+                     call);
+        m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control IN ('actBFP_Recalc', 'actBFP_Est_Recalc')"));
+
+        for (const QString &call : {QStringLiteral("pkg_pl_bfp.recalc_bfp(%1)"), QStringLiteral("pkg_pl_sched.pl_calculate_car_buyer_charges(%1)"),
+                                    QStringLiteral("pkg_pl_sched.pl_write_car_buyer_charges(%1, true)")})
+            QVERIFY2(asPool(m_other, QStringLiteral("SELECT ") + call.arg(car)).contains(QLatin1String("not one of this pool")), qPrintable(call));
+        QCOMPARE(buyerCharges(car), before);
     }
 
     // The plan choice as a set gives every vehicle the plan the one-by-one choice gives it:

@@ -13,9 +13,12 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QColor>
 #include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -447,6 +450,143 @@ private Q_SLOTS:
                                            QStringLiteral("4100"), 10007, QStringLiteral("BUYER"), m_bidder, m_vehicle, m_pool, true}));
         }
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+    }
+
+    // A vehicle picked in the charge editor brings its auction and sale line, which are stored
+    // with the charge; an auction of another pool is refused. A charge the buyer plan made
+    // opens locked, with its source: the plan's code, the plan charge's trigger, the auction.
+    void chargeAuctionSaleLineAndSource()
+    {
+        const qint64 fp = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) "
+                                                "VALUES (%1, 'BUYER', 'Lane fees')").arg(m_domain));
+        insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, 'Lane Fee', 12)").arg(fp));
+        const qint64 auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'AUC-7', '2026-11-02')").arg(m_pool));
+        const qint64 lane = insert(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name) VALUES (%1, 'Lane A')").arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)").arg(auction).arg(lane));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = %1, vfp_saleline_id = %2 WHERE id = %3")
+                       .arg(auction).arg(lane).arg(m_vehicle));
+        const qint64 otherPool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                       "VALUES ('OTA', 'Other Auctions', %1, %1)").arg(m_domain));
+        const qint64 foreignAuction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code) VALUES (%1, 'FAR')").arg(otherPool));
+        qint64 stored = 0;
+        for (const bool foreign : {true, false}) {
+            auto dm = dataModule();
+            TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+            editor.CompanyId = m_buyer;
+            editor.FilingId = m_bidder;
+            QString shown;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                const auto close = qScopeGuard([&editor] {
+                    if (editor.isVisible())
+                        editor.btnCancel->click();
+                });
+                const int lineFee = editor.cmbChargeDesc->findText(QStringLiteral("Lane Fee"));
+                editor.cmbChargeDesc->setCurrentIndex(lineFee);
+                editor.cmbChargeDesc->activated(lineFee);
+                const int car = editor.cmbInventory->findText(QStringLiteral("1001"));
+                QVERIFY(car > 0);
+                editor.cmbInventory->setCurrentIndex(car);
+                editor.cmbInventory->activated(car);
+                shown = editor.cmbAuction->currentText() + u'/' + editor.cmbSaleLine->currentText();
+                if (foreign)
+                    editor.adsMaster->FieldByName(QStringLiteral("auction_id"))->SetValue(foreignAuction);
+                editor.btnOk->click();
+            });
+            const int result = editor.Execute(QVariant(), true);
+            QCOMPARE(shown, QStringLiteral("AUC-7/Lane A"));
+            QCOMPARE(result == QDialog::Accepted, !foreign);
+            if (!foreign)
+                stored = editor.Key.toLongLong();
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT auction_id || '/' || sale_line_id FROM quendrix.pl_company_charges WHERE id = %1")
+                                 .arg(stored)).toString(),
+                 QStringLiteral("%1/%2").arg(auction).arg(lane));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer)).toInt(), 1);
+
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'BPX')").arg(m_domain));
+        const qint64 planCharge = insert(QStringLiteral("INSERT INTO quendrix.pl_bfp_charge (bfp_id, chargename, event_trigger) "
+                                                        "VALUES (%1, 'Lane Fee', 'Sold')").arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET was_automatic = 1, vfp_id = %1, vfp_charge_id = %2 WHERE id = %3")
+                       .arg(plan).arg(planCharge).arg(stored));
+        auto dm = dataModule();
+        TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+        editor.CompanyId = m_buyer;
+        QStringList source;
+        bool auctionEnabled = true;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            SaveWindowShot(editor, "buyer_charge_editor");
+            for (const char *name : {"lblCreatedBy", "lblPlanCode", "lblTriggerEvent", "lblAuctionCode"})
+                source << editor.findChild<QLabel *>(QLatin1String(name))->text();
+            auctionEnabled = editor.cmbAuction->isEnabled();
+            editor.btnCancel->click();
+        });
+        editor.Execute(stored, false);
+        QCOMPARE(source, (QStringList{QStringLiteral("BFP"), QStringLiteral("BPX"), QStringLiteral("Sold"), QStringLiteral("AUC-7")}));
+        QVERIFY(!auctionEnabled);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+    }
+
+    // The charge list's company panel names the company and offers "@All" and its offices; an
+    // office chosen there limits the rows. "$" ticks the selected rows; a selected charge paid
+    // by another session leaves the selection at the next refresh. The receipt panel shows the
+    // current row's receipt and its payments.
+    void chargeListPanelsSelectionAndReceipt()
+    {
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET address = '1 Main St', city = 'Springfield', state = 'IL', zip = '62701', "
+                                  "paid_sale_amount = 1 WHERE id = %1").arg(m_vendor));
+        const qint64 south = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Acme South')")
+                                        .arg(m_vendor));
+        const auto charge = [this](qint64 office, const QString &amount) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, filing_id, pool_id, vendor_or_buyer, "
+                                         "charge_name, amount) VALUES (%1, %2, %3, 'VENDOR', 'Storage', %4)")
+                              .arg(m_vendor).arg(office).arg(m_pool).arg(amount));
+        };
+        const qint64 first = charge(m_office, QStringLiteral("10"));
+        const qint64 second = charge(m_office, QStringLiteral("20"));
+        charge(south, QStringLiteral("40"));
+        const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, name, complex) "
+                                                     "VALUES (%1, 'Check #55', 1)").arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, doc_number) "
+                                  "VALUES (%1, %2, 2, 20, '55')").arg(receipt).arg(m_pool));
+        auto dm = dataModule();
+        TfrmEditCompanyCharges list(dm.get());
+        QStringList seen;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, list, [&] {
+            const auto close = qScopeGuard([&list] { list.btnOk->click(); });
+            seen << list.lblCompany->text() << list.lblCityStateZip->text()
+                 << QString::number(list.chkPaidSaleAmount->isChecked());
+            QStringList entities;
+            for (int i = 0; i < list.cmbEntity->count(); ++i)
+                entities << list.cmbEntity->itemText(i);
+            seen << entities.join(u',');
+            list.ChooseEntity(m_office);
+            seen << QString::number(list.adsMaster->RecordCount());
+            list.Grid->selectAll();
+            const QModelIndex mark = list.Grid->model()->index(0, list.adsMaster->FieldByName(QStringLiteral("selected"))->Index());
+            seen << QString::number(list.Grid->model()->data(mark, Qt::CheckStateRole).toInt() == Qt::Checked) << list.lblSelected->text();
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(receipt).arg(second));
+            list.RefreshCharges();
+            seen << list.lblSelected->text();
+            list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
+            list.cmbFilterChange();
+            SaveWindowShot(list, "vendor_charges_list");
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), second));
+            seen << QString::number(list.adsReceipt->RecordCount()) << list.adsReceiptPayments->FieldByName(QStringLiteral("doc_number"))->AsString();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), first));
+            seen << QString::number(list.adsReceipt->Active() && !list.adsReceipt->IsEmpty());
+        });
+        list.Execute(int(m_vendor));
+        QCOMPARE(seen, (QStringList{QStringLiteral("Acme Insurance  Acme Insurance"), QStringLiteral("Springfield, IL 62701"), QStringLiteral("1"),
+                                    QStringLiteral("@All,Acme North,Acme South"), QStringLiteral("2"), QStringLiteral("1"),
+                                    QStringLiteral("Selected (2): $30.00"), QStringLiteral("Selected (1): $10.00"), QStringLiteral("1"),
+                                    QStringLiteral("55"), QStringLiteral("0")}));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(south));
     }
 
     // A paid charge keeps its amount and name: only its comments change. A charge of another

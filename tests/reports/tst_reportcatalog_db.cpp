@@ -7,11 +7,15 @@
 // vehicles of the session's pool only, all or none.
 #include "../printing/serversql.h"
 #include "printing/engine/layoutformat.h"
+#include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
+#include "printing/export/reportrows.h"
 #include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +32,41 @@ void beginSession(ServerSql &server)
                                "FROM app_users u, pl_pool p WHERE u.logindomain = 'DEMO' AND u.username = 'clerk' "
                                "AND p.code = 'DEMO'"));
     server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+}
+
+// The same session inside a transaction the caller has begun (and rolls back).
+void beginSessionInTransaction(ServerSql &server)
+{
+    server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, p.id, p.code, 0, false) "
+                               "FROM app_users u, pl_pool p WHERE u.logindomain = 'DEMO' AND u.username = 'clerk' "
+                               "AND p.code = 'DEMO'"));
+    server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+}
+
+// Begins a transaction and writes the figures' fixture in it as the database owner.
+bool loadFixture(ServerSql &server)
+{
+    QFile file(QStringLiteral(ZELTO_REPORT_FIXTURE));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        server.exec(QStringLiteral("BEGIN"));
+        // One statement at a time: each ends its line with ";".
+        const QStringList statements = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral(";\\s*\\n")));
+        for (const QString &statement : statements) {
+            QStringList code;
+            for (const QString &line : statement.split(u'\n')) {
+                if (!line.trimmed().startsWith(QLatin1String("--")))
+                    code << line;
+            }
+            if (!code.join(u' ').trimmed().isEmpty())
+                server.exec(code.join(u'\n'));
+        }
+    } catch (const ZException &error) {
+        qWarning("%s", qPrintable(error.message()));
+        return false;
+    }
+    return true;
 }
 
 QString reportSql(TestDb &db, const QString &key)
@@ -102,6 +141,8 @@ class TestReportCatalogDb : public QObject
 private:
     std::unique_ptr<TestDb> m_demo;
     QList<TReportCatalogEntry> m_entries;
+    // The layouts written from the list template: their data rows are the report's rows.
+    QStringList m_ownLayouts;
 
 private Q_SLOTS:
     void initTestCase()
@@ -115,6 +156,8 @@ private Q_SLOTS:
             const QSqlRecord record = q.record();
             m_entries << ReportCatalogEntryOf([&](const char *column) { return record.value(QLatin1String(column)).toString(); });
         }
+        for (const QString &spec : QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS "/../specs")).entryList({QStringLiteral("*.json")}))
+            m_ownLayouts << spec.section(u'.', 0, 0) + QStringLiteral(".frf");
     }
 
     void reportEntries_data()
@@ -171,8 +214,12 @@ private Q_SLOTS:
         }
         server.exec(QStringLiteral("ROLLBACK"));
 
-        // Its rows through the layout (one row of nothing when the demo has none, so that every
-        // field the layout names is still looked up).
+        // The demo gives every report rows with its default answers, and a file dump its header.
+        QVERIFY2(!rows.rows.isEmpty(), qPrintable(entry.ReportFile + u" prints no row on the demo"));
+        QVERIFY(!rows.columns.isEmpty());
+
+        // Its rows through the layout with the pool's name and the title in their memos: the page
+        // shows both and the rows; totals only keeps the sums and drops the rows.
         const auto source = [](const ResultRows &result) {
             QStringList names;
             for (const ColumnDesc &column : result.columns)
@@ -182,12 +229,195 @@ private Q_SLOTS:
                 data << QVariantList(names.size());
             return std::make_shared<TableRowSource>(names, data);
         };
-        ReportRenderer renderer(*layout);
-        renderer.setDataSet(QStringLiteral("Master"), source(rows));
-        if (entry.DetailQuery)
-            renderer.setDataSet(QStringLiteral("Master1"), source(detail));
-        renderer.setVariable(QStringLiteral("TOTALS_ONLY"), QStringLiteral("''"));
-        QVERIFY2(renderer.render(), qPrintable(entry.ReportFile + u": " + renderer.errorString()));
+        const QString poolName = m_demo->value(QStringLiteral("SELECT name FROM pl_pool WHERE code = 'DEMO'")).toString();
+        const QString title = ReportTitle(entry, state).section(u'\r', 0, 0);
+        for (const bool totalsOnly : {false, true}) {
+            if (totalsOnly && !entry.TotalsOnly)
+                continue;
+            Layout copy = *layout;
+            if (ReportObject *memo = copy.findObject(QStringLiteral("Header_Center")); memo && entry.MemoStyle != u"NONE")
+                memo->text = poolName;
+            if (ReportObject *memo = copy.findObject(QStringLiteral("Report_title")); memo && entry.MemoStyle != u"NONE")
+                memo->text = title;
+            ReportRenderer renderer(copy);
+            renderer.setDataSet(QStringLiteral("Master"), source(rows));
+            if (entry.DetailQuery)
+                renderer.setDataSet(QStringLiteral("Master1"), source(detail));
+            renderer.setVariable(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("'1'") : QStringLiteral("''"));
+            QVERIFY2(renderer.render(), qPrintable(entry.ReportFile + u": " + renderer.errorString()));
+            // ZELTO_REPORT_PDFS names a folder to keep each report's PDF in, to look at them.
+            if (const QString folder = qEnvironmentVariable("ZELTO_REPORT_PDFS"); !folder.isEmpty() && !totalsOnly)
+                writePdf(renderer.pages(), QDir(folder).filePath(entry.ComponentName + QStringLiteral(".pdf")), nullptr, title);
+            QStringList texts;
+            for (const RenderedPage &page : renderer.pages())
+                texts << page.texts();
+            const QString printed = texts.join(u'\n');
+            if (entry.MemoStyle != u"NONE") {
+                QVERIFY2(printed.contains(poolName), qPrintable(entry.ReportFile + u" does not show the pool"));
+                const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+                QVERIFY2(squeezed(printed).contains(squeezed(title)), qPrintable(entry.ReportFile + u" does not show its title"));
+            }
+            if (m_ownLayouts.contains(entry.ReportFile)) {
+                const int printedRows = int(ReportRows(renderer.pages()).size());
+                QVERIFY2(totalsOnly ? printedRows == 0 : printedRows > 0, qPrintable(entry.ReportFile + u": rows printed"));
+                if (totalsOnly)
+                    QVERIFY2(printed.contains(QStringLiteral("Grand Total")), qPrintable(entry.ReportFile + u": no totals"));
+            }
+        }
+    }
+
+    // Figures of the reports on a small fixture of their own: two vendors (one with a region of
+    // two offices and an office outside it) at an auction of 7 January 2030, vehicles in a
+    // network and a non-network yard, 1st and 3rd parties, keys, no ACV, and vehicles stored
+    // 29 to 90 days; New Year's Day is a holiday.
+    void figuresOnAFixture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("expected");
+        const QStringList day{"start_date=07-JAN-2030", "end_date=07-JAN-2030", "predicate={all}"};
+        QTest::newRow("recovery rate and average sale per office") << "InsuranceCosRecoveryRates.frf" << day
+            << "office_name,sold,sale_total,acv_total,recovery_rate,average_sale"
+            << "FXB North,1,500,0,0,500 | FXB West,0,0,0,0,0 | FXA Main,2,1600,3000,53.3,800";
+        QTest::newRow("sales per vendor") << "StatisticalReportForInsurance.frf" << day
+            << "office_name,offered,sold,sale_total" << "FXB North,1,1,500 | FXB West,1,0,0 | FXA Main,2,2,1600";
+        for (const char *parties : {"0", "1", "0,1"})
+            QTest::newRow(qPrintable(QStringLiteral("parties %1").arg(QLatin1String(parties)))) << "SalesAnalysisForVendor.frf"
+                << day + QStringList{QStringLiteral("parties=") + QLatin1String(parties), "predicate={fxa}"} << "vendor_name,sold"
+                << (qstrcmp(parties, "0,1") == 0 ? "Fixture Mutual,2" : "Fixture Mutual,1");
+        QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900003 | 900004 | 900001 | 900002";
+        QTest::newRow("vendor: one") << "SellersList.frf" << day + QStringList{"predicate={fxb}"} << "ctrl_num" << "900003 | 900004";
+        QTest::newRow("vendor: region") << "SellersList.frf" << day + QStringList{"predicate={region}"} << "ctrl_num" << "900003";
+        QTest::newRow("vendor: office") << "SellersList.frf" << day + QStringList{"predicate={west}"} << "ctrl_num" << "900004";
+        QTest::newRow("yards: all") << "VendorBidReport.frf" << day + QStringList{"yard_id=0"} << "ctrl_num"
+                                    << "900003 | 900004 | 900001 | 900002";
+        QTest::newRow("yards: non-network") << "VendorBidReport.frf" << day + QStringList{"yard_id=-11"} << "ctrl_num"
+                                            << "900003 | 900001";
+        QTest::newRow("yards: network") << "VendorBidReport.frf" << day + QStringList{"yard_id=-22"} << "ctrl_num" << "900004 | 900002";
+        QTest::newRow("results by buyer, sale line, stock") << "AuctionsResults.frf"
+            << day + QStringList{"sort_order=AI.code,AB.num,AI.sale_line_name,AI.ctrl_num"} << "ctrl_num"
+            << "900002 | 900003 | 900001 | 900004";
+        QTest::newRow("results by sale line and run") << "AuctionsResults.frf"
+            << day + QStringList{"sort_order=AI.code,AI.sale_line_name,AI.run_number"} << "ctrl_num" << "900001 | 900002 | 900003 | 900004";
+        QTest::newRow("results by stock") << "AuctionsResults.frf" << day + QStringList{"sort_order=AI.ctrl_num"} << "ctrl_num"
+                                          << "900001 | 900002 | 900003 | 900004";
+        const QStringList week{"start_date=01-JAN-2030", "end_date=07-JAN-2030", "predicate={all}"};
+        QTest::newRow("keys by pickup date") << "VehiclesWithKeys.frf" << week + QStringList{"sort_order=I.pickup_date"}
+            << "vendor_name,vehicles,with_keys,keys_share" << "Fixture Fleet,2,1,50 | Fixture Mutual,1,1,100";
+        QTest::newRow("keys by call date") << "VehiclesWithKeys.frf" << week + QStringList{"sort_order=I.call_date"}
+            << "vendor_name,vehicles,with_keys,keys_share" << "Fixture Fleet,2,1,50";
+        QTest::newRow("keys by sale date") << "VehiclesWithKeys.frf" << week + QStringList{"sort_order=I.sale_date"}
+            << "vendor_name,vehicles,with_keys,keys_share" << "Fixture Fleet,1,1,100 | Fixture Mutual,2,1,50";
+        for (const auto &[days, expected] : {std::pair{30, "900016 | 900015 | 900014 | 900013"}, std::pair{60, "900016 | 900015"},
+                                             std::pair{90, ""}})
+            QTest::newRow(qPrintable(QStringLiteral("stored more than %1 days").arg(days))) << "CarsStoredMoreThan30Days.frf"
+                << QStringList{"predicate={fxb}", QStringLiteral("days=%1").arg(days)} << "ctrl_num" << QString::fromLatin1(expected);
+        QTest::newRow("cycle in business days") << "TimeCycleReportBusinessDays.frf" << day + QStringList{"predicate={fxa}"}
+            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900001,3,1,4 | 900002,3,11,14";
+        QTest::newRow("cycle in calendar days") << "TimeCycleReport.frf" << day + QStringList{"predicate={fxa}"}
+            << "ctrl_num,call_to_pickup,pickup_to_sale,call_to_sale" << "900001,4,3,7 | 900002,3,18,21";
+    }
+    void figuresOnAFixture()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, file);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, columns);
+        QFETCH(QString, expected);
+        ServerSql server(*m_demo);
+        QVERIFY(loadFixture(server));
+        const auto id = [&](const QString &sql) { return server.query(sql, ParamList()).rows.value(0).value(0).toString(); };
+        QHash<QString, QString> names{
+            {QStringLiteral("{all}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company "
+                                                     "where domain_id=%1 and is_vendor=1) ")
+                                          .arg(id(QStringLiteral("SELECT vendor_domain_id FROM pl_pool WHERE code = 'DEMO'")))},
+            {QStringLiteral("{fxa}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
+                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXA' AND is_vendor = 1")))},
+            {QStringLiteral("{fxb}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
+                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXB' AND is_vendor = 1")))},
+            {QStringLiteral("{region}"), QStringLiteral("select id from pl_orgbox where type=1 and id in (select child_orgbox_id from "
+                                                        "pl_orgbox_relationship where parent_orgbox_id=%1) ")
+                                             .arg(id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB Region'")))},
+            {QStringLiteral("{west}"), id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB West'"))}};
+        QHash<QString, QString> values{{QStringLiteral("pool_id"), id(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"))},
+                                       {QStringLiteral("items"), QStringLiteral("0,1")}};
+        for (const QString &answer : std::as_const(answers)) {
+            const QString value = answer.section(u'=', 1);
+            values.insert(answer.section(u'=', 0, 0), names.value(value, value));
+        }
+        ParamList params;
+        for (const char *name : {"pool_id", "vendor_type", "yard_id", "saleline_id", "auction_id", "vendor_id", "days"})
+            params.add(QLatin1String(name), values.value(QLatin1String(name), QStringLiteral("0")).toLongLong());
+        for (const char *name : {"predicate", "items", "parties", "start_date", "end_date", "sort_order"})
+            params.add(QLatin1String(name), values.value(QLatin1String(name)));
+        beginSessionInTransaction(server);
+        ResultRows rows;
+        try {
+            rows = server.query(reportSql(*m_demo, file), params);
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QStringList printed;
+        const QStringList wanted = columns.split(u',');
+        for (const QVariantList &row : std::as_const(rows.rows)) {
+            QStringList cells;
+            for (const QString &column : wanted) {
+                qsizetype at = -1;
+                for (qsizetype i = 0; i < rows.columns.size(); ++i) {
+                    if (rows.columns.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
+                        at = i;
+                }
+                QVERIFY2(at >= 0, qPrintable(column));
+                const QVariant cell = row.at(at);
+                bool number = false;
+                const double value = cell.toString().toDouble(&number);
+                cells << (number ? QString::number(value, 'g', 12) : cell.toString());
+            }
+            printed << cells.join(u',');
+        }
+        QCOMPARE(printed.join(QStringLiteral(" | ")), expected);
+    }
+
+    // Business and calendar days: weekends and the pool's holidays are no business days.
+    void businessDays_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("business");
+        QTest::addColumn<int>("calendar");
+        QTest::newRow("Friday to Monday") << "2030-01-04 15:00" << "2030-01-07 09:00" << 1 << 3;
+        QTest::newRow("over New Year's Day") << "2029-12-31 09:00" << "2030-01-02 09:00" << 1 << 2;
+        QTest::newRow("the same day") << "2030-01-07 09:00" << "2030-01-07 17:00" << 0 << 0;
+        QTest::newRow("backwards") << "2030-01-07 09:00" << "2030-01-04 09:00" << -1 << -3;
+        QTest::newRow("a full week") << "2030-01-07 09:00" << "2030-01-14 09:00" << 5 << 7;
+    }
+    void businessDays()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, business);
+        QFETCH(int, calendar);
+        ServerSql server(*m_demo);
+        QVERIFY(loadFixture(server));
+        beginSessionInTransaction(server);
+        ParamList params;
+        params.add(QStringLiteral("from_day"), from);
+        params.add(QStringLiteral("to_day"), to);
+        ResultRows rows;
+        try {
+            rows = server.query(QStringLiteral("SELECT pl_business_days(P.id, cast(:from_day as timestamp), cast(:to_day as timestamp)), "
+                                               "pl_calendar_days(cast(:from_day as timestamp), cast(:to_day as timestamp)) "
+                                               "FROM pl_pool P WHERE P.code = 'DEMO'"), params);
+        } catch (const ZException &error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(rows.rows.value(0).value(0).toInt(), business);
+        QCOMPARE(rows.rows.value(0).value(1).toInt(), calendar);
     }
 
     // The vendor choice as report SQL reads it: the offices of each of the dialog's forms, none

@@ -143,6 +143,42 @@ QVariantList row(const QString &menu, int position, const QString &path, const Q
     return r;
 }
 
+// The storage-days entry: the sort choice gives the days (a value that is no number gives 30).
+QVariantList storedRow()
+{
+    QVariantList r = row(QStringLiteral("REGULAR"), 4380, QStringLiteral("Statistical Reports > Cars stored more than 30/60/90 days"),
+                         QStringLiteral("CarsStoredMoreThan30Days1"), QStringLiteral("BidCardsForNextAuction.frf"),
+                         QStringLiteral("Items Stored More Than XX days"), QString(), QString(), QString(),
+                         QStringLiteral("days:integer=@sort|30"));
+    r[13] = QString();
+    r[23] = QStringLiteral("Stored");
+    r[24] = QStringLiteral("more than 30 days=30\nmore than 60 days=60\nmore than abc days=abc");
+    r[26] = QStringLiteral("DAYS");
+    return r;
+}
+
+// The keys entry: the caption of the chosen date column closes its title.
+QVariantList keysRow()
+{
+    QVariantList r = row(QStringLiteral("REGULAR"), 4390, QStringLiteral("Statistical Reports > %% Vehicles With Keys"),
+                         QStringLiteral("VehiclesWithKeys1"), QStringLiteral("CarsForNextAuction.frf"),
+                         QStringLiteral("%% Vehicles With Keys from %s to %s for Insurance Company\\r\\n%s, %s"),
+                         QStringLiteral("start_date,end_date,vendor,sort_caption"));
+    r[23] = QStringLiteral("Select By");
+    r[24] = QStringLiteral("Pickup Date=I.pickup_date\nCall Date=I.call_date\nSale Date=I.sale_date");
+    return r;
+}
+
+// An entry of the standard group whose report is not there yet.
+QVariantList waitingRow()
+{
+    QVariantList r = row(QStringLiteral("REGULAR"), 8070, QStringLiteral("Standard Reports > Loader Checkout Report"),
+                         QStringLiteral("stdLoaderCheckout1"), QString());
+    r[4] = QStringLiteral("0");
+    r[5] = QStringLiteral("Not available yet");
+    return r;
+}
+
 // The catalogue's first rows, as the migration writes them, and a report without memos.
 QList<QVariantList> catalogRows()
 {
@@ -155,6 +191,9 @@ QList<QVariantList> catalogRows()
                 QStringLiteral("ExceptionalEvents1"), QStringLiteral("ExceptionalEvents.frf"),
                 QStringLiteral("Exceptional Events Report Between %s And %s"), QStringLiteral("start_date,end_date"),
                 QStringLiteral("actExceptEvents")),
+            storedRow(),
+            keysRow(),
+            waitingRow(),
             row(QStringLiteral("WHOLECAR"), 1010, QStringLiteral("Auction Reports > Clerk's List"), QStringLiteral("wcCarsforNextAuction1"),
                 QString(), QString(), QString(), QString(), QStringLiteral("CarsforNextAuction1")),
             row(QStringLiteral("WHOLECAR"), 8010, QStringLiteral("Standard Reports > Administrative Reports > Exceptional Events"),
@@ -403,7 +442,7 @@ private Q_SLOTS:
     void menusFromTheCatalogue()
     {
         QVERIFY(window->LoadCatalog());
-        QCOMPARE(captions(window->itmReports), (QStringList{"Auction Reports", "Standard Reports"}));
+        QCOMPARE(captions(window->itmReports), (QStringList{"Auction Reports", "Statistical Reports", "Standard Reports"}));
         const QMenu *auction = subMenu(window->itmReports, QStringLiteral("Auction Reports"));
         QVERIFY(auction);
         QCOMPARE(captions(auction), (QStringList{"Clerk's List", "Bidding Cards"}));
@@ -526,6 +565,69 @@ private Q_SLOTS:
         QCOMPARE(sent.asString("str11"), QStringLiteral("LIEN"));
         // The pool row has no city: the entry's default.
         QCOMPARE(sent.asString("city"), QStringLiteral("Lakeland"));
+    }
+
+    // What an entry sends beyond the common parameters, and what its title and memos make of the
+    // sort choice.
+    void sortChoicesReachTheReport_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("sortValue");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("titleEnd");
+        QTest::newRow("stored 60 days") << "CarsStoredMoreThan30Days1" << "60" << "days" << "60" << "Items Stored More Than XX days";
+        QTest::newRow("days not a number") << "CarsStoredMoreThan30Days1" << "abc" << "days" << "30" << "Items Stored More Than XX days";
+        QTest::newRow("keys by sale date") << "VehiclesWithKeys1" << "I.sale_date" << "sort_order" << "I.sale_date" << ", Sale Date";
+        QTest::newRow("keys by pickup date") << "VehiclesWithKeys1" << "I.pickup_date" << "sort_order" << "I.pickup_date" << ", Pickup Date";
+    }
+    void sortChoicesReachTheReport()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, sortValue);
+        QFETCH(QString, param);
+        QFETCH(QString, expected);
+        QFETCH(QString, titleEnd);
+        dm->connection.setReportSql(QStringLiteral("BidCardsForNextAuction.frf"),
+                                    QStringLiteral("select run_number, ctrl_num from x where d = :days and s = :sort_order"));
+        dm->connection.setReportSql(QStringLiteral("CarsForNextAuction.frf"),
+                                    QStringLiteral("select run_number, ctrl_num from x where s = :sort_order"));
+        window->LoadCatalog();
+        const auto plain = answerWith;
+        answerWith = [&](TVendorDateSelection &s) {
+            plain(s);
+            s.SortValue = sortValue;
+        };
+        window->FindItem(item)->trigger();
+        QCOMPARE(asked.size(), 1);
+        const ParamList sent = dm->connection.queriesExcept({QStringLiteral("from pl_pool")}).last().params;
+        QCOMPARE(sent.asString(param.toLatin1().constData()), expected);
+        QVERIFY2(window->PreviewTitle().endsWith(titleEnd), qPrintable(window->PreviewTitle()));
+    }
+
+    // An entry still waiting for its report stands disabled with its hint and runs nothing; a
+    // value outside its fixed forms stops the run with a message naming the parameter.
+    void waitingEntriesAndRejectedValues()
+    {
+        window->LoadCatalog();
+        QAction *waiting = window->FindItem(QStringLiteral("stdLoaderCheckout1"));
+        QVERIFY(waiting);
+        QVERIFY(!waiting->menu());
+        QVERIFY(!waiting->isEnabled());
+        QCOMPARE(waiting->toolTip(), QStringLiteral("Not available yet"));
+        waiting->trigger();
+        QVERIFY(asked.isEmpty());
+
+        const auto plain = answerWith;
+        answerWith = [&](TVendorDateSelection &s) {
+            plain(s);
+            s.ItemCodes = QStringLiteral("0) OR (1=1");
+        };
+        window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(QStringLiteral("parameter items")), qPrintable(boxes.first()));
+        QVERIFY(dm->connection.queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("app_report_catalog")}).isEmpty());
+        QVERIFY(dm->connection.procs.isEmpty());
     }
 
     void exportAndMailOfThePreview()

@@ -159,6 +159,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     if (!m_dataSet || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const QVariant value = m_dataSet->CellValue(index.row(), index.column());
+    if (m_rowChecks && (role == Qt::DisplayRole || role == Qt::CheckStateRole)
+        && m_dataSet->Field(index.column())->FieldName().compare(m_rowChecksField, Qt::CaseInsensitive) == 0) {
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        return m_rowChecks(index.row()) ? Qt::Checked : Qt::Unchecked;
+    }
     if (!m_checkBoxFields.isEmpty() && (role == Qt::DisplayRole || role == Qt::CheckStateRole)
         && m_checkBoxFields.contains(m_dataSet->Field(index.column())->FieldName().toUpper())) {
         if (role == Qt::DisplayRole)
@@ -221,6 +227,20 @@ void TDataSetModel::SetRowColour(std::function<QColor(int row)> colour)
     m_rowColour = std::move(colour);
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, HighlightForegroundRole});
+}
+
+void TDataSetModel::SetRowChecks(const QString &fieldName, std::function<bool(int row)> checked)
+{
+    m_rowChecksField = fieldName;
+    m_rowChecks = std::move(checked);
+    RowChecksChanged();
+}
+
+void TDataSetModel::RowChecksChanged()
+{
+    const TField *field = m_dataSet && m_rowChecks ? m_dataSet->FindField(m_rowChecksField) : nullptr;
+    if (field && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, field->Index()), index(rowCount() - 1, field->Index()), {Qt::CheckStateRole});
 }
 
 void TDataSetModel::resolveRuleColumns()

@@ -58,6 +58,10 @@ public:
 
     // Fields shown as a check box, ticked for 1, instead of their value (upper case names).
     void SetCheckBoxFields(const QStringList &fields);
+    // A field shown as a check box ticked where checked(row) says so, whatever its value (a
+    // row's selection mark); RowChecksChanged repaints it.
+    void SetRowChecks(const QString &fieldName, std::function<bool(int row)> checked);
+    void RowChecksChanged();
 
     // Row colour rules in priority order; the first rule that matches a cell colours it.
     // Rules of kinds 0 to 3 on a field the dataset lacks never match.
@@ -102,6 +106,8 @@ private:
     TArrayOfGridHighlights m_rules;
     QStringList m_checkBoxFields;
     std::function<QColor(int row)> m_rowColour;
+    QString m_rowChecksField;
+    std::function<bool(int row)> m_rowChecks;
     // The dataset column of each rule's field, -1 when it has none.
     QList<int> m_ruleColumns;
     QList<SortColumn> m_sortColumns;

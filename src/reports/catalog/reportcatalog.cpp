@@ -155,6 +155,20 @@ ParamList BuildReportParams(const TReportFilterState &state)
     return params;
 }
 
+QString RejectedReportParam(const TReportFilterState &state)
+{
+    const TVendorDateSelection &s = state.Selection;
+    if (!s.OfficeQuery.isEmpty() && !IsReportPredicate(s.OfficeQuery))
+        return QStringLiteral("predicate");
+    if (!s.ItemCodes.isEmpty() && !IsReportCodeList(s.ItemCodes))
+        return QStringLiteral("items");
+    if (!s.PartyCodes.isEmpty() && !IsReportCodeList(s.PartyCodes))
+        return QStringLiteral("parties");
+    if (!s.SortValue.isEmpty() && !isSortValue(s.SortEntries, s.SortValue))
+        return QStringLiteral("sort_order");
+    return QString();
+}
+
 QString SortCaptionFor(const QStringList &sortEntries, const QString &value)
 {
     QString caption;

@@ -108,6 +108,11 @@ TReportFilterState ReportFilterInputs(const TReportCatalogEntry &entry, const QS
 // or party codes other than "0", "1", "0,1", or a sort value not in the sort entries, become empty.
 ParamList BuildReportParams(const TReportFilterState &state);
 
+// The first of the wide texts (predicate, items, parties, sort_order) whose value is not one of
+// its fixed forms, by its parameter name; empty when every one is. A run stops on such a value
+// rather than run with a filter the user did not choose.
+QString RejectedReportParam(const TReportFilterState &state);
+
 // The caption of the last sort entry whose text contains the value; empty for none.
 QString SortCaptionFor(const QStringList &sortEntries, const QString &value);
 

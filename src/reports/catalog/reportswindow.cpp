@@ -12,6 +12,7 @@
 #include "printing/runner/reportrunner.h"
 #include "reports/exports/partnerfiles.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
@@ -208,13 +209,21 @@ void TfrmReports::SetCatalog(const QList<TReportCatalogEntry> &entries)
     updateRepeat();
 }
 
+bool TfrmReports::holdsItems(const TReportCatalogEntry &entry) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&entry](const TReportCatalogEntry &other) {
+        return other.Menu == entry.Menu && other.Path.size() > entry.Path.size()
+            && other.Path.mid(0, entry.Path.size()) == entry.Path;
+    });
+}
+
 void TfrmReports::addEntry(int index)
 {
     const TReportCatalogEntry &entry = m_entries.at(index);
     QMenu *top = topMenu(entry.Menu);
     if (!top || entry.ComponentName.isEmpty() || entry.Path.join(QString()).trimmed().isEmpty())
         return;
-    if (entry.kind() == TReportCatalogEntry::Kind::SubMenu) {
+    if (entry.kind() == TReportCatalogEntry::Kind::SubMenu && holdsItems(entry)) {
         QMenu *menu = subMenu(top, entry.Path, int(entry.Path.size()));
         menu->setObjectName(entry.ComponentName);
         menu->menuAction()->setObjectName(entry.ComponentName + QStringLiteral("Item"));
@@ -231,6 +240,10 @@ void TfrmReports::addEntry(int index)
     item->setEnabled(entry.Enabled);
     parent->addAction(item);
     m_items.insert(entry.ComponentName, item);
+    // A row that names nothing to run and holds no items is an entry still waiting for its
+    // report: it stands where it belongs, disabled, with its hint.
+    if (entry.kind() == TReportCatalogEntry::Kind::SubMenu)
+        return;
 
     const bool runs = entry.kind() != TReportCatalogEntry::Kind::ActionItem;
     if (entry.ActionName.isEmpty()) {
@@ -351,6 +364,12 @@ void TfrmReports::runReport(const TReportCatalogEntry &entry, QAction *item)
         if (entry.Parties)
             ResetReportFilters();
     });
+    const QString rejected = RejectedReportParam(Filter);
+    if (!rejected.isEmpty()) {
+        Runner().ShowError(QStringLiteral("The report \"%1\" cannot run: the value of its parameter %2 is not one it accepts.")
+                            .arg(entry.Caption(), rejected));
+        return;
+    }
     ParamList params = BuildReportParams();
     appendExtraParams(entry, params);
     m_runTitle = ReportTitle(entry, Filter);

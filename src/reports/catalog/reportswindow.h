@@ -107,6 +107,7 @@ private:
     QMenu *topMenu(const QString &menu) const;
     QMenu *subMenu(QMenu *top, const QStringList &path, int depth);
     void addEntry(int index);
+    bool holdsItems(const TReportCatalogEntry &entry) const;
     void bindToAction(QAction *item, QAction *action);
     void runEntry(int index, QAction *item);
     void runReport(const TReportCatalogEntry &entry, QAction *item);
