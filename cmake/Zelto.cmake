@@ -257,11 +257,11 @@ set(ZELTO_TEST_HANG_SECONDS 600)
 # fresh clone, as CI has) ctest starts the costliest first, so a run does not end with one long
 # program alone on a core while the other idles. Later runs order by the times ctest keeps.
 set(ZELTO_TEST_COSTS
-    tst_runcommand_e2e=60 tst_appserver_session=38 tst_autoauctioneer_e2e=33 tst_schema=33 tst_appserver_limits=32
-    tst_bidding_db=30 tst_bidserver_pgstop=25 tst_bidserver=22 tst_appserver_requests=21
-    tst_mainwindow=21 tst_saleday_sql=18 tst_migrations=16 tst_comments_db=14 tst_selfupdate_e2e=12
-    test_ucl_gui=10 tst_appserver_reach=10 tst_virtualbiddingwholecars_e2e=10 tst_mainwindow_e2e=10
-    tst_connection=9)
+    tst_runcommand_e2e=60 tst_bidding_db=30 tst_appservers_e2e=28 tst_appserver_limits=28 tst_appserver_session=26
+    tst_connection_e2e=20 tst_schema=20 tst_mainwindow=21 tst_bidserver=20 tst_autoauctioneer_e2e=16
+    tst_appserver_requests=16 tst_saleday_sql=14 tst_comments_db=13 tst_salejudge_e2e=12 tst_salejudge_db=11
+    tst_careditor_db=11 tst_bidservers_e2e=10 test_ucl_gui=10 tst_mainwindow_e2e=10 tst_connection=9
+    tst_selfupdate_e2e=8 tst_virtualbiddingwholecars_e2e=8 tst_appserver_reach=7 tst_bidserver_pgstop=6 tst_migrations=5)
 
 # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
 # compiled without optimisation or line tables, which takes about a third of the time (the line

@@ -6,6 +6,7 @@ ZELTO_MAX_SESSIONS=${ZELTO_MAX_SESSIONS:-500}
 # The temporary files one backend may fill (sorts and hashes that do not fit in memory): a
 # session's query cannot fill the disk. Only a superuser can change it.
 ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
+PG_CTL_WAIT=300
 
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
 # 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
@@ -14,7 +15,9 @@ ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
 # writes no full pages into its log (every test database it clones is a checkpoint, after which
 # the next change of each page would log the whole page; a stopped server tears no pages).
 # JIT compilation is off: the lists send each query once as text, and compiling a wide list query
-# took longer (one to three seconds) than running it.
+# took longer (one to three seconds) than running it. Starting and stopping wait up to five
+# minutes (PG_CTL_WAIT): a start or stop takes seconds, but many on a loaded machine, and a wait
+# given up too early leaves a cluster running that the caller takes for stopped or failed.
 pg_cluster_start() {
     local dir=$1 port=$2 mode=${3:-durable}
     local fsync=on pages=on
@@ -31,7 +34,7 @@ pg_cluster_start() {
     if as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
         return 0
     fi
-    as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$PG_CTL_WAIT" \
         -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c full_page_writes=$pages -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null \
         || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
 }
@@ -39,7 +42,7 @@ pg_cluster_start() {
 pg_cluster_stop() {
     local dir=$1
     [ -f "$dir/data/PG_VERSION" ] || return 0
-    as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w -t "$PG_CTL_WAIT" stop >/dev/null 2>&1 || true
 }
 
 # pg_psql DIR PORT DB ARGS...: psql as the cluster's superuser over its socket.

@@ -1,11 +1,29 @@
 #include "accounting/accountingwindows.h"
 
 #include "accounting/accountingtab.h"
+#include "accounting/advancesaleprocess.h"
+#include "accounting/advancevendorselection.h"
 #include "accounting/caraccountingdata.h"
 #include "accounting/carfloorplan.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+
+void StartAdvanceVendorPayment(TdmMain *dataModule, QWidget *parent)
+{
+    if (!dataModule)
+        return;
+    TfrmAdvanceVendorSelection dialog(parent, dataModule);
+    if (dialog.Execute(dataModule->Session.PoolId, false) != ModalResult::Ok)
+        return;
+    if (dialog.StartCheck <= 0 || dialog.VendorIds.isEmpty()) {
+        MessageOrError(parent)(QStringLiteral("Cannot Start Advance Vendor Payment Process with This Input Data!!!"), true);
+        return;
+    }
+    RunAdvanceVendorPayment(dataModule, dialog.StartCheck, dialog.VendorIds, dialog.ItemCode, dialog.DpvCode, dialog.YardCode, parent);
+}
 
 void RegisterAccountingWindows(TFrameRegistry &registry)
 {
@@ -20,4 +38,11 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
         if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
             TfrmAccountingData(&list, dataModule).Execute(int(inventoryId));
     };
+    // "Advanced Vendor Company Payment...": the vendors and the starting check number, then the run.
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        window.AddMenuEntries({{QStringLiteral("mnuAdvancedVendorChecks"), QStringLiteral("actAdvancePaymentNew"),
+                                QStringLiteral("Advanced Vendor Company Payment..."),
+                                QStringLiteral("Pay the selected vendors for their sold vehicles that are due, in one run of checks"),
+                                {}, {}, [&window, dataModule] { StartAdvanceVendorPayment(dataModule, &window); }}});
+    });
 }

@@ -19,3 +19,8 @@ public:
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.
 void RegisterAccountingWindows(TFrameRegistry &registry);
+
+class TdmMain;
+class QWidget;
+// The main window's "Advanced Vendor Company Payment...": the selection dialog, then the run.
+void StartAdvanceVendorPayment(TdmMain *dataModule, QWidget *parent);

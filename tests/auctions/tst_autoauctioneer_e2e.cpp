@@ -85,8 +85,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         QCOMPARE(auctioneer->CurrentCarId, 971);
         internetBid(9111, 971, 200);
-        QVERIFY(QTest::qWaitFor([&] { return db(QStringLiteral("select is_sold from quendrix.pl_auction_inventory where inventory_id = 971")) == QLatin1String("1"); },
-                                kHangMs));
+        const auto sold971 = [&] { return db(QStringLiteral("select is_sold from quendrix.pl_auction_inventory where inventory_id = 971")) == QLatin1String("1"); };
+        // Once the console has the bid, the long first wait has done its part: the next vehicle,
+        // which gets no bid, ends after a short one instead of idling the run for twenty seconds
+        // (should the console be done with 971 first, 972 only keeps the long wait).
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$200") || sold971(); }, kHangMs));
+        auctioneer->AutoFirstWait = 2000;
+        QVERIFY(QTest::qWaitFor(sold971, kHangMs));
         QVERIFY(QTest::qWaitFor([&] { return viewer->memoHistory->toPlainText().contains(QLatin1String("Winner: Reno, NV. WillCall: No")); },
                                 kHangMs));
         // The countdown was announced to the audience.

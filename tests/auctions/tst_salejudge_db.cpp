@@ -84,6 +84,7 @@ class TestSaleJudgeDb : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestDb> m_prepared; // the schema with the fixture, never used but as a template
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<Session> m_console; // user 1, the auctioneer of lane 951
     std::unique_ptr<Session> m_clerk;   // user 2, bid entry and corrections
@@ -131,22 +132,31 @@ class TestSaleJudgeDb : public QObject
     }
 
 private Q_SLOTS:
-    void init()
+    // Every function gets a fresh database with the fixture: a clone of one that has it.
+    void initTestCase()
     {
-        m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
+        m_prepared = std::make_unique<TestDb>();
+        if (!m_prepared->isValid())
             return;
         QFile fixture(QStringLiteral(BID_FIXTURE));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        QVERIFY2(m_prepared->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_prepared->error()));
         // Lane A's buyer fee: 75 below 1,000.
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule (id, pool_id, name) VALUES (931, 91, 'Lane A')")));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
-                                          "VALUES (931, 0, 999.99, 75), (931, 1000, NULL, 150)")));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET buyer_fee_schedule_id = 931 WHERE id = 951")));
+        QVERIFY(m_prepared->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule (id, pool_id, name) VALUES (931, 91, 'Lane A')")));
+        QVERIFY(m_prepared->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
+                                                "VALUES (931, 0, 999.99, 75), (931, 1000, NULL, 150)")));
+        QVERIFY(m_prepared->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET buyer_fee_schedule_id = 931 WHERE id = 951")));
         // Ann and Bob are registered for the auction under 101 and 102.
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
-                                          "VALUES (961, 9111, 101, 1), (961, 9112, 102, 0)")));
+        QVERIFY(m_prepared->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
+                                                "VALUES (961, 9111, 101, 1), (961, 9112, 102, 0)")));
+        m_prepared->release();
+    }
+    void cleanupTestCase() { m_prepared.reset(); }
+    void init()
+    {
+        m_db = TestDb::cloneOf(*m_prepared);
+        if (!m_db->isValid())
+            return;
         m_console = std::make_unique<Session>(*m_db, 1);
         m_clerk = std::make_unique<Session>(*m_db, 2);
         m_bidServer = std::make_unique<Session>(*m_db, 0);

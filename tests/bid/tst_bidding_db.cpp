@@ -99,6 +99,7 @@ class TestBiddingDb : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<TestDb> m_prepared; // the schema with the fixture, never used but as a template
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<Conn> m_server; // the bid server's side (its bids as its login role)
     std::unique_ptr<Conn> m_console;
@@ -116,14 +117,23 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
+    // Every function gets a fresh database with the fixture: a clone of one that has it.
+    void initTestCase()
     {
-        m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
+        m_prepared = std::make_unique<TestDb>();
+        if (!m_prepared->isValid())
             return;
         QFile fixture(QStringLiteral(BID_FIXTURE));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        QVERIFY2(m_prepared->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_prepared->error()));
+        m_prepared->release();
+    }
+    void cleanupTestCase() { m_prepared.reset(); }
+    void init()
+    {
+        m_db = TestDb::cloneOf(*m_prepared);
+        if (!m_db->isValid())
+            return;
         m_server = std::make_unique<Conn>(*m_db, QStringLiteral("server"));
         m_console = std::make_unique<Conn>(*m_db, QStringLiteral("console"), 91, 1);
     }

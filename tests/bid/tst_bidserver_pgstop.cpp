@@ -36,16 +36,13 @@ private:
     std::unique_ptr<AppServerProcess> m_app; // makes the certificate the bid server uses
     std::unique_ptr<BidServerProcess> m_bid;
 
-    bool pgtest(const QString &command)
+    bool pgtest(const QString &command, const QStringList &more = {})
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral("bash"),
-                      {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()});
-        // Starting migrates a whole schema and loads the demo: minutes on a busy two-core machine,
-        // so only the test's own time limit stands for a hang there.
-        const int limit = command == QLatin1String("start") ? -1 : kHangMs;
-        const bool done = process.waitForFinished(limit) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+                      QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()} + more);
+        const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (!done)
             qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
         return done;
@@ -84,7 +81,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_state.isValid());
-        QVERIFY2(pgtest(QStringLiteral("start")), "the test's own cluster did not start");
+        // A cluster of its own to stop: a copy of the fixture's, migrated already.
+        const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
+        if (!TestDb::fixtureRunning())
+            QSKIP("no test cluster to copy (run the tests through ctest)");
+        QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
         m_clusterStarted = true;
         qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
         m_db = std::make_unique<TestDb>();

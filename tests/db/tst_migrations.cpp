@@ -2,6 +2,7 @@
 #include "testdb.h"
 #include "testwaits.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,14 +40,20 @@ private:
     }
 
 private Q_SLOTS:
+    // The fixture migrates the template from nothing with this runner (every database test
+    // clones it, and fails when it did not migrate): each file is recorded there once, and a
+    // second run over a copy applies nothing. (Migrating from nothing here again cost the suite
+    // a whole migration, the longest thing it does.)
     void appliesOnceAndSecondRunAppliesNothing()
     {
-        TestDb db{QString()};
+        TestDb db;
         REQUIRE_TESTDB(db);
-        const Run first = migrate(db);
-        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        const int files = QDir(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/db/migrations"))
+                              .entryList({QStringLiteral("[0-9][0-9][0-9][0-9]_*.sql")}, QDir::Files)
+                              .size();
+        QVERIFY(files >= 1);
         const int applied = db.value(QStringLiteral("SELECT count(*) FROM public.schema_migrations")).toInt();
-        QVERIFY(applied >= 1);
+        QCOMPARE(applied, files);
         QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'quendrix'")).toInt(), 1);
         // orafce's functions come before PostgreSQL's own on the search path.
         QCOMPARE(db.value(QStringLiteral("SELECT nvl(NULL::text, 'E'::text)")).toString(), QStringLiteral("E"));

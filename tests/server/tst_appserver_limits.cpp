@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -200,6 +201,11 @@ private Q_SLOTS:
 
     void wrongPasswordStormDoesNotKeepARightOneOut()
     {
+        // The storm is of checks as costly as a real account's (the tests' accounts have cheap
+        // hashes); alice gets her cheap one back afterwards.
+        const QString setHash = QStringLiteral("UPDATE app_users SET password_hash = '%1' WHERE username = 'alice'");
+        QVERIFY2(m_db->exec(setHash.arg(AppServerProcess::serverHashPassword(kPassword))), qPrintable(m_db->error()));
+        const auto cheapAgain = qScopeGuard([&] { m_db->exec(setHash.arg(AppServerProcess::hashPassword(kPassword))); });
         const auto server = startServer({});
         QVERIFY(server->isRunning());
         // Twelve guesses for alice at once from this address.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -180,6 +182,17 @@ AppServerProcess::CommandResult AppServerProcess::command(const QStringList &arg
 }
 
 QString AppServerProcess::hashPassword(const QString &password)
+{
+    QByteArray salt(16, '\0');
+    for (char &byte : salt)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    constexpr int kRounds = 1000;
+    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, kRounds, 32);
+    return QStringLiteral("pbkdf2-sha256$%1$").arg(kRounds) + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
+        + QString::fromLatin1(hash.toBase64());
+}
+
+QString AppServerProcess::serverHashPassword(const QString &password)
 {
     static QHash<QString, QString> cache;
     if (const auto it = cache.constFind(password); it != cache.cend())

@@ -54,8 +54,13 @@ public:
     CommandResult command(const QStringList &arguments) const;
 
     static QString binaryPath();
-    // The hash zelto-appserver hash-password gives for the password (cached per password).
+    // A stored password hash of the servers' scheme with few rounds: a login of a test account
+    // costs the server a millisecond instead of the quarter second of CPU a real account's
+    // check takes on purpose, which over the suite's logins is minutes of a CI run.
     static QString hashPassword(const QString &password);
+    // The hash zelto-appserver hash-password gives (the real rounds; cached per password), for a
+    // test of what the cost of a password check does to the server.
+    static QString serverHashPassword(const QString &password);
     // Adds a user who may log in to the application in the pool whose code is domain (upper
     // case; created when missing) with the named role (created when missing). Returns the new
     // user's id, or -1 with the reason in *error.

@@ -98,6 +98,19 @@ QSqlDatabase TestDb::connection() const
     return openConnection(m_name, m_host, m_port, m_name);
 }
 
+void TestDb::release()
+{
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::database(m_name, false).close();
+}
+
+std::unique_ptr<TestDb> TestDb::cloneOf(const TestDb &prepared)
+{
+    if (prepared.isValid())
+        return std::make_unique<TestDb>(prepared.name());
+    return std::unique_ptr<TestDb>(new TestDb(NotMade{}, prepared.error()));
+}
+
 QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+
 // A database of its own for one test, cloned from the fixture's migrated template and dropped
 // again when the object goes. Tests skip themselves when the fixture is not running, and fail
 // when it runs but the database cannot be made.
@@ -29,6 +31,13 @@ public:
 
     // A connection to this database as the cluster's superuser, search path set.
     QSqlDatabase connection() const;
+    // Closes connection(), so that this database can be the template of the test's own clones
+    // (TestDb(prepared.name())): a test whose functions each need a fresh copy of the same
+    // fixture loads it once instead of once a function. (It opens again when next used.)
+    void release();
+    // A fresh clone of a database the test prepared and released; when that one could not be
+    // made, a database that is not valid either, with its reason (REQUIRE_TESTDB skips or fails).
+    static std::unique_ptr<TestDb> cloneOf(const TestDb &prepared);
 
     // A connection named connectionName of a session role (zelto_session_user or
     // zelto_session_admin), registered as a session of the pool as the server would; search
@@ -54,6 +63,14 @@ public:
     static bool fixtureRunning();
 
 private:
+    struct NotMade
+    {
+    };
+    TestDb(NotMade, const QString &error)
+        : m_error(error)
+    {
+    }
+
     // Runs sql on the reused connection into q; true when it ran.
     bool run(const QString &sql, QSqlQuery &q);
 

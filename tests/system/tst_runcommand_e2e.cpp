@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -23,23 +24,68 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Ports that listened before the run must not be taken for ours: five distinct free ones.
-QList<int> FreePorts(int count)
+// The run starts its servers on the ports it is given only after it has built, migrated a new
+// cluster and loaded the demo, minutes later on a loaded machine, and the second run starts them
+// on the same ports again. A port the kernel hands out (to a parallel test's server listening on
+// port 0, or to an outgoing connection) could be taken by then, and the run refuses a taken port.
+// So the ports come from outside the kernel's range for such ports, which nothing asks for by
+// number but this test, and each is held by a lock file for the whole test, so that copies of it
+// running at once (other checkouts, other runs) never share one.
+class ReservedPorts
 {
-    QList<int> ports;
-    QList<std::shared_ptr<QTcpServer>> held;
-    while (ports.size() < count) {
-        auto server = std::make_shared<QTcpServer>();
-        if (!server->listen(QHostAddress::LocalHost, 0))
-            break;
-        ports.append(server->serverPort());
-        held.append(server);
+public:
+    // count distinct ports nobody listens on or holds; fewer when none are left.
+    explicit ReservedPorts(int count)
+    {
+        const auto [low, high] = EphemeralRange();
+        // 10000 and up: below it are the well-known services and the run's default ports.
+        QList<int> candidates;
+        for (int port = 10000; port <= 65535; ++port) {
+            if (port < low || port > high)
+                candidates.append(port);
+        }
+        // Where the scan starts differs from run to run, so that copies rarely contend.
+        const qsizetype start = candidates.isEmpty() ? 0 : QRandomGenerator::global()->bounded(candidates.size());
+        for (qsizetype i = 0; i < candidates.size() && m_ports.size() < count; ++i) {
+            const int port = candidates.at((start + i) % candidates.size());
+            auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("zelto-test-port-%1.lock").arg(port)));
+            // A lock left by a test that died is stale once its process is gone.
+            lock->setStaleLockTime(0);
+            if (!lock->tryLock(0) || !Bindable(port))
+                continue;
+            m_ports.append(port);
+            m_locks.push_back(std::move(lock));
+        }
     }
-    return ports;
-}
+
+    const QList<int> &ports() const { return m_ports; }
+
+private:
+    // The kernel's range for ports it chooses itself (Linux's default when it cannot be read).
+    static std::pair<int, int> EphemeralRange()
+    {
+        QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        const QList<QByteArray> fields = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        if (fields.size() == 2 && fields.at(0).toInt() > 0 && fields.at(1).toInt() >= fields.at(0).toInt())
+            return {fields.at(0).toInt(), fields.at(1).toInt()};
+        return {32768, 60999};
+    }
+
+    // Nothing listens on the port and a server may bind it now.
+    static bool Bindable(int port)
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, quint16(port));
+    }
+
+    QList<int> m_ports;
+    std::vector<std::unique_ptr<QLockFile>> m_locks;
+};
 
 bool Listening(int port)
 {
@@ -66,6 +112,7 @@ class TestRunCommand : public QObject
     Q_OBJECT
 
     QTemporaryDir m_state;
+    std::unique_ptr<ReservedPorts> m_reserved;
     QString m_var;
     QString m_password;
     int m_appPort = 0, m_bidPort = 0, m_standinPort = 0, m_parserPort = 0, m_pgPort = 0;
@@ -190,7 +237,8 @@ private Q_SLOTS:
         QVERIFY(m_state.isValid());
         m_var = m_state.filePath(QStringLiteral("var"));
         m_password = QStringLiteral("Demo-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
-        const QList<int> ports = FreePorts(5);
+        m_reserved = std::make_unique<ReservedPorts>(5);
+        const QList<int> ports = m_reserved->ports();
         QCOMPARE(ports.size(), 5);
         m_appPort = ports[0];
         m_bidPort = ports[1];

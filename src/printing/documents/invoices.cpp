@@ -87,3 +87,17 @@ void ExportCarReportToPdf(int inventoryId, const QString &pdfPath, const QString
 {
     RunDocument(vehicleInvoice(layoutFile, inventoryId), DocumentOutput::Pdf, pdfPath);
 }
+
+void PrintRunFinalInvoices(const QList<qint64> &inventoryIds)
+{
+    QStringList ids;
+    for (const qint64 id : inventoryIds)
+        ids << QString::number(id);
+    TDocument document;
+    document.Layout = QStringLiteral("FinalInvoiceForAllCarsNew.frf");
+    document.Params.add(QStringLiteral("inventory_ids"), ids.join(QLatin1Char(',')));
+    document.Memos = DocumentMemos(QString(), QString());
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
+    document.Usages = kInvoiceCopies;
+    RunDocument(document, DocumentOutput::PrintAll);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The money documents of one vehicle: the seller's charges invoice, the cover page of faxed
@@ -26,3 +27,6 @@ void PrintNetworkInvoice(int inventoryId, const QString &title, int printKind);
 void PrintConfirmationLetter(int inventoryId, const QString &title, int printKind, const QString &recipient);
 // Writes the layout of that name, run for the vehicle, to the PDF path.
 void ExportCarReportToPdf(int inventoryId, const QString &pdfPath, const QString &layoutFile);
+// The final invoices of the vehicles of a payment run, to both invoice copies, one vehicle after
+// the other in the order given (the run's invoice order).
+void PrintRunFinalInvoices(const QList<qint64> &inventoryIds);

@@ -14,9 +14,6 @@
 #include "testwaits.h"
 #include "common/zexception.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -31,17 +28,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("Two-servers-1");
 constexpr int kSessions = 200;
-
-// The server's password scheme with few rounds: two hundred logins of a test account in seconds.
-QString quickHash(const QString &password)
-{
-    QByteArray salt(16, '\0');
-    for (char &byte : salt)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 1000, 32);
-    return QStringLiteral("pbkdf2-sha256$1000$") + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-        + QString::fromLatin1(hash.toBase64());
-}
 
 // A client session and what its connection went through.
 struct Workstation
@@ -114,7 +100,7 @@ private Q_SLOTS:
                                               true, &error) > 0,
                  qPrintable(error));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1' WHERE logindomain = 'TWO'")
-                               .arg(quickHash(kPassword))));
+                               .arg(AppServerProcess::hashPassword(kPassword))));
         // Statements on the counter sleep while t_two_slow has a row of kind 'statement'; the
         // log's commit while it has one of kind 'commit'.
         QStringList setup{

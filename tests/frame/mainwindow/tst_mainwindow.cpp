@@ -946,7 +946,6 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
             QStringLiteral("frmMain: Advanced Tow Company Payment..."),
-            QStringLiteral("frmMain: Advanced Vendor Company Payment..."),
             QStringLiteral("frmMain: All Incoming Payments..."),
             QStringLiteral("frmMain: All Outgoing Payments..."),
             QStringLiteral("frmMain: Check Voiding... "),

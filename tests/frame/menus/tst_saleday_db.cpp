@@ -254,7 +254,7 @@ private Q_SLOTS:
         Client client(*m_db, true);
         client.window->SelectActiveAuction(32);
         client.window->UpdateActions();
-        for (const char *name : {"itmRolodex", "actVFP", "itmOptions", "actBuyerSignInOut", "actAdvancePaymentNew",
+        for (const char *name : {"itmRolodex", "actVFP", "itmOptions", "actBuyerSignInOut",
                                  "itmCarPhotosDaemon", "actCheckVoided"}) {
             QAction *action = client.action(name);
             QVERIFY2(action, name);
@@ -381,9 +381,9 @@ private Q_SLOTS:
             QVERIFY2(watcher.texts.last().contains(QLatin1String("auction locked")), qPrintable(watcher.texts.last()));
             QCOMPARE(left, QStringLiteral("2/3/2/4/1/4"));
         } else {
-            // Every run of the sale undone and unlinked (the other sale's vehicle too); hand-made
-            // rows and advance charges stay.
-            QCOMPARE(left, QStringLiteral("0/0/0/2/0/2"));
+            // Every run of the sale undone whole: unlinked and unbilled, the other sale's vehicle
+            // too; hand-made rows and advance charges stay.
+            QCOMPARE(left, QStringLiteral("0/0/0/1/0/2"));
         }
     }
 

@@ -1,0 +1,136 @@
+#include "accounting/advancesaleprocess.h"
+
+#include "common/decimal.h"
+#include "common/zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/localtable.h"
+#include "printing/documents/checks.h"
+#include "printing/documents/invoices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace AdvanceRun;
+
+TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidget *parent)
+    : TfrmProgress(parent)
+    , m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("frmAdvanceSaleProcessNew"));
+    setWindowTitle(QStringLiteral("Advanced Vendor Payment System"));
+    resize(520, 110);
+    lblProcessing->setText(QStringLiteral("Processing the vehicles due to the selected vendors..."));
+    if (dataModule)
+        adsMaster->SetConnection(dataModule->DataConnection());
+    adsMaster->SetSQL(ItemsSql());
+    ShowMessage = MessageOrError(this);
+    PreviewChecks = [](TAstaClientDataSet *checks, const QString &title) { PreviewOutgoingChecks(checks, title); };
+    PrintFinalInvoices = [](qint64, const QList<qint64> &inventoryIds) { PrintRunFinalInvoices(inventoryIds); };
+}
+
+std::function<void(const QList<Check> &, const QString &)> &TfrmAdvanceSaleProcessNew::WriteCheckFiles()
+{
+    static std::function<void(const QList<Check> &, const QString &)> writer;
+    return writer;
+}
+
+int TfrmAdvanceSaleProcessNew::poolSetting(const char *name) const
+{
+    const TField *field = m_dataModule && m_dataModule->qryPool->Active() ? m_dataModule->qryPool->FindField(QLatin1String(name)) : nullptr;
+    return field && !field->IsNull() ? int(field->AsInteger()) : -1;
+}
+
+void TfrmAdvanceSaleProcessNew::BeforeRun()
+{
+    ProcessId = NewProcessId(adsMaster->Connection());
+    m_builder = Builder();
+    SetItemsParams(*adsMaster, VendorIds, ItemCode, DpvCode, YardCode);
+}
+
+void TfrmAdvanceSaleProcessNew::ProcessRecord()
+{
+    if (!adsMaster->Eof())
+        m_builder.add(ReadItem(*adsMaster));
+}
+
+void TfrmAdvanceSaleProcessNew::AfterRun()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    Result = m_builder.finish(StartCheck, poolSetting("print_final_check_order"), poolSetting("print_final_invoice_order"));
+    CheckFilePath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF/%1.qif").arg(started.toString(QStringLiteral("yyyyMMdd-HHmm"))));
+    lblProcessing->setText(QStringLiteral("Posting the payments, billing and receipts of the run..."));
+    repaint();
+    // One call posts the run or nothing of it: its process row first, then every vehicle still
+    // open and every check's receipt.
+    try {
+        PostResult = Post(adsMaster->Connection(), ProcessId, Result);
+    } catch (const std::exception &e) {
+        PostResult = AmountChanged - 1;
+        ShowMessage(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
+        return;
+    }
+    if (PostResult == VehicleNotOpen) {
+        ShowMessage(QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
+                                   "Please start the run again."),
+                    true);
+        return;
+    }
+    if (PostResult == AmountChanged) {
+        ShowMessage(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
+        return;
+    }
+    if (Result.vehicles.isEmpty())
+        ShowMessage(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
+    previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
+                      .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
+    if (WriteCheckFiles()) {
+        QList<Check> paid;
+        for (const Check &check : std::as_const(Result.checks))
+            if (!check.isLoss())
+                paid << check;
+        WriteCheckFiles()(paid, CheckFilePath);
+    }
+    if (poolSetting("auto_print_final_invoice") == 1 && !Result.vehicles.isEmpty()) {
+        QList<qint64> ids;
+        for (const Vehicle &vehicle : std::as_const(Result.vehicles))
+            ids << vehicle.inventoryId;
+        PrintFinalInvoices(ProcessId, ids);
+    }
+}
+
+void TfrmAdvanceSaleProcessNew::previewChecks(const QString &title)
+{
+    const QList<ColumnDesc> columns{
+        {QStringLiteral("the_date"), ColumnType::DateTime, 0},  {QStringLiteral("payee"), ColumnType::String, 255},
+        {QStringLiteral("amount"), ColumnType::Decimal, 0},      {QStringLiteral("ctrl_num"), ColumnType::String, 255},
+        {QStringLiteral("check_num"), ColumnType::String, 10},  {QStringLiteral("vendor"), ColumnType::String, 255},
+        {QStringLiteral("vendor_desc"), ColumnType::String, 1024}, {QStringLiteral("Claim_num"), ColumnType::String, 50},
+        {QStringLiteral("Vehicle"), ColumnType::String, 255},   {QStringLiteral("Adjuster_Name"), ColumnType::String, 255},
+        {QStringLiteral("Filing_Address"), ColumnType::String, 1024}, {QStringLiteral("Filing_CSZ"), ColumnType::String, 1024}};
+    QList<QVariantList> rows;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Check &check : std::as_const(Result.checks))
+        rows.append({now, check.payee, QVariant::fromValue(Decimal::fromMoney(check.amount)), check.ctrlNum, check.checkNum, check.vendor, check.vendorDesc,
+                     check.claimNum, check.vehicle, check.adjuster, check.filingAddress, check.filingCsz});
+    TLocalTable table(columns, rows);
+    TAstaClientDataSet checks(nullptr, &table);
+    checks.setObjectName(QStringLiteral("adsOutgoingChecks"));
+    checks.SetSQL(QStringLiteral("select * from outgoing_checks"));
+    checks.Open();
+    PreviewChecks(&checks, title);
+}
+
+void RunAdvanceVendorPayment(TdmMain *dataModule, qint64 startCheck, const QString &vendorIds, int item, int dpv, int yard,
+                             QWidget *parent)
+{
+    TfrmAdvanceSaleProcessNew run(dataModule, parent);
+    run.StartCheck = startCheck;
+    run.VendorIds = vendorIds;
+    run.ItemCode = item;
+    run.DpvCode = dpv;
+    run.YardCode = yard;
+    run.RunWithProgress();
+}

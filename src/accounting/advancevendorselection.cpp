@@ -1,0 +1,309 @@
+#include "accounting/advancevendorselection.h"
+
+#include "common/money.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "printing/documents/checks.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QButtonGroup *radioGroup(QWidget *parent, QVBoxLayout *into, const char *name, const QString &title, const QStringList &items)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *layout = new QHBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    group->setObjectName(QLatin1String(name));
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), box);
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    group->button(0)->setChecked(true);
+    layout->addStretch();
+    into->addWidget(box);
+    return group;
+}
+
+} // namespace
+
+TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsLocations(new TAstaClientDataSet(this))
+    , adsYardAccounts(new TAstaClientDataSet(this))
+{
+    setObjectName(QStringLiteral("frmAdvanceVendorSelection"));
+    setWindowTitle(QStringLiteral("Advance Vendor Selection"));
+    resize(1000, 660);
+    // The vendors with vehicles due under the filters, as the vendor list counts them.
+    adsMaster->SetSQL(QStringLiteral(
+        "select R.vendor_id as id, R.vendor_code as code, R.vendor_name as name, "
+        "concat_ws(' ', C.address, C.city, C.state, C.zip) as vendor_csz, round(sum(R.proceeds), 2) as proceeds, "
+        "count(*) as cars, case nvl(C.vendor_check_grouping, 0) when 0 then 'Each Item' when 1 then 'Proceed Items' "
+        "when 2 then 'All Items' else 'UNKNOWN' end as check_grouping "
+        "from pkg_pl_complex_payment.advance_run_items(null, :item, :dpv, :yard, true) R "
+        "join pl_company C on C.id = R.vendor_id "
+        "where cast(:Key as integer) = session_pool_id() "
+        "group by R.vendor_id, R.vendor_code, R.vendor_name, C.address, C.city, C.state, C.zip, C.vendor_check_grouping "
+        "order by R.vendor_name, R.vendor_id"));
+    adsLocations->setObjectName(QStringLiteral("adsLocations"));
+    adsLocations->SetSQL(QStringLiteral(
+        "select id, name, short_name from ("
+        "select 0 as id, '@ALL' as name, '@ALL' as short_name, 0 as grp, 0 as network "
+        "union all select -22, '@ALL Network Yards', '@NETWORK', 0, 1 "
+        "union all select -11, '@ALL Non-Network Yards', '@NON-NETWORK', 0, 2 "
+        "union all select L.id, L.name || case when nvl(L.network_pool, 0) > 0 then ' - (Network)' else '' end, "
+        "L.short_name, 1, case when nvl(L.network_pool, 0) > 0 then 1 else 0 end "
+        "from pl_location L where L.pool_id = :pool_id "
+        "and exists (select 1 from pl_inventory I where I.location_id = L.id and I.pool_id = :pool_id)) Y "
+        "order by grp, network, name"));
+    adsYardAccounts->setObjectName(QStringLiteral("adsYardAccounts"));
+    adsYardAccounts->SetSQL(QStringLiteral("select debit_account, credit_account from pl_location where id = :id"));
+
+    auto *layout = new QVBoxLayout(pnlClient);
+    auto *yardBox = new QGroupBox(QStringLiteral("1. Select Auction Yard"), pnlClient);
+    auto *yardLayout = new QHBoxLayout(yardBox);
+    cmbLocation = Named("cmbLocation", new QComboBox(yardBox));
+    cmbLocation->setMinimumWidth(320);
+    yardLayout->addWidget(cmbLocation);
+    yardLayout->addStretch();
+    layout->addWidget(yardBox);
+
+    auto *filterBox = new QGroupBox(QStringLiteral("2. Items Filtering"), pnlClient);
+    auto *filterLayout = new QVBoxLayout(filterBox);
+    rgItems = radioGroup(filterBox, filterLayout, "rgItems", QStringLiteral("Vehicle/Non-Vehicle Status"),
+                         {QStringLiteral("All Items"), QStringLiteral("Vehicles Only"), QStringLiteral("Non-Vehilces Only")});
+    rgDPVs = radioGroup(filterBox, filterLayout, "rgDPVs", QStringLiteral("DPV Status"),
+                        {QStringLiteral("All Items"), QStringLiteral("DPV Items Only"), QStringLiteral("Non-DPV Items Only")});
+    layout->addWidget(filterBox);
+
+    auto *vendorBox = new QGroupBox(QStringLiteral("3. Select Vendors"), pnlClient);
+    auto *vendorLayout = new QVBoxLayout(vendorBox);
+    gridVendors = Named("gridVendors", new TDBGrid(vendorBox));
+    gridVendors->SetDataSet(adsMaster);
+    gridVendors->SetMultiSelect(true);
+    gridVendors->ShowColumns({{QStringLiteral("code"), QStringLiteral("Code")},
+                              {QStringLiteral("name"), QStringLiteral("Vendor Name")},
+                              {QStringLiteral("vendor_csz"), QStringLiteral("Vendor City, State, ZIP")},
+                              {QStringLiteral("proceeds"), QStringLiteral("Proceeds")},
+                              {QStringLiteral("cars"), QStringLiteral("#Cars")},
+                              {QStringLiteral("check_grouping"), QStringLiteral("Check Grouping")}});
+    vendorLayout->addWidget(gridVendors, 1);
+    lblTotals = Named("lblTotals", new QLabel(vendorBox));
+    vendorLayout->addWidget(lblTotals);
+    layout->addWidget(vendorBox, 1);
+
+    auto *checkBox = new QGroupBox(QStringLiteral("4. Enter Starting Check #"), pnlClient);
+    auto *checkLayout = new QHBoxLayout(checkBox);
+    checkLayout->addWidget(new QLabel(QStringLiteral("Check Number"), checkBox));
+    txtCheckNumber = Named("txtCheckNumber", new QLineEdit(checkBox));
+    // A check number is digits, at most ten of them.
+    txtCheckNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), txtCheckNumber));
+    checkLayout->addWidget(txtCheckNumber);
+    checkLayout->addStretch();
+    layout->addWidget(checkBox);
+
+    auto *popup = new QMenu(gridVendors);
+    actSelectAll = Named("actSelectAll", popup->addAction(QStringLiteral("Select All")));
+    actUnselectAll = Named("actUnselectAll", popup->addAction(QStringLiteral("Unselect All")));
+    actReportCurrent = Named("actReportCurrent", popup->addAction(QStringLiteral("Items To Pay For Current Vendor Report...")));
+    actReportSelected = Named("actReportSelected", popup->addAction(QStringLiteral("Items To Pay For Selected Vendors Report...")));
+    gridVendors->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridVendors, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+        actReportCurrent->setEnabled(!adsMaster->IsEmpty());
+        actReportSelected->setEnabled(!m_selectionOrder.isEmpty());
+        popup->popup(gridVendors->viewport()->mapToGlobal(at));
+    });
+    btnReport = NamedButton(pnlBottom, "btnReport", QStringLiteral("Items To Pay For Selected Vendors Report..."));
+    btnReport->adjustSize();
+
+    PrintItemsToPay = [](int dpv, int item, int yard, const QString &vendorIds) { PrintVendorItemsToPay(dpv, item, yard, vendorIds); };
+    ShowError = [this](const QString &text) { MessageOrError(this)(text, true); };
+
+    connect(actSelectAll, &QAction::triggered, gridVendors, &QAbstractItemView::selectAll);
+    connect(actUnselectAll, &QAction::triggered, gridVendors, &QAbstractItemView::clearSelection);
+    connect(actReportCurrent, &QAction::triggered, this, [this] {
+        if (!adsMaster->IsEmpty())
+            PrintItemsToPay(DpvCode, ItemCode, YardCode, adsMaster->FieldByName(QStringLiteral("id"))->AsString());
+    });
+    const auto reportSelected = [this] {
+        if (!m_selectionOrder.isEmpty())
+            PrintItemsToPay(DpvCode, ItemCode, YardCode, SelectedVendorIds());
+    };
+    connect(actReportSelected, &QAction::triggered, this, reportSelected);
+    connect(btnReport, &QPushButton::clicked, this, reportSelected);
+    connect(gridVendors->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QModelIndex &index : deselected.indexes())
+                    m_selectionOrder.removeAll(index.row());
+                QList<int> added;
+                for (const QModelIndex &index : selected.indexes())
+                    if (!added.contains(index.row()) && !m_selectionOrder.contains(index.row()))
+                        added << index.row();
+                std::sort(added.begin(), added.end());
+                m_selectionOrder << added;
+                updateTotals();
+            });
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        gridVendors->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28},
+                                             {QStringLiteral("vendor_csz"), 36}, {QStringLiteral("proceeds"), 12},
+                                             {QStringLiteral("cars"), 7}, {QStringLiteral("check_grouping"), 18}});
+        m_selectionOrder.clear();
+        updateTotals();
+    });
+    connect(cmbLocation, &QComboBox::activated, this, [this] { filtersChanged(); });
+    connect(rgItems, &QButtonGroup::idClicked, this, [this] { filtersChanged(); });
+    connect(rgDPVs, &QButtonGroup::idClicked, this, [this] { filtersChanged(); });
+}
+
+QString TfrmAdvanceVendorSelection::SelectedVendorIds() const
+{
+    QStringList ids;
+    const int column = adsMaster->FieldByName(QStringLiteral("id"))->Index();
+    for (const int row : m_selectionOrder)
+        ids << adsMaster->CellValue(row, column).toString();
+    return ids.join(QLatin1Char(','));
+}
+
+void TfrmAdvanceVendorSelection::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    TDataConnection *connection = DataModule() ? DataModule()->DataConnection() : nullptr;
+    if (connection) {
+        adsLocations->SetConnection(connection);
+        adsYardAccounts->SetConnection(connection);
+    }
+    adsMaster->ParamByName(QStringLiteral("item"))->SetValue(ItemCode);
+    adsMaster->ParamByName(QStringLiteral("dpv"))->SetValue(DpvCode);
+    adsMaster->ParamByName(QStringLiteral("yard"))->SetValue(YardCode);
+}
+
+void TfrmAdvanceVendorSelection::LoadData()
+{
+    TfrmEditData::LoadData();
+    adsLocations->Close();
+    adsLocations->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
+    adsLocations->Open();
+    cmbLocation->clear();
+    for (adsLocations->First(); !adsLocations->Eof(); adsLocations->Next())
+        cmbLocation->addItem(adsLocations->FieldByName(QStringLiteral("name"))->AsString(),
+                             adsLocations->FieldByName(QStringLiteral("id"))->AsInteger());
+    adsLocations->First();
+    cmbLocation->setCurrentIndex(0);
+    btnReport->move(ButtonSpacing, btnOk->y());
+    txtCheckNumber->clear();
+    rgItems->button(0)->setChecked(true);
+    rgDPVs->button(0)->setChecked(true);
+    StartCheck = 0;
+    VendorIds.clear();
+    m_selectionOrder.clear();
+    updateTotals();
+}
+
+void TfrmAdvanceVendorSelection::filtersChanged()
+{
+    const int yard = cmbLocation->currentData().toInt();
+    const int item = std::max(0, rgItems->checkedId());
+    const int dpv = std::max(0, rgDPVs->checkedId());
+    const bool changed = yard != YardCode || item != ItemCode || dpv != DpvCode;
+    YardCode = yard;
+    ItemCode = item;
+    DpvCode = dpv;
+    if (changed) {
+        adsMaster->Close();
+        adsMaster->ParamByName(QStringLiteral("item"))->SetValue(ItemCode);
+        adsMaster->ParamByName(QStringLiteral("dpv"))->SetValue(DpvCode);
+        adsMaster->ParamByName(QStringLiteral("yard"))->SetValue(YardCode);
+        adsMaster->Open();
+    }
+    gridVendors->clearSelection();
+    m_selectionOrder.clear();
+    updateTotals();
+}
+
+void TfrmAdvanceVendorSelection::updateTotals()
+{
+    qint64 cars = 0;
+    Money proceeds;
+    if (adsMaster->Active()) {
+        const int carsColumn = adsMaster->FieldByName(QStringLiteral("cars"))->Index();
+        const int proceedsColumn = adsMaster->FieldByName(QStringLiteral("proceeds"))->Index();
+        for (const int row : std::as_const(m_selectionOrder)) {
+            cars += adsMaster->CellValue(row, carsColumn).toLongLong();
+            proceeds += Money::fromVariant(adsMaster->CellValue(row, proceedsColumn)).value_or(Money());
+        }
+    }
+    const QLocale locale;
+    lblTotals->setText(QStringLiteral("Total Selected: %1 vendor(s), %2 car(s), proceeds %3")
+                           .arg(locale.toString(m_selectionOrder.size()), locale.toString(cars), proceeds.format()));
+}
+
+bool TfrmAdvanceVendorSelection::ValidateData()
+{
+    if (!TfrmEditData::ValidateData())
+        return false;
+    VendorIds = SelectedVendorIds();
+    StartCheck = txtCheckNumber->text().toLongLong();
+    if (StartCheck <= 0) {
+        ShowError(QStringLiteral("You Must Enter Valid Starting Check Number!!!"));
+        txtCheckNumber->setFocus();
+        txtCheckNumber->selectAll();
+        return false;
+    }
+    if (VendorIds.isEmpty()) {
+        ShowError(QStringLiteral("You Must Select At Least One Vendor!!!"));
+        gridVendors->setFocus();
+        return false;
+    }
+    bool accounts = false;
+    if (YardCode <= 0) {
+        const TField *debit = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("debit_account")) : nullptr;
+        const TField *credit = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("credit_account")) : nullptr;
+        accounts = debit && credit && !debit->AsString().trimmed().isEmpty() && !credit->AsString().trimmed().isEmpty();
+        if (!accounts)
+            ShowError(QStringLiteral("Your Auction does not have Income or Expense Accounts set!!!"));
+    } else {
+        adsYardAccounts->Close();
+        adsYardAccounts->ParamByName(QStringLiteral("id"))->SetValue(YardCode);
+        adsYardAccounts->Open();
+        accounts = !adsYardAccounts->IsEmpty()
+                   && !adsYardAccounts->FieldByName(QStringLiteral("debit_account"))->AsString().trimmed().isEmpty()
+                   && !adsYardAccounts->FieldByName(QStringLiteral("credit_account"))->AsString().trimmed().isEmpty();
+        adsYardAccounts->Close();
+        if (!accounts)
+            ShowError(QStringLiteral("This Yard does not have Income or Expense Accounts set!!!"));
+    }
+    if (!accounts)
+        cmbLocation->setFocus();
+    return accounts;
+}
+
+void TfrmAdvanceVendorSelection::FinishEdit(int modalResult)
+{
+    TfrmEditData::FinishEdit(modalResult);
+    if (modalResult != ModalResult::Ok) {
+        VendorIds.clear();
+        ItemCode = 0;
+        DpvCode = 0;
+        StartCheck = 0;
+    }
+}

@@ -1,0 +1,616 @@
+// The advance vendor payment run: what it writes for each vehicle by its vendor's check grouping
+// and the group's net, how the checks are sorted and numbered, the vendors' pay rule, and the
+// server's posting of a run of the demo vendors in one call: one receipt per check, each vehicle
+// paid once whatever other runs (concurrent, repeated, killed) do, undone whole by the sale's
+// undo, and nothing reached from another pool.
+#include "accounting/advancerun.h"
+#include "accounting/advancesaleprocess.h"
+#include "accounting/advancevendorselection.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace AdvanceRun;
+
+namespace {
+
+Money money(const char *text)
+{
+    return Money::fromDecimalText(QString::fromLatin1(text)).value();
+}
+
+Item item(qint64 id, const QString &vendor, const QString &payee, int grouping, const char *proceeds)
+{
+    Item made;
+    made.id = id;
+    made.ctrlNum = id;
+    made.vendorId = vendor.size();
+    made.vendorName = vendor;
+    made.payee = payee;
+    made.grouping = grouping;
+    made.proceeds = money(proceeds);
+    made.paymentType = 2;
+    return made;
+}
+
+QStringList checkTexts(const Result &result)
+{
+    QStringList texts;
+    for (const Check &check : result.checks)
+        texts << QStringLiteral("%1 %2 %3").arg(check.checkNum, check.payee, check.amount.toDecimalText());
+    return texts;
+}
+
+QStringList vehicleTexts(const Result &result)
+{
+    QStringList texts;
+    for (const Vehicle &vehicle : result.vehicles)
+        texts << QStringLiteral("%1:%2%3:%4").arg(vehicle.inventoryId).arg(int(vehicle.action.payment))
+                     .arg(vehicle.action.paid ? QStringLiteral("paid") : QStringLiteral("billed"), vehicle.paymentNumber);
+    return texts;
+}
+
+} // namespace
+
+class TestAdvanceRunDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_clerk, m_second, m_hostile;
+    QString m_vendors;
+    qint64 m_auction = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    QString text(const QString &sql) { return value(sql).toString(); }
+
+    qint64 car(int stock) { return value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = 1 AND ctrl_num = %1").arg(stock)).toLongLong(); }
+
+    // The run of the demo vendors as a session sees it: read, grouped, numbered from start.
+    Result build(QSqlDatabase session, qint64 start, const QString &vendors, int checkOrder = -1, int invoiceOrder = -1)
+    {
+        SqlConnection connection(session);
+        TAstaClientDataSet items(nullptr, &connection);
+        items.SetSQL(ItemsSql());
+        SetItemsParams(items, vendors, 0, 0, 0);
+        items.Open();
+        Builder builder;
+        for (items.First(); !items.Eof(); items.Next())
+            builder.add(ReadItem(items));
+        return builder.finish(start, checkOrder, invoiceOrder);
+    }
+    int post(QSqlDatabase session, qint64 process, const Result &result)
+    {
+        SqlConnection connection(session);
+        return Post(&connection, process, result);
+    }
+    qint64 newProcess() { return value(QStringLiteral("SELECT nextval('quendrix.seq_pl_adv_vendor_payment')")).toLongLong(); }
+
+    // Per stock: billed/paid state, and its run payments as type:amount:num:receipt-or-not.
+    QString state(int stock)
+    {
+        return text(QStringLiteral(
+                        "SELECT CASE WHEN I.vendor_billed_date IS NULL THEN 'open' WHEN I.vendor_paid_date IS NULL THEN 'billed' ELSE 'paid' END "
+                        "|| coalesce((SELECT ' ' || string_agg(P.type || ':' || P.amount || ':' || P.num || CASE WHEN nvl(P.receipt_id, 0) > 0 "
+                        "THEN ':r' ELSE '' END, ' ' ORDER BY P.id) FROM quendrix.pl_vendor_payment P "
+                        "WHERE P.inventory_id = I.id AND P.migration_id IS NOT NULL), '') "
+                        "FROM quendrix.pl_inventory I WHERE I.pool_id = 1 AND I.ctrl_num = %1")
+                        .arg(stock));
+    }
+    QStringList states()
+    {
+        QStringList all;
+        for (int stock = 3301; stock <= 3310; ++stock)
+            all << state(stock);
+        return all;
+    }
+    // The run payments of the demo vendors' vehicles, and their receipts.
+    int runPayments()
+    {
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment P JOIN quendrix.pl_inventory I ON I.id = P.inventory_id "
+                                    "WHERE P.migration_id IS NOT NULL AND I.pool_id = 1 AND I.ctrl_num BETWEEN 3301 AND 3310")).toInt();
+    }
+    int runReceipts()
+    {
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id IS NOT NULL "
+                                    "AND vendor_company_id IN (%1)").arg(m_vendors)).toInt();
+    }
+    // Nothing of a run: every vehicle open but the one billed by hand.
+    static QStringList untouched()
+    {
+        QStringList all(10, QStringLiteral("open"));
+        all[3] = QStringLiteral("paid");
+        return all;
+    }
+    // The clerk's data module of the demo pool, its pool row read.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> clerkModule()
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = 1;
+        session.LoginDomain = QStringLiteral("DEMO");
+        dm->SetSession(session);
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        RefreshDataSet(dm->qryPool);
+        return dm;
+    }
+    static QStringList column(TAstaClientDataSet *data, const char *field)
+    {
+        QStringList values;
+        const int index = data->FieldByName(QLatin1String(field))->Index();
+        for (int row = 0; row < data->RecordCount(); ++row)
+            values << data->CellValue(row, index).toString();
+        return values;
+    }
+    static void selectRow(TDBGrid *grid, int row)
+    {
+        grid->selectionModel()->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // The sale's undo, as the clerk runs it.
+    void undoAll()
+    {
+        QSqlQuery undo(m_clerk);
+        QVERIFY2(undo.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)),
+                 qPrintable(undo.lastError().text()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        if (!TestDb::fixtureRunning())
+            return;
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        m_vendors = text(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM quendrix.pl_company "
+                                        "WHERE is_vendor = 1 AND code IN ('PBI', 'KFL', 'MCU')"));
+        m_auction = value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE pool_id = 1 AND ctrl_num = 3301")).toLongLong();
+        m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), 1, false);
+        m_second = m_db->openSession(QStringLiteral("second"), QStringLiteral("zelto_session_user"), 1, false);
+        m_hostile = m_db->openSession(QStringLiteral("hostile"), QStringLiteral("zelto_session_user"), 3, false);
+        QVERIFY(m_clerk.isOpen() && m_second.isOpen() && m_hostile.isOpen());
+    }
+
+    // ---- The run's bookkeeping, apart from the database ----
+
+    void vehicleAction_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QString>("proceeds");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<int>("payment");
+        QTest::addColumn<bool>("paid");
+        for (int grouping : {0, 1}) {
+            QTest::addRow("%d: proceeds", grouping) << grouping << "200" << "200" << 1 << true;
+            QTest::addRow("%d: zero", grouping) << grouping << "0" << "200" << 0 << true;
+            QTest::addRow("%d: loss", grouping) << grouping << "-50" << "-50" << 0 << false;
+        }
+        QTest::newRow("2, net 150: proceeds") << 2 << "200" << "150" << 1 << true;
+        QTest::newRow("2, net 150: zero") << 2 << "0" << "150" << 0 << true;
+        QTest::newRow("2, net 150: loss") << 2 << "-50" << "150" << 3 << true;
+        QTest::newRow("2, net 0: loss") << 2 << "-50" << "0" << 3 << true;
+        QTest::newRow("2, net below 0: proceeds") << 2 << "200" << "-1" << 0 << false;
+        QTest::newRow("2, net below 0: zero") << 2 << "0" << "-1" << 0 << false;
+        QTest::newRow("2, net below 0: loss") << 2 << "-50" << "-1" << 0 << false;
+        QTest::newRow("unknown grouping as 0") << 7 << "-50" << "150" << 0 << false;
+    }
+    void vehicleAction()
+    {
+        QFETCH(int, grouping);
+        QFETCH(QString, proceeds);
+        QFETCH(QString, net);
+        QFETCH(int, payment);
+        QFETCH(bool, paid);
+        const Action action = AdvanceRun::vehicleAction(grouping, *Money::fromDecimalText(proceeds), *Money::fromDecimalText(net));
+        QCOMPARE(int(action.payment), payment);
+        QCOMPARE(action.paid, paid);
+    }
+
+    // Proceeds -50, 0 and 200 of one payee under each grouping: the check rows, what each
+    // vehicle gets and the number its payment carries.
+    void grouping_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QStringList>("vehicles");
+        QTest::newRow("0: a loss record and a check")
+            << 0 << QStringList{"LOS P -50.00", "      1000 P 200.00"} << QStringList{"1:0billed:00", "2:0paid:00", "3:1paid:1000"};
+        QTest::newRow("1: one loss group, one check group")
+            << 1 << QStringList{"LOS P -50.00", "      1000 P 200.00"} << QStringList{"1:0billed:00", "2:0paid:1000", "3:1paid:1000"};
+        QTest::newRow("2: one net check, both payments numbered")
+            << 2 << QStringList{"      1000 P 150.00"} << QStringList{"1:3paid:1000", "2:0paid:1000", "3:1paid:1000"};
+    }
+    void grouping()
+    {
+        QFETCH(int, grouping);
+        QFETCH(QStringList, checks);
+        QFETCH(QStringList, vehicles);
+        Builder builder;
+        builder.add(item(1, QStringLiteral("V"), QStringLiteral("P"), grouping, "-50"));
+        builder.add(item(2, QStringLiteral("V"), QStringLiteral("P"), grouping, "0"));
+        builder.add(item(3, QStringLiteral("V"), QStringLiteral("P"), grouping, "200"));
+        const Result result = builder.finish(1000, -1, -1);
+        QCOMPARE(checkTexts(result), checks);
+        QCOMPARE(vehicleTexts(result), vehicles);
+    }
+
+    // A net below 0 is one loss record and leaves every vehicle billed only; a net of exactly 0
+    // makes no row, and its payments carry "00".
+    void netCheckEdges()
+    {
+        Builder below;
+        below.add(item(1, QStringLiteral("V"), QStringLiteral("P"), 2, "-250"));
+        below.add(item(2, QStringLiteral("V"), QStringLiteral("P"), 2, "200"));
+        Result result = below.finish(1000, -1, -1);
+        QCOMPARE(checkTexts(result), QStringList{"LOS P -50.00"});
+        QCOMPARE(vehicleTexts(result), (QStringList{"1:0billed:00", "2:0billed:00"}));
+
+        Builder even;
+        even.add(item(1, QStringLiteral("V"), QStringLiteral("P"), 2, "-50"));
+        even.add(item(2, QStringLiteral("V"), QStringLiteral("P"), 2, "50"));
+        result = even.finish(1000, -1, -1);
+        QCOMPARE(checkTexts(result), QStringList());
+        QCOMPARE(vehicleTexts(result), (QStringList{"1:3paid:00", "2:1paid:00"}));
+    }
+
+    // Checks numbered in sort order from the starting number, losses skipped, ten characters
+    // right-aligned; each order sorts by its own fields, vehicles the same way by theirs.
+    void numberingAndOrders()
+    {
+        Builder builder;
+        Item a = item(30, QStringLiteral("V"), QStringLiteral("A"), 0, "100");
+        Item loss = item(20, QStringLiteral("V"), QStringLiteral("B"), 0, "-10");
+        Item b = item(10, QStringLiteral("V"), QStringLiteral("C"), 0, "300");
+        a.seqOrder = 3;
+        loss.seqOrder = 2;
+        b.seqOrder = 1;
+        for (const Item &it : {a, loss, b})
+            builder.add(it);
+        Builder byStock = builder;
+        Builder byRun = builder;
+        Result result = builder.finish(1000, 2, 2);
+        QCOMPARE(checkTexts(result), (QStringList{"      1000 A 100.00", "LOS B -10.00", "      1001 C 300.00"}));
+        QCOMPARE(result.checkOrderCaption, QStringLiteral("Check # - Stock #"));
+
+        result = byStock.finish(1000, 1, 1);
+        QCOMPARE(checkTexts(result), (QStringList{"      1000 A 100.00", "LOS B -10.00", "      1001 C 300.00"}));
+        QCOMPARE(result.invoiceOrderCaption, QStringLiteral("Stock #"));
+
+        // Within one payee the run order is what counts: the same payee, sorted by run number.
+        Builder samePayee;
+        for (Item it : {a, loss, b}) {
+            it.payee = QStringLiteral("P");
+            samePayee.add(it);
+        }
+        result = samePayee.finish(7, 0, 0);
+        QCOMPARE(checkTexts(result), (QStringList{"         7 P 300.00", "LOS P -10.00", "         8 P 100.00"}));
+        QCOMPARE(vehicleTexts(result), (QStringList{"10:1paid:7", "20:0billed:00", "30:1paid:8"}));
+        QCOMPARE(result.vehicles.first().checkNum, QStringLiteral("         7"));
+        QCOMPARE(result.invoiceOrderCaption, QStringLiteral("Auction - Sale Line - Run #"));
+        QCOMPARE(byRun.finish(1, 5, 5).checkOrderCaption, QString());
+    }
+
+    // ---- The database ----
+
+    // The vendors' pay rule: the sale date N days past (0), the same once the buyer paid (1),
+    // the buyer's payment N days past (2); no day count counts 0; no date is never due.
+    void payRule_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("0: 10 days after a sale 10 days ago") << "0" << "10" << "10" << "null" << true;
+        QTest::newRow("0: 10 days after a sale 9 days ago") << "0" << "10" << "9" << "null" << false;
+        QTest::newRow("0: no day count, sold today") << "0" << "null" << "0" << "null" << true;
+        QTest::newRow("0: no sale date") << "0" << "null" << "null" << "null" << false;
+        QTest::newRow("1: due but not paid") << "1" << "3" << "5" << "null" << false;
+        QTest::newRow("1: due and paid") << "1" << "3" << "5" << "0" << true;
+        QTest::newRow("1: paid, not yet due") << "1" << "3" << "2" << "0" << false;
+        QTest::newRow("2: paid 4 days ago, 3 days") << "2" << "3" << "9" << "4" << true;
+        QTest::newRow("2: paid 2 days ago, 3 days") << "2" << "3" << "9" << "2" << false;
+        QTest::newRow("2: no day count, paid today") << "2" << "null" << "9" << "0" << true;
+        QTest::newRow("2: not paid") << "2" << "0" << "9" << "null" << false;
+        QTest::newRow("no rule") << "null" << "0" << "9" << "9" << false;
+        QTest::newRow("another rule") << "3" << "0" << "9" << "9" << false;
+    }
+    void payRule()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, type);
+        QFETCH(QString, days);
+        QFETCH(QString, sold);
+        QFETCH(QString, paid);
+        QFETCH(bool, due);
+        const auto date = [](const QString &ago) {
+            return ago == QLatin1String("null") ? ago : QStringLiteral("current_date - %1 + time '13:30'").arg(ago);
+        };
+        QCOMPARE(value(QStringLiteral("SELECT pkg_pl_complex_payment.advance_pay_due(%1, %2, %3, %4, current_date)")
+                           .arg(type, days, date(sold), date(paid)))
+                     .toBool(),
+                 due);
+    }
+
+    // A run of the three demo vendors: Keystone (grouping 1) a loss record and check 1000,
+    // Marlin (grouping 2) one net check 1001 of 150, Pelican Bay (grouping 0) a loss record and
+    // check 1002; each check closed by its vendor receipt, the vehicle billed by hand left out.
+    void runOfTheDemoVendors()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const Result result = build(m_clerk, 1000, m_vendors);
+        QCOMPARE(checkTexts(result), (QStringList{"LOS Keystone - Remarketing -50.00", "      1000 Keystone - Remarketing 200.00",
+                                                  "      1001 Marlin Credit Union Recovery 150.00",
+                                                  "LOS Pelican Bay Insurance Claims -50.00", "      1002 Pelican Bay Insurance Claims 200.00"}));
+        const qint64 process = newProcess();
+        QCOMPARE(post(m_clerk, process, result), 9);
+        QCOMPARE(states(), (QStringList{"billed", "paid", "paid 1:200.00:1002:r", "paid", "billed", "paid", "paid 1:200.00:1000:r",
+                                        "paid 3:50.00:1001:r", "paid", "paid 1:200.00:1001:r"}));
+        QCOMPARE(text(QStringLiteral(
+                     "SELECT string_agg(R.name || ' ' || C.code || ' ' || P.amount || '/' || O.amount || ' ' || P.payment_type_id || ' ' "
+                     "|| P.payee, '; ' ORDER BY R.name) FROM quendrix.pl_buyer_payment_receipt R "
+                     "JOIN quendrix.pl_company C ON C.id = R.vendor_company_id "
+                     "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id AND P.auto = 2 "
+                     "JOIN quendrix.pl_buyer_payment O ON O.receipt_id = R.id AND O.auto = 1 AND O.payment_type_id = 11 "
+                     "WHERE R.migration_id = %1 AND R.complex = 2")
+                          .arg(process)),
+                 QStringLiteral("Check #1000 KFL 200.00/-200.00 2 Keystone - Remarketing; Check #1002 PBI 200.00/-200.00 2 Pelican Bay "
+                                "Insurance Claims; Wire #1001 MCU 150.00/-150.00 9 Marlin Credit Union Recovery"));
+        QCOMPARE(text(QStringLiteral("SELECT advance || ' ' || pool_id FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)),
+                 QStringLiteral("1 1"));
+        QCOMPARE(state(3304), QStringLiteral("paid"));
+
+        // Undone whole by the sale's undo; the next run pays the same again, once.
+        undoAll();
+        QCOMPARE(states(), untouched());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(process)).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE migration_id = %1").arg(process)).toInt(), 0);
+        QVERIFY(!value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
+        QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
+        undoAll();
+    }
+
+    // Marlin's net below 0 leaves one loss record and its vehicles billed only; a net of
+    // exactly 0 writes both payments numbered "00" and no receipt.
+    void netBelowZeroAndZero_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<QStringList>("marlin");
+        QTest::newRow("below 0") << "201.00" << QStringList{"LOS Marlin Credit Union Recovery -51.00"}
+                                 << QStringList{"billed", "billed", "billed"};
+        QTest::newRow("0") << "150.00" << QStringList() << QStringList{"paid 3:50.00:00", "paid", "paid 1:50.00:00"};
+    }
+    void netBelowZeroAndZero()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, charge);
+        QFETCH(QStringList, checks);
+        QFETCH(QStringList, marlin);
+        const qint64 c = value(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                              "VALUES (%1, 5, 'Storage', %2) RETURNING id").arg(car(3310)).arg(charge)).toLongLong();
+        const QString marlinId = text(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'MCU'"));
+        const Result result = build(m_clerk, 1000, marlinId);
+        QCOMPARE(checkTexts(result), checks);
+        QCOMPARE(post(m_clerk, newProcess(), result), 3);
+        QCOMPARE(states().mid(7), marlin);
+        undoAll();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE id = %1").arg(c)));
+    }
+
+    // Two workstations read the same vehicles: the second's posting waits for the first and
+    // then finds them billed, so nothing of it stays but its process row; posting the same
+    // process again is refused; a run killed before its commit leaves nothing, and the next
+    // run pays every vehicle once.
+    void concurrentRepeatedAndKilledRuns()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const Result first = build(m_clerk, 1000, m_vendors);
+        const Result second = build(m_second, 2000, m_vendors);
+        QSqlQuery begin(m_clerk);
+        QVERIFY(begin.exec(QStringLiteral("BEGIN")));
+        const qint64 process = newProcess();
+        QCOMPARE(post(m_clerk, process, first), 9);
+        // The second waits on the first's pool lock: with a short wait it gives up, posting nothing.
+        QSqlQuery wait(m_second);
+        QVERIFY(wait.exec(QStringLiteral("SET lock_timeout = '200ms'")));
+        const qint64 waiting = newProcess();
+        QVERIFY_THROWS_EXCEPTION(std::exception, post(m_second, waiting, second));
+        QVERIFY(wait.exec(QStringLiteral("RESET lock_timeout")));
+        QVERIFY(begin.exec(QStringLiteral("COMMIT")));
+        QCOMPARE(post(m_second, newProcess(), second), int(VehicleNotOpen));
+        QVERIFY_THROWS_EXCEPTION(std::exception, post(m_clerk, process, first));
+        QCOMPARE(runPayments(), 4);
+        QCOMPARE(runReceipts(), 3);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(waiting)).toInt(), 0);
+        undoAll();
+
+        // Killed inside its transaction: nothing of it stays.
+        QSqlDatabase doomed = m_db->openSession(QStringLiteral("doomed"), QStringLiteral("zelto_session_user"), 1, false);
+        QSqlQuery killed(doomed);
+        QVERIFY(killed.exec(QStringLiteral("BEGIN")));
+        QCOMPARE(post(doomed, newProcess(), build(doomed, 1000, m_vendors)), 9);
+        QVERIFY(killed.exec(QStringLiteral("SELECT pg_backend_pid()")) && killed.next());
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(killed.value(0).toInt())));
+        doomed.close();
+        QCOMPARE(states(), untouched());
+        QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
+        QCOMPARE(runPayments(), 4);
+        undoAll();
+    }
+
+    // The server checks what the client hands over: a proceeds figure that is no longer the
+    // database's, and a check whose amount is not the net of its payments, roll all back.
+    void changedAmountsRollBack()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Result result = build(m_clerk, 1000, m_vendors);
+        const qint64 c = value(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                              "VALUES (%1, 5, 'Storage', 1) RETURNING id").arg(car(3303))).toLongLong();
+        QCOMPARE(post(m_clerk, newProcess(), result), int(AmountChanged));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE id = %1").arg(c)));
+        result.checks[1].amount = money("250");
+        QCOMPARE(post(m_clerk, newProcess(), result), int(AmountChanged));
+        QCOMPARE(states(), untouched());
+    }
+
+    // Another pool's session sees none of the vehicles, and posting them (or a check to the
+    // demo vendor) bills and pays nothing.
+    void anotherPoolReachesNothing()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(build(m_hostile, 1000, m_vendors).vehicles.size(), 0);
+        const Result result = build(m_clerk, 1000, m_vendors);
+        QCOMPARE(post(m_hostile, newProcess(), result), int(VehicleNotOpen));
+        Result checksOnly = result;
+        checksOnly.vehicles.clear();
+        QCOMPARE(post(m_hostile, newProcess(), checksOnly), int(AmountChanged));
+        QCOMPARE(states(), untouched());
+        QCOMPARE(runReceipts(), 0);
+        QSqlQuery undo(m_hostile);
+        QVERIFY(!undo.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
+    }
+
+    // ---- The dialog and the run window ----
+
+    // The dialog lists the vendors due under the filters (the network yard: Marlin's only),
+    // keeps the order vendors were selected in, and refuses OK without a check number, without
+    // a vendor and for a yard without accounts; Cancel leaves nothing to run.
+    void selectionDialog()
+    {
+        REQUIRE_TESTDB(*m_db);
+        auto dm = clerkModule();
+        TfrmAdvanceVendorSelection dialog(nullptr, dm.get());
+        QStringList errors;
+        dialog.ShowError = [&errors](const QString &text) { errors << text; };
+        QStringList printed;
+        dialog.PrintItemsToPay = [&printed](int dpv, int item, int yard, const QString &ids) {
+            printed << QStringLiteral("%1 %2 %3 %4").arg(dpv).arg(item).arg(yard).arg(ids);
+        };
+        dialog.Key = 1;
+        dialog.PrepareData();
+        dialog.RefreshAll();
+        dialog.LoadData();
+        const QStringList names = column(dialog.adsMaster, "name");
+        QVERIFY2(names.contains(QStringLiteral("Keystone Fleet Leasing")) && names.contains(QStringLiteral("Marlin Credit Union"))
+                     && names.contains(QStringLiteral("Pelican Bay Insurance")),
+                 qPrintable(names.join(u',')));
+        QCOMPARE(dialog.cmbLocation->itemText(0), QStringLiteral("@ALL"));
+        const int network = dialog.cmbLocation->findText(QStringLiteral("Orlando Network Yard - (Network)"));
+        QVERIFY(network > 2);
+        dialog.cmbLocation->setCurrentIndex(1);
+        Q_EMIT dialog.cmbLocation->activated(1);
+        QCOMPARE(column(dialog.adsMaster, "name"), QStringList{QStringLiteral("Marlin Credit Union")});
+        QCOMPARE(Money::fromVariant(dialog.adsMaster->FieldByName(QStringLiteral("proceeds"))->Value())->toDecimalText(),
+                 QStringLiteral("150.00"));
+        QCOMPARE(column(dialog.adsMaster, "check_grouping"), QStringList{QStringLiteral("All Items")});
+        dialog.cmbLocation->setCurrentIndex(0);
+        Q_EMIT dialog.cmbLocation->activated(0);
+
+        QVERIFY(!dialog.ValidateData());
+        dialog.txtCheckNumber->setText(QStringLiteral("1000"));
+        QVERIFY(!dialog.ValidateData());
+        const int pelican = int(names.indexOf(QStringLiteral("Pelican Bay Insurance")));
+        const int keystone = int(names.indexOf(QStringLiteral("Keystone Fleet Leasing")));
+        selectRow(dialog.gridVendors, pelican);
+        selectRow(dialog.gridVendors, keystone);
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        dialog.show();
+        SaveWindowShot(dialog, "advancevendorselection");
+        QVERIFY(dialog.ValidateData());
+        const QString expected = text(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY code DESC) FROM quendrix.pl_company "
+                                                     "WHERE is_vendor = 1 AND code IN ('PBI', 'KFL')"));
+        QCOMPARE(dialog.VendorIds, expected);
+        QCOMPARE(dialog.StartCheck, qint64(1000));
+        dialog.btnReport->click();
+        QCOMPARE(printed, QStringList{QStringLiteral("0 0 0 ") + expected});
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = NULL WHERE id = %1")
+                               .arg(dialog.cmbLocation->itemData(network).toInt())));
+        dialog.cmbLocation->setCurrentIndex(network);
+        Q_EMIT dialog.cmbLocation->activated(network);
+        selectRow(dialog.gridVendors, 0);
+        QVERIFY(!dialog.ValidateData());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = 'Cost of Goods Sold' WHERE id = %1")
+                               .arg(dialog.cmbLocation->itemData(network).toInt())));
+        QCOMPARE(errors, (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                                      QStringLiteral("You Must Select At Least One Vendor!!!"),
+                                      QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
+        dialog.FinishEdit(ModalResult::Cancel);
+        QVERIFY(dialog.VendorIds.isEmpty());
+        QCOMPARE(dialog.StartCheck, qint64(0));
+    }
+
+    // A run from the window: the checks previewed under the file path and the two orders, one
+    // receipt per check, and the final invoices in the pool's invoice order (stock number).
+    void runWindow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = 1, print_final_invoice_order = 1, "
+                                          "print_final_check_order = 1 WHERE id = 1")));
+        auto dm = clerkModule();
+        TfrmAdvanceSaleProcessNew run(dm.get());
+        run.StartCheck = 5000;
+        run.VendorIds = m_vendors;
+        QStringList messages;
+        run.ShowMessage = [&messages](const QString &text, bool) { messages << text; };
+        QString title;
+        QStringList previewed;
+        run.PreviewChecks = [&](TAstaClientDataSet *checks, const QString &caption) {
+            title = caption;
+            previewed = column(checks, "check_num");
+        };
+        QList<qint64> invoices;
+        run.PrintFinalInvoices = [&invoices, &run](qint64, const QList<qint64> &ids) {
+            invoices = ids;
+            SaveWindowShot(run, "advancesaleprocess");
+        };
+        run.RunWithProgress();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(run.PostResult, 9);
+        QCOMPARE(previewed, (QStringList{"LOS", "      5000", "      5001", "LOS", "      5002"}));
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ")) && title.contains(QStringLiteral(".qif\r\nCheck Sorting: Stock #\r\n"
+                                                                                                        "Invoice Sorting: Stock #")),
+                 qPrintable(title));
+        QList<qint64> byStock;
+        for (const int stock : {3305, 3306, 3307, 3308, 3309, 3310, 3301, 3302, 3303})
+            byStock << car(stock);
+        QCOMPARE(invoices, byStock);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(run.ProcessId)).toInt(), 3);
+        undoAll();
+
+        // Nothing due: the run says so and previews no check.
+        TfrmAdvanceSaleProcessNew empty(dm.get());
+        empty.StartCheck = 1;
+        empty.VendorIds = QStringLiteral("0");
+        empty.ShowMessage = run.ShowMessage;
+        empty.PreviewChecks = run.PreviewChecks;
+        empty.PrintFinalInvoices = run.PrintFinalInvoices;
+        empty.RunWithProgress();
+        QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
+        QCOMPARE(previewed, QStringList());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = NULL, print_final_invoice_order = NULL, "
+                                          "print_final_check_order = NULL WHERE id = 1")));
+    }
+};
+
+QTEST_MAIN(TestAdvanceRunDb)
+#include "tst_advancerun_db.moc"
