@@ -31,16 +31,45 @@ TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidge
     PrintFinalInvoices = [](qint64, const QList<qint64> &inventoryIds) { PrintRunFinalInvoices(inventoryIds); };
 }
 
-std::function<void(const QList<Check> &, const QString &)> &TfrmAdvanceSaleProcessNew::WriteCheckFiles()
-{
-    static std::function<void(const QList<Check> &, const QString &)> writer;
-    return writer;
-}
-
 int TfrmAdvanceSaleProcessNew::poolSetting(const char *name) const
 {
+    const QVariant value = poolValue(name);
+    return value.isNull() ? -1 : value.toInt();
+}
+
+QVariant TfrmAdvanceSaleProcessNew::poolValue(const char *name) const
+{
     const TField *field = m_dataModule && m_dataModule->qryPool->Active() ? m_dataModule->qryPool->FindField(QLatin1String(name)) : nullptr;
-    return field && !field->IsNull() ? int(field->AsInteger()) : -1;
+    return field && !field->IsNull() ? field->Value() : QVariant();
+}
+
+// The paid checks' files, under temporary names until the run has posted (a failed run leaves
+// none). False, said to the user, when they cannot be written: the run then pays nothing, as
+// checks nobody can import would have to be entered by hand.
+bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDateTime &started)
+{
+    QList<TCheckFileRow> rows;
+    for (const Check &check : std::as_const(Result.checks))
+        if (!check.isLoss())
+            rows.append({check.checkNum, check.amount, check.payee, check.vendor, check.ctrlNum, check.adjuster,
+                         check.filingAddress, check.filingCsz, check.claimNum, check.vehicle});
+    if (rows.isEmpty())
+        return true;
+    TDataConnection *connection = adsMaster->Connection();
+    const TCheckFileAccounts accounts =
+        CheckFileAccounts(YardCode, poolValue("debit_account").toString(), poolValue("credit_account").toString(),
+                          poolValue("export_checks_printed"), [connection](const QString &sql) {
+                              TAstaClientDataSet read(nullptr, connection);
+                              read.SetSQL(sql);
+                              read.Open();
+                              return read.Eof() ? QVariant() : read.Field(0)->Value();
+                          });
+    QString error;
+    if (!files.Write(CheckFileFolder, rows, accounts, started, ProcessId, &error)) {
+        ShowMessage(error + QStringLiteral("\r\nNothing was paid."), true);
+        return false;
+    }
+    return true;
 }
 
 void TfrmAdvanceSaleProcessNew::BeforeRun()
@@ -60,7 +89,13 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
 {
     const QDateTime started = QDateTime::currentDateTime();
     Result = m_builder.finish(StartCheck, poolSetting("print_final_check_order"), poolSetting("print_final_invoice_order"));
-    CheckFilePath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF/%1.qif").arg(started.toString(QStringLiteral("yyyyMMdd-HHmm"))));
+    if (CheckFileFolder.isEmpty())
+        CheckFileFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF"));
+    TCheckFilePair files;
+    if (!writeCheckFiles(files, started)) {
+        PostResult = AmountChanged - 1;
+        return;
+    }
     lblProcessing->setText(QStringLiteral("Posting the payments, billing and receipts of the run..."));
     repaint();
     // One call posts the run or nothing of it: its process row first, then every vehicle still
@@ -82,17 +117,17 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         ShowMessage(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
         return;
     }
+    if (files.IsWritten()) {
+        QString error;
+        if (files.Commit(&error))
+            CheckFilePath = files.QifPath();
+        else
+            ShowMessage(QStringLiteral("The run is paid, but its check files could not be named: %1").arg(error), true);
+    }
     if (Result.vehicles.isEmpty())
         ShowMessage(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
     previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
                       .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
-    if (WriteCheckFiles()) {
-        QList<Check> paid;
-        for (const Check &check : std::as_const(Result.checks))
-            if (!check.isLoss())
-                paid << check;
-        WriteCheckFiles()(paid, CheckFilePath);
-    }
     if (poolSetting("auto_print_final_invoice") == 1 && !Result.vehicles.isEmpty()) {
         QList<qint64> ids;
         for (const Vehicle &vehicle : std::as_const(Result.vehicles))

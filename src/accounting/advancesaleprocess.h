@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/advancerun.h"
+#include "accounting/checkfiles.h"
 #include "frame/dialogs/smalldialogs.h"
 
 #include <QDateTime>
@@ -11,7 +12,7 @@ class TdmMain;
 // "Advanced Vendor Payment System": one advance vendor payment run. It walks the eligible
 // vehicles of the chosen vendors with a progress bar, groups and numbers the checks, posts the
 // whole run in one server call (the process row, the vendor payments, the billing and one vendor
-// receipt per check), previews the checks, hands them to the check-file writer and, when the pool
+// receipt per check), previews the checks, names its QIF and IIF check files and, when the pool
 // asks for it, prints the final invoices of the run's vehicles in invoice order.
 class TfrmAdvanceSaleProcessNew : public TfrmProgress
 {
@@ -30,13 +31,14 @@ public:
     qint64 ProcessId = 0;
     AdvanceRun::Result Result;
     int PostResult = 0;
-    QString CheckFilePath;
+    QString CheckFilePath; // the run's QIF file; empty when the run has no check to pay
 
-    // Replaceable for tests: messages, the checks' preview, the check files (written by the
-    // check-file writer; nothing until it exists) and the final invoices.
+    // Where the run's QIF and IIF files go (the program's "QIF" folder unless set).
+    QString CheckFileFolder;
+
+    // Replaceable for tests: messages, the checks' preview and the final invoices.
     std::function<void(const QString &text, bool error)> ShowMessage;
     std::function<void(TAstaClientDataSet *checks, const QString &title)> PreviewChecks;
-    static std::function<void(const QList<AdvanceRun::Check> &checks, const QString &checkFilePath)> &WriteCheckFiles();
     std::function<void(qint64 processId, const QList<qint64> &inventoryIds)> PrintFinalInvoices;
 
 protected:
@@ -46,6 +48,8 @@ protected:
 
 private:
     int poolSetting(const char *name) const;
+    QVariant poolValue(const char *name) const;
+    bool writeCheckFiles(TCheckFilePair &files, const QDateTime &started);
     void previewChecks(const QString &title);
 
     TdmMain *m_dataModule;

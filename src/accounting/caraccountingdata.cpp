@@ -150,7 +150,7 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     grid->addLayout(actions, 0, 3, 4, 1);
     actCreateInvData = AddPeriodAction(actions, 0, "actCreateInvData", QStringLiteral("Create Car Data..."),
                                        QStringLiteral("Creates This Inventory Item accounting data for specific accounting period..."),
-                                       {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_INVENTORY_DATA"), QStringLiteral("IINVENTORYID"), false});
+                                       {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_INVENTORY_DATA"), QStringLiteral("IINVENTORYID"), false, false, QString()});
     // Removing one vehicle's period starts from today, not from the last date posted.
     actDeleteInvData = AddPeriodAction(actions, 1, "actDeleteInvData", QStringLiteral("Delete Car Data..."),
                                        QStringLiteral("Deletes This Inventory Item accounting data for specific accounting period..."),
@@ -185,7 +185,7 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     int at = 0;
     actCreatePeriod = AddPeriodAction(bar, at++, "actCreatePeriod", QStringLiteral("Create All Cars Data..."),
                                       QStringLiteral("Creates ALL Inventory Items accounting data for specific accounting period..."),
-                                      {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA"), QString()});
+                                      {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA"), QString(), true, false, QString()});
     actDeletePeriod = AddPeriodAction(bar, at++, "actDeletePeriod", QStringLiteral("Delete All Cars Data..."),
                                       QStringLiteral("Deletes ALL Inventory Items accounting data for specific accounting period..."),
                                       {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_PERIOD"), QString(), true, false, QStringLiteral("all vehicles")});

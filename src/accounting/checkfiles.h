@@ -67,6 +67,9 @@ public:
     bool Commit(QString *error);
     void Discard();
 
+    // Written and not yet committed or discarded.
+    bool IsWritten() const { return !m_qifTemp.isEmpty(); }
+
     // The final names (valid after Commit).
     QString QifPath() const { return m_qifPath; }
     QString IifPath() const { return m_iifPath; }

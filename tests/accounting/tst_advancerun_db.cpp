@@ -19,11 +19,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -567,9 +570,11 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = 1, print_final_invoice_order = 1, "
                                           "print_final_check_order = 1 WHERE id = 1")));
         auto dm = clerkModule();
+        QTemporaryDir files;
         TfrmAdvanceSaleProcessNew run(dm.get());
         run.StartCheck = 5000;
         run.VendorIds = m_vendors;
+        run.CheckFileFolder = files.path();
         QStringList messages;
         run.ShowMessage = [&messages](const QString &text, bool) { messages << text; };
         QString title;
@@ -595,7 +600,35 @@ private Q_SLOTS:
             byStock << car(stock);
         QCOMPARE(invoices, byStock);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(run.ProcessId)).toInt(), 3);
+        // The paid checks' two files, named after the run, nothing left under a temporary name;
+        // the preview names the QIF file.
+        const QStringList written = QDir(files.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written.size(), 2);
+        QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
+                 qPrintable(written.join(QLatin1Char(' '))));
+        QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
+        QVERIFY(title.contains(QDir::toNativeSeparators(run.CheckFilePath)));
+        QFile qif(run.CheckFilePath);
+        QVERIFY(qif.open(QIODevice::ReadOnly));
+        QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);
         undoAll();
+
+        // Check files that cannot be written: the run says why and pays nothing.
+        TfrmAdvanceSaleProcessNew unwritable(dm.get());
+        unwritable.StartCheck = 6000;
+        unwritable.VendorIds = m_vendors;
+        unwritable.CheckFileFolder = QDir(files.path()).filePath(written.at(1)) + QStringLiteral("/below-a-file");
+        unwritable.ShowMessage = run.ShowMessage;
+        unwritable.PreviewChecks = run.PreviewChecks;
+        unwritable.PrintFinalInvoices = run.PrintFinalInvoices;
+        previewed.clear();
+        unwritable.RunWithProgress();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).contains(QStringLiteral("Nothing was paid.")), qPrintable(messages.at(0)));
+        QCOMPARE(previewed, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(unwritable.ProcessId)).toInt(), 0);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        messages.clear();
 
         // Nothing due: the run says so and previews no check.
         TfrmAdvanceSaleProcessNew empty(dm.get());
@@ -604,9 +637,12 @@ private Q_SLOTS:
         empty.ShowMessage = run.ShowMessage;
         empty.PreviewChecks = run.PreviewChecks;
         empty.PrintFinalInvoices = run.PrintFinalInvoices;
+        empty.CheckFileFolder = files.path();
         empty.RunWithProgress();
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
+        QCOMPARE(empty.CheckFilePath, QString());
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = NULL, print_final_invoice_order = NULL, "
                                           "print_final_check_order = NULL WHERE id = 1")));
     }
