@@ -188,14 +188,19 @@ private Q_SLOTS:
             socket->flush();
             return socket;
         };
+        // Which of two connections of one client the server reads first is the scheduler's
+        // choice: one keeps the client's place, the other is refused.
         auto first = from("192.0.2.60");
-        QVERIFY(!closedByServer(*first, 200));
-        QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        auto second = from("192.0.2.60");
+        const auto closed = [](const QTcpSocket &socket) { return socket.state() == QAbstractSocket::UnconnectedState; };
+        QTRY_VERIFY_WITH_TIMEOUT(closed(*first) || closed(*second), 5'000);
+        auto &kept = closed(*first) ? second : first;
+        QVERIFY(!closedByServer(*kept, 200));
         // A client that keeps trying fills no log: refusals are logged once, then once in a hundred.
         QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
         QCOMPARE(server->log().count(QLatin1String("connection refused")), 1);
         QVERIFY(!closedByServer(*from("192.0.2.61"), 500));
-        first->abort();
+        kept->abort();
         QVERIFY(succeedsInTime([&] { return !closedByServer(*from("192.0.2.60"), 500); }));
     }
 
