@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-using namespace AdvanceRun;
-
 TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidget *parent)
     : TfrmProgress(parent)
     , m_dataModule(dataModule)
@@ -25,7 +23,7 @@ TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidge
     lblProcessing->setText(QStringLiteral("Processing the vehicles due to the selected vendors..."));
     if (dataModule)
         adsMaster->SetConnection(dataModule->DataConnection());
-    adsMaster->SetSQL(ItemsSql());
+    adsMaster->SetSQL(AdvanceRun::ItemsSql());
     ShowMessage = MessageOrError(this);
     PreviewChecks = [](TAstaClientDataSet *checks, const QString &title) { PreviewOutgoingChecks(checks, title); };
     PrintFinalInvoices = [](qint64, const QList<qint64> &inventoryIds) { PrintRunFinalInvoices(inventoryIds); };
@@ -49,7 +47,7 @@ QVariant TfrmAdvanceSaleProcessNew::poolValue(const char *name) const
 bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDateTime &started)
 {
     QList<TCheckFileRow> rows;
-    for (const Check &check : std::as_const(Result.checks))
+    for (const AdvanceRun::Check &check : std::as_const(Result.checks))
         if (!check.isLoss())
             rows.append({check.checkNum, check.amount, check.payee, check.vendor, check.ctrlNum, check.adjuster,
                          check.filingAddress, check.filingCsz, check.claimNum, check.vehicle});
@@ -74,15 +72,15 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
 
 void TfrmAdvanceSaleProcessNew::BeforeRun()
 {
-    ProcessId = NewProcessId(adsMaster->Connection());
-    m_builder = Builder();
-    SetItemsParams(*adsMaster, VendorIds, ItemCode, DpvCode, YardCode);
+    ProcessId = AdvanceRun::NewProcessId(adsMaster->Connection());
+    m_builder = AdvanceRun::Builder();
+    AdvanceRun::SetItemsParams(*adsMaster, VendorIds, ItemCode, DpvCode, YardCode);
 }
 
 void TfrmAdvanceSaleProcessNew::ProcessRecord()
 {
     if (!adsMaster->Eof())
-        m_builder.add(ReadItem(*adsMaster));
+        m_builder.add(AdvanceRun::ReadItem(*adsMaster));
 }
 
 void TfrmAdvanceSaleProcessNew::AfterRun()
@@ -93,7 +91,7 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         CheckFileFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF"));
     TCheckFilePair files;
     if (!writeCheckFiles(files, started)) {
-        PostResult = AmountChanged - 1;
+        PostResult = AdvanceRun::AmountChanged - 1;
         return;
     }
     lblProcessing->setText(QStringLiteral("Posting the payments, billing and receipts of the run..."));
@@ -101,19 +99,19 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     // One call posts the run or nothing of it: its process row first, then every vehicle still
     // open and every check's receipt.
     try {
-        PostResult = Post(adsMaster->Connection(), ProcessId, Result);
+        PostResult = AdvanceRun::Post(adsMaster->Connection(), ProcessId, Result);
     } catch (const std::exception &e) {
-        PostResult = AmountChanged - 1;
+        PostResult = AdvanceRun::AmountChanged - 1;
         ShowMessage(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
         return;
     }
-    if (PostResult == VehicleNotOpen) {
+    if (PostResult == AdvanceRun::VehicleNotOpen) {
         ShowMessage(QStringLiteral("Some vehicles were billed or paid elsewhere while the run was prepared: nothing was paid. "
                                    "Please start the run again."),
                     true);
         return;
     }
-    if (PostResult == AmountChanged) {
+    if (PostResult == AdvanceRun::AmountChanged) {
         ShowMessage(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
         return;
     }
@@ -130,7 +128,7 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
                       .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
     if (poolSetting("auto_print_final_invoice") == 1 && !Result.vehicles.isEmpty()) {
         QList<qint64> ids;
-        for (const Vehicle &vehicle : std::as_const(Result.vehicles))
+        for (const AdvanceRun::Vehicle &vehicle : std::as_const(Result.vehicles))
             ids << vehicle.inventoryId;
         PrintFinalInvoices(ProcessId, ids);
     }
@@ -147,7 +145,7 @@ void TfrmAdvanceSaleProcessNew::previewChecks(const QString &title)
         {QStringLiteral("Filing_Address"), ColumnType::String, 1024}, {QStringLiteral("Filing_CSZ"), ColumnType::String, 1024}};
     QList<QVariantList> rows;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const Check &check : std::as_const(Result.checks))
+    for (const AdvanceRun::Check &check : std::as_const(Result.checks))
         rows.append({now, check.payee, QVariant::fromValue(Decimal::fromMoney(check.amount)), check.ctrlNum, check.checkNum, check.vendor, check.vendorDesc,
                      check.claimNum, check.vehicle, check.adjuster, check.filingAddress, check.filingCsz});
     TLocalTable table(columns, rows);
