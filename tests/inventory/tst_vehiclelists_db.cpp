@@ -214,12 +214,18 @@ private Q_SLOTS:
         QVERIFY(locate.gridDetail->isColumnHidden(locate.gridDetail->ColumnOfField(QStringLiteral("assignment_id"))));
 
         const qint64 firstId = locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+        const int comments = locate.gridDetail->model()->rowCount();
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET internal_status = 'Hold For Seller' WHERE id = %1").arg(firstId)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_comment (assignment_id, user_id, cmts) "
+                                          "SELECT %1, min(id), 'written at another desk' FROM quendrix.app_users")
+                               .arg(firstId)));
         locate.FormDeactivate();
         locate.tmrRefreshTimer();
         locate.FormActivate();
         QCOMPARE(locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), firstId);
         QCOMPARE(status->text(), QStringLiteral("Hold For Seller"));
+        // The comments under the list follow as well.
+        QCOMPARE(locate.gridDetail->model()->rowCount(), comments + 1);
     }
 
     // The detail panel's captions open the editors of what they show, with the ids of the

@@ -186,6 +186,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     connect(gridDetail, &TDBGrid::ColumnMoved, this, [this] { SaveGridLayout(gridDetail); });
     connect(gridDetail, &TDBGrid::ColWidthChanged, this, [this] { SaveGridLayout(gridDetail); });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmNotCarData::openTracking);
+    connect(adsMaster, &TAstaClientDataSet::reset, this, [this] { m_trackingStale = true; });
     connect(adsTracking, &TAstaClientDataSet::afterOpen, this, &TfrmNotCarData::titleTracking);
 
     gridMain->SetMultiSelect(true);
@@ -523,8 +524,9 @@ void TfrmNotCarData::openTracking()
     adsTracking->SetConnection(adsMaster->Connection());
     const QVariant key = CurrentKey();
     TParam *id = adsTracking->FindParam(QStringLiteral("ID"));
-    if (!id || (adsTracking->Active() && id->Value() == key))
+    if (!id || (adsTracking->Active() && id->Value() == key && !m_trackingStale))
         return;
+    m_trackingStale = false;
     adsTracking->Close();
     if (key.isNull())
         return;

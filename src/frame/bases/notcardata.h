@@ -174,6 +174,9 @@ private:
     bool knownField(const QString &fieldName) const;
     void openTracking();
     void titleTracking();
+    // The list was read again since the comments were: they are read again too, even when the
+    // current row is the same.
+    bool m_trackingStale = false;
 
     bool m_beforeFirstOpenDone = false;
     bool m_rowsHidden = false;
