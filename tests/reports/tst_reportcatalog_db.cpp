@@ -116,19 +116,14 @@ TReportFilterState answeredDefaults(const TReportCatalogEntry &entry, TestDb &db
 void appendExtras(const TReportCatalogEntry &entry, const TReportFilterState &state, TestDb &db, ParamList &params)
 {
     for (const TReportExtraParam &extra : entry.ExtraParams) {
-        QString value = extra.Value;
+        QString value;
         if (extra.Source == u"sort")
             value = state.Selection.SortValue;
         else if (extra.Source == u"user.buyer_domain_id")
             value = db.value(QStringLiteral("SELECT buyer_domain_id FROM pl_pool WHERE code = 'DEMO'")).toString();
         else if (extra.Source.startsWith(u"pool."))
             value = db.value(QStringLiteral("SELECT %1::text FROM pl_pool WHERE code = 'DEMO'").arg(extra.Source.mid(5))).toString();
-        if (!extra.Source.isEmpty() && value.trimmed().isEmpty())
-            value = extra.Default;
-        if (extra.Integer)
-            params.add(extra.Name, value.toLongLong());
-        else
-            params.add(extra.Name, value);
+        AppendReportExtraParam(params, extra, value);
     }
 }
 

@@ -8,13 +8,14 @@
 
 bool TReportExtraParam::Parse(const QString &text, TReportExtraParam &param)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*):(string|integer)=(.*)$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*):(string|integer|number)=(.*)$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;
     param = TReportExtraParam();
     param.Name = match.captured(1);
     param.Integer = match.captured(2) == QLatin1String("integer");
+    param.Number = match.captured(2) == QLatin1String("number");
     const QString value = match.captured(3);
     if (!value.startsWith(u'@')) {
         param.Value = value;
@@ -25,6 +26,36 @@ bool TReportExtraParam::Parse(const QString &text, TReportExtraParam &param)
     param.Default = bar < 0 ? QString() : value.mid(bar + 1);
     static const QRegularExpression sources(QStringLiteral("^(pool\\.[a-z_][a-z0-9_]*|user\\.buyer_domain_id|sort)$"));
     return sources.match(param.Source).hasMatch();
+}
+
+QString ReportNumberText(const QString &value, const QString &fallback)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    const QString text = value.trimmed();
+    return decimal.match(text).hasMatch() ? text : fallback;
+}
+
+void AppendReportExtraParam(ParamList &params, const TReportExtraParam &extra, const QString &sourceValue)
+{
+    QString value = extra.Source.isEmpty() ? extra.Value : sourceValue;
+    if (!extra.Source.isEmpty() && value.trimmed().isEmpty())
+        value = extra.Default;
+    if (extra.Number) {
+        params.add(extra.Name, ReportNumberText(value, ReportNumberText(extra.Default)));
+        return;
+    }
+    if (!extra.Integer) {
+        params.add(extra.Name, value);
+        return;
+    }
+    bool ok = false;
+    qint64 number = value.trimmed().toLongLong(&ok);
+    if (!ok)
+        number = extra.Default.toLongLong(&ok);
+    if (ok)
+        params.add(extra.Name, number);
+    else
+        params.addNull(extra.Name, ParamType::Integer);
 }
 
 const QStringList &WindowActionNames()

@@ -16,11 +16,13 @@
 // here opens a window or reads the database.
 
 // A parameter an entry adds after the common ones: a fixed value, or a value of the pool row,
-// the session or the chosen sort, with a default for a blank (or, for integers, not numeric) one.
+// the session or the chosen sort, with a default for a blank (or, for integers and numbers, not
+// numeric) one.
 struct TReportExtraParam
 {
     QString Name;
     bool Integer = false;
+    bool Number = false; // a decimal number bound as its text ("12.5"), never another text
     QString Value;   // the fixed value; empty when Source is set
     QString Source;  // "pool.<column>", "user.buyer_domain_id", "sort"; empty for a fixed value
     QString Default; // for a blank source value
@@ -107,6 +109,15 @@ TReportFilterState ReportFilterInputs(const TReportCatalogEntry &entry, const QS
 // parties, sort_order) go only in their fixed forms: a predicate the dialog did not build, item
 // or party codes other than "0", "1", "0,1", or a sort value not in the sort entries, become empty.
 ParamList BuildReportParams(const TReportFilterState &state);
+
+// A stored or typed value used as a number: its decimal text ("12.5", "-3", "0.75"), or
+// fallback when it is blank or not a plain decimal number ("abc", "1e5", "12,5").
+QString ReportNumberText(const QString &value, const QString &fallback = QStringLiteral("0"));
+
+// Adds an entry's own parameter with the value of its source (the fixed value when it has none):
+// a blank value takes the default; an integer or number that is not one takes the default, and
+// an integer without a usable default is bound as NULL.
+void AppendReportExtraParam(ParamList &params, const TReportExtraParam &extra, const QString &sourceValue);
 
 // The first of the wide texts (predicate, items, parties, sort_order) whose value is not one of
 // its fixed forms, by its parameter name; empty when every one is. A run stops on such a value

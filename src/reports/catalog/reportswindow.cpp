@@ -383,27 +383,14 @@ void TfrmReports::runReport(const TReportCatalogEntry &entry, QAction *item)
 void TfrmReports::appendExtraParams(const TReportCatalogEntry &entry, ParamList &params) const
 {
     for (const TReportExtraParam &extra : entry.ExtraParams) {
-        QString value = extra.Value;
+        QString value;
         if (extra.Source == u"sort")
             value = Filter.Selection.SortValue;
         else if (extra.Source == u"user.buyer_domain_id")
             value = dm() ? QString::number(dm()->Session.BuyerDomainId) : QString();
         else if (extra.Source.startsWith(u"pool."))
             value = poolField(extra.Source.mid(5));
-        if (!extra.Source.isEmpty() && value.trimmed().isEmpty())
-            value = extra.Default;
-        if (!extra.Integer) {
-            params.add(extra.Name, value);
-            continue;
-        }
-        bool ok = false;
-        qint64 number = value.trimmed().toLongLong(&ok);
-        if (!ok)
-            number = extra.Default.toLongLong(&ok);
-        if (ok)
-            params.add(extra.Name, number);
-        else
-            params.addNull(extra.Name, ParamType::Integer);
+        AppendReportExtraParam(params, extra, value);
     }
 }
 

@@ -1,0 +1,63 @@
+-- Demo: the money and the yard work that the inventory, accounting, internal-charge and tow-call
+-- reports print with their default answers, dated from the load day. Today: a second buyer, floor
+-- plan and vendor till each accepted, with a card, cash, floor plan and vendor payment in them; an
+-- advance run paying Gulf Coast's proceeds and taking a loss back. Last month: a proceeds check
+-- and a loss paid by the vendor, and the month's accounting journal.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+INSERT INTO pl_till (pool_id, user_id, the_date, closed, close_date, accepted_date, type)
+SELECT p.id, u.id, trunc(sysdate()) + interval '7 hours', 1, trunc(sysdate()) + interval '16 hours',
+       trunc(sysdate()) + interval '17 hours', v.type
+FROM (VALUES ('BUYER'), ('FLOOR PLAN'), ('VENDOR')) AS v (type)
+JOIN pl_pool p ON p.code = 'DEMO'
+JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO';
+
+-- Payments into the accepted tills (prepaids: no receipt), and a card payment into the open one.
+INSERT INTO pl_buyer_payment (the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id,
+                              orgbox_id, vendor_or_buyer, type, complex, auto, fp_company_id, till_number, pool_id, user_id)
+SELECT trunc(sysdate()) + v.hours * interval '1 hour', v.payment_type_id, v.amount, 0, v.num, v.num::text, v.description,
+       c.id, (SELECT o.id FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = CASE v.side WHEN 'BUYER' THEN 6 ELSE 1 END
+              ORDER BY o.id LIMIT 1),
+       v.side, 0, 2, 0, (SELECT f.id FROM pl_company f WHERE f.code = 'FP1' AND v.payment_type_id = 10),
+       (SELECT t.id FROM pl_till t WHERE t.pool_id = p.id AND t.type = v.till
+        AND (t.accepted_date IS NOT NULL) = v.accepted ORDER BY t.id DESC LIMIT 1),
+       p.id, (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO')
+FROM (VALUES
+    ('5001', 'BUYER', 8, 1275.50, 90411, 'Card toward next sale', 'BUYER', false, 9),
+    ('5002', 'BUYER', 1, 640.00, NULL, 'Cash toward next sale', 'BUYER', true, 13),
+    ('5003', 'BUYER', 10, 2200.00, 5590, 'Floor plan draw', 'FLOOR PLAN', true, 13),
+    ('GCA', 'VENDOR', 2, 310.25, 3412, 'A/R invoice 2302', 'VENDOR', true, 15)
+) AS v (company, side, payment_type_id, amount, num, description, till, accepted, hours)
+JOIN pl_pool p ON p.code = 'DEMO'
+JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1));
+
+-- Checks to Gulf Coast: last month a proceeds check for its first two vehicles sold then and a
+-- loss its third vehicle's charges left, which it paid; today an advance run doing the same for
+-- its next two.
+INSERT INTO pl_adv_vendor_payment (pool_id, the_date, starting_check_num, user_id, advance, regular)
+SELECT p.id, trunc(sysdate()) + interval '9 hours', 8201, u.id, 1, 1
+FROM pl_pool p JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO'
+WHERE p.code = 'DEMO';
+
+WITH sold AS (
+    SELECT i.id, i.bid_paid, row_number() OVER (ORDER BY i.sale_date, i.ctrl_num) AS n
+    FROM pl_inventory i
+    JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
+    JOIN pl_orgbox o ON o.id = i.filing_id
+    JOIN pl_company c ON c.id = o.company_id AND c.code = 'GCA' AND c.is_vendor = 1
+    WHERE i.sale_date >= date_trunc('month', sysdate()) - interval '1 month' AND i.sale_date < date_trunc('month', sysdate())
+      AND nvl(i.not_vehicle, 0) = 0 AND i.bid_paid > 0
+)
+INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, user_id,
+                               payment_type_id, migration_id)
+SELECT s.id, p.id, v.incoming, v.amount, v.description,
+       CASE WHEN v.today THEN trunc(sysdate()) + interval '9 hours'
+            ELSE date_trunc('month', sysdate()) - interval '1 month' + interval '19 days' END,
+       v.type, v.num, (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 2,
+       CASE WHEN v.today THEN (SELECT max(a.id) FROM pl_adv_vendor_payment a WHERE a.pool_id = p.id) END
+FROM (VALUES (1, 0, 1, 1650.00, 'Proceeds', '8101', false), (2, 0, 1, 2120.00, 'Proceeds', '8101', false),
+             (3, 1, 3, 145.00, 'Loss on sale paid by the vendor', '8102', false),
+             (4, 0, 1, 1980.00, 'Proceeds', '8201', true), (5, 1, 3, 85.50, 'Loss on sale paid by the vendor', '8202', true))
+    AS v (n, incoming, type, amount, description, num, today)
+JOIN sold s ON s.n = v.n
+JOIN pl_pool p ON p.code = 'DEMO';
