@@ -61,3 +61,87 @@ FROM (VALUES (1, 0, 1, 1650.00, 'Proceeds', '8101', false), (2, 0, 1, 2120.00, '
     AS v (n, incoming, type, amount, description, num, today)
 JOIN sold s ON s.n = v.n
 JOIN pl_pool p ON p.code = 'DEMO';
+
+-- Open receivables of known ages: five vehicles sold 10, 40, 70, 100 and 130 days ago and not
+-- paid by the exporter, open A/R charges of the exporter and of Gulf Coast as old, and charges of
+-- as old on Gulf Coast's vehicles still unsold.
+INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, vin, year, make, model, color, location_id, filing_id,
+                          created_date, moved_to_lot_date, sale_date, buyer_id, bid_amt, bid_paid, buyer_fee, not_vehicle,
+                          web_created)
+SELECT p.id, 4400 + v.days, 'AG-' || v.days, NULL, 2017, 'HONDA', 'CIVIC', 'GRAY',
+       (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = 'LKM'),
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1),
+       trunc(sysdate()) - (v.days + 20) * interval '1 day', trunc(sysdate()) - (v.days + 15) * interval '1 day',
+       trunc(sysdate()) - v.days * interval '1 day' + interval '10 hours',
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = '5003' AND c.is_buyer = 1 AND o.type = 6 AND o.is_company_owner = 1),
+       v.amount, v.amount, 200, 0, 0
+FROM (VALUES (10, 1100.00), (40, 1400.00), (70, 1700.00), (100, 2000.00), (130, 2300.00)) AS v (days, amount)
+JOIN pl_pool p ON p.code = 'DEMO';
+
+INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, year, make, model, color, location_id, filing_id, created_date,
+                          moved_to_lot_date, readyforsale, not_vehicle, web_created)
+SELECT p.id, 4600 + v.days, 'UN-' || v.days, 2016, 'NISSAN', 'ALTIMA', 'SILVER',
+       (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = 'LKM'),
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1),
+       trunc(sysdate()) - (v.days + 2) * interval '1 day', trunc(sysdate()) - v.days * interval '1 day', 1, 0, 0
+FROM (VALUES (10), (40), (70), (100), (130)) AS v (days)
+JOIN pl_pool p ON p.code = 'DEMO';
+
+INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+SELECT i.id, v.type, v.name, v.amount, trunc(sysdate()) - (i.ctrl_num - 4600) * interval '1 day'
+FROM pl_inventory i
+JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
+CROSS JOIN (VALUES (50, 'Tow Charge', 125.00), (6, 'Storage', 45.50)) AS v (type, name, amount)
+WHERE i.ctrl_num BETWEEN 4610 AND 4730;
+
+INSERT INTO pl_company_charges (company_id, filing_id, date_time, charge_name, amount, migration_id, pool_id,
+                                vendor_or_buyer)
+SELECT c.id, 0, trunc(sysdate()) - v.days * interval '1 day' + interval '11 hours', v.name, v.amount, 10400, p.id, v.side
+FROM (VALUES ('5003', 'BUYER', 10, 'Late storage', 35.00), ('5003', 'BUYER', 40, 'Export documentation', 150.00),
+             ('5003', 'BUYER', 70, 'Gate fee', 25.00), ('5003', 'BUYER', 100, 'Late storage', 90.00),
+             ('5003', 'BUYER', 130, 'Relist fee', 75.00), ('GCA', 'VENDOR', 40, 'Title processing', 60.00))
+    AS v (company, side, days, name, amount)
+JOIN pl_pool p ON p.code = 'DEMO'
+JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1));
+
+-- On the last auction day: an item other than a vehicle sold with a charge, a cash prepaid and a
+-- proceeds check.
+INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, year, make, model, location_id, filing_id, created_date,
+                          sale_date, buyer_id, bid_amt, bid_paid, buyer_fee, paid_date, not_vehicle, web_created)
+SELECT p.id, 4801, 'NC-4801', 2015, 'TOYOTA', 'FORKLIFT',
+       (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = 'LKM'),
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1),
+       trunc(p.last_auction_date) - interval '20 days', trunc(p.last_auction_date) + interval '11 hours',
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = '5002' AND c.is_buyer = 1 AND o.type = 6 AND o.is_company_owner = 1),
+       3200, 3200, 150, trunc(p.last_auction_date) + interval '12 hours', 1, 0
+FROM pl_pool p WHERE p.code = 'DEMO';
+
+INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+SELECT i.id, 50, 'Tow Charge', 180.00, trunc(p.last_auction_date) - interval '18 days'
+FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO' WHERE i.ctrl_num = 4801;
+
+INSERT INTO pl_buyer_payment (the_date, payment_type_id, amount, outgoing, description, company_id, orgbox_id,
+                              vendor_or_buyer, type, complex, auto, pool_id, user_id)
+SELECT trunc(p.last_auction_date) + interval '13 hours', 1, 900.00, 0, 'Cash toward stock 4801', c.id,
+       (SELECT o.id FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = 6 AND o.is_company_owner = 1), 'BUYER', 0, 2, 0,
+       p.id, (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO')
+FROM pl_pool p JOIN pl_company c ON c.code = '5002' AND c.is_buyer = 1
+WHERE p.code = 'DEMO';
+
+INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, payment_type_id)
+SELECT i.id, p.id, 0, 2870.00, 'Proceeds', trunc(p.last_auction_date) + interval '15 hours', 1, '8150', 2
+FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO' WHERE i.ctrl_num = 4801;
+
+-- Last month's journal, as the Accounting tab's "Create ALL Data..." makes it.
+SELECT pkg_pl_accounting.write_car_rows(NULL, p.id, date_trunc('month', sysdate()) - interval '1 month'),
+       pkg_pl_accounting.write_vendor_rows(NULL, p.id, date_trunc('month', sysdate()) - interval '1 month'),
+       pkg_pl_accounting.write_buyer_rows(NULL, p.id, date_trunc('month', sysdate()) - interval '1 month')
+FROM pl_pool p
+WHERE p.code = 'DEMO'
+  AND NOT EXISTS (SELECT 1 FROM pl_accounting a WHERE a.pool_id = p.id
+                  AND a.period = date_trunc('month', sysdate()) - interval '1 month');

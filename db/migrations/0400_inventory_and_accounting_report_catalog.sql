@@ -27,21 +27,40 @@ CALL public.put_report_entry('REGULAR', 2070, 'Inventory Reports > Driver Pickup
 CALL public.put_report_entry('REGULAR', 2080, 'Inventory Reports > Vehicles Ready For Sale', 'CarsReadyForSale1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('REGULAR', 2090, 'Inventory Reports > Receivable from Vendors Report (Cars not Sold)', 'ReceivableReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'ReceivableReport.frf', title => 'Receivable from Vendors Report on',
+    dialog => 'Receivable from Vendors Report', vendor => 1, start_date => 'today', items => true,
+    company_type => true, yard => true, extra_params => ARRAY['avg_fee:number=@pool.avg_buyer_fee|0'],
+    detail_query => true);
 CALL public.put_report_entry('REGULAR', 2100, 'Inventory Reports > Receivable from Vendors Report (Totals for Vendor Office)', 'ReceivableReportTotals1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'ReceivableReportTotals.frf', title => 'Total Receivable from Vendors Report on',
+    dialog => 'Total Receivable from Vendors Report', vendor => 1, start_date => 'today', items => true,
+    company_type => true, yard => true, extra_params => ARRAY['avg_fee:number=@pool.avg_buyer_fee|0']);
 CALL public.put_report_entry('REGULAR', 2110, 'Inventory Reports > Vendor Aged Receivable (Cars) Report (Current, 30, 60, 90+ days)', 'AgedReceivableReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AgedReceivableReport.frf',
+    title => 'Aged Receivable from Vendors Report on %s for\r\n%s, Items: %s, Yard: %s',
+    title_args => '{start_date,vendor,items,yard}', dialog => 'Aged Receivable from Vendors Report', vendor => 1,
+    start_date => 'today', items => true, company_type => true, yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 2120, 'Inventory Reports > Receivable from Buyers Report (Cars Sold)', 'ReceivableFromBuyers1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'ReceivableFromBuyers.frf', title => 'Receivable from Buyers Report on',
+    dialog => 'Receivable from Buyers Report', start_date => 'today', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2130, 'Inventory Reports > Buyer Aged Receivable (Cars) Report (Current, 30, 60, 90, 120+ days)', 'AgedReceivableFromBuyersReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AgedReceivableFromBuyersReport.frf',
+    title => 'Aged Receivable from Buyers Report on %s for\r\n%s, Items: %s, Yard: %s',
+    title_args => '{start_date,vendor,items,yard}', dialog => 'Aged Receivable from Buyers Report', vendor => 1,
+    start_date => 'today', items => true, company_type => true, yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 2140, 'Inventory Reports > Buyer Aged Receivable (Cars+A/R) Report (Current, 30, 60, 90, 120+ days)', 'AgedReceivableFromBuyersARReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AgedReceivableFromBuyersARReport.frf',
+    title => 'Aged Receivable from Buyers+A/R Report on %s for\r\n%s, Items: %s, Yard: %s',
+    title_args => '{start_date,vendor,items,yard}', dialog => 'Aged Receivable from Buyers+A/R Report', vendor => 1,
+    start_date => 'today', items => true, company_type => true, yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 2150, 'Inventory Reports > All Aged Receivable (A/R) Report (Current, 30, 60, 90, 120+ days)', 'AgedReceivableFromARReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AgedReceivableFromARReport.frf', title => 'Aged Receivable from A/R Report on %s for Yard: %s',
+    title_args => '{start_date,yard}', dialog => 'Aged Receivable from A/R Report', start_date => 'today',
+    yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 2160, 'Inventory Reports > Payable to Vendors Report', 'PayableReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'PayableReport.frf', title => 'Payable to Vendors Report on',
+    dialog => 'Payable to Vendor Report', vendor => 1, start_date => 'today', items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 3010, 'Accounting Reports > Daily Deposit From Buyers > Daily Deposit Summary', 'DailyDepositSummary1',
     report_file => 'DailyDepositSummary.frf', title => 'Daily Deposit Summary from Buyers on %s',
     title_args => '{start_date}', dialog => 'Daily Deposit Summary', start_date => 'today', detail_query => true);
@@ -146,67 +165,122 @@ CALL public.put_report_entry('REGULAR', 3270, 'Accounting Reports > Other Report
 CALL public.put_report_entry('REGULAR', 3280, 'Accounting Reports > Other Reports > Not Sold Cars (NPU, Returns, etc.) Sales Journal', 'NPUorReturnCarsSalesJournal1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('REGULAR', 3290, 'Accounting Reports > Accounting Reports > Journal Reports > Cash (Out) Payments Journal', 'CashOutJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashOutJournalAccounting.frf',
+    title => 'Cash (Out) Payments Journal Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Cash (Out) Payments Journal',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3300, 'Accounting Reports > Accounting Reports > Journal Reports > Cash (Out) Payments (No DPV) Journal', 'CashOutNoDPVJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashOutNoDPVJournalAccounting.frf',
+    title => 'Cash(Out) Payments(No DPV) Journal Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Cash(Out) Payments(No DPV) Journal',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3310, 'Accounting Reports > Accounting Reports > Journal Reports > Cash (In) Receipts Journal', 'CashInJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashInJournalAccounting.frf',
+    title => 'Cash (In) Receipts Journal Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Cash (In) Receipts Journal',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3320, 'Accounting Reports > Accounting Reports > Journal Reports > Cash (In) Receipts (No DPV) Journal', 'CashInNoDPVJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashInNoDPVJournalAccounting.frf',
+    title => 'Cash(In) Receipts(No DPV) Journal Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Cash(In) Receipts(No DPV) Journal',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3330, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (Regular Sale, 1st Step DPV, 2nd Step DPV) Journal', 'SalesJournal_AllAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal_AllAccounting.frf',
+    title => 'Sales (Regular, 1st Step DPV, 2nd Step DPV) Journal for %s - %s',
+    title_args => '{start_date,end_date}',
+    dialog => 'Sales (Regular, 1st Step DPV, 2nd Step DPV) Journal Accounting', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3340, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (Regular Sale) Journal', 'SalesJournal_RegAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal_RegAccounting.frf', title => 'Sales (Regular Sale) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (Regular Sale) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3350, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (1st Step DPV) Journal', 'SalesJournal_1stAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal_1stAccounting.frf', title => 'Sales (1st Step DPV) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (1st Step DPV) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3360, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (2nd Step DPV) Journal', 'SalesJournal_2ndAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal_2ndAccounting.frf', title => 'Sales (2nd Step DPV) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (2nd Step DPV) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3370, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (non-DPV) Journal', 'SalesJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournalAccounting.frf', title => 'Sales (non-DPV Sale) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (non-DPV Sale) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3380, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (DPV Sold) Journal', 'SalesJournal_DPVAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal_DPVAccounting.frf', title => 'Sales (DPV Sold) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (DPV Sold) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('REGULAR', 3390, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (DPV) Journal (Old)', 'SalesDPVJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesDPVJournalAccounting.frf', title => 'Sales (DPV) Journal (Old) for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (DPV) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, enabled => false);
 CALL public.put_report_entry('REGULAR', 3400, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Non-Car Sales Journal', 'NonCarSalesJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'wcNonCarJournalAccounting1');
 CALL public.put_report_entry('REGULAR', 3410, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Not Sold Cars (NPU, Returns, etc.) Sales Journal', 'NotSoldCarsNpuReturnsEtcSalesJournal1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('REGULAR', 3420, 'Accounting Reports > Accounting Reports > Journal Reports > Not Sold DPV Cars Report', 'DPVUnsoldAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DPVUnsoldAccounting.frf', title => 'Not Sold DPV Cars Report on %s for Yard: %s',
+    title_args => '{start_date,yard}', dialog => 'Not Sold DPV Cars Report', start_date => 'prev_month_last',
+    yard => true, hint => 'DPV Cars (2nd Step) Still Not Sold Report...');
 CALL public.put_report_entry('REGULAR', 3430, 'Accounting Reports > Accounting Reports > Journal Reports > Buyer Receivables', 'BuyerReceivablesAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'BuyerReceivablesAccounting.frf', title => 'Buyer Receivables Report on %s for Yard: %s',
+    title_args => '{start_date,yard}', dialog => 'Buyer Receivables Report', start_date => 'prev_month_last',
+    yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3440, 'Accounting Reports > Accounting Reports > Journal Reports > Seller Receivables', 'SellerReceivablesAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SellerReceivablesAccounting.frf', title => 'Seller Receivables Report on %s for Yard: %s',
+    title_args => '{start_date,yard}', dialog => 'Seller Receivables Report', start_date => 'prev_month_last',
+    yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3450, 'Accounting Reports > Accounting Reports > Journal Reports > Seller Payables', 'SellerPayablesAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SellerPayablesAccounting.frf', title => 'Seller Payables Report on %s for Yard: %s',
+    title_args => '{start_date,yard}', dialog => 'Seller Payables Report', start_date => 'prev_month_last',
+    yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3455, 'Accounting Reports > Accounting Reports > Journal Reports (Old)',
     'JournalReportsOld1', enabled => false);
 CALL public.put_report_entry('REGULAR', 3460, 'Accounting Reports > Accounting Reports > Journal Reports (Old) > Cash Disbursements Journal', 'OldCashDisbursementsJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'wcCashDisbursementsJournal1');
 CALL public.put_report_entry('REGULAR', 3470, 'Accounting Reports > Accounting Reports > Journal Reports (Old) > Cash Receipts Journal', 'OldCashReceiptsJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'wcCashReceiptJournal1');
 CALL public.put_report_entry('REGULAR', 3480, 'Accounting Reports > Accounting Reports > Journal Reports (Old) > Non-Car Journal', 'OldNonCarJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'wcNonCarJournal1');
 CALL public.put_report_entry('REGULAR', 3490, 'Accounting Reports > Accounting Reports > Journal Reports (Old) > Sales Journal', 'OldSalesJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'wcSalesJournal1');
 CALL public.put_report_entry('REGULAR', 3500, 'Accounting Reports > Accounting Reports > All Accounting Data For Period', 'AccountingData1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AccountingData.frf', title => 'Accounting Data Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Accounting Data', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3510, 'Accounting Reports > Accounting Reports > Auction Proceeds (non-DPV)', 'AC_AuctionProceeds1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_AuctionProceeds.frf', title => 'Auction Proceeds (non-DPV) Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Auction Proceeds (non-DPV)',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3520, 'Accounting Reports > Accounting Reports > DPV Costs', 'AC_DPVCosts1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_DPVCosts.frf', title => 'DPV Costs Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'DPV Costs', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3530, 'Accounting Reports > Accounting Reports > DPV Proceeds', 'AC_DPVProceeds1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_DPVProceeds.frf', title => 'DPV Proceeds Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'DPV Proceeds', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3540, 'Accounting Reports > Accounting Reports > Seller Charges', 'AC_SallerCharges1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_SallerCharges.frf', title => 'Seller Charges Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Seller Charges', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3550, 'Accounting Reports > Accounting Reports > Buyer Fees', 'AC_BuyerFees1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_BuyerFees.frf', title => 'BuyerFees Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Buyer Fees', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3560, 'Accounting Reports > Accounting Reports > Miscellaneous Charges/Fees', 'AC_MiscellaneousCharges1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_MiscellaneousCharges.frf',
+    title => 'Miscellaneous Charges/Fees Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Miscellaneous Charges', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3570, 'Accounting Reports > Accounting Reports > Seller Payments', 'AC_SellerPayments1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_SellerPayments.frf', title => 'Seller Payments Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Seller Payments', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 3580, 'Accounting Reports > Accounting Reports > Buyer Payments', 'AC_BuyerPayments1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AC_BuyerPayments.frf', title => 'Buyer Payments Between %s And %s, For Yard: %s',
+    title_args => '{start_date,end_date,yard}', dialog => 'Buyer Payments', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 5010, 'Internal Charges > Tow In Status Report', 'TowInReport1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('REGULAR', 5020, 'Internal Charges > Relocation Status Report', 'RelocationReport1',
@@ -271,29 +345,40 @@ CALL public.put_report_entry('WHOLECAR', 3190, 'Accounting Reports > Daily Depos
 CALL public.put_report_entry('WHOLECAR', 3200, 'Accounting Reports > Daily Deposit From Sellers > Seller Checks Breakdown (Paid By Vendor Items)', 'wcSellerChecksBreakdownPaidByVendorItems1',
     click => 'VendorCheckDetailsPaid1');
 CALL public.put_report_entry('WHOLECAR', 3210, 'Accounting Reports > Journal Reports > Cash Disbursements Journal', 'wcCashDisbursementsJournal1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashDisbursementsJournal.frf', title => 'Cash Disbursements Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Cash Disbursements Journal', start_date => 'last_auction',
+    end_date => 'last_auction', items => true, yard => true, totals_only => true);
 CALL public.put_report_entry('WHOLECAR', 3220, 'Accounting Reports > Journal Reports > Cash Receipts Journal', 'wcCashReceiptJournal1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CashReceiptJournal.frf', title => 'Cash Receipts Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Cash Receipts Journal', start_date => 'last_auction',
+    end_date => 'last_auction', items => true, yard => true);
 CALL public.put_report_entry('WHOLECAR', 3230, 'Accounting Reports > Journal Reports > Non-Car Journal', 'wcNonCarJournal1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'NonCarJournal.frf', title => 'Non Car Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Non Car Journal', start_date => 'last_auction',
+    end_date => 'last_auction', items => true, yard => true, detail_query => true);
 CALL public.put_report_entry('WHOLECAR', 3240, 'Accounting Reports > Journal Reports > Non-Car Journal Accounting', 'wcNonCarJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'NonCarJournalAccounting.frf', title => 'Non-Car Sales Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Non-Car Sales Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('WHOLECAR', 3250, 'Accounting Reports > Journal Reports > Sales Journal', 'wcSalesJournal1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournal.frf', title => 'Sales Journal for %s - %s', title_args => '{start_date,end_date}',
+    dialog => 'Sales Journal', start_date => 'last_auction', end_date => 'last_auction', items => true, yard => true);
 CALL public.put_report_entry('WHOLECAR', 3260, 'Accounting Reports > Journal Reports > Sales Journal Accounting', 'wcSalesJournalAccounting1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesJournalAccounting.frf', title => 'Sales (non-DPV) Journal for %s - %s',
+    title_args => '{start_date,end_date}', dialog => 'Sales (non-DPV) Journal Accounting',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', yard => true);
 CALL public.put_report_entry('WHOLECAR', 3270, 'Accounting Reports > A/R and A/P Reports > Receivable from Sellers Report (Cars not Sold)', 'wcReceivableFromSellersReportCarsNotSold1',
-    enabled => false, hint => 'Not available yet');
+    click => 'ReceivableReport1');
 CALL public.put_report_entry('WHOLECAR', 3280, 'Accounting Reports > A/R and A/P Reports > Receivable from Sellers Report (Totals for Seller Offices)', 'wcReceivableFromSellersReportTotalsForSellerOffices1',
-    enabled => false, hint => 'Not available yet');
+    click => 'ReceivableReportTotals1');
 CALL public.put_report_entry('WHOLECAR', 3290, 'Accounting Reports > A/R and A/P Reports > Aged Receivable from Sellers Report (Current, 30, 60, 90+ days)', 'wcAgedReceivableFromSellersReportCurrent306090Days1',
-    enabled => false, hint => 'Not available yet');
+    click => 'AgedReceivableReport1');
 CALL public.put_report_entry('WHOLECAR', 3300, 'Accounting Reports > A/R and A/P Reports > Receivable from Buyers Report (Cars Sold)', 'wcReceivableFromBuyersReportCarsSold1',
-    enabled => false, hint => 'Not available yet');
+    click => 'ReceivableFromBuyers1');
 CALL public.put_report_entry('WHOLECAR', 3310, 'Accounting Reports > A/R and A/P Reports > Aged Receivable from Buyers Report (Current, 30, 60, 90, 120+ days)', 'wcAgedReceivableFromBuyersReportCurrent306090120Days1',
-    enabled => false, hint => 'Not available yet');
+    click => 'AgedReceivableFromBuyersReport1');
 CALL public.put_report_entry('WHOLECAR', 3320, 'Accounting Reports > A/R and A/P Reports > Payable to Sellers Report', 'wcPayableToSellersReport1',
-    enabled => false, hint => 'Not available yet');
+    click => 'PayableReport1');
 CALL public.put_report_entry('WHOLECAR', 3330, 'Accounting Reports > Other Reports > Sales Tax Report', 'wcSalesTaxReport1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('WHOLECAR', 3340, 'Accounting Reports > Other Reports > Buyer Fees Breakdown', 'wcBuyerFeesBreakdown1',
@@ -301,7 +386,7 @@ CALL public.put_report_entry('WHOLECAR', 3340, 'Accounting Reports > Other Repor
 CALL public.put_report_entry('WHOLECAR', 3350, 'Accounting Reports > Other Reports > Buyer On Account Report', 'wcBuyerOnAccountReport1',
     enabled => false, hint => 'Not available yet');
 CALL public.put_report_entry('WHOLECAR', 3360, 'Accounting Reports > Accounting Reports > Accounting Data', 'wcAccountingData1',
-    enabled => false, hint => 'Not available yet');
+    click => 'AccountingData1');
 
 -- The standard group's entries that waited for these reports.
 CALL public.put_report_entry('REGULAR', 8070, 'Standard Reports > Loader Checkout Report', 'stdLoaderCheckout1',

@@ -1,0 +1,142 @@
+-- The receivable and payable reports of the catalogue: what vendors owe on their unsold vehicles,
+-- what buyers owe on vehicles sold and on A/R charges, what the pool owes vendors, each also by
+-- age (from the charge or sale day to the report day).
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- The age column of an amount: 0 current (under 30 days), 1 from 30, 2 from 60, 3 from 90, 4 from
+-- 120 days; top is the last column a report has (3 for "90+", 4 for "120+"). A day after the
+-- report day counts as current.
+CREATE FUNCTION pl_report_age_bucket(from_day timestamp, to_day timestamp, top integer) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+SET search_path = pg_catalog
+AS $$
+    SELECT least(greatest(to_day::date - from_day::date, 0) / 30, top)
+$$;
+GRANT EXECUTE ON FUNCTION pl_report_age_bucket(timestamp, timestamp, integer) TO zelto_user, zelto_admin;
+
+-- One row per amount owed, with what the reports choose and age by: a charge of a vehicle not
+-- sold (the vendor owes it), a vehicle sold and not paid by its buyer, an open A/R charge of a
+-- buyer or vendor company, a vehicle sold whose proceeds are not paid to its vendor. Read as the
+-- session (the row policies apply).
+CREATE VIEW vw_pl_report_owed WITH (security_invoker = true) AS
+SELECT 'VENDOR_CAR' AS owed_kind, I.pool_id, I.id AS inventory_id, C.id AS item_id, C.charge_date AS owed_date,
+       C.charge_name AS item_name, C.amount, I.ctrl_num, I.year, I.make, I.model, nvl(I.not_vehicle, 0) AS not_vehicle,
+       I.filing_id, O.name AS office_name, VC.name AS company_name, VC.code AS company_code, VC.company_type_id,
+       I.location_id, L.name AS yard_name, L.network_pool
+FROM pl_inventory I
+JOIN pl_inventory_charges C ON C.inventory_id = I.id
+LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = O.company_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE I.sale_date IS NULL AND coalesce(C.amount, 0) <> 0
+UNION ALL
+SELECT 'BUYER_CAR', I.pool_id, I.id, I.id, I.sale_date, 'Vehicle Sold', R.buyer_result, I.ctrl_num, I.year, I.make,
+       I.model, nvl(I.not_vehicle, 0), I.filing_id, BO.name, BC.name, BC.code, VC.company_type_id, I.location_id, L.name,
+       L.network_pool
+FROM pl_inventory I
+JOIN vw_pl_proceed_result R ON R.id = I.id
+LEFT JOIN pl_orgbox BO ON BO.id = I.buyer_id
+LEFT JOIN pl_company BC ON BC.id = BO.company_id
+LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = O.company_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE I.buyer_id IS NOT NULL AND I.paid_date IS NULL AND coalesce(R.buyer_result, 0) <> 0
+UNION ALL
+SELECT upper(CC.vendor_or_buyer) || '_AR', CC.pool_id, CC.inventory_id, CC.id, CC.date_time, CC.charge_name, CC.amount,
+       I.ctrl_num, I.year, I.make, I.model, nvl(I.not_vehicle, 0), I.filing_id, NULL, C.name, C.code, C.company_type_id,
+       coalesce(CC.location_id, I.location_id), L.name, L.network_pool
+FROM pl_company_charges CC
+JOIN pl_company C ON C.id = CC.company_id
+LEFT JOIN pl_inventory I ON I.id = CC.inventory_id
+LEFT JOIN pl_location L ON L.id = coalesce(CC.location_id, I.location_id)
+WHERE nvl(CC.receipt_id, 0) = 0 AND coalesce(CC.amount, 0) <> 0
+UNION ALL
+SELECT 'VENDOR_PAYABLE', I.pool_id, I.id, I.id, I.sale_date, 'Proceeds', R.proceed_result, I.ctrl_num, I.year, I.make,
+       I.model, nvl(I.not_vehicle, 0), I.filing_id, O.name, VC.name, VC.code, VC.company_type_id, I.location_id, L.name,
+       L.network_pool
+FROM pl_inventory I
+JOIN vw_pl_proceed_result R ON R.id = I.id
+LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = O.company_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE NOT EXISTS (SELECT 1 FROM pl_vendor_payment P WHERE P.inventory_id = I.id AND P.type IN (1, 3))
+  AND coalesce(R.proceed_result, 0) <> 0;
+GRANT SELECT ON vw_pl_report_owed TO zelto_user, zelto_admin;
+
+-- The lists and their aged forms: one SQL per layout, over the amounts of its kinds owed on the
+-- report day, with the dialog's choices (a vendor choice, items, company type and yard where the
+-- entry asks them; not asked, they take every row).
+DO $$
+DECLARE
+    d record;
+BEGIN
+    FOR d IN SELECT * FROM (VALUES
+        ('ReceivableFromBuyers.frf', $f$'BUYER_CAR'$f$, 4, false),
+        ('PayableReport.frf', $f$'VENDOR_PAYABLE'$f$, 3, true),
+        ('AgedReceivableReport.frf', $f$'VENDOR_CAR'$f$, 3, true),
+        ('AgedReceivableFromBuyersReport.frf', $f$'BUYER_CAR'$f$, 4, true),
+        ('AgedReceivableFromBuyersARReport.frf', $f$'BUYER_CAR', 'BUYER_AR'$f$, 4, true),
+        ('AgedReceivableFromARReport.frf', $f$'BUYER_AR', 'VENDOR_AR'$f$, 4, false)
+    ) AS v (file_name, kinds, top, by_vendor) LOOP
+        CALL public.put_report_sql(ARRAY[d.file_name], format($sql$
+SELECT W.owed_kind AS OWED_KIND, CASE WHEN W.owed_kind LIKE 'BUYER%%' THEN 'Buyer' ELSE 'Vendor' END AS SIDE,
+ W.inventory_id AS INVENTORY_ID, W.company_name AS COMPANY_NAME, W.office_name AS OFFICE_NAME, W.ctrl_num AS CTRL_NUM,
+ concat_ws(' ', W.year, W.make, W.model) AS VEHICLE, W.item_name AS ITEM_NAME, W.owed_date AS OWED_DATE,
+ PRM.day - W.owed_date::date AS DAYS, W.amount AS AMOUNT,
+ CASE WHEN pl_report_age_bucket(W.owed_date, PRM.day, %2$s) = 0 THEN W.amount END AS CURRENT_AMT,
+ CASE WHEN pl_report_age_bucket(W.owed_date, PRM.day, %2$s) = 1 THEN W.amount END AS DAYS_30,
+ CASE WHEN pl_report_age_bucket(W.owed_date, PRM.day, %2$s) = 2 THEN W.amount END AS DAYS_60,
+ CASE WHEN pl_report_age_bucket(W.owed_date, PRM.day, %2$s) = 3 THEN W.amount END AS DAYS_90,
+ CASE WHEN pl_report_age_bucket(W.owed_date, PRM.day, %2$s) = 4 THEN W.amount END AS DAYS_120
+FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS day,
+ cast(:yard_id as integer) AS yard_id, cast(:vendor_type as integer) AS vendor_type,
+ cast(nullif(cast(:items as text), '') as text) AS items, %3$s AS predicate) PRM
+JOIN vw_pl_report_owed W ON W.pool_id = PRM.pool_id AND W.owed_kind IN (%1$s) AND W.owed_date < PRM.day + 1
+WHERE pl_report_yard_match(PRM.yard_id, W.location_id, W.network_pool)
+ AND (PRM.items IS NULL OR W.not_vehicle = ANY (cast(string_to_array(PRM.items, ',') as integer[])))
+ AND (PRM.vendor_type IN (0, -1) OR PRM.vendor_type IS NULL OR W.company_type_id = PRM.vendor_type)
+ AND (PRM.predicate IS NULL OR W.filing_id IN (SELECT pl_report_offices(PRM.predicate)))
+ORDER BY W.company_name, W.office_name, W.owed_date, W.ctrl_num, W.item_id
+$sql$, d.kinds, d.top, CASE WHEN d.by_vendor THEN 'cast(:predicate as text)' ELSE 'cast(NULL as text)' END));
+    END LOOP;
+END
+$$;
+
+-- The vendors' receivable with the buyer fee the pool expects on each vehicle when it sells
+-- (avg_fee, a number), per vehicle (its charges are the detail) and per vendor office.
+CALL public.put_report_sql(ARRAY['ReceivableReport.frf'], $sql$
+SELECT W.inventory_id AS INVENTORY_ID, min(W.company_name) AS COMPANY_NAME, min(W.office_name) AS OFFICE_NAME,
+ min(W.ctrl_num) AS CTRL_NUM, min(concat_ws(' ', W.year, W.make, W.model)) AS VEHICLE, count(*) AS CHARGES,
+ sum(W.amount) AS AMOUNT, PRM.avg_fee AS EXPECTED_FEE, sum(W.amount) - PRM.avg_fee AS NET
+FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS day,
+ cast(:yard_id as integer) AS yard_id, cast(:vendor_type as integer) AS vendor_type,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items, cast(:predicate as text) AS predicate,
+ cast(cast(:avg_fee as text) as numeric) AS avg_fee) PRM
+JOIN vw_pl_report_owed W ON W.pool_id = PRM.pool_id AND W.owed_kind = 'VENDOR_CAR' AND W.owed_date < PRM.day + 1
+WHERE pl_report_yard_match(PRM.yard_id, W.location_id, W.network_pool) AND W.not_vehicle = ANY (PRM.items)
+ AND (PRM.vendor_type = 0 OR W.company_type_id = PRM.vendor_type)
+ AND W.filing_id IN (SELECT pl_report_offices(PRM.predicate))
+GROUP BY W.inventory_id, PRM.avg_fee
+ORDER BY 2, 3, 4
+$sql$);
+CALL public.put_report_sql(ARRAY['ReceivableReport.frf.2'], $sql$
+SELECT W.inventory_id AS INVENTORY_ID, W.owed_date AS OWED_DATE, W.item_name AS ITEM_NAME, W.amount AS AMOUNT
+FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS day) PRM
+JOIN vw_pl_report_owed W ON W.pool_id = PRM.pool_id AND W.owed_kind = 'VENDOR_CAR' AND W.owed_date < PRM.day + 1
+ORDER BY W.inventory_id, W.owed_date, W.item_id
+$sql$);
+CALL public.put_report_sql(ARRAY['ReceivableReportTotals.frf'], $sql$
+SELECT W.company_name AS COMPANY_NAME, W.office_name AS OFFICE_NAME, count(DISTINCT W.inventory_id) AS VEHICLES,
+ sum(W.amount) AS AMOUNT, PRM.avg_fee * count(DISTINCT W.inventory_id) AS EXPECTED_FEES,
+ sum(W.amount) - PRM.avg_fee * count(DISTINCT W.inventory_id) AS NET
+FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS day,
+ cast(:yard_id as integer) AS yard_id, cast(:vendor_type as integer) AS vendor_type,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items, cast(:predicate as text) AS predicate,
+ cast(cast(:avg_fee as text) as numeric) AS avg_fee) PRM
+JOIN vw_pl_report_owed W ON W.pool_id = PRM.pool_id AND W.owed_kind = 'VENDOR_CAR' AND W.owed_date < PRM.day + 1
+WHERE pl_report_yard_match(PRM.yard_id, W.location_id, W.network_pool) AND W.not_vehicle = ANY (PRM.items)
+ AND (PRM.vendor_type = 0 OR W.company_type_id = PRM.vendor_type)
+ AND W.filing_id IN (SELECT pl_report_offices(PRM.predicate))
+GROUP BY W.company_name, W.office_name, PRM.avg_fee
+ORDER BY W.company_name, W.office_name
+$sql$);
