@@ -3,6 +3,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/daycount.h"
 
+#include <QLocale>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -231,11 +232,28 @@ void XlsWriter::writeRecord(const QByteArray &record)
         m_ok = false;
 }
 
+QString XlsRowLimitError(qsizetype dataRows, bool header)
+{
+    const qsizetype rows = dataRows + (header ? 1 : 0);
+    if (rows <= XlsMaxRows)
+        return QString();
+    const QLocale c = QLocale::c();
+    return QStringLiteral("The data has %1 rows%2, more than an XLS file holds (%3 rows). Nothing was saved: "
+                          "save it as a CSV file instead.")
+        .arg(c.toString(dataRows), header ? QStringLiteral(" and a header row") : QString(), c.toString(XlsMaxRows));
+}
+
 bool ExportDataSetToXls(TAstaClientDataSet *dataSet, const QString &fileName,
-                        const std::function<bool(const QString &)> &progress, bool noColumnNames)
+                        const std::function<bool(const QString &)> &progress, bool noColumnNames, QString *error)
 {
     if (!dataSet)
         return false;
+    // The format numbers rows in 16 bits: more rows would wrap over the first ones.
+    if (const QString tooMany = XlsRowLimitError(dataSet->RecordCount(), !noColumnNames); !tooMany.isEmpty()) {
+        if (error)
+            *error = tooMany;
+        return false;
+    }
     XlsWriter xls;
     if (!xls.open(fileName))
         return false;

@@ -39,9 +39,18 @@ private:
 // and the data starts in row 0, column 0. Empty values get no cell; Integer and Float fields are
 // numbers, everything else text. progress, when given, hears "Saving row n of m (p%)" before each
 // row and stops the export by returning false: the file is left without its end record and the
-// result is false. False also when the file cannot be written.
+// result is false. False also when the file cannot be written, and, before any file is made, when
+// the rows do not fit in the sheet (error, when given, then says why).
 bool ExportDataSetToXls(TAstaClientDataSet *dataSet, const QString &fileName,
-                        const std::function<bool(const QString &)> &progress, bool noColumnNames);
+                        const std::function<bool(const QString &)> &progress, bool noColumnNames,
+                        QString *error = nullptr);
+
+// The rows a sheet holds, its header row included.
+constexpr int XlsMaxRows = 65536;
+
+// Empty when dataRows (and the header row, when there is one) fit in a sheet; else the message
+// that names the count and points to CSV.
+QString XlsRowLimitError(qsizetype dataRows, bool header);
 
 // The text writers below all write from the first row, end lines with CR LF, and replace the file
 // in one go as UTF-8. When there is no text at all, no file is written (and that is no failure).

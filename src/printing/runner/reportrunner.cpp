@@ -154,6 +154,11 @@ void TReportRunner::exportRows(TAstaClientDataSet *dataSet, const QString &fileN
         ShowInformation(noRowsText);
         return;
     }
+    // A sheet too small for the rows is refused before anything is written or replaced.
+    if (const QString tooMany = xls ? XlsRowLimitError(dataSet->RecordCount(), withHeader) : QString(); !tooMany.isEmpty()) {
+        ShowError(tooMany);
+        return;
+    }
     const QString path = ExportTargetPath(chosen);
     bool written = false;
     if (!path.isEmpty()) {

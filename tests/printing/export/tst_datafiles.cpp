@@ -5,6 +5,7 @@
 #include "printing/export/datafiles.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +296,49 @@ private Q_SLOTS:
         plantOldFile(path);
         QVERIFY(runWriter(writer, sale.get(), path));
         QCOMPARE(readFile(path), expected.toUtf8());
+    }
+
+    // A sheet holds 65,536 rows, its header row included: one row more is refused before any file
+    // is made (an older file of the name stays), with the count and the way out named; the rows
+    // that fit are written whole, the last one in the last row.
+    void xlsRowLimit_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<bool>("noColumnNames");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("65,535 rows and the header") << 65535 << false << true;
+        QTest::newRow("65,536 rows and the header") << 65536 << false << false;
+        QTest::newRow("65,536 rows without header") << 65536 << true << true;
+        QTest::newRow("65,537 rows without header") << 65537 << true << false;
+    }
+    void xlsRowLimit()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(bool, noColumnNames);
+        QFETCH(bool, written);
+        QList<QVariantList> rows;
+        rows.reserve(dataRows);
+        for (int n = 0; n < dataRows; ++n)
+            rows << QVariantList{qint64(n), qint64(n + 1)};
+        MemoryDataSet data({{QStringLiteral("key"), ColumnType::Integer, 0}, {QStringLiteral("n"), ColumnType::Integer, 0}}, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.xls"));
+        QString error;
+        QCOMPARE(ExportDataSetToXls(data.get(), path, {}, noColumnNames, &error), written);
+        if (!written) {
+            QVERIFY(!QFile::exists(path));
+            QVERIFY2(error.contains(QLocale::c().toString(dataRows)) && error.contains(QStringLiteral("CSV")), qPrintable(error));
+            plantOldFile(path);
+            QVERIFY(!ExportDataSetToXls(data.get(), path, {}, noColumnNames));
+            QCOMPARE(readFile(path), QByteArray(4096, 'o'));
+            return;
+        }
+        QVERIFY(error.isEmpty());
+        const QStringList records = xlsRecords(readFile(path));
+        QCOMPARE(records.last(), QStringLiteral("end"));
+        // The last data row sits in the sheet's last row (65,535), not wrapped over the first.
+        QCOMPARE(records.at(records.size() - 2), QStringLiteral("N 65535 %1 %2").arg(noColumnNames ? 0 : 1).arg(dataRows));
+        QVERIFY(!records.contains(QStringLiteral("N 0 %1 %2").arg(noColumnNames ? 0 : 1).arg(dataRows)));
     }
 
     // No rows: the header when there is one, else no file at all.

@@ -42,10 +42,11 @@ bool ExportUsersToXls(TDataConnection *connection, const QString &sql, const QLi
         *error = e.message();
         return false;
     }
-    const bool written = ExportDataSetToXls(&users, fileName, {}, false);
+    QString tooMany;
+    const bool written = ExportDataSetToXls(&users, fileName, {}, false, &tooMany);
     users.Close();
     if (!written)
-        *error = QStringLiteral("The file could not be written: ") + fileName;
+        *error = tooMany.isEmpty() ? QStringLiteral("The file could not be written: ") + fileName : tooMany;
     return written;
 }
 
