@@ -145,3 +145,98 @@ FROM pl_pool p
 WHERE p.code = 'DEMO'
   AND NOT EXISTS (SELECT 1 FROM pl_accounting a WHERE a.pool_id = p.id
                   AND a.period = date_trunc('month', sysdate()) - interval '1 month');
+
+-- Yard work: a vehicle called in yesterday, booked for today and given to a driver; an internal
+-- tow in still on its way; last month's tow in, relocation and tow out, paid and reimbursed.
+INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, year, make, model, color, location_id, filing_id, created_date,
+                          call_date, sched_pickup_date, sched_pickup_start_time, sched_pickup_end_time, dispatch_date,
+                          dispatch_driver, location_city, location_state, not_vehicle, web_created)
+SELECT p.id, 4901, 'GC-90117', 2020, 'KIA', 'SORENTO', 'RED',
+       (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = 'LKM'),
+       (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1),
+       trunc(sysdate()) - interval '1 day', trunc(sysdate()) - interval '1 day' + interval '9 hours', trunc(sysdate()),
+       8, 11, trunc(sysdate()) + interval '7 hours', 'Ray Castillo', 'Winter Haven', 'FL', 0, 0
+FROM pl_pool p WHERE p.code = 'DEMO';
+
+INSERT INTO pl_inventory_internal (inventory_id, type_id, request_date, pickup_date, delivery_date, source_yard_id,
+                                   dest_yard_id, tower_id, comments, paid_date, paid_document, reimbursment_date,
+                                   reimbursment_document)
+SELECT i.id, v.type_id, m.first + v.day * interval '1 day', m.first + (v.day + 1) * interval '1 day',
+       m.first + (v.day + 1) * interval '1 day' + interval '5 hours',
+       CASE WHEN v.type_id IN (2, 3) THEN l1.id END, CASE WHEN v.type_id IN (1, 2) THEN l2.id END, t.id, v.comments,
+       m.first + (v.day + 5) * interval '1 day', 'INV-' || (7700 + v.day), m.first + (v.day + 12) * interval '1 day',
+       'RB-' || (7700 + v.day)
+FROM (VALUES (4410, 1, 2, 'Tow in from the body shop'), (4440, 2, 6, 'Move to Plant City for the dealer sale'),
+             (4470, 3, 9, 'Deliver to the buyer''s lot')) AS v (ctrl_num, type_id, day, comments)
+JOIN pl_pool p ON p.code = 'DEMO'
+JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
+CROSS JOIN (SELECT date_trunc('month', sysdate()) - interval '1 month' AS first) m
+JOIN pl_location l1 ON l1.pool_id = p.id AND l1.short_name = 'LKM'
+JOIN pl_location l2 ON l2.pool_id = p.id AND l2.short_name = 'PCY'
+JOIN pl_company t ON t.id = (SELECT x.tower_id FROM pl_inventory_internal x WHERE x.tower_id IS NOT NULL ORDER BY x.id LIMIT 1);
+
+INSERT INTO pl_inventory_internal (inventory_id, type_id, request_date, dest_yard_id, tower_id, comments)
+SELECT i.id, 1, trunc(sysdate()) - interval '1 day' + interval '15 hours', l.id, x.tower_id, 'Tow in from the claimant''s work'
+FROM pl_pool p
+JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = 4901
+JOIN pl_location l ON l.pool_id = p.id AND l.short_name = 'LKM'
+JOIN LATERAL (SELECT y.tower_id FROM pl_inventory_internal y WHERE y.tower_id IS NOT NULL ORDER BY y.id LIMIT 1) x ON true
+WHERE p.code = 'DEMO';
+
+INSERT INTO pl_inventory_internal_charges (internal_id, charge_name, amount)
+SELECT t.id, v.name, v.amount
+FROM pl_inventory_internal t
+JOIN pl_inventory i ON i.id = t.inventory_id AND i.ctrl_num IN (4410, 4440, 4470, 4901)
+JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
+CROSS JOIN (VALUES ('Tow', 95.00), ('Fuel surcharge', 12.50)) AS v (name, amount);
+
+-- Tow calls: one of last month, cleared, its tow and storage paid; storage still owed on one of
+-- this month's.
+INSERT INTO pl_tow_call (pool_id, vendor_id, call_type, call_desc, requested_by, received_by, received_date,
+                         created_date, cleared_date, closed_date)
+SELECT p.id, c.id, 'Tow', 'Private property tow', 'Front desk', 'clerk', m.first + interval '10 days 8 hours',
+       m.first + interval '10 days 8 hours', m.first + interval '10 days 12 hours', m.first + interval '14 days'
+FROM pl_pool p
+JOIN pl_company c ON c.code = 'GCA' AND c.is_vendor = 1
+CROSS JOIN (SELECT date_trunc('month', sysdate()) - interval '1 month' AS first) m
+WHERE p.code = 'DEMO';
+
+INSERT INTO pl_tow_call_details (tow_call_id, created_date, year, make, model, color, pickup_city, pickup_state,
+                                 intow_date, arrived_date, cleared_date, invoice_num, invoice_date)
+SELECT t.id, t.received_date, 2014, 'JEEP', 'CHEROKEE', 'GREEN', 'Bartow', 'FL', t.received_date + interval '30 minutes',
+       t.received_date + interval '75 minutes', t.received_date + interval '3 hours', 'TC-5101', t.received_date
+FROM pl_tow_call t JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
+WHERE t.call_desc = 'Private property tow';
+
+INSERT INTO pl_tow_call_charges (tow_call_detail_id, charge_name, charge_type, the_date, amount, paid, paid_date)
+SELECT d.id, v.name, v.type, t.received_date + interval '3 hours', v.amount, v.paid,
+       CASE WHEN v.paid = 1 THEN t.received_date + interval '4 days' END
+FROM pl_tow_call t
+JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
+JOIN pl_tow_call_details d ON d.tow_call_id = t.id
+CROSS JOIN (VALUES ('Tow', 'Flat Rate', 145.00, 1), ('Storage 4 days', 'Storage', 100.00, 1)) AS v (name, type, amount, paid)
+WHERE t.call_desc = 'Private property tow';
+
+INSERT INTO pl_tow_call_payments (tow_call_detail_id, the_date, payment_type_id, num, amount, description, pool_id)
+SELECT d.id, t.received_date + interval '4 days', 2, '6120', 245.00, 'Tow and storage', p.id
+FROM pl_tow_call t
+JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
+JOIN pl_tow_call_details d ON d.tow_call_id = t.id
+WHERE t.call_desc = 'Private property tow';
+
+INSERT INTO pl_tow_call_charges (tow_call_detail_id, charge_name, charge_type, the_date, amount, paid)
+SELECT d.id, 'Storage 2 days', 'Storage', t.received_date + interval '2 days', 50.00, 0
+FROM pl_tow_call t
+JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
+JOIN pl_tow_call_details d ON d.tow_call_id = t.id
+WHERE t.received_date >= date_trunc('month', sysdate()) AND t.cleared_date IS NOT NULL AND t.cancel_date IS NULL
+  AND d.id = (SELECT min(d2.id) FROM pl_tow_call_details d2 WHERE d2.tow_call_id = t.id)
+  AND t.id = (SELECT min(t2.id) FROM pl_tow_call t2 WHERE t2.pool_id = p.id AND t2.cleared_date IS NOT NULL
+              AND t2.received_date >= date_trunc('month', sysdate()));
+
+-- On-account changes of last month.
+INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
+SELECT c.id, date_trunc('month', sysdate()) - interval '1 month' + interval '15 days 11 hours',
+       (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 400.00, 'Deposit for the next sale'
+FROM pl_company c WHERE c.code = '5002' AND c.is_buyer = 1;

@@ -11,21 +11,35 @@ ALTER TABLE app_report_catalog ADD CONSTRAINT app_report_catalog_extra_params_ch
     ~ '^(([A-Za-z_][A-Za-z0-9_]*:(string|integer|number)=(@(pool\.[a-z_][a-z0-9_]*|user\.buyer_domain_id|sort)(\|[^\n]*)?|[^@\n][^\n]*|))(\n|$))*$');
 
 CALL public.put_report_entry('REGULAR', 2010, 'Inventory Reports > Schedule Pickup Report', 'SchedulePickupReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SchedulePickupReport.frf',
+    title => 'Schedule Pickup Report For Scheduled Pickups Between %s And %s For\r\n%s, %s, Yard: %s',
+    title_args => '{start_date,end_date,vendor,items,yard}', dialog => 'Schedule Pickup Report', vendor => 1,
+    start_date => 'month_first', end_date => 'today', items => true, company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2020, 'Inventory Reports > Inventory Pending Report', 'InventoryPending1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'InventoryPending.frf', title => 'Inventory Pending Report for Insurance Company\r\n%s, Yard: %s',
+    title_args => '{vendor,yard}', dialog => 'Inventory Pending', vendor => 1, items => true, company_type => true);
 CALL public.put_report_entry('REGULAR', 2030, 'Inventory Reports > Current Inventory', 'CurrentInventory1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CurrentInventory.frf', title => 'Current Inventory Report for Insurance Company\r\n%s,Yard:%s',
+    title_args => '{vendor,yard}', dialog => 'Current Inventory', vendor => 1, items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 2040, 'Inventory Reports > Loader Checkout Report', 'LoaderCheckout1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'LoaderCheckout.frf',
+    title => 'Loader Checkout Report\r\n(Vehicles Sold Still On the Auction LOT)', dialog => 'Loader Checkout',
+    items => true, hint => 'Sold Cars still on the lot...');
 CALL public.put_report_entry('REGULAR', 2050, 'Inventory Reports > Driver (Dispatch) Report', 'DriverDispatchReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DriverDispatchReport.frf', title => 'Driver Dispatch Report for Yard: %s on',
+    title_args => '{yard}', dialog => 'Driver Dispatch Report', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2060, 'Inventory Reports > Driver (Dispatch) Summary Report', 'DriverDispatchSummaryReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DriverDispatchSummaryReport.frf',
+    title => 'Driver Dispatch Summary Report from %s to %s, Yard: %s', title_args => '{start_date,end_date,yard}',
+    dialog => 'Driver Dispatch Summary', start_date => 'prev_month_first', end_date => 'prev_month_last',
+    items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2070, 'Inventory Reports > Driver Pickup List', 'DriverPickupList1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DriverPickupList.frf', title => 'Driver Pickup List for Yard: %s on', title_args => '{yard}',
+    dialog => 'Driver Pickup List', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2080, 'Inventory Reports > Vehicles Ready For Sale', 'CarsReadyForSale1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'CarsReadyForSale.frf', title => 'Vehicles Ready For Sale on %s', title_args => '{start_date}',
+    dialog => 'Ready For Sale', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 2090, 'Inventory Reports > Receivable from Vendors Report (Cars not Sold)', 'ReceivableReport1',
     report_file => 'ReceivableReport.frf', title => 'Receivable from Vendors Report on',
     dialog => 'Receivable from Vendors Report', vendor => 1, start_date => 'today', items => true,
@@ -149,21 +163,49 @@ CALL public.put_report_entry('REGULAR', 3200, 'Accounting Reports > Daily Deposi
     start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, yard => true,
     totals_only => true);
 CALL public.put_report_entry('REGULAR', 3210, 'Accounting Reports > DPV Reports > DPV Vehicles Revenue/Expense (Sold) Breakdown', 'DPVRevenueExpense1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DPVRevenueExpense.frf',
+    title => 'DPV Vehicles Revenue/Expense (Sold Items) Report From %s To %s\r\nYard: %s, Vendor: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,vendor,items}', dialog => 'DPV Revenue/Expense', vendor => 1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 3220, 'Accounting Reports > DPV Reports > DPV Vehicles Expense (Not Sold) Breakdown', 'DPVExpense1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'DPVExpense.frf',
+    title => 'DPV Vehicles Expense (Not Sold Items) Report As of %s by DPV purchased date\r\nYard: %s, Vendor: %s, Items: %s',
+    title_args => '{start_date,yard,vendor,items}', dialog => 'DPV Expense', vendor => 1,
+    start_date => 'prev_month_first', items => true, company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 3230, 'Accounting Reports > Other Reports > Network Vehicles Revenue/Expense Breakdown', 'NetworkRevenueExpense1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'NetworkRevenueExpense.frf',
+    title => 'Network Vehicles Revenue/Expense Report From %s To %s\r\nYard: %s, Vendor: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,vendor,items}', dialog => 'Network Revenue/Expense', vendor => 1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 3240, 'Accounting Reports > Other Reports > Sales Tax Report', 'SalesTaxReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'SalesTaxReport.frf',
+    title => 'Sales Tax Report From %s To %s\r\nYard: %s, Vendor: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,vendor,items}', dialog => 'Sales Tax Report', vendor => 1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 3250, 'Accounting Reports > Other Reports > Buyer Fees Breakdown', 'BuyerFeesReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'BuyerFeesReport.frf', title => 'Buyer Fees Breakdown From %s To %s\r\nYard: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,items}', dialog => 'Buyer Fees', vendor => 1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, company_type => true,
+    yard => true);
 CALL public.put_report_entry('REGULAR', 3260, 'Accounting Reports > Other Reports > Advance Charges Tow Charge Report', 'AdvancePoolTowingReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'AdvancePoolTowingReport.frf',
+    title => 'Advance Charges, Tow Charge Report From %s To %s,\r\n%s, %s, %s',
+    title_args => '{start_date,end_date,vendor,items,yard}', dialog => 'Advance Charges, Tow Charge Report',
+    vendor => 1, start_date => 'prev_month_first', end_date => 'prev_month_last', items => true,
+    company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 3270, 'Accounting Reports > Other Reports > Buyer On Account Report', 'BuyerOnAccountReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'BuyerOnAccountReport.frf', title => 'Buyer On Account Report from %s to %s',
+    title_args => '{start_date,end_date}', dialog => 'Buyer On Account Report', start_date => 'prev_month_first',
+    end_date => 'prev_month_last', extra_params => ARRAY['domain_id:integer=@user.buyer_domain_id']);
 CALL public.put_report_entry('REGULAR', 3280, 'Accounting Reports > Other Reports > Not Sold Cars (NPU, Returns, etc.) Sales Journal', 'NPUorReturnCarsSalesJournal1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'NPUorReturnCarsSalesJournal.frf',
+    title => 'No Sold Cars (NPU, Returs, etc.) Sales Journal Report From %s To %s,\r\n%s, %s, %s',
+    title_args => '{start_date,end_date,vendor,items,yard}',
+    dialog => 'No Sold Cars (NPU, Returs, etc.) Sales Journal Report', vendor => 1, start_date => 'prev_month_first',
+    end_date => 'prev_month_last', items => true, company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 3290, 'Accounting Reports > Accounting Reports > Journal Reports > Cash (Out) Payments Journal', 'CashOutJournalAccounting1',
     report_file => 'CashOutJournalAccounting.frf',
     title => 'Cash (Out) Payments Journal Between %s And %s, For Yard: %s',
@@ -217,7 +259,7 @@ CALL public.put_report_entry('REGULAR', 3390, 'Accounting Reports > Accounting R
 CALL public.put_report_entry('REGULAR', 3400, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Non-Car Sales Journal', 'NonCarSalesJournal1',
     click => 'wcNonCarJournalAccounting1');
 CALL public.put_report_entry('REGULAR', 3410, 'Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Not Sold Cars (NPU, Returns, etc.) Sales Journal', 'NotSoldCarsNpuReturnsEtcSalesJournal1',
-    enabled => false, hint => 'Not available yet');
+    click => 'NPUorReturnCarsSalesJournal1');
 CALL public.put_report_entry('REGULAR', 3420, 'Accounting Reports > Accounting Reports > Journal Reports > Not Sold DPV Cars Report', 'DPVUnsoldAccounting1',
     report_file => 'DPVUnsoldAccounting.frf', title => 'Not Sold DPV Cars Report on %s for Yard: %s',
     title_args => '{start_date,yard}', dialog => 'Not Sold DPV Cars Report', start_date => 'prev_month_last',
@@ -282,27 +324,49 @@ CALL public.put_report_entry('REGULAR', 3580, 'Accounting Reports > Accounting R
     title_args => '{start_date,end_date,yard}', dialog => 'Buyer Payments', start_date => 'prev_month_first',
     end_date => 'prev_month_last', yard => true, totals_only => true);
 CALL public.put_report_entry('REGULAR', 5010, 'Internal Charges > Tow In Status Report', 'TowInReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowInReport.frf', title => 'Tow In Status Report for Yard: %s, Items: %s',
+    title_args => '{yard,items}', dialog => 'Tow In Status Report', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 5020, 'Internal Charges > Relocation Status Report', 'RelocationReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'RelocationReport.frf', title => 'Relocation Status Report for Yard: %s, Items: %s',
+    title_args => '{yard,items}', dialog => 'Relocation Status Report', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 5030, 'Internal Charges > Tow Out Status Report', 'TowOutReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowOutReport.frf', title => 'Tow Out Status Report for Yard: %s, Items: %s',
+    title_args => '{yard,items}', dialog => 'Tow Out Status Report', items => true, yard => true);
 CALL public.put_report_entry('REGULAR', 5040, 'Internal Charges > Internal Towing Report', 'InternalTowReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'InternalTowReport.frf', title => 'Internal Towing Report From %s To %s,\r\nYard: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,items}', dialog => 'Internal Towing Report', vendor => 1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, yard => true,
+    totals_only => true);
 CALL public.put_report_entry('REGULAR', 5050, 'Internal Charges > Internal Charges Paid Report', 'InternalChargesPaidReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'InternalChargesPaidReport.frf',
+    title => 'Internal Charges Paid Report From %s To %s,\r\nYard: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,items}', dialog => 'Internal Charges Paid Report',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, yard => true,
+    totals_only => true);
 CALL public.put_report_entry('REGULAR', 5060, 'Internal Charges > Internal Charges Reimbursment Report', 'InternalChargesReimbursmentReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'InternalChargesReimbursmentReport.frf',
+    title => 'Internal Charges Reimbursment Report From %s To %s,\r\nYard: %s, Items: %s',
+    title_args => '{start_date,end_date,yard,items}', dialog => 'Internal Charges Reimbursment Report',
+    start_date => 'prev_month_first', end_date => 'prev_month_last', items => true, yard => true,
+    totals_only => true);
 CALL public.put_report_entry('REGULAR', 6010, 'Tow Call Reports > Tow Call Efficiency Report', 'TowCallEfficiencyReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowCallEfficiencyReport.frf', title => 'Tow Call Efficiency Report From %s To %s',
+    title_args => '{start_date,end_date}', dialog => 'Tow Call Efficiency Report', vendor => -1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', company_type => true);
 CALL public.put_report_entry('REGULAR', 6020, 'Tow Call Reports > Open Items > Unpaid Storage Inventory', 'TowStorageInventory1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowStorageInventory.frf', title => 'Unpaid Storage Inventory Report',
+    dialog => 'Unpaid Storage Inventory', vendor => -1, company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 6030, 'Tow Call Reports > Open Items > Unpaid Tow Calls', 'TowCallsUnpaidReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowCallsUnpaidReport.frf', title => 'Unpaid Tow Calls Report', dialog => 'Unpaid Tow Calls',
+    vendor => -1, company_type => true);
 CALL public.put_report_entry('REGULAR', 6040, 'Tow Call Reports > Paid Items > Paid Storage Inventory', 'TowStoragePaidInventory1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowStoragePaidInventory.frf', title => 'Paid Storage Inventory Report From %s To %s',
+    title_args => '{start_date,end_date}', dialog => 'Paid Storage Inventory', vendor => -1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', company_type => true, yard => true);
 CALL public.put_report_entry('REGULAR', 6050, 'Tow Call Reports > Paid Items > Paid Tow Calls', 'TowCallsPaidReport1',
-    enabled => false, hint => 'Not available yet');
+    report_file => 'TowCallsPaidReport.frf', title => 'Paid Tow Calls Report From %s To %s',
+    title_args => '{start_date,end_date}', dialog => 'Paid Tow Calls', vendor => -1,
+    start_date => 'prev_month_first', end_date => 'prev_month_last', company_type => true);
 CALL public.put_report_entry('WHOLECAR', 3010, 'Accounting Reports > Daily Deposit From Buyers > Daily Deposit Summary', 'wcDailyDepositSummary1',
     click => 'DailyDepositSummary1');
 CALL public.put_report_entry('WHOLECAR', 3020, 'Accounting Reports > Daily Deposit From Buyers > Detail Daily Deposit Summary', 'wcDetailDailyDepositSummary1',
@@ -380,11 +444,11 @@ CALL public.put_report_entry('WHOLECAR', 3310, 'Accounting Reports > A/R and A/P
 CALL public.put_report_entry('WHOLECAR', 3320, 'Accounting Reports > A/R and A/P Reports > Payable to Sellers Report', 'wcPayableToSellersReport1',
     click => 'PayableReport1');
 CALL public.put_report_entry('WHOLECAR', 3330, 'Accounting Reports > Other Reports > Sales Tax Report', 'wcSalesTaxReport1',
-    enabled => false, hint => 'Not available yet');
+    click => 'SalesTaxReport1');
 CALL public.put_report_entry('WHOLECAR', 3340, 'Accounting Reports > Other Reports > Buyer Fees Breakdown', 'wcBuyerFeesBreakdown1',
-    enabled => false, hint => 'Not available yet');
+    click => 'BuyerFeesReport1');
 CALL public.put_report_entry('WHOLECAR', 3350, 'Accounting Reports > Other Reports > Buyer On Account Report', 'wcBuyerOnAccountReport1',
-    enabled => false, hint => 'Not available yet');
+    click => 'BuyerOnAccountReport1');
 CALL public.put_report_entry('WHOLECAR', 3360, 'Accounting Reports > Accounting Reports > Accounting Data', 'wcAccountingData1',
     click => 'AccountingData1');
 
