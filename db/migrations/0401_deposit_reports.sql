@@ -91,25 +91,28 @@ $sql$, d.kind));
 END
 $$;
 
--- Buyer Payment Breakdown: the buyers' receipts and prepaids of the days, each with its payments.
+-- Buyer Payment Breakdown: the buyers' receipts of the days, each with its payments; a prepaid
+-- (no receipt) stands alone, keyed by its payment's id negated.
 CALL public.put_report_sql(ARRAY['DailyDepositBreakdown.frf'], $sql$
-SELECT D.receipt_id AS RECEIPT_ID, D.receipt_name AS RECEIPT_NAME, min(D.the_date) AS THE_DATE,
+SELECT CASE WHEN D.receipt_id = 0 THEN -D.payment_id ELSE D.receipt_id END AS RECEIPT_ID, D.receipt_name AS RECEIPT_NAME,
+ min(D.the_date) AS THE_DATE,
  min(D.paid_by) AS PAID_BY, count(*) AS PAYMENTS, sum(D.amount) AS AMOUNT
 FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_day,
  to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_day) PRM
 JOIN vw_pl_report_deposit D ON D.pool_id = PRM.pool_id AND D.deposit_date BETWEEN PRM.start_day AND PRM.end_day
 WHERE D.deposit_kind IN ('BUYER', 'FLOOR PLAN')
-GROUP BY D.receipt_id, D.receipt_name, CASE WHEN D.receipt_id = 0 THEN D.payment_id END
-ORDER BY min(D.the_date), D.receipt_id
+GROUP BY 1, D.receipt_name
+ORDER BY min(D.the_date), 1
 $sql$);
 CALL public.put_report_sql(ARRAY['DailyDepositBreakdown.frf.2'], $sql$
-SELECT D.receipt_id AS RECEIPT_ID, D.payment_type AS PAYMENT_TYPE, D.doc_number AS DOC_NUMBER, D.paid_by AS PAID_BY,
+SELECT CASE WHEN D.receipt_id = 0 THEN -D.payment_id ELSE D.receipt_id END AS RECEIPT_ID, D.payment_type AS PAYMENT_TYPE,
+ D.doc_number AS DOC_NUMBER, D.paid_by AS PAID_BY,
  D.till_number AS TILL_NUMBER, D.amount AS AMOUNT
 FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_day,
  to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_day) PRM
 JOIN vw_pl_report_deposit D ON D.pool_id = PRM.pool_id AND D.deposit_date BETWEEN PRM.start_day AND PRM.end_day
 WHERE D.deposit_kind IN ('BUYER', 'FLOOR PLAN')
-ORDER BY D.receipt_id, D.payment_type_id, D.payment_id
+ORDER BY 1, D.payment_type_id, D.payment_id
 $sql$);
 
 -- Buyer Payment Breakdown By Yards: the items paid on the buyers' completed receipts of the days,

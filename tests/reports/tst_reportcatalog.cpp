@@ -298,6 +298,7 @@ private Q_SLOTS:
         QTest::newRow("pool column with default") << "avg_fee:string=@pool.avg_buyer_fee|0" << true << "pool.avg_buyer_fee" << "0";
         QTest::newRow("sort as days") << "days:integer=@sort|30" << true << "sort" << "30";
         QTest::newRow("session domain") << "domain_id:integer=@user.buyer_domain_id" << true << "user.buyer_domain_id" << "";
+        QTest::newRow("pool column as a number") << "avg_fee:number=@pool.avg_buyer_fee|0" << true << "pool.avg_buyer_fee" << "0";
         QTest::newRow("unknown source") << "x:string=@session.password" << false << "" << "";
         QTest::newRow("unknown type") << "x:float=1" << false << "" << "";
     }
@@ -313,6 +314,35 @@ private Q_SLOTS:
             QCOMPARE(param.Source, source);
             QCOMPARE(param.Default, fallback);
         }
+    }
+
+    // The pool's average buyer fee reaches the report only as a number, bound as its decimal
+    // text: a blank or any other text (a formula, a list, a second statement) is sent as 0.
+    void numberParameter_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("blanks") << "  " << "0";
+        QTest::newRow("decimal") << "12.5" << "12.5";
+        QTest::newRow("blanks around") << " 210.00 " << "210.00";
+        QTest::newRow("negative") << "-3" << "-3";
+        QTest::newRow("words") << "abc" << "0";
+        QTest::newRow("exponent") << "1e5" << "0";
+        QTest::newRow("comma decimal") << "12,5" << "0";
+        QTest::newRow("statement") << "0); delete from pl_pool; --" << "0";
+        QTest::newRow("other digits") << QStringLiteral("\u0661\u0662") << "0";
+    }
+    void numberParameter()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sent);
+        TReportExtraParam param;
+        QVERIFY(TReportExtraParam::Parse(QStringLiteral("avg_fee:number=@pool.avg_buyer_fee|0"), param));
+        ParamList params;
+        AppendReportExtraParam(params, param, stored);
+        QCOMPARE(params.asString("avg_fee"), sent);
+        QCOMPARE(ReportNumberText(stored), sent);
     }
 
     void plainCaptions()

@@ -12,6 +12,7 @@
 #include "printing/export/reportrows.h"
 #include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
+#include "common/money.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,45 @@ void appendExtras(const TReportCatalogEntry &entry, const TReportFilterState &st
             value = db.value(QStringLiteral("SELECT %1::text FROM pl_pool WHERE code = 'DEMO'").arg(extra.Source.mid(5))).toString();
         AppendReportExtraParam(params, extra, value);
     }
+}
+
+// The common parameters of a report run on fixed days: the demo pool, every vendor, item, yard
+// and company type.
+ParamList fixtureParams(TestDb &db, const QString &startDate, const QString &endDate)
+{
+    ParamList params;
+    params.add(QStringLiteral("pool_id"), db.value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toLongLong());
+    params.add(QStringLiteral("vendor_type"), qint64(0));
+    params.add(QStringLiteral("yard_id"), qint64(0));
+    params.add(QStringLiteral("predicate"),
+               QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company "
+                              "where domain_id=%1 and is_vendor=1) ")
+                   .arg(db.value(QStringLiteral("SELECT vendor_domain_id FROM pl_pool WHERE code = 'DEMO'")).toInt()));
+    params.add(QStringLiteral("items"), QStringLiteral("0,1"));
+    params.add(QStringLiteral("parties"), QString());
+    params.add(QStringLiteral("start_date"), startDate);
+    params.add(QStringLiteral("end_date"), endDate);
+    params.add(QStringLiteral("sort_order"), QString());
+    params.add(QStringLiteral("saleline_id"), qint64(0));
+    params.add(QStringLiteral("auction_id"), qint64(0));
+    params.add(QStringLiteral("vendor_id"), qint64(0));
+    params.add(QStringLiteral("avg_fee"), QStringLiteral("0"));
+    params.add(QStringLiteral("domain_id"), qint64(0));
+    return params;
+}
+
+Money moneyOf(const QVariant &value)
+{
+    return Money::fromVariant(value).value_or(Money());
+}
+
+qsizetype columnOf(const ResultRows &rows, const QString &name)
+{
+    for (qsizetype i = 0; i < rows.columns.size(); ++i) {
+        if (rows.columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -251,6 +291,16 @@ private Q_SLOTS:
                 QVERIFY2(printed.contains(poolName), qPrintable(entry.ReportFile + u" does not show the pool"));
                 const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
                 QVERIFY2(squeezed(printed).contains(squeezed(title)), qPrintable(entry.ReportFile + u" does not show its title"));
+            }
+            // A report with detail lines prints them under its rows (their titles come with them).
+            if (entry.DetailQuery && !totalsOnly) {
+                QVERIFY2(!detail.rows.isEmpty(), qPrintable(entry.ReportFile + u".2 gives no detail line on the demo"));
+                for (const Band &band : std::as_const(layout->bands)) {
+                    for (const ReportObject &object : band.objects) {
+                        if (object.name.startsWith(QLatin1String("DetailTitle")))
+                            QVERIFY2(printed.contains(object.text), qPrintable(entry.ReportFile + u" prints no detail line"));
+                    }
+                }
             }
             if (m_ownLayouts.contains(entry.ReportFile)) {
                 const int printedRows = int(ReportRows(renderer.pages()).size());
@@ -568,6 +618,208 @@ private Q_SLOTS:
         }
         for (const QString &action : std::as_const(named))
             QVERIFY2(defined.value(action) == 1, qPrintable(action + u" is defined " + QString::number(defined.value(action)) + u" times"));
+    }
+
+    // Money taken on a day of its own (7 January 2030) as every deposit report counts it: only
+    // money received on completed receipts or as prepaids, never what was paid back, put on
+    // account or taken on a receipt still open; the till report as before (its tills only).
+    void depositTotals_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("till");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("summary by kind") << "DailyDepositSummary.frf" << ""
+                                         << "Cash 100.00 | Check 250.50 | Credit Card 75.25 | Wire 20.00 | Floor Plan 1000.00 = 1445.75";
+        QTest::newRow("every payment") << "DetailDailyDepositSummary.frf" << "" << "= 1445.75";
+        QTest::newRow("bank deposit of buyers") << "BuyerDepositForBank.frf" << "" << "= 445.75";
+        QTest::newRow("accepted tills only") << "BuyerDepositForBankAccepted.frf" << "" << "= 75.25";
+        QTest::newRow("every till") << "BuyerDepositForBankWithTills.frf" << "0" << "= 425.75";
+        QTest::newRow("the accepted till") << "BuyerDepositForBankWithTills.frf" << "{accepted}" << "= 75.25";
+        QTest::newRow("floor plans") << "FloorPlanDepositForBank.frf" << "" << "= 1000.00";
+        QTest::newRow("floor plan till") << "FloorPlanDepositForBankWithTills.frf" << "0" << "= 1000.00";
+        QTest::newRow("by receipt") << "DailyDepositBreakdown.frf" << "" << "= 1445.75";
+        QTest::newRow("cash receipts journal") << "CashReceiptJournal.frf" << "" << "= 1445.75";
+    }
+    void depositTotals()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, file);
+        QFETCH(QString, till);
+        QFETCH(QString, expected);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     u AS (SELECT id FROM quendrix.app_users WHERE username = 'clerk' AND logindomain = 'DEMO'),
+     t AS (INSERT INTO quendrix.pl_till (pool_id, user_id, the_date, closed, accepted_date, type)
+           SELECT p.id, u.id, '2030-01-07 08:00', 1, CASE WHEN v.accepted THEN timestamp '2030-01-07 17:00' END, 'BUYER'
+           FROM p, u, (VALUES (false), (true)) AS v (accepted) RETURNING id, accepted_date),
+     r AS (INSERT INTO quendrix.pl_buyer_payment_receipt (name, the_date, pool_id, is_draft, receipt_done, complex)
+           SELECT v.name, '2030-01-07', p.id, v.draft, v.done, 0 FROM p, (VALUES ('Done', 0, 1), ('Open', 1, 0)) AS v (name, draft, done)
+           RETURNING id, name)
+INSERT INTO quendrix.pl_buyer_payment (receipt_id, the_date, payment_type_id, amount, outgoing, doc_number, company_id,
+                                       vendor_or_buyer, till_number, pool_id)
+SELECT (SELECT r.id FROM r WHERE r.name = v.receipt), timestamp '2030-01-07' + v.hour * interval '1 hour', v.kind, v.amount,
+       v.outgoing, v.doc, (SELECT c.id FROM quendrix.pl_company c WHERE c.code = '5002' AND c.is_buyer = 1), 'BUYER',
+       CASE v.till WHEN 1 THEN (SELECT t.id FROM t WHERE t.accepted_date IS NULL)
+                   WHEN 2 THEN (SELECT t.id FROM t WHERE t.accepted_date IS NOT NULL) END, p.id
+FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done', 1, 10), (8, 75.25, 0, '9001', NULL, 2, 11),
+                (10, 1000.00, 0, '5513', 'Done', 1, 12), (9, 20.00, 0, '88', NULL, 0, 13), (6, 40.00, 0, NULL, 'Done', 1, 14),
+                (2, 30.00, 1, '7001', 'Done', 0, 15), (1, 500.00, 0, NULL, 'Open', 0, 16))
+    AS v (kind, amount, outgoing, doc, receipt, till, hour))"));
+        const QString accepted = server.query(QStringLiteral("SELECT max(id) FROM quendrix.pl_till WHERE accepted_date = '2030-01-07 17:00'"),
+                                              ParamList()).rows.value(0).value(0).toString();
+        beginSessionInTransaction(server);
+        ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QStringLiteral("07-JAN-2030"));
+        params.add(QStringLiteral("till"), (till == u"{accepted}" ? accepted : till).toLongLong());
+        ResultRows rows;
+        try {
+            rows = server.query(reportSql(*m_demo, file), params);
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        const qsizetype amount = columnOf(rows, QStringLiteral("AMOUNT"));
+        QVERIFY(amount >= 0);
+        Money total;
+        QStringList kinds;
+        for (const QVariantList &row : std::as_const(rows.rows)) {
+            const Money value = moneyOf(row.at(amount).toString());
+            total += value;
+            if (file == u"DailyDepositSummary.frf")
+                kinds << row.at(columnOf(rows, QStringLiteral("PAYMENT_TYPE"))).toString() + u' ' + value.toDecimalText();
+        }
+        kinds << QStringLiteral("= ") + total.toDecimalText();
+        QCOMPARE(kinds.join(QStringLiteral(" | ")).replace(QStringLiteral(" | ="), QStringLiteral(" =")), expected);
+    }
+
+    // An amount owed falls in the column of its age on the report day: under 30 days current,
+    // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more.
+    void ageColumns_data()
+    {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QString>("buyerColumn");
+        QTest::addColumn<QString>("vendorColumn");
+        QTest::newRow("0 days") << 0 << "CURRENT_AMT" << "CURRENT_AMT";
+        QTest::newRow("29 days") << 29 << "CURRENT_AMT" << "CURRENT_AMT";
+        QTest::newRow("30 days") << 30 << "DAYS_30" << "DAYS_30";
+        QTest::newRow("59 days") << 59 << "DAYS_30" << "DAYS_30";
+        QTest::newRow("60 days") << 60 << "DAYS_60" << "DAYS_60";
+        QTest::newRow("89 days") << 89 << "DAYS_60" << "DAYS_60";
+        QTest::newRow("90 days") << 90 << "DAYS_90" << "DAYS_90";
+        QTest::newRow("119 days") << 119 << "DAYS_90" << "DAYS_90";
+        QTest::newRow("120 days") << 120 << "DAYS_120" << "DAYS_90";
+        QTest::newRow("after the report day") << -3 << "" << "";
+    }
+    void ageColumns()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(int, age);
+        QFETCH(QString, buyerColumn);
+        QFETCH(QString, vendorColumn);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        // A buyer's open A/R charge and a charge on a vendor's unsold vehicle, both of that age.
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     i AS (INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created)
+           SELECT p.id, 990101, 2015, 'FORD', 'FOCUS', (SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c
+           ON c.id = o.company_id WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1), 0, 0 FROM p
+           RETURNING id),
+     c AS (INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+           SELECT i.id, 6, 'Fixture age', 12.34, date '2030-01-07' - %1 + interval '11 hours' FROM i RETURNING id)
+INSERT INTO quendrix.pl_company_charges (company_id, filing_id, date_time, charge_name, amount, pool_id, vendor_or_buyer)
+SELECT (SELECT c.id FROM quendrix.pl_company c WHERE c.code = '5003' AND c.is_buyer = 1), 0,
+       date '2030-01-07' - %1 + interval '11 hours', 'Fixture age', 12.34, p.id, 'BUYER'
+FROM p, c)").arg(age));
+        beginSessionInTransaction(server);
+        ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QString());
+        QStringList found;
+        try {
+            for (const char *file : {"AgedReceivableFromARReport.frf", "AgedReceivableReport.frf"}) {
+                const ResultRows rows = server.query(reportSql(*m_demo, QLatin1String(file)), params);
+                QString column;
+                for (const QVariantList &row : rows.rows) {
+                    if (row.at(columnOf(rows, QStringLiteral("ITEM_NAME"))).toString() != u"Fixture age")
+                        continue;
+                    for (const char *bucket : {"CURRENT_AMT", "DAYS_30", "DAYS_60", "DAYS_90", "DAYS_120"}) {
+                        const QVariant cell = row.at(columnOf(rows, QLatin1String(bucket)));
+                        if (!cell.isNull()) {
+                            QCOMPARE(moneyOf(cell.toString()), moneyOf(QStringLiteral("12.34")));
+                            column += QLatin1String(bucket);
+                        }
+                    }
+                }
+                found << column;
+            }
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(found, (QStringList{buyerColumn, vendorColumn}));
+    }
+
+    // Last month's journal in the demo, as the journal reports print it, adds up to what the
+    // Accounting tab lists for the month, kind by kind.
+    void journalTotalsAsTheAccountingTab_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("kinds");
+        const QStringList payments{"VENDOR VPAY", "VENDOR ARPAY", "BUYER PAYMENT"};
+        QTest::newRow("all data") << QStringList{"AccountingData.frf"} << QStringList();
+        QTest::newRow("sales") << QStringList{"SalesJournal_AllAccounting.frf"} << QStringList{"CAR SALE"};
+        QTest::newRow("proceeds and DPV") << QStringList{"AC_AuctionProceeds.frf", "AC_DPVCosts.frf", "AC_DPVProceeds.frf"}
+                                          << QStringList{"CAR SALE"};
+        QTest::newRow("sales by DPV step") << QStringList{"SalesJournal_RegAccounting.frf", "SalesJournal_1stAccounting.frf",
+                                                          "SalesJournal_2ndAccounting.frf", "NonCarSalesOnly"}
+                                           << QStringList{"CAR SALE"};
+        QTest::newRow("seller charges") << QStringList{"AC_SallerCharges.frf"} << QStringList{"CAR CHARGE"};
+        QTest::newRow("buyer fees") << QStringList{"AC_BuyerFees.frf"} << QStringList{"CAR FEE"};
+        QTest::newRow("A/R charges") << QStringList{"AC_MiscellaneousCharges.frf"} << QStringList{"VENDOR ARCHG", "BUYER ARCHG"};
+        QTest::newRow("payments by side") << QStringList{"AC_SellerPayments.frf", "AC_BuyerPayments.frf"} << payments;
+        QTest::newRow("money in and out") << QStringList{"CashInJournalAccounting.frf", "CashOutJournalAccounting.frf"} << payments;
+    }
+    void journalTotalsAsTheAccountingTab()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, kinds);
+        const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+        const auto day = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
+        ServerSql server(*m_demo);
+        beginSession(server);
+        ParamList params = fixtureParams(*m_demo, day(first), day(first.addMonths(1).addDays(-1)));
+        Money printed;
+        Money tab;
+        try {
+            for (const QString &file : std::as_const(files)) {
+                // The non-vehicle items' sales: the non-car journal less its fees and charges.
+                const bool nonCarSales = file == u"NonCarSalesOnly";
+                const ResultRows rows = server.query(reportSql(*m_demo, nonCarSales ? QStringLiteral("NonCarJournalAccounting.frf") : file), params);
+                for (const QVariantList &row : rows.rows) {
+                    if (!nonCarSales || row.at(columnOf(rows, QStringLiteral("ENTRY_KIND"))).toString() == u"CAR SALE")
+                        printed += moneyOf(row.at(columnOf(rows, QStringLiteral("AMOUNT"))).toString());
+                }
+            }
+            ParamList tabParams;
+            tabParams.add(QStringLiteral("period"), first.toString(Qt::ISODate));
+            tabParams.add(QStringLiteral("kinds"), kinds.join(u','));
+            // The Accounting tab's list of the month: v_pl_accounting of the period.
+            const ResultRows rows = server.query(
+                QStringLiteral("SELECT coalesce(sum(trans_amount), 0)::text, count(*) FROM v_pl_accounting "
+                               "WHERE period = cast(:period as timestamp) AND (cast(:kinds as text) = '' "
+                               "OR trans_class || ' ' || trans_type = ANY (string_to_array(cast(:kinds as text), ',')))"),
+                tabParams);
+            tab = moneyOf(rows.rows.value(0).value(0).toString());
+            QVERIFY2(rows.rows.value(0).value(1).toInt() > 0, "the demo has no such entries last month");
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(printed.toDecimalText(), tab.toDecimalText());
     }
 
     void onlyMigrationsWriteTheCatalogue()

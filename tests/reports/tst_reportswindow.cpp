@@ -41,7 +41,8 @@ const QList<ColumnDesc> kPoolColumns = {
     {QStringLiteral("phone"), ColumnType::String, 20},      {QStringLiteral("fax"), ColumnType::String, 20},
     {QStringLiteral("web_site"), ColumnType::String, 40},   {QStringLiteral("next_auction_date"), ColumnType::DateTime, 0},
     {QStringLiteral("last_auction_date"), ColumnType::DateTime, 0}, {QStringLiteral("carfax_file_prefix"), ColumnType::String, 20},
-    {QStringLiteral("carfax_email"), ColumnType::String, 50},       {QStringLiteral("aspa_email"), ColumnType::String, 50}};
+    {QStringLiteral("carfax_email"), ColumnType::String, 50},       {QStringLiteral("aspa_email"), ColumnType::String, 50},
+    {QStringLiteral("avg_buyer_fee"), ColumnType::String, 20}};
 
 const QStringList kXlsColumns = {QStringLiteral("id"),          QStringLiteral("sdesc"),       QStringLiteral("svalue"),
                                  QStringLiteral("svalue1"),     QStringLiteral("svalue3"),     QStringLiteral("report_name"),
@@ -54,6 +55,8 @@ public:
     QList<QVariantList> xlsRows;
     QList<QVariantList> catalog;
     bool emptyReport = false;
+    // The pool's average buyer fee as Configuration stores it (a text).
+    QString avgBuyerFee = QStringLiteral("12.5");
     // Answers a partner file's query first (the header and rows); may throw as the server does.
     std::function<bool(const QString &sql, const ParamList &params, QList<ColumnDesc> &columns, QList<QVariantList> &rows)>
         partner;
@@ -82,7 +85,7 @@ protected:
             rows.append({qint64(3), QStringLiteral("Demo Auto Pool"), QStringLiteral("DEMO"), QStringLiteral("DEMO"),
                          QStringLiteral("(863) 555-0100"), QStringLiteral("(863) 555-0101"), QStringLiteral("www.demo.test"),
                          QDateTime(QDate(2026, 12, 14), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(10, 0)),
-                         QStringLiteral("DEMO_CFX_"), QStringLiteral("history@carfax.example.com"), QString()});
+                         QStringLiteral("DEMO_CFX_"), QStringLiteral("history@carfax.example.com"), QString(), avgBuyerFee});
         } else if (sql.contains(u"from app_report_catalog")) {
             for (const char *name : {"menu", "position", "menu_path", "component_name", "enabled", "hint", "action_name",
                                      "click_target", "report_file", "title_format", "title_args", "dialog_caption",
@@ -603,6 +606,65 @@ private Q_SLOTS:
         const ParamList sent = dm->connection.queriesExcept({QStringLiteral("from pl_pool")}).last().params;
         QCOMPARE(sent.asString(param.toLatin1().constData()), expected);
         QVERIFY2(window->PreviewTitle().endsWith(titleEnd), qPrintable(window->PreviewTitle()));
+    }
+
+    // The whole-car menu's seller entries run the vendor entries (their dialogs say "Vendor") and
+    // Run Last Report names the vendor entry; the pool's average buyer fee goes as a number only.
+    // A disabled entry and the entries of a disabled submenu stay disabled and run nothing.
+    void sellerEntriesAndDisabledItems_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("a decimal") << "12.5" << "12.5";
+        QTest::newRow("blanks") << "  " << "0";
+        QTest::newRow("not a number") << "abc" << "0";
+    }
+    void sellerEntriesAndDisabledItems()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sent);
+        dm->connection.avgBuyerFee = stored;
+        QVariantList vendors = row(QStringLiteral("REGULAR"), 2090,
+                                   QStringLiteral("Inventory Reports > Receivable from Vendors Report (Cars not Sold)"),
+                                   QStringLiteral("ReceivableReport1"), QStringLiteral("CarsForNextAuction.frf"),
+                                   QStringLiteral("Receivable from Vendors Report on"), QString(), QString(), QString(),
+                                   QStringLiteral("avg_fee:number=@pool.avg_buyer_fee|0"));
+        vendors[11] = QStringLiteral("Receivable from Vendors Report");
+        QVariantList old = row(QStringLiteral("REGULAR"), 3440,
+                               QStringLiteral("Accounting Reports > Accounting Reports > Journal Reports > Sales Journals > Sales (DPV) Journal (Old)"),
+                               QStringLiteral("SalesDPVJournalAccounting1"), QStringLiteral("CarsForNextAuction.frf"));
+        old[4] = QStringLiteral("0");
+        QVariantList oldMenu = row(QStringLiteral("REGULAR"), 3495, QStringLiteral("Accounting Reports > Accounting Reports > Journal Reports (Old)"),
+                                   QStringLiteral("JournalReportsOld1"), QString());
+        oldMenu[4] = QStringLiteral("0");
+        dm->connection.catalog << vendors << old << oldMenu
+                               << row(QStringLiteral("REGULAR"), 3500,
+                                      QStringLiteral("Accounting Reports > Accounting Reports > Journal Reports (Old) > Cash Receipts Journal"),
+                                      QStringLiteral("OldCashReceiptsJournal1"), QString(), QString(), QString(), QString(),
+                                      QStringLiteral("CarsforNextAuction1"))
+                               << row(QStringLiteral("WHOLECAR"), 3270,
+                                      QStringLiteral("Accounting Reports > A/R and A/P Reports > Receivable from Sellers Report (Cars not Sold)"),
+                                      QStringLiteral("wcReceivableFromSellers1"), QString(), QString(), QString(), QString(),
+                                      QStringLiteral("ReceivableReport1"));
+        window->LoadCatalog();
+
+        window->FindItem(QStringLiteral("wcReceivableFromSellers1"))->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().Caption, QStringLiteral("Receivable from Vendors Report"));
+        QCOMPARE(window->LastReportItem(), window->FindItem(QStringLiteral("ReceivableReport1")));
+        QCOMPARE(window->btnRunLastReport->toolTip(), QStringLiteral("Run: Receivable from Vendors Report (Cars not Sold)"));
+        const ParamList params = dm->connection.queriesExcept({QStringLiteral("from pl_pool")}).last().params;
+        QCOMPARE(params.asString("avg_fee"), sent);
+
+        QAction *disabled = window->FindItem(QStringLiteral("SalesDPVJournalAccounting1"));
+        QVERIFY(disabled);
+        QVERIFY(!disabled->isEnabled());
+        disabled->trigger();
+        QAction *oldJournals = window->FindItem(QStringLiteral("JournalReportsOld1"));
+        QVERIFY(oldJournals && oldJournals->menu());
+        QVERIFY(!oldJournals->isEnabled());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(window->LastReportItem(), window->FindItem(QStringLiteral("ReceivableReport1")));
     }
 
     // An entry still waiting for its report stands disabled with its hint and runs nothing; a
