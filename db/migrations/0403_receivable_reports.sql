@@ -65,7 +65,8 @@ GRANT SELECT ON vw_pl_report_owed TO zelto_user, zelto_admin;
 
 -- The lists and their aged forms: one SQL per layout, over the amounts of its kinds owed on the
 -- report day, with the dialog's choices (a vendor choice, items, company type and yard where the
--- entry asks them; not asked, they take every row).
+-- entry asks them; not asked, they take every row). The vendor choice keeps the vehicles of the
+-- chosen vendors; an A/R charge without a vehicle stays.
 DO $$
 DECLARE
     d record;
@@ -95,7 +96,7 @@ JOIN vw_pl_report_owed W ON W.pool_id = PRM.pool_id AND W.owed_kind IN (%1$s) AN
 WHERE pl_report_yard_match(PRM.yard_id, W.location_id, W.network_pool)
  AND (PRM.items IS NULL OR W.not_vehicle = ANY (cast(string_to_array(PRM.items, ',') as integer[])))
  AND (PRM.vendor_type IN (0, -1) OR PRM.vendor_type IS NULL OR W.company_type_id = PRM.vendor_type)
- AND (PRM.predicate IS NULL OR W.filing_id IN (SELECT pl_report_offices(PRM.predicate)))
+ AND (PRM.predicate IS NULL OR W.filing_id IS NULL OR W.filing_id IN (SELECT pl_report_offices(PRM.predicate)))
 ORDER BY W.company_name, W.office_name, W.owed_date, W.ctrl_num, W.item_id
 $sql$, d.kinds, d.top, CASE WHEN d.by_vendor THEN 'cast(:predicate as text)' ELSE 'cast(NULL as text)' END));
     END LOOP;
