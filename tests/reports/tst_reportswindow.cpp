@@ -624,6 +624,10 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, sent);
         dm->connection.avgBuyerFee = stored;
+        dm->qryPool->Close();
+        dm->qryPool->Open();
+        dm->connection.setReportSql(QStringLiteral("CarsForNextAuction.frf"),
+                                    QStringLiteral("select run_number, ctrl_num from x where f = :avg_fee"));
         QVariantList vendors = row(QStringLiteral("REGULAR"), 2090,
                                    QStringLiteral("Inventory Reports > Receivable from Vendors Report (Cars not Sold)"),
                                    QStringLiteral("ReceivableReport1"), QStringLiteral("CarsForNextAuction.frf"),
