@@ -29,12 +29,12 @@ BEGIN
         -- Called in, not picked up yet.
         ('InventoryPending.frf',
          $f$I.call_date AS GROUP_DAY, I.dispatch_driver AS DRIVER, concat_ws(', ', I.location_city, I.location_state) AS PICKUP_PLACE,
- current_date - I.call_date::date AS DAYS$f$,
+ cast(current_date AS date) - cast(I.call_date AS date) AS DAYS$f$,
          $f$I.call_date IS NOT NULL AND I.pickup_date IS NULL AND I.closed_date IS NULL$f$, 'I.call_date'),
         -- On the lot: moved in, not sold or gone.
         ('CurrentInventory.frf',
          $f$I.moved_to_lot_date AS GROUP_DAY, V.yard_name AS YARD_NAME, concat_ws(' ', I.lot_row, I.lot_slot) AS ROW_SLOT,
- current_date - I.moved_to_lot_date::date AS DAYS$f$,
+ cast(current_date AS date) - cast(I.moved_to_lot_date AS date) AS DAYS$f$,
          $f$I.moved_to_lot_date IS NOT NULL AND I.sale_date IS NULL AND I.offlot_date IS NULL AND I.closed_date IS NULL$f$,
          'V.vendor_name, V.office_name, I.ctrl_num'),
         -- Sold, still on the lot.
