@@ -28,7 +28,7 @@
 
 namespace {
 
-qint64 current(const TAstaClientDataSet *data, const char *field)
+qint64 numberAt(const TAstaClientDataSet *data, const char *field)
 {
     return TBuyerDeskActions::CurrentNumber(data, field);
 }
@@ -164,12 +164,12 @@ TdmMain *TBuyerReceiptUpkeep::dataModule() const
 
 qint64 TBuyerReceiptUpkeep::receiptId() const
 {
-    return current(m_desk->adsBuyerReceipts, "id");
+    return numberAt(m_desk->adsBuyerReceipts, "id");
 }
 
 qint64 TBuyerReceiptUpkeep::receiptCar(const char *field) const
 {
-    return current(m_desk->adsReceiptCars, field);
+    return numberAt(m_desk->adsReceiptCars, field);
 }
 
 void TBuyerReceiptUpkeep::UpdateActions()
@@ -359,7 +359,7 @@ void TBuyerReceiptUpkeep::printEveryVehicle(const QString &document, const QStri
 void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
 {
     TAstaClientDataSet *list = receiptCar ? m_desk->adsReceiptCars : m_desk->adsUnpaid;
-    const qint64 car = current(list, "inventory_id");
+    const qint64 car = numberAt(list, "inventory_id");
     if (car <= 0 || !dataModule())
         return;
     QString refusal;
@@ -369,7 +369,7 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
         return;
     }
     const auto find = [](const QString &name) { return TfrmChildCarData::FindReportFile ? TfrmChildCarData::FindReportFile(name) : name; };
-    const QString output = TPdfFormService::CacheOutputPath(QString::number(current(list, "ctrl_num")));
+    const QString output = TPdfFormService::CacheOutputPath(QString::number(numberAt(list, "ctrl_num")));
     TPdfFormService service(dataModule());
     if (!service.FillOneVehicle(QString::number(car), find(item.FileName), queryFile->isEmpty() ? QString() : find(*queryFile), output)) {
         QMessageBox::critical(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
