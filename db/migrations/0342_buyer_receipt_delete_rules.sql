@@ -24,7 +24,7 @@ BEGIN
         RETURN 'There is no such buyer receipt.';
     END IF;
     IF NOT ikeep AND NOT pl_session_action_right('actDeleteReceiptRestricted') AND NOT session_is_admin()
-       AND trunc(nvl(r.the_date, sysdate())) < trunc(sysdate())
+       AND coalesce(trunc(r.the_date) < trunc(sysdate()), true)
        AND (EXISTS (SELECT 1 FROM pl_buyer_payment WHERE receipt_id = r.id)
             OR EXISTS (SELECT 1 FROM pl_auction_inventory WHERE receipt_id = r.id)) THEN
         RETURN 'Only receipts of today or without vehicles and payments may be deleted.';

@@ -1016,9 +1016,18 @@ private Q_SLOTS:
             m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE control = 'actDeleteReceiptRestricted'"));
         });
         QCOMPARE(call(m_hostile, deleting.arg(cases.at(0).receipt)), QStringList{QStringLiteral("There is no such buyer receipt.")});
-        QCOMPARE(call(m_clerk, deleting.arg(cases.at(0).receipt)),
-                 QStringList{QStringLiteral("Only receipts of today or without vehicles and payments may be deleted.")});
-        QCOMPARE(call(m_clerk, deleting.arg(cases.at(1).receipt)), QStringList{QString()});
+        // A cashier (user 12 of role 1) whom the role denies the restricted delete.
+        const auto cashierAnswers = [this](qint64 receipt, const QString &expected) {
+            return m_db->execAsSession(m_pool, 12, QStringLiteral("cashier"), false,
+                                       QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM "
+                                                      "pkg_pl_complex_payment.delete_buyer_payment_type_2(%1); IF r IS DISTINCT FROM '%2' "
+                                                      "THEN RAISE EXCEPTION 'answered: %', r; END IF; END $$")
+                                           .arg(receipt)
+                                           .arg(expected));
+        };
+        QCOMPARE(cashierAnswers(cases.at(0).receipt, QStringLiteral("Only receipts of today or without vehicles and payments may be deleted.")),
+                 QString());
+        QCOMPARE(cashierAnswers(cases.at(1).receipt, QString()), QString());
         allowAgain.dismiss();
         m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE control = 'actDeleteReceiptRestricted'"));
         QCOMPARE(call(m_clerk, deleting.arg(cases.at(0).receipt)), QStringList{QString()});
