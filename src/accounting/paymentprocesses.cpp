@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,14 +62,32 @@ const QString kChecksSql = QStringLiteral(
     "order by 1, 3, 7, 9");
 
 const QList<TListColumn> kCarColumns = {
-    {QStringLiteral("vendor_name"), QStringLiteral("Vendor Name"), 24}, {QStringLiteral("payee"), QStringLiteral("Payee"), 24},
-    {QStringLiteral("sale_date"), QStringLiteral("Sale Date"), 11},     {QStringLiteral("vehicle"), QStringLiteral("Vehicle"), 24},
-    {QStringLiteral("short_name"), QStringLiteral("Yard"), 8},         {QStringLiteral("ctrl_num"), QStringLiteral("Stock #"), 9},
+    {QStringLiteral("vendor_name"), QStringLiteral("Vendor Name"), 28}, {QStringLiteral("payee"), QStringLiteral("Payee"), 32},
+    {QStringLiteral("sale_date"), QStringLiteral("Sale Date"), 20},     {QStringLiteral("vehicle"), QStringLiteral("Vehicle"), 30},
+    {QStringLiteral("short_name"), QStringLiteral("Yard"), 12},        {QStringLiteral("ctrl_num"), QStringLiteral("Stock #"), 8},
     {QStringLiteral("proceeds"), QStringLiteral("Proceeds/LOS"), 12}};
 const QList<TListColumn> kCheckColumns = {
-    {QStringLiteral("vendor_name"), QStringLiteral("Vendor Name"), 24}, {QStringLiteral("payee"), QStringLiteral("Payee"), 24},
-    {QStringLiteral("description"), QStringLiteral("Description"), 30}, {QStringLiteral("the_date"), QStringLiteral("Check Date"), 11},
-    {QStringLiteral("num"), QStringLiteral("Check #"), 11},            {QStringLiteral("amount"), QStringLiteral("Check Amount"), 12}};
+    {QStringLiteral("vendor_name"), QStringLiteral("Vendor Name"), 28}, {QStringLiteral("payee"), QStringLiteral("Payee"), 32},
+    {QStringLiteral("description"), QStringLiteral("Description"), 36}, {QStringLiteral("the_date"), QStringLiteral("Check Date"), 12},
+    {QStringLiteral("num"), QStringLiteral("Check #"), 9},             {QStringLiteral("amount"), QStringLiteral("Check Amount"), 12}};
+
+// The processes' columns: the common ones, then the kind flags each window shows.
+QList<TListColumn> processColumns(const QStringList &kinds)
+{
+    QList<TListColumn> columns = {{QStringLiteral("id"), QStringLiteral("Payment Id"), 9},
+                                  {QStringLiteral("user_id"), QStringLiteral("User Id"), 7},
+                                  {QStringLiteral("username"), QStringLiteral("Login Name"), 12},
+                                  {QStringLiteral("fullname"), QStringLiteral("User Name"), 18},
+                                  {QStringLiteral("the_date"), QStringLiteral("Start Date"), 22},
+                                  {QStringLiteral("undo_date"), QStringLiteral("Undo Date"), 22}};
+    static const QHash<QString, QString> titles = {{QStringLiteral("regular"), QStringLiteral("Regular")},
+                                                   {QStringLiteral("dpv"), QStringLiteral("DPV")},
+                                                   {QStringLiteral("advance"), QStringLiteral("Advanced")},
+                                                   {QStringLiteral("complex"), QStringLiteral("Complex")}};
+    for (const QString &kind : kinds)
+        columns.append({kind, titles.value(kind), 9});
+    return columns;
+}
 
 QString countText(int count)
 {
@@ -110,21 +130,12 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
 {
     setObjectName(QStringLiteral("frmAdvVendorPayments"));
     setWindowTitle(QStringLiteral("Advance Vendor Payments"));
-    resize(1100, 720);
+    resize(1240, 760);
     ShowListOnly(this);
     btnPrintGrid->hide();
     btnOk->hide();
     SetKindCondition(QString());
-    SetColumns({{QStringLiteral("id"), QStringLiteral("Payment Id")},
-                {QStringLiteral("user_id"), QStringLiteral("User Id")},
-                {QStringLiteral("username"), QStringLiteral("Login Name")},
-                {QStringLiteral("fullname"), QStringLiteral("User Name")},
-                {QStringLiteral("the_date"), QStringLiteral("Start Date")},
-                {QStringLiteral("undo_date"), QStringLiteral("Undo Date")},
-                {QStringLiteral("regular"), QStringLiteral("Regular")},
-                {QStringLiteral("dpv"), QStringLiteral("DPV")},
-                {QStringLiteral("advance"), QStringLiteral("Advanced")},
-                {QStringLiteral("complex"), QStringLiteral("Complex")}});
+    SetColumns(processColumns({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")}));
     Grid->SetCheckBoxFields({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")});
 
     adsCars->SetSQL(kCarsSql);
@@ -133,25 +144,32 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         adsCars->SetConnection(dataModule->DataConnection());
         adsChecks->SetConnection(dataModule->DataConnection());
     }
-    const QList<std::tuple<TAstaClientDataSet *, TDBGrid *, TDBNavigator *, const QList<TListColumn> *, const char *>> details = {
-        {adsCars, GridCars, navCars, &kCarColumns, "proceeds"}, {adsChecks, GridChecks, navChecks, &kCheckColumns, "amount"}};
-    for (const auto &[data, grid, navigator, columns, money] : details) {
-        grid->SetDataSet(data);
-        grid->SetEditable(false);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        navigator->SetDataSet(data);
-        for (QAction *edit : {navigator->nbInsert, navigator->nbDelete, navigator->nbPost, navigator->nbCancel})
+    struct TDetail
+    {
+        TAstaClientDataSet *data;
+        TDBGrid *grid;
+        TDBNavigator *navigator;
+        const QList<TListColumn> *columns;
+        const char *money;
+    };
+    for (const TDetail &detail : {TDetail{adsCars, GridCars, navCars, &kCarColumns, "proceeds"},
+                                  TDetail{adsChecks, GridChecks, navChecks, &kCheckColumns, "amount"}}) {
+        detail.grid->SetDataSet(detail.data);
+        detail.grid->SetEditable(false);
+        detail.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        detail.navigator->SetDataSet(detail.data);
+        for (QAction *edit : {detail.navigator->nbInsert, detail.navigator->nbDelete, detail.navigator->nbPost, detail.navigator->nbCancel})
             edit->setVisible(false);
         // The detail's refresh reads the processes again, back on the current one.
-        navigator->RefreshStep = [this] { RereadAll(); };
-        connect(data, &TAstaClientDataSet::afterOpen, this, [this, data, grid, columns, money] {
-            ApplyListColumns(data, grid, *columns);
-            if (TField *amount = data->FindField(QLatin1String(money)))
+        detail.navigator->RefreshStep = [this] { RereadAll(); };
+        connect(detail.data, &TAstaClientDataSet::afterOpen, this, [this, detail] {
+            ApplyListColumns(detail.data, detail.grid, *detail.columns);
+            if (TField *amount = detail.data->FindField(QLatin1String(detail.money)))
                 amount->DisplayFormat = QStringLiteral("#,##0.00");
             countFooters();
         });
-        connect(data, &TAstaClientDataSet::afterClose, this, [this] { countFooters(); });
-        connect(data, &TAstaClientDataSet::afterScroll, this, [this] { UpdateActions(); });
+        connect(detail.data, &TAstaClientDataSet::afterClose, this, [this] { countFooters(); });
+        connect(detail.data, &TAstaClientDataSet::afterScroll, this, [this] { UpdateActions(); });
     }
 
     // Layout: the processes, then the vehicles and the checks, each under its box and navigator.
@@ -162,8 +180,9 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         auto *bar = new QHBoxLayout;
         bar->addWidget(box);
         bar->addWidget(navigator);
-        bar->addStretch();
+        bar->addSpacing(24);
         bar->addWidget(footer);
+        bar->addStretch();
         column->addLayout(bar);
         column->addWidget(grid, 1);
         return panel;
@@ -201,11 +220,11 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     const QList<std::pair<QAction *, std::function<void(TdmMain &, qint64, QWidget *)> TDoors::*>> opens = {
         {actEditCar, &TDoors::EditCar}, {actEditCharges, &TDoors::EditCharges},
         {actEditChecks, &TDoors::EditChecks}, {actChangeHistory, &TDoors::ChangeHistory}};
-    for (const auto &[act, door] : opens) {
-        connect(act, &QAction::triggered, this, [this, door = door] {
-            const auto &open = Doors().*door;
-            if (currentCar() > 0 && open && DataModule())
-                open(*DataModule(), currentCar(), this);
+    for (const auto &open : opens) {
+        connect(open.first, &QAction::triggered, this, [this, door = open.second] {
+            const auto &run = Doors().*door;
+            if (currentCar() > 0 && run && DataModule())
+                run(*DataModule(), currentCar(), this);
         });
     }
 
@@ -335,14 +354,7 @@ TfrmUndoAdvVendorPayment::TfrmUndoAdvVendorPayment(QWidget *parent, TdmMain *dat
     setObjectName(QStringLiteral("frmUndoAdvVendorPayment"));
     setWindowTitle(QStringLiteral("Undo Advance Vendor Payments Results"));
     SetKindCondition(QStringLiteral("nvl(a.advance, 0) > 0"));
-    SetColumns({{QStringLiteral("id"), QStringLiteral("Payment Id")},
-                {QStringLiteral("user_id"), QStringLiteral("User Id")},
-                {QStringLiteral("username"), QStringLiteral("Login Name")},
-                {QStringLiteral("fullname"), QStringLiteral("User Name")},
-                {QStringLiteral("the_date"), QStringLiteral("Start Date")},
-                {QStringLiteral("undo_date"), QStringLiteral("Undo Date")},
-                {QStringLiteral("advance"), QStringLiteral("Advanced")},
-                {QStringLiteral("complex"), QStringLiteral("Complex")}});
+    SetColumns(processColumns({QStringLiteral("advance"), QStringLiteral("complex")}));
     static_cast<QHBoxLayout *>(pnlTop->layout())->insertWidget(1, btnUndo);
     connect(btnUndo, &QPushButton::clicked, actUndo, &QAction::trigger);
     connect(actUndo, &QAction::changed, btnUndo, [this] { btnUndo->setEnabled(actUndo->isEnabled()); });
@@ -421,8 +433,8 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
             Doors().RunChecks(process, QStringLiteral(" NIL "), 1);
     });
     const QList<std::pair<QAction *, int>> singles = {{actPreviewCheck, 0}, {actPrintCheck, 1}};
-    for (const auto &[act, mode] : singles) {
-        connect(act, &QAction::triggered, this, [this, act = act, mode = mode] {
+    for (const auto &single : singles) {
+        connect(single.first, &QAction::triggered, this, [this, act = single.first, mode = single.second] {
             if (act->isEnabled() && Doors().RunChecks)
                 Doors().RunChecks(CurrentProcess(), adsChecks->FieldByName(QStringLiteral("num"))->AsString(), mode);
         });

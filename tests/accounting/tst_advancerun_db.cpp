@@ -660,6 +660,7 @@ private Q_SLOTS:
                                        .toDecimalText());
             carsFooter = window.lblCarsFooter->text();
             checksFooter = window.lblChecksFooter->text();
+            QCoreApplication::processEvents();
             SaveWindowShot(window, "undoadvancepayment");
             QVERIFY(window.UndoPaymentResults());
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
@@ -709,6 +710,7 @@ private Q_SLOTS:
             QVERIFY(!window.actPreviewCheck->isEnabled());
             window.chkShowCars->setChecked(true);
             window.chkShowChecks->setChecked(true);
+            QCoreApplication::processEvents();
             SaveWindowShot(window, "checksprinting");
             window.actPrintChecks->trigger();
             QVERIFY(window.adsChecks->Locate(QStringLiteral("num"), QStringLiteral("1001")));
