@@ -34,15 +34,11 @@ FROM (VALUES
 ) AS v (ctrl_num, claim_num, vin, year, make, model, color)
 JOIN pl_pool p ON p.code = 'DEMO';
 
-UPDATE pl_pool p
-SET ctrl_num = greatest(p.ctrl_num, (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id))
-WHERE p.code = 'DEMO';
-
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, is_paid, sale_amount, buyer_fee, entered_date)
-SELECT a.id, i.id, sl.id, v.seq_order, 'A' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, 1, v.amount, 150,
+SELECT a.id, i.id, sl.id, v.seq_order, 'A' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, 1, v.amount, v.fee,
        a.the_date + v.seq_order * interval '2 minutes'
-FROM (VALUES (3351, 51, 1200), (3352, 52, 900), (3353, 53, 1500), (3354, 54, 700)) AS v (ctrl_num, seq_order, amount)
+FROM (VALUES (3351, 51, 1200, 175), (3352, 52, 900, 125), (3353, 53, 1500, 175), (3354, 54, 700, 125)) AS v (ctrl_num, seq_order, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '7 days'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
