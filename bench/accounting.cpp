@@ -23,8 +23,10 @@ int main(int argc, char **argv)
     QElapsedTimer settle;
     settle.start();
     const QString month = QStringLiteral("date_trunc('month', sysdate())");
+    // The demo's own journal goes, so that this month is the tab's current one.
     const bool made =
-        db.exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET sale_date = %1 + (I.id % 240) * interval '1 hour', "
+        db.exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE pool_id = %1").arg(pool))
+        && db.exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET sale_date = %1 + (I.id % 240) * interval '1 hour', "
                                "bid_amt = 500 + I.id % 900, bid_paid = 500 + I.id % 900, buyer_fee = 75, "
                                "buyer_id = (SELECT min(O.id) FROM quendrix.pl_orgbox O WHERE O.type = 6) WHERE I.pool_id = %2")
                     .arg(month)

@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString kProblem = QStringLiteral("A problem was encountered during this action: \r\n");
-
 // A process's vehicles: proceeds as the run counts them, but with the vehicle's advance
 // prepaids only (incoming counted positive, outgoing negative).
 const QString kCarsSql = QStringLiteral(
@@ -390,7 +388,7 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
     }
     RereadAll();
     if (!why.isEmpty()) {
-        Inform(kProblem + why);
+        Inform(QStringLiteral("A problem was encountered during this action: \r\n") + why);
         return false;
     }
     return true;
