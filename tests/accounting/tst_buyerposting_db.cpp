@@ -18,6 +18,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -466,11 +467,11 @@ private Q_SLOTS:
     }
 
 private:
-    // A selection closed without taking money, in a session: the answer as text. totals:
-    // "vehicles, charges, prepaids"; split: "payment id, amount given to a new open prepaid".
-    static QString close(QSqlDatabase session, qint64 bidder, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges,
-                         const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
-                         const QString &split = QStringLiteral("0, 0"))
+    // A selection closed without taking money. totals: "vehicles, charges, prepaids"; split:
+    // "payment id, amount given to a new open prepaid".
+    static QString closing(qint64 bidder, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges,
+                           const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
+                           const QString &split = QStringLiteral("0, 0"))
     {
         const auto ints = [](const QList<qint64> &ids) {
             QStringList texts;
@@ -481,12 +482,24 @@ private:
         QList<qint64> auctions;
         for (int i = 0; i < cars.size(); ++i)
             auctions << auction;
-        return call(session, QStringLiteral("SELECT pkg_pl_complex_payment.pl_close_buyer_selection(%1, %2, %3, %4, %5, %6, %7, '%8', %9)")
-                                 .arg(bidder)
-                                 .arg(ints(cars), ints(auctions), ints(charges), ints(prepaids), totals)
-                                 .arg(type)
-                                 .arg(doc, split))
-            .value(0);
+        return QStringLiteral("SELECT pkg_pl_complex_payment.pl_close_buyer_selection(%1, %2, %3, %4, %5, %6, %7, '%8', %9)")
+            .arg(bidder)
+            .arg(ints(cars), ints(auctions), ints(charges), ints(prepaids), totals)
+            .arg(type)
+            .arg(doc, split);
+    }
+    // The closing in a session: the answer as text.
+    static QString close(QSqlDatabase session, qint64 bidder, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges,
+                         const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
+                         const QString &split = QStringLiteral("0, 0"))
+    {
+        return call(session, closing(bidder, cars, auction, charges, prepaids, totals, type, doc, split)).value(0);
+    }
+    // A statement's answer in a session of user 2, whose role's rules bind it: "answer ...".
+    QString asRestrictedUser(const QString &select)
+    {
+        return m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false,
+                                   QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'answer %', (%1); END $$").arg(select));
     }
     QString prepaidRows(qint64 company)
     {
@@ -518,7 +531,7 @@ private Q_SLOTS:
         const qint64 p700 = companyPrepaid(ids.at(0), bidder, QStringLiteral("700"), 0);
         const qint64 c = companyCharge(ids.at(0), QStringLiteral("50"), 0);
         const QString receipts = QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0));
-        const QString split = QStringLiteral("%1, 100").arg(p700);
+        const QString split = QStringLiteral("%1, 50").arg(p700);
         struct Case
         {
             const char *name;
@@ -529,7 +542,7 @@ private Q_SLOTS:
             QString answer;
         };
         const QList<Case> cases = {
-            {"total changed", QStringLiteral("1000, 40, 1000"), 11, QString(), QStringLiteral("%1, 90").arg(p700), QStringLiteral("-2")},
+            {"total changed", QStringLiteral("1000, 40, 1040"), 11, QString(), QStringLiteral("%1, 60").arg(p700), QStringLiteral("-2")},
             {"mark paid not balanced", QStringLiteral("1000, 50, 1100"), 11, QString(), QStringLiteral("0, 0"), QStringLiteral("-2")},
             {"pay-back owed money", QStringLiteral("1000, 50, 1000"), 1, QString(), QStringLiteral("0, 0"), QStringLiteral("-2")},
             {"check number too long", QStringLiteral("1000, 50, 1100"), 2, QStringLiteral("12345678901"), QStringLiteral("0, 0"), QStringLiteral("-3")},
@@ -564,16 +577,19 @@ private Q_SLOTS:
         QCOMPARE(close(m_hostile, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
                  QStringLiteral("-3"));
         QCOMPARE(close(m_hostile, m_otherBidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
-                 QStringLiteral("-3"));
+                 QStringLiteral("-1"));
         QCOMPARE(call(m_hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 100)").arg(p700)),
                  QStringList{QStringLiteral("There is no such open payment.")});
         // A session whose role may not mark paid.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES "
                                           "(4, 1, 'frmBuyerPayments', 'actMarkPaid', 1), (4, 1, 'frmBuyerPayments', 'actSplitARPayment', 2)")));
-        QCOMPARE(close(m_clerk, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
-                 QStringLiteral("-3"));
-        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 100)").arg(p700)),
-                 QStringList{QStringLiteral("You may not split payments.")});
+        QCOMPARE(asRestrictedUser(closing(bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split)),
+                 QStringLiteral("answer -3"));
+        QCOMPARE(asRestrictedUser(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 100)").arg(p700)),
+                 QStringLiteral("answer You may not split payments."));
+        // The pay-back is a right of its own (what it closes goes with the statement's error).
+        const QString payBack = asRestrictedUser(closing(bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1100"), 1, QString()));
+        QVERIFY2(payBack.startsWith(QLatin1String("answer ")) && payBack.mid(7).toLongLong() > 0, qPrintable(payBack));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control IN ('actMarkPaid', 'actSplitARPayment')")));
         QCOMPARE(count(receipts), 0);
         QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 open, 700.00 open"));
@@ -730,6 +746,7 @@ private Q_SLOTS:
         watcher.onDialog = [](QWidget *dialog) {
             if (auto *prompt = qobject_cast<TdlgFilter *>(dialog))
                 QTimer::singleShot(0, prompt, [prompt] {
+                    SaveWindowShot(*prompt, "buyer-payback-prompt");
                     prompt->cmbLookup13->setCurrentIndex(prompt->cmbLookup13->findText(QStringLiteral("Cash")));
                     prompt->accept();
                 });
@@ -741,7 +758,9 @@ private Q_SLOTS:
                                       "WHERE P.outgoing = 1 AND P.payment_type_id = 1 AND P.company_id = %1").arg(ids.at(0)))
                      .toString(),
                  QStringLiteral("30.00 - Cash"));
+        desk.pgsBuyer->setCurrentIndex(3);
         QCOMPARE(desk.adsChecks->RecordCount(), 2);
+        SaveWindowShot(desk, "buyer-payments-to-buyer");
     }
 
     // The hand split of a prepaid of 250.00: a chunk of 250, 0 or no number is refused with the
