@@ -5,7 +5,7 @@
 -- the split, so a refused closing leaves neither a receipt, nor a payment, nor a split prepaid.
 -- The hand split of an open prepaid is one call too. Like the buyer receipt posting these run
 -- with the owner's rights and name every row they touch by the session's pool and the buyer's
--- company themselves.
+-- company themselves; the posting and the closing close their items the same way.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 -- Splits an open buyer prepaid: the row keeps ikeep, a new open row takes the rest; both know
@@ -67,6 +67,119 @@ BEGIN
 END
 $$;
 
+-- Closes the selected open items of a buyer company on the receipt: pays the vehicles' sale
+-- lines, attaches the A/R charges and prepaids, and answers what the open ones came to (the
+-- vehicles with their totals apart, for their floor plan). all_open is false when an item was not
+-- open, not the company's or given twice; the caller then undoes it all.
+CREATE FUNCTION pkg_pl_complex_payment.close_buyer_items(
+    ireceipt_id integer, icompany_id integer, cars integer[], auctions integer[], charges integer[], prepaids integer[],
+    OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids integer[],
+    OUT car_totals numeric[])
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    pool constant integer := session_pool_id();
+    changed integer;
+    attached_charges integer;
+    attached_prepaids integer;
+BEGIN
+    SELECT array_agg(U.id), array_agg(U.total_amount), coalesce(sum(nvl(U.total_amount, 0)), 0)
+    INTO car_ids, car_totals, cars_total
+    FROM (SELECT DISTINCT S.inventory_id, S.auction_id FROM unnest(cars, auctions) AS S (inventory_id, auction_id)) S
+    JOIN v_pl_sold_unpaid U ON U.id = S.inventory_id AND U.auction_id = S.auction_id AND U.pool_id = pool
+                           AND U.buyer_company_id = icompany_id;
+    UPDATE pl_auction_inventory AI SET is_paid = 1, receipt_id = ireceipt_id
+    FROM (SELECT DISTINCT S.inventory_id, S.auction_id FROM unnest(cars, auctions) AS S (inventory_id, auction_id)) S
+    WHERE AI.inventory_id = S.inventory_id AND AI.auction_id = S.auction_id AND nvl(AI.is_paid, 0) = 0
+      AND nvl(AI.is_sold, 0) > 0
+      AND EXISTS (SELECT 1 FROM pl_auction A WHERE A.id = AI.auction_id AND A.pool_id = pool)
+      AND EXISTS (SELECT 1 FROM pl_orgbox B WHERE B.id = AI.buyer_id AND B.company_id = icompany_id);
+    GET DIAGNOSTICS changed = ROW_COUNT;
+    WITH attached AS (
+        UPDATE pl_company_charges SET receipt_id = ireceipt_id
+        WHERE id = ANY (charges) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = icompany_id
+          AND upper(vendor_or_buyer) = 'BUYER'
+        RETURNING amount)
+    SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO attached_charges, charges_total FROM attached;
+    WITH attached AS (
+        UPDATE pl_buyer_payment SET receipt_id = ireceipt_id
+        WHERE id = ANY (prepaids) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = icompany_id
+          AND upper(vendor_or_buyer) = 'BUYER'
+        RETURNING amount)
+    SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO attached_prepaids, prepaids_total FROM attached;
+    all_open := changed = cardinality(cars) AND attached_charges = cardinality(charges) AND attached_prepaids = cardinality(prepaids);
+END
+$$;
+
+-- The buyer receipt posting closes its items as the closing below does (what it answers and
+-- leaves is unchanged).
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(
+    ireceipt_id integer, iinventory_ids integer[], iauction_ids integer[], icharge_ids integer[], iprepaid_ids integer[],
+    ivehicles_total numeric, icharges_total numeric, iprepaids_total numeric, ifp_company_id integer)
+RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    pool constant integer := session_pool_id();
+    r pl_buyer_payment_receipt;
+    items record;
+    result integer := 0;
+BEGIN
+    IF cardinality(coalesce(iinventory_ids, '{}')) <> cardinality(coalesce(iauction_ids, '{}')) THEN
+        RAISE EXCEPTION 'Each vehicle needs its auction.' USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    SELECT * INTO r FROM pl_buyer_payment_receipt
+    WHERE id = ireceipt_id AND pool_id = pool AND nvl(vendor_company_id, 0) = 0 AND nvl(receipt_done, 0) = 0
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 3;
+    END IF;
+    IF EXISTS (SELECT 1 FROM pl_buyer_payment P
+               WHERE P.receipt_id = r.id AND nvl(P.complex, 0) = 0
+                 AND NOT pl_session_action_right(pkg_pl_complex_payment.payment_type_action(P.payment_type_id))
+                 AND NOT pl_session_action_right('actPayComplex')) THEN
+        RAISE EXCEPTION 'You may not take this kind of payment.' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF nvl(ifp_company_id, 0) > 0 AND NOT EXISTS (
+        SELECT 1 FROM pl_company C JOIN pl_pool PL ON PL.id = pool
+        WHERE C.id = ifp_company_id AND C.domain_id IN (PL.buyer_domain_id, PL.vendor_domain_id)) THEN
+        RAISE EXCEPTION 'The floor plan company is not one of this pool.' USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+
+    BEGIN
+        SELECT * INTO items
+        FROM pkg_pl_complex_payment.close_buyer_items(r.id, pkg_pl_complex_payment.receipt_buyer_company(r), coalesce(iinventory_ids, '{}'),
+                                                      coalesce(iauction_ids, '{}'), coalesce(icharge_ids, '{}'), coalesce(iprepaid_ids, '{}'));
+        IF NOT items.all_open THEN
+            result := 1;
+            RAISE EXCEPTION USING ERRCODE = 'ZB001';
+        END IF;
+        IF items.cars_total <> nvl(ivehicles_total, 0) OR items.charges_total <> nvl(icharges_total, 0)
+           OR items.prepaids_total <> nvl(iprepaids_total, 0) THEN
+            result := 2;
+            RAISE EXCEPTION USING ERRCODE = 'ZB001';
+        END IF;
+        UPDATE pl_inventory I
+        SET fp_company_id = CASE WHEN nvl(ifp_company_id, 0) > 0 THEN ifp_company_id END,
+            fp_amount = CASE WHEN nvl(ifp_company_id, 0) > 0 THEN T.total END
+        FROM unnest(items.car_ids, items.car_totals) AS T (id, total)
+        WHERE I.id = T.id AND I.pool_id = pool
+          AND (I.fp_company_id IS DISTINCT FROM CASE WHEN nvl(ifp_company_id, 0) > 0 THEN ifp_company_id END
+               OR I.fp_amount IS DISTINCT FROM CASE WHEN nvl(ifp_company_id, 0) > 0 THEN T.total END);
+        UPDATE pl_buyer_payment_receipt SET receipt_done = 1 WHERE id = r.id;
+    EXCEPTION WHEN SQLSTATE 'ZB001' THEN
+        NULL;
+    END;
+    IF result <> 0 THEN
+        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(complex, 0) = 0;
+        DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
+    END IF;
+    RETURN result;
+END
+$$;
+
 -- Closes the selection of the buyer (a bidder; its company's items) into a new complex receipt
 -- dated today. ipayment_type_id 11 is Mark Paid: the selection must balance to 0, and
 -- isplit_payment_id (one of the selected prepaids) may give isplit_amount of itself to a new open
@@ -101,10 +214,7 @@ DECLARE
     receipt integer;
     split pl_buyer_payment;
     result integer := 0;
-    cars_total numeric := 0;
-    charges_total numeric := 0;
-    prepaids_total numeric := 0;
-    changed integer;
+    items record;
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right(CASE WHEN mark_paid THEN 'actMarkPaid' ELSE 'actIssueCheck' END) THEN
         RETURN -3;
@@ -146,45 +256,13 @@ BEGIN
                 trunc(sysdate()), pool, 0, 0, ibuyer_id, company, 2)
         RETURNING id INTO receipt;
 
-        SELECT coalesce(sum(nvl(U.total_amount, 0)), 0) INTO cars_total
-        FROM (SELECT DISTINCT S.inventory_id, S.auction_id FROM unnest(cars, auctions) AS S (inventory_id, auction_id)) S
-        JOIN v_pl_sold_unpaid U ON U.id = S.inventory_id AND U.auction_id = S.auction_id AND U.pool_id = pool
-                               AND U.buyer_company_id = company;
-        UPDATE pl_auction_inventory AI SET is_paid = 1, receipt_id = receipt
-        FROM (SELECT DISTINCT S.inventory_id, S.auction_id FROM unnest(cars, auctions) AS S (inventory_id, auction_id)) S
-        WHERE AI.inventory_id = S.inventory_id AND AI.auction_id = S.auction_id AND nvl(AI.is_paid, 0) = 0
-          AND nvl(AI.is_sold, 0) > 0
-          AND EXISTS (SELECT 1 FROM pl_auction A WHERE A.id = AI.auction_id AND A.pool_id = pool)
-          AND EXISTS (SELECT 1 FROM pl_orgbox B WHERE B.id = AI.buyer_id AND B.company_id = company);
-        GET DIAGNOSTICS changed = ROW_COUNT;
-        IF changed <> cardinality(cars) THEN
+        SELECT * INTO items FROM pkg_pl_complex_payment.close_buyer_items(receipt, company, cars, auctions, charges, prepaids);
+        IF NOT items.all_open THEN
             result := -1;
             RAISE EXCEPTION USING ERRCODE = 'ZB001';
         END IF;
-
-        WITH attached AS (
-            UPDATE pl_company_charges SET receipt_id = receipt
-            WHERE id = ANY (charges) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = company
-              AND upper(vendor_or_buyer) = 'BUYER'
-            RETURNING amount)
-        SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO changed, charges_total FROM attached;
-        IF changed <> cardinality(charges) THEN
-            result := -1;
-            RAISE EXCEPTION USING ERRCODE = 'ZB001';
-        END IF;
-        WITH attached AS (
-            UPDATE pl_buyer_payment SET receipt_id = receipt
-            WHERE id = ANY (prepaids) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = company
-              AND upper(vendor_or_buyer) = 'BUYER'
-            RETURNING amount)
-        SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO changed, prepaids_total FROM attached;
-        IF changed <> cardinality(prepaids) THEN
-            result := -1;
-            RAISE EXCEPTION USING ERRCODE = 'ZB001';
-        END IF;
-
-        IF cars_total <> nvl(ivehicles_total, 0) OR charges_total <> nvl(icharges_total, 0)
-           OR prepaids_total <> nvl(iprepaids_total, 0) THEN
+        IF items.cars_total <> nvl(ivehicles_total, 0) OR items.charges_total <> nvl(icharges_total, 0)
+           OR items.prepaids_total <> nvl(iprepaids_total, 0) THEN
             result := -2;
             RAISE EXCEPTION USING ERRCODE = 'ZB001';
         END IF;
@@ -205,6 +283,7 @@ END
 $$;
 
 REVOKE ALL ON FUNCTION pkg_pl_complex_payment.split_open_buyer_payment(pl_buyer_payment, numeric),
+    pkg_pl_complex_payment.close_buyer_items(integer, integer, integer[], integer[], integer[], integer[]),
     pkg_pl_complex_payment.open_buyer_prepaid(integer, integer),
     pkg_pl_complex_payment.split_buyer_payment(integer, numeric),
     pkg_pl_complex_payment.pl_close_buyer_selection(integer, integer[], integer[], integer[], integer[], numeric, numeric, numeric, integer,

@@ -380,16 +380,7 @@ bool BuyerMarkPaid::SplitARPayment(std::optional<QString> chunk)
         fail(QStringLiteral("Chunk Amount must be between $%1 and $%2!").arg(Money().toDecimalText(), amount.toDecimalText()));
         return false;
     }
-    QString refusal;
-    try {
-        refusal = BuyerClosing::splitPayment(m_desk->adsMaster->Connection(), payment, wanted);
-    } catch (const ZException &e) {
-        refusal = e.message();
-    }
-    if (!refusal.isEmpty())
-        fail(QStringLiteral("A problem was encountered during this action: ") + refusal);
-    m_desk->actRefreshUnpaid->trigger();
-    return refusal.isEmpty();
+    return runOnPrepaids([this, payment, wanted] { return BuyerClosing::splitPayment(m_desk->adsMaster->Connection(), payment, wanted); });
 }
 
 bool BuyerMarkPaid::RestoreOriginalARPayment()
@@ -398,14 +389,22 @@ bool BuyerMarkPaid::RestoreOriginalARPayment()
         return false;
     if (!ConfirmYesNo(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
+    return runOnPrepaids([this] {
+        return BuyerPosting::undo(m_desk->adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, m_prepaidOriginal);
+    });
+}
+
+bool BuyerMarkPaid::runOnPrepaids(const std::function<QString()> &call)
+{
     QString refusal;
     try {
-        refusal = BuyerPosting::undo(m_desk->adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, m_prepaidOriginal);
+        refusal = call();
     } catch (const ZException &e) {
         refusal = e.message();
     }
     if (!refusal.isEmpty())
         fail(QStringLiteral("A problem was encountered during this action: ") + refusal);
+    // The prepaids as they are now, none selected.
     m_desk->actRefreshUnpaid->trigger();
     return refusal.isEmpty();
 }

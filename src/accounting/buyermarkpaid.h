@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 #include <utility>
 
@@ -70,6 +72,9 @@ private:
     void readCurrentPrepaid();
     void readCurrentCheck();
     void refreshAfterClosing();
+    // Runs a server call on the prepaids that answers a refusal or nothing, shows a refusal and
+    // reopens the lists; true when it was done.
+    bool runOnPrepaids(const std::function<QString()> &call);
 
     TfrmBuyerPayments *m_desk;
     // The current prepaid as the database has it: what it was split from, its amounts.

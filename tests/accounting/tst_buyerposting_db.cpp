@@ -114,15 +114,17 @@ class TestBuyerPostingDb : public QObject
                        .arg(paid));
         return r;
     }
+    // An id list as an integer array literal.
+    static QString ints(const QList<qint64> &ids)
+    {
+        QStringList texts;
+        for (const qint64 i : ids)
+            texts << QString::number(i);
+        return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
+    }
     static QString post(qint64 r, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges, const QList<qint64> &prepaids,
                         const QString &carsTotal, const QString &chargesTotal, const QString &prepaidsTotal, qint64 floorPlan = 0)
     {
-        const auto ints = [](const QList<qint64> &ids) {
-            QStringList texts;
-            for (const qint64 i : ids)
-                texts << QString::number(i);
-            return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
-        };
         QList<qint64> auctions;
         for (int i = 0; i < cars.size(); ++i)
             auctions << auction;
@@ -473,12 +475,6 @@ private:
                            const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
                            const QString &split = QStringLiteral("0, 0"))
     {
-        const auto ints = [](const QList<qint64> &ids) {
-            QStringList texts;
-            for (const qint64 i : ids)
-                texts << QString::number(i);
-            return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
-        };
         QList<qint64> auctions;
         for (int i = 0; i < cars.size(); ++i)
             auctions << auction;
