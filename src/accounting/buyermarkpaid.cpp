@@ -69,9 +69,9 @@ bool validDocumentNumber(const QString &number)
 
 namespace {
 
-const QString kUnbalanced = QStringLiteral("You Cannot Closed/Paid ALL Selected Positions! They cannot be balanced to $0.00!");
+const QString kCannotBalance = QStringLiteral("You Cannot Closed/Paid ALL Selected Positions! They cannot be balanced to $0.00!");
 
-int rowOfId(const TAstaClientDataSet *data, qint64 id)
+int rowWithId(const TAstaClientDataSet *data, qint64 id)
 {
     const TField *f = data->Active() ? data->FindField(QStringLiteral("id")) : nullptr;
     for (int row = 0; f && row < data->RecordCount(); ++row)
@@ -80,18 +80,18 @@ int rowOfId(const TAstaClientDataSet *data, qint64 id)
     return -1;
 }
 
-Money amountAt(const TAstaClientDataSet *data, int row)
+Money prepaidAmountAt(const TAstaClientDataSet *data, int row)
 {
     const TField *f = data->FindField(QStringLiteral("amount"));
     return f && row >= 0 ? Money::fromVariant(data->CellValue(row, f->Index())).value_or(Money()) : Money();
 }
 
-qint64 currentId(const TAstaClientDataSet *data)
+qint64 currentRowId(const TAstaClientDataSet *data)
 {
     return data->Active() && !data->IsEmpty() ? data->FieldByName(QStringLiteral("id"))->AsInteger() : 0;
 }
 
-void selectRow(TDBGrid *grid, int row, bool on)
+void selectGridRow(TDBGrid *grid, int row, bool on)
 {
     grid->selectionModel()->select(grid->model()->index(row, 0),
                                    (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
@@ -137,7 +137,7 @@ BuyerMarkPaid::BuyerMarkPaid(TfrmBuyerPayments *desk)
     desk->gridChecks->addActions({actPrintCheck, actPrintCheckReceipt, actRefreshChecks});
     desk->gridChecks->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(actPrintCheck, &QAction::triggered, this, [this] {
-        const qint64 payment = currentId(m_desk->adsChecks);
+        const qint64 payment = currentRowId(m_desk->adsChecks);
         if (payment <= 0 || m_checkType != 2)
             return;
         const QDate date = m_desk->adsChecks->FieldByName(QStringLiteral("the_date"))->AsDateTime().date();
@@ -148,7 +148,7 @@ BuyerMarkPaid::BuyerMarkPaid(TfrmBuyerPayments *desk)
             PrintBuyerComplexChecks(int(payment), dateText, 0);
     });
     connect(actPrintCheckReceipt, &QAction::triggered, this, [this] {
-        if (currentId(m_desk->adsChecks) <= 0)
+        if (currentRowId(m_desk->adsChecks) <= 0)
             return;
         const int receipt = int(m_desk->adsChecks->FieldByName(QStringLiteral("receipt_id"))->AsInteger());
         if (m_desk->PrintDocument)
@@ -160,7 +160,7 @@ BuyerMarkPaid::BuyerMarkPaid(TfrmBuyerPayments *desk)
         TAstaClientDataSet *checks = m_desk->adsChecks;
         if (!checks->Active())
             return;
-        const qint64 payment = currentId(checks);
+        const qint64 payment = currentRowId(checks);
         checks->Close();
         checks->Open();
         if (payment > 0)
@@ -183,7 +183,7 @@ void BuyerMarkPaid::UpdateActions()
     actIssueCheck->setEnabled(actIssueCheck->isVisible() && any && m_desk->NetSelected().isNegative());
     actSplitARPayment->setEnabled(actSplitARPayment->isVisible() && m_prepaidId > 0);
     actRestoreOriginalARPayment->setEnabled(actRestoreOriginalARPayment->isVisible() && m_prepaidRestorable);
-    const bool check = currentId(m_desk->adsChecks) > 0;
+    const bool check = currentRowId(m_desk->adsChecks) > 0;
     actPrintCheck->setEnabled(actPrintCheck->isVisible() && check && m_checkType == 2);
     actPrintCheckReceipt->setEnabled(actPrintCheckReceipt->isVisible() && check);
     actRefreshChecks->setEnabled(actRefreshChecks->isVisible());
@@ -193,7 +193,7 @@ void BuyerMarkPaid::UpdateActions()
 // can be joined again.
 void BuyerMarkPaid::readCurrentPrepaid()
 {
-    m_prepaidId = currentId(m_desk->adsBuyerPayments);
+    m_prepaidId = currentRowId(m_desk->adsBuyerPayments);
     m_prepaidOriginal = 0;
     m_prepaidRestorable = false;
     if (m_prepaidId > 0 && m_desk->DataModule()) {
@@ -215,7 +215,7 @@ void BuyerMarkPaid::readCurrentPrepaid()
 void BuyerMarkPaid::readCurrentCheck()
 {
     m_checkType = 0;
-    if (const qint64 payment = currentId(m_desk->adsChecks); payment > 0) {
+    if (const qint64 payment = currentRowId(m_desk->adsChecks); payment > 0) {
         TAstaClientDataSet row(nullptr, m_desk->adsChecks->Connection());
         row.SetSQL(QStringLiteral("select payment_type_id from pl_buyer_payment where id = :id"));
         row.ParamByName(QStringLiteral("id"))->SetValue(payment);
@@ -248,12 +248,12 @@ bool BuyerMarkPaid::MarkPaid()
     // rest still covers it; the one that would leave too little stays, to be split.
     const QList<qint64> prepaids = m_desk->CurrentSelection().prepaidIds;
     for (qsizetype i = prepaids.size() - 1; i >= 0 && m_desk->NetSelected().isNegative(); --i) {
-        const int row = rowOfId(m_desk->adsBuyerPayments, prepaids.at(i));
+        const int row = rowWithId(m_desk->adsBuyerPayments, prepaids.at(i));
         if (row < 0)
             break;
-        selectRow(m_desk->grdBuyerPayments, row, false);
+        selectGridRow(m_desk->grdBuyerPayments, row, false);
         if (m_desk->NetSelected() > Money()) {
-            selectRow(m_desk->grdBuyerPayments, row, true);
+            selectGridRow(m_desk->grdBuyerPayments, row, true);
             break;
         }
     }
@@ -262,15 +262,15 @@ bool BuyerMarkPaid::MarkPaid()
     Money excess;
     if (m_desk->NetSelected().isNegative()) {
         if (selection.prepaidsTotal.isZero()) {
-            fail(kUnbalanced);
+            fail(kCannotBalance);
             return false;
         }
         // The last selected prepaid keeps what balances the selection; the rest of it stays
         // open, split off in the same transaction as the closing.
         splitId = selection.prepaidIds.constLast();
         excess = -m_desk->NetSelected();
-        if (excess >= amountAt(m_desk->adsBuyerPayments, rowOfId(m_desk->adsBuyerPayments, splitId))) {
-            fail(kUnbalanced);
+        if (excess >= prepaidAmountAt(m_desk->adsBuyerPayments, rowWithId(m_desk->adsBuyerPayments, splitId))) {
+            fail(kCannotBalance);
             return false;
         }
         selection.prepaidsTotal -= excess;
@@ -280,7 +280,7 @@ bool BuyerMarkPaid::MarkPaid()
         return false;
     }
     if (!(selection.vehiclesTotal + selection.chargesTotal - selection.prepaidsTotal).isZero()) {
-        fail(kUnbalanced);
+        fail(kCannotBalance);
         return false;
     }
     return closeSelection(BuyerClosing::kMarkPaid, QString(), splitId, excess);
@@ -361,10 +361,10 @@ void BuyerMarkPaid::refreshAfterClosing()
 
 bool BuyerMarkPaid::SplitARPayment(std::optional<QString> chunk)
 {
-    const qint64 payment = currentId(m_desk->adsBuyerPayments);
+    const qint64 payment = currentRowId(m_desk->adsBuyerPayments);
     if (payment <= 0)
         return false;
-    const Money amount = amountAt(m_desk->adsBuyerPayments, m_desk->adsBuyerPayments->RecNo() - 1);
+    const Money amount = prepaidAmountAt(m_desk->adsBuyerPayments, m_desk->adsBuyerPayments->RecNo() - 1);
     if (!chunk) {
         TdlgFilter prompt(m_desk, m_desk->DataModule());
         QString value = amount.toDecimalText();
