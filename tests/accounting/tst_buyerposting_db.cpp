@@ -494,8 +494,10 @@ private:
     // A statement's answer in a session of user 2, whose role's rules bind it: "answer ...".
     QString asRestrictedUser(const QString &select)
     {
-        return m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false,
-                                   QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'answer %', (%1); END $$").arg(select));
+        const QString error = m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false,
+                                                  QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'answer %', (%1); END $$").arg(select));
+        const qsizetype at = error.indexOf(QLatin1String("answer "));
+        return at < 0 ? error : error.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
     QString prepaidRows(qint64 company)
     {
