@@ -124,6 +124,8 @@ AS $$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
+    company integer;
+    refused text;
     items record;
     result integer := 0;
 BEGIN
@@ -147,10 +149,19 @@ BEGIN
         WHERE C.id = ifp_company_id AND C.domain_id IN (PL.buyer_domain_id, PL.vendor_domain_id)) THEN
         RAISE EXCEPTION 'The floor plan company is not one of this pool.' USING ERRCODE = 'invalid_parameter_value';
     END IF;
+    company := pkg_pl_complex_payment.receipt_buyer_company(r);
+    SELECT coalesce(T.name::text, 'Payment type ' || P.payment_type_id) INTO refused
+    FROM pl_buyer_payment P LEFT JOIN pl_payment_type T ON T.id = P.payment_type_id
+    WHERE P.receipt_id = r.id AND nvl(P.complex, 0) = 0
+      AND P.payment_type_id = ANY (pkg_pl_complex_payment.refused_payment_types(r.buyer_id, company))
+    ORDER BY P.id LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '% is not accepted from this buyer.', refused USING ERRCODE = 'check_violation';
+    END IF;
 
     BEGIN
         SELECT * INTO items
-        FROM pkg_pl_complex_payment.close_buyer_items(r.id, pkg_pl_complex_payment.receipt_buyer_company(r), coalesce(iinventory_ids, '{}'),
+        FROM pkg_pl_complex_payment.close_buyer_items(r.id, company, coalesce(iinventory_ids, '{}'),
                                                       coalesce(iauction_ids, '{}'), coalesce(icharge_ids, '{}'), coalesce(iprepaid_ids, '{}'));
         IF NOT items.all_open THEN
             result := 1;
