@@ -635,7 +635,7 @@ private Q_SLOTS:
     // Mark Paid at the desk: vehicles of 1,000.00 against prepaids of 400.00 and then 700.00
     // keep both prepaids, the last split into 600.00 closed and 100.00 left open; 500.00
     // against 300.00 and 200.00 closes without a split; a negative charge alone cannot be
-    // balanced and nothing is written.
+    // balanced; a fee changed meanwhile closes nothing. Neither writes anything.
     void deskMarksPaid()
     {
         const QList<qint64> ids = buyerCompany(QStringLiteral("MKP"), 0, 1);
@@ -655,6 +655,7 @@ private Q_SLOTS:
         QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p700));
         QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("-100.00"));
         QVERIFY(closing->actMarkPaid->isEnabled() && closing->actIssueCheck->isEnabled() && !desk.actPayCash->isEnabled());
+        SaveWindowShot(desk, "buyer-desk-mark-paid");
         QVERIFY(closing->MarkPaid());
         const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)))
                              .toLongLong();
@@ -683,7 +684,24 @@ private Q_SLOTS:
         QCOMPARE(paidState(second).left(2), QStringLiteral("1 "));
         QCOMPARE(desk.adsBuyerPayments->RecordCount(), 1); // the 100.00 left open before
 
+        // A fee changed by another workstation after the list was read: nothing closes and the
+        // prepaid that was to be split stays whole.
         const int receipts = count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)));
+        const qint64 third = soldVehicle(QStringLiteral("800"), QStringLiteral("0"), ids.at(1));
+        const qint64 p900 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("900"), 0);
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p900));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = 10 WHERE inventory_id = %1").arg(third));
+        QVERIFY(!closing->MarkPaid());
+        QCOMPARE(closing->LastMessage, QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!"));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0))), receipts);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE (id = %1 AND amount = 900 AND receipt_id IS NULL AND id_original IS NULL) "
+                                      "OR id_original = %1").arg(p900)),
+                 1);
+        QCOMPARE(paidState(third), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(desk.SelectedCount(), 0);
+
         const qint64 credit = companyCharge(ids.at(0), QStringLiteral("-50"), 0);
         desk.actRefreshUnpaid->trigger();
         QVERIFY(selectId(desk.grdBuyerARCharges, desk.adsBuyerARCharges, credit));
