@@ -38,9 +38,14 @@ QString textOf(const TAstaClientDataSet *data, const char *field)
     return f ? f->AsString().trimmed() : QString();
 }
 
-// A grid's popup at the clicked place, with the actions brought up to date first.
+// A grid's popup at the clicked place, with the actions brought up to date first; entries the
+// grid offered already (its own actions) follow the menu's.
 void popupOn(TDBGrid *grid, QMenu *menu, const std::function<void()> &before)
 {
+    if (!grid->actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(grid->actions());
+    }
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu, before](const QPoint &at) {
         before();

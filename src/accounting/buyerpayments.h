@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BuyerMarkPaid;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -71,6 +72,8 @@ public:
     // The vehicle, call and A/R actions, and the receipts' upkeep.
     TBuyerDeskActions *DeskActions = nullptr;
     TBuyerReceiptUpkeep *ReceiptUpkeep = nullptr;
+    // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
+    BuyerMarkPaid *Closing = nullptr;
 
     // The sale record of a vehicle in an auction, with the buyer's company and the groups the
     // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
@@ -102,6 +105,10 @@ public:
 
 public Q_SLOTS:
     void actEditSaleDataExecute();
+
+Q_SIGNALS:
+    // The selection or its sums changed, and the payment actions followed.
+    void selectedTotalsChanged();
 
 private:
     friend class TBuyerDeskActions;
