@@ -940,7 +940,7 @@ private Q_SLOTS:
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
         // What waits: the payment runs of vendors, dealers, tow companies and yards, the check
-        // registers, the tills and the accounting exchange.
+        // registers and the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
@@ -957,7 +957,6 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Depositing Checks..."),
             QStringLiteral("frmMain: Floating Buyer Checks..."),
             QStringLiteral("frmMain: Reimbursment Check Printing..."),
-            QStringLiteral("frmMain: Todays Tills..."),
             QStringLiteral("frmMain: Tow Company Check Printing..."),
             QStringLiteral("frmMain: Undo Advance Vendor Payment Old..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
