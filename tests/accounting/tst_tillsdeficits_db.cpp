@@ -4,8 +4,8 @@
 // session's own statement can only correct an accepted till's date. The Tills Screen lists a
 // date's tills with filters by kind and by cashier, colours the closed ones, and closes,
 // accepts and prints the current till. The deficits view flags each kind of unsettled vehicle
-// and signs its balance; a settled or closed vehicle is not listed, while the network sales the
-// network payments read still are. The Deficits tab opens empty, offers its sub-filters (the
+// and signs its balance; a settled or closed vehicle is not listed (the network sales the network
+// payments read stay listed: tst_network_db reads them there). The Deficits tab opens empty, offers its sub-filters (the
 // floor plan one only for a pool that takes floor plan payments) and opens the floor plan
 // payment editor of the selected vehicle.
 #include "accounting/accountingwindows.h"
@@ -376,21 +376,6 @@ private Q_SLOTS:
                                                     "AND pool_id = %1) THEN RAISE EXCEPTION 'seen'; END IF; END $$")
                                          .arg(m_demo)),
                  QString());
-    }
-
-    // The network payments still find every network sale of the pool, settled ones too, with
-    // the figures they read.
-    void networkPaymentsStillListTheirVehicles()
-    {
-        QSqlDatabase session = m_db->openSession(QStringLiteral("network"), QStringLiteral("zelto_session_user"), m_demo, false);
-        m_sessions << session.connectionName();
-        QSqlQuery q(session);
-        QVERIFY2(q.exec(QStringLiteral("SELECT string_agg(claim_num || '=' || network_final_result, ',' ORDER BY ctrl_num) "
-                                       "FROM quendrix.v_pl_deficit WHERE pool_id = %1 AND network_proceed_result IS NOT NULL")
-                            .arg(m_demo))
-                     && q.next(),
-                 qPrintable(q.lastError().text()));
-        QCOMPARE(q.value(0).toString(), QStringLiteral("NW-24-300201=0.00,NW-24-300202=1475.00,NW-24-300203=-225.50"));
     }
 
     // The tab opens on "None", empty; each sub-filter lists the demo's vehicle of its kind; a
