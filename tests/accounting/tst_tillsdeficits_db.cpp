@@ -4,10 +4,10 @@
 // session's own statement can only correct an accepted till's date. The Tills Screen lists a
 // date's tills with filters by kind and by cashier, colours the closed ones, and closes,
 // accepts and prints the current till. The deficits view flags each kind of unsettled vehicle
-// and signs its balance; a settled or closed vehicle is not listed (the network sales the network
-// payments read stay listed: tst_network_db reads them there). The Deficits tab opens empty, offers its sub-filters (the
-// floor plan one only for a pool that takes floor plan payments) and opens the floor plan
-// payment editor of the selected vehicle.
+// and signs its balance; a settled or closed vehicle is not listed (the network sales stay
+// listed for the network payments, which tst_network_db reads there). The Deficits tab opens
+// empty, offers its sub-filters (the floor plan one only for a pool that takes floor plan
+// payments) and opens the floor plan payment editor of the selected vehicle.
 #include "accounting/accountingwindows.h"
 #include "accounting/carfloorplan.h"
 #include "accounting/deficit.h"
