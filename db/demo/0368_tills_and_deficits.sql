@@ -62,6 +62,3 @@ FROM (VALUES (3683, 300.00, 75.00), (3684, 2400.00, 250.00), (3685, 800.00, 100.
 JOIN pl_pool p ON p.code = 'DEMO'
 WHERE i.pool_id = p.id AND i.ctrl_num = v.ctrl_num;
 
-UPDATE pl_pool p
-SET ctrl_num = (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id)
-WHERE p.code = 'DEMO';

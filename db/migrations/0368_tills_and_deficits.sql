@@ -142,9 +142,9 @@ LEFT JOIN pl_company BC ON BC.id = B.company_id
 -- The vendor's result as the receipts count it (a vendor paid on the sale price alone carries
 -- neither charges nor prepaids), and the balance the server's accounting keeps.
 CROSS JOIN LATERAL (
-    SELECT nvl(I.bid_paid, 0)
+    SELECT nvl(I.bid_paid, 0.00)
                - CASE WHEN nvl(VC.paid_sale_amount, 0) = 0 THEN M.all_charges - M.adv_charges_prepaid ELSE 0 END AS proceed_result,
-           nvl(I.fin_result, 0) AS final_result
+           nvl(I.fin_result, 0.00) AS final_result
 ) R
 CROSS JOIN LATERAL (
     SELECT CASE WHEN nvl(I.never_pickedup, 0) = 1 AND I.vendor_paid_date IS NULL THEN 1 ELSE 0 END AS npu,

@@ -56,7 +56,7 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
 {
     setObjectName(QStringLiteral("frmOpenTills"));
     setWindowTitle(QStringLiteral("Tills Screen"));
-    resize(980, 480);
+    resize(1200, 480);
     adsMaster->SetSQL(kTillsSql);
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     adsMaster->UpdateTableName = QStringLiteral("PL_TILL");
@@ -66,10 +66,10 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("USER_NAME"), QStringLiteral("Login Name"), 12},
                 {QStringLiteral("FULL_USER_NAME"), QStringLiteral("User Name"), 20},
                 {QStringLiteral("TYPE"), QStringLiteral("Payment From:"), 12},
-                {QStringLiteral("THE_DATE"), QStringLiteral("Till Opened"), 17},
+                {QStringLiteral("THE_DATE"), QStringLiteral("Till Opened"), 19},
                 {QStringLiteral("CLOSED"), QStringLiteral("Closed"), 6},
-                {QStringLiteral("CLOSE_DATE"), QStringLiteral("Till Closed "), 17},
-                {QStringLiteral("ACCEPTED_DATE"), QStringLiteral("Till Accepted"), 17}});
+                {QStringLiteral("CLOSE_DATE"), QStringLiteral("Till Closed "), 19},
+                {QStringLiteral("ACCEPTED_DATE"), QStringLiteral("Till Accepted"), 19}});
     Grid->SetCheckBoxFields({QStringLiteral("CLOSED")});
     Grid->SetHighlightRules({TksGridHighLight(QStringLiteral("CLOSED"), 0, 3, ClosedColor, QColor(), QColor(), ClosedColor)});
     Grid->SetEditable(true);

@@ -163,6 +163,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         RunWhenShown(watcher, screen, [&] {
             filters = comboItems(screen.cmbFilter);
+            screen.resize(1200, 480);
             SaveWindowShot(screen, "tillsscreen");
             // Each till's actions and editable date by its state.
             QStringList states;
@@ -181,6 +182,7 @@ private Q_SLOTS:
             stateTable = states.join(u' ');
             // Marcus's tills only; closing one returns the list to "All" on it.
             screen.cmbFilter->setCurrentIndex(filters.indexOf(QStringLiteral("MARCUS DELGADO")));
+            screen.cmbFilterChange();
             for (int row = 0; row < screen.adsMaster->RecordCount(); ++row)
                 if (!screen.Grid->isRowHidden(row))
                     cashierRows << screen.adsMaster->CellValue(row, screen.adsMaster->FieldByName(QStringLiteral("type"))->Index()).toString();
@@ -232,10 +234,13 @@ private Q_SLOTS:
         const qint64 accepted = till("blockclerk", "BUYER");
         QVERIFY(open > 0 && closed > 0 && accepted > 0);
         // The step's answer as a registered session of the pool and user, or the error.
-        const auto step = [&](int pool, int user, const char *function, qint64 id) {
+        const auto step = [&](int pool, int user, const char *function, qint64 id, int role = 1) {
             QSqlQuery q(m_db->connection());
             QString answer;
-            if (!q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), %1, 'cashier', %2, 'X', 1, false)").arg(user).arg(pool))
+            if (!q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), %1, 'cashier', %2, 'X', %3, false)")
+                            .arg(user)
+                            .arg(pool)
+                            .arg(role))
                 || !q.exec(QStringLiteral("SET ROLE zelto_session_user")))
                 answer = q.lastError().text();
             else if (!q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_till.%1(%2)").arg(QLatin1String(function)).arg(id)) || !q.next())
@@ -247,15 +252,12 @@ private Q_SLOTS:
         };
 
         // Another pool's session, and a role that hides the actions: refused, nothing changes.
-        m_db->exec(QStringLiteral("INSERT INTO app_roles (appid, role, tabs, is_admin) VALUES (4, 'Till Watcher', 'Locate', 0)"));
-        const int watcher = m_db->value(QStringLiteral("INSERT INTO app_users (username, logindomain, fullname, enabled, pool_id) "
-                                                       "VALUES ('watcher', 'DEMO', 'Till Watcher', 1, %1) RETURNING id")
-                                            .arg(m_demo))
+        const int watcher = m_db->value(QStringLiteral("INSERT INTO app_roles (appid, role, tabs, is_admin) "
+                                                       "VALUES (4, 'Till Watcher', 'Locate', 0) RETURNING id"))
                                 .toInt();
-        m_db->exec(QStringLiteral("INSERT INTO app_access (appid, userid, roleid) SELECT 4, %1, id FROM app_roles WHERE role = 'Till Watcher'")
-                       .arg(watcher));
-        m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) SELECT 4, id, 'frmOpenTills', c, 1 "
-                                  "FROM app_roles, unnest(ARRAY['actCloseTill', 'actAcceptTill']) c WHERE role = 'Till Watcher'"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) "
+                                          "SELECT 4, %1, 'frmOpenTills', c, 1 FROM unnest(ARRAY['actCloseTill', 'actAcceptTill']) c")
+                               .arg(watcher)));
         struct Refusal
         {
             const char *who;
@@ -268,12 +270,15 @@ private Q_SLOTS:
         const Refusal refusals[] = {
             {"another pool closes", m_other, 12, "close_till", open, "There is no such till."},
             {"another pool accepts", m_other, 12, "accept_till", closed, "There is no such till."},
-            {"no right to close", m_demo, watcher, "close_till", open, "You may not close tills."},
-            {"no right to accept", m_demo, watcher, "accept_till", closed, "You may not accept tills."},
+            {"no right to close", m_demo, 4, "close_till", open, "You may not close tills."},
+            {"no right to accept", m_demo, 4, "accept_till", closed, "You may not accept tills."},
             {"a till of no cashier", m_demo, 4, "close_till", 999999, "There is no such till."},
         };
-        for (const Refusal &r : refusals)
-            QVERIFY2(step(r.pool, r.user, r.function, r.id) == QLatin1String(r.answer), r.who);
+        for (const Refusal &r : refusals) {
+            const bool watching = QByteArray(r.who).startsWith("no right");
+            const QString answer = step(r.pool, r.user, r.function, r.id, watching ? watcher : 1);
+            QVERIFY2(answer == QLatin1String(r.answer), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(r.who), answer)));
+        }
         QCOMPARE(tillState(open), QStringLiteral("0 false false"));
         QCOMPARE(tillState(closed), QStringLiteral("1 true false"));
 
@@ -317,6 +322,8 @@ private Q_SLOTS:
     // them: what is settled, closed or balanced without a flag is not listed.
     void deficitFlagsAndSigns()
     {
+        // The till steps registered this connection as a clerk's session: it writes as the owner again.
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = pg_backend_pid()")));
         const qint64 floorCompany = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'FP1'")).toLongLong();
         struct Case
         {
