@@ -66,10 +66,10 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("USER_NAME"), QStringLiteral("Login Name"), 12},
                 {QStringLiteral("FULL_USER_NAME"), QStringLiteral("User Name"), 20},
                 {QStringLiteral("TYPE"), QStringLiteral("Payment From:"), 12},
-                {QStringLiteral("THE_DATE"), QStringLiteral("Till Opened"), 19},
+                {QStringLiteral("THE_DATE"), QStringLiteral("Till Opened"), 22},
                 {QStringLiteral("CLOSED"), QStringLiteral("Closed"), 6},
-                {QStringLiteral("CLOSE_DATE"), QStringLiteral("Till Closed "), 19},
-                {QStringLiteral("ACCEPTED_DATE"), QStringLiteral("Till Accepted"), 19}});
+                {QStringLiteral("CLOSE_DATE"), QStringLiteral("Till Closed "), 22},
+                {QStringLiteral("ACCEPTED_DATE"), QStringLiteral("Till Accepted"), 22}});
     Grid->SetCheckBoxFields({QStringLiteral("CLOSED")});
     Grid->SetHighlightRules({TksGridHighLight(QStringLiteral("CLOSED"), 0, 3, ClosedColor, QColor(), QColor(), ClosedColor)});
     Grid->SetEditable(true);
