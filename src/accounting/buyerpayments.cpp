@@ -1,5 +1,8 @@
 #include "accounting/buyerpayments.h"
 
+#include "accounting/buyerdeskactions.h"
+#include "accounting/buyerreceiptupkeep.h"
+#include "accounting/buyermarkpaid.h"
 #include "accounting/editreceipt.h"
 #include "accounting/receiptrules.h"
 #include "common/zexception.h"
@@ -165,7 +168,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "order by CP.the_date, CP.doc_number, CP.num, CP.payment_type_id, CP.id"));
     adsWillCalls->setObjectName(QStringLiteral("adsWillCalls"));
     adsWillCalls->SetSQL(QStringLiteral(
-        "select AI.willcall, AI.willcall_choice, A.the_date, A.code, AI.run_number, I.ctrl_num, I.vin, I.year, I.make, I.model, "
+        "select AI.inventory_id, AI.auction_id, AI.willcall, AI.willcall_choice, A.the_date, A.code, AI.run_number, I.ctrl_num, "
+        "I.vin, I.year, I.make, I.model, "
         "AI.bid_amount from pl_auction_inventory AI join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
         "left join pl_sale_line SL on SL.id = AI.sale_line_id where A.pool_id = :pool_id and %1 and nvl(AI.is_paid, 0) = 0 "
         "and nvl(AI.is_sold, 0) = 0 and nvl(AI.willcall, ' ') in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
@@ -184,7 +188,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "and R.buyer_company_id = :company_id and ((R.buyer_id = :bidder_id) or (0 = :bidder_id))) X "
         "order by X.the_date desc, X.id desc"));
     adsReceiptCars->setObjectName(QStringLiteral("adsReceiptCars"));
-    adsReceiptCars->SetSQL(QStringLiteral("select A.the_date, A.code, I.ctrl_num, I.year, I.make, I.model, AI.sale_amount, "
+    adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, A.the_date, A.code, I.ctrl_num, I.year, I.make, "
+                                          "I.model, AI.sale_amount, "
                                           "pl_sale_total_due(AI) as total_amount from pl_auction_inventory AI "
                                           "join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
                                           "left join pl_sale_line SL on SL.id = AI.sale_line_id where AI.receipt_id = :receipt_id "
@@ -256,12 +261,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         paysBy->addAction(a);
         connect(a, &QAction::triggered, this, [this, kind = row.kind] { PostBuyerPayment(kind); });
     }
-    methods->addSeparator();
-    for (const char *caption : {"Mark Paid...", "Buyer Will Be Paid..."}) {
-        QAction *a = methods->addAction(QString::fromLatin1(caption));
-        a->setEnabled(false);
-        a->setToolTip(NotAvailableHint(QString::fromLatin1(caption).chopped(3)));
-    }
+    methods->addSeparator(); // Mark Paid and the pay-back follow, once the lists exist
     methods->setToolTipsVisible(true);
     btnPaymentMethod->setMenu(methods);
     bar->addWidget(btnPaymentMethod);
@@ -418,10 +418,6 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
             if (receipt > 0)
                 detail->Open();
         }
-        const bool row = receipt > 0;
-        actDeleteReceipt->setEnabled(row);
-        actClearReceipt->setEnabled(row);
-        actPrintReceipt->setEnabled(row);
     });
     connect(cmbFilter, &QComboBox::activated, this, [this](int entry) {
         if (entry == 4) {
@@ -437,8 +433,6 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
             ApplyReceiptFilter(entry);
         }
     });
-    connect(actDeleteReceipt, &QAction::triggered, this, [this] { undoReceipt(false); });
-    connect(actClearReceipt, &QAction::triggered, this, [this] { undoReceipt(true); });
     connect(actRefreshReceipts, &QAction::triggered, this, [this] { reopen(adsBuyerReceipts); });
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
         if (!adsBuyerReceipts->Active() || adsBuyerReceipts->IsEmpty())
@@ -496,7 +490,11 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
             for (QAction *a : {actSelectCurrentVehicle, actSelectAllVehicles, actSelectCarsForAuction})
                 a->setEnabled(row);
         });
+    Closing = new BuyerMarkPaid(this);
+    methods->addActions({Closing->actMarkPaid, Closing->actIssueCheck});
     updatePaymentActions();
+    DeskActions = new TBuyerDeskActions(this);
+    ReceiptUpkeep = new TBuyerReceiptUpkeep(this);
 }
 
 TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet,
@@ -665,6 +663,7 @@ void TfrmBuyerPayments::updatePaymentActions()
             refused = refused || flagSet(type);
         actions.at(i)->setEnabled(payable && !refused);
     }
+    Q_EMIT selectedTotalsChanged();
 }
 
 void TfrmBuyerPayments::showUnpaidTotals()
@@ -736,29 +735,6 @@ void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)
         default: return true;
         }
     });
-}
-
-void TfrmBuyerPayments::undoReceipt(bool keepPrepaids)
-{
-    if (!adsBuyerReceipts->Active() || adsBuyerReceipts->IsEmpty())
-        return;
-    const qint64 receipt = adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger();
-    const QString question = keepPrepaids ? QStringLiteral("Do you really want to clear receipt #%1? Its payments stay as A/R prepaids.")
-                                          : QStringLiteral("Do you really want to delete receipt #%1?");
-    if (!ConfirmYesNo(windowTitle(), question.arg(receipt)))
-        return;
-    QString refusal;
-    try {
-        refusal = BuyerPosting::undo(adsMaster->Connection(),
-                                     keepPrepaids ? BuyerPosting::Undo::ClearBuyerReceipt : BuyerPosting::Undo::DeleteBuyerReceipt, receipt);
-    } catch (const ZException &e) {
-        refusal = e.message();
-    }
-    // A receipt that stays is said so: nothing is taken for done that was not.
-    if (!refusal.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
-    reopen(adsBuyerReceipts);
-    ApplyReceiptFilter(m_receiptFilter, m_receiptAmount);
 }
 
 void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BuyerMarkPaid;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +13,8 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TBuyerDeskActions;
+class TBuyerReceiptUpkeep;
 class TDBGrid;
 class TfrmEditReceipt;
 
@@ -66,6 +69,11 @@ public:
         *actPayFloorPlan, *actPayCash_Check, *actPayCash_CashiersCheck, *actPayComplex;
     QAction *actSelectCurrentVehicle, *actSelectAllVehicles, *actSelectCarsForAuction, *actRefreshUnpaid;
     QAction *actDeleteReceipt, *actClearReceipt, *actPrintReceipt, *actRefreshReceipts;
+    // The vehicle, call and A/R actions, and the receipts' upkeep.
+    TBuyerDeskActions *DeskActions = nullptr;
+    TBuyerReceiptUpkeep *ReceiptUpkeep = nullptr;
+    // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
+    BuyerMarkPaid *Closing = nullptr;
 
     // The sale record of a vehicle in an auction, with the buyer's company and the groups the
     // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
@@ -98,7 +106,14 @@ public:
 public Q_SLOTS:
     void actEditSaleDataExecute();
 
+Q_SIGNALS:
+    // The selection or its sums changed, and the payment actions followed.
+    void selectedTotalsChanged();
+
 private:
+    friend class TBuyerDeskActions;
+    friend class TBuyerReceiptUpkeep;
+
     TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
     void bindKeys(TAstaClientDataSet *dataSet) const;
     void reopen(TAstaClientDataSet *dataSet);
@@ -108,7 +123,6 @@ private:
     void updatePaymentActions();
     void showUnpaidTotals();
     bool flagSet(int type) const;
-    void undoReceipt(bool keepPrepaids);
 
     qint64 m_companyId = 0;
     int m_companyType = 0;
