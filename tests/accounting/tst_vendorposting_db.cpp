@@ -116,8 +116,8 @@ class TestVendorPostingDb : public QObject
     // A sold vehicle of the office, not billed: its result is the price less the charge.
     qint64 soldAt(qint64 office, int price, int charge = 0, const QString &day = QStringLiteral("2026-03-02"))
     {
-        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, bid_paid, action_pending, ctrl_num) "
-                                             "VALUES (%1, %2, '%3', %4, 1, nextval('quendrix.seq_pl_inventory')::int %% 1000000 + 7000000)")
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, bid_paid, action_pending) "
+                                             "VALUES (%1, %2, '%3', %4, 1)")
                                   .arg(m_pool)
                                   .arg(office)
                                   .arg(day)
