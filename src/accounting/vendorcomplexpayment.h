@@ -125,6 +125,9 @@ private:
     void loadCompany();
     void editCharge(qint64 chargeId);
     void editPayment(qint64 paymentId);
+    // Runs a server call on the A/R payments that answers a refusal (empty: done), reads the list
+    // again and shows the refusal after the prefix.
+    bool runPaymentCall(const QString &prefix, const std::function<QString()> &call);
     void openDetails();
     void bindKeys(TAstaClientDataSet *data) const;
     void rereadKeeping(TAstaClientDataSet *data, TDBGrid *grid);

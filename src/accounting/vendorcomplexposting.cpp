@@ -176,20 +176,28 @@ bool TfrmVendorComplexPayment::DeletePayment()
     gridVendorPayments->selectionModel()->select(gridVendorPayments->model()->index(adsVendorPayments->RecNo() - 1, 0),
                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     logDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), id);
-    QString refusal;
-    try {
+    return runPaymentCall(QString(), [this, id] {
         TAstaClientDataSet call(nullptr, adsMaster->Connection());
         call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));
         call.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
         call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
         call.ExecProc();
-        refusal = call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+        return call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+    });
+}
+
+bool TfrmVendorComplexPayment::runPaymentCall(const QString &prefix, const std::function<QString()> &call)
+{
+    QString refusal;
+    try {
+        refusal = call();
     } catch (const ZException &e) {
         refusal = e.message();
     }
+    // The list is read again whatever the server answered.
     rereadKeeping(adsVendorPayments, gridVendorPayments);
     if (!refusal.isEmpty())
-        error(refusal);
+        error(prefix + refusal);
     return refusal.isEmpty();
 }
 
@@ -208,15 +216,7 @@ bool TfrmVendorComplexPayment::SplitPayment()
         error(refusal);
         return false;
     }
-    try {
-        refusal = VendorPosting::splitPayment(adsMaster->Connection(), id, *chunk);
-    } catch (const ZException &e) {
-        refusal = e.message();
-    }
-    rereadKeeping(adsVendorPayments, gridVendorPayments);
-    if (!refusal.isEmpty())
-        error(refusal);
-    return refusal.isEmpty();
+    return runPaymentCall(QString(), [this, id, chunk] { return VendorPosting::splitPayment(adsMaster->Connection(), id, *chunk); });
 }
 
 bool TfrmVendorComplexPayment::RestoreOriginalPayment()
@@ -225,16 +225,9 @@ bool TfrmVendorComplexPayment::RestoreOriginalPayment()
     if (original <= 0 || !actRestoreOriginalPayment->isEnabled()
         || !Ask(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
-    QString refusal;
-    try {
-        refusal = BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
-    } catch (const ZException &e) {
-        refusal = e.message();
-    }
-    rereadKeeping(adsVendorPayments, gridVendorPayments);
-    if (!refusal.isEmpty())
-        error(kProblem + refusal);
-    return refusal.isEmpty();
+    return runPaymentCall(kProblem, [this, original] {
+        return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
+    });
 }
 
 bool TfrmVendorComplexPayment::DeleteCharge()
