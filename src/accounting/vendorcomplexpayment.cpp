@@ -326,6 +326,11 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
                 toggleAll(grid);
         });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A sort or a re-read drops the selection without a word: the sums follow.
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+            if (!m_following)
+                RecomputeTotals();
+        });
     }
     connect(gridCars->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) { vehiclesSelected(selected); });
