@@ -86,8 +86,7 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     setWindowTitle(QStringLiteral("Vendor Complex Payment"));
     resize(1180, 760);
     ShowListOnly(this);
-    cmbFilter->hide();
-    btnPrintGrid->hide();
+    pnlTop->hide(); // no filters, navigator or grid print here
     adsMaster->SetSQL(kVehiclesSql);
     adsCompany->SetSQL(QStringLiteral("select C.* from pl_company C where C.id = :id"));
     adsVendorARCharges->SetSQL(kChargesSql);
