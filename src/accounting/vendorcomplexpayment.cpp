@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -63,6 +66,19 @@ const QString kPaymentsSql = QStringLiteral(
     "left join pl_payment_type T on T.id = P.payment_type_id where P.company_id = :company_id and P.pool_id = :pool_id "
     "and upper(P.vendor_or_buyer) = 'VENDOR' and (:filing_id = 0 or P.orgbox_id = :filing_id) and nvl(P.receipt_id, 0) = 0 "
     "order by P.the_date, P.doc_number, P.num, P.payment_type_id, P.id");
+
+// Column widths in characters, set once when the grid's list first opens (later reads keep what
+// the user made of them).
+void setWidthsOnce(TDBGrid *grid, TAstaClientDataSet *data, const QHash<QString, int> &widths)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [grid, widths, done] {
+        if (!*done) {
+            *done = true;
+            grid->SetColumnWidthsInChars(widths);
+        }
+    });
+}
 
 QList<int> rowsOf(const QItemSelection &selection)
 {
@@ -315,6 +331,21 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
 
+    const auto chars = [](std::initializer_list<std::pair<const char *, int>> list) {
+        QHash<QString, int> widths;
+        for (const auto &item : list)
+            widths.insert(QLatin1String(item.first), item.second);
+        return widths;
+    };
+    setWidthsOnce(gridCars, adsMaster,
+                  chars({{"selected", 3}, {"yard_code", 9}, {"payee", 22}, {"sale_date", 12}, {"ctrl_num", 8}, {"year", 5},
+                         {"make", 10}, {"model", 12}, {"vin", 18}, {"proceed_result", 11}, {"all_charges", 11}, {"all_prepaids", 11},
+                         {"bid_paid", 11}}));
+    setWidthsOnce(gridVendorARCharges, adsVendorARCharges,
+                  chars({{"selected", 3}, {"date_time", 15}, {"charge_name", 16}, {"source", 9}, {"ctrl_num", 8}, {"amount", 10}}));
+    setWidthsOnce(gridVendorPayments, adsVendorPayments,
+                  chars({{"selected", 3}, {"the_date", 12}, {"payment_type", 13}, {"doc_number", 12}, {"amount", 10}}));
+    lblSelectedTotal->setMinimumWidth(lblSelectedTotal->fontMetrics().horizontalAdvance(QStringLiteral("Selected Total (9,999): $9,999,999.00")));
     for (TDBGrid *grid : {gridCars, gridVendorARCharges, gridVendorPayments}) {
         grid->SetMultiSelect(true);
         grid->Model()->SetRowChecks(QStringLiteral("selected"), [grid](int row) {
