@@ -40,7 +40,7 @@ namespace {
 
 // The company's sold vehicles it has not been billed for and that are payable now by its payment
 // condition, with the result the server computes for them.
-const QString kVehiclesSql = QStringLiteral(
+const QString kUnpaidVehiclesSql = QStringLiteral(
     "select 0 as selected, I.id, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, I.sale_date, I.location_id as yard_id, "
     "L.short_name as yard_code, L.name as yard_name, cast(nvl(O.company_name, O.name) as varchar) as payee, "
     "I.title_state_received_date, nvl(I.bid_paid, 0) as bid_paid, nvl(VC.paid_sale_amount, 0) as paid_sale_amount, "
@@ -54,13 +54,13 @@ const QString kVehiclesSql = QStringLiteral(
     "cast(sysdate() as pg_catalog.date)) "
     "order by I.location_id, upper(nvl(O.company_name, O.name)), I.sale_date, I.ctrl_num");
 
-const QString kChargesSql = QStringLiteral(
+const QString kOpenVendorChargesSql = QStringLiteral(
     "select 0 as selected, C.id, C.date_time, C.charge_name, upper(C.vendor_or_buyer) as source, I.ctrl_num, I.vin, C.amount, "
     "C.receipt_id from pl_company_charges C left join pl_inventory I on I.id = C.inventory_id "
     "where C.company_id = :company_id and C.pool_id = :pool_id and (:filing_id = 0 or C.filing_id = :filing_id) "
     "and nvl(C.receipt_id, 0) = 0 order by C.date_time, C.charge_name, C.id");
 
-const QString kPaymentsSql = QStringLiteral(
+const QString kOpenVendorPaymentsSql = QStringLiteral(
     "select 0 as selected, P.id, P.the_date, T.name as payment_type, P.doc_number, P.num, P.amount, P.receipt_id, "
     "nvl(P.complex, 0) as complex, nvl(P.id_original, 0) as id_original, P.amount_original from pl_buyer_payment P "
     "left join pl_payment_type T on T.id = P.payment_type_id where P.company_id = :company_id and P.pool_id = :pool_id "
@@ -69,7 +69,7 @@ const QString kPaymentsSql = QStringLiteral(
 
 // Column widths in characters, set once when the grid's list first opens (later reads keep what
 // the user made of them).
-void setWidthsOnce(TDBGrid *grid, TAstaClientDataSet *data, const QHash<QString, int> &widths)
+void setVendorGridWidthsOnce(TDBGrid *grid, TAstaClientDataSet *data, const QHash<QString, int> &widths)
 {
     auto done = std::make_shared<bool>(false);
     QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [grid, widths, done] {
@@ -80,7 +80,7 @@ void setWidthsOnce(TDBGrid *grid, TAstaClientDataSet *data, const QHash<QString,
     });
 }
 
-QList<int> rowsOf(const QItemSelection &selection)
+QList<int> selectedRowsOf(const QItemSelection &selection)
 {
     QList<int> rows;
     for (const QModelIndex &index : selection.indexes())
@@ -103,10 +103,10 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     resize(1180, 760);
     ShowListOnly(this);
     pnlTop->hide(); // no filters, navigator or grid print here
-    adsMaster->SetSQL(kVehiclesSql);
+    adsMaster->SetSQL(kUnpaidVehiclesSql);
     adsCompany->SetSQL(QStringLiteral("select C.* from pl_company C where C.id = :id"));
-    adsVendorARCharges->SetSQL(kChargesSql);
-    adsVendorPayments->SetSQL(kPaymentsSql);
+    adsVendorARCharges->SetSQL(kOpenVendorChargesSql);
+    adsVendorPayments->SetSQL(kOpenVendorPaymentsSql);
     for (TAstaClientDataSet *data : {adsMaster, adsCompany, adsVendorARCharges, adsVendorPayments})
         for (TParam *param : data->Params()) {
             param->SetDataType(ParamType::Integer);
@@ -337,13 +337,13 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
             widths.insert(QLatin1String(item.first), item.second);
         return widths;
     };
-    setWidthsOnce(gridCars, adsMaster,
+    setVendorGridWidthsOnce(gridCars, adsMaster,
                   chars({{"selected", 3}, {"yard_code", 9}, {"payee", 22}, {"sale_date", 12}, {"ctrl_num", 8}, {"year", 5},
                          {"make", 10}, {"model", 12}, {"vin", 18}, {"proceed_result", 11}, {"all_charges", 11}, {"all_prepaids", 11},
                          {"bid_paid", 11}}));
-    setWidthsOnce(gridVendorARCharges, adsVendorARCharges,
+    setVendorGridWidthsOnce(gridVendorARCharges, adsVendorARCharges,
                   chars({{"selected", 3}, {"date_time", 15}, {"charge_name", 16}, {"source", 9}, {"ctrl_num", 8}, {"amount", 10}}));
-    setWidthsOnce(gridVendorPayments, adsVendorPayments,
+    setVendorGridWidthsOnce(gridVendorPayments, adsVendorPayments,
                   chars({{"selected", 3}, {"the_date", 12}, {"payment_type", 13}, {"doc_number", 12}, {"amount", 10}}));
     lblSelectedTotal->setMinimumWidth(lblSelectedTotal->fontMetrics().horizontalAdvance(QStringLiteral("Selected Total (9,999): $9,999,999.00")));
     for (TDBGrid *grid : {gridCars, gridVendorARCharges, gridVendorPayments}) {
@@ -636,7 +636,7 @@ void TfrmVendorComplexPayment::vehiclesSelected(const QItemSelection &selected)
 {
     if (m_following)
         return;
-    const QList<int> rows = rowsOf(selected);
+    const QList<int> rows = selectedRowsOf(selected);
     if (!rows.isEmpty()) {
         // Each vehicle picked is judged against what was selected before it.
         VendorSelectionRules::Selection state = selectionState(rows);
@@ -670,7 +670,7 @@ void TfrmVendorComplexPayment::chargesSelected(const QItemSelection &selected)
 {
     if (m_following)
         return;
-    const QList<int> rows = rowsOf(selected);
+    const QList<int> rows = selectedRowsOf(selected);
     QStringList sources;
     for (const int row : rows)
         sources << adsVendorARCharges->CellValue(row, adsVendorARCharges->FieldByName(QStringLiteral("source"))->Index()).toString();

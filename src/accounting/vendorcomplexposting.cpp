@@ -19,11 +19,11 @@
 
 namespace {
 
-const QString kNotValidAnymore = QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!");
-const QString kProblem = QStringLiteral("A problem was encountered during this action: ");
+const QString kVendorSelectionNotValid = QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!");
+const QString kVendorActionProblem = QStringLiteral("A problem was encountered during this action: ");
 
 // Logs a destructive action on an A/R row; the log is a courtesy, the action goes on without it.
-void logDeletion(TDataConnection *connection, const QString &procedure, qint64 id)
+void logVendorArDeletion(TDataConnection *connection, const QString &procedure, qint64 id)
 {
     TAstaClientDataSet log(nullptr, connection);
     log.SetStoredProcName(procedure);
@@ -102,7 +102,7 @@ bool TfrmVendorComplexPayment::MarkPaid()
     RecomputeTotals();
     const qint64 receipt = PostComplexReceipt(11, QStringLiteral("A/R Payment"), QStringLiteral("00000"), splitId, balance.splitOff);
     if (receipt < 1)
-        inform(kNotValidAnymore);
+        inform(kVendorSelectionNotValid);
     RereadLists();
     return receipt > 0;
 }
@@ -133,7 +133,7 @@ bool TfrmVendorComplexPayment::IssueCheck()
         });
         const qint64 receipt = PostComplexReceipt(type, typeName, document);
         if (receipt <= 0)
-            inform(kNotValidAnymore);
+            inform(kVendorSelectionNotValid);
         RereadLists();
         return receipt > 0;
     }
@@ -161,7 +161,7 @@ bool TfrmVendorComplexPayment::AutoPayment(bool allVehicles)
     QApplication::restoreOverrideCursor();
     RereadLists();
     if (!refusal.isEmpty()) {
-        error(kProblem + refusal);
+        error(kVendorActionProblem + refusal);
         return false;
     }
     return true;
@@ -175,7 +175,7 @@ bool TfrmVendorComplexPayment::DeletePayment()
         return false;
     gridVendorPayments->selectionModel()->select(gridVendorPayments->model()->index(adsVendorPayments->RecNo() - 1, 0),
                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    logDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), id);
+    logVendorArDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), id);
     return runPaymentCall(QString(), [this, id] {
         TAstaClientDataSet call(nullptr, adsMaster->Connection());
         call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));
@@ -225,7 +225,7 @@ bool TfrmVendorComplexPayment::RestoreOriginalPayment()
     if (original <= 0 || !actRestoreOriginalPayment->isEnabled()
         || !Ask(QStringLiteral("Restoring Original Payment ..."), QStringLiteral(" Do you really want to restore this original payment?")))
         return false;
-    return runPaymentCall(kProblem, [this, original] {
+    return runPaymentCall(kVendorActionProblem, [this, original] {
         return BuyerPosting::undo(adsMaster->Connection(), BuyerPosting::Undo::RestoreOriginalPayment, original);
     });
 }
@@ -238,7 +238,7 @@ bool TfrmVendorComplexPayment::DeleteCharge()
         return false;
     gridVendorARCharges->selectionModel()->select(gridVendorARCharges->model()->index(adsVendorARCharges->RecNo() - 1, 0),
                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    logDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"), id);
+    logVendorArDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"), id);
     const bool done = attempt([this, id] {
         TAstaClientDataSet erase(nullptr, adsMaster->Connection());
         erase.SetSQL(QStringLiteral("delete from pl_company_charges where id = :id and pool_id = :pool_id and nvl(receipt_id, 0) = 0"));

@@ -7,7 +7,7 @@ namespace VendorPosting {
 namespace {
 
 template<typename T, typename Text>
-QString arrayText(const QList<T> &values, Text text)
+QString vendorArrayText(const QList<T> &values, Text text)
 {
     QStringList texts;
     texts.reserve(values.size());
@@ -16,14 +16,14 @@ QString arrayText(const QList<T> &values, Text text)
     return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-void bindMoney(TAstaClientDataSet &call, const char *name, Money amount)
+void bindVendorMoney(TAstaClientDataSet &call, const char *name, Money amount)
 {
     TParam *param = call.ParamByName(QLatin1String(name));
     param->SetDataType(ParamType::Decimal);
     param->SetAsMoney(amount);
 }
 
-void bindInteger(TAstaClientDataSet &call, const char *name, qint64 value)
+void bindVendorInteger(TAstaClientDataSet &call, const char *name, qint64 value)
 {
     TParam *param = call.ParamByName(QLatin1String(name));
     param->SetDataType(ParamType::Integer);
@@ -40,21 +40,21 @@ qint64 postReceipt(TDataConnection *connection, const Receipt &receipt)
                                "cast(:payment_ids as integer[]), :vehicles_total, :charges_total, :payments_total, :payment_type_id, "
                                "11, :name_prefix, :doc_number, :payee, :split_payment_id, :split_amount) as result"));
     const auto ids = [](qint64 id) { return QString::number(id); };
-    bindInteger(call, "company_id", receipt.companyId);
-    bindInteger(call, "office_id", receipt.officeId);
-    call.ParamByName(QStringLiteral("inventory_ids"))->SetValue(arrayText(receipt.inventoryIds, ids));
-    call.ParamByName(QStringLiteral("results"))->SetValue(arrayText(receipt.results, [](Money m) { return m.toDecimalText(); }));
-    call.ParamByName(QStringLiteral("charge_ids"))->SetValue(arrayText(receipt.chargeIds, ids));
-    call.ParamByName(QStringLiteral("payment_ids"))->SetValue(arrayText(receipt.paymentIds, ids));
-    bindMoney(call, "vehicles_total", receipt.vehiclesTotal);
-    bindMoney(call, "charges_total", receipt.chargesTotal);
-    bindMoney(call, "payments_total", receipt.paymentsTotal);
-    bindInteger(call, "payment_type_id", receipt.paymentTypeId);
+    bindVendorInteger(call, "company_id", receipt.companyId);
+    bindVendorInteger(call, "office_id", receipt.officeId);
+    call.ParamByName(QStringLiteral("inventory_ids"))->SetValue(vendorArrayText(receipt.inventoryIds, ids));
+    call.ParamByName(QStringLiteral("results"))->SetValue(vendorArrayText(receipt.results, [](Money m) { return m.toDecimalText(); }));
+    call.ParamByName(QStringLiteral("charge_ids"))->SetValue(vendorArrayText(receipt.chargeIds, ids));
+    call.ParamByName(QStringLiteral("payment_ids"))->SetValue(vendorArrayText(receipt.paymentIds, ids));
+    bindVendorMoney(call, "vehicles_total", receipt.vehiclesTotal);
+    bindVendorMoney(call, "charges_total", receipt.chargesTotal);
+    bindVendorMoney(call, "payments_total", receipt.paymentsTotal);
+    bindVendorInteger(call, "payment_type_id", receipt.paymentTypeId);
     call.ParamByName(QStringLiteral("name_prefix"))->SetValue(receipt.namePrefix);
     call.ParamByName(QStringLiteral("doc_number"))->SetValue(receipt.documentNumber);
     call.ParamByName(QStringLiteral("payee"))->SetValue(receipt.payee);
-    bindInteger(call, "split_payment_id", receipt.splitPaymentId);
-    bindMoney(call, "split_amount", receipt.splitOff);
+    bindVendorInteger(call, "split_payment_id", receipt.splitPaymentId);
+    bindVendorMoney(call, "split_amount", receipt.splitOff);
     call.Open();
     return call.IsEmpty() ? qint64(Refused) : call.FieldByName(QStringLiteral("result"))->AsInteger();
 }
@@ -78,8 +78,8 @@ QString splitPayment(TDataConnection *connection, qint64 paymentId, Money chunk)
 {
     TAstaClientDataSet call(nullptr, connection);
     call.SetSQL(QStringLiteral("select oresult from pkg_pl_complex_payment.split_vendor_payment(:id, :chunk)"));
-    bindInteger(call, "id", paymentId);
-    bindMoney(call, "chunk", chunk);
+    bindVendorInteger(call, "id", paymentId);
+    bindVendorMoney(call, "chunk", chunk);
     call.Open();
     return call.IsEmpty() ? QStringLiteral("The payment was not split.") : call.FieldByName(QStringLiteral("oresult"))->AsString();
 }
