@@ -941,7 +941,7 @@ private Q_SLOTS:
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
         // What waits: the payment runs of vendors, dealers, tow companies and yards, the check
-        // registers, the tills and the accounting exchange.
+        // registers and the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
@@ -958,7 +958,6 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Depositing Checks..."),
             QStringLiteral("frmMain: Floating Buyer Checks..."),
             QStringLiteral("frmMain: Reimbursment Check Printing..."),
-            QStringLiteral("frmMain: Todays Tills..."),
             QStringLiteral("frmMain: Tow Company Check Printing..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
