@@ -267,6 +267,10 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")}, {QStringLiteral("amount_in"), QStringLiteral("Amount IN")},
                                   {QStringLiteral("amount_out"), QStringLiteral("Amount OUT")},
                                   {QStringLiteral("description"), QStringLiteral("Description")}});
+    // The receipt's own payments to the vendor stand out in light green (its text while the cell
+    // is highlighted).
+    const QColor lightGreen(176, 255, 98);
+    grdReceiptPayments->SetHighlightRules({TksGridHighLight(QStringLiteral("auto"), 2, 0, lightGreen, QColor(), QColor(), lightGreen)});
     lblPaymentsFooter = Named("lblPaymentsFooter", new QLabel(this));
     lblPaymentsFooter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titled(QStringLiteral("Receipt Payments"), grdReceiptPayments, lblPaymentsFooter);
