@@ -14,6 +14,29 @@ CREATE FUNCTION pkg_pl_except_event.log_removecar_vendorpayment(iid numeric, iin
 LANGUAGE sql SECURITY DEFINER SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$ SELECT pkg_pl_except_event.write_event('REMOVECAR_VENDORPAYMENT', iid, iinventory_id => iinventory_id) $$;
 
+-- Why the session cannot change the vendor receipt: it is none of the session's pool (a receipt
+-- of a vendor company, no buyer), or its payment to the vendor went through the bank already.
+-- Empty when it can; the receipt is then locked for the caller's transaction.
+CREATE FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id integer) RETURNS varchar
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    PERFORM 1 FROM pl_buyer_payment_receipt
+    WHERE id = ireceipt_id AND pool_id = session_pool_id() AND nvl(vendor_company_id, 0) <> 0 AND nvl(buyer_company_id, 0) = 0
+      AND nvl(buyer_id, 0) = 0 AND nvl(complex, 0) = 2
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 'There is no such vendor receipt.';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pl_buyer_payment P WHERE P.receipt_id = ireceipt_id AND (P.deposited_date IS NOT NULL OR P.cleared_date IS NOT NULL))
+       OR EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.receipt_id = ireceipt_id AND V.deposited_date IS NOT NULL) THEN
+        RETURN 'The payment of this receipt is deposited or cleared already; the receipt cannot change.';
+    END IF;
+    RETURN '';
+END
+$$;
+
 -- Deletes the vendor receipt: the vehicles it billed are unbilled and unpaid by the vendor again
 -- (a payment run's mark on them goes too), the proceeds and loss payments it wrote are removed
 -- (one entered by hand only leaves the receipt), its A/R charges and A/R prepaids are open
@@ -31,20 +54,11 @@ BEGIN
         oresult := 'You may not delete vendor receipts.';
         RETURN;
     END IF;
-    SELECT * INTO r FROM pl_buyer_payment_receipt
-    WHERE id = ireceipt_id AND pool_id = pool AND nvl(vendor_company_id, 0) <> 0 AND nvl(buyer_company_id, 0) = 0
-      AND nvl(buyer_id, 0) = 0 AND nvl(complex, 0) = 2
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        oresult := 'There is no such vendor receipt.';
+    oresult := pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id);
+    IF oresult <> '' THEN
         RETURN;
     END IF;
-    -- A payment that went through the bank cannot be taken back here.
-    IF EXISTS (SELECT 1 FROM pl_buyer_payment P WHERE P.receipt_id = r.id AND (P.deposited_date IS NOT NULL OR P.cleared_date IS NOT NULL))
-       OR EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.receipt_id = r.id AND V.deposited_date IS NOT NULL) THEN
-        oresult := 'The payment of this receipt is deposited or cleared already; the receipt cannot change.';
-        RETURN;
-    END IF;
+    SELECT * INTO r FROM pl_buyer_payment_receipt WHERE id = ireceipt_id;
     BEGIN
         PERFORM pkg_pl_except_event.log_delete_vendorpayment(r.id);
         SELECT coalesce(array_agg(id), '{}') INTO payments FROM pl_vendor_payment WHERE receipt_id = r.id AND pool_id = pool;
@@ -88,14 +102,11 @@ BEGIN
         oresult := 'You may not take vehicles out of vendor receipts.';
         RETURN;
     END IF;
-    SELECT * INTO r FROM pl_buyer_payment_receipt
-    WHERE id = ireceipt_id AND pool_id = pool AND nvl(vendor_company_id, 0) <> 0 AND nvl(buyer_company_id, 0) = 0
-      AND nvl(buyer_id, 0) = 0 AND nvl(complex, 0) = 2
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        oresult := 'There is no such vendor receipt.';
+    oresult := pkg_pl_complex_payment.vendor_receipt_refusal(ireceipt_id);
+    IF oresult <> '' THEN
         RETURN;
     END IF;
+    SELECT * INTO r FROM pl_buyer_payment_receipt WHERE id = ireceipt_id;
     SELECT coalesce(array_agg(id), '{}'), sum(CASE WHEN nvl(incoming, 0) <> 0 THEN -amount ELSE amount END)
     INTO payments, car_result
     FROM pl_vendor_payment WHERE receipt_id = r.id AND pool_id = pool AND inventory_id = iinventory_id;
@@ -112,12 +123,6 @@ BEGIN
     WHERE receipt_id = r.id AND nvl(auto, 0) = 2 AND nvl(outgoing, 0) <> 0 ORDER BY id LIMIT 1 FOR UPDATE;
     IF NOT FOUND OR net.amount <= car_result THEN
         oresult := 'The receipt''s payment to the vendor would not stay above 0 without this vehicle; delete the receipt instead.';
-        RETURN;
-    END IF;
-    -- A payment that went through the bank cannot be taken back here.
-    IF EXISTS (SELECT 1 FROM pl_buyer_payment P WHERE P.receipt_id = r.id AND (P.deposited_date IS NOT NULL OR P.cleared_date IS NOT NULL))
-       OR EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.receipt_id = r.id AND V.deposited_date IS NOT NULL) THEN
-        oresult := 'The payment of this receipt is deposited or cleared already; the receipt cannot change.';
         RETURN;
     END IF;
     BEGIN
@@ -149,11 +154,13 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(integer),
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(integer),
+    pkg_pl_complex_payment.delete_vendor_payment_type_2(integer),
     pkg_pl_complex_payment.remove_vendor_payment_car(integer, integer),
     pkg_pl_except_event.log_delete_vendorpayment(numeric),
     pkg_pl_except_event.log_removecar_vendorpayment(numeric, numeric) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(integer),
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.vendor_receipt_refusal(integer),
+    pkg_pl_complex_payment.delete_vendor_payment_type_2(integer),
     pkg_pl_complex_payment.remove_vendor_payment_car(integer, integer),
     pkg_pl_except_event.log_delete_vendorpayment(numeric),
     pkg_pl_except_event.log_removecar_vendorpayment(numeric, numeric) TO zelto_user, zelto_admin;
