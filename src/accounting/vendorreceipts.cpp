@@ -27,14 +27,14 @@
 
 namespace {
 
-const QString kProblem = QStringLiteral("A problem was encountered during this action: \r\n");
+const QString kReceiptProblem = QStringLiteral("A problem was encountered during this action: \r\n");
 
 // A receipt of the page's vendor company: of the office, or of any office while all are shown.
 const char *const kReceiptsOfTheVendor =
     "R.pool_id = :pool_id and R.vendor_company_id = :vendor_id and (:office_id = 0 or R.filing_id = :office_id) "
     "and nvl(R.buyer_company_id, 0) = 0 and nvl(R.buyer_id, 0) = 0 and nvl(R.complex, 0) = 2";
 
-qint64 currentId(const TAstaClientDataSet *list, const char *field)
+qint64 settledKey(const TAstaClientDataSet *list, const char *field)
 {
     if (!list->Active() || list->IsEmpty())
         return 0;
@@ -43,7 +43,7 @@ qint64 currentId(const TAstaClientDataSet *list, const char *field)
 }
 
 // Shows the popup's actions at the grid's point.
-void attachPopup(TDBGrid *grid, QMenu *menu)
+void attachSettledPopup(TDBGrid *grid, QMenu *menu)
 {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
@@ -113,7 +113,7 @@ void TVendorSettledPage::setKeys(qint64 companyId, qint64 officeId)
 
 bool TVendorSettledPage::reopen(TAstaClientDataSet *list, qint64 receiptId, const char *keyField)
 {
-    const qint64 current = keyField ? currentId(list, keyField) : 0;
+    const qint64 current = keyField ? settledKey(list, keyField) : 0;
     list->Close();
     if (!m_dm || m_companyId <= 0)
         return false;
@@ -156,7 +156,7 @@ bool TVendorSettledPage::runRoutine(const QString &sql, const QList<std::pair<QS
     }
     if (answer.isEmpty())
         return true;
-    Inform(kProblem + answer);
+    Inform(kReceiptProblem + answer);
     return false;
 }
 
@@ -316,9 +316,9 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     actRemoveCar = Named("actRemoveCarFromVendorReceipt", popReceiptCars->addAction(QStringLiteral("Remove Car Form Reciept...")));
     popReceiptPayments = Named("popReceiptPayments", new QMenu(this));
     actChangeDocNumber = Named("actChangeDocNumber", popReceiptPayments->addAction(QStringLiteral("Change Payment Document #...")));
-    attachPopup(grdReceipts, popReceipts);
-    attachPopup(grdReceiptCars, popReceiptCars);
-    attachPopup(grdReceiptPayments, popReceiptPayments);
+    attachSettledPopup(grdReceipts, popReceipts);
+    attachSettledPopup(grdReceiptCars, popReceiptCars);
+    attachSettledPopup(grdReceiptPayments, popReceiptPayments);
 
     EditCarPayments = [this](qint64 inventoryId) {
         TfrmEditChecks checks(this, Dm());
@@ -335,13 +335,13 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     connect(actRefreshReceipts, &QAction::triggered, this, &TfrmVendorReceiptsPage::RefreshReceipts);
     connect(actPrintCarInvoice, &QAction::triggered, this, [this] {
         if (actPrintCarInvoice->isEnabled())
-            printInvoices({TVehiclePdfMail{currentId(adsReceiptCars, "inventory_id"), currentId(adsReceiptCars, "ctrl_num"), {}, {}}},
+            printInvoices({TVehiclePdfMail{settledKey(adsReceiptCars, "inventory_id"), settledKey(adsReceiptCars, "ctrl_num"), {}, {}}},
                           QStringLiteral("WAIT!!! Printing Vendor Final INVOICE for Stock #%1..."));
     });
     connect(actCarPayments, &QAction::triggered, this, [this] {
         if (!actCarPayments->isEnabled())
             return;
-        EditCarPayments(currentId(adsReceiptCars, "inventory_id"));
+        EditCarPayments(settledKey(adsReceiptCars, "inventory_id"));
         reopen(adsReceiptCars, currentReceipt(), "inventory_id");
         updateActions();
     });
@@ -355,7 +355,7 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
 
 qint64 TfrmVendorReceiptsPage::currentReceipt() const
 {
-    return currentId(adsReceipts, "id");
+    return settledKey(adsReceipts, "id");
 }
 
 void TfrmVendorReceiptsPage::Open(qint64 companyId, qint64 officeId)
@@ -442,7 +442,7 @@ void TfrmVendorReceiptsPage::RemoveCar()
     if (!actRemoveCar->isEnabled() || !Ask(QStringLiteral("Do You Want To Remove Selected Car For The Receipt and Mark It Unpaid By Vendor?")))
         return;
     const bool done = runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.remove_vendor_payment_car(:receipt, :car)"),
-                                 {{QStringLiteral("receipt"), currentReceipt()}, {QStringLiteral("car"), currentId(adsReceiptCars, "inventory_id")}});
+                                 {{QStringLiteral("receipt"), currentReceipt()}, {QStringLiteral("car"), settledKey(adsReceiptCars, "inventory_id")}});
     readDetails();
     if (done)
         Q_EMIT itemsReopened();
@@ -475,7 +475,7 @@ void TfrmVendorReceiptsPage::ChangeDocNumber()
             runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.change_payment_doc_number(:id, :num)"),
                        {{QStringLiteral("id"), payment.toLongLong()}, {QStringLiteral("num"), number}});
         else
-            Inform(kProblem + QStringLiteral("This receipt paid no vehicle; its document # cannot change here."));
+            Inform(kReceiptProblem + QStringLiteral("This receipt paid no vehicle; its document # cannot change here."));
     }
     RefreshReceipts();
 }
@@ -529,7 +529,7 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     actPrintCheckInvoices = Named("actPrintCheckInvoices", popChecks->addAction(QStringLiteral("Print Check Invoices")));
     actEmailPdfs = Named("actEmailPdfs", popChecks->addAction(QStringLiteral("E-Mail PDF File With All Docs...")));
     actRefreshChecks = Named("actRefreshChecks", popChecks->addAction(QStringLiteral("Refresh Checks")));
-    attachPopup(gridChecks, popChecks);
+    attachSettledPopup(gridChecks, popChecks);
 
     Mailer.Ask = [this](const QString &text) { return Ask(text); };
     Mailer.Inform = [this](const QString &text) { Inform(text); };
@@ -549,7 +549,7 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     connect(btnPrintCheckInvoices, &QPushButton::clicked, actPrintCheckInvoices, &QAction::trigger);
     connect(actPrintCheck, &QAction::triggered, this, [this] {
         if (actPrintCheck->isEnabled())
-            PreviewCheck(int(currentId(adsChecks, "id")),
+            PreviewCheck(int(settledKey(adsChecks, "id")),
                          QLocale::c().toString(adsChecks->FieldByName(QStringLiteral("the_date"))->AsDateTime().date(), QStringLiteral("dd-MMM-yyyy")).toUpper());
     });
     connect(actPrintCheckReceipt, &QAction::triggered, this, [this] {
@@ -565,7 +565,7 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
 
 qint64 TfrmPaymentsToVendorPage::currentReceipt() const
 {
-    return currentId(adsChecks, "receipt_id");
+    return settledKey(adsChecks, "receipt_id");
 }
 
 void TfrmPaymentsToVendorPage::Open(qint64 companyId, qint64 officeId)
@@ -586,7 +586,7 @@ void TfrmPaymentsToVendorPage::updateActions()
 {
     const bool rows = adsChecks->Active() && !adsChecks->IsEmpty();
     // Only a check has a check to print; a wire or cash payment has not.
-    actPrintCheck->setEnabled(rows && CompanyLoaded() && currentId(adsChecks, "payment_type_id") == 2);
+    actPrintCheck->setEnabled(rows && CompanyLoaded() && settledKey(adsChecks, "payment_type_id") == 2);
     actPrintCheckReceipt->setEnabled(rows && CompanyLoaded());
     actPrintCheckInvoices->setEnabled(rows && CompanyLoaded());
     actEmailPdfs->setEnabled(rows);
