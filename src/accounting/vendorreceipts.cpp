@@ -85,11 +85,13 @@ TAstaClientDataSet *TVendorSettledPage::newList(const char *name, const QString 
 }
 
 TDBGrid *TVendorSettledPage::newGrid(QWidget *parent, const char *name, TAstaClientDataSet *list,
-                                     const QList<std::pair<QString, QString>> &columns)
+                                     const QList<std::pair<QString, QString>> &columns, const QHash<QString, int> &widths)
 {
     auto *grid = Named(name, new TDBGrid(parent));
     grid->SetDataSet(list);
     grid->ShowColumns(columns);
+    if (!widths.isEmpty())
+        connect(list, &TAstaClientDataSet::afterOpen, grid, [grid, widths] { grid->SetColumnWidthsInChars(widths); });
     if (auto *splitter = qobject_cast<QSplitter *>(parent))
         splitter->addWidget(grid);
     return grid;
@@ -209,7 +211,7 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     adsReceiptCars = newList(
         "adsReceiptCars",
         QStringLiteral("select P.the_date, P.num, case P.type when 1 then 'Proceed' when 3 then 'LOS' else 'Unknown' end as result_type, "
-                       "case when P.type = 3 then -P.amount else P.amount end as result, P.inventory_id, I.ctrl_num, I.vin, I.sale_date "
+                       "case when P.type = 3 then -P.amount else P.amount end as result, P.inventory_id, I.ctrl_num, I.vin, trunc(I.sale_date) as sale_date "
                        "from pl_vendor_payment P join pl_inventory I on I.id = P.inventory_id where P.receipt_id = :receipt_id "
                        "order by I.sale_date, I.ctrl_num"));
     adsReceiptCharges = newList(
@@ -240,11 +242,13 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     leftLayout->addWidget(new QLabel(QStringLiteral("Vendor/Office Receipts"), left));
     grdReceipts = newGrid(left, "grdReceipts", adsReceipts,
                           {{QStringLiteral("the_date"), QStringLiteral("Receipt Date")}, {QStringLiteral("id"), QStringLiteral("Receipt ID")},
-                           {QStringLiteral("name"), QStringLiteral("Receipt #")}});
+                           {QStringLiteral("name"), QStringLiteral("Receipt #")}},
+                          {{QStringLiteral("name"), 18}});
     leftLayout->addWidget(grdReceipts, 1);
     btnPrintReceipt = NamedButton(left, "btnPrintReceipt", QStringLiteral("Print Current Receipt"));
     btnPrintInvoices = NamedButton(left, "btnPrintInvoices", QStringLiteral("Print Vendor Invoices"));
     leftLayout->addLayout(ButtonRow({btnPrintReceipt, btnPrintInvoices}));
+    left->setMinimumWidth(360);
     split->addWidget(left);
 
     auto *details = new QSplitter(Qt::Vertical, split);
@@ -266,7 +270,8 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
                                   {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")}, {QStringLiteral("amount_in"), QStringLiteral("Amount IN")},
                                   {QStringLiteral("amount_out"), QStringLiteral("Amount OUT")},
-                                  {QStringLiteral("description"), QStringLiteral("Description")}});
+                                  {QStringLiteral("description"), QStringLiteral("Description")}},
+                                 {{QStringLiteral("description"), 44}});
     // The receipt's own payments to the vendor stand out in light green (its text while the cell
     // is highlighted).
     const QColor lightGreen(176, 255, 98);
@@ -277,7 +282,8 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     grdReceiptCars = newGrid(this, "grdReceiptCars", adsReceiptCars,
                              {{QStringLiteral("sale_date"), QStringLiteral("Sale Date")}, {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                               {QStringLiteral("vin"), QStringLiteral("VIN")}, {QStringLiteral("result_type"), QStringLiteral("Result Type")},
-                              {QStringLiteral("result"), QStringLiteral("$ Result")}});
+                              {QStringLiteral("result"), QStringLiteral("$ Result")}},
+                             {{QStringLiteral("sale_date"), 13}, {QStringLiteral("vin"), 23}});
     titled(QStringLiteral("Receipt Vehicles"), grdReceiptCars);
     auto *arSplit = new QSplitter(Qt::Horizontal, details);
     const auto titledIn = [arSplit](const QString &title, QWidget *grid) {
@@ -516,7 +522,8 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
                           {QStringLiteral("the_date"), QStringLiteral("Document Date")}, {QStringLiteral("doc_number"), QStringLiteral("Document #")},
                           {QStringLiteral("amount"), QStringLiteral("Amount")}, {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
                           {QStringLiteral("receipt_name"), QStringLiteral("Receipt Name")}, {QStringLiteral("payee"), QStringLiteral("Payee Name")},
-                          {QStringLiteral("created_date"), QStringLiteral("Created Date")}});
+                          {QStringLiteral("created_date"), QStringLiteral("Created Date")}},
+                         {{QStringLiteral("receipt_name"), 16}, {QStringLiteral("payee"), 28}, {QStringLiteral("created_date"), 24}});
     layout->addWidget(gridChecks, 1);
     btnPrintCheck = NamedButton(this, "btnPrintCheck", QStringLiteral("Print Check"));
     btnPrintCheckReceipt = NamedButton(this, "btnPrintCheckReceipt", QStringLiteral("Print Check Receipt"));

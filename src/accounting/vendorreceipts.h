@@ -2,6 +2,7 @@
 
 #include "accounting/vehiclepdfmail.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -48,7 +49,10 @@ protected:
 
     TdmMain *Dm() const { return m_dm; }
     TAstaClientDataSet *newList(const char *name, const QString &sql);
-    TDBGrid *newGrid(QWidget *parent, const char *name, TAstaClientDataSet *list, const QList<std::pair<QString, QString>> &columns);
+    // A grid of the list's columns (field, title), the widths in characters given set whenever the
+    // list opens.
+    TDBGrid *newGrid(QWidget *parent, const char *name, TAstaClientDataSet *list, const QList<std::pair<QString, QString>> &columns,
+                     const QHash<QString, int> &widths = {});
     // The list read again with the page's keys (and :receipt_id), the current row kept by key
     // field when it is still there; false (said to the user) when the read failed.
     bool reopen(TAstaClientDataSet *list, qint64 receiptId = 0, const char *keyField = nullptr);
