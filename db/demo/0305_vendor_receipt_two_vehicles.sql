@@ -28,9 +28,9 @@ JOIN pl_pool p ON p.code = 'DEMO';
 
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, sale_amount, buyer_fee, entered_date)
-SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.amount, 125,
+SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.amount, v.fee,
        a.the_date + v.seq_order * interval '5 minutes'
-FROM (VALUES (3051, 51, 1500), (3052, 52, 600)) AS v (ctrl_num, seq_order, amount)
+FROM (VALUES (3051, 51, 1500, 175), (3052, 52, 600, 125)) AS v (ctrl_num, seq_order, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '35 days'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
