@@ -1,6 +1,6 @@
 -- Demo: a vendor receipt of pool DEMO that paid two vehicles by one check. Heron Point Mutual
 -- (fax "(555) 123-45.67", so its mails go to the fax gateway) sold stocks 3051 and 3052 in a
--- sale of their own four weeks ago (not the sale of the advance run's vendors, whose billing is
+-- sale of their own a month ago (not the sale of the advance run's vendors, whose billing is
 -- undone whole); their proceeds of 1,200.00 and 300.00, less an A/R storage charge of
 -- 50.00, went out two days ago as Check #40512 for 1,450.00 to the office's payee.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -28,15 +28,15 @@ FROM (VALUES
 JOIN pl_pool p ON p.code = 'DEMO';
 
 INSERT INTO pl_auction (pool_id, code, the_date, type, web_text, auction_is_ready, allow_vb, location_id)
-SELECT p.id, 'DEMO-' || to_char(trunc(sysdate()) - interval '28 days', 'YYMMDD'),
-       trunc(sysdate()) - interval '28 days' + interval '10 hours', 'Regular', 'Weekly sale', 1, 0, 0
+SELECT p.id, 'DEMO-' || to_char(trunc(sysdate()) - interval '32 days', 'YYMMDD'),
+       trunc(sysdate()) - interval '32 days' + interval '10 hours', 'Regular', 'Weekly sale', 1, 0, 0
 FROM pl_pool p WHERE p.code = 'DEMO';
 INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label)
 SELECT a.id, sl.id, NULL
 FROM pl_auction a
 JOIN pl_pool p ON p.id = a.pool_id AND p.code = 'DEMO'
 JOIN pl_sale_line sl ON sl.pool_id = p.id AND sl.sale_line_prefix = 'B'
-WHERE trunc(a.the_date) = trunc(sysdate()) - interval '28 days';
+WHERE trunc(a.the_date) = trunc(sysdate()) - interval '32 days';
 
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, sale_amount, buyer_fee, entered_date)
@@ -44,7 +44,7 @@ SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), '
        a.the_date + v.seq_order * interval '5 minutes'
 FROM (VALUES (3051, 51, 1500, 175), (3052, 52, 600, 125)) AS v (ctrl_num, seq_order, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
-JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '28 days'
+JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '32 days'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
 JOIN pl_sale_line sl ON sl.pool_id = p.id AND sl.sale_line_prefix = 'B'
 JOIN pl_orgbox b ON b.type = 6 AND b.name = 'Walter Walkin';
