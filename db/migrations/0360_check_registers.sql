@@ -234,7 +234,7 @@ AS $$
 DECLARE
     pool constant integer := session_pool_id();
     r pl_buyer_payment_receipt;
-    p record;
+    chk record;
     voided integer := 0;
 BEGIN
     IF pool IS NULL OR NOT pl_session_action_right('actMarkVoided') THEN
@@ -246,13 +246,13 @@ BEGIN
         oresult := 'There is no such receipt.';
         RETURN;
     END IF;
-    FOR p IN SELECT P.id, P.amount FROM pl_buyer_payment P
-             WHERE P.receipt_id = r.id AND P.pool_id = pool AND upper(P.vendor_or_buyer) = iside AND nvl(P.outgoing, 0) <> 0
-               AND P.payment_type_id = 2 AND P.amount > 0 AND P.cleared_date IS NULL AND P.voided_date IS NULL
-             ORDER BY P.id FOR UPDATE LOOP
-        UPDATE pl_buyer_payment SET voided_date = sysdate() WHERE id = p.id;
-        PERFORM record_money_exception('VOID_' || iside || '_CHECK', p.id, NULL, left(format('Check voided on receipt %s', r.id), 100),
-                                       p.amount, NULL);
+    FOR chk IN SELECT B.id, B.amount FROM pl_buyer_payment B
+               WHERE B.receipt_id = r.id AND B.pool_id = pool AND upper(B.vendor_or_buyer) = iside AND nvl(B.outgoing, 0) <> 0
+                 AND B.payment_type_id = 2 AND B.amount > 0 AND B.cleared_date IS NULL AND B.voided_date IS NULL
+               ORDER BY B.id FOR UPDATE LOOP
+        UPDATE pl_buyer_payment SET voided_date = sysdate() WHERE id = chk.id;
+        PERFORM record_money_exception('VOID_' || iside || '_CHECK', chk.id, NULL,
+                                       left(format('Check voided on receipt %s', r.id), 100), chk.amount, NULL);
         voided := voided + 1;
     END LOOP;
     IF voided = 0 THEN

@@ -5,6 +5,7 @@
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
@@ -433,7 +434,7 @@ bool TfrmCheckRegister::runStep(const char *step, const QList<qint64> &ids)
         QStringList texts;
         for (const qint64 id : ids)
             texts << QString::number(id);
-        call.ParamByName(QStringLiteral("ids"))->SetValue(QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}'));
+        call.ParamByName(QStringLiteral("ids"))->SetValue(QString(QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}')));
         call.Open();
         refusal = call.IsEmpty() ? QStringLiteral("No answer.") : call.FieldByName(QStringLiteral("oresult"))->AsString();
     } catch (const ZException &e) {
