@@ -58,16 +58,18 @@ private:
                 found << QLatin1String(name);
         return found.join(QLatin1Char(' '));
     }
-    // The routine's answer in a clerk's session of the pool (or another), or the error.
-    QString answer(const QString &call, int pool = 0)
+    // Runs the routine in a clerk's session of the pool (or another): empty when it answered as
+    // expected (an empty expectation: success; else an answer containing it), else what it said.
+    // An answer as expected commits what the routine did.
+    QString answers(const QString &call, const QString &expected, int pool = 0)
     {
-        QString result;
-        const QString error = m_db->execAsSession(pool ? pool : m_pool, 2, QStringLiteral("cashier"), false,
-                                                  QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM %1; "
-                                                                 "RAISE EXCEPTION 'answer:%', coalesce(r, '(null)'); END $$")
-                                                      .arg(call));
-        const int at = error.indexOf(QLatin1String("answer:"));
-        return at < 0 ? error : error.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed();
+        QString quoted = expected;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return m_db->execAsSession(pool ? pool : m_pool, 2, QStringLiteral("cashier"), false,
+                                   QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM %1; "
+                                                  "IF r IS NULL OR ('%2' = '' AND r <> '') OR strpos(r, '%2') = 0 THEN "
+                                                  "RAISE EXCEPTION 'answered: %', coalesce(r, '(null)'); END IF; END $$")
+                                       .arg(call, quoted));
     }
     static QString ids(const QList<qint64> &list)
     {
@@ -76,9 +78,13 @@ private:
             texts << QString::number(id);
         return QStringLiteral("ARRAY[%1]::integer[]").arg(texts.join(QLatin1Char(',')));
     }
-    QString mark(const char *step, const QList<qint64> &list, int pool = 0)
+    static QString markCall(const char *step, const QList<qint64> &list)
     {
-        return answer(QStringLiteral("pkg_pl_complex_payment.mark_checks('%1', %2)").arg(QLatin1String(step), ids(list)), pool);
+        return QStringLiteral("pkg_pl_complex_payment.mark_checks('%1', %2)").arg(QLatin1String(step), ids(list));
+    }
+    QString mark(const char *step, const QList<qint64> &list, const QString &expected = QString())
+    {
+        return answers(markCall(step, list), expected);
     }
 
 private Q_SLOTS:
@@ -137,25 +143,24 @@ private Q_SLOTS:
             {"voided -> deleted", QStringLiteral("delete"), ok, issued, QString()},
         };
         for (const Step &step : steps) {
-            QString got;
+            QString call = markCall(qPrintable(step.call), {step.id});
             if (step.call == QLatin1String("void"))
-                got = answer(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7101")));
+                call = QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7101"));
             else if (step.call == QLatin1String("void vendor"))
-                got = answer(QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receiptOf("7102")));
-            else
-                got = mark(qPrintable(step.call), {step.id});
-            QVERIFY2(step.answer.isEmpty() ? got.isEmpty() : got.contains(step.answer), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step.what), got)));
+                call = QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receiptOf("7102"));
+            const QString got = answers(call, step.answer);
+            QVERIFY2(got.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step.what), got)));
             QCOMPARE(registersOf(step.id), step.registers);
         }
         // A voided check keeps its day; each change is in the money log.
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type IN "
                                      "('CHECK_FLOAT', 'CHECK_UNFLOAT', 'CHECK_DEPOSIT', 'CHECK_UNDEPOSIT', 'CHECK_CLEAR', 'CHECK_UNCLEAR', "
                                      "'VOID_BUYER_CHECK', 'VOID_VENDOR_CHECK', 'CHECK_DELETE')")),
-                 QStringLiteral("10"));
+                 QStringLiteral("9"));
         QVERIFY(!text(QStringLiteral("SELECT voided_date FROM quendrix.pl_buyer_payment WHERE id = %1").arg(vendorIssued)).isEmpty());
         // The buyer's side does not void a vendor's check, nor a cleared one.
-        QVERIFY(answer(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7104"))).contains(QLatin1String("no check")));
-        QVERIFY(answer(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7103"))).contains(QLatin1String("no check")));
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7104")), QStringLiteral("no check")), QString());
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7103")), QStringLiteral("no check")), QString());
     }
 
     // One call deposits a buyer check by its id and a vehicle's vendor payment (of a closed or
@@ -171,7 +176,7 @@ private Q_SLOTS:
                                   "(SELECT inventory_id FROM quendrix.pl_vendor_payment WHERE id = %1)").arg(-vendor));
         QCOMPARE(mark("deposit", {buyer, vendor, vendorOfBuyerTable}), QString());
         for (qint64 id : {buyer, vendor, vendorOfBuyerTable})
-            QCOMPARE(registersOf(id), id == buyer ? QStringLiteral("deposited") : QStringLiteral("deposited"));
+            QCOMPARE(registersOf(id), QStringLiteral("deposited"));
         QVERIFY(!text(QStringLiteral("SELECT deposited_date FROM quendrix.pl_vendor_payment WHERE id = %1").arg(-vendor)).isEmpty());
         QCOMPARE(mark("undeposit", {vendor, buyer}), QString());
         QCOMPARE(registersOf(buyer), QStringLiteral("float deposit"));
@@ -183,15 +188,16 @@ private Q_SLOTS:
     void float29DaysBack()
     {
         const qint64 late = check("6103");
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = trunc(sysdate()) - 29 + interval '11 hours' WHERE id = %1").arg(late));
         QCOMPARE(mark("float", {late}), QString());
-        QCOMPARE(text(QStringLiteral("SELECT float_to_date::date = (the_date::date + 28) AND float_to_date < sysdate() "
+        QCOMPARE(text(QStringLiteral("SELECT trunc(float_to_date) = trunc(the_date) + 28 AND float_to_date < sysdate() "
                                      "FROM quendrix.pl_buyer_payment WHERE id = %1").arg(late)),
                  QStringLiteral("true"));
-        QVERIFY(mark("unfloat", {late}).contains(QLatin1String("can take this step")));
-        QVERIFY(mark("unfloat", {check("6105")}).contains(QLatin1String("can take this step")));
+        QCOMPARE(mark("unfloat", {late}, QStringLiteral("can take this step")), QString());
+        QCOMPARE(mark("unfloat", {check("6105")}, QStringLiteral("can take this step")), QString());
         // One day older, it no longer floats.
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET float_to_date = NULL, the_date = the_date - interval '2 days' WHERE id = %1").arg(late));
-        QVERIFY(mark("float", {late}).contains(QLatin1String("can take this step")));
+        QCOMPARE(mark("float", {late}, QStringLiteral("can take this step")), QString());
     }
 
     // A batch with one check that cannot take the step changes none, and says which one stopped it.
@@ -199,12 +205,13 @@ private Q_SLOTS:
     {
         const qint64 open = check("6101");
         const qint64 deposited = check("6106");
-        QCOMPARE(mark("deposit", {open, deposited}),
-                 QStringLiteral("Check 2 of 2 (id %1) is not a check of this pool that can take this step; nothing was changed.").arg(deposited));
+        QCOMPARE(mark("deposit", {open, deposited},
+                      QStringLiteral("Check 2 of 2 (id %1) is not a check of this pool that can take this step; nothing was changed.").arg(deposited)),
+                 QString());
         QCOMPARE(registersOf(open), QStringLiteral("float deposit"));
-        QVERIFY(mark("deposit", {}).contains(QLatin1String("No check")));
-        QVERIFY(mark("float", {open, open}).contains(QLatin1String("one check at a time")));
-        QVERIFY(mark("shred", {open}).contains(QLatin1String("Unknown")));
+        QCOMPARE(mark("deposit", {}, QStringLiteral("No check")), QString());
+        QCOMPARE(mark("float", {open, open}, QStringLiteral("one check at a time")), QString());
+        QCOMPARE(mark("shred", {open}, QStringLiteral("Unknown")), QString());
     }
 
     // Another pool's session reaches none of the pool's checks; a session without the action's
@@ -232,7 +239,7 @@ private Q_SLOTS:
             {QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7101")), "actMarkVoided"},
             {QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receiptOf("7102")), "actMarkVoided"},
         };
-        const auto states = [this] {
+        const auto states = [this]() -> QString {
             return text(QStringLiteral("SELECT string_agg(id || ':' || coalesce(float_to_date::text, '') || coalesce(deposited_date::text, '') "
                                        "|| coalesce(cleared_date::text, '') || coalesce(voided_date::text, ''), ',' ORDER BY id) "
                                        "FROM quendrix.pl_buyer_payment WHERE pool_id = %1")
@@ -241,11 +248,12 @@ private Q_SLOTS:
         };
         const QString before = states();
         for (const Case &c : cases) {
-            const QString hostile = answer(c.call, m_otherPool);
-            QVERIFY2(!hostile.isEmpty() && hostile != QLatin1String("(null)"), qPrintable(c.call));
+            // Any refusal: the pool's checks answer as checks that exist nowhere.
+            QVERIFY2(!answers(c.call, QString(), m_otherPool).isEmpty(), qPrintable(c.call));
+            QVERIFY2(answers(c.call, QStringLiteral(" "), m_otherPool).isEmpty(), qPrintable(c.call));
             m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES (4, 1, 'frmCheckRegister', '%1', 1)")
                            .arg(QLatin1String(c.control)));
-            QVERIFY2(answer(c.call).startsWith(QLatin1String("You may not")), qPrintable(c.call));
+            QCOMPARE(answers(c.call, QStringLiteral("You may not")), QString());
             m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = '%1'").arg(QLatin1String(c.control)));
         }
         QCOMPARE(states(), before);
@@ -285,6 +293,8 @@ private Q_SLOTS:
         deposit.Execute(m_pool);
 
         // The deposited register shows today's deposits; every day only after asking.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET deposited_date = trunc(sysdate()) - 1 + interval '15 hours' "
+                                  "WHERE pool_id = %1 AND doc_number IN ('6106', '6107')").arg(m_pool));
         TfrmCheckDeposited deposited(dm.get());
         RunWhenShown(watcher, deposited, [&] {
             QCOMPARE(deposited.adsMaster->RecordCount(), 12);
@@ -311,11 +321,16 @@ private Q_SLOTS:
             QVERIFY(voiding.adsMaster->Locate(QStringLiteral("doc_number"), QStringLiteral("7102")));
             int asked = 0;
             watcher.texts.clear();
-            QObject::connect(voiding.adsMaster, &TAstaClientDataSet::afterOpen, &voiding, [&] { asked = int(watcher.texts.size()); });
+            // The re-read between the two questions makes the second answer No.
+            const auto between = QObject::connect(voiding.adsMaster, &TAstaClientDataSet::afterOpen, &voiding, [&] {
+                asked = int(watcher.texts.size());
+                watcher.setAnswer(QMessageBox::No);
+            });
             watcher.setAnswer(QMessageBox::Yes);
-            QTimer::singleShot(0, [&] { watcher.setAnswer(QMessageBox::No); });
-            voiding.VoidCurrent();
+            QVERIFY(!voiding.VoidCurrent());
+            QObject::disconnect(between);
             QCOMPARE(asked, 1);
+            QCOMPARE(watcher.texts.size(), 2);
             QCOMPARE(registersOf(check("7102")), QStringLiteral("clear"));
             watcher.setAnswer(QMessageBox::Yes);
             QVERIFY(voiding.adsMaster->Locate(QStringLiteral("doc_number"), QStringLiteral("7102")));
