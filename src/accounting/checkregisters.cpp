@@ -95,41 +95,41 @@ QList<TListColumn> columnsOf(Kind kind)
     const auto c = [](const char *field, const char *title, int width = 0) {
         return TListColumn{QLatin1String(field), QLatin1String(title), width};
     };
-    const QList<TListColumn> inTail = {c("vendor_or_buyer", "Source", 7), c("company_code", "Company #"), c("company_name", "Company Name", 24),
+    const QList<TListColumn> inTail = {c("vendor_or_buyer", "Source", 7), c("company_code", "Company #"), c("company_name", "Company Name", 30),
                                        c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("till_number", "Till #"),
                                        c("cars", "#Cars", 5), c("ar_charges", "#A/R", 5)};
-    const QList<TListColumn> outHead = {c("the_date", "Date"), c("num", "Check #"), c("amount", "Amount"), c("vendor_or_buyer", "Source", 7),
-                                        c("company_code", "Company #"), c("company_name", "Company Name", 24), c("payee", "Payee", 20)};
+    const QList<TListColumn> outHead = {c("the_date", "Date", 22), c("num", "Check #"), c("amount", "Amount"), c("vendor_or_buyer", "Source", 7),
+                                        c("company_code", "Company #"), c("company_name", "Company Name", 30), c("payee", "Payee", 20)};
     switch (kind) {
     case Kind::Float:
-        return {c("the_date", "Date"), c("num", "Check #"), c("amount", "Amount"), c("company_code", "Buyer #"),
-                c("company_name", "Buyer Name", 24), c("description", "Notes", 24), c("receipt_id", "Receipt ID"),
-                c("till_number", "Till #"), c("float_to_date", "Float To Date"), c("cars", "# of Cars", 5),
+        return {c("the_date", "Date", 22), c("num", "Check #"), c("amount", "Amount"), c("company_code", "Buyer #"),
+                c("company_name", "Buyer Name", 30), c("description", "Notes", 24), c("receipt_id", "Receipt ID"),
+                c("till_number", "Till #"), c("float_to_date", "Float To Date", 22), c("cars", "# of Cars", 5),
                 c("ar_charges", "# of A/R", 5), c("can_be_deposited", "Can Be D.", 5)};
     case Kind::Deposit:
-        return QList<TListColumn>{c("selected", "X", 2), c("the_date", "Date"), c("num", "Check #"), c("amount", "Amount")} + inTail
-            + QList<TListColumn>{c("float_to_date", "Float To Date")};
+        return QList<TListColumn>{c("selected", "X", 2), c("the_date", "Date", 22), c("num", "Check #"), c("amount", "Amount")} + inTail
+            + QList<TListColumn>{c("float_to_date", "Float To Date", 22)};
     case Kind::Deposited:
-        return QList<TListColumn>{c("selected", "X", 2), c("the_date", "Date"), c("num", "Check #"), c("amount", "Amount")} + inTail
-            + QList<TListColumn>{c("deposited_date", "Deposited")};
+        return QList<TListColumn>{c("selected", "X", 2), c("the_date", "Date", 22), c("num", "Check #"), c("amount", "Amount")} + inTail
+            + QList<TListColumn>{c("deposited_date", "Deposited", 22)};
     case Kind::IncomingPayments:
-        return QList<TListColumn>{c("the_date", "Date"), c("payment_type_name", "Type"), c("doc_number", "Doc.#"), c("amount", "Amount")}
-            + inTail + QList<TListColumn>{c("deposited_date", "Deposited")};
+        return QList<TListColumn>{c("the_date", "Date", 22), c("payment_type_name", "Type"), c("doc_number", "Doc.#"), c("amount", "Amount")}
+            + inTail + QList<TListColumn>{c("deposited_date", "Deposited", 22)};
     case Kind::Clear:
         return QList<TListColumn>{c("selected", "X", 2)} + outHead
             + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("batch_number", "Payment ID")};
     case Kind::Cleared:
         return QList<TListColumn>{c("selected", "X", 2)} + outHead
-            + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared")};
+            + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared", 22)};
     case Kind::OutgoingPayments:
-        return {c("the_date", "Date"), c("payment_type_name", "Type"), c("doc_number", "Doc #"), c("amount", "Amount"),
-                c("vendor_or_buyer", "Source", 7), c("company_code", "Company #"), c("company_name", "Company Name", 24),
-                c("payee", "Payee", 20), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared"), c("voided_date", "Voided")};
+        return {c("the_date", "Date", 22), c("payment_type_name", "Type"), c("doc_number", "Doc #"), c("amount", "Amount"),
+                c("vendor_or_buyer", "Source", 7), c("company_code", "Company #"), c("company_name", "Company Name", 30),
+                c("payee", "Payee", 20), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared", 22), c("voided_date", "Voided", 22)};
     case Kind::Void:
         return outHead + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("batch_number", "Payment ID")};
     case Kind::Voided:
         return QList<TListColumn>{c("selected", "X", 2)} + outHead
-            + QList<TListColumn>{c("description", "Notes", 24), c("voided_date", "Voided")};
+            + QList<TListColumn>{c("description", "Notes", 24), c("voided_date", "Voided", 22)};
     }
     return {};
 }
@@ -148,7 +148,8 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
     const TRegisterShape shape = shapeOf(kind);
     setObjectName(QLatin1String(shape.objectName));
     setWindowTitle(QLatin1String(shape.caption));
-    resize(1060, 520);
+    resize(1180, 560);
+    setMinimumSize(900, 420);
     adsMaster->SetSQL(registerSql(kind));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     SetColumns(columnsOf(kind));
