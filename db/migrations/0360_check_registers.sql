@@ -216,8 +216,9 @@ BEGIN
             done := NULL;
         END LOOP;
     EXCEPTION WHEN SQLSTATE 'ZR001' THEN
-        oresult := format('Check %s of %s (id %s) is not a check of this pool that can take this step; nothing was changed.',
-                          n, cardinality(iids), nvl(ident::text, 'none'));
+        -- Named by its place in the batch only: another pool's check answers as one that does not exist.
+        oresult := format('Check %s of %s is not a check of this pool that can take this step; nothing was changed.',
+                          n, cardinality(iids));
         RETURN;
     END;
     oresult := '';

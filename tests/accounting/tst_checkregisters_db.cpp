@@ -206,7 +206,7 @@ private Q_SLOTS:
         const qint64 open = check("6101");
         const qint64 deposited = check("6106");
         QCOMPARE(mark("deposit", {open, deposited},
-                      QStringLiteral("Check 2 of 2 (id %1) is not a check of this pool that can take this step; nothing was changed.").arg(deposited)),
+                      QStringLiteral("Check 2 of 2 is not a check of this pool that can take this step; nothing was changed.")),
                  QString());
         QCOMPARE(registersOf(open), QStringLiteral("float deposit"));
         QCOMPARE(mark("deposit", {}, QStringLiteral("No check")), QString());
