@@ -45,20 +45,31 @@ int main(int argc, char **argv)
 
     TfrmCheckDeposit deposit(&dm);
     deposit.adsMaster->ParamByName(QStringLiteral("id"))->SetValue(pool);
-    const qint64 open = PoolBench::timed([&] { deposit.adsMaster->Open(); });
+    const qint64 open = PoolBench::timed([&] {
+        deposit.adsMaster->Close();
+        deposit.adsMaster->Open();
+    });
     const int waiting = deposit.adsMaster->RecordCount();
     PoolBench::say(QStringLiteral("open (%1 checks): %2 ms").arg(waiting).arg(open));
     if (waiting < kMarked)
         PoolBench::fail(QStringLiteral("only %1 checks to deposit").arg(waiting));
 
-    QItemSelectionModel *selection = deposit.Grid->selectionModel();
-    selection->select(QItemSelection(deposit.Grid->model()->index(0, 0), deposit.Grid->model()->index(kMarked - 1, 0)),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Each run selects the first 1,000 checks still waiting and marks them.
     ModalWatcher watcher(QMessageBox::Yes);
-    bool marked = false;
-    const qint64 mark = PoolBench::timed([&] { marked = deposit.MarkSelected(); });
-    if (!marked || deposit.adsMaster->RecordCount() != waiting - kMarked)
-        PoolBench::fail(QStringLiteral("the mark left %1 checks: %2").arg(deposit.adsMaster->RecordCount()).arg(deposit.LastMessage));
+    QList<qint64> runs;
+    for (int run = 0; run < PoolBench::kRuns; ++run) {
+        const int before = deposit.adsMaster->RecordCount();
+        deposit.Grid->selectionModel()->select(
+            QItemSelection(deposit.Grid->model()->index(0, 0), deposit.Grid->model()->index(kMarked - 1, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QElapsedTimer t;
+        t.start();
+        const bool marked = deposit.MarkSelected();
+        runs << t.elapsed();
+        if (!marked || deposit.adsMaster->RecordCount() != before - kMarked)
+            PoolBench::fail(QStringLiteral("the mark left %1 of %2 checks: %3").arg(deposit.adsMaster->RecordCount()).arg(before).arg(deposit.LastMessage));
+    }
+    const qint64 mark = PoolBench::median(runs);
     PoolBench::say(QStringLiteral("mark %1 deposited, register read again: %2 ms").arg(kMarked).arg(mark));
     PoolBench::say(QStringLiteral("registers: deposit %1 %2 ms").arg(kMarked).arg(mark));
     return 0;
