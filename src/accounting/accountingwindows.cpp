@@ -5,6 +5,7 @@
 #include "accounting/advancevendorselection.h"
 #include "accounting/caraccountingdata.h"
 #include "accounting/checkregisters.h"
+#include "accounting/paymentprocesses.h"
 #include "accounting/carfloorplan.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
@@ -46,5 +47,26 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
                                 QStringLiteral("Advanced Vendor Company Payment..."),
                                 QStringLiteral("Pay the selected vendors for their sold vehicles that are due, in one run of checks"),
                                 {}, {}, [&window, dataModule] { StartAdvanceVendorPayment(dataModule, &window); }}});
+    });
+    // The payment processes: the undo of an advance run (the restricted twin for every user it is
+    // shown to, the old one for privileged users only, its rule kept from the menu table) and
+    // check printing, each for the login's pool.
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        const auto undo = [&window, dataModule] {
+            if (dataModule)
+                TfrmUndoAdvVendorPayment(&window, dataModule).Execute(dataModule->Session.PoolId);
+        };
+        const QString hint = QStringLiteral("List the advance vendor payment runs and undo one");
+        window.AddMenuEntries({{QStringLiteral("mnuAdvancedVendorChecks"), QStringLiteral("actUndoAdvancePaymentRestricted"),
+                                QStringLiteral("Undo Advanced Vendor Company Payment..."), hint, {}, {}, undo},
+                               {QString(), QStringLiteral("actUndoAdvancePayment"), QStringLiteral("Undo Advance Vendor Payment Old..."),
+                                hint, {}, {}, undo},
+                               {QStringLiteral("mnuAdvancedVendorChecks"), QStringLiteral("actChecksPrinting"),
+                                QStringLiteral("Vendor Check Printing..."),
+                                QStringLiteral("List the payment processes that paid vendors and print their checks"), {}, {},
+                                [&window, dataModule] {
+                                    if (dataModule)
+                                        TfrmChecksPrinting(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                }}});
     });
 }

@@ -1,5 +1,6 @@
 #include "accounting/buyerpayments.h"
 
+#include "accounting/buyermarkpaid.h"
 #include "accounting/editreceipt.h"
 #include "accounting/receiptrules.h"
 #include "common/zexception.h"
@@ -256,12 +257,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         paysBy->addAction(a);
         connect(a, &QAction::triggered, this, [this, kind = row.kind] { PostBuyerPayment(kind); });
     }
-    methods->addSeparator();
-    for (const char *caption : {"Mark Paid...", "Buyer Will Be Paid..."}) {
-        QAction *a = methods->addAction(QString::fromLatin1(caption));
-        a->setEnabled(false);
-        a->setToolTip(NotAvailableHint(QString::fromLatin1(caption).chopped(3)));
-    }
+    methods->addSeparator(); // Mark Paid and the pay-back follow, once the lists exist
     methods->setToolTipsVisible(true);
     btnPaymentMethod->setMenu(methods);
     bar->addWidget(btnPaymentMethod);
@@ -496,6 +492,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
             for (QAction *a : {actSelectCurrentVehicle, actSelectAllVehicles, actSelectCarsForAuction})
                 a->setEnabled(row);
         });
+    Closing = new BuyerMarkPaid(this);
+    methods->addActions({Closing->actMarkPaid, Closing->actIssueCheck});
     updatePaymentActions();
 }
 
@@ -665,6 +663,7 @@ void TfrmBuyerPayments::updatePaymentActions()
             refused = refused || flagSet(type);
         actions.at(i)->setEnabled(payable && !refused);
     }
+    Q_EMIT selectedTotalsChanged();
 }
 
 void TfrmBuyerPayments::showUnpaidTotals()

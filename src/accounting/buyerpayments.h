@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BuyerMarkPaid;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -66,6 +67,8 @@ public:
         *actPayFloorPlan, *actPayCash_Check, *actPayCash_CashiersCheck, *actPayComplex;
     QAction *actSelectCurrentVehicle, *actSelectAllVehicles, *actSelectCarsForAuction, *actRefreshUnpaid;
     QAction *actDeleteReceipt, *actClearReceipt, *actPrintReceipt, *actRefreshReceipts;
+    // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
+    BuyerMarkPaid *Closing = nullptr;
 
     // The sale record of a vehicle in an auction, with the buyer's company and the groups the
     // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
@@ -97,6 +100,10 @@ public:
 
 public Q_SLOTS:
     void actEditSaleDataExecute();
+
+Q_SIGNALS:
+    // The selection or its sums changed, and the payment actions followed.
+    void selectedTotalsChanged();
 
 private:
     TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);

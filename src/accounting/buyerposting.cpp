@@ -7,9 +7,6 @@
 
 namespace BuyerPosting {
 
-namespace {
-
-// An id list as the text of an integer array, bound and cast on the server.
 QString idArray(const QList<qint64> &ids)
 {
     QStringList texts;
@@ -25,8 +22,6 @@ void bindMoney(TAstaClientDataSet &call, const char *name, Money amount)
     param->SetDataType(ParamType::Decimal);
     param->SetAsMoney(amount);
 }
-
-} // namespace
 
 int postBuyerReceipt(TDataConnection *connection, qint64 receiptId, const Selection &selection)
 {

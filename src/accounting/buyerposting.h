@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class TAstaClientDataSet;
 class TDataConnection;
 
 // The server calls that settle buyer money, each one statement with every id and amount bound:
@@ -29,6 +30,11 @@ struct Selection
     Money prepaidsTotal;
     qint64 floorPlanCompanyId = 0;
 };
+
+// An id list as the text of an integer array, bound and cast on the server.
+QString idArray(const QList<qint64> &ids);
+// Binds the amount as decimal text.
+void bindMoney(TAstaClientDataSet &call, const char *name, Money amount);
 
 enum Result { Posted = 0, ItemNotOpen = 1, TotalChanged = 2, ReceiptGone = 3 };
 

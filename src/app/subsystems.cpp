@@ -4,6 +4,7 @@
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
+#include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vehiclepayments.h"
 #include "auctions/auctionservices.h"
@@ -662,6 +663,24 @@ static void BindInternalCharges()
     };
 }
 
+// The payment-process windows' vehicle popup and check prints.
+static void BindPaymentProcesses()
+{
+    TfrmAdvVendorPayments::TDoors &doors = TfrmAdvVendorPayments::Doors();
+    doors.FinalInvoice = [](int inventoryId, const QString &title) { PrintFinalInvoice(inventoryId, title, 0, QString()); };
+    doors.EditCar = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) { ::OpenCarEditor(dataModule, inventoryId, 0); };
+    doors.EditCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
+    };
+    doors.EditChecks = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
+    };
+    doors.ChangeHistory = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
+    };
+    doors.RunChecks = [](int processId, const QString &number, int mode) { PrintAdvanceVendorChecks(processId, number, mode); };
+}
+
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -679,6 +698,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
     BindInternalCharges();
+    BindPaymentProcesses();
     BindDetailEditors();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);

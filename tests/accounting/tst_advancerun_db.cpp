@@ -2,15 +2,18 @@
 // and the group's net, how the checks are sorted and numbered, the vendors' pay rule, and the
 // server's posting of a run of the demo vendors in one call: one receipt per check, each vehicle
 // paid once whatever other runs (concurrent, repeated, killed) do, undone whole by the sale's
-// undo, and nothing reached from another pool.
+// undo or its own, never once a check moved on at the bank, and nothing reached from another
+// pool; the payment-process windows that list, undo and print the runs.
 #include "accounting/advancerun.h"
 #include "accounting/advancesaleprocess.h"
 #include "accounting/advancevendorselection.h"
+#include "accounting/paymentprocesses.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -18,12 +21,16 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -174,6 +181,27 @@ class TestAdvanceRunDb : public QObject
         QSqlQuery undo(m_clerk);
         QVERIFY2(undo.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)),
                  qPrintable(undo.lastError().text()));
+    }
+
+    // One run's own undo as a session runs it: the server's answer, or its refusal as "failed: ...".
+    QString undoRun(QSqlDatabase session, qint64 process)
+    {
+        QSqlQuery undo(session);
+        if (!undo.exec(QStringLiteral("SELECT pkg_pl_complex_payment.undo_advance_payment(%1)").arg(process)) || !undo.next())
+            return QStringLiteral("failed: ") + undo.lastError().text();
+        return undo.value(0).toString();
+    }
+    // The demo vendors' run, posted by the clerk.
+    qint64 postedRun()
+    {
+        const qint64 process = newProcess();
+        const int posted = post(m_clerk, process, build(m_clerk, 1000, m_vendors));
+        return posted == 9 ? process : 0;
+    }
+    QStringList paidStates() const
+    {
+        return {"billed", "paid", "paid 1:200.00:1002:r", "paid", "billed", "paid", "paid 1:200.00:1000:r",
+                "paid 3:50.00:1001:r", "paid", "paid 1:200.00:1001:r"};
     }
 
 private Q_SLOTS:
@@ -490,6 +518,217 @@ private Q_SLOTS:
         QCOMPARE(runReceipts(), 0);
         QSqlQuery undo(m_hostile);
         QVERIFY(!undo.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
+    }
+
+    // ---- A run's own undo ----
+
+    // The undo unbills the run's vehicles and removes its payments and receipts (the one billed
+    // by hand stays), stamps the process and records who undid it; a second undo is refused, and
+    // the vehicles are paid again by the next run. A check's stock numbers: a net check names the
+    // loss and the proceeds it nets.
+    void undoOneRun()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        const auto stocks = [&](QSqlDatabase session, const char *number) {
+            QSqlQuery q(session);
+            q.exec(QStringLiteral("SELECT pl_get_ctrl_nums_for_check(%1, '%2')").arg(process).arg(QLatin1String(number)));
+            return q.next() ? q.value(0).toString() : q.lastError().text();
+        };
+        QCOMPARE(stocks(m_clerk, "1001"), QStringLiteral("3308, 3310"));
+        QCOMPARE(stocks(m_clerk, "1000"), QStringLiteral("3307"));
+        QCOMPARE(stocks(m_hostile, "1001"), QString());
+
+        QCOMPARE(undoRun(m_clerk, process), QString());
+        QCOMPARE(states(), untouched());
+        QCOMPARE(runReceipts(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE migration_id = %1").arg(process)).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE adv_vendor_payment_id = %1").arg(process)).toInt(), 0);
+        QVERIFY(!value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(event_type || ' ' || user_id || ' ' || pool_id, ',') FROM quendrix.pl_exception_event "
+                                     "WHERE event_type = 'UNDO_PAYMENT_PROCESS' AND object_id = %1").arg(process)),
+                 QStringLiteral("UNDO_PAYMENT_PROCESS 1 1"));
+        QVERIFY2(undoRun(m_clerk, process).contains(QStringLiteral("was undone on")), qPrintable(undoRun(m_clerk, process)));
+
+        const qint64 again = postedRun();
+        QVERIFY(again > 0);
+        QCOMPARE(states(), paidStates());
+        QCOMPARE(undoRun(m_clerk, again), QString());
+        QCOMPARE(states(), untouched());
+    }
+
+    // Once a check of the run was deposited, cleared or voided (or a payment it wrote deposited),
+    // neither undo touches it; with the check back to issued the undo goes through.
+    void undoRefusedOnceACheckMoved_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("check deposited") << "UPDATE quendrix.pl_buyer_payment SET deposited_date = %2 WHERE migration_id = %1 AND doc_number = '1000' AND auto = 2"
+                                         << "deposited";
+        QTest::newRow("check cleared") << "UPDATE quendrix.pl_buyer_payment SET cleared_date = %2 WHERE migration_id = %1 AND doc_number = '1002' AND auto = 2"
+                                       << "cleared";
+        QTest::newRow("check voided") << "UPDATE quendrix.pl_buyer_payment SET voided_date = %2 WHERE migration_id = %1 AND doc_number = '1001' AND auto = 2"
+                                      << "voided";
+        QTest::newRow("payment deposited") << "UPDATE quendrix.pl_vendor_payment SET deposited_date = %2 WHERE migration_id = %1 AND num = '1001' AND type = 3"
+                                           << "deposited";
+    }
+    void undoRefusedOnceACheckMoved()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, stamp);
+        QFETCH(QString, word);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        QVERIFY2(m_db->exec(stamp.arg(process).arg(QStringLiteral("sysdate()"))), qPrintable(m_db->error()));
+        const QString why = undoRun(m_clerk, process);
+        QVERIFY2(why.contains(QStringLiteral("is %1: the process cannot be undone").arg(word)), qPrintable(why));
+        QSqlQuery sale(m_clerk);
+        QVERIFY(!sale.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(%1)").arg(m_auction)));
+        QVERIFY2(sale.lastError().text().contains(QStringLiteral("cannot be undone")), qPrintable(sale.lastError().text()));
+        QCOMPARE(states(), paidStates());
+        QCOMPARE(runReceipts(), 3);
+        QVERIFY(value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
+
+        QVERIFY(m_db->exec(stamp.arg(process).arg(QStringLiteral("NULL"))));
+        QCOMPARE(undoRun(m_clerk, process), QString());
+        QCOMPARE(states(), untouched());
+    }
+
+    // Another pool's session finds no such process (as for an id that exists nowhere) and
+    // changes nothing; a user whose role hides the restricted undo is refused unless privileged
+    // with the old undo's right, and no one without either.
+    void undoGuardedByPoolAndRight()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        QCOMPARE(undoRun(m_hostile, process), QStringLiteral("There is no such advance payment process."));
+        QCOMPARE(undoRun(m_hostile, 900000001), undoRun(m_hostile, process));
+        QCOMPARE(states(), paidStates());
+
+        const QString undo = QStringLiteral("SELECT pkg_pl_complex_payment.undo_advance_payment(%1)").arg(process);
+        const auto hide = [&](const char *action) {
+            return m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES (4, 1, 'frmMain', '%1', 2)")
+                                  .arg(QLatin1String(action)));
+        };
+        QVERIFY(hide("actUndoAdvancePaymentRestricted"));
+        QVERIFY(m_db->execAsSession(1, 2, QStringLiteral("restricted"), false, undo).contains(QStringLiteral("not allowed to undo")));
+        QVERIFY(hide("actUndoAdvancePayment"));
+        QVERIFY(m_db->execAsSession(1, 2, QStringLiteral("privileged"), true, undo).contains(QStringLiteral("not allowed to undo")));
+        QCOMPARE(states(), paidStates());
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = 'actUndoAdvancePayment'")));
+        QCOMPARE(m_db->execAsSession(1, 2, QStringLiteral("privileged"), true, undo), QString());
+        QCOMPARE(states(), untouched());
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = 'actUndoAdvancePaymentRestricted'")));
+    }
+
+    // The undo window lists the advance runs with the current one's vehicles and checks (the
+    // loss record never, the net check once), undoes the run after its question, and offers no
+    // undo on an undone run.
+    void undoWindow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        auto dm = clerkModule();
+        TfrmUndoAdvVendorPayment window(nullptr, dm.get());
+        QStringList asked;
+        window.Ask = [&asked](const QString &text) {
+            asked << text;
+            return true;
+        };
+        QStringList errors;
+        window.Inform = [&errors](const QString &text) { errors << text; };
+        QStringList cars, checks;
+        QString carsFooter, checksFooter;
+        bool undoneEnabled = true;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
+            QVERIFY(window.actUndo->isEnabled());
+            QVERIFY(!window.adsCars->Active() && !window.adsChecks->Active());
+            window.chkShowCars->setChecked(true);
+            window.chkShowChecks->setChecked(true);
+            cars = column(window.adsCars, "ctrl_num");
+            for (int row = 0; row < window.adsChecks->RecordCount(); ++row)
+                checks << QStringLiteral("%1 %2 %3")
+                              .arg(window.adsChecks->CellValue(row, window.adsChecks->FieldByName(QStringLiteral("num"))->Index()).toString(),
+                                   window.adsChecks->CellValue(row, window.adsChecks->FieldByName(QStringLiteral("description"))->Index()).toString(),
+                                   Money::fromVariant(window.adsChecks->CellValue(row, window.adsChecks->FieldByName(QStringLiteral("amount"))->Index()))
+                                       .value_or(Money())
+                                       .toDecimalText());
+            carsFooter = window.lblCarsFooter->text();
+            checksFooter = window.lblChecksFooter->text();
+            QCoreApplication::processEvents();
+            SaveWindowShot(window, "undoadvancepayment");
+            QVERIFY(window.UndoPaymentResults());
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
+            undoneEnabled = window.actUndo->isEnabled();
+            QCOMPARE(window.adsCars->RecordCount(), 0);
+            window.reject();
+        });
+        window.Execute(1);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(asked, QStringList{QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)});
+        QCOMPARE(cars.size(), 9);
+        QCOMPARE(checks, (QStringList{"1000 Paid for: 3307 200.00", "1001 Paid for: 3308, 3310 150.00", "1002 Paid for: 3303 200.00"}));
+        QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 550.00"));
+        QVERIFY2(carsFooter.startsWith(QStringLiteral("Vehicles: 9")), qPrintable(carsFooter));
+        QVERIFY(!undoneEnabled);
+        QCOMPARE(states(), untouched());
+    }
+
+    // Check printing lists the vendor runs with the kind filters, prints all checks of a run in
+    // force or previews and prints one, and copies the run's stock numbers.
+    void checkPrintingWindow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        const qint64 tow = newProcess();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_adv_vendor_payment (id, pool_id, user_id, towing) VALUES (%1, 1, 1, 1)").arg(tow)));
+        auto dm = clerkModule();
+        TfrmChecksPrinting window(nullptr, dm.get());
+        window.Ask = [](const QString &) { return true; };
+        QStringList printed;
+        const auto saved = TfrmAdvVendorPayments::Doors().RunChecks;
+        TfrmAdvVendorPayments::Doors().RunChecks = [&printed](int id, const QString &number, int mode) {
+            printed << QStringLiteral("%1 [%2] %3").arg(id).arg(number).arg(mode);
+        };
+        QStringList filters;
+        bool towListed = true;
+        QString stocks;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            for (int i = 0; i < window.cmbFilter->count(); ++i)
+                filters << window.cmbFilter->itemText(i);
+            towListed = window.adsMaster->Locate(QStringLiteral("id"), tow);
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), process));
+            QVERIFY(window.RowPassesLocalFilter(window.adsMaster->RecNo() - 1, QStringLiteral("ADVANCE=1")));
+            QVERIFY(!window.RowPassesLocalFilter(window.adsMaster->RecNo() - 1, QStringLiteral("UNDO_DATE<>")));
+            QVERIFY(!window.actPreviewCheck->isEnabled());
+            window.chkShowCars->setChecked(true);
+            window.chkShowChecks->setChecked(true);
+            QCoreApplication::processEvents();
+            SaveWindowShot(window, "checksprinting");
+            window.actPrintChecks->trigger();
+            QVERIFY(window.adsChecks->Locate(QStringLiteral("num"), QStringLiteral("1001")));
+            window.actPreviewCheck->trigger();
+            window.actPrintCheck->trigger();
+            window.actRememberStockNumbers->trigger();
+            stocks = QGuiApplication::clipboard()->text();
+            window.btnOk->click();
+        });
+        window.Execute(1);
+        TfrmAdvVendorPayments::Doors().RunChecks = saved;
+        QCOMPARE(filters, (QStringList{"All", "Active", "Not Active", "Regular Payments", "DPV Payments", "Advance Payments"}));
+        QVERIFY(!towListed);
+        QCOMPARE(printed, (QStringList{QStringLiteral("%1 [ NIL ] 1").arg(process), QStringLiteral("%1 [1001] 0").arg(process),
+                                       QStringLiteral("%1 [1001] 1").arg(process)}));
+        QCOMPARE(stocks.count(QStringLiteral("\r\n")), 9);
+        QVERIFY2(stocks.startsWith(QStringLiteral("33")) && stocks.endsWith(QStringLiteral("\r\n")), qPrintable(stocks));
+        QCOMPARE(undoRun(m_clerk, process), QString());
     }
 
     // ---- The dialog and the run window ----

@@ -6,6 +6,7 @@
 // change nothing. The desk and its receipt editor: public or company-wide lists, selection
 // totals with a vehicle's A/R items taken along, the payment kinds a buyer's flags refuse, the
 // editor's refusals, and a payment posted, cancelled or overtaken by another workstation.
+#include "accounting/buyermarkpaid.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
 #include "accounting/companyaccounts.h"
@@ -13,9 +14,11 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "printing/dialogs/filterdialog.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -111,15 +114,17 @@ class TestBuyerPostingDb : public QObject
                        .arg(paid));
         return r;
     }
+    // An id list as an integer array literal.
+    static QString ints(const QList<qint64> &ids)
+    {
+        QStringList texts;
+        for (const qint64 i : ids)
+            texts << QString::number(i);
+        return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
+    }
     static QString post(qint64 r, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges, const QList<qint64> &prepaids,
                         const QString &carsTotal, const QString &chargesTotal, const QString &prepaidsTotal, qint64 floorPlan = 0)
     {
-        const auto ints = [](const QList<qint64> &ids) {
-            QStringList texts;
-            for (const qint64 i : ids)
-                texts << QString::number(i);
-            return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
-        };
         QList<qint64> auctions;
         for (int i = 0; i < cars.size(); ++i)
             auctions << auction;
@@ -461,6 +466,348 @@ private Q_SLOTS:
                  QStringLiteral("%1 1000.00 1000.00").arg(whole));
 
         QCOMPARE(count(QStringLiteral("pl_auction_inventory WHERE (nvl(is_paid, 0) = 0) <> (nvl(receipt_id, 0) = 0)")), 0);
+    }
+
+private:
+    // A selection closed without taking money. totals: "vehicles, charges, prepaids"; split:
+    // "payment id, amount given to a new open prepaid".
+    static QString closing(qint64 bidder, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges,
+                           const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
+                           const QString &split = QStringLiteral("0, 0"))
+    {
+        QList<qint64> auctions;
+        for (int i = 0; i < cars.size(); ++i)
+            auctions << auction;
+        return QStringLiteral("SELECT pkg_pl_complex_payment.pl_close_buyer_selection(%1, %2, %3, %4, %5, %6, %7, '%8', %9)")
+            .arg(bidder)
+            .arg(ints(cars), ints(auctions), ints(charges), ints(prepaids), totals)
+            .arg(type)
+            .arg(doc, split);
+    }
+    // The closing in a session: the answer as text.
+    static QString close(QSqlDatabase session, qint64 bidder, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges,
+                         const QList<qint64> &prepaids, const QString &totals, int type, const QString &doc,
+                         const QString &split = QStringLiteral("0, 0"))
+    {
+        return call(session, closing(bidder, cars, auction, charges, prepaids, totals, type, doc, split)).value(0);
+    }
+    // A statement's answer in a session of user 2, whose role's rules bind it: "answer ...".
+    QString asRestrictedUser(const QString &select)
+    {
+        const QString error = m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false,
+                                                  QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'answer %', (%1); END $$").arg(select));
+        const qsizetype at = error.indexOf(QLatin1String("answer "));
+        return at < 0 ? error : error.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+    QString prepaidRows(qint64 company)
+    {
+        return value(QStringLiteral("SELECT string_agg(amount || CASE WHEN receipt_id IS NULL THEN ' open' ELSE ' closed' END "
+                                    "|| CASE WHEN id_original IS NULL THEN '' ELSE ' of ' || amount_original END, ', ' ORDER BY id) "
+                                    "FROM quendrix.pl_buyer_payment WHERE company_id = %1 AND nvl(outgoing, 0) = 0")
+                         .arg(company))
+            .toString();
+    }
+    static bool selectId(TDBGrid *grid, TAstaClientDataSet *data, qint64 id)
+    {
+        if (!data->Locate(QStringLiteral("id"), id))
+            return false;
+        selectRow(grid, data->RecNo() - 1);
+        return true;
+    }
+
+private Q_SLOTS:
+    // The closing refuses what is not the buyer's, not open, not balanced as its kind needs, or
+    // not a proper document number, and then leaves nothing: no receipt, no payment, the
+    // prepaid that was to be split whole. Another pool's session and a session without the
+    // right are refused alike.
+    void closingRefusals()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("CLR"), 0, 1);
+        const qint64 bidder = ids.at(1);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("0"), bidder);
+        const qint64 p400 = companyPrepaid(ids.at(0), bidder, QStringLiteral("400"), 0);
+        const qint64 p700 = companyPrepaid(ids.at(0), bidder, QStringLiteral("700"), 0);
+        const qint64 c = companyCharge(ids.at(0), QStringLiteral("50"), 0);
+        const QString receipts = QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0));
+        const QString split = QStringLiteral("%1, 50").arg(p700);
+        struct Case
+        {
+            const char *name;
+            QString totals;
+            int type;
+            QString doc;
+            QString split;
+            QString answer;
+        };
+        const QList<Case> cases = {
+            {"total changed", QStringLiteral("1000, 40, 1040"), 11, QString(), QStringLiteral("%1, 60").arg(p700), QStringLiteral("-2")},
+            {"mark paid not balanced", QStringLiteral("1000, 50, 1100"), 11, QString(), QStringLiteral("0, 0"), QStringLiteral("-2")},
+            {"pay-back owed money", QStringLiteral("1000, 50, 1000"), 1, QString(), QStringLiteral("0, 0"), QStringLiteral("-2")},
+            {"check number too long", QStringLiteral("1000, 50, 1100"), 2, QStringLiteral("12345678901"), QStringLiteral("0, 0"), QStringLiteral("-3")},
+            {"check number not digits", QStringLiteral("1000, 50, 1100"), 2, QStringLiteral("55A1"), QStringLiteral("0, 0"), QStringLiteral("-3")},
+            {"wire without number", QStringLiteral("1000, 50, 1100"), 9, QStringLiteral(" "), QStringLiteral("0, 0"), QStringLiteral("-3")},
+            {"money order", QStringLiteral("1000, 50, 1100"), 3, QStringLiteral("12"), QStringLiteral("0, 0"), QStringLiteral("-3")},
+            {"split on a pay-back", QStringLiteral("1000, 50, 1000"), 1, QString(), split, QStringLiteral("-3")},
+            {"split beyond the prepaid", QStringLiteral("1000, 50, 1050"), 11, QString(), QStringLiteral("%1, 700").arg(p700), QStringLiteral("-3")},
+        };
+        for (const Case &k : cases) {
+            QCOMPARE(close(m_clerk, bidder, {car}, m_auction, {c}, {p400, p700}, k.totals, k.type, k.doc, k.split), k.answer);
+            QVERIFY2(count(receipts) == 0, k.name);
+            QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 open, 700.00 open"));
+            QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+        }
+        QCOMPARE(close(m_clerk, bidder, {}, m_auction, {}, {}, QStringLiteral("0, 0, 0"), 11, QString()), QStringLiteral("-3"));
+        QCOMPARE(close(m_clerk, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(),
+                       QStringLiteral("%1, 100").arg(c)),
+                 QStringLiteral("-3"));
+
+        // A prepaid taken by another receipt meanwhile: the split made before is undone too.
+        const qint64 other = receipt(m_pool, QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = %1 WHERE id = %2").arg(other).arg(p400));
+        QCOMPARE(close(m_clerk, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
+                 QStringLiteral("-1"));
+        QCOMPARE(count(receipts), 0);
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 closed, 700.00 open"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = NULL WHERE id = %1").arg(p400));
+
+        // Another pool's session: this pool's bidder is none of its own, and its own bidder
+        // does not own this pool's items.
+        QCOMPARE(close(m_hostile, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
+                 QStringLiteral("-3"));
+        QCOMPARE(close(m_hostile, m_otherBidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split),
+                 QStringLiteral("-1"));
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 100)").arg(p700)),
+                 QStringList{QStringLiteral("There is no such open payment.")});
+        // A session whose role may not mark paid.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES "
+                                          "(4, 1, 'frmBuyerPayments', 'actMarkPaid', 1), (4, 1, 'frmBuyerPayments', 'actSplitARPayment', 2)")));
+        QCOMPARE(asRestrictedUser(closing(bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split)),
+                 QStringLiteral("answer -3"));
+        QCOMPARE(asRestrictedUser(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 100)").arg(p700)),
+                 QStringLiteral("answer You may not split payments."));
+        // The pay-back is a right of its own (what it closes goes with the statement's error).
+        const QString payBack = asRestrictedUser(closing(bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1100"), 1, QString()));
+        QVERIFY2(payBack.startsWith(QLatin1String("answer ")) && payBack.mid(7).toLongLong() > 0, qPrintable(payBack));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control IN ('actMarkPaid', 'actSplitARPayment')")));
+        QCOMPARE(count(receipts), 0);
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 open, 700.00 open"));
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(c)), 1);
+
+        // Once everything holds, the same call closes.
+        const QString closed = close(m_clerk, bidder, {car}, m_auction, {c}, {p400, p700}, QStringLiteral("1000, 50, 1050"), 11, QString(), split);
+        QVERIFY2(closed.toLongLong() > 0, qPrintable(closed));
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 closed, 650.00 closed of 700.00, 50.00 open of 700.00"));
+    }
+
+    // Pay-backs by cash and by a wire of ten digits: one outgoing payment each, the document
+    // number kept as text and as its number, none for cash.
+    void payBackDocuments()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PBD"), 12, 1);
+        struct Case
+        {
+            int type;
+            QString doc;
+            QString receipt; // name; payment: type, amount, num, doc_number, payee
+            QString payment;
+        };
+        const QList<Case> cases = {
+            {1, QStringLiteral("99"), QStringLiteral("Cash"), QStringLiteral("1 25.50 - - PBD bidder 1")},
+            {9, QStringLiteral("0000005561"), QStringLiteral("Wire #0000005561"), QStringLiteral("9 25.50 5561 0000005561 PBD bidder 1")},
+        };
+        for (const Case &k : cases) {
+            const qint64 car = soldVehicle(QStringLiteral("74.50"), QStringLiteral("0"), ids.at(1));
+            const qint64 p = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("100"), car);
+            const qint64 r = close(m_clerk, ids.at(1), {car}, m_auction, {}, {p}, QStringLiteral("74.50, 0, 100"), k.type, k.doc).toLongLong();
+            QVERIFY(r > 0);
+            QCOMPARE(value(QStringLiteral("SELECT name || ' ' || complex || ' ' || receipt_done || ' ' || user_id FROM quendrix.pl_buyer_payment_receipt "
+                                          "WHERE id = %1").arg(r)).toString(),
+                     k.receipt + QStringLiteral(" 2 1 0"));
+            QCOMPARE(value(QStringLiteral("SELECT payment_type_id || ' ' || amount || ' ' || coalesce(num::text, '-') || ' ' || "
+                                          "coalesce(doc_number, '-') || ' ' || payee FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 "
+                                          "AND outgoing = 1 AND auto = 2").arg(r)).toString(),
+                     k.payment);
+            QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        }
+    }
+
+    // Mark Paid at the desk: vehicles of 1,000.00 against prepaids of 400.00 and then 700.00
+    // keep both prepaids, the last split into 600.00 closed and 100.00 left open; 500.00
+    // against 300.00 and 200.00 closes without a split; a negative charge alone cannot be
+    // balanced; a fee changed meanwhile closes nothing. Neither writes anything.
+    void deskMarksPaid()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("MKP"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("900"), QStringLiteral("100"), ids.at(1));
+        const qint64 p400 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("400"), 0);
+        const qint64 p700 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("700"), car);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.PrintDocument = [](const QString &, int) {};
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        BuyerMarkPaid *closing = desk.Closing;
+        QVERIFY(!closing->actMarkPaid->isEnabled() && !closing->actIssueCheck->isEnabled());
+        desk.chkAutoSelect->setChecked(false);
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p400));
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p700));
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("-100.00"));
+        QVERIFY(closing->actMarkPaid->isEnabled() && closing->actIssueCheck->isEnabled() && !desk.actPayCash->isEnabled());
+        SaveWindowShot(desk, "buyer-desk-mark-paid");
+        QVERIFY(closing->MarkPaid());
+        const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)))
+                             .toLongLong();
+        QCOMPARE(value(QStringLiteral("SELECT name || ' ' || complex || ' ' || receipt_done || ' ' || user_id || ' ' || buyer_id "
+                                      "FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toString(),
+                 QStringLiteral("A/R Payment # 2 1 0 %1").arg(ids.at(1)));
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("400.00 closed, 600.00 closed of 700.00, 100.00 open of 700.00"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(coalesce(inventory_id::text, '-') || ' ' || id_original, ',' ORDER BY id) "
+                                      "FROM quendrix.pl_buyer_payment WHERE id_original = %1").arg(p700)).toString(),
+                 QStringLiteral("%1 %2,- %2").arg(car).arg(p700));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE receipt_id = %1 AND outgoing = 1").arg(r)), 0);
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        QCOMPARE(desk.SelectedCount(), 0);
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 1);
+
+        const qint64 second = soldVehicle(QStringLiteral("500"), QStringLiteral("0"), ids.at(1));
+        const qint64 p300 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("300"), 0);
+        const qint64 p200 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("200"), 0);
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p300));
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p200));
+        QVERIFY(closing->MarkPaid());
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id IN (%1, %2) AND receipt_id IS NOT NULL AND id_original IS NULL").arg(p300).arg(p200)), 2);
+        QCOMPARE(paidState(second).left(2), QStringLiteral("1 "));
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 1); // the 100.00 left open before
+
+        // A fee changed by another workstation after the list was read: nothing closes and the
+        // prepaid that was to be split stays whole.
+        const int receipts = count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)));
+        const qint64 third = soldVehicle(QStringLiteral("800"), QStringLiteral("0"), ids.at(1));
+        const qint64 p900 = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("900"), 0);
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(selectId(desk.grdBuyerPayments, desk.adsBuyerPayments, p900));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = 10 WHERE inventory_id = %1").arg(third));
+        QVERIFY(!closing->MarkPaid());
+        QCOMPARE(closing->LastMessage, QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!"));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0))), receipts);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE (id = %1 AND amount = 900 AND receipt_id IS NULL AND id_original IS NULL) "
+                                      "OR id_original = %1").arg(p900)),
+                 1);
+        QCOMPARE(paidState(third), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(desk.SelectedCount(), 0);
+
+        const qint64 credit = companyCharge(ids.at(0), QStringLiteral("-50"), 0);
+        desk.actRefreshUnpaid->trigger();
+        QVERIFY(selectId(desk.grdBuyerARCharges, desk.adsBuyerARCharges, credit));
+        QVERIFY(closing->actMarkPaid->isEnabled());
+        QVERIFY(!closing->MarkPaid());
+        QCOMPARE(closing->LastMessage, QStringLiteral("You Cannot Closed/Paid ALL Selected Positions! They cannot be balanced to $0.00!"));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0))), receipts);
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(credit)), 1);
+    }
+
+    // "Buyer Will Be Paid...": 500.00 against a prepaid of 800.00 by Check 5561 pays 300.00 back
+    // and shows in Payments To Buyer, whose check prints; a check without a number or with
+    // eleven digits is refused first; through the prompt a Cash pay-back needs no number.
+    void deskPaysBack()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PBK"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("500"), QStringLiteral("0"), ids.at(1));
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("800"), car);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        QStringList printed;
+        desk.PrintDocument = [&printed](const QString &document, int id) { printed << QStringLiteral("%1 %2").arg(document).arg(id); };
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QCOMPARE(desk.SelectedCount(), 2);
+        BuyerMarkPaid *closing = desk.Closing;
+        for (const QString &refused : {QString(), QStringLiteral("12345678901")}) {
+            QVERIFY(!closing->IssueCheck(std::pair{2, refused}));
+            QCOMPARE(closing->LastMessage, refused.isEmpty() ? QStringLiteral("Document # must be set!")
+                                                             : QStringLiteral("Document # must be a number of at most 10 digits!"));
+        }
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0))), 0);
+        QVERIFY(closing->IssueCheck(std::pair{2, QStringLiteral("5561")}));
+        const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0)))
+                             .toLongLong();
+        QCOMPARE(value(QStringLiteral("SELECT R.name || ' / ' || P.amount || ' ' || P.payment_type_id || ' ' || P.num || ' ' || P.doc_number "
+                                      "|| ' ' || P.description || ' / ' || P.payee FROM quendrix.pl_buyer_payment_receipt R "
+                                      "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id AND P.outgoing = 1 WHERE R.id = %1").arg(r))
+                     .toString(),
+                 QStringLiteral("Check #5561 / 300.00 2 5561 5561 Net Payment to PBK Buyers / PBK Buyers"));
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        desk.pgsBuyer->setCurrentIndex(3);
+        QCOMPARE(desk.adsChecks->RecordCount(), 1);
+        QVERIFY(closing->actPrintCheck->isEnabled() && closing->actPrintCheckReceipt->isEnabled());
+        printed.clear();
+        closing->actPrintCheck->trigger();
+        closing->actPrintCheckReceipt->trigger();
+        const qint64 check = desk.adsChecks->FieldByName(QStringLiteral("id"))->AsInteger();
+        QCOMPARE(printed, (QStringList{QStringLiteral("BuyerComplexChecks %1").arg(check), QStringLiteral("BuyerComplexReceipt %1").arg(r)}));
+
+        // Through the prompt: Cash, no document number.
+        desk.pgsBuyer->setCurrentIndex(0);
+        const qint64 next = soldVehicle(QStringLiteral("100"), QStringLiteral("0"), ids.at(1));
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("130"), next);
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *prompt = qobject_cast<TdlgFilter *>(dialog))
+                QTimer::singleShot(0, prompt, [prompt] {
+                    SaveWindowShot(*prompt, "buyer-payback-prompt");
+                    prompt->cmbLookup13->setCurrentIndex(prompt->cmbLookup13->findText(QStringLiteral("Cash")));
+                    prompt->accept();
+                });
+        };
+        QVERIFY(closing->actIssueCheck->isEnabled());
+        closing->actIssueCheck->trigger();
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(P.amount || ' ' || coalesce(P.num::text, '-') || ' ' || R.name, ',') "
+                                      "FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_buyer_payment_receipt R ON R.id = P.receipt_id "
+                                      "WHERE P.outgoing = 1 AND P.payment_type_id = 1 AND P.company_id = %1").arg(ids.at(0)))
+                     .toString(),
+                 QStringLiteral("30.00 - Cash"));
+        desk.pgsBuyer->setCurrentIndex(3);
+        QCOMPARE(desk.adsChecks->RecordCount(), 2);
+        SaveWindowShot(desk, "buyer-payments-to-buyer");
+    }
+
+    // The hand split of a prepaid of 250.00: a chunk of 250, 0 or no number is refused with the
+    // range and changes nothing; 100 leaves 100.00 and a new open 150.00, both knowing the
+    // 250.00; restore is offered on a part only and joins them again.
+    void deskSplitsAndRestores()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("SPL"), 0, 1);
+        const qint64 p = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("250"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        BuyerMarkPaid *closing = desk.Closing;
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        QVERIFY(closing->actSplitARPayment->isEnabled() && !closing->actRestoreOriginalARPayment->isEnabled());
+        for (const QString &chunk : {QStringLiteral("250"), QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-5")}) {
+            QVERIFY2(!closing->SplitARPayment(chunk), qPrintable(chunk));
+            QCOMPARE(closing->LastMessage, QStringLiteral("Chunk Amount must be between $0.00 and $250.00!"));
+        }
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("250.00 open"));
+        QVERIFY(closing->SplitARPayment(QStringLiteral("100")));
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("100.00 open of 250.00, 150.00 open of 250.00"));
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        QVERIFY(closing->actRestoreOriginalARPayment->isEnabled());
+        QVERIFY(closing->RestoreOriginalARPayment());
+        QCOMPARE(prepaidRows(ids.at(0)), QStringLiteral("250.00 open of 250.00"));
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 1);
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("id"), p));
+        QVERIFY(!closing->actRestoreOriginalARPayment->isEnabled());
     }
 
     // The proceeds result: sale price less the vehicle's charges plus its advance prepaids.

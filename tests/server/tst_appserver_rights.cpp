@@ -407,8 +407,8 @@ private Q_SLOTS:
                  QStringLiteral("alice@DOM"));
     }
 
-    // The undo of a sale's checks runs as the session: another pool's clerk cannot undo it, the
-    // pool's own clerk undoes every advance run of the sale at once.
+    // The undo of a sale's checks stays in the session's pool: another pool's clerk cannot undo it,
+    // the pool's own clerk undoes every advance run of the sale at once.
     void saleChecksUndoStaysInThePool()
     {
         const QStringList seed = {
@@ -439,6 +439,40 @@ private Q_SLOTS:
         QVERIFY2(own.error.isEmpty(), qPrintable(own.error));
         QCOMPARE(own.values.value("ORUNS").toInt(), 2);
         QCOMPARE(state(), QStringLiteral("0/0/0/0"));
+    }
+
+    // One advance run's undo through the protocol: another pool's clerk finds no such run and
+    // changes nothing; the pool's own clerk undoes it once.
+    void advanceRunUndoStaysInThePool()
+    {
+        const QStringList seed = {
+            QStringLiteral("INSERT INTO pl_adv_vendor_payment (id, pool_id, advance) VALUES (73, %1, 1)").arg(m_poolId),
+            QStringLiteral("UPDATE pl_inventory SET adv_vendor_payment_id = 73, vendor_billed_date = sysdate() WHERE id = 1"),
+            QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, pool_id, type, amount, migration_id) VALUES (1, %1, 1, 10, 73)")
+                .arg(m_poolId),
+        };
+        for (const QString &sql : seed)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        const auto state = [this] {
+            return m_db->value(QStringLiteral("SELECT (SELECT count(*) FROM pl_vendor_payment WHERE migration_id = 73) || '/' || "
+                                              "(SELECT count(*) FROM pl_inventory WHERE adv_vendor_payment_id = 73) || '/' || "
+                                              "(SELECT count(*) FROM pl_adv_vendor_payment WHERE id = 73 AND undo_date IS NULL)"))
+                .toString();
+        };
+        ParamList run;
+        run.add(QStringLiteral("IPROCESS_ID"), 73);
+        run.addNull(QStringLiteral("ORESULT"), ParamType::String, ParamDirection::Output);
+        const QString procedure = QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT");
+        const TestClient::Outcome foreign = m_otherClerk->call(procedure, run);
+        QVERIFY2(foreign.error.isEmpty(), qPrintable(foreign.error));
+        QCOMPARE(foreign.values.value("ORESULT").toString(), QStringLiteral("There is no such advance payment process."));
+        QCOMPARE(state(), QStringLiteral("1/1/1"));
+
+        const TestClient::Outcome own = m_clerk->call(procedure, run);
+        QVERIFY2(own.error.isEmpty(), qPrintable(own.error));
+        QCOMPARE(own.values.value("ORESULT").toString(), QString());
+        QCOMPARE(state(), QStringLiteral("0/0/0"));
+        QVERIFY(m_clerk->call(procedure, run).values.value("ORESULT").toString().contains(QLatin1String("was undone on")));
     }
 
     // A pool's tow calls (with their comments) and tow payment runs stay out of another pool's

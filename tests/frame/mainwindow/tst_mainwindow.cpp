@@ -1,6 +1,7 @@
 // The main window frame: tabs bound to tab windows by caption, the title strip, the status
 // line, the yard popup hand-over, the exit question, the remembered position, the menus, and
 // the entries of every window that still wait for a window of their own.
+#include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
 #include "app/subsystems.h"
 #include "auctions/buildsalelines.h"
@@ -950,11 +951,8 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Reimbursment Check Printing..."),
             QStringLiteral("frmMain: Todays Tills..."),
             QStringLiteral("frmMain: Tow Company Check Printing..."),
-            QStringLiteral("frmMain: Undo Advance Vendor Payment Old..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
-            QStringLiteral("frmMain: Undo Advanced Vendor Company Payment..."),
-            QStringLiteral("frmMain: Vendor Check Printing..."),
             QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
             QStringLiteral("frmTowInventory: QuickBooks Sync..."),
         };
@@ -976,6 +974,9 @@ private Q_SLOTS:
         QTest::newRow("network vehicle: Local Car Internal Charges") << 6 << "TfrmEditInternalCharges";
         QTest::newRow("stored vehicle: Payments...") << 7 << "TfrmEditChecks";
         QTest::newRow("tow call: Payments...") << 8 << "TfrmEditChecks";
+        QTest::newRow("payment processes: Edit Charges...") << 9 << "TfrmEditCharges";
+        QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
+        QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
     }
 
     void doorsOpenTheirWindows()
@@ -1039,6 +1040,18 @@ private Q_SLOTS:
             [&] {
                 QVERIFY(TowDeskDoors().VehiclePayments);
                 TowDeskDoors().VehiclePayments(dm, nullptr, 5);
+            },
+            [&] {
+                QVERIFY(TfrmAdvVendorPayments::Doors().EditCharges);
+                TfrmAdvVendorPayments::Doors().EditCharges(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TfrmAdvVendorPayments::Doors().EditChecks);
+                TfrmAdvVendorPayments::Doors().EditChecks(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TfrmAdvVendorPayments::Doors().ChangeHistory);
+                TfrmAdvVendorPayments::Doors().ChangeHistory(dm, 5, nullptr);
             },
         };
         doors[door]();

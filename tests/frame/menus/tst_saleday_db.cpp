@@ -365,6 +365,9 @@ private Q_SLOTS:
 
         ModalWatcher watcher(QMessageBox::Yes);
         Client client(*m_db);
+        // The server undoes the pool's own runs only, for a session of the pool.
+        QVERIFY(exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', 3, 'P3', 0, false)")));
+        const auto unregister = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM app_session_identity WHERE pid = pg_backend_pid()")); });
         client.window->SelectActiveAuction(31);
         QVERIFY(client.window->ExecuteAction(client.window->actUndoCheckFromSale));
         QCOMPARE(watcher.texts.size(), failing ? 2 : 1);

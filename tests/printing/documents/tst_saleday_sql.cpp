@@ -415,7 +415,7 @@ private Q_SLOTS:
         QTest::newRow("another buyer") << "BuyerSoldCars.frf" << QStringList{}
                                        << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0 << QStringLiteral("DEMO");
         const QStringList month{"pool_id={pool}", "start_date={month_ago}", "end_date={today_text}", "buyer_ids=0"};
-        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 3 << QStringLiteral("DEMO");
+        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 7 << QStringLiteral("DEMO");
         QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
                                                 << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");

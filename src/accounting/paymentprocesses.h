@@ -1,0 +1,131 @@
+#pragma once
+
+#include "frame/bases/editgrid.h"
+
+#include "common/money.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TDBNavigator;
+
+// "Advance Vendor Payments": the pool's payment processes (the bulk runs that paid vendors,
+// towing companies and yards), newest first, with the vehicles of the current process and the
+// checks it wrote, each list shown while its box is ticked and footed with its sum and count.
+// The vehicle list opens the vehicle's final invoice, editor, charges, payments and history.
+// Execute takes the pool id. The undo and check-printing windows build on it.
+class TfrmAdvVendorPayments : public TfrmEditGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmAdvVendorPayments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    TAstaClientDataSet *adsCars;
+    TAstaClientDataSet *adsChecks;
+    QCheckBox *chkShowCars;
+    QCheckBox *chkShowChecks;
+    TDBNavigator *navCars;
+    TDBNavigator *navChecks;
+    TDBGrid *GridCars;
+    TDBGrid *GridChecks;
+    QLabel *lblCarsFooter;
+    QLabel *lblChecksFooter;
+    QMenu *popCars;
+    QAction *actPrintFinalInvoice = nullptr;
+    QAction *actEditCar = nullptr;
+    QAction *actEditCharges = nullptr;
+    QAction *actEditChecks = nullptr;
+    QAction *actChangeHistory = nullptr;
+
+    // The footers as last counted.
+    Money CarsTotal;
+    int CarsCount = 0;
+    Money ChecksTotal;
+    int ChecksCount = 0;
+
+    // What the window opens elsewhere, bound at start by the program; tests replace them.
+    struct TDoors
+    {
+        std::function<void(int inventoryId, const QString &title)> FinalInvoice;
+        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditCar;
+        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditCharges;
+        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditChecks;
+        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> ChangeHistory;
+        // The checks of a process: number " NIL " for all; mode 0 preview, 1 the check printer.
+        std::function<void(int processId, const QString &checkNumber, int mode)> RunChecks;
+    };
+    static TDoors &Doors();
+
+    // Yes/No and information boxes; tests replace them.
+    std::function<bool(const QString &text)> Ask;
+    std::function<void(const QString &text)> Inform;
+
+    void AddFilters() override;
+    int Execute(int poolId) override;
+
+    // The current process: its id (0 without one), whether it is in force, and its kind flag.
+    int CurrentProcess() const;
+    bool CurrentInForce() const;
+    bool CurrentIs(const char *kind) const;
+    // Re-reads the processes, back on the current one, and the lists that are shown.
+    void RereadAll();
+
+protected:
+    // The processes this window lists: a condition on the process row "a" (code).
+    void SetKindCondition(const QString &condition);
+    void showEvent(QShowEvent *event) override;
+    virtual void UpdateActions();
+
+private:
+    void openDetail(TAstaClientDataSet *detail, bool shown);
+    void followProcess();
+    void countFooters();
+    qint64 currentCar() const;
+    bool m_counting = false;
+};
+
+// "Undo Advance Vendor Payments Results": the advance runs, and the undo of one in force.
+class TfrmUndoAdvVendorPayment : public TfrmAdvVendorPayments
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmUndoAdvVendorPayment(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    QPushButton *btnUndo;
+    QAction *actUndo = nullptr;
+
+    // Asks, then undoes the current run on the server; false when declined or refused (shown).
+    bool UndoPaymentResults();
+
+protected:
+    void UpdateActions() override;
+};
+
+// "Check Printing": the processes that paid vendors, and their checks printed or previewed.
+class TfrmChecksPrinting : public TfrmAdvVendorPayments
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmChecksPrinting(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    QPushButton *btnPrintChecks;
+    QMenu *popChecks;
+    QAction *actPrintChecks = nullptr;
+    QAction *actPreviewCheck = nullptr;
+    QAction *actPrintCheck = nullptr;
+    QAction *actRememberStockNumbers = nullptr;
+
+    void AddFilters() override;
+    // The stock numbers of the vehicle list, each ended by CR LF, as they go to the clipboard.
+    QString StockNumbersText() const;
+
+protected:
+    void UpdateActions() override;
+};
