@@ -1,76 +1,22 @@
-// The deposit register of a pool with 200,000 buyer payments (100,000 incoming checks waiting
-// to be deposited among them): the register opens, 1,000 checks are selected and marked
-// deposited through the server's one call, and the register is read again. Ends with
-// "registers: deposit 1000 N ms".
-#include "accounting/checkregisters.h"
-#include "frame/controls/dbgrid.h"
-#include "frame/datamodule/astaclientdataset.h"
-#include "modalwatcher.h"
+// The registers benchmark over a pool of 100,000 vehicles in the test cluster. Each half is a
+// header of its own (registersdeposit.h: the deposit register; registersdeficits.h: the Deficits
+// tab); the headline names every half that ran: "registers: deposit 1000 N ms, deficits M ms".
 #include "poolbench.h"
-#include "sqlconnection.h"
-#include "testdatamodules.h"
-#include "testdb.h"
+#include "registersdeficits.h"
+#include "registersdeposit.h"
 
 #include <QApplication>
-#include <QItemSelectionModel>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     PoolBench::Name() = "registers";
-    constexpr int kPayments = 200000;
-    constexpr int kMarked = 1000;
+    constexpr int kVehicles = 100000;
     TestDb db;
-    const int pool = PoolBench::DemoPool(db);
-    QElapsedTimer generate;
-    generate.start();
-    // Every other payment is a check still at the pool; the rest are cash or deposited checks.
-    if (!db.exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (the_date, payment_type_id, amount, outgoing, num, doc_number, "
-                                "description, vendor_or_buyer, type, complex, pool_id, deposited_date) "
-                                "SELECT trunc(sysdate()) - (n % 400), CASE WHEN n % 4 = 1 THEN 1 ELSE 2 END, 10 + n % 990, 0, 700000 + n, "
-                                "(700000 + n)::text, 'Bench payment', 'BUYER', 0, 0, %1, "
-                                "CASE WHEN n % 4 = 3 THEN trunc(sysdate()) - (n % 400) END FROM generate_series(1, %2) AS n")
-                     .arg(pool)
-                     .arg(kPayments))
-        || !db.exec(QStringLiteral("ANALYZE")))
-        PoolBench::fail(db.error());
-    PoolBench::say(QStringLiteral("generate %1 payments: %2 ms").arg(kPayments).arg(generate.elapsed()));
-
-    QSqlDatabase clerk = db.openSession(QStringLiteral("bench-clerk"), QStringLiteral("zelto_session_user"), pool, false);
-    if (!clerk.isOpen())
-        PoolBench::fail(QStringLiteral("no session"));
-    OfflineDataModule<SqlConnection> dm(clerk);
-    PoolBench::UsePool(dm, pool);
-
-    TfrmCheckDeposit deposit(&dm);
-    deposit.adsMaster->ParamByName(QStringLiteral("id"))->SetValue(pool);
-    const qint64 open = PoolBench::timed([&] {
-        deposit.adsMaster->Close();
-        deposit.adsMaster->Open();
-    });
-    const int waiting = deposit.adsMaster->RecordCount();
-    PoolBench::say(QStringLiteral("open (%1 checks): %2 ms").arg(waiting).arg(open));
-    if (waiting < kMarked)
-        PoolBench::fail(QStringLiteral("only %1 checks to deposit").arg(waiting));
-
-    // Each run selects the first 1,000 checks still waiting and marks them.
-    ModalWatcher watcher(QMessageBox::Yes);
-    QList<qint64> runs;
-    for (int run = 0; run < PoolBench::kRuns; ++run) {
-        const int before = deposit.adsMaster->RecordCount();
-        deposit.Grid->selectionModel()->select(
-            QItemSelection(deposit.Grid->model()->index(0, 0), deposit.Grid->model()->index(kMarked - 1, 0)),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QElapsedTimer t;
-        t.start();
-        const bool marked = deposit.MarkSelected();
-        runs << t.elapsed();
-        if (!marked || deposit.adsMaster->RecordCount() != before - kMarked)
-            PoolBench::fail(QStringLiteral("the mark left %1 of %2 checks: %3").arg(deposit.adsMaster->RecordCount()).arg(before).arg(deposit.LastMessage));
-    }
-    const qint64 mark = PoolBench::median(runs);
-    PoolBench::say(QStringLiteral("mark %1 deposited, register read again: %2 ms").arg(kMarked).arg(mark));
-    PoolBench::say(QStringLiteral("registers: deposit %1 %2 ms").arg(kMarked).arg(mark));
+    const int pool = PoolBench::GeneratedDemoPool(db, kVehicles);
+    const qint64 deposit = RegistersBench::DepositMs(db, pool);
+    const qint64 deficits = RegistersBench::DeficitsMs(db, pool);
+    PoolBench::say(QStringLiteral("registers: deposit %1 %2 ms, deficits %3 ms").arg(RegistersBench::kDepositMarked).arg(deposit).arg(deficits));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "accounting/checkregisters.h"
 #include "accounting/paymentprocesses.h"
 #include "accounting/carfloorplan.h"
+#include "accounting/deficit.h"
+#include "accounting/opentills.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
@@ -46,7 +48,14 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
         window.AddMenuEntries({{QStringLiteral("mnuAdvancedVendorChecks"), QStringLiteral("actAdvancePaymentNew"),
                                 QStringLiteral("Advanced Vendor Company Payment..."),
                                 QStringLiteral("Pay the selected vendors for their sold vehicles that are due, in one run of checks"),
-                                {}, {}, [&window, dataModule] { StartAdvanceVendorPayment(dataModule, &window); }}});
+                                {}, {}, [&window, dataModule] { StartAdvanceVendorPayment(dataModule, &window); }},
+                               // "Todays Tills...": the pool's tills of a date, closed and accepted.
+                               {QStringLiteral("Auctions1"), QStringLiteral("actCloseTills"), QStringLiteral("Todays Tills..."),
+                                QStringLiteral("Close and accept the cashiers' tills and print their bank deposits"), {}, {},
+                                [&window, dataModule] {
+                                    if (dataModule)
+                                        TfrmOpenTills(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                }}});
     });
     // The payment processes: the undo of an advance run (the restricted twin for every user it is
     // shown to, the old one for privileged users only, its rule kept from the menu table) and

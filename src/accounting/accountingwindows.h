@@ -1,23 +1,8 @@
 #pragma once
 
-#include "frame/bases/childcardata.h"
-
 class TFrameRegistry;
 
-// The "Deficits" tab window. The vehicles whose money is not settled.
-class TfrmDeficit : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmDeficit(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmDeficit", QStringLiteral("Deficits"));
-    }
-};
-
-// Registers this subsystem's tab windows (empty until their lists are written) with the frame.
+// Registers this subsystem's tab windows and the actions of its windows with the frame.
 void RegisterAccountingWindows(TFrameRegistry &registry);
 
 class TdmMain;

@@ -4,6 +4,7 @@
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
+#include "accounting/opentills.h"
 #include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vehiclepayments.h"
@@ -419,6 +420,11 @@ void BindCompanyAccounts()
     prints.SingleCheck = [](int inventoryId, const QString &number, int mode) { PrintSingleCheck(inventoryId, number, mode); };
     prints.RunChecks = [](int runId, const QString &number) { PrintAdvanceVendorChecks(runId, number, 0); };
     prints.Receipt = [](int receiptId) { PrintSellerComplexReceipt(receiptId, false); };
+    // The tills' bank deposits.
+    TfrmOpenTills::TPrints &deposits = TfrmOpenTills::Prints();
+    deposits.Buyer = [](const QString &date, int till) { PrintBuyerDepositWithTills(date, till); };
+    deposits.FloorPlan = [](const QString &date, int till) { PrintFloorPlanDepositWithTills(date, till); };
+    deposits.Vendor = [](const QString &date, int till) { PrintVendorDepositWithTills(date, till); };
 }
 
 // The tow-call board's previews and document manager.

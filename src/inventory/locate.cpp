@@ -677,22 +677,7 @@ void TfrmLocate::buildActionMenu()
     AddToActionMenu(QStringLiteral("Never Picked Ups"), {actMarkCarNeverPickedUp, actUndoNeverPickedUp});
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
-    AddListActions({
-        TListAction("actEditFloorPlanData", QStringLiteral("Floor Plan Payment..."), R::Custom,
-                    [this] {
-                        if (OpenFloorPlan && !CurrentKey().isNull() && OpenFloorPlan(*this, CurrentKey().toLongLong()))
-                            RefreshEditedRecord();
-                    })
-            .Test([this] { return OpenFloorPlan && PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
-            .Hint(OpenFloorPlan ? QString() : NotAvailableHint(QStringLiteral("the floor plan payments")))
-            .Repeat(32)
-            .Menu(QStringLiteral("Floor Plan Payment")),
-        TListAction("actClearFloorPlanData", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
-                    [this] { clearFloorPlanPayment(); })
-            .Test([this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
-            .Repeat(32)
-            .Menu(QStringLiteral("Floor Plan Payment")),
-    });
+    AddFloorPlanActions();
     AddToActionMenu(QString(), {actMarkOffLot});
     AddListActions({
         TListAction("actMarkTitleSent", QStringLiteral("Mark Title Sent To Buyer..."), R::OnlyOne,
@@ -775,21 +760,6 @@ void TfrmLocate::changeYard()
     execForEach(QStringLiteral("Setting New Yard: %1 of %2..."),
                 QStringLiteral("update pl_inventory set location_id=:yard where id=:id and pool_id=:pool_id"), values);
     RefreshList(false);
-}
-
-void TfrmLocate::clearFloorPlanPayment()
-{
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    execForEach(QString(),
-                QStringLiteral("update pl_inventory set   fp_document_num=null,   fp_paid_date=null,   fp_paid_amount=null,   "
-                               "fp_till_number=0,   fp_user_id=0,   fp_paid_comment=null where id=:id and pool_id=:pool_id"),
-                {});
-    // The row shows what the database holds now, cleared or not.
-    RefreshEditedRecord();
 }
 
 void TfrmLocate::setForcedDPVPrice()

@@ -80,8 +80,6 @@ public:
     void setForcedDPVPrice();
     // "Change Vehicle Yard...": the chosen yard for every selected vehicle, then the list again.
     void changeYard();
-    // Clears the floor plan payment of the vehicle after asking, then re-reads the row.
-    void clearFloorPlanPayment();
     // Copies the photos of the DPV vehicle's first-step vehicle to it; a failed copy is shown.
     void copyDPVPhotos();
     // The date column of a date find's tag; empty for an unknown tag.

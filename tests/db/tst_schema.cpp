@@ -907,7 +907,7 @@ FROM v;
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "11,9,16,7,4,32,19";
+            << "11,9,16,8,4,35,19";
         // The old sale still open, with a vehicle for each desk: will calls waiting for the
         // seller, IF sales called since, and the sold, declined and unsold ones on neither.
         QTest::newRow("the sale to close at the call desks")

@@ -321,6 +321,7 @@ private:
             {QStringLiteral("vendor_payment"), QStringLiteral("SELECT min(id) FROM pl_vendor_payment WHERE pool_id = %1").arg(pool)},
             {QStringLiteral("buyer_payment"), QStringLiteral("SELECT min(id) FROM pl_buyer_payment WHERE pool_id = %1").arg(pool)},
             {QStringLiteral("receipt"), QStringLiteral("SELECT min(id) FROM pl_buyer_payment_receipt WHERE pool_id = %1").arg(pool)},
+            {QStringLiteral("till"), QStringLiteral("SELECT min(id) FROM pl_till WHERE pool_id = %1 AND nvl(closed, 0) = 0 AND nvl(user_id, 0) <> 0").arg(pool)},
             {QStringLiteral("process"), QStringLiteral("SELECT min(id) FROM pl_adv_vendor_payment WHERE pool_id = %1 AND advance = 1 "
                                                        "AND undo_date IS NULL").arg(pool)},
             {QStringLiteral("vfp"), QStringLiteral("SELECT min(v.id) FROM pl_vfp v JOIN pl_fp f ON f.id = v.fp_id "

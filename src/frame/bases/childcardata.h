@@ -591,6 +591,10 @@ protected:
     // The fee plan and representative checks of a list over the view: "Missing Vendor Fee Plan",
     // "Missing Representative Or Office" and the "Wrong Vendor Fee Plan" group.
     void AddFeePlanSubFilters(const QString &viewName);
+    // "Floor Plan Payment..." (the vehicle's floor plan payment editor) and "Clear Floor Plan
+    // Payment...", under the "Action" menu's "Floor Plan Payment"; both only when the pool takes
+    // floor plan payments and exactly one vehicle is selected.
+    void AddFloorPlanActions();
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
     // empty title puts them into the menu itself. A null entry is a separator.

@@ -1,6 +1,7 @@
-// The menus the vehicle lists build from data once their list first opens: the pool's label
-// layouts, its fillable PDF forms and the login domain's web links.
+// The menus the vehicle lists build from data once their list first opens (the pool's label
+// layouts, its fillable PDF forms and the login domain's web links), and the floor plan actions.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/notavailable.h"
 #include "frame/bases/weblinks.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -212,4 +213,40 @@ void TfrmChildCarData::WebLinkClick(const QString &urlTemplate)
     }
     if (OpenUrl)
         OpenUrl(target);
+}
+
+void TfrmChildCarData::AddFloorPlanActions()
+{
+    using R = TActionRule;
+    const auto takesFloorPlans = [this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); };
+    AddListActions({
+        TListAction("actEditFloorPlanData", QStringLiteral("Floor Plan Payment..."), R::Custom,
+                    [this] {
+                        if (OpenFloorPlan && !CurrentKey().isNull() && OpenFloorPlan(*this, CurrentKey().toLongLong()))
+                            RefreshEditedRecord();
+                    })
+            .Test([takesFloorPlans] { return OpenFloorPlan && takesFloorPlans(); })
+            .Hint(OpenFloorPlan ? QString() : NotAvailableHint(QStringLiteral("the floor plan payments")))
+            .Repeat(32)
+            .Menu(QStringLiteral("Floor Plan Payment")),
+        TListAction("actClearFloorPlanData", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
+                    [this] {
+                        const QVariant key = CurrentKey();
+                        if (key.isNull()
+                            || QMessageBox::question(this, windowTitle(),
+                                                     QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"),
+                                                     QMessageBox::Yes | QMessageBox::No)
+                                   != QMessageBox::Yes)
+                            return;
+                        execForRow(QStringLiteral("update pl_inventory set   fp_document_num=null,   fp_paid_date=null,   "
+                                                  "fp_paid_amount=null,   fp_till_number=0,   fp_user_id=0,   fp_paid_comment=null "
+                                                  "where id=:id and pool_id=:pool_id"),
+                                   key.toLongLong());
+                        // The row shows what the database holds now, cleared or not.
+                        RefreshEditedRecord();
+                    })
+            .Test(takesFloorPlans)
+            .Repeat(32)
+            .Menu(QStringLiteral("Floor Plan Payment")),
+    });
 }

@@ -940,8 +940,8 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of vendors, dealers, tow companies and yards, the tills
-        // and the accounting exchange.
+        // What waits: the payment runs of vendors, dealers, tow companies and yards, and the
+        // accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
@@ -949,7 +949,6 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Advanced Tow Company Payment..."),
             QStringLiteral("frmMain: Dealer Check Printing..."),
             QStringLiteral("frmMain: Reimbursment Check Printing..."),
-            QStringLiteral("frmMain: Todays Tills..."),
             QStringLiteral("frmMain: Tow Company Check Printing..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
