@@ -13,6 +13,8 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TBuyerDeskActions;
+class TBuyerReceiptUpkeep;
 class TDBGrid;
 class TfrmEditReceipt;
 
@@ -67,6 +69,9 @@ public:
         *actPayFloorPlan, *actPayCash_Check, *actPayCash_CashiersCheck, *actPayComplex;
     QAction *actSelectCurrentVehicle, *actSelectAllVehicles, *actSelectCarsForAuction, *actRefreshUnpaid;
     QAction *actDeleteReceipt, *actClearReceipt, *actPrintReceipt, *actRefreshReceipts;
+    // The vehicle, call and A/R actions, and the receipts' upkeep.
+    TBuyerDeskActions *DeskActions = nullptr;
+    TBuyerReceiptUpkeep *ReceiptUpkeep = nullptr;
     // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
     BuyerMarkPaid *Closing = nullptr;
 
@@ -106,6 +111,9 @@ Q_SIGNALS:
     void selectedTotalsChanged();
 
 private:
+    friend class TBuyerDeskActions;
+    friend class TBuyerReceiptUpkeep;
+
     TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
     void bindKeys(TAstaClientDataSet *dataSet) const;
     void reopen(TAstaClientDataSet *dataSet);
@@ -115,7 +123,6 @@ private:
     void updatePaymentActions();
     void showUnpaidTotals();
     bool flagSet(int type) const;
-    void undoReceipt(bool keepPrepaids);
 
     qint64 m_companyId = 0;
     int m_companyType = 0;

@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "accounting/accountingwindows.h"
+#include "accounting/buyerdeskactions.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
@@ -8,6 +9,7 @@
 #include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vehiclepayments.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
@@ -235,6 +237,9 @@ void BindVehicleListSales()
             return std::nullopt;
         return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
     };
+    TfrmVendorComplexPayment::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        OpenCarEditor(dataModule, inventoryId, 0);
+    };
     TfrmBuyerPayments::EditFees = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
                                      const QString &mode, QWidget *parent) {
         TfrmEditFees fees(parent, &dataModule);
@@ -243,6 +248,16 @@ void BindVehicleListSales()
         fees.SetBuyerCompanyID(buyerCompanyId);
         fees.Mode = mode;
         return fees.Execute(0, false) == ModalResult::Ok;
+    };
+    TBuyerDeskActions::EditCall = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) {
+        TfrmEditCall call(&dataModule, parent);
+        call.SetAuctionID(auctionId);
+        call.SetInventoryID(inventoryId);
+        call.SetBehalf(behalf);
+        return call.Execute(0, false) == ModalResult::Ok;
+    };
+    TBuyerDeskActions::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
     };
     windows.BuyerPayments = [](List &list, qint64 buyerId) {
         TfrmBuyerPayments payments(&list, qobject_cast<TdmMain *>(list.DataModule()));

@@ -5,9 +5,14 @@
 // restored, with a sale line's paid flag and receipt never disagreeing. Sessions of another pool
 // change nothing. The desk and its receipt editor: public or company-wide lists, selection
 // totals with a vehicle's A/R items taken along, the payment kinds a buyer's flags refuse, the
-// editor's refusals, and a payment posted, cancelled or overtaken by another workstation.
+// editor's refusals, and a payment posted, cancelled or overtaken by another workstation. The
+// desk's corrections and receipt upkeep: the renege twins, the calls and their declines, which
+// receipts the plain delete offers (and the server's same rule), the reject fee and a vehicle
+// taken out of a receipt.
+#include "accounting/buyerdeskactions.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/buyerpayments.h"
+#include "accounting/buyerreceiptupkeep.h"
 #include "accounting/buyerposting.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/editreceipt.h"
@@ -24,6 +29,8 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -1185,6 +1192,269 @@ private Q_SLOTS:
         list.InventoryId = car;
         list.Execute(int(ids.at(0)));
         QVERIFY(finished);
+    }
+
+    // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor
+    // paid, else the restricted one (hidden with it when the restrictions hide it). Reneging a
+    // billed vehicle asks the billed question first and takes the sale off; the no-sale twin
+    // refuses a vehicle that carries the sale date of another auction and writes no no-sale date.
+    void deskRenegeTwins()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RNG"), 0, 1);
+        const qint64 open = soldVehicle(QStringLiteral("700"), QStringLiteral("70"), ids.at(1));
+        const qint64 billed = soldVehicle(QStringLiteral("800"), QStringLiteral("80"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = %1, vendor_billed_date = CASE WHEN id = %2 "
+                                          "THEN sysdate() END WHERE id IN (%2, %3)")
+                               .arg(m_auction)
+                               .arg(billed)
+                               .arg(open)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        TBuyerDeskActions &a = *desk.DeskActions;
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), open));
+        QVERIFY(a.actUndoBuy->isEnabled() && a.mnuUndoBuy->isEnabled() && a.mnuUndoBuy->isVisible());
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), billed));
+        QVERIFY(!a.actUndoBuy->isEnabled());
+        QVERIFY(a.actUndoBuyRestricted->isEnabled() && a.mnuUndoBuy->isEnabled() && a.mnuUndoBuyAndNoSale->isEnabled());
+        for (QAction *restricted : {a.actUndoBuyRestricted, a.actUndoBuyAndNoSaleRestricted})
+            restricted->setVisible(false); // as the security restrictions hide them
+        a.UpdateActions();
+        QVERIFY(!a.mnuUndoBuy->isVisible() && !a.mnuUndoBuyAndNoSale->isVisible());
+        for (QAction *restricted : {a.actUndoBuyRestricted, a.actUndoBuyAndNoSaleRestricted})
+            restricted->setVisible(true);
+        a.UpdateActions();
+
+        ModalWatcher watcher(QMessageBox::Yes);
+        a.mnuUndoBuy->trigger();
+        QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(QLatin1String("Vendor has been BILLED")), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ' ' || nvl(buyer_id, 0) FROM quendrix.pl_auction_inventory "
+                                      "WHERE inventory_id = %1").arg(billed)).toString(),
+                 QStringLiteral("0 0"));
+        QVERIFY(!desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), billed));
+
+        // The vehicle record follows a sale of another auction: clearing this bid leaves that
+        // sale date, which refuses the no sale.
+        const qint64 elsewhere = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'A2', "
+                                                   "trunc(sysdate()) - 7)").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = %1 WHERE id = %2").arg(elsewhere).arg(open)));
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), open));
+        watcher.texts.clear();
+        a.mnuUndoBuyAndNoSale->trigger();
+        QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(QLatin1String("This Vehicle Has Already Been SOLD On")),
+                 qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ' ' || CASE WHEN no_sale_date IS NULL THEN 'no date' ELSE 'dated' END "
+                                      "FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(open)).toString(),
+                 QStringLiteral("0 no date"));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+    }
+
+    // The calls tab: the seller's entry for a call that is "Yes", the buyer's for one that is
+    // "Called"; "Decline All..." declines every call of the list (neither sold nor paid) and the
+    // tab then counts none.
+    void deskCallsAndDeclineAll()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("CLS"), 0, 1);
+        QList<qint64> cars;
+        for (const char *state : {"Yes", "Called", "Called"}) {
+            cars << id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, %2, 1)")
+                           .arg(m_pool)
+                           .arg(++m_stock));
+            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, bid_amount, "
+                                               "willcall) VALUES (%1, %2, %3, 900, '%4')")
+                                    .arg(m_auction)
+                                    .arg(cars.last())
+                                    .arg(ids.at(1))
+                                    .arg(QLatin1String(state))),
+                     qPrintable(m_db->error()));
+        }
+        QStringList edited;
+        const auto keep = TBuyerDeskActions::EditCall;
+        const auto restore = qScopeGuard([keep] { TBuyerDeskActions::EditCall = keep; });
+        TBuyerDeskActions::EditCall = [&edited](TdmMain &, qint64, qint64 inventoryId, const QString &behalf, QWidget *) {
+            edited << QStringLiteral("%1 %2").arg(behalf).arg(inventoryId);
+            return false;
+        };
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        TBuyerDeskActions &a = *desk.DeskActions;
+        QCOMPARE(desk.pgsBuyer->tabText(1), QStringLiteral("Calls (3)"));
+        QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), cars.at(0)));
+        QVERIFY(a.actWillCallSeller->isEnabled() && !a.actWillCallBuyer->isEnabled());
+        QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), cars.at(1)));
+        QVERIFY(!a.actWillCallSeller->isEnabled() && a.actWillCallBuyer->isEnabled());
+        a.actWillCallBuyer->trigger();
+        QCOMPARE(edited, QStringList{QStringLiteral("BUYER %1").arg(cars.at(1))});
+
+        ModalWatcher watcher(QMessageBox::Yes);
+        a.actDeclineAll->trigger();
+        QCOMPARE(watcher.texts.size(), 1); // the one question, no error
+        QCOMPARE(desk.pgsBuyer->tabText(1), QStringLiteral("Calls (0)"));
+        QCOMPARE(count(QStringLiteral("pl_auction_inventory WHERE inventory_id IN (%1, %2, %3) AND willcall = 'Called' AND "
+                                      "willcall_choice = 'Declined' AND nvl(is_sold, 0) = 0 AND nvl(is_paid, 0) = 0")
+                           .arg(cars.at(0))
+                           .arg(cars.at(1))
+                           .arg(cars.at(2))),
+                 3);
+        QVERIFY(!a.actDeclineAll->isEnabled());
+    }
+
+    // Which receipts the plain delete and the redates offer: today's, empty ones, and any but an
+    // incomplete simple one to a privileged user; the restricted delete offers every receipt.
+    // The server keeps the same rule for a session denied the restricted delete and records the
+    // deletions it makes; another pool's session deletes nothing.
+    void deskReceiptDeleteEnabling()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("DEL"), 0, 1);
+        const auto make = [&](int daysAgo, int done, int complex, bool holding) {
+            const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                               "receipt_done, the_date) VALUES (%1, %2, %3, %4, %5, trunc(sysdate()) - %6)")
+                                    .arg(m_pool)
+                                    .arg(ids.at(1))
+                                    .arg(ids.at(0))
+                                    .arg(complex)
+                                    .arg(done)
+                                    .arg(daysAgo));
+            if (holding) {
+                const qint64 car = soldVehicle(QStringLiteral("100"), QStringLiteral("0"), ids.at(1));
+                m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(car));
+                m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, "
+                                          "outgoing) VALUES (%1, %2, 1, 100, 0, 0)").arg(r).arg(m_pool));
+            }
+            return r;
+        };
+        struct Case
+        {
+            const char *what;
+            qint64 receipt;
+            bool plain;           // for an ordinary user
+            bool plainPrivileged; // for a privileged one
+        };
+        const QList<Case> cases = {
+            {"an earlier day's with a vehicle and a payment", make(1, 1, 0, true), false, true},
+            {"an earlier day's without vehicles and payments", make(1, 1, 0, false), true, true},
+            {"today's", make(0, 1, 0, true), true, true},
+            {"an incomplete simple one of today", make(0, 0, 0, true), false, false},
+            {"an earlier day's complex one", make(3, 0, 2, true), false, true},
+        };
+        for (const bool privileged : {false, true}) {
+            auto dm = deskModule();
+            TSession session = dm->Session;
+            session.IsAdmin = privileged;
+            dm->SetSession(session);
+            TfrmBuyerPayments desk(nullptr, dm.get());
+            openDesk(desk, ids.at(1));
+            desk.pgsBuyer->setCurrentIndex(2);
+            for (const Case &c : cases) {
+                const QByteArray what = QByteArray(c.what) + (privileged ? " (privileged)" : "");
+                QVERIFY2(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), c.receipt), what.constData());
+                QVERIFY2(desk.actDeleteReceipt->isEnabled() == (privileged ? c.plainPrivileged : c.plain), what.constData());
+                QVERIFY2(desk.ReceiptUpkeep->actRedateToToday->isEnabled() == desk.actDeleteReceipt->isEnabled(), what.constData());
+                QVERIFY2(desk.ReceiptUpkeep->actDeleteReceiptRestricted->isEnabled(), what.constData());
+            }
+        }
+
+        const QString deleting = QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value) "
+                                          "SELECT min(id), 1, 'frmBuyerPayments', 'actDeleteReceiptRestricted', 3 FROM quendrix.apps")));
+        auto allowAgain = qScopeGuard([this] {
+            m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE control = 'actDeleteReceiptRestricted'"));
+        });
+        QCOMPARE(call(m_hostile, deleting.arg(cases.at(0).receipt)), QStringList{QStringLiteral("There is no such buyer receipt.")});
+        // A cashier (user 12 of role 1) whom the role denies the restricted delete.
+        const auto cashierAnswers = [this](qint64 receipt, const QString &expected) {
+            return m_db->execAsSession(m_pool, 12, QStringLiteral("cashier"), false,
+                                       QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM "
+                                                      "pkg_pl_complex_payment.delete_buyer_payment_type_2(%1); IF r IS DISTINCT FROM '%2' "
+                                                      "THEN RAISE EXCEPTION 'answered: %', r; END IF; END $$")
+                                           .arg(receipt)
+                                           .arg(expected));
+        };
+        QCOMPARE(cashierAnswers(cases.at(0).receipt, QStringLiteral("Only receipts of today or without vehicles and payments may be deleted.")),
+                 QString());
+        QCOMPARE(cashierAnswers(cases.at(1).receipt, QString()), QString());
+        allowAgain.dismiss();
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE control = 'actDeleteReceiptRestricted'"));
+        QCOMPARE(call(m_clerk, deleting.arg(cases.at(0).receipt)), QStringList{QString()});
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id IN (%1, %2)").arg(cases.at(0).receipt).arg(cases.at(1).receipt)), 0);
+        QCOMPARE(count(QStringLiteral("pl_exception_event WHERE event_type = 'DELETE_BUYERPAYMENT' AND object_id IN (%1, %2)")
+                           .arg(cases.at(0).receipt)
+                           .arg(cases.at(1).receipt)),
+                 2);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(cases.at(2).receipt)), 1);
+    }
+
+    // A receipt vehicle's reject fee is said generated only once the server made it (a buyer plan
+    // without a reject charge refuses it with the reason); a vehicle taken out to the A/R leaves
+    // an open prepaid of its total in the desk's list, and the receipt's last vehicle then stays.
+    void deskReceiptVehicleActions()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RJF"), 0, 1);
+        const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                           "receipt_done, the_date) VALUES (%1, %2, %3, 0, 1, trunc(sysdate()) - 2)")
+                                .arg(m_pool)
+                                .arg(ids.at(1))
+                                .arg(ids.at(0)));
+        QList<qint64> cars;
+        for (int i = 0; i < 2; ++i) {
+            cars << soldVehicle(QStringLiteral("4000"), QStringLiteral("0"), ids.at(1));
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(cars.last()));
+        }
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "doc_number, company_id, orgbox_id, vendor_or_buyer) VALUES (%1, %2, 2, 8000, 0, 0, '5561', %3, %4, 'BUYER')")
+                       .arg(r)
+                       .arg(m_pool)
+                       .arg(ids.at(0))
+                       .arg(ids.at(1)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        desk.pgsBuyer->setCurrentIndex(2);
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), r));
+        QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), cars.at(0)));
+        TBuyerReceiptUpkeep &upkeep = *desk.ReceiptUpkeep;
+        QVERIFY(upkeep.actRemoveCarFromReceiptOnAR->isEnabled() && upkeep.actGenerateRejectFee25->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("ZELTO_SHOTS")) {
+            desk.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&desk));
+            SaveWindowShot(desk, "buyer_desk_receipts");
+            for (QMenu *menu : {upkeep.popReceipts, upkeep.popReceiptCars, desk.DeskActions->popUnpaid, desk.DeskActions->popCalls,
+                                desk.DeskActions->btnPrintSold->menu()}) {
+                menu->popup(desk.mapToGlobal(QPoint(40, 40)));
+                QVERIFY(QTest::qWaitForWindowExposed(menu));
+                SaveWindowShot(*menu, qPrintable(QStringLiteral("buyer_desk_") + menu->objectName()));
+                menu->hide();
+            }
+            desk.hide();
+        }
+
+        ModalWatcher watcher(QMessageBox::Yes);
+        const QString charges = QStringLiteral("pl_company_charges WHERE inventory_id = %1").arg(cars.at(0));
+        upkeep.actGenerateRejectFee25->trigger();
+        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("no REJECT charge")), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY(!watcher.texts.join(u'|').contains(QLatin1String("Is Generated!")));
+        QCOMPARE(count(charges), 0);
+        const qint64 plan = id(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) SELECT vendor_domain_id, "
+                                              "'BUYER', 'Buyer plan' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename) VALUES (%1, 'REJECT FEE')").arg(plan)));
+        watcher.texts.clear();
+        QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), cars.at(0)));
+        upkeep.actGenerateRejectFee25->trigger();
+        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Reject Fee For Selected Vehicle Is Generated!")), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount::text, ',') FROM quendrix.") + charges).toString(), QStringLiteral("1000.00"));
+        QCOMPARE(desk.adsBuyerARCharges->RecordCount(), 1);
+
+        upkeep.AskFundsType = [] { return std::optional<int>(1); };
+        QVERIFY(desk.adsReceiptCars->Locate(QStringLiteral("inventory_id"), cars.at(0)));
+        upkeep.actRemoveCarFromReceiptOnAR->trigger();
+        QCOMPARE(paidState(cars.at(0)).left(4), QStringLiteral("0 0 "));
+        QVERIFY(desk.adsBuyerPayments->Locate(QStringLiteral("inventory_id"), cars.at(0)));
+        QCOMPARE(desk.adsBuyerPayments->FieldByName(QStringLiteral("amount"))->AsMoney(), Money::parse(QStringLiteral("4000")).value());
+        QCOMPARE(desk.adsReceiptCars->RecordCount(), 1);
+        QVERIFY(!upkeep.actRemoveCarFromReceiptOnAR->isEnabled() && !upkeep.actRemoveCarFromReceiptOnAccount->isEnabled());
+        // Reopened at the same receipt.
+        QCOMPARE(desk.adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger(), r);
     }
 
     void cleanupTestCase()

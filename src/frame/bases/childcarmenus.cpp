@@ -91,30 +91,12 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
 void TfrmChildCarData::BuildPdfFormsMenu(int poolId, QMenu *menu)
 {
     auto *dm = qobject_cast<TdmMain *>(DataModule());
-    TAstaClientDataSet *forms = dm ? dm->adsPDFForms : nullptr;
-    QMenu *formsMenu = openDataMenu(forms, poolId, menu, QStringLiteral("PDF Forms"), "mnuPdfForms");
-    if (!formsMenu)
-        return;
-    QMenu *group = nullptr;
-    QString groupName;
-    for (int row = 0; row < forms->RecordCount(); ++row) {
-        // Consecutive forms of one description share a group; the description again later
-        // starts a new one.
-        const QString description = text(forms, row, "formdesc");
-        if (!group || description != groupName) {
-            group = formsMenu->addMenu(description);
-            group->setToolTip(description);
-            groupName = description;
-        }
-        const QString caption = text(forms, row, "formname");
-        const QString fileName = text(forms, row, "filename");
-        const int level = text(forms, row, "support_level").toInt();
-        QAction *action = group->addAction(caption);
-        action->setToolTip(text(forms, row, "formhint"));
-        action->setEnabled(level > 0);
-        connect(action, &QAction::triggered, this, [this, caption, fileName, level] { PdfActionExecute(caption, fileName, level); });
-        PdfActions << action;
-    }
+    QMenu *forms = TPdfFormService::BuildFormsMenu(dm ? dm->adsPDFForms : nullptr, poolId, menu, this, [this](TPDFMenuItem *item) {
+        PdfActionExecute(item->text(), item->FileName, item->SupportLevel);
+    });
+    if (forms)
+        for (QMenu *group : forms->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+            PdfActions << group->actions();
 }
 
 void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &fileName, int supportLevel)
@@ -122,21 +104,17 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
     auto *dm = qobject_cast<TdmMain *>(DataModule());
     if (!dm)
         return;
-    QString queryFile;
-    if (supportLevel == 2 || supportLevel == 3) {
-        queryFile = QFileInfo(fileName).completeBaseName() + (supportLevel == 2 ? QStringLiteral(".sdq") : QStringLiteral(".fdq"));
-    } else if (supportLevel != 1) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("Error: Wrong support level \"%1\" for PDF form \"%2\".").arg(supportLevel).arg(caption));
+    QString refusal;
+    const std::optional<QString> queryFile = TPdfFormService::QueryFileFor(caption, fileName, supportLevel, &refusal);
+    if (!queryFile) {
+        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
         return;
     }
     const auto find = [](const QString &name) { return FindReportFile ? FindReportFile(name) : name; };
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
-    QDir().mkpath(folder);
-    const QString output = QDir(folder).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf"));
+    const QString output = TPdfFormService::CacheOutputPath(QString());
     TPdfFormService service(dm);
     const QString templatePath = find(fileName);
-    const QString queryPath = queryFile.isEmpty() ? QString() : find(queryFile);
+    const QString queryPath = queryFile->isEmpty() ? QString() : find(*queryFile);
     ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
                        [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); });
     service.MergePdfForms(output);

@@ -7,10 +7,12 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -134,4 +136,77 @@ bool TPdfFormService::MergePdfForms(const QString &outputPath)
     }
     Q_EMIT m_dm->statusPanelText(0, QString());
     return done;
+}
+
+QMenu *TPdfFormService::BuildFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
+                                       const std::function<void(TPDFMenuItem *item)> &onClick)
+{
+    if (!forms || !menu)
+        return nullptr;
+    try {
+        forms->Close();
+        forms->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
+        forms->Open();
+    } catch (const ZException &error) {
+        DebugLog(QStringLiteral("PDF Forms menu not built:"), error.message());
+        return nullptr;
+    }
+    const auto text = [forms](int row, const char *field) {
+        const TField *f = forms->FindField(QLatin1String(field));
+        return f ? forms->CellValue(row, f->Index()).toString() : QString();
+    };
+    menu->addSeparator();
+    QMenu *formsMenu = menu->addMenu(QStringLiteral("PDF Forms"));
+    formsMenu->setObjectName(QStringLiteral("mnuPdfForms"));
+    QMenu *group = nullptr;
+    QString groupName;
+    for (int row = 0; row < forms->RecordCount(); ++row) {
+        // Consecutive forms of one description share a group; the description again later
+        // starts a new one.
+        const QString description = text(row, "formdesc");
+        if (!group || description != groupName) {
+            group = formsMenu->addMenu(description);
+            group->setToolTip(description);
+            group->menuAction()->setStatusTip(description);
+            groupName = description;
+        }
+        auto *item = new TPDFMenuItem(text(row, "formname"), owner);
+        item->setToolTip(text(row, "formhint"));
+        item->FileName = text(row, "filename");
+        item->SupportLevel = text(row, "support_level").toInt();
+        item->setEnabled(item->SupportLevel > 0);
+        QObject::connect(item, &QAction::triggered, owner, [item, onClick] { onClick(item); });
+        group->addAction(item);
+    }
+    formsMenu->setToolTipsVisible(true);
+    return formsMenu;
+}
+
+std::optional<QString> TPdfFormService::QueryFileFor(const QString &caption, const QString &fileName, int supportLevel, QString *error)
+{
+    switch (supportLevel) {
+    case 1: return QString();
+    case 2: return QFileInfo(fileName).completeBaseName() + QStringLiteral(".sdq");
+    case 3: return QFileInfo(fileName).completeBaseName() + QStringLiteral(".fdq");
+    default:
+        if (error)
+            *error = QStringLiteral("Error: Wrong support level \"%1\" for PDF form \"%2\".").arg(supportLevel).arg(caption);
+        return std::nullopt;
+    }
+}
+
+QString TPdfFormService::CacheOutputPath(const QString &stockNumber)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
+    QDir().mkpath(folder);
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDir(folder).filePath((stockNumber.isEmpty() ? time : stockNumber + u'_' + time) + QStringLiteral(".pdf"));
+}
+
+bool TPdfFormService::FillOneVehicle(const QString &vehicleId, const QString &templatePath, const QString &queryPath, const QString &output)
+{
+    PdfMergeList.clear();
+    if (FillPdfForm(vehicleId, templatePath, queryPath).isEmpty() || !MergePdfForms(output))
+        return false;
+    return QFileInfo::exists(output);
 }
