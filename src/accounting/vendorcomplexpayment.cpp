@@ -1,9 +1,9 @@
 #include "accounting/vendorcomplexpayment.h"
 
 #include "accounting/gridselection.h"
+#include "accounting/vendorreceipts.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
-#include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -419,26 +419,22 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
 
 void TfrmVendorComplexPayment::addReceiptTabs()
 {
-    // The settled receipts and the payments made to the vendor have pages of their own; until
-    // they are built in, their tabs say so.
-    for (const auto &[name, caption] : {std::pair{"tshVendorReceipts", QStringLiteral("Vendor Receipts")},
-                                        {"tshPaymentsToVendor", QStringLiteral("Payments To Vendor")}}) {
-        auto *page = Named(name, new QWidget(pgcPayments));
-        auto *column = new QVBoxLayout(page);
-        auto *hint = new QLabel(NotAvailableHint(caption), page);
-        hint->setAlignment(Qt::AlignCenter);
-        column->addWidget(hint);
-        const int index = pgcPayments->addTab(page, caption);
-        pgcPayments->setTabEnabled(index, false);
-        pgcPayments->setTabToolTip(index, NotAvailableHint(caption));
+    tshVendorReceipts = Named("tshVendorReceipts", new TfrmVendorReceiptsPage(DataModule(), pgcPayments));
+    tshPaymentsToVendor = Named("tshPaymentsToVendor", new TfrmPaymentsToVendorPage(DataModule(), pgcPayments));
+    pgcPayments->addTab(tshVendorReceipts, QStringLiteral("Vendor Receipts"));
+    pgcPayments->addTab(tshPaymentsToVendor, QStringLiteral("Payments To Vendor"));
+    for (TVendorSettledPage *page : std::initializer_list<TVendorSettledPage *>{tshVendorReceipts, tshPaymentsToVendor}) {
+        // A deleted receipt or a vehicle taken out of one is open again: the vehicle list (and
+        // with it both pages) is read again.
+        connect(page, &TVendorSettledPage::itemsReopened, this, [this] { rereadKeeping(adsMaster, gridCars); });
+        connect(page, &TVendorSettledPage::statusText, this, [this](const QString &text) { lblPrintingStatus->setText(text); });
     }
 }
 
 void TfrmVendorComplexPayment::receiptTabsReread(qint64 companyId, qint64 officeId)
 {
-    // The receipt pages re-read their lists here when they are built in.
-    Q_UNUSED(companyId);
-    Q_UNUSED(officeId);
+    tshVendorReceipts->Open(companyId, officeId);
+    tshPaymentsToVendor->Open(companyId, officeId);
 }
 
 int TfrmVendorComplexPayment::Execute(int companyId)

@@ -16,6 +16,8 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TDBGrid;
+class TfrmPaymentsToVendorPage;
+class TfrmVendorReceiptsPage;
 
 // "Vendor Complex Payment": settles the open items of one vendor company in one vendor receipt.
 // The first tab lists the company's sold vehicles not yet billed (with their proceeds result),
@@ -45,6 +47,8 @@ public:
     QPushButton *btnEditOffice;
     QTabWidget *pgcPayments;
     QWidget *tshUnpaidVehicles;
+    TfrmVendorReceiptsPage *tshVendorReceipts;
+    TfrmPaymentsToVendorPage *tshPaymentsToVendor;
     QToolButton *btnPaymentMethod;
     QToolButton *btnAutoPayment;
     QLabel *lblSelectedTotal;
@@ -120,7 +124,8 @@ private:
     void buildUnpaidTab(QWidget *page);
     // The two tabs of the settled receipts and payments, built by their own pages.
     void addReceiptTabs();
-    // Called whenever the vehicle list has been read, with the company and office shown.
+    // Called whenever the vehicle list has been read, with the company and office shown: the
+    // receipt pages follow it.
     void receiptTabsReread(qint64 companyId, qint64 officeId);
     void loadCompany();
     void editCharge(qint64 chargeId);

@@ -7,6 +7,7 @@
 // split of an open A/R payment; and the vendor complex payment window's lists, selection and
 // postings (Issue Check, Mark Paid with its split, Pay For All Vehicles).
 #include "accounting/vendorcomplexpayment.h"
+#include "accounting/vendorreceipts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -416,7 +417,10 @@ private Q_SLOTS:
             QCOMPARE(w.adsVendorPayments->RecordCount(), 1);
             QCOMPARE(w.lblName->text(), QStringLiteral("Window"));
             QCOMPARE(w.cmbFilingEntity->itemText(0), QStringLiteral("@All"));
-            QVERIFY(!w.pgcPayments->isTabEnabled(1));
+            // The settled pages follow the vehicle list: nothing settled yet.
+            QVERIFY(w.pgcPayments->isTabEnabled(1));
+            QCOMPARE(w.tshVendorReceipts->adsReceipts->RecordCount(), 0);
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->RecordCount(), 0);
             QVERIFY(!w.actMarkPaid->isEnabled());
 
             pick(w.gridCars, w.adsMaster, a);
@@ -461,6 +465,9 @@ private Q_SLOTS:
             QCOMPARE(w.adsMaster->RecordCount(), 1); // the other payee's vehicle stays
             QCOMPARE(w.adsVendorARCharges->RecordCount(), 0);
             QCOMPARE(w.SelectedCount(), 0);
+            QCOMPARE(w.tshVendorReceipts->adsReceipts->RecordCount(), 1);
+            QCOMPARE(w.tshVendorReceipts->adsReceiptCars->RecordCount(), 2);
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->RecordCount(), 1);
         }, &messages);
         receipt = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE vendor_company_id = %1").arg(v.company)).toLongLong();
         QCOMPARE(value(QStringLiteral("SELECT name || ' ' || filing_id FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(receipt)).toString(),
