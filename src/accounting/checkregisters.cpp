@@ -1,6 +1,7 @@
 #include "accounting/checkregisters.h"
 
 #include "accounting/companyaccounts.h"
+#include "accounting/gridselection.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
@@ -217,14 +218,7 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
             updateActions();
         });
         if (kind == Kind::Deposit || kind == Kind::Deposited)
-            connect(Grid, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
-                if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
-                    return;
-                if (Grid->selectionModel()->hasSelection())
-                    Grid->clearSelection();
-                else
-                    Grid->selectAll();
-            });
+            GridSelection::selectAllOnTitleClick(Grid);
     }
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, &TfrmCheckRegister::updateActions);

@@ -3,6 +3,7 @@
 #include "accounting/buyerposting.h"
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
+#include "accounting/gridselection.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -228,14 +229,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
         return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {}) && receipt
             && adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0;
     });
-    connect(Grid, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
-        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
-            return;
-        if (Grid->selectionModel()->hasSelection())
-            Grid->clearSelection();
-        else
-            Grid->selectAll();
-    });
+    GridSelection::selectAllOnTitleClick(Grid);
     buildCompanyPanel();
     buildReceiptPanel();
     const QString plan = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");

@@ -36,4 +36,16 @@ QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order)
     return order;
 }
 
+void selectAllOnTitleClick(TDBGrid *grid)
+{
+    QObject::connect(grid, &TDBGrid::TitleButtonClicked, grid, [grid](const QString &field) {
+        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
+            return;
+        if (grid->selectionModel()->hasSelection())
+            grid->clearSelection();
+        else
+            grid->selectAll();
+    });
+}
+
 } // namespace GridSelection

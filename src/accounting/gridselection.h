@@ -16,5 +16,7 @@ qint64 cellId(const TAstaClientDataSet *data, int row, const char *field);
 // The grid's selected rows: those in order that are still selected, then the new ones in
 // list order; order is brought up to date.
 QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order);
+// A click on the title of the check column "selected" selects every row, or none when some are.
+void selectAllOnTitleClick(TDBGrid *grid);
 
 } // namespace GridSelection
