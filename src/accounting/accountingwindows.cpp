@@ -4,6 +4,7 @@
 #include "accounting/advancesaleprocess.h"
 #include "accounting/advancevendorselection.h"
 #include "accounting/caraccountingdata.h"
+#include "accounting/checkregisters.h"
 #include "accounting/paymentprocesses.h"
 #include "accounting/carfloorplan.h"
 #include "accounting/deficit.h"
@@ -32,6 +33,7 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
 {
     registry.AddTabWindow<TfrmDeficit>("TfrmDeficit");
     registry.AddTabWindow<TfrmAccounting>("TfrmAccounting");
+    RegisterCheckRegisters(registry);
     // A vehicle's floor plan payment and accounting journal, from the vehicle lists.
     TfrmChildCarData::OpenFloorPlan = [](TfrmChildCarData &list, qint64 inventoryId) {
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());

@@ -4,6 +4,7 @@
 #include "accounting/buyerreceiptupkeep.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/editreceipt.h"
+#include "accounting/gridselection.h"
 #include "accounting/receiptrules.h"
 #include "common/zexception.h"
 #include "frame/bases/notavailable.h"
@@ -80,35 +81,6 @@ const QList<PaymentKindRow> kPaymentKinds = {
     {"actPayCash_CashiersCheck", "Cash + Cashiers Check...", CashAndCashiersCheck, {Cash, CashiersCheck}},
     {"actPayComplex", "Complex Payment...", Complex, {}},
 };
-
-Money cellMoney(const TAstaClientDataSet *data, int row, const char *field)
-{
-    const TField *f = data->FindField(QLatin1String(field));
-    return f ? Money::fromVariant(data->CellValue(row, f->Index())).value_or(Money()) : Money();
-}
-
-qint64 cellId(const TAstaClientDataSet *data, int row, const char *field)
-{
-    const TField *f = data->FindField(QLatin1String(field));
-    return f ? data->CellValue(row, f->Index()).toLongLong() : 0;
-}
-
-// The selected rows of a grid, kept in the order they were selected.
-QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order)
-{
-    QList<int> now;
-    if (grid->selectionModel())
-        for (const QModelIndex &index : grid->selectionModel()->selectedRows())
-            now << index.row();
-    const QSet<int> selected(now.cbegin(), now.cend());
-    order.removeIf([&selected](int row) { return !selected.contains(row); });
-    const QSet<int> kept(order.cbegin(), order.cend());
-    std::sort(now.begin(), now.end());
-    for (const int row : std::as_const(now))
-        if (!kept.contains(row))
-            order << row;
-    return order;
-}
 
 } // namespace
 
@@ -330,10 +302,10 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         const QModelIndex current = gridUnpaid->currentIndex();
         if (!current.isValid())
             return;
-        const qint64 auction = cellId(adsUnpaid, current.row(), "auction_id");
+        const qint64 auction = GridSelection::cellId(adsUnpaid, current.row(), "auction_id");
         gridUnpaid->clearSelection();
         for (int row = 0; row < adsUnpaid->RecordCount(); ++row)
-            if (cellId(adsUnpaid, row, "auction_id") == auction)
+            if (GridSelection::cellId(adsUnpaid, row, "auction_id") == auction)
                 gridUnpaid->selectionModel()->select(gridUnpaid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
     connect(actRefreshUnpaid, &QAction::triggered, this, [this] {
@@ -589,7 +561,7 @@ void TfrmBuyerPayments::vehiclesSelectionChanged(const QList<int> &selected, con
             for (const auto &[rows, how] : {std::pair{selected, QItemSelectionModel::Select}, {deselected, QItemSelectionModel::Deselect}}) {
                 QItemSelection items;
                 for (const int row : rows)
-                    for (const int r : byVehicle.values(cellId(adsUnpaid, row, "inventory_id")))
+                    for (const int r : byVehicle.values(GridSelection::cellId(adsUnpaid, row, "inventory_id")))
                         items.select(grid->model()->index(r, 0), grid->model()->index(r, 0));
                 if (!items.isEmpty())
                     grid->selectionModel()->select(items, how | QItemSelectionModel::Rows);
@@ -605,12 +577,12 @@ void TfrmBuyerPayments::RecomputeSelectedTotals()
     if (m_following)
         return;
     m_vehiclesSum = m_chargesSum = m_prepaidsSum = Money();
-    for (const int row : inSelectionOrder(gridUnpaid, m_carOrder))
-        m_vehiclesSum += cellMoney(adsUnpaid, row, "total_amount");
-    for (const int row : inSelectionOrder(grdBuyerARCharges, m_chargeOrder))
-        m_chargesSum += cellMoney(adsBuyerARCharges, row, "amount");
-    for (const int row : inSelectionOrder(grdBuyerPayments, m_prepaidOrder))
-        m_prepaidsSum += cellMoney(adsBuyerPayments, row, "amount");
+    for (const int row : GridSelection::inSelectionOrder(gridUnpaid, m_carOrder))
+        m_vehiclesSum += GridSelection::cellMoney(adsUnpaid, row, "total_amount");
+    for (const int row : GridSelection::inSelectionOrder(grdBuyerARCharges, m_chargeOrder))
+        m_chargesSum += GridSelection::cellMoney(adsBuyerARCharges, row, "amount");
+    for (const int row : GridSelection::inSelectionOrder(grdBuyerPayments, m_prepaidOrder))
+        m_prepaidsSum += GridSelection::cellMoney(adsBuyerPayments, row, "amount");
     lblSelected->setText(QStringLiteral("Total Selected (%1): %2").arg(SelectedCount()).arg(NetSelected().formatCurrency()));
     updatePaymentActions();
 }
@@ -629,13 +601,13 @@ BuyerPosting::Selection TfrmBuyerPayments::CurrentSelection() const
 {
     BuyerPosting::Selection s;
     for (const int row : m_carOrder) {
-        s.inventoryIds << cellId(adsUnpaid, row, "inventory_id");
-        s.auctionIds << cellId(adsUnpaid, row, "auction_id");
+        s.inventoryIds << GridSelection::cellId(adsUnpaid, row, "inventory_id");
+        s.auctionIds << GridSelection::cellId(adsUnpaid, row, "auction_id");
     }
     for (const int row : m_chargeOrder)
-        s.chargeIds << cellId(adsBuyerARCharges, row, "id");
+        s.chargeIds << GridSelection::cellId(adsBuyerARCharges, row, "id");
     for (const int row : m_prepaidOrder)
-        s.prepaidIds << cellId(adsBuyerPayments, row, "id");
+        s.prepaidIds << GridSelection::cellId(adsBuyerPayments, row, "id");
     s.vehiclesTotal = m_vehiclesSum;
     s.chargesTotal = m_chargesSum;
     s.prepaidsTotal = m_prepaidsSum;
@@ -672,11 +644,11 @@ void TfrmBuyerPayments::showUnpaidTotals()
     Money fees[std::size(kFees)];
     const int rows = adsUnpaid->Active() ? adsUnpaid->RecordCount() : 0;
     for (int row = 0; row < rows; ++row) {
-        bid += cellMoney(adsUnpaid, row, "bid_amount");
-        sale += cellMoney(adsUnpaid, row, "sale_amount");
-        total += cellMoney(adsUnpaid, row, "total_amount");
+        bid += GridSelection::cellMoney(adsUnpaid, row, "bid_amount");
+        sale += GridSelection::cellMoney(adsUnpaid, row, "sale_amount");
+        total += GridSelection::cellMoney(adsUnpaid, row, "total_amount");
         for (std::size_t f = 0; f < std::size(kFees); ++f)
-            fees[f] += cellMoney(adsUnpaid, row, kFees[f]);
+            fees[f] += GridSelection::cellMoney(adsUnpaid, row, kFees[f]);
     }
     static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
                                               "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
@@ -728,10 +700,10 @@ void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)
     const std::optional<Money> wanted = entry == 4 ? Money::parse(amount) : std::nullopt;
     grdReceipts->FilterRows([this, entry, wanted](int row) {
         switch (entry) {
-        case 1: return cellId(adsBuyerReceipts, row, "unbalanced") == 1;
-        case 2: return cellMoney(adsBuyerReceipts, row, "payments").isZero();
-        case 3: return !cellMoney(adsBuyerReceipts, row, "ar_fees").isZero();
-        case 4: return wanted.has_value() && cellMoney(adsBuyerReceipts, row, "payments") == *wanted;
+        case 1: return GridSelection::cellId(adsBuyerReceipts, row, "unbalanced") == 1;
+        case 2: return GridSelection::cellMoney(adsBuyerReceipts, row, "payments").isZero();
+        case 3: return !GridSelection::cellMoney(adsBuyerReceipts, row, "ar_fees").isZero();
+        case 4: return wanted.has_value() && GridSelection::cellMoney(adsBuyerReceipts, row, "payments") == *wanted;
         default: return true;
         }
     });

@@ -3,6 +3,8 @@
 #include "accounting/buyerposting.h"
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
+#include "accounting/gridselection.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
@@ -227,14 +229,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
         return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {}) && receipt
             && adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0;
     });
-    connect(Grid, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
-        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
-            return;
-        if (Grid->selectionModel()->hasSelection())
-            Grid->clearSelection();
-        else
-            Grid->selectAll();
-    });
+    GridSelection::selectAllOnTitleClick(Grid);
     buildCompanyPanel();
     buildReceiptPanel();
     const QString plan = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");
@@ -733,23 +728,6 @@ TfrmEditCompanyPayments::TfrmEditCompanyPayments(TdmMain *dataModule, QWidget *p
 {
 }
 
-TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget *parent)
-    : TfrmCompanyAccountRows(
-          dataModule, parent, "frmVendorComplexPayment", QStringLiteral("Vendor Complex Payment"),
-          QStringLiteral("select R.id, R.name, R.the_date, R.filing_id, O.name as filing_name, R.receipt_done, R.is_draft, "
-                         "(select sum(decode(P.outgoing, 1, -P.amount, P.amount)) from pl_buyer_payment P where "
-                         "P.receipt_id = R.id) as amount from pl_buyer_payment_receipt R left join pl_orgbox O on "
-                         "O.id = R.filing_id where R.vendor_company_id = :id and R.pool_id = :pool_id and "
-                         "nvl(R.complex, 0) <> 0 and (:subject = 0 or R.filing_id = :subject) order by R.the_date desc, R.id desc"),
-          {{QStringLiteral("the_date"), QStringLiteral("Date")},
-           {QStringLiteral("name"), QStringLiteral("Receipt")},
-           {QStringLiteral("filing_name"), QStringLiteral("Office")},
-           {QStringLiteral("amount"), QStringLiteral("Amount")},
-           {QStringLiteral("is_draft"), QStringLiteral("Draft")},
-           {QStringLiteral("receipt_done"), QStringLiteral("Done")}})
-{
-}
-
 TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QWidget *parent)
     : TfrmCompanyChargeRows(dataModule, parent, "frmEditBuyerCompanyCharges", QStringLiteral("Buyer Company A/R Charges"), true)
 {
@@ -776,13 +754,19 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAcco
         editor->Execute(QVariant(), true);
         return;
     }
+    if (window == D::VendorComplexPayment) {
+        TfrmVendorComplexPayment payment(dataModule, parent);
+        payment.OfficeId = 0;
+        payment.Execute(int(companyId));
+        return;
+    }
     std::unique_ptr<TfrmCompanyAccountRows> rows;
     switch (window) {
     case D::VendorCharges: rows = std::make_unique<TfrmEditCompanyCharges>(dataModule, parent); break;
     case D::VendorPayments: rows = std::make_unique<TfrmEditCompanyPayments>(dataModule, parent); break;
-    case D::VendorComplexPayment: rows = std::make_unique<TfrmVendorComplexPayment>(dataModule, parent); break;
     case D::BuyerCharges: rows = std::make_unique<TfrmEditBuyerCompanyCharges>(dataModule, parent); break;
     case D::BuyerPayments: rows = std::make_unique<TfrmEditBuyerCompanyPayments>(dataModule, parent); break;
+    case D::VendorComplexPayment:
     case D::AddVendorPayment:
     case D::AddBuyerPayment: return;
     }

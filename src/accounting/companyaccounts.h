@@ -175,15 +175,6 @@ public:
     explicit TfrmEditCompanyPayments(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 };
 
-// "Vendor Complex Payment": the company's complex vendor receipts, of one office or all.
-class TfrmVendorComplexPayment : public TfrmCompanyAccountRows
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmVendorComplexPayment(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-};
-
 // "Buyer Company A/R Charges": the company's buyer charges, of one bidder or all.
 class TfrmEditBuyerCompanyCharges : public TfrmCompanyChargeRows
 {

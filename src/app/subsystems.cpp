@@ -9,6 +9,7 @@
 #include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vehiclepayments.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
@@ -235,6 +236,9 @@ void BindVehicleListSales()
         if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
             return std::nullopt;
         return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    };
+    TfrmVendorComplexPayment::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        OpenCarEditor(dataModule, inventoryId, 0);
     };
     TfrmBuyerPayments::EditFees = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
                                      const QString &mode, QWidget *parent) {

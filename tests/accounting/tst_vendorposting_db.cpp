@@ -2,11 +2,28 @@
 // and paid with their proceeds or loss rows (none for a result of 0), the A/R charges and
 // payments closed, the resulting and offset payments, the name cut to 20; a vehicle billed
 // elsewhere gives -1 and a charge edited meanwhile -2, leaving nothing; Mark Paid's balancing
-// split is part of the posting; a session of another pool is refused and changes nothing.
+// split is part of the posting; a session of another pool is refused and changes nothing. The
+// automatic payment groups, numbers and posts a vendor's payable vehicles, all or nothing; the
+// split of an open A/R payment; and the vendor complex payment window's lists, selection and
+// postings (Issue Check, Mark Paid with its split, Pay For All Vehicles).
+#include "accounting/vendorcomplexpayment.h"
+#include "accounting/vendorreceipts.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -67,9 +84,120 @@ class TestVendorPostingDb : public QObject
 
     int receipts() { return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE vendor_company_id = %1").arg(m_company)).toInt(); }
 
+    struct Vendor
+    {
+        qint64 company = 0;
+        qint64 office = 0;
+    };
+
+    // A vendor of the pool paid as soon as a vehicle is sold, with its consolidation, and its
+    // first office (payee "<name> Payee").
+    Vendor vendor(const QString &name, int grouping, int paymentType = 2)
+    {
+        Vendor v;
+        v.company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, vendor_check_grouping, "
+                                      "adv_vendor_pay_type, adv_vendor_pay_days, paid_payment_type, fl_deduct_vendor_ar_charges, "
+                                      "fl_deduct_buyer_ar_charges) SELECT vendor_domain_id, left('%1', 10), '%1', 1, %2, 0, 0, %3, 1, 1 "
+                                      "FROM quendrix.pl_pool WHERE id = %4")
+                           .arg(name)
+                           .arg(grouping)
+                           .arg(paymentType)
+                           .arg(m_pool));
+        v.office = office(v.company, name + QStringLiteral(" Payee"));
+        return v;
+    }
+
+    qint64 office(qint64 company, const QString &payee)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, company_name) VALUES (%1, 1, '%2 Office', '%2')")
+                      .arg(company)
+                      .arg(payee));
+    }
+
+    // A sold vehicle of the office, not billed: its result is the price less the charge.
+    qint64 soldAt(qint64 office, int price, int charge = 0, const QString &day = QStringLiteral("2026-03-02"))
+    {
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, bid_paid, action_pending) "
+                                             "VALUES (%1, %2, '%3', %4, 1)")
+                                  .arg(m_pool)
+                                  .arg(office)
+                                  .arg(day)
+                                  .arg(price));
+        if (charge)
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                      "VALUES (%1, 6, 'Seller Fee', %2)").arg(car).arg(charge));
+        return car;
+    }
+
+    // The automatic payment as a clerk of the pool: its oresult, or the error.
+    QString autoPay(int pool, qint64 company, qint64 inventoryId, qint64 firstNumber, qint64 office = 0)
+    {
+        QSqlQuery q(m_db->openSession(QStringLiteral("auto%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false));
+        const bool ran = q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.vendor_complex_payment(%1, 0, 0, %2, %3, %4, %5, 1)")
+                                    .arg(pool)
+                                    .arg(company)
+                                    .arg(office)
+                                    .arg(inventoryId)
+                                    .arg(firstNumber));
+        return ran && q.next() ? q.value(0).toString() : q.lastError().text();
+    }
+
+    // The vendor's receipts, "name net-payment payee vehicle-payment-rows" each, in id order.
+    QString receiptsOf(qint64 company)
+    {
+        return value(QStringLiteral("SELECT string_agg(R.name || ' ' || P.amount || ' ' || coalesce(P.payee, '') || ' ' || "
+                                    "(SELECT count(*) FROM quendrix.pl_vendor_payment V WHERE V.receipt_id = R.id), '; ' ORDER BY R.id) "
+                                    "FROM quendrix.pl_buyer_payment_receipt R JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id AND P.auto = 2 "
+                                    "WHERE R.vendor_company_id = %1").arg(company)).toString();
+    }
+
+    int billed(const QList<qint64> &cars)
+    {
+        QStringList ids;
+        for (const qint64 car : cars)
+            ids << QString::number(car);
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id IN (%1) AND vendor_billed_date IS NOT NULL")
+                         .arg(ids.join(QLatin1Char(',')))).toInt();
+    }
+
+    // Runs work in the window on the company as a clerk of the pool; questions answered Yes,
+    // messages collected.
+    void inWindow(qint64 company, const std::function<void(TfrmVendorComplexPayment &)> &work, QStringList *messages = nullptr)
+    {
+        OfflineDataModule<SqlConnection> dm(m_db->openSession(QStringLiteral("window%1").arg(++m_sessions),
+                                                              QStringLiteral("zelto_session_user"), m_pool, false));
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = m_pool;
+        session.UserId = 1;
+        dm.SetSession(session);
+        TfrmVendorComplexPayment window(&dm);
+        window.Ask = [](const QString &, const QString &) { return true; };
+        const auto note = [messages](const QString &text) {
+            if (messages)
+                *messages << text;
+        };
+        window.Inform = note;
+        window.ShowError = note;
+        window.OfficeId = 0;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            work(window);
+            window.btnOk->click();
+        });
+        window.Execute(int(company));
+    }
+
+    static void pick(TDBGrid *grid, TAstaClientDataSet *data, qint64 id)
+    {
+        QVERIFY2(data->Locate(QStringLiteral("id"), id), qPrintable(QString::number(id)));
+        grid->selectionModel()->select(grid->model()->index(data->RecNo() - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
         m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
@@ -163,6 +291,224 @@ private Q_SLOTS:
                  QStringLiteral("-1"));
         QVERIFY(value(QStringLiteral("SELECT vendor_billed_date IS NULL FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toBool());
         QCOMPARE(value(QStringLiteral("SELECT coalesce(receipt_id, 0) FROM quendrix.pl_company_charges WHERE id = %1").arg(arc)).toInt(), 0);
+    }
+    // The automatic payment of all payable vehicles, by the vendor's consolidation: proceeds 200,
+    // a result of 0 and a loss of 50 of one payee, and proceeds 80 of a second payee. A group not
+    // coming to more than 0 stays open; numbers follow one past the pool's highest vendor check.
+    void autoPaymentGroups_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QString>("receipts");
+        QTest::addColumn<int>("billed");
+        QTest::newRow("0: one check per proceeds vehicle")
+            << 0 << "Check #2000000000 200.00 G0 Payee 1; Check #2000000001 80.00 Second Payee 1" << 2;
+        QTest::newRow("1: proceeds and 0 of a payee together")
+            << 1 << "Check #2000000100 200.00 G1 Payee 1; Check #2000000101 80.00 Second Payee 1" << 3;
+        QTest::newRow("2: one net check per payee")
+            << 2 << "Check #2000000200 150.00 G2 Payee 2; Check #2000000201 80.00 Second Payee 1" << 4;
+    }
+
+    void autoPaymentGroups()
+    {
+        QFETCH(int, grouping);
+        QFETCH(QString, receipts);
+        QFETCH(int, billed);
+        // The highest vendor check number of the pool so far: each row starts higher than any
+        // number written before it.
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, pool_id, amount, vendor_or_buyer, complex, auto, outgoing, "
+                                  "type, doc_number) VALUES (%1, %2, 1, 'VENDOR', 2, 2, 1, 1, '%3')")
+                       .arg(m_company)
+                       .arg(m_pool)
+                       .arg(1999999999 + 100 * grouping));
+        const Vendor v = vendor(QStringLiteral("G%1").arg(grouping), grouping);
+        const qint64 second = office(v.company, QStringLiteral("Second Payee"));
+        const QList<qint64> cars = {soldAt(v.office, 200), soldAt(v.office, 100, 100), soldAt(v.office, 0, 50), soldAt(second, 80)};
+        const qint64 later = soldAt(v.office, 500, 0, QStringLiteral("2099-01-01")); // not payable yet
+        QCOMPARE(autoPay(m_pool, v.company, 0, 0), QString());
+        QCOMPARE(receiptsOf(v.company), receipts);
+        QCOMPARE(this->billed(cars), billed);
+        QCOMPARE(this->billed({later}), 0);
+        // Nothing is paid twice: a second run finds no proceeds left.
+        QCOMPARE(autoPay(m_pool, v.company, 0, 0), QStringLiteral("There are no vehicles with proceeds to pay."));
+        QCOMPARE(receiptsOf(v.company), receipts);
+    }
+
+    // One vehicle, a given first number, a loss refused, a cash vendor without numbers, and
+    // the office filter.
+    void autoPaymentOneVehicle()
+    {
+        const Vendor v = vendor(QStringLiteral("One"), 2);
+        const qint64 loss = soldAt(v.office, 0, 70), proceeds = soldAt(v.office, 90), other = soldAt(v.office, 40);
+        QCOMPARE(autoPay(m_pool, v.company, loss, 0), QStringLiteral("This vehicle has no proceeds to pay."));
+        QCOMPARE(autoPay(m_pool, v.company, proceeds, 123456), QString());
+        QCOMPARE(receiptsOf(v.company), QStringLiteral("Check #123456 90.00 One Payee 1"));
+        QCOMPARE(billed({loss, proceeds, other}), 1);
+        QCOMPARE(autoPay(m_pool, v.company, 0, 12345678901), QStringLiteral("The first check number must be a whole number of at most 10 digits."));
+
+        const Vendor cash = vendor(QStringLiteral("Cash"), 0, 1);
+        const qint64 elsewhere = office(cash.company, QStringLiteral("Elsewhere"));
+        const qint64 here = soldAt(cash.office, 30), there = soldAt(elsewhere, 60);
+        QCOMPARE(autoPay(m_pool, cash.company, 0, 0, cash.office), QString());
+        QCOMPARE(receiptsOf(cash.company), QStringLiteral("Cash # 30.00 Cash Payee 1"));
+        QCOMPARE(billed({here, there}), 1);
+    }
+
+    // Another pool's clerk cannot pay the vendor, nor in the name of the pool; a clerk whose role
+    // hides "Pay For All Vehicles..." cannot either; nothing changes.
+    void autoPaymentRefusals()
+    {
+        const Vendor v = vendor(QStringLiteral("Guarded"), 2);
+        const qint64 car = soldAt(v.office, 300);
+        QVERIFY(!autoPay(m_other, v.company, 0, 0).isEmpty());
+        {
+            QSqlQuery q(m_db->openSession(QStringLiteral("hostile%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), m_other, false));
+            QVERIFY(q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.vendor_complex_payment(%1, 0, 0, %2, 0, 0, 0, 1)")
+                               .arg(m_pool)
+                               .arg(v.company)) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Automatic payments are made in the pool of the session only."));
+        }
+        m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES "
+                                  "(4, 1, 'frmVendorComplexPayment', 'actPayAllItems', 1)"));
+        const QString refused = m_db->execAsSession(m_pool, 2, QStringLiteral("restricted"), false,
+                                                    QStringLiteral("SELECT cast(oresult AS integer) FROM pkg_pl_complex_payment."
+                                                                   "vendor_complex_payment(%1, 0, 0, %2, 0, 0, 0, 2)").arg(m_pool).arg(v.company));
+        m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = 'actPayAllItems'"));
+        QVERIFY2(refused.contains(QLatin1String("You may not issue automatic vendor payments.")), qPrintable(refused));
+        QCOMPARE(billed({car}), 0);
+        QCOMPARE(receiptsOf(v.company), QString());
+    }
+
+    // An open A/R payment splits into the chunk (the row) and the rest (a copy); another pool's
+    // clerk reaches neither.
+    void splitPayment()
+    {
+        const qint64 arp = arPayment(500);
+        const auto split = [&](int pool, const QString &chunk) {
+            QSqlQuery q(m_db->openSession(QStringLiteral("split%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false));
+            return q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_vendor_payment(%1, %2)").arg(arp).arg(chunk)) && q.next()
+                ? q.value(0).toString()
+                : q.lastError().text();
+        };
+        QCOMPARE(split(m_other, QStringLiteral("100")), QStringLiteral("There is no such open payment."));
+        QCOMPARE(split(m_pool, QStringLiteral("500")), QStringLiteral("Chunk Amount must be between $0.00 and $500.00!"));
+        QCOMPARE(split(m_pool, QStringLiteral("120.25")), QString());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount || ':' || amount_original || ':' || (id_original = %1), ',' ORDER BY id) "
+                                      "FROM quendrix.pl_buyer_payment WHERE id = %1 OR id_original = %1").arg(arp)).toString(),
+                 QStringLiteral("120.25:500.00:true,379.75:500.00:true"));
+    }
+
+    // The window: the three lists of the vendor, a vehicle of another payee refused, an office
+    // chosen re-reads the lists and clears the selection, and Issue Check posts a net check.
+    void issueCheckFromWindow()
+    {
+        const Vendor v = vendor(QStringLiteral("Window"), 2);
+        const qint64 other = office(v.company, QStringLiteral("Other Payee"));
+        const qint64 a = soldAt(v.office, 300), b = soldAt(v.office, 0, 50), c = soldAt(other, 70);
+        const qint64 arc = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, amount, vendor_or_buyer, charge_name) "
+                                             "VALUES (%1, %2, 30, 'VENDOR', 'Storage')").arg(v.company).arg(m_pool));
+        const qint64 arp = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, amount, vendor_or_buyer, complex, "
+                                             "type, outgoing, payment_type_id, description, the_date) VALUES (%1, 0, %2, 10, 'VENDOR', 2, 4, 0, 2, "
+                                             "'Prepaid', '2026-03-01')").arg(v.company).arg(m_pool));
+        QStringList messages;
+        qint64 receipt = 0;
+        inWindow(v.company, [&](TfrmVendorComplexPayment &w) {
+            QCOMPARE(w.adsMaster->RecordCount(), 3);
+            QCOMPARE(w.adsVendorARCharges->RecordCount(), 1);
+            QCOMPARE(w.adsVendorPayments->RecordCount(), 1);
+            QCOMPARE(w.lblName->text(), QStringLiteral("Window"));
+            QCOMPARE(w.cmbFilingEntity->itemText(0), QStringLiteral("@All"));
+            // The settled pages follow the vehicle list: nothing settled yet.
+            QVERIFY(w.pgcPayments->isTabEnabled(1));
+            QCOMPARE(w.tshVendorReceipts->adsReceipts->RecordCount(), 0);
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->RecordCount(), 0);
+            QVERIFY(!w.actMarkPaid->isEnabled());
+
+            pick(w.gridCars, w.adsMaster, a);
+            pick(w.gridCars, w.adsMaster, c);
+            QCOMPARE(messages, QStringList{QStringLiteral("This Car has different PAYEE! It cannot be selected.")});
+            QCOMPARE(w.SelectedCount(), 1);
+            pick(w.gridCars, w.adsMaster, b);
+            pick(w.gridVendorARCharges, w.adsVendorARCharges, arc);
+            pick(w.gridVendorPayments, w.adsVendorPayments, arp);
+            QCOMPARE(w.SelectedCount(), 4);
+            QCOMPARE(w.SelectedTotal().toDecimalText(), QStringLiteral("230.00"));
+            QCOMPARE(w.lblSelectedTotal->text(), QStringLiteral("Selected Total (4): $230.00"));
+            QVERIFY(w.actIssueCheck->isEnabled());
+            SaveWindowShot(w, "vendorcomplexpayment");
+
+            // Another office: its lists alone, nothing selected.
+            w.ChooseOffice(other);
+            QCOMPARE(w.adsMaster->RecordCount(), 1);
+            QCOMPARE(w.SelectedCount(), 0);
+            w.ChooseOffice(0);
+            QCOMPARE(w.adsMaster->RecordCount(), 3);
+
+            for (const qint64 car : {a, b})
+                pick(w.gridCars, w.adsMaster, car);
+            pick(w.gridVendorARCharges, w.adsVendorARCharges, arc);
+            pick(w.gridVendorPayments, w.adsVendorPayments, arp);
+            // Check or wire without a number posts nothing.
+            messages.clear();
+            w.ChoosePayment = [](int &type, QString &number) {
+                type = 9;
+                number.clear();
+                return true;
+            };
+            QVERIFY(!w.IssueCheck());
+            QCOMPARE(messages, QStringList{QStringLiteral("Document # must be set!")});
+            w.ChoosePayment = [](int &type, QString &number) {
+                type = 2;
+                number = QStringLiteral("4321");
+                return true;
+            };
+            QVERIFY(w.IssueCheck());
+            QCOMPARE(w.adsMaster->RecordCount(), 1); // the other payee's vehicle stays
+            QCOMPARE(w.adsVendorARCharges->RecordCount(), 0);
+            QCOMPARE(w.SelectedCount(), 0);
+            QCOMPARE(w.tshVendorReceipts->adsReceipts->RecordCount(), 1);
+            QCOMPARE(w.tshVendorReceipts->adsReceiptCars->RecordCount(), 2);
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->RecordCount(), 1);
+        }, &messages);
+        receipt = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE vendor_company_id = %1").arg(v.company)).toLongLong();
+        QCOMPARE(value(QStringLiteral("SELECT name || ' ' || filing_id FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(receipt)).toString(),
+                 QStringLiteral("Check #4321 0"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(coalesce(auto, 0) || ':' || amount || ':' || coalesce(payee, ''), ',' ORDER BY id) "
+                                      "FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt)).toString(),
+                 QStringLiteral("0:10.00:,2:230.00:Window Payee,1:-300.00:,1:-50.00:"));
+        QCOMPARE(billed({a, b, c}), 2);
+    }
+
+    // Mark Paid from the window: a loss of 300 against an A/R payment of 500 splits the payment,
+    // an open 200 staying in the list; then Pay For All Vehicles pays what is left.
+    void markPaidAndAutoFromWindow()
+    {
+        const Vendor v = vendor(QStringLiteral("Marked"), 2);
+        const qint64 loss = soldAt(v.office, 0, 300), later = soldAt(v.office, 120);
+        const qint64 arp = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, amount, vendor_or_buyer, complex, "
+                                             "type, outgoing, payment_type_id, description) VALUES (%1, 0, %2, 500, 'VENDOR', 2, 4, 0, 2, "
+                                             "'Prepaid')").arg(v.company).arg(m_pool));
+        QStringList messages;
+        inWindow(v.company, [&](TfrmVendorComplexPayment &w) {
+            pick(w.gridCars, w.adsMaster, loss);
+            pick(w.gridVendorPayments, w.adsVendorPayments, arp);
+            QCOMPARE(w.SelectedTotal().toDecimalText(), QStringLiteral("200.00"));
+            QVERIFY(w.actMarkPaid->isEnabled());
+            QVERIFY(w.MarkPaid());
+            QCOMPARE(w.adsVendorPayments->RecordCount(), 1);
+            QCOMPARE(w.adsVendorPayments->FieldByName(QStringLiteral("amount"))->AsMoney().toDecimalText(), QStringLiteral("200.00"));
+            QVERIFY(w.actRestoreOriginalPayment->isEnabled());
+            QCOMPARE(w.adsMaster->RecordCount(), 1);
+            QVERIFY(w.AutoPayment(true));
+            QCOMPARE(w.adsMaster->RecordCount(), 0);
+        }, &messages);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount || ':' || (coalesce(receipt_id, 0) > 0), ',' ORDER BY id) FROM quendrix.pl_buyer_payment "
+                                      "WHERE id = %1 OR id_original = %1").arg(arp)).toString(),
+                 QStringLiteral("300.00:true,200.00:false"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(R.name, ',' ORDER BY R.id) FROM quendrix.pl_buyer_payment_receipt R "
+                                      "WHERE R.vendor_company_id = %1").arg(v.company)).toString().section(u',', 0, 0),
+                 QStringLiteral("A/R Payment #00000"));
+        QCOMPARE(billed({loss, later}), 2);
     }
 };
 

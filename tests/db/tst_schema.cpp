@@ -877,7 +877,8 @@ FROM v;
                "1091,,4200,325,4200,Hank Harbor;1092,,2900,250,2900,Hilda Harbor;1093,,1000,175,1000,Walter Walkin;"
                "1094,,1500,175,1500,Ray Closed;"
                "1304,302,2750,250,2750,Hank Moreau;1311,,2400,0,2400,Luis Ortega;1312,,1800,0,1800,Luis Ortega;"
-               "1313,,300,0,300,Luis Ortega;3301,,300,75,300,Walter Walkin;3302,,250,75,250,Walter Walkin;"
+               "1313,,300,0,300,Luis Ortega;3051,,1500,175,1500,Walter Walkin;3052,,600,125,600,Walter Walkin;"
+               "3301,,300,75,300,Walter Walkin;3302,,250,75,250,Walter Walkin;"
                "3303,,500,125,500,Walter Walkin;3304,,900,125,900,Walter Walkin;3305,,300,75,300,Walter Walkin;"
                "3306,,250,75,250,Walter Walkin;3307,,500,125,500,Walter Walkin;3308,,300,75,300,Walter Walkin;"
                "3309,,250,75,250,Walter Walkin;3310,,500,125,500,Walter Walkin;3351,,1200,175,1200,Walter Walkin;"
@@ -886,7 +887,8 @@ FROM v;
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
-            << QStringList{"fee"} << "75;75;75;75;75;75;75;125;125;125;125;125;125;175;175;175;175;175;175;175;250;250;250;250;250;250;250;325;325;325";
+            << QStringList{"fee"}
+            << "75;75;75;75;75;75;75;125;125;125;125;125;125;125;175;175;175;175;175;175;175;175;250;250;250;250;250;250;250;325;325;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "

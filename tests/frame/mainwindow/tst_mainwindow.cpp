@@ -940,23 +940,14 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of vendors, dealers, tow companies and yards, the check
-        // registers and the accounting exchange.
+        // What waits: the payment runs of vendors, dealers, tow companies and yards, and the
+        // accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
             QStringLiteral("frmMain: Advanced Tow Company Payment..."),
-            QStringLiteral("frmMain: All Incoming Payments..."),
-            QStringLiteral("frmMain: All Outgoing Payments..."),
-            QStringLiteral("frmMain: Check Voiding... "),
-            QStringLiteral("frmMain: Checks Cleared..."),
-            QStringLiteral("frmMain: Checks Deposited..."),
-            QStringLiteral("frmMain: Checks Voided..."),
-            QStringLiteral("frmMain: Clearing Checks..."),
             QStringLiteral("frmMain: Dealer Check Printing..."),
-            QStringLiteral("frmMain: Depositing Checks..."),
-            QStringLiteral("frmMain: Floating Buyer Checks..."),
             QStringLiteral("frmMain: Reimbursment Check Printing..."),
             QStringLiteral("frmMain: Tow Company Check Printing..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),

@@ -1,0 +1,79 @@
+#include "accounting/vehiclepdfmail.h"
+
+#include "frame/ucl/mailclient.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString FaxMailRecipient(const QString &fax, const QString &suffix)
+{
+    QString kept;
+    for (const QChar c : fax)
+        if (!c.isSpace() && c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            kept += c;
+    return kept.isEmpty() ? QString() : kept + suffix;
+}
+
+TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &vehicles)
+{
+    TResult result;
+    if (Ask && !Ask(QStringLiteral("Are You Sure You Want To create E-Mail(s) For Selected Receipt Car(s) With All Documents Combined?")))
+        return result;
+    Queue.clear();
+    const auto say = [this](const QString &text) {
+        if (Status)
+            Status(text);
+    };
+    int n = 0;
+    for (const TVehiclePdfMail &vehicle : vehicles) {
+        say(QStringLiteral("Building PDF file for Stock #%1 (%2 of %3)...").arg(vehicle.Stock).arg(++n).arg(vehicles.size()));
+        // A vendor without a fax number gets no mail: nothing would reach it.
+        const QString recipient = FaxMailRecipient(vehicle.Fax, FaxSuffix);
+        if (recipient.isEmpty()) {
+            result.WithoutFax << QString::number(vehicle.Stock);
+            continue;
+        }
+        const QString file = BuildPdf ? BuildPdf(vehicle) : QString();
+        if (file.isEmpty())
+            continue;
+        if (!QFileInfo(file).isFile()) {
+            if (Inform)
+                Inform(QStringLiteral("Error: File \"%1\" does not exist.").arg(file));
+            continue;
+        }
+        Queue << TEntry{recipient, QStringLiteral("Documents for Stock #%1 (Claim #%2)...").arg(vehicle.Stock).arg(vehicle.ClaimNumber).left(255),
+                        file};
+    }
+    const QString unfaxed = result.WithoutFax.isEmpty()
+                                ? QString()
+                                : QStringLiteral("\r\n\r\nNot mailed, the vendor has no fax #: Stock #%1").arg(result.WithoutFax.join(QStringLiteral(", #")));
+    if (Queue.isEmpty()) {
+        if (Inform)
+            Inform(QStringLiteral("No E-Mail(s) was(were) generated!") + unfaxed);
+    } else if (!Ask
+               || Ask(QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                          .arg(Queue.size())
+                          .arg(QDir::toNativeSeparators(OutputFolder))
+                      + unfaxed)) {
+        n = 0;
+        for (const TEntry &entry : std::as_const(Queue)) {
+            say(QStringLiteral("Creating E-Mail %1 of %2...").arg(++n).arg(Queue.size()));
+            TMailMessage mail;
+            mail.To << entry.Recipient;
+            mail.Subject = entry.Subject;
+            mail.Attachments << entry.Attachment;
+            QString error;
+            if (Send && Send(mail, &error)) {
+                ++result.Sent;
+                continue;
+            }
+            // The user still has the PDF to send by hand.
+            result.Failed << entry.Attachment;
+            if (OpenFile)
+                OpenFile(entry.Attachment);
+        }
+    }
+    Queue.clear();
+    say(QString());
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TMailMessage;
+
+// Mails each vehicle's combined PDF (its final invoice with its paper documents) to the fax
+// gateway of the vehicle's vendor company: one mail per vehicle, built first into a queue, then
+// handed to the mail program one by one after the user agreed. Used by the windows that settle
+// with vendors and dealers.
+
+// The gateway address of a fax number: blanks, brackets, dashes and dots dropped, the rest
+// (digits, and a slash or letter written in the number) trimmed, the pool's suffix after it.
+// Empty when nothing of the number remains.
+QString FaxMailRecipient(const QString &fax, const QString &suffix);
+
+// A vehicle to mail: its key, stock and claim numbers and its vendor company's fax.
+struct TVehiclePdfMail
+{
+    qint64 InventoryId = 0;
+    qint64 Stock = 0;
+    QString ClaimNumber;
+    QString Fax;
+};
+
+class TVehiclePdfMailer
+{
+public:
+    // One queued mail.
+    struct TEntry
+    {
+        QString Recipient, Subject, Attachment;
+    };
+
+    // Builds a vehicle's combined PDF; the file name, empty when it failed.
+    std::function<QString(const TVehiclePdfMail &vehicle)> BuildPdf;
+    // Hands one mail over; false with *error when it did not leave.
+    std::function<bool(const TMailMessage &mail, QString *error)> Send;
+    // Opens a file with the desktop (a PDF whose mail failed, to be sent by hand).
+    std::function<void(const QString &file)> OpenFile;
+    std::function<bool(const QString &text)> Ask;
+    std::function<void(const QString &text)> Inform;
+    std::function<void(const QString &text)> Status;
+    // Where BuildPdf writes, named to the user; the pool's fax suffix.
+    QString OutputFolder;
+    QString FaxSuffix;
+
+    // The queue of the run under way; empty before and after a run.
+    QList<TEntry> Queue;
+
+    struct TResult
+    {
+        int Sent = 0;
+        // Mails that did not leave (their PDF was opened instead), and vehicles not mailed for
+        // want of a fax number, by stock number.
+        QStringList Failed, WithoutFax;
+    };
+    // Asks first, builds the PDFs and the queue, names the vehicles that have no fax, asks
+    // again with the count and the folder, then sends. Problems of one vehicle are reported and
+    // the run goes on.
+    TResult Run(const QList<TVehiclePdfMail> &vehicles);
+};

@@ -1,0 +1,363 @@
+// The check registers against the demo pool's checks: each state change of the server's register
+// step and the voids as a table, a mixed deposit of buyer and vendor payments in one call, a check
+// of 29 days ago floated into the past, a batch stopped by one check changing nothing, another
+// pool's session and a session without the right changing nothing; and the windows: filters, the
+// date chooser, find by number, marks through the selection and voiding after two answers.
+#include "accounting/checkregisters.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "poolclerk.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include <memory>
+
+class TestCheckRegistersDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_prepared;
+    std::unique_ptr<TestDb> m_db;
+    int m_pool = 0;
+    int m_otherPool = 0;
+
+    QString text(const QString &sql) { return m_db->value(sql).toString(); }
+    // The id of the demo pool's payment with this document number (vendor payments negated).
+    qint64 check(const char *doc)
+    {
+        return m_db->value(QStringLiteral("SELECT id FROM quendrix.v_pl_in_payment WHERE pool_id = %1 AND doc_number = '%2' "
+                                          "UNION ALL SELECT id FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND doc_number = '%2'")
+                               .arg(m_pool)
+                               .arg(QLatin1String(doc)))
+            .toLongLong();
+    }
+    qint64 receiptOf(const char *doc)
+    {
+        return m_db->value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_buyer_payment WHERE pool_id = %1 AND doc_number = '%2'")
+                               .arg(m_pool)
+                               .arg(QLatin1String(doc)))
+            .toLongLong();
+    }
+    // The registers (views) that hold the check, by their short names.
+    QString registersOf(qint64 id)
+    {
+        QStringList found;
+        const QList<std::pair<const char *, const char *>> views = {
+            {"float", "v_pl_buyer_check_floated"}, {"deposit", "v_pl_in_check_not_deposited"}, {"deposited", "v_pl_in_check_deposited"},
+            {"clear", "v_pl_out_check_not_cleared"}, {"cleared", "v_pl_out_check_cleared"}, {"voided", "v_pl_out_check_voided"}};
+        for (const auto &[name, view] : views)
+            if (m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.%1 WHERE id = %2").arg(QLatin1String(view)).arg(id)).toInt() > 0)
+                found << QLatin1String(name);
+        return found.join(QLatin1Char(' '));
+    }
+    // Runs the routine in a clerk's session of the pool (or another): empty when it answered as
+    // expected (an empty expectation: success; else an answer containing it), else what it said.
+    // An answer as expected commits what the routine did.
+    QString answers(const QString &call, const QString &expected, int pool = 0)
+    {
+        QString quoted = expected;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return m_db->execAsSession(pool ? pool : m_pool, 2, QStringLiteral("cashier"), false,
+                                   QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM %1; "
+                                                  "IF r IS NULL OR ('%2' = '' AND r <> '') OR strpos(r, '%2') = 0 THEN "
+                                                  "RAISE EXCEPTION 'answered: %', coalesce(r, '(null)'); END IF; END $$")
+                                       .arg(call, quoted));
+    }
+    static QString ids(const QList<qint64> &list)
+    {
+        QStringList texts;
+        for (qint64 id : list)
+            texts << QString::number(id);
+        return QStringLiteral("ARRAY[%1]::integer[]").arg(texts.join(QLatin1Char(',')));
+    }
+    static QString markCall(const char *step, const QList<qint64> &list)
+    {
+        return QStringLiteral("pkg_pl_complex_payment.mark_checks('%1', %2)").arg(QLatin1String(step), ids(list));
+    }
+    QString mark(const char *step, const QList<qint64> &list, const QString &expected = QString())
+    {
+        return answers(markCall(step, list), expected);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_prepared = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_prepared);
+        m_prepared->release();
+    }
+
+    void init()
+    {
+        m_db = TestDb::cloneOf(*m_prepared);
+        REQUIRE_TESTDB(*m_db);
+        m_pool = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_otherPool = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code <> 'DEMO' ORDER BY id LIMIT 1")).toInt();
+        QVERIFY(m_pool > 0 && m_otherPool > 0);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // Each step in turn on the same checks, as a cashier takes them through their registers.
+    void statesAsATable()
+    {
+        const qint64 received = check("6101");
+        const qint64 issued = check("7101");
+        const qint64 vendorIssued = check("7102");
+        QVERIFY(received > 0 && issued > 0 && vendorIssued > 0);
+        QCOMPARE(registersOf(received), QStringLiteral("float deposit"));
+        QCOMPARE(registersOf(issued), QStringLiteral("clear"));
+
+        struct Step
+        {
+            const char *what;
+            QString call;
+            QString answer;
+            qint64 id;
+            QString registers;
+        };
+        const QString ok;
+        const QString cannot = QStringLiteral("is not a check of this pool that can take this step");
+        const QList<Step> steps = {
+            {"received -> floated", QStringLiteral("float"), ok, received, QStringLiteral("float deposit")},
+            {"floated twice", QStringLiteral("float"), cannot, received, QStringLiteral("float deposit")},
+            {"float cleared", QStringLiteral("unfloat"), ok, received, QStringLiteral("float deposit")},
+            {"-> deposited", QStringLiteral("deposit"), ok, received, QStringLiteral("deposited")},
+            {"deposited twice", QStringLiteral("deposit"), cannot, received, QStringLiteral("deposited")},
+            {"-> undeposited", QStringLiteral("undeposit"), ok, received, QStringLiteral("float deposit")},
+            {"issued -> cleared", QStringLiteral("clear"), ok, issued, QStringLiteral("cleared")},
+            {"cleared -> uncleared", QStringLiteral("unclear"), ok, issued, QStringLiteral("clear")},
+            {"an issued check is not deleted", QStringLiteral("delete"), cannot, issued, QStringLiteral("clear")},
+            {"issued -> voided", QStringLiteral("void"), ok, issued, QStringLiteral("voided")},
+            {"voided is not cleared", QStringLiteral("clear"), cannot, issued, QStringLiteral("voided")},
+            {"voided twice", QStringLiteral("void"), QStringLiteral("no check that can be voided"), issued, QStringLiteral("voided")},
+            {"vendor check -> voided", QStringLiteral("void vendor"), ok, vendorIssued, QStringLiteral("voided")},
+            {"voided -> deleted", QStringLiteral("delete"), ok, issued, QString()},
+        };
+        for (const Step &step : steps) {
+            QString call = markCall(qPrintable(step.call), {step.id});
+            if (step.call == QLatin1String("void"))
+                call = QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7101"));
+            else if (step.call == QLatin1String("void vendor"))
+                call = QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receiptOf("7102"));
+            const QString got = answers(call, step.answer);
+            QVERIFY2(got.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step.what), got)));
+            QCOMPARE(registersOf(step.id), step.registers);
+        }
+        // A voided check keeps its day; each change is in the money log.
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type IN "
+                                     "('CHECK_FLOAT', 'CHECK_UNFLOAT', 'CHECK_DEPOSIT', 'CHECK_UNDEPOSIT', 'CHECK_CLEAR', 'CHECK_UNCLEAR', "
+                                     "'VOID_BUYER_CHECK', 'VOID_VENDOR_CHECK', 'CHECK_DELETE')")),
+                 QStringLiteral("9"));
+        QVERIFY(!text(QStringLiteral("SELECT voided_date FROM quendrix.pl_buyer_payment WHERE id = %1").arg(vendorIssued)).isEmpty());
+        // The buyer's side does not void a vendor's check, nor a cleared one.
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7104")), QStringLiteral("no check")), QString());
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7103")), QStringLiteral("no check")), QString());
+    }
+
+    // One call deposits a buyer check by its id and a vehicle's vendor payment (of a closed or
+    // open vehicle) by its negated id; the undeposit takes both back.
+    void mixedDepositBatch()
+    {
+        const qint64 buyer = check("6102");
+        const qint64 vendor = check("6108");
+        const qint64 vendorOfBuyerTable = check("3390");
+        QVERIFY(buyer > 0 && vendor < 0 && vendorOfBuyerTable > 0);
+        // The vendor payment's vehicle is closed: a clerk could not change it by hand.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET closed_date = sysdate() WHERE id = "
+                                  "(SELECT inventory_id FROM quendrix.pl_vendor_payment WHERE id = %1)").arg(-vendor));
+        QCOMPARE(mark("deposit", {buyer, vendor, vendorOfBuyerTable}), QString());
+        for (qint64 id : {buyer, vendor, vendorOfBuyerTable})
+            QCOMPARE(registersOf(id), QStringLiteral("deposited"));
+        QVERIFY(!text(QStringLiteral("SELECT deposited_date FROM quendrix.pl_vendor_payment WHERE id = %1").arg(-vendor)).isEmpty());
+        QCOMPARE(mark("undeposit", {vendor, buyer}), QString());
+        QCOMPARE(registersOf(buyer), QStringLiteral("float deposit"));
+        QCOMPARE(registersOf(vendor), QStringLiteral("deposit"));
+    }
+
+    // A check dated 29 days ago still floats; its float ends the day before today, so it cannot
+    // be released; a float already ended is not released either.
+    void float29DaysBack()
+    {
+        const qint64 late = check("6103");
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = trunc(sysdate()) - 29 + interval '11 hours' WHERE id = %1").arg(late));
+        QCOMPARE(mark("float", {late}), QString());
+        QCOMPARE(text(QStringLiteral("SELECT trunc(float_to_date) = trunc(the_date) + 28 AND float_to_date < sysdate() "
+                                     "FROM quendrix.pl_buyer_payment WHERE id = %1").arg(late)),
+                 QStringLiteral("true"));
+        QCOMPARE(mark("unfloat", {late}, QStringLiteral("can take this step")), QString());
+        QCOMPARE(mark("unfloat", {check("6105")}, QStringLiteral("can take this step")), QString());
+        // One day older, it no longer floats.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET float_to_date = NULL, the_date = the_date - interval '2 days' WHERE id = %1").arg(late));
+        QCOMPARE(mark("float", {late}, QStringLiteral("can take this step")), QString());
+    }
+
+    // A batch with one check that cannot take the step changes none, and says which one stopped it.
+    void batchIsAllOrNothing()
+    {
+        const qint64 open = check("6101");
+        const qint64 deposited = check("6106");
+        QCOMPARE(mark("deposit", {open, deposited},
+                      QStringLiteral("Check 2 of 2 is not a check of this pool that can take this step; nothing was changed.")),
+                 QString());
+        QCOMPARE(registersOf(open), QStringLiteral("float deposit"));
+        QCOMPARE(mark("deposit", {}, QStringLiteral("No check")), QString());
+        QCOMPARE(mark("float", {open, open}, QStringLiteral("one check at a time")), QString());
+        QCOMPARE(mark("shred", {open}, QStringLiteral("Unknown")), QString());
+    }
+
+    // Another pool's session reaches none of the pool's checks; a session without the action's
+    // right is refused before anything is read.
+    void otherPoolAndNoRight()
+    {
+        const qint64 received = check("6101");
+        const qint64 deposited = check("6106");
+        const qint64 vendor = check("6108");
+        const qint64 issued = check("7101");
+        const qint64 cleared = check("7103");
+        const qint64 voided = check("7104");
+        struct Case
+        {
+            QString call;
+            const char *control;
+        };
+        const QList<Case> cases = {
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('float', %1)").arg(ids({received})), "actFloat28Days"},
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('deposit', %1)").arg(ids({received, vendor})), "actMarkDeposited"},
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('undeposit', %1)").arg(ids({deposited})), "actMarkUndeposited"},
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('clear', %1)").arg(ids({issued})), "actMarkCleared"},
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('unclear', %1)").arg(ids({cleared})), "actMarkUncleared"},
+            {QStringLiteral("pkg_pl_complex_payment.mark_checks('delete', %1)").arg(ids({voided})), "actDeleteVoidedCheck"},
+            {QStringLiteral("pkg_pl_complex_payment.void_buyer_payment(%1)").arg(receiptOf("7101")), "actMarkVoided"},
+            {QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receiptOf("7102")), "actMarkVoided"},
+        };
+        const auto states = [this]() -> QString {
+            return text(QStringLiteral("SELECT string_agg(id || ':' || coalesce(float_to_date::text, '') || coalesce(deposited_date::text, '') "
+                                       "|| coalesce(cleared_date::text, '') || coalesce(voided_date::text, ''), ',' ORDER BY id) "
+                                       "FROM quendrix.pl_buyer_payment WHERE pool_id = %1")
+                            .arg(m_pool))
+                + text(QStringLiteral("SELECT string_agg(id || ':' || coalesce(deposited_date::text, ''), ',') FROM quendrix.pl_vendor_payment"));
+        };
+        const QString before = states();
+        for (const Case &c : cases) {
+            // Any refusal: the pool's checks answer as checks that exist nowhere.
+            QVERIFY2(!answers(c.call, QString(), m_otherPool).isEmpty(), qPrintable(c.call));
+            QVERIFY2(answers(c.call, QStringLiteral(" "), m_otherPool).isEmpty(), qPrintable(c.call));
+            m_db->exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES (4, 1, 'frmCheckRegister', '%1', 1)")
+                           .arg(QLatin1String(c.control)));
+            QCOMPARE(answers(c.call, QStringLiteral("You may not")), QString());
+            m_db->exec(QStringLiteral("DELETE FROM app_security WHERE control = '%1'").arg(QLatin1String(c.control)));
+        }
+        QCOMPARE(states(), before);
+    }
+
+    // The windows on the demo checks as the pool's clerk.
+    void windows()
+    {
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        ModalWatcher watcher(QMessageBox::Yes);
+
+        // The deposit register: both sides, its filters; select-all through "X", then deposit all.
+        TfrmCheckDeposit deposit(dm.get());
+        RunWhenShown(watcher, deposit, [&] {
+            QCOMPARE(deposit.adsMaster->RecordCount(), 12);
+            QStringList filters;
+            for (int i = 0; i < deposit.cmbFilter->count(); ++i)
+                filters << deposit.cmbFilter->itemText(i);
+            QCOMPARE(filters, QStringList({QStringLiteral("All"), QStringLiteral("Buyer Checks"), QStringLiteral("Vendor Checks")}));
+            deposit.cmbFilter->setCurrentIndex(2);
+            deposit.cmbFilterChange();
+            int shown = 0;
+            for (int row = 0; row < deposit.adsMaster->RecordCount(); ++row)
+                shown += deposit.Grid->isRowHidden(row) ? 0 : 1;
+            QCOMPARE(shown, 4);
+            deposit.cmbFilter->setCurrentIndex(0);
+            deposit.cmbFilterChange();
+            QVERIFY(!deposit.actMarkDeposited->isEnabled());
+            deposit.Grid->selectAll();
+            SaveWindowShot(deposit, "check_deposit");
+            QVERIFY(deposit.actMarkDeposited->isEnabled());
+            QVERIFY(deposit.MarkSelected());
+            QCOMPARE(watcher.texts.last(), QStringLiteral("Are You Sure You Want To Mark ALL 12 Selected Check(s) As Deposited?"));
+            QCOMPARE(deposit.adsMaster->RecordCount(), 0);
+            deposit.accept();
+        });
+        deposit.Execute(m_pool);
+
+        // The deposited register shows today's deposits; every day only after asking.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET deposited_date = trunc(sysdate()) - 1 + interval '15 hours' "
+                                  "WHERE pool_id = %1 AND doc_number IN ('6106', '6107')").arg(m_pool));
+        TfrmCheckDeposited deposited(dm.get());
+        RunWhenShown(watcher, deposited, [&] {
+            QCOMPARE(deposited.adsMaster->RecordCount(), 12);
+            watcher.setAnswer(QMessageBox::No);
+            QVERIFY(!deposited.ShowDay(std::nullopt));
+            QCOMPARE(deposited.adsMaster->RecordCount(), 12);
+            deposited.actRefreshGridExecute();
+            QCOMPARE(deposited.adsMaster->RecordCount(), 14);
+            watcher.setAnswer(QMessageBox::Yes);
+            QVERIFY(deposited.ShowDay(QDate::currentDate().addDays(-1)));
+            QCOMPARE(deposited.adsMaster->RecordCount(), 2);
+            // Find: a text that is no number is refused; a number goes to its check.
+            QVERIFY(!deposited.FindByNumber(QStringLiteral("61O7")));
+            QCOMPARE(watcher.texts.last(), QStringLiteral("Check # entered (61O7) is not a number!"));
+            QVERIFY(deposited.FindByNumber(QStringLiteral("6107")));
+            QCOMPARE(deposited.adsMaster->FieldByName(QStringLiteral("doc_number"))->AsString(), QStringLiteral("6107"));
+            deposited.accept();
+        });
+        deposited.Execute(m_pool);
+
+        // Voiding asks twice; the list is re-read after the first Yes; No at the second voids nothing.
+        TfrmCheckVoid voiding(dm.get());
+        RunWhenShown(watcher, voiding, [&] {
+            QVERIFY(voiding.adsMaster->Locate(QStringLiteral("doc_number"), QStringLiteral("7102")));
+            int asked = 0;
+            watcher.texts.clear();
+            // The re-read between the two questions makes the second answer No.
+            const auto between = QObject::connect(voiding.adsMaster, &TAstaClientDataSet::afterOpen, &voiding, [&] {
+                asked = int(watcher.texts.size());
+                watcher.setAnswer(QMessageBox::No);
+            });
+            watcher.setAnswer(QMessageBox::Yes);
+            QVERIFY(!voiding.VoidCurrent());
+            QObject::disconnect(between);
+            QCOMPARE(asked, 1);
+            QCOMPARE(watcher.texts.size(), 2);
+            QCOMPARE(registersOf(check("7102")), QStringLiteral("clear"));
+            watcher.setAnswer(QMessageBox::Yes);
+            QVERIFY(voiding.adsMaster->Locate(QStringLiteral("doc_number"), QStringLiteral("7102")));
+            QVERIFY(voiding.VoidCurrent());
+            QCOMPARE(watcher.texts.mid(watcher.texts.size() - 2),
+                     QStringList({QStringLiteral("Are You Sure You Want To This Check? This no way to RESTORE It Back!"),
+                                  QStringLiteral("Are You Sure You Want To Void the Selected Check?")}));
+            QCOMPARE(registersOf(check("7102")), QStringLiteral("voided"));
+            voiding.accept();
+        });
+        voiding.Execute(m_pool);
+
+        // The payment register's filters: both sides, then each type, then each type by side.
+        TfrmIncomingPayments payments(dm.get());
+        RunWhenShown(watcher, payments, [&] {
+            QStringList filters;
+            for (int i = 0; i < payments.cmbFilter->count(); ++i)
+                filters << payments.cmbFilter->itemText(i);
+            QCOMPARE(filters.mid(0, 5), QStringList({QStringLiteral("All"), QStringLiteral("Buyer Payments"), QStringLiteral("Vendor Payments"),
+                                                     QStringLiteral("Cash"), QStringLiteral("Cashiers Check")}));
+            QVERIFY(filters.contains(QStringLiteral("Buyer Cash")) && filters.contains(QStringLiteral("Vendor Wire")));
+            QVERIFY(!filters.contains(QStringLiteral("On Account")));
+            payments.accept();
+        });
+        payments.Execute(m_pool);
+    }
+};
+
+QTEST_MAIN(TestCheckRegistersDb)
+#include "tst_checkregisters_db.moc"

@@ -1,0 +1,390 @@
+// A vendor's settled receipts over the demo's two-vehicle receipt (Check #40512: 1,200.00 and
+// 300.00 of proceeds less a 50.00 A/R charge, 1,450.00 to the payee): the server deletes a
+// receipt, opening everything it closed, and takes one vehicle out of it, shrinking the payment;
+// refusals (another pool, no right, a closed vehicle, a cleared check, the only vehicle) leave
+// everything as it was. The two pages list, enable and act on it, and the mail run puts one
+// mail per vehicle with its PDF in the outbox, or opens the PDF when the mail fails.
+#include "accounting/vendorreceipts.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/mailclient.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestVendorReceiptsDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    int m_pool = 0, m_other = 0;
+    qint64 m_company = 0, m_office = 0, m_receipt = 0, m_car1 = 0, m_car2 = 0;
+    int m_sessions = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    QString text(const QString &sql) { return value(sql).toString(); }
+
+    // A fresh copy of the demo with the receipt's keys.
+    void freshDemo()
+    {
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        if (!m_db->isValid())
+            return;
+        m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_other = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_pool WHERE id <> %1").arg(m_pool)).toInt();
+        m_company = value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'HPM'")).toLongLong();
+        m_office = value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 1").arg(m_company)).toLongLong();
+        m_receipt = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment_receipt WHERE name = 'Check #40512'")).toLongLong();
+        m_car1 = value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 3051").arg(m_pool)).toLongLong();
+        m_car2 = value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 3052").arg(m_pool)).toLongLong();
+    }
+
+    QSqlDatabase session(int pool)
+    {
+        return m_db->openSession(QStringLiteral("receipts%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false);
+    }
+
+    // A routine's answer in a clerk's session of the pool.
+    QString call(int pool, const QString &routine)
+    {
+        QSqlQuery q(session(pool));
+        if (!q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.") + routine) || !q.next())
+            return QStringLiteral("failed: ") + q.lastError().text();
+        return q.value(0).toString();
+    }
+
+    // All that the receipt closed and wrote, as one text to compare before and after.
+    QString state()
+    {
+        return text(QStringLiteral(
+                        "SELECT (SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = %1) || ' | ' || "
+                        "(SELECT coalesce(string_agg(inventory_id || ':' || type || ':' || amount || ':' || coalesce(receipt_id, 0), ',' ORDER BY inventory_id), '') "
+                        " FROM quendrix.pl_vendor_payment WHERE inventory_id IN (%2, %3)) || ' | ' || "
+                        "(SELECT string_agg(ctrl_num || ':' || (vendor_billed_date IS NOT NULL) || ':' || (vendor_paid_date IS NOT NULL), ',' ORDER BY ctrl_num) "
+                        " FROM quendrix.pl_inventory WHERE id IN (%2, %3)) || ' | ' || "
+                        "(SELECT coalesce(string_agg(amount || ':' || coalesce(receipt_id, 0), ',' ORDER BY id), '') FROM quendrix.pl_company_charges "
+                        " WHERE company_id = %4) || ' | ' || "
+                        "(SELECT coalesce(string_agg(coalesce(auto, 0) || ':' || amount || ':' || coalesce(receipt_id, 0), ',' ORDER BY id), '') "
+                        " FROM quendrix.pl_buyer_payment WHERE company_id = %4)")
+                        .arg(m_receipt)
+                        .arg(m_car1)
+                        .arg(m_car2)
+                        .arg(m_company));
+    }
+
+    int events(const char *type)
+    {
+        return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = '%1' AND object_id = %2")
+                         .arg(QLatin1String(type))
+                         .arg(m_receipt))
+            .toInt();
+    }
+
+    // An open A/R prepaid of the vendor that the receipt closed as well.
+    qint64 closePrepaid(int amount)
+    {
+        return value(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, amount, vendor_or_buyer, complex, "
+                                    "type, outgoing, payment_type_id, description, receipt_id) VALUES (%1, 0, %2, %3, 'VENDOR', 2, 4, 0, 2, "
+                                    "'Prepaid', %4) RETURNING id")
+                         .arg(m_company)
+                         .arg(m_pool)
+                         .arg(amount)
+                         .arg(m_receipt))
+            .toLongLong();
+    }
+
+    // The page's data module: a clerk's session of the pool.
+    struct PageDm
+    {
+        OfflineDataModule<SqlConnection> dm;
+        explicit PageDm(QSqlDatabase db, int pool)
+            : dm(std::move(db))
+        {
+            dm.DataAccessEnabled = true;
+            dm.Session.PoolId = pool;
+            dm.Session.FaxSuffix = QStringLiteral("@fax.demo.example.com");
+        }
+    };
+
+    static void answer(TVendorSettledPage &page, QStringList *said, const QString &number = QString())
+    {
+        page.Ask = [said](const QString &t) {
+            *said << t;
+            return true;
+        };
+        page.Inform = [said](const QString &t) { *said << t; };
+        page.EnterDocNumber = [number](QString &n) {
+            n = number;
+            return true;
+        };
+    }
+
+    static bool selectRow(TAstaClientDataSet *list, const char *field, const QVariant &key)
+    {
+        return list->Locate(QLatin1String(field), key);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { freshDemo(); }
+
+    // The gateway address of a fax number: blanks, brackets, dashes and dots go; what else was
+    // written stays; nothing left, no address.
+    void faxRecipient_data()
+    {
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("brackets, blank, dash, dot") << QStringLiteral("(555) 123-45.67") << QStringLiteral("5551234567@fax.example");
+        QTest::newRow("slash and letters stay") << QStringLiteral(" 555/123 FAX ") << QStringLiteral("555/123FAX@fax.example");
+        QTest::newRow("only separators") << QStringLiteral("( ) - .") << QString();
+        QTest::newRow("none") << QString() << QString();
+    }
+    void faxRecipient()
+    {
+        QFETCH(QString, fax);
+        QFETCH(QString, recipient);
+        QCOMPARE(FaxMailRecipient(fax, QStringLiteral("@fax.example")), recipient);
+    }
+
+    // Deleting the receipt: both vehicles unbilled and unpaid, their proceeds rows gone, the
+    // A/R charge and a closed A/R prepaid open again, the payment and offset gone; recorded.
+    void deleteReopensEverything()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_receipt > 0);
+        const qint64 prepaid = closePrepaid(25);
+        QCOMPARE(call(m_pool, QStringLiteral("delete_vendor_payment_type_2(%1)").arg(m_receipt)), QString());
+        QCOMPARE(state(), QStringLiteral("0 |  | 3051:false:false,3052:false:false | 50.00:0 | 0:25.00:0"));
+        QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE id = %1").arg(prepaid)).toLongLong(), prepaid);
+        QCOMPARE(events("DELETE_VENDORPAYMENT"), 1);
+    }
+
+    // One vehicle out: its 300.00 leaves the payment (1,150.00) and the offset (-1,200.00), it is
+    // unbilled, the other stays; then the receipt's only vehicle cannot leave.
+    void removeCarShrinksThePayment()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(call(m_pool, QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(m_receipt).arg(m_car2)), QString());
+        QCOMPARE(state(), QStringLiteral("1 | %1:1:1200.00:%2 | 3051:true:true,3052:false:false | 50.00:%2 | 2:1150.00:%2,1:-1200.00:%2")
+                              .arg(m_car1)
+                              .arg(m_receipt));
+        QCOMPARE(events("REMOVECAR_VENDORPAYMENT"), 1);
+        const QString before = state();
+        QCOMPARE(call(m_pool, QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(m_receipt).arg(m_car1)),
+                 QStringLiteral("The only vehicle of a receipt cannot leave it; delete the receipt instead."));
+        QCOMPARE(state(), before);
+    }
+
+    // A loss leaves the payment larger: with a third vehicle of a 100.00 loss on the receipt
+    // (payment 1,350.00, loss offset -100.00), taking it out gives 1,450.00 and no loss offset.
+    void removeLossGrowsThePayment()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 loss = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, sale_date, bid_paid, action_pending, "
+                                                 "vendor_billed_date, vendor_paid_date) VALUES (%1, 3053, %2, sysdate(), 0, 1, sysdate(), sysdate()) RETURNING id")
+                                      .arg(m_pool)
+                                      .arg(m_office))
+                                .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, type, num, pool_id, payment_type_id, "
+                                          "receipt_id) VALUES (%1, 1, 100, 3, '40512', %2, 2, %3)").arg(loss).arg(m_pool).arg(m_receipt)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET amount = 1350 WHERE receipt_id = %1 AND auto = 2").arg(m_receipt)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (outgoing, amount, receipt_id, company_id, orgbox_id, vendor_or_buyer, "
+                                          "type, pool_id, complex, auto, payment_type_id) VALUES (0, -100, %1, %2, %3, 'VENDOR', 3, %4, 2, 1, 11)")
+                               .arg(m_receipt).arg(m_company).arg(m_office).arg(m_pool)));
+        QCOMPARE(call(m_pool, QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(m_receipt).arg(loss)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(auto || ':' || outgoing || ':' || amount, ',' ORDER BY id) FROM quendrix.pl_buyer_payment "
+                                     "WHERE receipt_id = %1").arg(m_receipt)),
+                 QStringLiteral("2:1:1450.00,1:1:-1500.00"));
+        QCOMPARE(text(QStringLiteral("SELECT (vendor_billed_date IS NULL)::text FROM quendrix.pl_inventory WHERE id = %1").arg(loss)), QStringLiteral("true"));
+    }
+
+    // Every refusal answers why and leaves all as it was, nothing recorded.
+    void refusalsLeaveEverything_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("otherPool");
+        QTest::addColumn<bool>("restricted");
+        QTest::addColumn<QString>("deleteAnswer");
+        QTest::addColumn<QString>("removeAnswer");
+        const QString none = QStringLiteral("There is no such vendor receipt.");
+        QTest::newRow("another pool") << QString() << true << false << none << none;
+        QTest::newRow("no right") << QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES "
+                                                    "(4, 1, 'tsVendorReceipts', 'actDeleteVendorReceipt', 1), "
+                                                    "(4, 1, 'tsVendorReceipts', 'actRemoveCarFromVendorReceipt', 1)")
+                                  << false << true << QStringLiteral("You may not delete vendor receipts.")
+                                  << QStringLiteral("You may not take vehicles out of vendor receipts.");
+        const QString cleared = QStringLiteral("The payment of this receipt is deposited or cleared already; the receipt cannot change.");
+        QTest::newRow("cleared check") << QStringLiteral("UPDATE quendrix.pl_buyer_payment SET cleared_date = sysdate() WHERE receipt_id = {r} AND auto = 2")
+                                       << false << false << cleared << cleared;
+        const QString closed = QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!");
+        QTest::newRow("closed vehicle") << QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 0 WHERE id = {car}") << false << false << closed
+                                        << closed;
+    }
+    void refusalsLeaveEverything()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, setup);
+        QFETCH(bool, otherPool);
+        QFETCH(bool, restricted);
+        QFETCH(QString, deleteAnswer);
+        QFETCH(QString, removeAnswer);
+        if (!setup.isEmpty())
+            QVERIFY2(m_db->exec(setup.replace(QStringLiteral("{r}"), QString::number(m_receipt)).replace(QStringLiteral("{car}"), QString::number(m_car2))),
+                     qPrintable(m_db->error()));
+        const QString before = state();
+        const int pool = otherPool ? m_other : m_pool;
+        const auto answered = [&](const QString &routine, const QString &expected) {
+            if (!restricted)
+                return call(pool, routine) == expected ? QString() : call(pool, routine);
+            // A user of role 1 whose role rule takes the action away.
+            return m_db->execAsSession(pool, 2, QStringLiteral("restricted"), false,
+                                       QStringLiteral("DO $$ DECLARE r text; BEGIN SELECT oresult INTO r FROM pkg_pl_complex_payment.%1; "
+                                                      "IF r IS DISTINCT FROM '%2' THEN RAISE EXCEPTION 'answered: %', r; END IF; END $$")
+                                           .arg(routine, expected));
+        };
+        QCOMPARE(answered(QStringLiteral("delete_vendor_payment_type_2(%1)").arg(m_receipt), deleteAnswer), QString());
+        QCOMPARE(answered(QStringLiteral("remove_vendor_payment_car(%1, %2)").arg(m_receipt).arg(m_car2), removeAnswer), QString());
+        QCOMPARE(state(), before);
+        QCOMPARE(events("DELETE_VENDORPAYMENT") + events("REMOVECAR_VENDORPAYMENT"), 0);
+    }
+
+    // The receipts page over the demo receipt: its lists by office, its enabling, a number
+    // change refused and made, a vehicle taken out, the receipt deleted; each change tells the
+    // window around.
+    void receiptsPage()
+    {
+        REQUIRE_TESTDB(*m_db);
+        PageDm pdm(session(m_pool), m_pool);
+        TfrmVendorReceiptsPage page(&pdm.dm);
+        QStringList said;
+        answer(page, &said, QStringLiteral("12345678901"));
+        QSignalSpy reopened(&page, &TVendorSettledPage::itemsReopened);
+        page.Open(m_company, m_office + 100000);
+        QVERIFY(page.adsReceipts->IsEmpty());
+        QVERIFY(!page.actDeleteReceipt->isEnabled());
+        page.Open(m_company, 0);
+        QCOMPARE(page.adsReceipts->RecordCount(), 1);
+        page.Open(m_company, m_office);
+        QCOMPARE(page.adsReceipts->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Check #40512"));
+        QCOMPARE(page.adsReceiptCars->RecordCount(), 2);
+        QCOMPARE(page.adsReceiptCharges->RecordCount(), 1);
+        QCOMPARE(page.adsReceiptPrepaids->RecordCount(), 0);
+        QCOMPARE(page.adsReceiptPayments->FieldByName(QStringLiteral("amount_out"))->AsMoney().toDecimalText(), QStringLiteral("1450.00"));
+        QVERIFY2(page.lblPaymentsFooter->text().contains(QLatin1String("$ Amount: $50.00")), qPrintable(page.lblPaymentsFooter->text()));
+        for (QAction *action : {page.actDeleteReceipt, page.actPrintReceipt, page.actPrintVendorInvoices, page.actRemoveCar, page.actChangeDocNumber})
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        page.resize(1200, 640);
+        SaveWindowShot(page, "vendor_receipts_page");
+
+        page.ChangeDocNumber();
+        QCOMPARE(said.last(), QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
+        answer(page, &said, QStringLiteral("40513"));
+        page.ChangeDocNumber();
+        QCOMPARE(page.adsReceipts->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Check #40513"));
+
+        QList<qint64> printed;
+        page.PrintInvoice = [&printed](int inventoryId, qint64) {
+            printed << inventoryId;
+            if (printed.size() == 1)
+                throw std::runtime_error("printer gone");
+        };
+        page.PrintVendorInvoices();
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(said.last(), QStringLiteral("Could not PRINT Vendor INVOICE for Stock #3051!!!"));
+
+        QVERIFY(selectRow(page.adsReceiptCars, "inventory_id", m_car2));
+        page.RemoveCar();
+        QCOMPARE(reopened.count(), 1);
+        QCOMPARE(page.adsReceiptCars->RecordCount(), 1);
+        QVERIFY(!page.actRemoveCar->isEnabled());
+        page.DeleteReceipt();
+        QCOMPARE(reopened.count(), 2);
+        QVERIFY(page.adsReceipts->IsEmpty());
+        QVERIFY(!said.join(QLatin1Char('\n')).contains(QLatin1String("A problem was encountered")));
+    }
+
+    // The payments page lists the check with its payee; a wire payment cannot print a check;
+    // the mail run puts one mail per vehicle with its PDF in the outbox, and opens the PDF of a
+    // mail that fails; a vendor without a fax gets no mail and is named.
+    void paymentsPageMailsThePdfs()
+    {
+        REQUIRE_TESTDB(*m_db);
+        PageDm pdm(session(m_pool), m_pool);
+        TfrmPaymentsToVendorPage page(&pdm.dm);
+        QStringList said;
+        answer(page, &said);
+        page.Open(m_company, 0);
+        QCOMPARE(page.adsChecks->RecordCount(), 1);
+        QCOMPARE(page.adsChecks->FieldByName(QStringLiteral("payee"))->AsString(), QStringLiteral("Heron Point Mutual Salvage"));
+        QVERIFY(page.actPrintCheck->isEnabled());
+        page.resize(1100, 420);
+        SaveWindowShot(page, "payments_to_vendor_page");
+
+        QTemporaryDir folder;
+        const QString outbox = folder.filePath(QStringLiteral("outbox"));
+        page.Mailer.OutputFolder = folder.path();
+        QStringList built;
+        page.Mailer.BuildPdf = [&](const TVehiclePdfMail &vehicle) {
+            const QString file = folder.filePath(QStringLiteral("%1.pdf").arg(vehicle.Stock));
+            QFile pdf(file);
+            if (pdf.open(QIODevice::WriteOnly))
+                pdf.write("%PDF-1.4\n%%EOF\n");
+            built << file;
+            return file;
+        };
+        page.Mailer.Send = [&outbox](const TMailMessage &mail, QString *error) { return SendMail(mail, outbox, error); };
+        QStringList opened;
+        page.Mailer.OpenFile = [&opened](const QString &file) { opened << file; };
+        page.EmailPdfs();
+        QVERIFY2(said.contains(QStringLiteral("You Are About To Process 2 E-Mail(s)...\r\nFiles are located in %1").arg(QDir::toNativeSeparators(folder.path()))),
+                 qPrintable(said.join(QLatin1Char('\n'))));
+        const QStringList mails = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+        QCOMPARE(mails.size(), 2);
+        QByteArray all;
+        for (const QString &name : mails) {
+            QFile mail(QDir(outbox).filePath(name));
+            QVERIFY(mail.open(QIODevice::ReadOnly));
+            const QByteArray bytes = mail.readAll();
+            QVERIFY(bytes.contains("To: 5551234567@fax.demo.example.com"));
+            all += bytes;
+        }
+        QVERIFY(all.contains("Subject: Documents for Stock #3051 (Claim #HP-2201)..."));
+        QVERIFY(all.contains("Subject: Documents for Stock #3052 (Claim #HP-2202)..."));
+        QVERIFY(all.contains("filename=\"3051.pdf\"") && all.contains("filename=\"3052.pdf\""));
+        QVERIFY(page.Mailer.Queue.isEmpty());
+        QVERIFY(opened.isEmpty());
+
+        page.Mailer.Send = [](const TMailMessage &, QString *error) {
+            *error = QStringLiteral("no mail program");
+            return false;
+        };
+        page.EmailPdfs();
+        QCOMPARE(opened, built.mid(2));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET fax = ' - ' WHERE id = %1").arg(m_company)));
+        built.clear();
+        page.EmailPdfs();
+        QVERIFY(built.isEmpty());
+        QCOMPARE(said.last(), QStringLiteral("No E-Mail(s) was(were) generated!\r\n\r\nNot mailed, the vendor has no fax #: Stock #3051, #3052"));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET payment_type_id = 9 WHERE receipt_id = %1 AND auto = 2").arg(m_receipt)));
+        page.RefreshChecks();
+        QVERIFY(!page.actPrintCheck->isEnabled());
+        QVERIFY(page.actPrintCheckReceipt->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestVendorReceiptsDb)
+#include "tst_vendorreceipts_db.moc"
