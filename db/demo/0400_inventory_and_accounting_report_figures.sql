@@ -159,14 +159,24 @@ SELECT p.id, 4901, 'GC-90117', 2020, 'KIA', 'SORENTO', 'RED',
        8, 11, trunc(sysdate()) + interval '7 hours', 'Ray Castillo', 'Winter Haven', 'FL', 0, 0
 FROM pl_pool p WHERE p.code = 'DEMO';
 
+-- Last month's towing and reimbursement runs that paid them (so that no later run pays them again).
+INSERT INTO pl_adv_vendor_payment (pool_id, the_date, starting_check_num, user_id, towing, reimburse)
+SELECT p.id, date_trunc('month', sysdate()) - interval '1 month' + v.day * interval '1 day' + interval '16 hours',
+       v.first_check, u.id, v.towing, v.reimburse
+FROM (VALUES (20, 7702, 1, NULL), (24, 7712, NULL, 1)) AS v (day, first_check, towing, reimburse)
+JOIN pl_pool p ON p.code = 'DEMO'
+JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO';
+
 INSERT INTO pl_inventory_internal (inventory_id, type_id, request_date, pickup_date, delivery_date, source_yard_id,
-                                   dest_yard_id, tower_id, comments, paid_date, paid_document, reimbursment_date,
-                                   reimbursment_document)
+                                   dest_yard_id, tower_id, comments, paid_date, paid_document, paid_payment_id,
+                                   reimbursment_date, reimbursment_document, reimbursment_payment_id)
 SELECT i.id, v.type_id, m.first + v.day * interval '1 day', m.first + (v.day + 1) * interval '1 day',
        m.first + (v.day + 1) * interval '1 day' + interval '5 hours',
        CASE WHEN v.type_id IN (2, 3) THEN l1.id END, CASE WHEN v.type_id IN (1, 2) THEN l2.id END, t.id, v.comments,
-       m.first + (v.day + 5) * interval '1 day', 'INV-' || (7700 + v.day), m.first + (v.day + 12) * interval '1 day',
-       'RB-' || (7700 + v.day)
+       m.first + (v.day + 5) * interval '1 day', 'INV-' || (7700 + v.day),
+       (SELECT r.id FROM pl_adv_vendor_payment r WHERE r.pool_id = p.id AND r.towing = 1 AND r.starting_check_num = 7702),
+       m.first + (v.day + 12) * interval '1 day', 'RB-' || (7700 + v.day),
+       (SELECT r.id FROM pl_adv_vendor_payment r WHERE r.pool_id = p.id AND r.reimburse = 1 AND r.starting_check_num = 7712)
 FROM (VALUES (4410, 1, 2, 'Tow in from the body shop'), (4440, 2, 6, 'Move to Plant City for the dealer sale'),
              (4470, 3, 9, 'Deliver to the buyer''s lot')) AS v (ctrl_num, type_id, day, comments)
 JOIN pl_pool p ON p.code = 'DEMO'
@@ -225,15 +235,28 @@ JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
 JOIN pl_tow_call_details d ON d.tow_call_id = t.id
 WHERE t.call_desc = 'Private property tow';
 
+-- A call of this month (received today, whatever the day of the month), cleared, its storage owed.
+INSERT INTO pl_tow_call (pool_id, vendor_id, call_type, call_desc, requested_by, received_by, received_date,
+                         created_date, cleared_date)
+SELECT p.id, c.id, 'Tow', 'Impound from the lot', 'Front desk', 'clerk', trunc(sysdate()), trunc(sysdate()),
+       trunc(sysdate()) + interval '1 minute'
+FROM pl_pool p
+JOIN pl_company c ON c.code = 'GCA' AND c.is_vendor = 1
+WHERE p.code = 'DEMO';
+
+INSERT INTO pl_tow_call_details (tow_call_id, created_date, year, make, model, color, pickup_city, pickup_state,
+                                 intow_date, arrived_date, cleared_date)
+SELECT t.id, t.received_date, 2016, 'NISSAN', 'ALTIMA', 'SILVER', 'Lakeland', 'FL', t.received_date, t.received_date,
+       t.cleared_date
+FROM pl_tow_call t JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
+WHERE t.call_desc = 'Impound from the lot';
+
 INSERT INTO pl_tow_call_charges (tow_call_detail_id, charge_name, charge_type, the_date, amount, paid)
-SELECT d.id, 'Storage 2 days', 'Storage', t.received_date + interval '2 days', 50.00, 0
+SELECT d.id, 'Storage 2 days', 'Storage', t.received_date, 50.00, 0
 FROM pl_tow_call t
 JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
 JOIN pl_tow_call_details d ON d.tow_call_id = t.id
-WHERE t.received_date >= date_trunc('month', sysdate()) AND t.cleared_date IS NOT NULL AND t.cancel_date IS NULL
-  AND d.id = (SELECT min(d2.id) FROM pl_tow_call_details d2 WHERE d2.tow_call_id = t.id)
-  AND t.id = (SELECT min(t2.id) FROM pl_tow_call t2 WHERE t2.pool_id = p.id AND t2.cleared_date IS NOT NULL
-              AND t2.received_date >= date_trunc('month', sysdate()));
+WHERE t.call_desc = 'Impound from the lot';
 
 -- On-account changes of last month.
 INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)

@@ -153,19 +153,19 @@ private Q_SLOTS:
             << 2 << "Bidder history" << QStringList{"Carl Benson", "Gate fee taken from the account", "On account $225.00"};
         QTest::newRow("buyers' deposit")
             << 3 << "Simplified Bank Deposit With Till #s from Buyers on " + date
-            << QStringList{"Ridgeline Parts & Salvage", "4471", "Total deposit $4,825.00"};
+            << QStringList{"Ridgeline Parts & Salvage", "4471", "Total deposit $8,220.50"};
         QTest::newRow("floor plans' deposit")
             << 4 << "Simplified Bank Deposit With Till #s from Floor Plans on " + date
-            << QStringList{"Sunbelt Floor Plan Finance", "Total deposit $3,650.00"};
+            << QStringList{"Sunbelt Floor Plan Finance", "Total deposit $5,850.00"};
         QTest::newRow("vendors' deposit")
             << 5 << "Simplified Bank Deposit With Till #s from Vendors on " + date
-            << QStringList{"Gulf Coast Auto Insurance", "3390", "Total deposit $450.00"};
+            << QStringList{"Gulf Coast Auto Insurance", "3390", "Total deposit $760.25"};
         QTest::newRow("buyers' deposit of the vendor till") << 6 << "Simplified Bank Deposit With Till #s from Buyers on " + date
                                                             << QStringList{"Total deposit $0.00"};
         QTest::newRow("complex statement")
             << 7 << "Company Statement"
             << QStringList{"Bayside Auto Sales, States: (FL)", "2017 HONDA ACCORD", "$4,850.00", "Late storage",
-                           "Cash toward stock 1001", "($500.00)", "Balance due $4,410.00"};
+                           "Cash toward stock 1001", "($500.00)", "Balance due ($1,465.50)"};
         QTest::newRow("receipt previewed") << 8 << "Report Preview..." << QStringList{"Total paid $4,825.00"};
     }
     void previews()
@@ -222,7 +222,7 @@ private Q_SLOTS:
             QVERIFY2(page.contains(stamp), qPrintable(page));
             QVERIFY(page.contains(QStringLiteral("Demo Auto Pool")));
         }
-        QVERIFY(pages.last().contains(QStringLiteral("Balance due $5,210.00")));
+        QVERIFY(pages.last().contains(QStringLiteral("Balance due ($665.50)")));
     }
 };
 

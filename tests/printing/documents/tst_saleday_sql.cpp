@@ -124,8 +124,8 @@ private Q_SLOTS:
                                                        "d.tow_call_id = t.id where t.pool_id = %1 and d.model = 'MALIBU'"));
         put(QStringLiteral("malibu"), QStringLiteral("select d.id from pl_tow_call_details d join pl_tow_call t on "
                                                      "t.id = d.tow_call_id where t.pool_id = %1 and d.model = 'MALIBU'"));
-        put(QStringLiteral("tow_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and towing = 1"));
-        put(QStringLiteral("yard_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and reimburse = 1"));
+        put(QStringLiteral("tow_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and towing = 1 order by the_date desc limit 1"));
+        put(QStringLiteral("yard_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and reimburse = 1 order by the_date desc limit 1"));
         put(QStringLiteral("t02"), QStringLiteral("select min(id) from pl_company where code = 'T02' and %1 > 0"));
         put(QStringLiteral("lkm"), QStringLiteral("select id from pl_location where pool_id = %1 and short_name = 'LKM'"));
         put(QStringLiteral("pcy"), QStringLiteral("select id from pl_location where pool_id = %1 and short_name = 'PCY'"));
@@ -540,7 +540,7 @@ private Q_SLOTS:
         QTest::newRow("the vendor's payment as a buyer check") << "BuyerComplexChecks.frf" << QStringList{} << vendorCheck << 0
                                                                << QStringLiteral("DEMO");
         QTest::newRow("own pool: every till's buyer deposit") << "BuyerDepositForBankWithTills.frf" << QStringList{}
-                                                              << deposit + QStringList{"till=0"} << 2 << QStringLiteral("DEMO");
+                                                              << deposit + QStringList{"till=0"} << 5 << QStringLiteral("DEMO");
         QTest::newRow("own pool: the vendor till's buyer deposit")
             << "BuyerDepositForBankWithTills.frf" << QStringList{} << deposit + QStringList{"till={vendor_till}"} << 0
             << QStringLiteral("DEMO");

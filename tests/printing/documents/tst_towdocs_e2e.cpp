@@ -63,8 +63,10 @@ private Q_SLOTS:
                                     "ON t.id = d.tow_call_id WHERE t.pool_id = %1 AND d.model = 'CIVIC'"));
         m_stored = id(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1004"));
         m_sold = id(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1001"));
-        m_towRun = id(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND towing = 1"));
-        m_yardRun = id(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND reimburse = 1"));
+        m_towRun = id(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND towing = 1 "
+                                      "ORDER BY the_date DESC LIMIT 1"));
+        m_yardRun = id(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND reimburse = 1 "
+                                      "ORDER BY the_date DESC LIMIT 1"));
         m_bayArea = id(QStringLiteral("SELECT min(id) FROM quendrix.pl_company WHERE code = 'T02' AND %1 > 0"));
         QVERIFY(m_call > 0 && m_malibu > 0 && m_civic > 0 && m_stored > 0 && m_sold > 0 && m_towRun > 0 && m_yardRun > 0
                 && m_bayArea > 0);
