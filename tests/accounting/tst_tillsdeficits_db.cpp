@@ -208,10 +208,11 @@ private Q_SLOTS:
         QCOMPARE(stateTable, QStringLiteral("1010 0110 0011"));
         QCOMPARE(closedColour.value<QColor>(), TfrmOpenTills::ClosedColor);
         cashierRows.sort();
-        QCOMPARE(cashierRows, (QStringList{QStringLiteral("BUYER"), QStringLiteral("FLOOR PLAN")}));
+        QCOMPARE(cashierRows, (QStringList{QStringLiteral("BUYER"), QStringLiteral("BUYER"), QStringLiteral("FLOOR PLAN"),
+                                        QStringLiteral("FLOOR PLAN"), QStringLiteral("VENDOR")}));
         QCOMPARE(filterAfterClose, QStringLiteral("All"));
         QCOMPARE(currentAfterClose, floorPlan);
-        QCOMPARE(afterClose.size(), 4);
+        QCOMPARE(afterClose.size(), 7);
         QCOMPARE(asked, (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
                                      QStringLiteral("Do You Really Want To Accept The Current Till?")}));
         QCOMPARE(tillState(floorPlan), QStringLiteral("1 true true"));
