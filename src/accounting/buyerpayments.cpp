@@ -250,6 +250,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     bar->addSeparator();
     actEditSaleData = bar->addAction(QStringLiteral("Edit Sale Data..."));
     actEditSaleData->setObjectName(QStringLiteral("actEditSaleData"));
+    actEditSaleData->setToolTip(QStringLiteral("Edit Bid Amount, Sale Amount, and Buyer Fee..."));
+    actEditSaleData->setStatusTip(actEditSaleData->toolTip());
     actEditSaleData->setEnabled(false);
     unpaidLayout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, unpaid);
@@ -802,15 +804,10 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
 
 void TfrmBuyerPayments::actEditSaleDataExecute()
 {
-    if (!EditFees || !DataModule() || !adsUnpaid->Active() || adsUnpaid->IsEmpty())
-        return;
-    const qint64 inventoryId = adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger();
-    if (EditFees(*DataModule(), adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger(), inventoryId, m_companyId,
-                 QStringLiteral("All"), this)) {
-        reopenUnpaid();
-        adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
-        RefreshSummary();
-    }
+    // Bid amount, sale amount and buyer fee of the current unpaid vehicle; its row is read again
+    // whatever the editor answers.
+    if (DeskActions)
+        DeskActions->EditUnpaidFees(QStringLiteral("SALE"));
 }
 
 void TfrmBuyerPayments::PrepareData()

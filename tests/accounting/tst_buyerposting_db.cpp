@@ -1194,6 +1194,32 @@ private Q_SLOTS:
         QVERIFY(finished);
     }
 
+    // The three fee edits open the editor in their own mode, and the vehicle's row is read again
+    // whatever the editor answers (a cancelled editor may still follow a change made elsewhere).
+    void deskFeeEditModes()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("FEM"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("900"), QStringLiteral("90"), ids.at(1));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        const auto saved = TfrmBuyerPayments::EditFees;
+        QStringList modes;
+        TfrmBuyerPayments::EditFees = [&](TdmMain &, qint64, qint64 inventoryId, qint64, const QString &mode, QWidget *) {
+            modes << mode;
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = buyer_fee + 1 WHERE inventory_id = %1")
+                           .arg(inventoryId));
+            return false;
+        };
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        for (QAction *edit : {desk.actEditSaleData, desk.DeskActions->actEditFees, desk.DeskActions->actEditDelivery})
+            edit->trigger();
+        TfrmBuyerPayments::EditFees = saved;
+        QCOMPARE(modes, (QStringList{QStringLiteral("SALE"), QStringLiteral("FEES"), QStringLiteral("DELIVERY")}));
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("buyer_fee"))->AsString(), QStringLiteral("93"));
+    }
+
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor
     // paid, else the restricted one (hidden with it when the restrictions hide it). Reneging a
     // billed vehicle asks the billed question first and takes the sale off; the no-sale twin
