@@ -1,6 +1,7 @@
 #include "accounting/buyermarkpaid.h"
 
 #include "accounting/buyerpayments.h"
+#include "accounting/paymentprompt.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -296,15 +297,10 @@ bool BuyerMarkPaid::IssueCheck(std::optional<std::pair<int, QString>> typeAndDoc
         if (!ConfirmYesNo(m_desk->windowTitle(),
                           QStringLiteral("Do You Want To Pay Back To Buyer by Check/Wire/Cash for ALL Selected Positions?")))
             return false;
-        TdlgFilter prompt(m_desk, m_desk->DataModule());
-        QString label = QStringLiteral("Payment Type");
-        QString type = QStringLiteral("Check");
-        QString document = QStringLiteral("Document #");
-        if (prompt.Execute(TdlgFilter::fkLookupAndText, label, type, document, QStringLiteral("Select..."),
-                           QStringLiteral("select id as key,name as display from pl_payment_type where id in (1,2,9) "))
-            != QDialog::Accepted)
-            type.clear();
-        typeAndDocument = std::pair{type.toInt(), document.trimmed()};
+        int type = 0;
+        QString document;
+        PromptPaymentTypeAndDocument(m_desk, m_desk->DataModule(), QStringLiteral("1, 2, 9"), type, document);
+        typeAndDocument = std::pair{type, document};
     }
     const auto &[type, document] = *typeAndDocument;
     if (type != 1 && type != 2 && type != 9) {

@@ -4,6 +4,7 @@
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
 #include "accounting/gridselection.h"
+#include "accounting/paymentprompt.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -12,7 +13,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "printing/dialogs/filterdialog.h"
 #include "printing/documents/receipts.h"
 
 #include <QAction>
@@ -600,15 +600,11 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
     if (!typeAndDocument) {
         if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
             return false;
-        TdlgFilter prompt(this, DataModule());
-        QString value1 = QStringLiteral("Payment Type");
-        QString value2 = QStringLiteral("Check");
-        QString document = QStringLiteral("Document #");
-        if (prompt.Execute(TdlgFilter::fkLookupAndText, value1, value2, document, QStringLiteral("Select..."),
-                           QStringLiteral("select id as key, name as display from pl_payment_type where id in (1, 2, 3, 4, 8, 9)"))
-            != QDialog::Accepted)
+        int type = 0;
+        QString document;
+        if (!PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 3, 4, 8, 9"), type, document))
             return false;
-        typeAndDocument = std::pair{value2.toInt(), document.trimmed()};
+        typeAndDocument = std::pair{type, document};
     }
     if (typeAndDocument->second.isEmpty()) {
         inform(QStringLiteral("Document # must be set!"));

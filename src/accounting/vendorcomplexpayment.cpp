@@ -1,6 +1,7 @@
 #include "accounting/vendorcomplexpayment.h"
 
 #include "accounting/gridselection.h"
+#include "accounting/paymentprompt.h"
 #include "accounting/vendorreceipts.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -123,15 +124,9 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
     ChoosePayment = [this](int &paymentType, QString &documentNumber) {
         if (!DataModule())
             return false;
-        TdlgFilter prompt(this, DataModule());
-        QString label = QStringLiteral("Payment Type");
-        QString type = QStringLiteral("Check");
-        QString document = QStringLiteral("Document #");
-        const bool ok = prompt.Execute(TdlgFilter::fkLookupAndText, label, type, document, QStringLiteral("Select..."),
-                                       QStringLiteral("select id as key,name as display from pl_payment_type where id in (1,2,9) "))
-                        == QDialog::Accepted;
-        paymentType = type.toInt();
-        documentNumber = ok ? document.trimmed() : QString();
+        const bool ok = PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 9"), paymentType, documentNumber);
+        if (!ok)
+            documentNumber.clear();
         return ok;
     };
     EnterChunk = [this](QString &chunk) {
