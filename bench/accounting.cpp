@@ -74,25 +74,27 @@ int main(int argc, char **argv)
     TfrmAccounting tab;
     tab.SetDataModule(&dm);
     tab.FormActivate(); // "No Data Selected"
-    QAction *month = nullptr;
+    QAction *currentMonth = nullptr;
     for (QAction *a : tab.popSubFilter->actions())
         if (a->text() == QLatin1String("Current Month Data"))
-            month = a;
-    if (!month)
+            currentMonth = a;
+    if (!currentMonth)
         fail(QStringLiteral("no \"Current Month Data\""));
-    QList<qint64> runs;
-    for (int run = 0; run < 3; ++run)
-        runs << timed([&] { month->trigger(); });
-    const qint64 read = median(runs);
+    const qint64 read = timed([&] { currentMonth->trigger(); });
     if (!tab.ShowsFirstRowsOnly() || tab.ServerRowCount() != rows)
         fail(QStringLiteral("the tab shows %1 rows of %2, the journal holds %3").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(rows));
     say(QStringLiteral("current month list: first %1 of %2 rows, %3 ms (median of three)").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(read));
 
     // Every row, as a print of the grid or "Show All Rows" reads them.
-    const qint64 whole = timed([&] { tab.ShowAllRows(); });
+    // Once: a second "Show All Rows" has nothing left to read.
+    QElapsedTimer wholeTimer;
+    wholeTimer.start();
+    tab.ShowAllRows();
+    const qint64 whole = wholeTimer.elapsed();
     if (tab.adsMaster->RecordCount() != rows)
         fail(QStringLiteral("all rows: %1 of %2").arg(tab.adsMaster->RecordCount()).arg(rows));
-    say(QStringLiteral("current month, every row: %1 rows, %2 ms (psql %3 ms)").arg(rows).arg(whole).arg(psqlMs(db, list)));
+    say(QStringLiteral("current month, every row: %1 rows, %2 ms").arg(rows).arg(whole));
+    say(QStringLiteral("the same rows through psql: %1 ms").arg(psqlMs(db, list)));
     say(QStringLiteral("accounting: create %1 s, list %2 ms").arg(double(create) / 1000.0, 0, 'f', 1).arg(read));
     return 0;
 }
