@@ -13,11 +13,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 using namespace PoolBench;
+
+namespace {
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -80,7 +94,15 @@ int main(int argc, char **argv)
         const QString pdf = dir.filePath(QLatin1String(file) + QStringLiteral(".pdf"));
         int rowCount = 0;
         int pages = 0;
+        // The parts of the run apart, and the CPU this process spent laying out and writing (the
+        // wall time follows the machine's load).
+        qint64 queryMs = 0;
+        qint64 renderMs = 0;
+        double renderCpuMs = 0;
+        double pdfCpuMs = 0;
         const qint64 ms = timed([&] {
+            QElapsedTimer part;
+            part.start();
             ServerSql server(db);
             server.exec(QStringLiteral("BEGIN"));
             server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'DEMO', 1, false)").arg(pool));
@@ -91,15 +113,21 @@ int main(int argc, char **argv)
             for (const ColumnDesc &column : rows.columns)
                 names << column.name;
             rowCount = int(rows.rows.size());
+            queryMs = part.restart();
+            const double cpuStart = processCpuMs();
             ReportRenderer renderer(*layout);
             renderer.setDataSet(QStringLiteral("Master"), std::make_shared<TableRowSource>(names, rows.rows));
             renderer.setVariable(QStringLiteral("TOTALS_ONLY"), QStringLiteral("''"));
             if (!renderer.render())
                 fail(renderer.errorString());
             pages = int(renderer.pages().size());
+            renderMs = part.restart();
+            const double cpuRendered = processCpuMs();
+            renderCpuMs = cpuRendered - cpuStart;
             QString error;
             if (!writePdf(renderer.pages(), pdf, &error))
                 fail(error);
+            pdfCpuMs = processCpuMs() - cpuRendered;
         });
         say(QStringLiteral("%1: %2 rows, %3 pages, %4 ms to PDF (%5 bytes), psql %6 ms")
                 .arg(QLatin1String(file))
@@ -108,6 +136,13 @@ int main(int argc, char **argv)
                 .arg(ms)
                 .arg(QFileInfo(pdf).size())
                 .arg(psqlMs(db, asSession + bound(sql))));
+        say(QStringLiteral("%1: query %2 ms, layout %3 ms (CPU %4 ms), PDF %5 ms (CPU %6 ms)")
+                .arg(QLatin1String(file))
+                .arg(queryMs)
+                .arg(renderMs)
+                .arg(qRound64(renderCpuMs))
+                .arg(ms - queryMs - renderMs)
+                .arg(qRound64(pdfCpuMs)));
         slowest = std::max(slowest, ms);
     }
     say(QStringLiteral("catalogue-sales: %1 s to PDF").arg(double(slowest) / 1000.0, 0, 'f', 1));
