@@ -2,7 +2,8 @@
 // generated vehicles, every one moved in and neither sold nor gone), run as a clerk runs it: the
 // report runner over the report host, as a session of the pool with the dialog's defaults, once
 // to PDF and once to a comma file, next to the same query run by psql. Prints the phases of the
-// PDF run (query, layout and writing) and the process's peak memory after each output; ends with
+// PDF run (query, layout and writing), the CPU of the server's session and of the client, and the
+// process's peak memory after each output; ends with
 // "catalogue-inventory: 100000 vehicles N s to PDF (P pages)" (the goal is under 15 s and
 // 1.5 GB).
 #include "cataloguebench.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace PoolBench;
@@ -101,6 +103,20 @@ int main(int argc, char **argv)
                           + DocumentPair(QStringLiteral("Report_title"),
                                          QStringLiteral("Current Inventory Report for Insurance Company\r\nAll Vendor Companies,Yard:All"));
 
+    // The CPU of the session's server process and of this one, per run.
+    QSqlQuery backend(session);
+    const qint64 backendPid = backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next() ? backend.value(0).toLongLong() : 0;
+    qint64 serverCpu = ProcessCpuMs(backendPid);
+    qint64 ownCpu = OwnCpuMs();
+    const auto cpuText = [&] {
+        const QString text = QStringLiteral("CPU per run: server %1 ms, client %2 ms")
+                                 .arg((ProcessCpuMs(backendPid) - serverCpu) / kRuns)
+                                 .arg((OwnCpuMs() - ownCpu) / kRuns);
+        serverCpu = ProcessCpuMs(backendPid);
+        ownCpu = OwnCpuMs();
+        return text;
+    };
+
     target = dir.filePath(QStringLiteral("CurrentInventory.pdf"));
     QList<qint64> queries, layouts, writes;
     const qint64 pdfMs = timed([&] {
@@ -111,7 +127,7 @@ int main(int argc, char **argv)
         writes << clock.elapsed() - layoutEnd;
     });
     const double pdfPeak = PeakMemoryMb();
-    say(QStringLiteral("%1 to PDF: %2 pages, %3 ms (query %4 ms, layout %5 ms, PDF writing %6 ms; %7 bytes), peak memory %8 MB")
+    say(QStringLiteral("%1 to PDF: %2 pages, %3 ms (query %4 ms, layout %5 ms, PDF writing %6 ms; %7 bytes; %9), peak memory %8 MB")
             .arg(file)
             .arg(pages)
             .arg(pdfMs)
@@ -119,16 +135,19 @@ int main(int argc, char **argv)
             .arg(median(layouts))
             .arg(median(writes))
             .arg(QFileInfo(target).size())
-            .arg(pdfPeak, 0, 'f', 0));
+            .arg(pdfPeak, 0, 'f', 0)
+            .arg(cpuText()));
 
     target = dir.filePath(QStringLiteral("CurrentInventory.csv"));
     const qint64 csvMs = timed([&] { runner.RunReport(file, params, memos, false, roCommaText, false); });
-    say(QStringLiteral("%1 to CSV: %2 lines, %3 ms (%4 bytes), peak memory %5 MB")
+    const QString csvCpu = cpuText();
+    say(QStringLiteral("%1 to CSV: %2 lines, %3 ms (%4 bytes; %6), peak memory %5 MB")
             .arg(file)
             .arg(LineCount(target))
             .arg(csvMs)
             .arg(QFileInfo(target).size())
-            .arg(PeakMemoryMb(), 0, 'f', 0));
+            .arg(PeakMemoryMb(), 0, 'f', 0)
+            .arg(csvCpu));
     say(QStringLiteral("psql: %1 ms").arg(psqlMs(db, SessionSqlForPsql(pool, CatalogueSql(db, file), params))));
     say(QStringLiteral("catalogue-inventory: %1 vehicles %2 s to PDF (%3 pages)")
             .arg(onLot)

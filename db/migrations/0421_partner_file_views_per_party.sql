@@ -89,6 +89,18 @@ SELECT id, pool_id, sale_date, msgkey, vyr, vma, vmo, vst, vin, eng, chas, tran,
        disstk, titjur, titnum
 FROM vw_pl_salvage_record;
 
+-- A party of the wholesale record: name 35, licence 15, address 35, city 20, state 2, ZIP 9 (no
+-- "-"); blanks for a party that is not there. Folded into its caller as the field makers are.
+CREATE FUNCTION pl_fixed_party(name text, licence text, address text, city text, state text, zip text)
+RETURNS TABLE (name_field text, licence_field text, address_field text, city_field text, state_field text, zip_field text)
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT quendrix.pl_fixed_text(name, 35), quendrix.pl_fixed_text(licence, 15), quendrix.pl_fixed_text(address, 35),
+           quendrix.pl_fixed_text(city, 20), quendrix.pl_fixed_text(state, 2),
+           quendrix.pl_fixed_text(pg_catalog.replace(zip, '-', ''), 9)
+$$;
+GRANT EXECUTE ON FUNCTION pl_fixed_party(text, text, text, text, text, text) TO zelto_user, zelto_admin;
+
 -- The wholesale record: the vehicle's fields, then its three parties, each made once per party.
 CREATE OR REPLACE VIEW vw_pl_wholesale WITH (security_invoker = true) AS
 SELECT i.id, i.pool_id, i.sale_date,
@@ -107,39 +119,24 @@ SELECT i.id, i.pool_id, i.sale_date,
 FROM pl_inventory i
 -- Sold to: the buying office's company.
 JOIN LATERAL (
-    SELECT pl_fixed_text(bc.name, 35) AS txtsldtonm,
-           pl_fixed_text(bc.dealer_license, 15) AS txtsldtodl,
-           pl_fixed_text(bc.address, 35) AS txtsldtoadd,
-           pl_fixed_text(bc.city, 20) AS txtsldtocty,
-           pl_fixed_text(bc.state, 2) AS txtsldtost,
-           pl_fixed_text(replace(bc.zip, '-', ''), 9) AS txtsldtozpc
-    FROM pl_orgbox b
+    SELECT f.* FROM pl_orgbox b
     JOIN pl_company bc ON bc.id = b.company_id
+    CROSS JOIN LATERAL pl_fixed_party(bc.name, bc.dealer_license, bc.address, bc.city, bc.state, bc.zip) f
     WHERE b.id = i.buyer_id
-    OFFSET 0) sto ON true
+    OFFSET 0) sto (txtsldtonm, txtsldtodl, txtsldtoadd, txtsldtocty, txtsldtost, txtsldtozpc) ON true
 -- Sold through: the pool.
 JOIN LATERAL (
-    SELECT pl_fixed_text(p.name, 35) AS txtsldthnm,
-           pl_fixed_text(p.code, 15) AS txtsldthdl,
-           pl_fixed_text(p.address, 35) AS txtsldthadd,
-           pl_fixed_text(p.city, 20) AS txtsldthcty,
-           pl_fixed_text(p.state, 2) AS txtsldthst,
-           pl_fixed_text(replace(p.zip, '-', ''), 9) AS txtsldthzpc
-    FROM pl_pool p
+    SELECT f.* FROM pl_pool p
+    CROSS JOIN LATERAL pl_fixed_party(p.name, p.code, p.address, p.city, p.state, p.zip) f
     WHERE p.id = i.pool_id
-    OFFSET 0) sth ON true
+    OFFSET 0) sth (txtsldthnm, txtsldthdl, txtsldthadd, txtsldthcty, txtsldthst, txtsldthzpc) ON true
 -- Sold by: the vendor office's company; blank fields when there is none (always one row).
 JOIN LATERAL (
-    SELECT pl_fixed_text(vc.name, 35) AS txtsldbynm,
-           pl_fixed_text(vc.dealer_license, 15) AS txtsldbydl,
-           pl_fixed_text(vc.address, 35) AS txtsldbyadd,
-           pl_fixed_text(vc.city, 20) AS txtsldbycty,
-           pl_fixed_text(vc.state, 2) AS txtsldbyst,
-           pl_fixed_text(replace(vc.zip, '-', ''), 9) AS txtsldbyzpc
-    FROM (SELECT i.filing_id AS id) k
+    SELECT f.* FROM (SELECT i.filing_id AS id) k
     LEFT JOIN pl_orgbox vo ON vo.id = k.id
     LEFT JOIN pl_company vc ON vc.id = vo.company_id
-    OFFSET 0) sby ON true
+    CROSS JOIN LATERAL pl_fixed_party(vc.name, vc.dealer_license, vc.address, vc.city, vc.state, vc.zip) f
+    OFFSET 0) sby (txtsldbynm, txtsldbydl, txtsldbyadd, txtsldbycty, txtsldbyst, txtsldbyzpc) ON true
 WHERE i.sale_date IS NOT NULL;
 
 GRANT SELECT ON vw_pl_salvage_record TO zelto_user, zelto_admin;
