@@ -33,12 +33,12 @@ SELECT p.id, v.ctrl_num, v.claim_num, v.vin, v.year, v.make, v.model, v.color,
        trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '18 days', 1, 0, 0, v.pending
 FROM (VALUES
     (3701, 'SAT-3701', '1N4AL3AP8JC370101', 2018, 'NISSAN', 'ALTIMA', 'GRAY', 1),
-    (3702, 'SAT-3702', '5NPD84LF1KH370202', 2019, 'HYUNDAI', 'ELANTRA', 'RED', 0)
+    (3702, 'SAT-3702', '5NPD84LF1KH370202', 2019, 'HYUNDAI', 'ELANTRA', 'RED', 1)
 ) AS v (ctrl_num, claim_num, vin, year, make, model, color, pending)
 JOIN pl_pool p ON p.code = 'DEMO';
 
 -- Both sold at last week's sale: 3701 to the dealer's own bidder (not paid yet), 3702 to the
--- dismantler, who paid; 3702 is settled and closed.
+-- dismantler, who paid; 3702 is settled on both sides.
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, is_paid, sale_amount, buyer_fee, entered_date)
 SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.paid, v.amount, v.fee,
@@ -56,8 +56,7 @@ SET auction_id = ai.auction_id, sale_date = ai.entered_date, buyer_id = ai.buyer
     bid_paid = ai.sale_amount, buyer_fee = ai.buyer_fee,
     paid_date = CASE WHEN i.ctrl_num = 3702 THEN ai.entered_date + interval '1 day' END,
     vendor_billed_date = CASE WHEN i.ctrl_num = 3702 THEN trunc(sysdate()) END,
-    vendor_paid_date = CASE WHEN i.ctrl_num = 3702 THEN trunc(sysdate()) END,
-    closed_date = CASE WHEN i.ctrl_num = 3702 THEN trunc(sysdate()) END
+    vendor_paid_date = CASE WHEN i.ctrl_num = 3702 THEN trunc(sysdate()) END
 FROM pl_auction_inventory ai
 JOIN pl_pool p ON p.code = 'DEMO'
 WHERE ai.inventory_id = i.id AND i.pool_id = p.id AND i.ctrl_num IN (3701, 3702);
