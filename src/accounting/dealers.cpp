@@ -33,20 +33,20 @@
 
 namespace {
 
-const QString kProblem = QStringLiteral("A problem was encountered during this action: ");
+const QString kDealerProblem = QStringLiteral("A problem was encountered during this action: ");
 
 // The money columns of the dealers' status, in the order of the grid and the footer.
 const char *const kDealerMoney[] = {"vendor_proceeds", "vendor_ar_charges", "vendor_ar_payments",
                                     "buyer_dues",      "buyer_ar_charges",  "buyer_ar_payments"};
 
-QString countText(int count)
+QString dealerCountText(int count)
 {
     return QLocale(QLocale::English).toString(count);
 }
 
 // A button that runs the action and follows its enabling, put before the last item of the
 // panel's row (the top row's stretch, the bottom row's OK).
-QPushButton *actionButton(QWidget *panel, QAction *action)
+QPushButton *dealerButton(QWidget *panel, QAction *action)
 {
     auto *button = NamedButton(panel, qPrintable(QStringLiteral("btn") + action->objectName().mid(3)), action->text());
     auto *row = static_cast<QHBoxLayout *>(panel->layout());
@@ -57,7 +57,7 @@ QPushButton *actionButton(QWidget *panel, QAction *action)
     return button;
 }
 
-QAction *namedAction(QObject *owner, const char *name, const QString &caption)
+QAction *dealerAction(QObject *owner, const char *name, const QString &caption)
 {
     return Named(name, new QAction(caption, owner));
 }
@@ -84,9 +84,9 @@ TfrmAdvancedDealerPayment::TDoors &TfrmAdvancedDealerPayment::Doors()
 TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , popGrid(Named("popGrid", new QMenu(this)))
-    , actVendorPayment(namedAction(this, "actVendorPayment", QStringLiteral("Vendor Payment")))
-    , actBuyerPayment(namedAction(this, "actBuyerPayment", QStringLiteral("Buyer Payment")))
-    , actRefreshCurrent(namedAction(this, "actRefreshCurrent", QStringLiteral("Refresh Current Record")))
+    , actVendorPayment(dealerAction(this, "actVendorPayment", QStringLiteral("Vendor Payment")))
+    , actBuyerPayment(dealerAction(this, "actBuyerPayment", QStringLiteral("Buyer Payment")))
+    , actRefreshCurrent(dealerAction(this, "actRefreshCurrent", QStringLiteral("Refresh Current Record")))
     , lblFooter(Named("lblFooter", new QLabel(this)))
 {
     setObjectName(QStringLiteral("frmAdvancedDealerPayment"));
@@ -123,8 +123,8 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     // The footer above the buttons; the buttons beside OK.
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
     static_cast<QVBoxLayout *>(pnlCenter->layout())->addWidget(lblFooter);
-    btnVendorPayment = actionButton(pnlBottom, actVendorPayment);
-    btnBuyerPayment = actionButton(pnlBottom, actBuyerPayment);
+    btnVendorPayment = dealerButton(pnlBottom, actVendorPayment);
+    btnBuyerPayment = dealerButton(pnlBottom, actBuyerPayment);
 
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     connect(actVendorPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::VendorPayment);
@@ -190,7 +190,7 @@ void TfrmAdvancedDealerPayment::countFooter()
         lblFooter->clear();
         return;
     }
-    QStringList parts{QStringLiteral("Dealers: ") + countText(DealerCount)};
+    QStringList parts{QStringLiteral("Dealers: ") + dealerCountText(DealerCount)};
     const QStringList titles = {QStringLiteral("Seller Proceed"), QStringLiteral("Seller A/R Charge"), QStringLiteral("Seller A/R Prepaid"),
                                 QStringLiteral("Buyer Due"), QStringLiteral("Buyer A/R Charge"), QStringLiteral("Buyer A/R Prepaid")};
     int i = 0;
@@ -288,14 +288,14 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
     , dtpPaymentDate(Named("dtpPaymentDate", new QDateEdit(pnlTop)))
     , btnAllDays(Named("btnAllDays", new QToolButton(pnlTop)))
     , popGrid(Named("popGrid", new QMenu(this)))
-    , actPreviewCheck(namedAction(this, "actPreviewCheck", QStringLiteral("Preview Check")))
-    , actPrintCheck(namedAction(this, "actPrintCheck", QStringLiteral("Print Check...")))
-    , actPrintSelected(namedAction(this, "actPrintSelected", QStringLiteral("Print Selected...")))
-    , actDeleteCheck(namedAction(this, "actDeleteCheck", QStringLiteral("Delete Check...")))
-    , actDeleteSelected(namedAction(this, "actDeleteSelected", QStringLiteral("Delete Selected...")))
-    , actPrintReceipt(namedAction(this, "actPrintReceipt", QStringLiteral("Print Receipt")))
-    , actFindByCheck(namedAction(this, "actFindByCheck", QStringLiteral("Find  By Check #...")))
-    , actEmailPdfs(namedAction(this, "actEmailPdfs", QStringLiteral("E-Mail PDF File With All Docs To Vendor...")))
+    , actPreviewCheck(dealerAction(this, "actPreviewCheck", QStringLiteral("Preview Check")))
+    , actPrintCheck(dealerAction(this, "actPrintCheck", QStringLiteral("Print Check...")))
+    , actPrintSelected(dealerAction(this, "actPrintSelected", QStringLiteral("Print Selected...")))
+    , actDeleteCheck(dealerAction(this, "actDeleteCheck", QStringLiteral("Delete Check...")))
+    , actDeleteSelected(dealerAction(this, "actDeleteSelected", QStringLiteral("Delete Selected...")))
+    , actPrintReceipt(dealerAction(this, "actPrintReceipt", QStringLiteral("Print Receipt")))
+    , actFindByCheck(dealerAction(this, "actFindByCheck", QStringLiteral("Find  By Check #...")))
+    , actEmailPdfs(dealerAction(this, "actEmailPdfs", QStringLiteral("E-Mail PDF File With All Docs To Vendor...")))
     , lblStatus(Named("lblStatus", new QLabel(pnlBottom)))
 {
     setObjectName(QStringLiteral("frmDealerChecks"));
@@ -354,13 +354,13 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
             ShowDay(date);
     });
 
-    btnPreviewCheck = actionButton(pnlTop, actPreviewCheck);
-    btnPrintCheck = actionButton(pnlTop, actPrintCheck);
-    btnPrintSelected = actionButton(pnlTop, actPrintSelected);
-    btnDeleteCheck = actionButton(pnlTop, actDeleteCheck);
-    btnDeleteSelected = actionButton(pnlTop, actDeleteSelected);
-    btnPrintReceipt = actionButton(pnlTop, actPrintReceipt);
-    btnFindByCheck = actionButton(pnlTop, actFindByCheck);
+    btnPreviewCheck = dealerButton(pnlTop, actPreviewCheck);
+    btnPrintCheck = dealerButton(pnlTop, actPrintCheck);
+    btnPrintSelected = dealerButton(pnlTop, actPrintSelected);
+    btnDeleteCheck = dealerButton(pnlTop, actDeleteCheck);
+    btnDeleteSelected = dealerButton(pnlTop, actDeleteSelected);
+    btnPrintReceipt = dealerButton(pnlTop, actPrintReceipt);
+    btnFindByCheck = dealerButton(pnlTop, actFindByCheck);
     btnOk->setText(QStringLiteral("Exit"));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblStatus, 1);
 
@@ -400,6 +400,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
     connect(actEmailPdfs, &QAction::triggered, this, &TfrmDealerChecks::EmailPdfs);
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, &TfrmDealerChecks::updateActions);
+    ReloadFilters();
     updateActions();
 }
 
@@ -563,7 +564,7 @@ void TfrmDealerChecks::PrintSelected()
             ++printed;
         } catch (const std::exception &e) {
             LastMessage = QStringLiteral("Printing stopped at Check #%1 (%2 printed): %3")
-                              .arg(row.docNumber, countText(printed), QString::fromUtf8(e.what()));
+                              .arg(row.docNumber, dealerCountText(printed), QString::fromUtf8(e.what()));
             Inform(LastMessage);
             break;
         }
@@ -598,7 +599,7 @@ void TfrmDealerChecks::DeleteCheck()
         answer = e.message();
     }
     if (!answer.isEmpty()) {
-        LastMessage = kProblem + answer;
+        LastMessage = kDealerProblem + answer;
         Inform(LastMessage);
     }
     reread();
@@ -627,7 +628,7 @@ void TfrmDealerChecks::DeleteSelected()
             const QString answer = deleteReceipt(row);
             done << row.receiptId;
             if (!answer.isEmpty()) {
-                LastMessage = kProblem + answer;
+                LastMessage = kDealerProblem + answer;
                 Inform(LastMessage);
             }
         } catch (const ZException &e) {

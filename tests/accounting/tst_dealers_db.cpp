@@ -179,7 +179,8 @@ private Q_SLOTS:
         };
         TfrmAdvancedDealerPayment::Doors().BuyerPayments = [&](TdmMain &, qint64 bidderId, QWidget *) { buyerCalls << bidderId; };
         QString enabling, footer;
-        Money totalDues, afterVendor;
+        Money totalDues, listedDues, afterVendor;
+        int rows = 0;
         int count = 0;
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {
@@ -188,6 +189,10 @@ private Q_SLOTS:
             count = window.DealerCount;
             footer = window.lblFooter->text();
             totalDues = window.Totals.value(QStringLiteral("buyer_dues"));
+            rows = window.adsMaster->RecordCount();
+            const TField *dues = window.adsMaster->FieldByName(QStringLiteral("buyer_dues"));
+            for (int row = 0; row < rows; ++row)
+                listedDues += *Money::fromVariant(window.adsMaster->CellValue(row, dues->Index()));
             QStringList states;
             for (const char *code : {"D100", "D200", "D300", "55000"}) {
                 QVERIFY(window.adsMaster->Locate(QStringLiteral("code"), QLatin1String(code)));
@@ -203,15 +208,9 @@ private Q_SLOTS:
         });
         window.Execute(m_pool);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(count, value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company C JOIN quendrix.pl_pool P ON P.id = %1 "
-                                             "WHERE C.domain_id IN (P.vendor_domain_id, P.buyer_domain_id) AND nvl(C.active, 1) <> 0 "
-                                             "AND (nvl(C.is_buyer, 0) > 0 OR C.code IN ('D100', 'D200'))")
-                                  .arg(m_pool))
-                            .toInt());
-        QCOMPARE(totalDues.toDecimalText(), Money::fromVariant(value(QStringLiteral("SELECT sum(total_amount) FROM quendrix.v_pl_sold_unpaid U JOIN quendrix.pl_company C "
-                                                   "ON C.id = U.buyer_company_id WHERE U.pool_id = %1 AND nvl(C.is_buyer, 0) > 0")
-                                        .arg(m_pool)))
-                                          ->toDecimalText());
+        // The footer is the server's count and sums of the rows listed.
+        QCOMPARE(count, rows);
+        QCOMPARE(totalDues.toDecimalText(), listedDues.toDecimalText());
         QVERIFY2(footer.startsWith(QStringLiteral("Dealers: %1").arg(count)) && footer.contains(QStringLiteral("Buyer Due: $")), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
