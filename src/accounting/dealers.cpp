@@ -4,6 +4,7 @@
 #include "accounting/gridselection.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
+#include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -45,7 +46,7 @@ QString dealerCountText(int count)
 }
 
 // A button that runs the action and follows its enabling, put before the last item of the
-// panel's row (the top row's stretch, the bottom row's OK).
+// bottom row (its OK).
 QPushButton *dealerButton(QWidget *panel, QAction *action)
 {
     auto *button = NamedButton(panel, qPrintable(QStringLiteral("btn") + action->objectName().mid(3)), action->text());
@@ -106,9 +107,7 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
                 {QStringLiteral("buyer_ar_charges"), QStringLiteral("Buyer A/R Charge"), 13},
                 {QStringLiteral("buyer_ar_payments"), QStringLiteral("Buyer A/R Prepaid"), 13}});
     Grid->SetCheckBoxFields({QStringLiteral("is_vendor"), QStringLiteral("is_buyer")});
-    Grid->SetEditable(false);
-    for (QAction *edit : {nbInsert, nbDelete, nbPost, nbCancel})
-        edit->setVisible(false);
+    ShowListOnly(this);
 
     actRefreshCurrent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     actRefreshCurrent->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -318,10 +317,8 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
                 {QStringLiteral("batch_number"), QStringLiteral("Payment Id"), 9},
                 {QStringLiteral("amount"), QStringLiteral("Amount"), 12}});
-    Grid->SetEditable(false);
+    ShowListOnly(this);
     Grid->SetMultiSelect(true);
-    for (QAction *edit : {nbInsert, nbDelete, nbPost, nbCancel})
-        edit->setVisible(false);
     Grid->Model()->SetRowChecks(QStringLiteral("selected"),
                                 [this](int row) { return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {}); });
     connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -354,13 +351,13 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
             ShowDay(date);
     });
 
-    btnPreviewCheck = dealerButton(pnlTop, actPreviewCheck);
-    btnPrintCheck = dealerButton(pnlTop, actPrintCheck);
-    btnPrintSelected = dealerButton(pnlTop, actPrintSelected);
-    btnDeleteCheck = dealerButton(pnlTop, actDeleteCheck);
-    btnDeleteSelected = dealerButton(pnlTop, actDeleteSelected);
-    btnPrintReceipt = dealerButton(pnlTop, actPrintReceipt);
-    btnFindByCheck = dealerButton(pnlTop, actFindByCheck);
+    btnPreviewCheck = dealerButton(pnlBottom, actPreviewCheck);
+    btnPrintCheck = dealerButton(pnlBottom, actPrintCheck);
+    btnPrintSelected = dealerButton(pnlBottom, actPrintSelected);
+    btnDeleteCheck = dealerButton(pnlBottom, actDeleteCheck);
+    btnDeleteSelected = dealerButton(pnlBottom, actDeleteSelected);
+    btnPrintReceipt = dealerButton(pnlBottom, actPrintReceipt);
+    btnFindByCheck = dealerButton(pnlBottom, actFindByCheck);
     btnOk->setText(QStringLiteral("Exit"));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblStatus, 1);
 
