@@ -1,6 +1,6 @@
 -- Demo: dealers of pool DEMO. Seaside Auto Traders (D100) sells through the pool and buys at its
--- sales: it sold stock 3701 last week and bought it back itself, unpaid (proceeds 1,700.00 open
--- on the seller side, 2,000.00 due on the buyer side), owes a 75.00 seller A/R charge and has a
+-- sales: it sold stock 3701 at a sale a month ago and bought it back itself, unpaid (proceeds 1,700.00 open
+-- on the seller side, 1,975.00 due on the buyer side), owes a 75.00 seller A/R charge and has a
 -- 250.00 buyer prepaid on file. Today its vendor receipt paid stock 3702's proceeds by a check
 -- and a wire, and its buyer receipt paid back the rest of a prepaid in cash. Gator Motor Sales
 -- (D200) only sells; Bayfront Cars (D300) is marked as a buyer but has no bidder yet.
@@ -30,22 +30,22 @@ INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, vin, year, make, model, 
 SELECT p.id, v.ctrl_num, v.claim_num, v.vin, v.year, v.make, v.model, v.color,
        (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = 'LKM'),
        (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id WHERE c.code = 'D100' AND o.type = 1),
-       trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '18 days', 1, 0, 0, v.pending
+       trunc(sysdate()) - interval '40 days', trunc(sysdate()) - interval '38 days', 1, 0, 0, v.pending
 FROM (VALUES
     (3701, 'SAT-3701', '1N4AL3AP8JC370101', 2018, 'NISSAN', 'ALTIMA', 'GRAY', 1),
     (3702, 'SAT-3702', '5NPD84LF1KH370202', 2019, 'HYUNDAI', 'ELANTRA', 'RED', 1)
 ) AS v (ctrl_num, claim_num, vin, year, make, model, color, pending)
 JOIN pl_pool p ON p.code = 'DEMO';
 
--- Both sold at last week's sale: 3701 to the dealer's own bidder (not paid yet), 3702 to the
+-- Both sold at the sale of a month ago: 3701 to the dealer's own bidder (not paid yet), 3702 to the
 -- dismantler, who paid; 3702 is settled on both sides.
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, is_paid, sale_amount, buyer_fee, entered_date)
 SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.paid, v.amount, v.fee,
        a.the_date + v.seq_order * interval '10 minutes'
-FROM (VALUES (3701, 71, 'D100', 1800, 200, 0), (3702, 72, '5002', 1400, 150, 1)) AS v (ctrl_num, seq_order, buyer, amount, fee, paid)
+FROM (VALUES (3701, 71, 'D100', 1800, 175, 0), (3702, 72, '5002', 1400, 175, 1)) AS v (ctrl_num, seq_order, buyer, amount, fee, paid)
 JOIN pl_pool p ON p.code = 'DEMO'
-JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '7 days'
+JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '32 days'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
 JOIN pl_sale_line sl ON sl.pool_id = p.id AND sl.sale_line_prefix = 'B'
 JOIN pl_company bc ON bc.code = v.buyer AND bc.is_buyer = 1
@@ -63,7 +63,7 @@ WHERE ai.inventory_id = i.id AND i.pool_id = p.id AND i.ctrl_num IN (3701, 3702)
 
 -- Tow and seller fee of each: 1,800 - 100 = 1,700 and 1,400 - 100 = 1,300.
 INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
-SELECT i.id, v.charge_type, v.charge_name, v.amount, trunc(sysdate()) - interval '15 days'
+SELECT i.id, v.charge_type, v.charge_name, v.amount, trunc(sysdate()) - interval '35 days'
 FROM (VALUES (3701, 50, 'Tow', 60.00), (3701, 6, 'Seller Fee', 40.00), (3702, 50, 'Tow', 60.00), (3702, 6, 'Seller Fee', 40.00))
     AS v (ctrl_num, charge_type, charge_name, amount)
 JOIN pl_pool p ON p.code = 'DEMO'
@@ -106,7 +106,7 @@ FROM (VALUES
     ('Check #7301', 'VENDOR', 1, -1300.00, 'Offset Proceeds closed by the receipt', 11, 7301, 1, 1, NULL, 11),
     ('A/R Payment #7302', 'BUYER', 0, 100.00, 'Prepaid for the last sale', 1, NULL, 0, 0, NULL, -72),
     ('A/R Payment #7302', 'BUYER', 1, 100.00, 'Net Check/EFT to Seaside Auto Traders', 1, 7302, 1, 2, 'Seaside Auto Traders', 12),
-    (NULL, 'BUYER', 0, 250.00, 'Prepaid for the next sale', 2, 5120, 0, 0, NULL, -24)
+    (NULL, 'BUYER', 0, 250.00, 'Prepaid for the next sale', 1, NULL, 0, 0, NULL, -24)
 ) AS v (receipt, side, outgoing, amount, description, payment_type, num, type, auto, payee, hours)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = 'D100' AND c.name = 'Seaside Auto Traders'

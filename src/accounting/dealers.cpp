@@ -135,11 +135,6 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     updateActions();
 }
 
-int TfrmAdvancedDealerPayment::Execute(int poolId)
-{
-    return TfrmEditGrid::Execute(poolId);
-}
-
 void TfrmAdvancedDealerPayment::showEvent(QShowEvent *event)
 {
     TfrmEditGrid::showEvent(event);

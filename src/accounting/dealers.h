@@ -50,9 +50,8 @@ public:
     };
     static TDoors &Doors();
 
+    // Error boxes; tests replace them.
     std::function<void(const QString &text)> ShowError;
-
-    int Execute(int poolId) override;
 
 public Q_SLOTS:
     void VendorPayment();

@@ -1,5 +1,5 @@
 // Dealers over the demo: Seaside Auto Traders (D100) sells and buys (1,700.00 of proceeds open,
-// a 75.00 seller A/R charge, 2,000.00 due as a buyer, a 250.00 buyer prepaid), Gator Motor Sales
+// a 75.00 seller A/R charge, 1,975.00 due as a buyer, a 250.00 buyer prepaid), Gator Motor Sales
 // (D200) only sells, Bayfront Cars (D300) buys without a bidder, Public Buyers is the public
 // buyers' company. The status view figures them for the session's pool only; the status window
 // foots them, opens the payment windows by role and reads the row again afterwards. The checks
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("figures");
-        QTest::newRow("two-sided") << QStringLiteral("D100") << QStringLiteral("1 1 1700.00 75.00 0.00 2000.00 0.00 250.00");
+        QTest::newRow("two-sided") << QStringLiteral("D100") << QStringLiteral("1 1 1700.00 75.00 0.00 1975.00 0.00 250.00");
         QTest::newRow("seller only") << QStringLiteral("D200") << QStringLiteral("1 0 0.00 0.00 0.00 0.00 0.00 0.00");
         QTest::newRow("buyer without bidders") << QStringLiteral("D300") << QStringLiteral("0 1 0.00 0.00 0.00 0.00 0.00 0.00");
         QTest::newRow("insurer is no dealer") << QStringLiteral("HPM") << QStringLiteral("none");
