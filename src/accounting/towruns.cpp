@@ -81,8 +81,8 @@ QString payeesSql(const TTowRunKind &kind)
     return QStringLiteral(
                "select 0 as selected, P.id, P.name, %3 as address, P.city, P.state, P.zip, count(*) as tows, "
                "sum(T.amount) as total_tow_fee "
-               "from pkg_pl_complex_payment.internal_run_items('%1', :item, :location, "
-               "to_date(cast(:end_date as text), 'DD-MON-YYYY')) T "
+               "from pkg_pl_complex_payment.internal_run_items('%1', cast(:item as integer), cast(:location as integer), "
+               "cast(to_date(cast(:end_date as text), 'DD-MON-YYYY') as pg_catalog.date)) T "
                "join %2 P on P.id = T.payee_id "
                "where cast(:Key as integer) = session_pool_id() "
                "group by P.id, P.name, %3, P.city, P.state, P.zip "

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QFETCH(QString, endDate);
         QFETCH(QString, answer);
         const int count = processes();
-        const Posted run = post(m_clerk, kind.toLatin1().constData(), ids.contains(u'%') ? ids.arg(m_polk).arg(m_bay) : ids, 0, start, 0,
+        const Posted run = post(m_clerk, kind.toLatin1().constData(), QString(ids).replace(QStringLiteral("%1"), QString::number(m_polk)).replace(QStringLiteral("%2"), QString::number(m_bay)), 0, start, 0,
                                 endDate);
         QCOMPARE(run.result, answer);
         QCOMPARE(run.process, 0);
@@ -388,7 +388,7 @@ private Q_SLOTS:
             firstNames = column(window.adsMaster, "name");
             allFooter = window.lblTotals->text();
             window.cmbLocation->setCurrentIndex(window.cmbLocation->findData(network));
-            emit window.cmbLocation->activated(window.cmbLocation->currentIndex());
+            Q_EMIT window.cmbLocation->activated(window.cmbLocation->currentIndex());
             networkNames = column(window.adsMaster, "name");
             selectedAfterFilter = window.SelectedCount;
             window.gridVendors->selectAll();
@@ -447,7 +447,7 @@ private Q_SLOTS:
             for (int i = 0; i < window.cmbLocation->count(); ++i)
                 yards << window.cmbLocation->itemText(i);
             window.cmbLocation->setCurrentIndex(window.cmbLocation->findData(m_lakeland));
-            emit window.cmbLocation->activated(window.cmbLocation->currentIndex());
+            Q_EMIT window.cmbLocation->activated(window.cmbLocation->currentIndex());
             window.gridVendors->selectAll();
             payees = column(window.adsMaster, "name");
             footer = window.lblTotals->text();
@@ -508,41 +508,44 @@ private Q_SLOTS:
         QCOMPARE(checks, (QStringList{"1201", "1202", "1200"}));
         QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 395.00"));
 
-        TfrmUndoAdvTowPayment undoWindow(nullptr, dm.get());
         QStringList asked;
-        undoWindow.Ask = [&asked](const QString &text) {
-            asked << text;
-            return true;
-        };
         bool undone = false, enabledAfter = true;
-        ModalWatcher watcher(QMessageBox::Ok);
-        RunWhenShown(watcher, undoWindow, [&] {
-            QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
-            QVERIFY(undoWindow.actUndo->isEnabled());
-            QVERIFY(!undoWindow.actPrintFinalInvoice->isVisible() && !undoWindow.actEditChecks->isVisible());
-            QCoreApplication::processEvents();
-            SaveWindowShot(undoWindow, "undoadvtowpayment");
-            undone = undoWindow.UndoPaymentResults();
-            QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
-            enabledAfter = undoWindow.actUndo->isEnabled();
-            undoWindow.reject();
-        });
-        undoWindow.Execute(1);
+        {
+            TfrmUndoAdvTowPayment undoWindow(nullptr, dm.get());
+            undoWindow.Ask = [&asked](const QString &text) {
+                asked << text;
+                return true;
+            };
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, undoWindow, [&] {
+                QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
+                QVERIFY(undoWindow.actUndo->isEnabled());
+                QVERIFY(!undoWindow.actPrintFinalInvoice->isVisible() && !undoWindow.actEditChecks->isVisible());
+                QCoreApplication::processEvents();
+                SaveWindowShot(undoWindow, "undoadvtowpayment");
+                undone = undoWindow.UndoPaymentResults();
+                QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
+                enabledAfter = undoWindow.actUndo->isEnabled();
+                undoWindow.reject();
+            });
+            undoWindow.Execute(1);
+        }
         QVERIFY(undone);
         QVERIFY(!enabledAfter);
         QCOMPARE(asked, QStringList{QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Towing Process (ID: %1)?").arg(run.process)});
         QCOMPARE(marks(true), openTowing());
 
         TfrmTowChecksPrinting after(nullptr, dm.get());
-        bool printEnabled = true;
+        QString printEnabled = QStringLiteral("unknown");
         ModalWatcher second(QMessageBox::Ok);
         RunWhenShown(second, after, [&] {
             QVERIFY(after.adsMaster->Locate(QStringLiteral("id"), run.process));
-            printEnabled = after.actPrintChecks->isEnabled() || after.actCheckReport->isEnabled() || after.actUndo->isEnabled();
+            printEnabled = QStringLiteral("%1 %2 %3").arg(after.actPrintChecks->isEnabled()).arg(after.actCheckReport->isEnabled())
+                               .arg(after.actUndo->isEnabled());
             after.reject();
         });
         after.Execute(1);
-        QVERIFY(!printEnabled);
+        QCOMPARE(printEnabled, QStringLiteral("0 0 0"));
     }
 };
 
