@@ -396,11 +396,18 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
     const int process = CurrentProcess();
     if (!Ask(QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
         return false;
+    return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
+}
+
+bool TfrmAdvVendorPayments::UndoOnServer(const QString &procedure, const QString &kind)
+{
     // One server call, one transaction: the run is undone whole, or nothing changes.
     TAstaClientDataSet undo(nullptr, DataModule()->DataConnection());
-    undo.setObjectName(QStringLiteral("adsUndoAdvancePayment"));
-    undo.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
-    undo.AddParam(QStringLiteral("IPROCESS_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(process);
+    undo.setObjectName(QStringLiteral("adsUndoPaymentProcess"));
+    undo.SetStoredProcName(procedure);
+    if (!kind.isEmpty())
+        undo.AddParam(QStringLiteral("IKIND"), ParamDirection::Input, ParamType::String)->SetValue(kind);
+    undo.AddParam(QStringLiteral("IPROCESS_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CurrentProcess());
     undo.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
     QString why;
     try {

@@ -89,6 +89,10 @@ protected:
         const char *footer;
     };
     void SetDetailLists(const TDetailList &cars, const TDetailList &checks, const char *carIdField);
+    // Undoes the current process on the server (the procedure takes the kind as IKIND when one
+    // is given, the process as IPROCESS_ID, and answers ORESULT), re-reads the lists and shows a
+    // refusal; true when undone.
+    bool UndoOnServer(const QString &procedure, const QString &kind = {});
     // Shows the process list with the common columns, then the kind flags named.
     void SetProcessColumns(const QList<std::pair<QString, QString>> &flags);
     void showEvent(QShowEvent *event) override;

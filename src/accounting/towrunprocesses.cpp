@@ -152,25 +152,7 @@ bool TfrmUndoAdvTowRun::UndoPaymentResults()
     const int process = CurrentProcess();
     if (!Ask(QString::fromLatin1(Kind.undoQuestion).arg(process)))
         return false;
-    TAstaClientDataSet undo(nullptr, DataModule()->DataConnection());
-    undo.setObjectName(QStringLiteral("adsUndoInternalRun"));
-    undo.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_INTERNAL_RUN"));
-    undo.AddParam(QStringLiteral("IKIND"), ParamDirection::Input, ParamType::String)->SetValue(QString::fromLatin1(Kind.server));
-    undo.AddParam(QStringLiteral("IPROCESS_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(process);
-    undo.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
-    QString why;
-    try {
-        undo.ExecProc();
-        why = undo.ParamByName(QStringLiteral("ORESULT"))->AsString();
-    } catch (const ZException &error) {
-        why = error.message();
-    }
-    RereadAll();
-    if (!why.isEmpty()) {
-        Inform(QStringLiteral("A problem was encountered during this action: \r\n") + why);
-        return false;
-    }
-    return true;
+    return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_INTERNAL_RUN"), QString::fromLatin1(Kind.server));
 }
 
 // ---- Check printing ------------------------------------------------------------------------
