@@ -940,11 +940,9 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of dealers, and the accounting exchange.
+        // What waits: the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
-            QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
-            QStringLiteral("frmMain: Dealer Check Printing..."),
             QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
             QStringLiteral("frmTowInventory: QuickBooks Sync..."),
         };
