@@ -940,8 +940,7 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of vendors, dealers, tow companies and yards, and the
-        // accounting exchange.
+        // What waits: the payment runs of vendors, dealers, tow companies and yards.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
@@ -952,8 +951,6 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Tow Company Check Printing..."),
             QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
-            QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
-            QStringLiteral("frmTowInventory: QuickBooks Sync..."),
         };
         QCOMPARE(waiting, expected);
     }
@@ -976,6 +973,7 @@ private Q_SLOTS:
         QTest::newRow("payment processes: Edit Charges...") << 9 << "TfrmEditCharges";
         QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
         QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
+        QTest::newRow("tow tabs: QuickBooks Sync...") << 12 << "TfrmQuickBooks";
     }
 
     void doorsOpenTheirWindows()
@@ -1051,6 +1049,10 @@ private Q_SLOTS:
             [&] {
                 QVERIFY(TfrmAdvVendorPayments::Doors().ChangeHistory);
                 TfrmAdvVendorPayments::Doors().ChangeHistory(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TowDeskDoors().QuickBooksSync);
+                TowDeskDoors().QuickBooksSync(dm, nullptr, 3);
             },
         };
         doors[door]();
