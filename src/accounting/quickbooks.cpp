@@ -27,16 +27,16 @@
 
 namespace {
 
-const QString kDataSourceSetting = QStringLiteral("QB_ODBC_DATABASE");
-const QString kMoneyAccountSetting = QStringLiteral("QB_MONEY_ACCOUNT");
+const QString kQbDataSourceSetting = QStringLiteral("QB_ODBC_DATABASE");
+const QString kQbMoneyAccountSetting = QStringLiteral("QB_MONEY_ACCOUNT");
 
 // The dates of the range, as the statements read them.
-const QString kInRange = QStringLiteral(" between to_date(cast(:start_date as text),'DD-MON-YYYY') "
+const QString kQbInRange = QStringLiteral(" between to_date(cast(:start_date as text),'DD-MON-YYYY') "
                                         "and to_date(cast(:end_date as text),'DD-MON-YYYY') ");
 
 // Settled vehicles that left the lot in the range, once each: of several tow-call detail rows the
 // one holding the invoice id, else the first.
-const QString kVehiclesSql = QStringLiteral(
+const QString kQbVehiclesSql = QStringLiteral(
     "select I.id, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, upper(trim(C.name)) as customer_name, "
     "pl_get_fin_result_current(I.id) as fin_result, get_all_charges(I.id) as all_charges, get_adv_charges_paid(I.id) as pre_paids, "
     "trunc(I.offlot_date) as invoice_date, coalesce(nullif(upper(trim(D.invoice_num)), ''), 'ST' || I.ctrl_num) as invoice_num, "
@@ -46,24 +46,24 @@ const QString kVehiclesSql = QStringLiteral(
     "order by case when nullif(trim(TD.qb_invoice_id), '') is null then 1 else 0 end, TD.id limit 1) D on true "
     "join pl_orgbox O on O.id = I.filing_id join pl_company C on C.id = O.company_id "
     "where I.pool_id = :Key and I.offlot_date is not null and trunc(I.offlot_date)")
-    + kInRange
+    + kQbInRange
     + QStringLiteral("and pl_get_fin_result_current(I.id) = 0 and get_all_charges(I.id) <> 0 and get_adv_charges_paid(I.id) <> 0 "
                      "order by I.ctrl_num");
 
-const QString kChargesSql = QStringLiteral(
+const QString kQbChargesSql = QStringLiteral(
     "select trunc(C.charge_date) as date_time, C.charge_type_id, "
     "coalesce(nullif(upper(trim(C.income_acct)), ''), nullif(upper(trim(C.charge_name)), ''), 'GENARAL CHARGE') as qb_account, "
     "trim(C.comments) as qb_comment, C.amount from pl_inventory_charges C where C.inventory_id = :id and C.amount <> 0 "
     "order by trunc(C.charge_date), C.charge_type_id, upper(C.charge_name), C.id");
 
-const QString kPaymentsSql = QStringLiteral(
+const QString kQbPaymentsSql = QStringLiteral(
     "select trunc(P.the_date) as the_date, coalesce(nullif(upper(trim(T.name)), ''), 'CHECK') as payment_type, "
     "P.num as doc_number, P.description, case when coalesce(P.incoming, 0) <> 0 then P.amount else -P.amount end as amount "
     "from pl_vendor_payment P left join pl_payment_type T on T.id = P.payment_type_id "
     "where P.inventory_id = :id and P.type = 2 and P.amount <> 0 order by P.the_date, P.type, P.num, P.id");
 
 // Settled tow-call items of no vehicle cleared in the range.
-const QString kTowCallsSql = QStringLiteral(
+const QString kQbTowCallsSql = QStringLiteral(
     "select D.tow_call_id, D.id, D.year, D.make, D.model, D.color, D.vin, upper(trim(V.name)) as customer_name, "
     "S.all_charges - S.pre_paids as fin_result, S.all_charges, S.pre_paids, trunc(D.cleared_date) as invoice_date, "
     "coalesce(nullif(upper(trim(D.invoice_num)), ''), 'TC' || D.id || '@' || D.tow_call_id) as invoice_num, D.qb_invoice_id, "
@@ -73,20 +73,20 @@ const QString kTowCallsSql = QStringLiteral(
     "as all_charges, coalesce((select sum(TP.amount) from pl_tow_call_payments TP where TP.tow_call_detail_id = D.id), 0) "
     "as pre_paids) S "
     "where T.pool_id = :pool_id and coalesce(D.inventory_id, 0) = 0 and D.cleared_date is not null and trunc(D.cleared_date)")
-    + kInRange
+    + kQbInRange
     + QStringLiteral("and S.all_charges <> 0 and S.pre_paids <> 0 and S.all_charges - S.pre_paids = 0 order by 12, 13");
 
-const QString kTowCallChargesSql = QStringLiteral(
+const QString kQbTowCallChargesSql = QStringLiteral(
     "select trunc(C.the_date) as date_time, coalesce(nullif(upper(trim(C.charge_name)), ''), 'GENARAL CHARGE') as qb_account, "
     "trim(C.notes) as qb_comment, C.amount from pl_tow_call_charges C where C.tow_call_detail_id = :id and C.amount <> 0 "
     "order by C.the_date, upper(C.charge_name), C.id");
 
-const QString kTowCallPaymentsSql = QStringLiteral(
+const QString kQbTowCallPaymentsSql = QStringLiteral(
     "select trunc(P.the_date) as the_date, coalesce(nullif(upper(trim(T.name)), ''), 'CHECK') as payment_type, "
     "P.num as doc_number, P.description, P.amount from pl_tow_call_payments P left join pl_payment_type T on T.id = P.payment_type_id "
     "where P.tow_call_detail_id = :id and P.amount <> 0 order by P.the_date, P.num, P.id");
 
-const QList<TListColumn> kInvoiceColumns = {
+const QList<TListColumn> kQbInvoiceColumns = {
     {QStringLiteral("invoice_num"), QStringLiteral("Invoice #"), 12}, {QStringLiteral("invoice_date"), QStringLiteral("Invoice Date"), 11},
     {QStringLiteral("ctrl_num"), QStringLiteral("Stock #"), 8},       {QStringLiteral("year"), QStringLiteral("Year"), 5},
     {QStringLiteral("make"), QStringLiteral("Make"), 10},             {QStringLiteral("model"), QStringLiteral("Model"), 10},
@@ -95,29 +95,29 @@ const QList<TListColumn> kInvoiceColumns = {
     {QStringLiteral("all_charges"), QStringLiteral("$ Charges"), 10}, {QStringLiteral("pre_paids"), QStringLiteral("$ Payments"), 10},
     {QStringLiteral("in_qb"), QStringLiteral("Done"), 5}};
 
-const QList<TListColumn> kChargeColumns = {{QStringLiteral("date_time"), QStringLiteral("Date"), 11},
+const QList<TListColumn> kQbChargeColumns = {{QStringLiteral("date_time"), QStringLiteral("Date"), 11},
                                            {QStringLiteral("qb_account"), QStringLiteral("QB Account"), 20},
                                            {QStringLiteral("qb_comment"), QStringLiteral("QB Notes"), 24},
                                            {QStringLiteral("amount"), QStringLiteral("Amount"), 10}};
 
-const QList<TListColumn> kPaymentColumns = {{QStringLiteral("the_date"), QStringLiteral("Date"), 11},
+const QList<TListColumn> kQbPaymentColumns = {{QStringLiteral("the_date"), QStringLiteral("Date"), 11},
                                             {QStringLiteral("payment_type"), QStringLiteral("Payment Type"), 14},
                                             {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
                                             {QStringLiteral("amount"), QStringLiteral("Amount"), 10},
                                             {QStringLiteral("description"), QStringLiteral("Description"), 24}};
 
-QString text(const TAstaClientDataSet *dataSet, const char *field)
+QString qbText(const TAstaClientDataSet *dataSet, const char *field)
 {
     return dataSet->FieldByName(QLatin1String(field))->AsString();
 }
 
-qint64 integer(const TAstaClientDataSet *dataSet, const char *field)
+qint64 qbInteger(const TAstaClientDataSet *dataSet, const char *field)
 {
     return dataSet->FieldByName(QLatin1String(field))->AsInteger();
 }
 
 // A read-only grid of the dataset showing the columns, money as "#,##0.00".
-TDBGrid *listGrid(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QList<TListColumn> &columns)
+TDBGrid *qbListGrid(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QList<TListColumn> &columns)
 {
     auto *grid = Named(name, new TDBGrid(parent));
     grid->SetDataSet(dataSet);
@@ -133,29 +133,29 @@ TDBGrid *listGrid(QWidget *parent, const char *name, TAstaClientDataSet *dataSet
 }
 
 // One page: the invoices above, their lines and payments side by side below.
-struct PageGrid
+struct QbPageGrid
 {
     TDBGrid *&grid;
     const char *name;
     TAstaClientDataSet *dataSet;
 };
 
-QWidget *invoicePage(QTabWidget *pages, const char *name, PageGrid list, PageGrid lines, PageGrid payments,
+QWidget *qbInvoicePage(QTabWidget *pages, const char *name, QbPageGrid list, QbPageGrid lines, QbPageGrid payments,
                      const QList<TListColumn> &listColumns, const QString &linesTitle, const QString &paymentsTitle)
 {
     auto *page = Named(name, new QWidget(pages));
     auto *layout = new QVBoxLayout(page);
     auto *split = new QSplitter(Qt::Vertical, page);
-    list.grid = listGrid(split, list.name, list.dataSet, listColumns);
+    list.grid = qbListGrid(split, list.name, list.dataSet, listColumns);
     auto *below = new QSplitter(Qt::Horizontal, split);
-    const auto box = [below](const QString &title, PageGrid part, const QList<TListColumn> &columns) {
+    const auto box = [below](const QString &title, QbPageGrid part, const QList<TListColumn> &columns) {
         auto *group = new QGroupBox(title, below);
         auto *inner = new QVBoxLayout(group);
-        part.grid = listGrid(group, part.name, part.dataSet, columns);
+        part.grid = qbListGrid(group, part.name, part.dataSet, columns);
         inner->addWidget(part.grid);
     };
-    box(linesTitle, lines, kChargeColumns);
-    box(paymentsTitle, payments, kPaymentColumns);
+    box(linesTitle, lines, kQbChargeColumns);
+    box(paymentsTitle, payments, kQbPaymentColumns);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split);
@@ -163,12 +163,12 @@ QWidget *invoicePage(QTabWidget *pages, const char *name, PageGrid list, PageGri
 }
 
 // The wait cursor for as long as the object lives.
-struct WaitCursor
+struct QbWaitCursor
 {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    QbWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~QbWaitCursor() { QApplication::restoreOverrideCursor(); }
+    QbWaitCursor(const QbWaitCursor &) = delete;
+    QbWaitCursor &operator=(const QbWaitCursor &) = delete;
 };
 
 } // namespace
@@ -190,13 +190,13 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmQuickBooks"));
     setWindowTitle(QStringLiteral("QuickBooks Import (ODBC QB Driver must be installed)"));
     resize(1100, 720);
-    adsMaster->SetSQL(kVehiclesSql);
+    adsMaster->SetSQL(kQbVehiclesSql);
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
-    adsCharges->SetSQL(kChargesSql);
-    adsPayments->SetSQL(kPaymentsSql);
-    adsTowCalls->SetSQL(kTowCallsSql);
-    adsTowCallCharges->SetSQL(kTowCallChargesSql);
-    adsTowCallPayments->SetSQL(kTowCallPaymentsSql);
+    adsCharges->SetSQL(kQbChargesSql);
+    adsPayments->SetSQL(kQbPaymentsSql);
+    adsTowCalls->SetSQL(kQbTowCallsSql);
+    adsTowCallCharges->SetSQL(kQbTowCallChargesSql);
+    adsTowCallPayments->SetSQL(kQbTowCallPaymentsSql);
 
     auto *client = new QVBoxLayout(pnlClient);
     // The range of the invoices.
@@ -218,12 +218,12 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     client->addWidget(params);
 
     pgcInvoices = Named("pgcInvoices", new QTabWidget(pnlClient));
-    QList<TListColumn> towCallColumns = kInvoiceColumns;
+    QList<TListColumn> towCallColumns = kQbInvoiceColumns;
     towCallColumns[2] = {QStringLiteral("tow_call_id"), QStringLiteral("Tow Call #"), 8};
-    tshInventory = invoicePage(pgcInvoices, "tshInventory", {gridInventory, "gridInventory", adsMaster},
-                               {gridCharges, "gridCharges", adsCharges}, {gridPayments, "gridPayments", adsPayments}, kInvoiceColumns,
+    tshInventory = qbInvoicePage(pgcInvoices, "tshInventory", {gridInventory, "gridInventory", adsMaster},
+                               {gridCharges, "gridCharges", adsCharges}, {gridPayments, "gridPayments", adsPayments}, kQbInvoiceColumns,
                                QStringLiteral("Inventory Charges"), QStringLiteral("Inventory Payments"));
-    tshTowCalls = invoicePage(pgcInvoices, "tshTowCalls", {gridTowCalls, "gridTowCalls", adsTowCalls},
+    tshTowCalls = qbInvoicePage(pgcInvoices, "tshTowCalls", {gridTowCalls, "gridTowCalls", adsTowCalls},
                               {gridTowCallCharges, "gridTowCallCharges", adsTowCallCharges},
                               {gridTowCallPayments, "gridTowCallPayments", adsTowCallPayments}, towCallColumns,
                               QStringLiteral("Tow Call Charges"), QStringLiteral("Tow Call Payments"));
@@ -273,13 +273,13 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     actEditTowCall = Named("actEditTowCall", new QAction(QStringLiteral("Edit Tow Call..."), this));
     connect(actEditCar, &QAction::triggered, this, [this] {
         if (DataModule() && Doors().EditCar && !adsMaster->IsEmpty()) {
-            Doors().EditCar(*DataModule(), this, integer(adsMaster, "id"));
+            Doors().EditCar(*DataModule(), this, qbInteger(adsMaster, "id"));
             Refresh();
         }
     });
     connect(actEditTowCall, &QAction::triggered, this, [this] {
         if (DataModule() && Doors().EditTowCall && !adsTowCalls->IsEmpty()) {
-            Doors().EditTowCall(*DataModule(), this, integer(adsTowCalls, "tow_call_id"));
+            Doors().EditTowCall(*DataModule(), this, qbInteger(adsTowCalls, "tow_call_id"));
             RefreshTowCalls();
         }
     });
@@ -303,6 +303,7 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
         return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     ShowError = [this](const QString &message) { QMessageBox::critical(this, QStringLiteral("Error"), message); };
+    LastInsertIdSql = OpenAppIniFile()->value(QStringLiteral("QuickBooks/LastInsertIdSQL"), QbStatements::DefaultLastInsertId).toString();
     updateActions();
 }
 
@@ -316,8 +317,8 @@ void TfrmQuickBooks::LoadData()
 {
     // Every showing starts from the saved settings, empty when none is saved.
     if (TdmMain *dm = DataModule()) {
-        edOdbcDatabase->setText(dm->GetUserSetting(kDataSourceSetting));
-        edMoneyAccount->setText(dm->GetUserSetting(kMoneyAccountSetting));
+        edOdbcDatabase->setText(dm->GetUserSetting(kQbDataSourceSetting));
+        edMoneyAccount->setText(dm->GetUserSetting(kQbMoneyAccountSetting));
     }
     setStatus(QString());
     Refresh();
@@ -367,7 +368,7 @@ void TfrmQuickBooks::RefreshTowCalls()
 
 void TfrmQuickBooks::readVehicleDetails()
 {
-    const qint64 id = adsMaster->Active() && !adsMaster->IsEmpty() ? integer(adsMaster, "id") : 0;
+    const qint64 id = adsMaster->Active() && !adsMaster->IsEmpty() ? qbInteger(adsMaster, "id") : 0;
     for (TAstaClientDataSet *set : {adsCharges, adsPayments}) {
         set->Close();
         if (TdmMain *dm = DataModule())
@@ -380,7 +381,7 @@ void TfrmQuickBooks::readVehicleDetails()
 
 void TfrmQuickBooks::readTowCallDetails()
 {
-    const qint64 id = adsTowCalls->Active() && !adsTowCalls->IsEmpty() ? integer(adsTowCalls, "id") : 0;
+    const qint64 id = adsTowCalls->Active() && !adsTowCalls->IsEmpty() ? qbInteger(adsTowCalls, "id") : 0;
     for (TAstaClientDataSet *set : {adsTowCallCharges, adsTowCallPayments}) {
         set->Close();
         if (TdmMain *dm = DataModule())
@@ -427,16 +428,16 @@ TQbInvoice TfrmQuickBooks::currentInvoice(bool towCall) const
     const TAstaClientDataSet *lines = towCall ? adsTowCallCharges : adsCharges;
     const TAstaClientDataSet *payments = towCall ? adsTowCallPayments : adsPayments;
     TQbInvoice invoice;
-    invoice.customer = text(list, "customer_name");
-    invoice.number = text(list, "invoice_num");
+    invoice.customer = qbText(list, "customer_name");
+    invoice.number = qbText(list, "invoice_num");
     const QString vehicle = QStringLiteral(": %1 %2 %3 %4, VIN: %5")
-                                .arg(text(list, "year"), text(list, "make"), text(list, "model"), text(list, "color"), text(list, "vin"));
+                                .arg(qbText(list, "year"), qbText(list, "make"), qbText(list, "model"), qbText(list, "color"), qbText(list, "vin"));
     if (towCall) {
-        const QString call = QString::number(integer(list, "tow_call_id"));
+        const QString call = QString::number(qbInteger(list, "tow_call_id"));
         invoice.lineMemo = QStringLiteral("For TowCall #") + call + vehicle;
         invoice.paymentMemo = QStringLiteral("For Tow Call #") + call + vehicle;
     } else {
-        invoice.lineMemo = QStringLiteral("For Stock #") + QString::number(integer(list, "ctrl_num")) + vehicle;
+        invoice.lineMemo = QStringLiteral("For Stock #") + QString::number(qbInteger(list, "ctrl_num")) + vehicle;
         invoice.paymentMemo = invoice.lineMemo;
     }
     if (lines->Active()) {
@@ -468,10 +469,10 @@ void TfrmQuickBooks::sendList(TQbExchange &exchange, bool towCall, QList<QPair<q
     list->First();
     while (!list->Eof()) {
         ++n;
-        const QString prefix = towCall ? QStringLiteral("Importing %1 of %2: Tow Call #%3").arg(n).arg(count).arg(integer(list, "tow_call_id"))
-                                       : QStringLiteral("Importing %1 of %2: Stock #%3").arg(n).arg(count).arg(integer(list, "ctrl_num"));
+        const QString prefix = towCall ? QStringLiteral("Importing %1 of %2: Tow Call #%3").arg(n).arg(count).arg(qbInteger(list, "tow_call_id"))
+                                       : QStringLiteral("Importing %1 of %2: Stock #%3").arg(n).arg(count).arg(qbInteger(list, "ctrl_num"));
         setStatus(prefix);
-        if (integer(list, "in_qb") == 1) {
+        if (qbInteger(list, "in_qb") == 1) {
             setStatus(prefix + QStringLiteral(" skipping"));
         } else {
             const TQbExchange::Result sent = exchange.Send(currentInvoice(towCall), prefix);
@@ -480,7 +481,7 @@ void TfrmQuickBooks::sendList(TQbExchange &exchange, bool towCall, QList<QPair<q
             // Only an invoice whose lines and payments all went is marked sent; the others go
             // again on the next run, which finds the invoice by its number and sends what is missing.
             if (sent.complete && !sent.id.isEmpty())
-                writeBack << qMakePair(integer(list, towCall ? "id" : "tow_call_id"), sent.id);
+                writeBack << qMakePair(qbInteger(list, towCall ? "id" : "tow_call_id"), sent.id);
         }
         list->Next();
         repaint();
@@ -495,11 +496,11 @@ void TfrmQuickBooks::RunImport()
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    WaitCursor wait;
+    QbWaitCursor wait;
     const QString dataSource = edOdbcDatabase->text().trimmed();
     const QString moneyAccount = edMoneyAccount->text().trimmed();
-    dm->SetUserSetting(kDataSourceSetting, dataSource);
-    dm->SetUserSetting(kMoneyAccountSetting, moneyAccount);
+    dm->SetUserSetting(kQbDataSourceSetting, dataSource);
+    dm->SetUserSetting(kQbMoneyAccountSetting, moneyAccount);
     if (!Confirm(QStringLiteral("Are You Sure You Want To Run QuickBooks Import?")))
         return;
     m_running = true;
@@ -514,7 +515,7 @@ void TfrmQuickBooks::RunImport()
     setStatus(QStringLiteral("Connecting to QuickBooks \"%1\"...").arg(dataSource));
 
     TQbExchange exchange;
-    exchange.LastInsertIdSql = OpenAppIniFile()->value(QStringLiteral("QuickBooks/LastInsertIdSQL"), QbStatements::DefaultLastInsertId).toString();
+    exchange.LastInsertIdSql = LastInsertIdSql;
     exchange.MoneyAccount = moneyAccount;
     exchange.Day = QDate::currentDate();
     exchange.OnStatus = [this](const QString &status) { setStatus(status); };

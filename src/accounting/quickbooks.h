@@ -48,6 +48,9 @@ public:
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text)> ShowError;
     int RowPauseMs = 500;
+    // The statement that answers the package's last invoice id: the program INI's
+    // [QuickBooks] LastInsertIdSQL, else the package's own.
+    QString LastInsertIdSql;
 
     // What the last run sent and wrote back.
     struct TRunTotals

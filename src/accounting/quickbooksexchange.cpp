@@ -1,6 +1,9 @@
 #include "accounting/quickbooksexchange.h"
 
+#include <algorithm>
+
 #include <QAtomicInt>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>

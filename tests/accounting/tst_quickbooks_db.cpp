@@ -9,6 +9,7 @@
 #include "accounting/quickbooks.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -105,6 +106,7 @@ class TestQuickBooksDb : public QObject
         w->dm->DataAccessEnabled = true;
         w->window = std::make_unique<TfrmQuickBooks>(nullptr, w->dm.get());
         w->window->RowPauseMs = 0;
+        w->window->LastInsertIdSql = QStringLiteral("SELECT lastinsertid FROM sp_lastinsertid('InvoiceLine')");
         w->window->Confirm = [](const QString &) { return true; };
         w->window->ShowError = [raw = w.get()](const QString &text) { raw->errors << text; };
         w->window->ExecuteModeless(w->pool, false);
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        SetAppName(QStringLiteral("Zelto"));
         const QString drivers = qEnvironmentVariable("ZELTO_PGTEST_DIR") + QStringLiteral("/odbc");
         if (!QFile::exists(drivers + QStringLiteral("/odbcinst.ini")))
             QSKIP("the accounting stand-in's data source is not set up (odbc-postgresql, scripts/pgtest)");
@@ -134,7 +137,7 @@ private Q_SLOTS:
         invoice.lineMemo = QStringLiteral("For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X");
         invoice.paymentMemo = invoice.lineMemo;
         const TQbInvoice::Line line{QStringLiteral("GENARAL CHARGE"), QStringLiteral("it's"), Money::fromUnits(1234567)};
-        const TQbInvoice::Payment out{QStringLiteral("CHECK"), QStringLiteral("5522"), Money::fromUnits(-500050)};
+        const TQbInvoice::Payment out{QStringLiteral("CHECK"), QStringLiteral("5522"), Money::fromUnits(-500100)};
         const QDate day(2026, 12, 15);
         QTest::newRow("quote doubled") << QbStatements::Quote(QStringLiteral("a'b''c")) << QStringLiteral("'a''b''''c'");
         QTest::newRow("amount to cents") << QbStatements::Amount(Money::fromUnits(1234567)) << QStringLiteral("123.46");
@@ -145,7 +148,7 @@ private Q_SLOTS:
                               "\"InvoiceLineDesc\", \"InvoiceLineRate\",\"InvoiceLineAmount\",\"Memo\",\"TxnDate\", \"FQSaveToCache\") "
                               "VALUES ('O''NEIL TOWING','ST1001','GENARAL CHARGE','it''s',123.46,123.46,"
                               "'For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X',{d '2026-12-15'},1)");
-        QTest::newRow("last line saves") << QbStatements::InvoiceLine(invoice, line, day, true).right(21)
+        QTest::newRow("last line saves") << QbStatements::InvoiceLine(invoice, line, day, true).right(19)
                                          << QStringLiteral("{d '2026-12-15'},0)");
         QTest::newRow("payment out")
             << QbStatements::PaymentLine(invoice, out, QStringLiteral(" BANK "), QStringLiteral("INV-7"), day)
@@ -217,10 +220,11 @@ private Q_SLOTS:
         QCOMPARE(w->window->LastRun.invoices, 3);
         QCOMPARE(w->window->LastRun.writtenBack, 3);
 
-        // Three charges: two lines to the cache, the last saves the invoice, each on its account.
+        // Three charges in the order of day, type and name: two lines to the cache, the last
+        // saves the invoice, each on its account (the nameless one on the general item).
         const QString lines = QStringLiteral("SELECT string_agg(\"InvoiceLineItemRefFullName\" || '=' || \"InvoiceLineAmount\" || '/' || "
                                              "\"FQSaveToCache\", ', ' ORDER BY \"LineID\") FROM \"InvoiceLine\" WHERE \"RefNumber\" = '%1'");
-        QCOMPARE(w->qbText(lines.arg(first)), QStringLiteral("4010 TOW INCOME=125.00/1, STORAGE=60.00/1, GENARAL CHARGE=15.00/0"));
+        QCOMPARE(w->qbText(lines.arg(first)), QStringLiteral("GENARAL CHARGE=15.00/1, STORAGE=60.00/1, 4010 TOW INCOME=125.00/0"));
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(DISTINCT \"TxnID\") FROM \"InvoiceLine\" WHERE \"RefNumber\" = '%1'").arg(first)), 1);
         QCOMPARE(w->qbText(QStringLiteral("SELECT string_agg(DISTINCT \"CustomerRefFullName\" || '|' || \"Memo\" || '|' || "
                                           "(\"TxnDate\" = current_date), ';') FROM \"InvoiceLine\" WHERE \"RefNumber\" = '%1'")
@@ -239,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\" WHERE \"RefNumber\" = 'ST%1'").arg(w->stock("QB-6103"))), 0);
         QCOMPARE(w->invoiceOf("QB-6103"), QStringLiteral("INV-DEMO-0901"));
         // The tow-call item: its own memo texts for lines and payment.
-        QCOMPARE(w->qbText(lines.arg(QStringLiteral("WINCH-2201"))), QStringLiteral("WINCH=45.00/1, LABOR=30.00/0"));
+        QCOMPARE(w->qbText(lines.arg(QStringLiteral("WINCH-2201"))), QStringLiteral("LABOR=30.00/1, WINCH=45.00/0"));
         const QString call = w->db->value(QStringLiteral("SELECT id FROM quendrix.pl_tow_call WHERE call_desc = 'Accounting exchange'")).toString();
         QCOMPARE(w->qbText(QStringLiteral("SELECT max(\"Memo\") FROM \"InvoiceLine\" WHERE \"RefNumber\" = 'WINCH-2201'")),
                  QStringLiteral("For TowCall #%1: 2012 DODGE RAM 1500 BLACK, VIN: 1C6RD7KT4CS704567").arg(call));
