@@ -1,12 +1,12 @@
 -- Demo: invoices waiting for the accounting package (the "QuickBooks Sync..." of the tow tabs):
--- three settled vehicles that left the lot today, towed in on one call (one with three charges,
+-- three settled vehicles that left the lot today and are closed, towed in on one call (one with three charges,
 -- one naming no account, and a vendor payment out besides the one in; one with a single charge;
 -- one sent before), a cleared tow-call item of no vehicle, and the data source and money account
 -- the administrator and the clerk send with.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, vin, year, make, model, color, location_id, filing_id, adjuster_id,
-                          created_date, call_date, pickup_date, moved_to_lot_date, offlot_date, fin_result, license_plate_num,
+                          created_date, call_date, pickup_date, moved_to_lot_date, offlot_date, closed_date, fin_result, license_plate_num,
                           license_plate_state, action_pending, not_vehicle, web_created)
 SELECT p.id, p.ctrl_num + v.n, v.claim_num, v.vin, v.year, v.make, v.model, v.color, l.id,
        (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
@@ -14,7 +14,8 @@ SELECT p.id, p.ctrl_num + v.n, v.claim_num, v.vin, v.year, v.make, v.model, v.co
        (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
         WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 3),
        trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '19 days',
-       trunc(sysdate()) - interval '19 days', trunc(sysdate()) + interval '9 hours', 0, v.plate, 'FL', 0, 0, 0
+       trunc(sysdate()) - interval '19 days', trunc(sysdate()) + interval '9 hours', trunc(sysdate()) + interval '9 hours', 0,
+       v.plate, 'FL', 0, 0, 0
 FROM (VALUES
     (1, 'QB-6101', '2T1BURHE5FC701234', 2015, 'TOYOTA', 'COROLLA', 'SILVER', 'QBA101'),
     (2, 'QB-6102', '1FADP3F20FL702345', 2015, 'FORD', 'FOCUS', 'BLUE', 'QBA102'),
@@ -23,9 +24,9 @@ FROM (VALUES
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_location l ON l.pool_id = p.id AND l.short_name = 'LKM';
 
-UPDATE pl_pool p
-SET ctrl_num = (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id)
-WHERE p.code = 'DEMO';
+-- The pool's last stock number is the third of them (other demo vehicles carry numbers of
+-- their own far above it).
+UPDATE pl_pool p SET ctrl_num = ctrl_num + 3 WHERE p.code = 'DEMO';
 
 INSERT INTO pl_tow_call (pool_id, vendor_id, call_type, call_desc, requested_by, received_by, received_date,
                          created_date_local, cleared_date)

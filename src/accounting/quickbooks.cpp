@@ -95,12 +95,12 @@ const QList<TListColumn> kQbInvoiceColumns = {
     {QStringLiteral("all_charges"), QStringLiteral("$ Charges"), 10}, {QStringLiteral("pre_paids"), QStringLiteral("$ Payments"), 10},
     {QStringLiteral("in_qb"), QStringLiteral("Done"), 5}};
 
-const QList<TListColumn> kQbChargeColumns = {{QStringLiteral("date_time"), QStringLiteral("Date"), 11},
+const QList<TListColumn> kQbChargeColumns = {{QStringLiteral("date_time"), QStringLiteral("Date"), 13},
                                            {QStringLiteral("qb_account"), QStringLiteral("QB Account"), 20},
                                            {QStringLiteral("qb_comment"), QStringLiteral("QB Notes"), 24},
                                            {QStringLiteral("amount"), QStringLiteral("Amount"), 10}};
 
-const QList<TListColumn> kQbPaymentColumns = {{QStringLiteral("the_date"), QStringLiteral("Date"), 11},
+const QList<TListColumn> kQbPaymentColumns = {{QStringLiteral("the_date"), QStringLiteral("Date"), 13},
                                             {QStringLiteral("payment_type"), QStringLiteral("Payment Type"), 14},
                                             {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
                                             {QStringLiteral("amount"), QStringLiteral("Amount"), 10},
