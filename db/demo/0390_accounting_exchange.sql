@@ -80,14 +80,15 @@ FROM (VALUES
 JOIN pl_inventory i ON i.claim_num = v.claim_num
 JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO';
 
--- The vendor's advance prepaids: on the first vehicle a check in and a refund out.
+-- The vendor's advance prepaids, paid in cash at the release (so the check registers keep their
+-- own demo checks); on the first vehicle a refund by check besides.
 INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, payment_type_id)
 SELECT i.id, p.id, v.incoming, v.amount, v.description, trunc(sysdate()) - interval '2 days', 2, v.num, v.kind
 FROM (VALUES
-    ('QB-6101', 1, 250.00, 'Release fee', '5521', 2),
+    ('QB-6101', 1, 250.00, 'Release fee', '5521', 1),
     ('QB-6101', 0, 50.00, 'Overpayment refund', '5522', 2),
     ('QB-6102', 1, 80.00, 'Release fee', '5530', 1),
-    ('QB-6103', 1, 40.00, 'Release fee', '5540', 2)
+    ('QB-6103', 1, 40.00, 'Release fee', '5540', 1)
 ) AS v (claim_num, incoming, amount, description, num, kind)
 JOIN pl_inventory i ON i.claim_num = v.claim_num
 JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO';

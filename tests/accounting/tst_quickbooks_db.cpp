@@ -237,7 +237,7 @@ private Q_SLOTS:
                                           "FROM \"ReceivePaymentLine\" p JOIN \"Invoice\" i ON i.\"TxnID\" = p.\"AppliedToTxnTxnID\" "
                                           "WHERE i.\"RefNumber\" = '%1'")
                                .arg(first)),
-                 QStringLiteral("5521 CHECK 250.00 CASH & CASH EQUIVALENTS, 5522 CHECK -50.00 CASH & CASH EQUIVALENTS"));
+                 QStringLiteral("5521 CASH 250.00 CASH & CASH EQUIVALENTS, 5522 CHECK -50.00 CASH & CASH EQUIVALENTS"));
         QCOMPARE(w->qbText(lines.arg(QStringLiteral("ST%1").arg(w->stock("QB-6102")))), QStringLiteral("STORAGE=80.00/0"));
         // The row sent before is skipped.
         QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"InvoiceLine\" WHERE \"RefNumber\" = 'ST%1'").arg(w->stock("QB-6103"))), 0);
