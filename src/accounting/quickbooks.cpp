@@ -368,21 +368,18 @@ void TfrmQuickBooks::RefreshTowCalls()
 
 void TfrmQuickBooks::readVehicleDetails()
 {
-    const qint64 id = adsMaster->Active() && !adsMaster->IsEmpty() ? qbInteger(adsMaster, "id") : 0;
-    for (TAstaClientDataSet *set : {adsCharges, adsPayments}) {
-        set->Close();
-        if (TdmMain *dm = DataModule())
-            set->SetConnection(dm->DataConnection());
-        set->ParamByName(QStringLiteral("id"))->SetValue(id);
-        if (id > 0)
-            set->Open();
-    }
+    readDetails(adsMaster, {adsCharges, adsPayments});
 }
 
 void TfrmQuickBooks::readTowCallDetails()
 {
-    const qint64 id = adsTowCalls->Active() && !adsTowCalls->IsEmpty() ? qbInteger(adsTowCalls, "id") : 0;
-    for (TAstaClientDataSet *set : {adsTowCallCharges, adsTowCallPayments}) {
+    readDetails(adsTowCalls, {adsTowCallCharges, adsTowCallPayments});
+}
+
+void TfrmQuickBooks::readDetails(TAstaClientDataSet *list, std::initializer_list<TAstaClientDataSet *> details)
+{
+    const qint64 id = list->Active() && !list->IsEmpty() ? qbInteger(list, "id") : 0;
+    for (TAstaClientDataSet *set : details) {
         set->Close();
         if (TdmMain *dm = DataModule())
             set->SetConnection(dm->DataConnection());

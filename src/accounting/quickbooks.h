@@ -4,6 +4,7 @@
 #include "frame/bases/editdata.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QDateEdit;
@@ -73,6 +74,8 @@ private:
     void setStatus(const QString &text);
     void readVehicleDetails();
     void readTowCallDetails();
+    // Re-reads the lines and payments of the list's current row (none without a row).
+    void readDetails(TAstaClientDataSet *list, std::initializer_list<TAstaClientDataSet *> details);
     void updateActions();
     // The invoice of the current row of the vehicles (or tow calls) with its detail rows.
     TQbInvoice currentInvoice(bool towCall) const;
