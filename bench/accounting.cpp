@@ -1,13 +1,17 @@
 // The Accounting tab over a month of 100,000 settled vehicles in the demo pool (each sold this
 // month with its buyer fee, a tow charge and its vendor's proceeds payment): "Create ALL Data..."
-// as a privileged user's session, then the tab's "Current Month Data" list read whole by a
-// clerk's session, as the tab reads it. Ends with "accounting: create N s, list M ms".
+// as a privileged user's session, then the tab's "Current Month Data" picked by a clerk's
+// session in the tab itself (its first rows and the server's count), and the whole period read
+// as a print or "Show All Rows" reads it. Ends with "accounting: create N s, list M ms".
+#include "accounting/accountingtab.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "poolbench.h"
 #include "sqlconnection.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMenu>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,7 +19,8 @@ using namespace PoolBench;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Name() = "accounting";
     constexpr int kVehicles = 100000;
     TestDb db;
@@ -57,22 +62,39 @@ int main(int argc, char **argv)
     const int rows = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(pool)).toInt();
     say(QStringLiteral("create ALL data: %1 journal rows, %2 ms").arg(rows).arg(create));
 
-    // "Current Month Data", read whole as the tab's list reads it.
+    // "Current Month Data" in the tab: its first rows, counted on the server.
     const QString list = QStringLiteral("select * from v_pl_accounting where (pool_id = %1) and (trunc(period)=(select max(trunc(period)) "
                                         "from pl_accounting where pool_id=%1) ) order by id")
                              .arg(pool);
     QSqlDatabase clerk = db.openSession(QStringLiteral("bench-clerk"), QStringLiteral("zelto_session_user"), pool, false);
     if (!clerk.isOpen())
         fail(QStringLiteral("no clerk's session"));
-    SqlConnection connection(clerk);
-    int listed = 0;
-    const qint64 read = timed([&] {
-        TAstaClientDataSet journal(nullptr, &connection);
-        journal.SetSQL(list);
-        journal.Open();
-        listed = journal.RecordCount();
-    });
-    say(QStringLiteral("current month list: %1 rows, %2 ms (psql %3 ms)").arg(listed).arg(read).arg(psqlMs(db, list)));
+    OfflineDataModule<SqlConnection> dm(clerk);
+    UsePool(dm, pool);
+    TfrmAccounting tab;
+    tab.SetDataModule(&dm);
+    tab.FormActivate(); // "No Data Selected"
+    QAction *currentMonth = nullptr;
+    for (QAction *a : tab.popSubFilter->actions())
+        if (a->text() == QLatin1String("Current Month Data"))
+            currentMonth = a;
+    if (!currentMonth)
+        fail(QStringLiteral("no \"Current Month Data\""));
+    const qint64 read = timed([&] { currentMonth->trigger(); });
+    if (!tab.ShowsFirstRowsOnly() || tab.ServerRowCount() != rows)
+        fail(QStringLiteral("the tab shows %1 rows of %2, the journal holds %3").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(rows));
+    say(QStringLiteral("current month list: first %1 of %2 rows, %3 ms (median of three)").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(read));
+
+    // Every row, as a print of the grid or "Show All Rows" reads them.
+    // Once: a second "Show All Rows" has nothing left to read.
+    QElapsedTimer wholeTimer;
+    wholeTimer.start();
+    tab.ShowAllRows();
+    const qint64 whole = wholeTimer.elapsed();
+    if (tab.adsMaster->RecordCount() != rows)
+        fail(QStringLiteral("all rows: %1 of %2").arg(tab.adsMaster->RecordCount()).arg(rows));
+    say(QStringLiteral("current month, every row: %1 rows, %2 ms").arg(rows).arg(whole));
+    say(QStringLiteral("the same rows through psql: %1 ms").arg(psqlMs(db, list)));
     say(QStringLiteral("accounting: create %1 s, list %2 ms").arg(double(create) / 1000.0, 0, 'f', 1).arg(read));
     return 0;
 }

@@ -13,7 +13,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <array>
 
 using namespace PoolBench;
 
@@ -69,15 +72,24 @@ int main(int argc, char **argv)
             .replace(QStringLiteral(":end_date"), u'\'' + end + u'\'');
     };
 
+    // The CPU of the session's server process and of this one, per run, beside the wall time.
+    QSqlQuery backend(session);
+    const qint64 backendPid = backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next() ? backend.value(0).toLongLong() : 0;
+    const auto cpuOf = [&](const std::function<void()> &run) {
+        const qint64 server = ProcessCpuMs(backendPid);
+        const qint64 own = OwnCpuMs();
+        const qint64 wall = timed(run);
+        return std::array<qint64, 3>{wall, (ProcessCpuMs(backendPid) - server) / kRuns, (OwnCpuMs() - own) / kRuns};
+    };
+    const QString cpuText = QStringLiteral("%1 ms (%2 bytes; CPU per run: server %3 ms, client %4 ms), psql %5 ms");
     target = dir.filePath(QStringLiteral("CSUSSALV"));
-    const qint64 iso = timed([&] { files.ExportIsoData(params); });
-    say(QStringLiteral("iso file: %1 ms (%2 bytes), psql %3 ms").arg(iso).arg(QFileInfo(target).size()).arg(psqlMs(db, asSession + bound(IsoQuery()))));
+    const auto iso = cpuOf([&] { files.ExportIsoData(params); });
+    say(QStringLiteral("iso file: ") + cpuText.arg(iso[0]).arg(QFileInfo(target).size()).arg(iso[1]).arg(iso[2])
+                                           .arg(psqlMs(db, asSession + bound(IsoQuery()))));
     target = dir.filePath(QStringLiteral("WholesaleReport.txt"));
-    const qint64 wholesale = timed([&] { files.ExportWholesaleReport(params); });
-    say(QStringLiteral("wholesale file: %1 ms (%2 bytes), psql %3 ms")
-            .arg(wholesale)
-            .arg(QFileInfo(target).size())
-            .arg(psqlMs(db, asSession + bound(WholesaleQuery()))));
-    say(QStringLiteral("partner-files: %1 s for %2 records").arg(double(iso + wholesale) / 1000.0, 0, 'f', 1).arg(sold));
+    const auto wholesale = cpuOf([&] { files.ExportWholesaleReport(params); });
+    say(QStringLiteral("wholesale file: ") + cpuText.arg(wholesale[0]).arg(QFileInfo(target).size()).arg(wholesale[1])
+                                                 .arg(wholesale[2]).arg(psqlMs(db, asSession + bound(WholesaleQuery()))));
+    say(QStringLiteral("partner-files: %1 s for %2 records").arg(double(iso[0] + wholesale[0]) / 1000.0, 0, 'f', 1).arg(sold));
     return 0;
 }

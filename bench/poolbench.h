@@ -7,6 +7,7 @@
 #include "testdb.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace PoolBench {
 
@@ -70,6 +74,29 @@ inline qint64 psqlMs(const TestDb &db, const QString &sql)
         if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
             fail(QStringLiteral("psql failed: ") + QString::fromUtf8(psql.readAllStandardError()));
     });
+}
+
+// CPU time in ms: this process's (user and system), and another process's on this machine (a
+// database backend of the test cluster, by its pid; -1 when it cannot be read). Unlike wall
+// times, these compare across loads of the shared machine.
+inline qint64 OwnCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+inline qint64 ProcessCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's closing parenthesis; user and system time are 14th and 15th.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 // The demo data; the DEMO pool's id.

@@ -3,7 +3,8 @@
 // The deposit half of the registers benchmark: 200,000 buyer payments of the pool (every other
 // one a check still at the pool), the deposit register opened, and three times the first 1,000
 // checks still waiting selected and marked deposited through the window (the server's one call
-// and the register read again). Prints the figures; returns the median mark in ms.
+// and the touched rows read again), beside the client's CPU time of a mark and of reading the
+// whole register again. Prints the figures; returns the median mark in ms.
 #include "accounting/checkregisters.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -13,6 +14,8 @@
 #include "testdatamodules.h"
 
 #include <QItemSelectionModel>
+
+#include <ctime>
 
 namespace RegistersBench {
 
@@ -56,7 +59,9 @@ inline qint64 DepositMs(TestDb &db, int pool)
 
     // Each run selects the first 1,000 checks still waiting and marks them.
     ModalWatcher watcher(QMessageBox::Yes);
-    QList<qint64> runs;
+    QList<qint64> runs, cpu;
+    // The workstation's own share: CPU time of this process, whatever the load around it.
+    const auto cpuMs = [] { return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC; };
     for (int run = 0; run < kRuns; ++run) {
         const int before = deposit.adsMaster->RecordCount();
         deposit.Grid->selectionModel()->select(
@@ -64,13 +69,24 @@ inline qint64 DepositMs(TestDb &db, int pool)
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QElapsedTimer t;
         t.start();
+        const qint64 cpuStart = cpuMs();
         const bool marked = deposit.MarkSelected();
         runs << t.elapsed();
+        cpu << cpuMs() - cpuStart;
         if (!marked || deposit.adsMaster->RecordCount() != before - kMarked)
             fail(QStringLiteral("the mark left %1 of %2 checks: %3").arg(deposit.adsMaster->RecordCount()).arg(before).arg(deposit.LastMessage));
     }
     const qint64 mark = median(runs);
-    say(QStringLiteral("mark %1 deposited, register read again: %2 ms").arg(kMarked).arg(mark));
+    say(QStringLiteral("mark %1 deposited, their rows read again: %2 ms (client cpu %3 ms)").arg(kMarked).arg(mark).arg(median(cpu)));
+    const qint64 cpuStart = cpuMs();
+    QElapsedTimer wholeTimer;
+    wholeTimer.start();
+    deposit.actRefreshGridExecute();
+    const qint64 whole = wholeTimer.elapsed();
+    say(QStringLiteral("the whole register read again (%1 checks): %2 ms (client cpu %3 ms)")
+            .arg(deposit.adsMaster->RecordCount())
+            .arg(whole)
+            .arg(cpuMs() - cpuStart));
     return mark;
 }
 

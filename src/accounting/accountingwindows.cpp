@@ -5,6 +5,7 @@
 #include "accounting/advancevendorselection.h"
 #include "accounting/caraccountingdata.h"
 #include "accounting/checkregisters.h"
+#include "accounting/dealers.h"
 #include "accounting/paymentprocesses.h"
 #include "accounting/carfloorplan.h"
 #include "accounting/deficit.h"
@@ -34,6 +35,7 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmDeficit>("TfrmDeficit");
     registry.AddTabWindow<TfrmAccounting>("TfrmAccounting");
     RegisterCheckRegisters(registry);
+    RegisterDealerWindows(registry);
     // A vehicle's floor plan payment and accounting journal, from the vehicle lists.
     TfrmChildCarData::OpenFloorPlan = [](TfrmChildCarData &list, qint64 inventoryId) {
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());

@@ -145,7 +145,10 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     auto *company = new QMenu(btnBuyerCompany);
     actEditBuyerCompany = action("actEditBuyerCompany", QStringLiteral("Edit Buyer Company..."));
     actEditBuyerBidder = action("actEditBuyerBidder", QStringLiteral("Edit Buyer Bidder..."));
+    actGetFloorPlanData = action("actGetFloorPlanData", QStringLiteral("Get Floor Plans Data..."));
     company->addActions({actEditBuyerCompany, actEditBuyerBidder});
+    company->addSeparator();
+    company->addAction(actGetFloorPlanData);
     connect(company, &QMenu::aboutToShow, this, &TBuyerDeskActions::UpdateActions);
     btnBuyerCompany->setMenu(company);
     if (bar) {
@@ -198,6 +201,10 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
         const int bidder = int(m_desk->Key.toLongLong());
         print(QStringLiteral("BuyerCompanyComplexStatement"), {QString::number(bidder)},
               [bidder] { PrintBuyerCompanyComplexStatement(bidder); });
+    });
+    connect(actGetFloorPlanData, &QAction::triggered, this, [this] {
+        if (m_desk->CompanyId() > 0)
+            m_desk->ShowFloorPlanData(m_desk->CompanyId());
     });
     connect(actEditBuyerCompany, &QAction::triggered, this, [this] {
         if (!dataModule() || m_desk->CompanyId() <= 0)
@@ -363,6 +370,8 @@ void TBuyerDeskActions::UpdateActions()
     const bool buyer = open && m_desk->adsMaster->Active() && !m_desk->adsMaster->IsEmpty();
     for (QAction *a : {actBuyerStatement, actEditBuyerCompany, actEditBuyerBidder})
         a->setEnabled(buyer);
+    // A buyer who may not pay by floor plan has no floor plan amounts to look at.
+    actGetFloorPlanData->setEnabled(buyer && !m_desk->flagSet(BuyerReceiptRules::FloorPlan));
 
     const QString willcall = textOf(m_desk->adsWillCalls, "willcall");
     const bool aCall = open && call("inventory_id") > 0;

@@ -52,7 +52,7 @@ public:
         *actPrintCalls, *actRefreshCalls;
     QAction *actPrintSoldCurrentAuction, *actPrintSoldCarAuction, *actPrintSoldSpecificAuction, *actPrintSoldOnDate,
         *actBuyerStatement;
-    QAction *actEditBuyerCompany, *actEditBuyerBidder;
+    QAction *actEditBuyerCompany, *actEditBuyerBidder, *actGetFloorPlanData;
     QAction *actAddARCharge, *actEditARCharge, *actDeleteARCharge, *actRefreshARCharges;
     QAction *actAddARPayment, *actEditARPayment, *actDeleteARPayment, *actRefreshARPayments;
 

@@ -10,6 +10,7 @@
 #include "frame/bases/notavailable.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -96,6 +97,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     , adsChecks(new TAstaClientDataSet(this))
     , adsBuyerComments(new TAstaClientDataSet(this))
     , adsOtherPoolCars(new TAstaClientDataSet(this))
+    , adsFloorPlanData(new TAstaClientDataSet(this))
 {
     setObjectName(QStringLiteral("frmBuyerPayments"));
     setWindowTitle(QStringLiteral("Buyer Payments"));
@@ -192,6 +194,15 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "and P.buyer_domain_id = (select Q.buyer_domain_id from pl_pool Q where Q.id = :pool_id) and %2 "
         "order by I.pool_id, I.sale_date")
                                  .arg(feeSum(QStringLiteral("I.")), buyerCondition("I.buyer_id")));
+    // Vehicles paid today by a floor plan company's credit that the company has not paid the
+    // yard for yet: what the cashier tells the floor plan company to expect.
+    adsFloorPlanData->setObjectName(QStringLiteral("adsFloorPlanData"));
+    adsFloorPlanData->SetSQL(QStringLiteral(
+        "select F.id, F.code, F.name, trunc(sysdate()) as paid_date, sum(I.fp_amount) as amount "
+        "from pl_inventory I join pl_company F on F.id = I.fp_company_id "
+        "where I.pool_id = :pool_id and I.fp_company_id > 0 and I.fp_paid_date is null and trunc(I.paid_date) = trunc(sysdate()) "
+        "and I.buyer_id in (select O.id from pl_orgbox O where O.company_id = :company_id) "
+        "group by F.id, F.code, F.name order by F.name"));
 
     auto *layout = new QVBoxLayout(pnlClient);
     auto *info = new QHBoxLayout;
@@ -732,6 +743,7 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     };
     editor.CreditLimit = money("display_creditlimit");
     editor.OnAccountBalance = money("display_onaccount");
+    editor.ShowFloorPlanData = [this] { ShowFloorPlanData(m_companyId); };
     const int result = RunReceiptEditor ? RunReceiptEditor(editor) : editor.Execute(QVariant(), true);
     if (result != ModalResult::Ok)
         return;
@@ -800,6 +812,36 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
             print(QStringLiteral("GatePass"), car, [car] { PrintGatePass(car, true); });
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmBuyerPayments::ShowFloorPlanData(qint64 companyId)
+{
+    adsFloorPlanData->Close();
+    adsFloorPlanData->SetConnection(adsMaster->Connection());
+    adsFloorPlanData->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
+    adsFloorPlanData->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    adsFloorPlanData->ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
+    adsFloorPlanData->ParamByName(QStringLiteral("company_id"))->SetValue(companyId);
+    try {
+        adsFloorPlanData->Open();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    // Nothing to choose: the dialog only shows the amounts.
+    TDBLookupDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgFloorPlanData"));
+    dialog.setWindowTitle(QStringLiteral("Floor Plan Data"));
+    dialog.btnOk->hide();
+    dialog.btnCancel->setText(QStringLiteral("Close"));
+    dialog.btnCancel->setDefault(true);
+    dialog.SetLookup(adsFloorPlanData, QStringLiteral("id"), QStringLiteral("name"));
+    dialog.grdLookup->ShowColumns({{QStringLiteral("paid_date"), QStringLiteral("Paid Date")},
+                                   {QStringLiteral("code"), QStringLiteral("Company #")},
+                                   {QStringLiteral("name"), QStringLiteral("Floor Plan Company Name")},
+                                   {QStringLiteral("amount"), QStringLiteral("Amount")}});
+    dialog.resize(560, 300);
+    dialog.Execute();
 }
 
 void TfrmBuyerPayments::actEditSaleDataExecute()

@@ -62,6 +62,8 @@ public:
     TDBGrid *grdComments;
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
+    // What floor plan companies owe for the company's vehicles paid today, per floor plan company.
+    TAstaClientDataSet *adsFloorPlanData;
 
     QAction *actEditSaleData;
     // The payment kinds, in the order of the "Buyer Pays By" menu's table.
@@ -98,6 +100,9 @@ public:
     // Takes a payment of the kind (1..10, -1 Cash + Check, -2 Cash + Cashiers Check, -3 complex).
     void PostBuyerPayment(int paymentKind);
     void PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection);
+    // Reads the floor plan amounts of the company's vehicles in the login pool and shows them,
+    // for reading only, in "Floor Plan Data".
+    void ShowFloorPlanData(qint64 companyId);
     // Why a receipt filter entry keeps a receipt row; "$ Amount?" with the amount given.
     void ApplyReceiptFilter(int entry, const QString &amount = QString());
 

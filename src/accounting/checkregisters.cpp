@@ -435,12 +435,71 @@ bool TfrmCheckRegister::runStep(const char *step, const QList<qint64> &ids)
     } catch (const ZException &e) {
         refusal = e.message();
     }
-    attempt([this] { actRefreshGridExecute(); });
+    // The server changes all the chosen checks or none: after a success only their rows can
+    // have changed here, and a register of a hundred thousand waiting checks need not be read
+    // again for a batch of a thousand. After a refusal everything is read again.
+    bool reread = refusal.isEmpty();
+    if (reread) {
+        try {
+            rereadRows(ids);
+        } catch (const ZException &) {
+            reread = false;
+        }
+    }
+    if (!reread)
+        attempt([this] { actRefreshGridExecute(); });
     if (refusal.isEmpty())
         return true;
     refuse(QStringLiteral("A problem was encountered during this action: ") + refusal);
     LastMessage = QStringLiteral("A problem was encountered during this action: ") + refusal;
     return false;
+}
+
+void TfrmCheckRegister::rereadRows(const QList<qint64> &ids)
+{
+    const TField *idField = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    if (!idField)
+        throw EDatabaseError(QStringLiteral("%1: no rows to read again").arg(objectName()));
+    // The register's own query (with its day), cut down to the rows the step touched.
+    TAstaClientDataSet again(nullptr, adsMaster->Connection());
+    again.SetSQL(QStringLiteral("select R.* from (%1) R where R.id = any(cast(:touched_ids as integer[]))").arg(adsMaster->ExpandedSQL()));
+    for (const TParam *param : adsMaster->Params()) {
+        TParam *copy = again.ParamByName(param->Name());
+        copy->SetDataType(param->DataType());
+        copy->SetValue(param->Value());
+    }
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    again.ParamByName(QStringLiteral("touched_ids"))->SetValue(QString(QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}')));
+    again.Open();
+    QHash<qint64, QVariantList> fresh;
+    const int columns = again.FieldCount();
+    for (int row = 0; row < again.RecordCount(); ++row) {
+        QVariantList values;
+        for (int c = 0; c < columns; ++c)
+            values << again.CellValue(row, c);
+        fresh.insert(again.CellValue(row, again.FieldByName(QStringLiteral("id"))->Index()).toLongLong(), values);
+    }
+    const QSet<qint64> touched(ids.cbegin(), ids.cend());
+    const int idColumn = idField->Index();
+    QList<int> gone;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+        const qint64 id = adsMaster->CellValue(row, idColumn).toLongLong();
+        if (!touched.contains(id))
+            continue;
+        if (const auto it = fresh.constFind(id); it != fresh.cend()) {
+            adsMaster->SetRecNo(row + 1);
+            adsMaster->ReplaceCurrentRow(*it);
+        } else {
+            gone << row;
+        }
+    }
+    // From the last row up, so that the rows still to go keep their places.
+    for (auto it = gone.crbegin(); it != gone.crend(); ++it) {
+        adsMaster->SetRecNo(*it + 1);
+        adsMaster->ForgetCurrentRow();
+    }
 }
 
 bool TfrmCheckRegister::MarkSelected()

@@ -72,6 +72,9 @@ private:
     QAction *addAction(const char *name, const QString &caption, void (TfrmCheckRegister::*run)(), bool button, bool inPopup);
     // One call of the server's register step; its refusal (or the error) shown; re-reads.
     bool runStep(const char *step, const QList<qint64> &ids);
+    // Reads the rows of these ids again through the register's query: rows it still lists are
+    // replaced, the others leave the list. Throws when the rows cannot be read.
+    void rereadRows(const QList<qint64> &ids);
     void bindDate();
     void updateActions();
     void addPaymentTypeFilters();

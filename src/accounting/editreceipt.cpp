@@ -44,7 +44,8 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     btnDelete = NamedButton(pnlClient, "btnDelete", QStringLiteral("&Delete"));
     btnCopy = NamedButton(pnlClient, "btnCopy", QStringLiteral("&Copy"));
     btnRecalc = NamedButton(pnlClient, "btnRecalc", QStringLiteral("&Recalc"));
-    for (QPushButton *b : {btnInsert, btnDelete, btnCopy, btnRecalc}) {
+    btnGetFloorPlanData = NamedButton(pnlClient, "btnGetFloorPlanData", QStringLiteral("Get Floor Plans Data..."));
+    for (QPushButton *b : {btnInsert, btnDelete, btnCopy, btnRecalc, btnGetFloorPlanData}) {
         b->setAutoDefault(false);
         top->addWidget(b);
     }
@@ -79,6 +80,10 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
         grdPayments->setCurrentCell(row, ColType);
     });
     connect(btnDelete, &QPushButton::clicked, this, &TfrmEditReceipt::deleteRow);
+    connect(btnGetFloorPlanData, &QPushButton::clicked, this, [this] {
+        if (ShowFloorPlanData)
+            ShowFloorPlanData();
+    });
     connect(btnCopy, &QPushButton::clicked, this, &TfrmEditReceipt::copyRow);
     connect(btnRecalc, &QPushButton::clicked, this, [this] {
         if (const QString refusal = rowsRefusal(); !refusal.isEmpty())
@@ -142,6 +147,7 @@ void TfrmEditReceipt::LoadData()
         AddPayment(p);
     }
     grdPayments->setColumnHidden(ColFloorPlan, PaymentKind != FloorPlan);
+    btnGetFloorPlanData->setEnabled(bool(ShowFloorPlanData) && !BlockedTypes.contains(FloorPlan));
     RecomputeTotals();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -38,6 +40,8 @@ public:
     QDate ReceiptDate() const;
     QList<BuyerReceiptRules::Payment> Payments() const;
     QString LastMessage; // the last refusal shown
+    // The desk's floor plan amounts of its buyer; unset, "Get Floor Plans Data..." stays disabled.
+    std::function<void()> ShowFloorPlanData;
 
     QDateEdit *edtDate;
     QTableWidget *grdPayments;
@@ -48,6 +52,7 @@ public:
     QPushButton *btnDelete;
     QPushButton *btnCopy;
     QPushButton *btnRecalc;
+    QPushButton *btnGetFloorPlanData;
 
     // Appends a row of the payment; the row's index.
     int AddPayment(const BuyerReceiptRules::Payment &payment);

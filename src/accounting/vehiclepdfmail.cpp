@@ -1,6 +1,10 @@
 #include "accounting/vehiclepdfmail.h"
 
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/services/combinedpdf.h"
 #include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,4 +80,34 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
     Queue.clear();
     say(QString());
     return result;
+}
+
+QList<TVehiclePdfMail> VendorReceiptVehicles(TdmMain &dataModule, qint64 receiptId)
+{
+    TAstaClientDataSet list(nullptr, dataModule.DataConnection());
+    list.SetSQL(QStringLiteral("select P.inventory_id, I.ctrl_num, C.fax, I.claim_num from pl_vendor_payment P, pl_inventory I, pl_orgbox O, "
+                               "pl_company C where P.receipt_id = :receipt_id and I.id = P.inventory_id and O.id = I.filing_id and "
+                               "C.id = O.company_id order by I.claim_num"));
+    list.ParamByName(QStringLiteral("receipt_id"))->SetValue(receiptId);
+    list.Open();
+    QList<TVehiclePdfMail> vehicles;
+    for (int row = 0; row < list.RecordCount(); ++row)
+        vehicles << TVehiclePdfMail{list.CellValue(row, 0).toLongLong(), list.CellValue(row, 1).toLongLong(), list.CellValue(row, 3).toString(),
+                                    list.CellValue(row, 2).toString()};
+    return vehicles;
+}
+
+void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule)
+{
+    mailer.Send = [](const TMailMessage &mail, QString *error) { return SendMail(mail, error); };
+    mailer.OpenFile = [](const QString &file) { ExecuteFile(file, QString(), false, 1, 0); };
+    mailer.OutputFolder = TDocConverter(nullptr).OutputFolder;
+    mailer.BuildPdf = [&mailer, dataModule](const TVehiclePdfMail &vehicle) {
+        TDocConverter converter(dataModule);
+        converter.OutputFolder = mailer.OutputFolder;
+        converter.OutputName = QString::number(vehicle.Stock);
+        return converter.BuildCarPDF(vehicle.InventoryId);
+    };
+    if (dataModule)
+        mailer.FaxSuffix = dataModule->Session.FaxSuffix;
 }

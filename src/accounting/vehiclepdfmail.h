@@ -7,6 +7,7 @@
 #include <functional>
 
 struct TMailMessage;
+class TdmMain;
 
 // Mails each vehicle's combined PDF (its final invoice with its paper documents) to the fax
 // gateway of the vehicle's vendor company: one mail per vehicle, built first into a queue, then
@@ -64,3 +65,12 @@ public:
     // the run goes on.
     TResult Run(const QList<TVehiclePdfMail> &vehicles);
 };
+
+// The vehicles a vendor receipt paid, with their vendor company's fax, by claim number; throws
+// the database's error.
+QList<TVehiclePdfMail> VendorReceiptVehicles(TdmMain &dataModule, qint64 receiptId);
+
+// Binds a mailer to the program: the data module's converter builds the PDFs into its output
+// folder, the mail client sends and the desktop opens what could not be sent; the pool's fax
+// suffix is the session's.
+void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule);

@@ -7,8 +7,6 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/services/combinedpdf.h"
-#include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
@@ -164,24 +162,14 @@ bool TVendorSettledPage::runRoutine(const QString &sql, const QList<std::pair<QS
 
 QList<TVehiclePdfMail> TVendorSettledPage::receiptVehicles(qint64 receiptId)
 {
-    QList<TVehiclePdfMail> vehicles;
     if (!m_dm)
-        return vehicles;
-    TAstaClientDataSet list(nullptr, m_dm->DataConnection());
-    list.SetSQL(QStringLiteral("select P.inventory_id, I.ctrl_num, C.fax, I.claim_num from pl_vendor_payment P, pl_inventory I, pl_orgbox O, "
-                               "pl_company C where P.receipt_id = :receipt_id and I.id = P.inventory_id and O.id = I.filing_id and "
-                               "C.id = O.company_id order by I.claim_num"));
-    list.ParamByName(QStringLiteral("receipt_id"))->SetValue(receiptId);
+        return {};
     try {
-        list.Open();
+        return VendorReceiptVehicles(*m_dm, receiptId);
     } catch (const ZException &e) {
         Inform(e.message());
-        return vehicles;
+        return {};
     }
-    for (int row = 0; row < list.RecordCount(); ++row)
-        vehicles << TVehiclePdfMail{list.CellValue(row, 0).toLongLong(), list.CellValue(row, 1).toLongLong(), list.CellValue(row, 3).toString(),
-                                    list.CellValue(row, 2).toString()};
-    return vehicles;
 }
 
 void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, const QString &status)
@@ -541,15 +529,7 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     Mailer.Ask = [this](const QString &text) { return Ask(text); };
     Mailer.Inform = [this](const QString &text) { Inform(text); };
     Mailer.Status = [this](const QString &text) { say(text); };
-    Mailer.Send = [](const TMailMessage &mail, QString *error) { return SendMail(mail, error); };
-    Mailer.OpenFile = [](const QString &file) { ExecuteFile(file, QString(), false, 1, 0); };
-    Mailer.OutputFolder = TDocConverter(nullptr).OutputFolder;
-    Mailer.BuildPdf = [this](const TVehiclePdfMail &vehicle) {
-        TDocConverter converter(Dm());
-        converter.OutputFolder = Mailer.OutputFolder;
-        converter.OutputName = QString::number(vehicle.Stock);
-        return converter.BuildCarPDF(vehicle.InventoryId);
-    };
+    BindProgramMailer(Mailer, Dm());
 
     connect(btnPrintCheck, &QPushButton::clicked, actPrintCheck, &QAction::trigger);
     connect(btnPrintCheckReceipt, &QPushButton::clicked, actPrintCheckReceipt, &QAction::trigger);

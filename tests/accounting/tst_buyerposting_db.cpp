@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -1481,6 +1482,97 @@ private Q_SLOTS:
         QVERIFY(!upkeep.actRemoveCarFromReceiptOnAR->isEnabled() && !upkeep.actRemoveCarFromReceiptOnAccount->isEnabled());
         // Reopened at the same receipt.
         QCOMPARE(desk.adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger(), r);
+    }
+
+    // "Get Floor Plans Data...": per floor plan company, what it financed today for any bidder of
+    // the company and has not paid the yard yet, in this pool only; a buyer refused floor plan
+    // payments has nothing to look up, at the desk or in the receipt editor.
+    void deskFloorPlanData()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("FPD"), 0, 2);
+        const QList<qint64> stranger = buyerCompany(QStringLiteral("FPX"), 0, 1);
+        const qint64 credit = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) SELECT "
+                                                "vendor_domain_id, 'AC', 'Auto Credit', 9 FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        struct Financed
+        {
+            int pool;
+            qint64 bidder, plan;
+            const char *amount, *paid, *planPaid;
+        };
+        const Financed cars[] = {
+            {m_pool, ids.at(1), m_floorPlan, "1000.50", "sysdate()", "null"},          // counted
+            {m_pool, ids.at(2), m_floorPlan, "499.50", "sysdate()", "null"},           // another bidder of the company
+            {m_pool, ids.at(1), credit, "700", "sysdate()", "null"},                   // the other floor plan company
+            {m_pool, ids.at(1), m_floorPlan, "300", "sysdate() - 1", "null"},          // paid yesterday
+            {m_pool, ids.at(1), m_floorPlan, "200", "sysdate()", "trunc(sysdate())"},  // the floor plan company paid already
+            {m_pool, ids.at(1), 0, "250", "sysdate()", "null"},                        // no floor plan
+            {m_pool, stranger.at(1), m_floorPlan, "400", "sysdate()", "null"},         // another company's bidder
+            {m_other, ids.at(1), m_floorPlan, "800", "sysdate()", "null"},             // another pool
+        };
+        for (const Financed &c : cars)
+            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, buyer_id, fp_company_id, fp_amount, "
+                                               "paid_date, fp_paid_date) VALUES (%1, %2, %3, nullif(%4, 0), %5, %6, %7)")
+                                    .arg(c.pool)
+                                    .arg(++m_stock)
+                                    .arg(c.bidder)
+                                    .arg(c.plan)
+                                    .arg(QLatin1String(c.amount), QLatin1String(c.paid), QLatin1String(c.planPaid))),
+                     qPrintable(m_db->error()));
+
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        TBuyerDeskActions &a = *desk.DeskActions;
+        a.UpdateActions();
+        QVERIFY(a.actGetFloorPlanData->isEnabled());
+        QVERIFY(a.btnBuyerCompany->menu()->actions().contains(a.actGetFloorPlanData));
+        ModalWatcher watcher;
+        QStringList shown;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            shown << dialog->windowTitle();
+            auto *grid = dialog->findChild<TDBGrid *>(QStringLiteral("grdLookup"));
+            for (int visual = 0; grid && visual < grid->horizontalHeader()->count(); ++visual)
+                if (const int c = grid->horizontalHeader()->logicalIndex(visual); !grid->isColumnHidden(c))
+                    shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+            SaveWindowShot(*dialog, "buyer_desk_floor_plan_data");
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        a.actGetFloorPlanData->trigger();
+        QCOMPARE(shown, (QStringList{QStringLiteral("Floor Plan Data"), QStringLiteral("Paid Date"), QStringLiteral("Company #"),
+                                     QStringLiteral("Floor Plan Company Name"), QStringLiteral("Amount")}));
+        QStringList rows;
+        for (desk.adsFloorPlanData->First(); !desk.adsFloorPlanData->Eof(); desk.adsFloorPlanData->Next())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(desk.adsFloorPlanData->FieldByName(QStringLiteral("code"))->AsString(),
+                             desk.adsFloorPlanData->FieldByName(QStringLiteral("name"))->AsString(),
+                             desk.adsFloorPlanData->FieldByName(QStringLiteral("amount"))->AsMoney().toDecimalText(),
+                             desk.adsFloorPlanData->FieldByName(QStringLiteral("paid_date"))->AsDateTime().date() == QDate::currentDate()
+                                 ? QStringLiteral("today")
+                                 : QStringLiteral("not today"));
+        QCOMPARE(rows, (QStringList{QStringLiteral("AC Auto Credit 700.00 today"), QStringLiteral("FP Plan Finance 1500.00 today")}));
+        // A session of another pool that names this pool and company reads none of its vehicles.
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1 AND buyer_id IN (%2, %3)")
+                                     .arg(m_pool)
+                                     .arg(ids.at(1))
+                                     .arg(ids.at(2))),
+                 QStringList{QStringLiteral("0")});
+
+        // The receipt editor offers the same look-up, and neither does once floor plans are refused.
+        TfrmEditReceipt editor(nullptr, dm.get());
+        editor.ShowFloorPlanData = [&shown] { shown = {QStringLiteral("asked")}; };
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY(editor.btnGetFloorPlanData->isEnabled());
+        editor.btnGetFloorPlanData->click();
+        QCOMPARE(shown, QStringList{QStringLiteral("asked")});
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET no_10 = 1 WHERE id = %1").arg(ids.at(1))));
+        openDesk(desk, ids.at(1));
+        a.UpdateActions();
+        QVERIFY(!a.actGetFloorPlanData->isEnabled());
+        editor.BlockedTypes = {10};
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY(!editor.btnGetFloorPlanData->isEnabled());
     }
 
     void cleanupTestCase()

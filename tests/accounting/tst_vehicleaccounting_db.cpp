@@ -481,9 +481,53 @@ private Q_SLOTS:
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString(), QStringLiteral("Vendor Thirty"));
+        QVERIFY(!tab.ShowsFirstRowsOnly() && !tab.actShowAllRows->isEnabled());
+
+        // A period with more entries than the list reads at first: the first ones by id, the
+        // server's count of all, and every row once something needs them (a Find filter, a
+        // title sort, "Show All Rows"); another sub-filter starts with its first rows again.
+        const int all = row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)).toInt();
+        const QString firstIds = row(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM (SELECT id FROM quendrix.pl_accounting "
+                                                    "WHERE pool_id = %1 ORDER BY id LIMIT 3) F").arg(m_pool));
+        const auto ids = [&tab] {
+            QStringList texts;
+            for (int r = 0; r < tab.adsMaster->RecordCount(); ++r)
+                texts << tab.adsMaster->CellValue(r, tab.adsMaster->FieldByName(QStringLiteral("id"))->Index()).toString();
+            return texts.join(QLatin1Char(','));
+        };
+        QList<std::pair<int, int>> counted;
+        connect(&tab, &TfrmMDIChildBase::rowCount, &tab, [&counted](int count, int total) { counted << std::pair{count, total}; });
+        tab.FirstRows = 3;
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QVERIFY(tab.ShowsFirstRowsOnly() && tab.actShowAllRows->isEnabled());
+        QCOMPARE(ids(), firstIds);
+        QCOMPARE(tab.ServerRowCount(), all);
+        QCOMPARE(tab.lblFirstRows->text(), QStringLiteral("Showing the first 3 of %1 entries").arg(all));
+        QCOMPARE(counted.last(), (std::pair{3, all}));
         tab.show();
+        SaveWindowShot(tab, "accountingtab_first_rows");
+        QVERIFY(tab.SetFieldFilter(QStringLiteral("TRANS_CODE"), QStringLiteral("VARCHG"), QString(), 1));
+        QVERIFY(!tab.ShowsFirstRowsOnly());
+        QCOMPARE(tab.FilteredCount, 1);
+        QVERIFY(tab.SetFieldFilter(QString(), QString(), QString(), 0));
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QCOMPARE(tab.adsMaster->RecordCount(), 3);
+        tab.gridMain->TitleButtonClick(tab.gridMain->ColumnOfField(QStringLiteral("TRANS_AMOUNT")), Qt::NoModifier);
+        QVERIFY(!tab.ShowsFirstRowsOnly());
+        QCOMPARE(tab.adsMaster->RecordCount(), all);
+        tab.adsMaster->First();
+        QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("trans_amount"))->AsMoney(), Money::parse(QStringLiteral("-2350")).value());
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QVERIFY(!tab.ShowsFirstRowsOnly()); // still sorted
+        tab.gridMain->ClearSort();
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QVERIFY(tab.ShowsFirstRowsOnly());
+        tab.actShowAllRows->trigger();
+        QCOMPARE(tab.adsMaster->RecordCount(), all);
+        QVERIFY(!tab.lblFirstRows->isVisible());
         SaveWindowShot(tab, "accountingtab");
         tab.hide();
+        tab.FirstRows = 1000;
 
         QVERIFY(!tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
         QCOMPARE(row(journal), first);

@@ -883,12 +883,14 @@ FROM v;
                "3306,,250,75,250,Walter Walkin;3307,,500,125,500,Walter Walkin;3308,,300,75,300,Walter Walkin;"
                "3309,,250,75,250,Walter Walkin;3310,,500,125,500,Walter Walkin;3351,,1200,175,1200,Walter Walkin;"
                "3352,,900,125,900,Walter Walkin;3353,,1500,175,1500,Walter Walkin;3354,,700,125,700,Walter Walkin;"
+               "3701,,1800,175,1800,Sam Seaside;3702,,1400,175,1400,Luis Ortega;"
                "7801,,3100,250,3100,Omar Haddad;7802,,4650,325,4650,Omar Haddad";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
             << QStringList{"fee"}
-            << "75;75;75;75;75;75;75;125;125;125;125;125;125;125;175;175;175;175;175;175;175;175;250;250;250;250;250;250;250;325;325;325";
+            << "75;75;75;75;75;75;75;125;125;125;125;125;125;125;175;175;175;175;175;175;175;175;175;175;250;250;250;250;250;250;250;"
+               "325;325;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "
@@ -910,8 +912,8 @@ FROM v;
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
             // With the report figures' vehicles: five sold and unpaid, five unsold on the lot, one
-            // given to a driver today.
-            << "11,9,21,8,5,35,24";
+            // given to a driver today; and the two-sided dealer's vehicle its buyer paid.
+            << "11,9,22,8,5,35,24";
         // The old sale still open, with a vehicle for each desk: will calls waiting for the
         // seller, IF sales called since, and the sold, declined and unsold ones on neither.
         QTest::newRow("the sale to close at the call desks")

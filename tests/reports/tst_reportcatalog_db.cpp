@@ -541,6 +541,58 @@ private Q_SLOTS:
         }
     }
 
+    // The parties' fields of the ISO and wholesale records, made once per party: a dismantler's
+    // vehicle carries its buyer's address, licence and stock number, another buyer's blanks; a
+    // vehicle without a vendor office is still listed, its sold-by fields and insurer code blank.
+    void partnerRecordsOfTheirParties()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        const auto fixed = [](const QVariant &value, int width) { return value.toString().trimmed().toUpper().leftJustified(width, u' ', true); };
+        const QString soldLastMonth = QStringLiteral(
+            "FROM pl_inventory I JOIN pl_orgbox B ON B.id = I.buyer_id JOIN pl_company BC ON BC.id = B.company_id "
+            "LEFT JOIN pl_company_type T ON T.id = BC.company_type_id WHERE I.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
+            "AND I.sale_date >= date_trunc('month', current_date) - interval '1 month' AND I.sale_date < date_trunc('month', current_date) "
+            "AND I.closed_date IS NULL");
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        const ResultRows cars = server.query(
+            QStringLiteral("SELECT DISTINCT ON (dismantler) I.id, I.ctrl_num, coalesce(T.name ILIKE 'Dismantler%', false)::int AS dismantler, BC.address, "
+                           "BC.city, BC.state, BC.salvage_license ") + soldLastMonth + QStringLiteral(" ORDER BY dismantler, I.id"),
+            ParamList());
+        QCOMPARE(cars.rows.size(), 2);
+        // The dismantler's vehicle loses its vendor office.
+        const qint64 dismantled = cars.value(1, QStringLiteral("id")).toLongLong();
+        server.exec(QStringLiteral("UPDATE pl_inventory SET filing_id = NULL WHERE id = %1").arg(dismantled));
+        beginSessionInTransaction(server);
+        for (int car = 0; car < 2; ++car) {
+            const bool dismantler = cars.value(car, QStringLiteral("dismantler")).toInt() != 0;
+            ParamList params;
+            params.add(QStringLiteral("id"), cars.value(car, QStringLiteral("id")).toLongLong());
+            const ResultRows iso = server.query(QStringLiteral("SELECT vehdisp, dismloc, dismlic, disstk, inscode FROM v_pl_iso_salvage "
+                                                               "WHERE id = cast(:id as integer)"), params);
+            const ResultRows wholesale = server.query(
+                QStringLiteral("SELECT concat(txtsldbynm, txtsldbydl, txtsldbyadd, txtsldbycty, txtsldbyst, txtsldbyzpc) AS sold_by "
+                               "FROM vw_pl_wholesale WHERE id = cast(:id as integer)"), params);
+            QCOMPARE(iso.rows.size(), 1);
+            QCOMPARE(wholesale.rows.size(), 1);
+            const QString place = QStringList{cars.value(car, QStringLiteral("address")).toString(),
+                                              cars.value(car, QStringLiteral("city")).toString(),
+                                              cars.value(car, QStringLiteral("state")).toString()}.join(u' ');
+            QCOMPARE(iso.value(0, QStringLiteral("vehdisp")).toString(), dismantler ? QStringLiteral("DM") : QStringLiteral("RB"));
+            QCOMPARE(iso.value(0, QStringLiteral("dismloc")).toString(), dismantler ? fixed(place, 35) : QString(35, u' '));
+            QCOMPARE(iso.value(0, QStringLiteral("dismlic")).toString(),
+                     dismantler ? fixed(cars.value(car, QStringLiteral("salvage_license")), 20) : QString(20, u' '));
+            QCOMPARE(iso.value(0, QStringLiteral("disstk")).toString(),
+                     dismantler ? fixed(cars.value(car, QStringLiteral("ctrl_num")), 10) : QString(10, u' '));
+            // Only the dismantler's vehicle lost its vendor office.
+            if (dismantler)
+                QCOMPARE(iso.value(0, QStringLiteral("inscode")).toString(), QString(5, u' '));
+            QCOMPARE(wholesale.value(0, QStringLiteral("sold_by")).toString().trimmed().isEmpty(), dismantler);
+            QCOMPARE(wholesale.value(0, QStringLiteral("sold_by")).toString().size(), 35 + 15 + 35 + 20 + 2 + 9);
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+    }
+
     // The stored Nation Wide query: its title row first, then one record per vehicle of the
     // vendor on the lot on the day.
     void nationWideQuery()

@@ -5,6 +5,13 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <mutex>
+#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 QFont fontOf(const FontSpec &spec)
 {
     QFont font(spec.family);
@@ -41,10 +48,21 @@ void paintPage(QPainter &painter, const RenderedPage &page)
         fonts.append({spec, fontOf(spec)});
         return fonts.last().second;
     };
+    // The painter makes a new font for the device at every setFont, and a new font finds its
+    // font engine again at every text; a page of a list sets the same font hundreds of times.
+    // So the font and the pen change only when a text needs others than the last one's.
+    const FontSpec *lastFont = nullptr;
+    std::optional<QColor> textPen; // while no line has set a pen of its own
     for (const PagePrimitive &item : page.items) {
         if (const auto *t = std::get_if<TextPrimitive>(&item)) {
-            painter.setFont(fontFor(t->font));
-            painter.setPen(t->color);
+            if (!lastFont || !(*lastFont == t->font)) {
+                painter.setFont(fontFor(t->font));
+                lastFont = &t->font;
+            }
+            if (textPen != t->color) {
+                painter.setPen(t->color);
+                textPen = t->color;
+            }
             painter.drawText(scaled(t->rect, s), t->flags, t->text);
         } else if (const auto *f = std::get_if<FillPrimitive>(&item)) {
             painter.fillRect(scaled(f->rect, s), f->color);
@@ -53,6 +71,7 @@ void paintPage(QPainter &painter, const RenderedPage &page)
             pen.setWidthF(qMax(1.0, l->width * s));
             pen.setCapStyle(Qt::SquareCap);
             painter.setPen(pen);
+            textPen.reset();
             painter.drawLine(QLineF(l->line.p1() * s, l->line.p2() * s));
         } else if (const auto *i = std::get_if<ImagePrimitive>(&item)) {
             painter.drawImage(scaled(i->rect, s), i->image);
@@ -77,8 +96,30 @@ QPageLayout pageLayoutFor(const RenderedPage &page)
 
 } // namespace
 
+namespace {
+
+// The PDF writer compresses every page through two buffers of several megabytes that it takes
+// and frees again. glibc hands out blocks that size as fresh mappings and unmaps them when they
+// are freed, so each page paid for the kernel zeroing and unmapping them: on a list of
+// thousands of pages more than the compression itself. Blocks up to 32 MB come from the heap
+// instead, and up to 64 MB freed at its top stay there for the next page (the largest values
+// glibc's own adaptive thresholds reach, set once so that they hold from the first page).
+void keepLargeBuffersForReuse()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
 bool paintPages(QPagedPaintDevice &device, const QList<RenderedPage> &pages, QString *error)
 {
+    keepLargeBuffersForReuse();
     if (pages.isEmpty()) {
         if (error)
             *error = QStringLiteral("no pages to write");

@@ -530,7 +530,13 @@ private:
     {
         RenderedPage page;
         page.size = m_paper;
-        pages << page;
+        // Pages of a list are alike: room for as many items as the last one had saves growing
+        // each page's list step by step, which copies every primitive each time.
+        if (!pages.isEmpty()) {
+            page.items.reserve(pages.last().items.size());
+            page.bands.reserve(pages.last().bands.size());
+        }
+        pages << std::move(page);
         m_y = m_layout.page.marginTop;
         m_pageAcc.assign(m_aggregates.size(), Accumulator());
         m_breakPending = false;

@@ -517,6 +517,28 @@ private Q_SLOTS:
             << 0 << QStringLiteral("DEMO");
         QTest::newRow("another pool: the dealer results") << "StatisticalSalesResults.frf" << QStringList{}
             << dealer + QStringList{"predicate={smi_office}"} << 0 << QStringLiteral("DEMOW");
+        // The days bound the auction's time (a sale late on the last day is in, one at the
+        // midnight after is not); a vehicle whose kind is not set counts as a vehicle.
+        const QString saleDay = "(select date_trunc('day', A.the_date) from pl_auction A join pl_auction_inventory AI "
+                                "on AI.auction_id = A.id and AI.is_sold = 1 join pl_inventory I on I.id = AI.inventory_id "
+                                "join pl_pool P on P.id = I.pool_id and P.code = 'DEMO' where I.ctrl_num = 1001)";
+        const auto moveSale = [&](const QString &time) {
+            return QStringList{"UPDATE pl_auction SET the_date = date_trunc('day', the_date) + interval '" + time
+                               + "' WHERE date_trunc('day', the_date) = " + saleDay};
+        };
+        QTest::newRow("dealer: a sale a minute before midnight of the last day") << "StatisticalSalesResults.frf"
+            << moveSale("23 hours 59 minutes") << dealer + QStringList{"predicate={smi_office}"} << 3 << QStringLiteral("DEMO");
+        QTest::newRow("dealer: a sale at the midnight after the last day") << "StatisticalSalesResults.frf"
+            << moveSale("1 day") << dealer + QStringList{"predicate={smi_office}"} << 0 << QStringLiteral("DEMO");
+        const QStringList noKind{"UPDATE pl_inventory SET not_vehicle = NULL"};
+        QTest::newRow("dealer: no kind, vehicles asked") << "StatisticalSalesResults.frf" << noKind
+            << QStringList{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=0",
+                           "start_date={last_week}", "end_date={last_week}", "predicate={smi_office}"}
+            << 3 << QStringLiteral("DEMO");
+        QTest::newRow("dealer: no kind, other items asked") << "StatisticalSalesResults.frf" << noKind
+            << QStringList{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=1",
+                           "start_date={last_week}", "end_date={last_week}", "predicate={smi_office}"}
+            << 0 << QStringLiteral("DEMO");
         // Receipts, checks and deposits of complex payments keep to the session's pool; a check
         // is only of its own side, a deposit only of its till.
         const QStringList carsReceipt{"receipt_id={cars_receipt}"};

@@ -1,0 +1,114 @@
+-- The catalogue's report queries over a month of a big pool. The shared pieces they filter with
+-- had settings of their own (a search path), which keeps PostgreSQL from folding a function into
+-- the query that calls it: the yard choice was called once per vehicle, and the sales and
+-- vehicles of a report were gathered whole, with every column of their views, before the report
+-- filtered and grouped them. Without settings they are inlined: a choice that takes every row
+-- drops out, unread columns leave their joins out. Their names are written with their schemas,
+-- as they are read in the caller's search path; the rows they give are the same.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- The yard choice of a report dialog: 0 every yard, -11 the yards that are not network yards,
+-- -22 the network yards, a yard id that yard; -1 or NULL (not asked) every yard.
+CREATE OR REPLACE FUNCTION pl_report_yard_match(yard integer, location_id integer, network_pool integer) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT CASE
+        WHEN yard IS NULL OR yard IN (0, -1) THEN true
+        WHEN yard = -11 THEN coalesce(network_pool, 0) = 0
+        WHEN yard = -22 THEN coalesce(network_pool, 0) > 0
+        ELSE location_id = yard
+    END
+$$;
+
+-- A part of a total as a fraction; a total of zero counts as 1, so that an empty group shows 0.
+CREATE OR REPLACE FUNCTION pl_report_share(part numeric, total numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT coalesce(part, 0) / CASE WHEN coalesce(total, 0) = 0 THEN 1 ELSE total END
+$$;
+
+-- The calendar days from one day to another (the times of day left out); NULL when one is missing.
+CREATE OR REPLACE FUNCTION pl_calendar_days(from_day timestamp, to_day timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT to_day::pg_catalog.date - from_day::pg_catalog.date
+$$;
+
+-- The vehicles offered at the pool's auctions between two days ("DD-MON-YYYY"; no last day: the
+-- first day only) as a report's dialog chose them. A NULL choice was not asked and takes every
+-- row; the vendor choice is one of the dialog's predicates, items and parties "0", "1" or "0,1"
+-- (an empty text takes none); company type, sale line and auction 0 take every one; the yard as
+-- pl_report_yard_match reads it. The days bound the auction's time itself (a day is from its
+-- midnight to the next), which the planner can estimate, where a truncated time it cannot.
+CREATE OR REPLACE FUNCTION pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text,
+                                           vendor_type integer, yard integer, saleline integer, auction integer)
+RETURNS SETOF vw_pl_report_sale
+LANGUAGE sql STABLE
+AS $$
+    SELECT V.*
+    FROM quendrix.vw_pl_report_sale V
+    WHERE V.pool_id = pool
+      AND (auction IS NOT NULL AND auction <> 0 AND V.auction_id = auction
+           OR (auction IS NULL OR auction = 0)
+              AND V.auction_date >= oracle.to_date(nullif(from_day, ''), 'DD-MON-YYYY')
+              AND V.auction_date < coalesce(oracle.to_date(nullif(to_day, ''), 'DD-MON-YYYY'),
+                                            oracle.to_date(nullif(from_day, ''), 'DD-MON-YYYY')) + interval '1 day')
+      AND (predicate IS NULL OR V.filing_id IN (SELECT quendrix.pl_report_offices(predicate)))
+      AND (items IS NULL OR V.not_vehicle = ANY (cast(pg_catalog.string_to_array(nullif(items, ''), ',') AS integer[])))
+      AND (parties IS NULL OR V.third_party = ANY (cast(pg_catalog.string_to_array(nullif(parties, ''), ',') AS integer[])))
+      AND (vendor_type IS NULL OR vendor_type = 0 OR V.company_type_id = vendor_type)
+      AND quendrix.pl_report_yard_match(yard, V.location_id, V.network_pool)
+      AND (saleline IS NULL OR saleline = 0 OR V.sale_line_id = saleline)
+$$;
+
+-- The pool's vehicles as a report's dialog chose them (the choices as pl_report_sales reads them).
+CREATE OR REPLACE FUNCTION pl_report_vehicles(pool integer, predicate text, items text, parties text, vendor_type integer, yard integer)
+RETURNS SETOF vw_pl_report_vehicle
+LANGUAGE sql STABLE
+AS $$
+    SELECT V.*
+    FROM quendrix.vw_pl_report_vehicle V
+    WHERE V.pool_id = pool
+      AND (predicate IS NULL OR V.filing_id IN (SELECT quendrix.pl_report_offices(predicate)))
+      AND (items IS NULL OR V.not_vehicle = ANY (cast(pg_catalog.string_to_array(nullif(items, ''), ',') AS integer[])))
+      AND (parties IS NULL OR V.third_party = ANY (cast(pg_catalog.string_to_array(nullif(parties, ''), ',') AS integer[])))
+      AND (vendor_type IS NULL OR vendor_type = 0 OR V.company_type_id = vendor_type)
+      AND quendrix.pl_report_yard_match(yard, V.location_id, V.network_pool)
+$$;
+
+-- Auction Results for Vendors, and a dealer's results of a sale day: the vehicles of the chosen
+-- offices offered at the pool's auctions between the two days, sold or not. Read from the
+-- auctions of those days outwards; the items are compared on the column itself (a missing kind
+-- is a vehicle) and the days bound the auction's time, so that the planner sees how many rows
+-- pass and joins them by hashing rather than scanning the pool's vehicles once per auction.
+CALL public.put_report_sql(ARRAY['StatisticalSalesResults.frf'], $sql$
+SELECT LH.name AS POOL_NAME, VC.name AS COMPANY_NAME, O.name AS OFFICE_NAME, A.code AS AUCTION_CODE,
+ A.the_date AS AUCTION_DATE, AI.run_number AS RUN_NUMBER, I.ctrl_num AS CTRL_NUM, I.year AS YEAR, I.make AS MAKE,
+ I.model AS MODEL, I.acv AS ACV, I.minimum_bid AS MINIMUM_BID, AI.bid_amount AS BID_AMOUNT,
+ CASE WHEN nvl(AI.is_sold, 0) > 0 THEN AI.sale_amount END AS SALE_AMOUNT,
+ CASE WHEN nvl(AI.is_sold, 0) > 0 THEN 1 ELSE 0 END AS SOLD_COUNT,
+ CASE WHEN nvl(AI.is_sold, 0) > 0 THEN 'SOLD'
+ WHEN AI.willcall IN ('Yes', 'Called') AND nvl(AI.willcall_choice, ' ') <> 'Declined' THEN 'ON CALL'
+ ELSE 'NOT SOLD' END AS SALE_STATUS,
+ CASE WHEN nvl(AI.is_sold, 0) > 0 AND nvl(I.acv, 0) > 0 THEN round(100 * AI.sale_amount / I.acv, 1) END AS PCT_OF_ACV
+FROM (SELECT cast(:pool_id as integer) AS pool_id, cast(:yard_id as integer) AS yard_id,
+ cast(:predicate as text) AS predicate, cast(:vendor_type as integer) AS vendor_type,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items,
+ cast(:saleline_id as integer) AS saleline_id,
+ to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_date,
+ to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_date) PRM
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = PRM.pool_id
+JOIN pl_auction A ON A.pool_id = PRM.pool_id
+ AND A.the_date >= PRM.start_date AND A.the_date < PRM.end_date + interval '1 day'
+JOIN pl_auction_inventory AI ON AI.auction_id = A.id
+ AND (PRM.saleline_id = 0 OR AI.sale_line_id = PRM.saleline_id)
+JOIN pl_inventory I ON I.id = AI.inventory_id AND I.pool_id = PRM.pool_id
+ AND (I.not_vehicle = ANY (PRM.items) OR I.not_vehicle IS NULL AND 0 = ANY (PRM.items))
+JOIN pl_orgbox O ON O.id = I.filing_id
+JOIN pl_company VC ON VC.id = O.company_id
+ AND (PRM.vendor_type = 0 OR VC.company_type_id = PRM.vendor_type)
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE O.id IN (SELECT pl_report_result_offices(PRM.predicate))
+ AND pl_report_yard_match(PRM.yard_id, I.location_id, L.network_pool)
+ORDER BY A.the_date, VC.name, O.name, AI.run_number, I.ctrl_num
+$sql$);

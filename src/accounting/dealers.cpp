@@ -1,0 +1,721 @@
+#include "accounting/dealers.h"
+
+#include "accounting/buyerpayments.h"
+#include "accounting/gridselection.h"
+#include "accounting/vendorcomplexpayment.h"
+#include "common/zexception.h"
+#include "frame/bases/listonly.h"
+#include "frame/bases/listprompts.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainbase.h"
+#include "frame/tabs/frameregistry.h"
+#include "printing/documents/checks.h"
+#include "printing/documents/receipts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDealerProblem = QStringLiteral("A problem was encountered during this action: ");
+
+// The money columns of the dealers' status, in the order of the grid and the footer.
+const char *const kDealerMoney[] = {"vendor_proceeds", "vendor_ar_charges", "vendor_ar_payments",
+                                    "buyer_dues",      "buyer_ar_charges",  "buyer_ar_payments"};
+
+QString dealerCountText(int count)
+{
+    return QLocale(QLocale::English).toString(count);
+}
+
+// A button that runs the action and follows its enabling, put before the last item of the
+// bottom row (its OK).
+QPushButton *dealerButton(QWidget *panel, QAction *action)
+{
+    auto *button = NamedButton(panel, qPrintable(QStringLiteral("btn") + action->objectName().mid(3)), action->text());
+    auto *row = static_cast<QHBoxLayout *>(panel->layout());
+    row->insertWidget(row->count() - 1, button);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    button->setEnabled(action->isEnabled());
+    return button;
+}
+
+QAction *dealerAction(QObject *owner, const char *name, const QString &caption)
+{
+    return Named(name, new QAction(caption, owner));
+}
+
+} // namespace
+
+// ---- Advanced Dealer Payment ---------------------------------------------------------------
+
+TfrmAdvancedDealerPayment::TDoors &TfrmAdvancedDealerPayment::Doors()
+{
+    static TDoors doors{
+        [](TdmMain &dataModule, qint64 companyId, QWidget *parent) {
+            TfrmVendorComplexPayment window(&dataModule, parent);
+            window.OfficeId = 0;
+            window.Execute(int(companyId));
+        },
+        [](TdmMain &dataModule, qint64 bidderId, QWidget *parent) {
+            TfrmBuyerPayments window(parent, &dataModule);
+            window.Execute(int(bidderId), false);
+        }};
+    return doors;
+}
+
+TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditGrid(parent, dataModule)
+    , popGrid(Named("popGrid", new QMenu(this)))
+    , actVendorPayment(dealerAction(this, "actVendorPayment", QStringLiteral("Vendor Payment")))
+    , actBuyerPayment(dealerAction(this, "actBuyerPayment", QStringLiteral("Buyer Payment")))
+    , actRefreshCurrent(dealerAction(this, "actRefreshCurrent", QStringLiteral("Refresh Current Record")))
+    , lblFooter(Named("lblFooter", new QLabel(this)))
+{
+    setObjectName(QStringLiteral("frmAdvancedDealerPayment"));
+    setWindowTitle(QStringLiteral("Advanced Dealer Payment"));
+    resize(1240, 560);
+    setMinimumSize(900, 400);
+    adsMaster->SetSQL(QStringLiteral("select * from v_pl_status_dealers where pool_id = :id order by pool_id, code, name, id"));
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    SetColumns({{QStringLiteral("code"), QStringLiteral("Dealer #"), 8},
+                {QStringLiteral("name"), QStringLiteral("Dealer Name"), 30},
+                {QStringLiteral("is_vendor"), QStringLiteral("Seller"), 6},
+                {QStringLiteral("is_buyer"), QStringLiteral("Buyer"), 6},
+                {QStringLiteral("vendor_proceeds"), QStringLiteral("Seller Proceed"), 13},
+                {QStringLiteral("vendor_ar_charges"), QStringLiteral("Seller A/R Charge"), 13},
+                {QStringLiteral("vendor_ar_payments"), QStringLiteral("Seller A/R Prepaid"), 13},
+                {QStringLiteral("buyer_dues"), QStringLiteral("Buyer Due"), 13},
+                {QStringLiteral("buyer_ar_charges"), QStringLiteral("Buyer A/R Charge"), 13},
+                {QStringLiteral("buyer_ar_payments"), QStringLiteral("Buyer A/R Prepaid"), 13}});
+    Grid->SetCheckBoxFields({QStringLiteral("is_vendor"), QStringLiteral("is_buyer")});
+    ShowListOnly(this);
+
+    actRefreshCurrent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    actRefreshCurrent->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actRefreshCurrent);
+    popGrid->addActions({actVendorPayment, actBuyerPayment, actRefreshCurrent, actRefreshGrid});
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        updateActions();
+        popGrid->popup(Grid->viewport()->mapToGlobal(at));
+    });
+
+    // The footer above the buttons; the buttons beside OK.
+    lblFooter->setObjectName(QStringLiteral("lblFooter"));
+    static_cast<QVBoxLayout *>(pnlCenter->layout())->addWidget(lblFooter);
+    btnVendorPayment = dealerButton(pnlBottom, actVendorPayment);
+    btnBuyerPayment = dealerButton(pnlBottom, actBuyerPayment);
+
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    connect(actVendorPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::VendorPayment);
+    connect(actBuyerPayment, &QAction::triggered, this, &TfrmAdvancedDealerPayment::BuyerPayment);
+    connect(actRefreshCurrent, &QAction::triggered, this, &TfrmAdvancedDealerPayment::RefreshCurrent);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAdvancedDealerPayment::countFooter);
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, &TfrmAdvancedDealerPayment::updateActions);
+    updateActions();
+}
+
+void TfrmAdvancedDealerPayment::showEvent(QShowEvent *event)
+{
+    TfrmEditGrid::showEvent(event);
+    if (!event->spontaneous()) {
+        Grid->setFocus();
+        Grid->clearSelection();
+    }
+}
+
+qint64 TfrmAdvancedDealerPayment::currentNumber(const char *field) const
+{
+    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+void TfrmAdvancedDealerPayment::updateActions()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    actVendorPayment->setEnabled(row && currentNumber("is_vendor") > 0);
+    actBuyerPayment->setEnabled(row && currentNumber("is_buyer") > 0);
+    actRefreshCurrent->setEnabled(row);
+}
+
+void TfrmAdvancedDealerPayment::countFooter()
+{
+    DealerCount = 0;
+    Totals.clear();
+    QStringList sums;
+    for (const char *field : kDealerMoney)
+        sums << QStringLiteral("sum(%1) as %1").arg(QLatin1String(field));
+    const bool done = attempt([this, &sums] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        TAstaClientDataSet totals(nullptr, adsMaster->Connection());
+        totals.SetSQL(QStringLiteral(" select count(1) as total_companies, %1 from v_pl_status_dealers where pool_id=:id")
+                          .arg(sums.join(QStringLiteral(", "))));
+        totals.ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+        totals.ParamByName(QStringLiteral("id"))->SetValue(Id);
+        totals.Open();
+        if (totals.IsEmpty())
+            return;
+        DealerCount = int(totals.FieldByName(QStringLiteral("total_companies"))->AsInteger());
+        for (const char *field : kDealerMoney)
+            Totals.insert(QLatin1String(field), totals.FieldByName(QLatin1String(field))->AsMoney());
+    });
+    if (!done) {
+        lblFooter->clear();
+        return;
+    }
+    QStringList parts{QStringLiteral("Dealers: ") + dealerCountText(DealerCount)};
+    const QStringList titles = {QStringLiteral("Seller Proceed"), QStringLiteral("Seller A/R Charge"), QStringLiteral("Seller A/R Prepaid"),
+                                QStringLiteral("Buyer Due"), QStringLiteral("Buyer A/R Charge"), QStringLiteral("Buyer A/R Prepaid")};
+    int i = 0;
+    for (const char *field : kDealerMoney)
+        parts << titles.at(i++) + QStringLiteral(": ") + Totals.value(QLatin1String(field)).formatCurrency();
+    lblFooter->setText(parts.join(QStringLiteral("    ")));
+}
+
+void TfrmAdvancedDealerPayment::VendorPayment()
+{
+    updateActions();
+    const qint64 company = currentNumber("id");
+    if (!actVendorPayment->isEnabled() || company <= 0 || !DataModule() || !Doors().VendorPayment)
+        return;
+    Doors().VendorPayment(*DataModule(), company, this);
+    repaint();
+    RefreshCurrent();
+}
+
+void TfrmAdvancedDealerPayment::BuyerPayment()
+{
+    updateActions();
+    const qint64 company = currentNumber("id");
+    if (!actBuyerPayment->isEnabled() || company <= 0 || !DataModule())
+        return;
+    if (currentNumber("company_type_id") == 12) {
+        ShowError(QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here."));
+        return;
+    }
+    // The company's newest bidder takes the payment; an answer that is not a number counts 0.
+    bool ok = false;
+    qint64 bidder = 0;
+    attempt([this, company, &ok, &bidder] {
+        TAstaClientDataSet query(nullptr, adsMaster->Connection());
+        query.SetSQL(QStringLiteral("select max(id) as id from pl_orgbox where company_id = :company and type = 6"));
+        query.ParamByName(QStringLiteral("company"))->SetValue(company);
+        query.Open();
+        if (!query.IsEmpty())
+            bidder = query.FieldByName(QStringLiteral("id"))->AsString().toLongLong(&ok);
+    });
+    if (!ok || bidder < 1) {
+        ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
+        return;
+    }
+    if (Doors().BuyerPayments)
+        Doors().BuyerPayments(*DataModule(), bidder, this);
+    repaint();
+    RefreshCurrent();
+}
+
+void TfrmAdvancedDealerPayment::RefreshCurrent()
+{
+    const qint64 company = currentNumber("id");
+    const qint64 pool = currentNumber("pool_id");
+    if (company <= 0)
+        return;
+    attempt([this, company, pool] {
+        TAstaClientDataSet row(nullptr, adsMaster->Connection());
+        row.SetSQL(QStringLiteral("select * from v_pl_status_dealers where pool_id = :pool and id = :company"));
+        row.ParamByName(QStringLiteral("pool"))->SetValue(pool);
+        row.ParamByName(QStringLiteral("company"))->SetValue(company);
+        row.Open();
+        if (row.IsEmpty())
+            return;
+        QVariantList values;
+        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
+            const TField *field = row.FindField(adsMaster->Field(i)->FieldName());
+            values << (field ? field->Value() : adsMaster->CurrentValue(i));
+        }
+        adsMaster->ReplaceCurrentRow(values);
+    });
+    countFooter();
+    updateActions();
+}
+
+// ---- Dealer Checks ---------------------------------------------------------------------------
+
+TfrmDealerChecks::TPrints &TfrmDealerChecks::Prints()
+{
+    static TPrints prints{[](int payment, const QString &date, int mode) { PrintVendorComplexChecks(payment, date, mode); },
+                          [](int payment, const QString &date, int mode) { PrintBuyerComplexChecks(payment, date, mode); },
+                          [](int receipt) { PrintSellerComplexReceipt(receipt, false); },
+                          [](int receipt) { PrintBuyerComplexReceipt(receipt, false); }};
+    return prints;
+}
+
+std::optional<QDate> &TfrmDealerChecks::PaymentDate()
+{
+    static std::optional<QDate> date = QDate::currentDate();
+    return date;
+}
+
+TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditGrid(parent, dataModule)
+    , dtpPaymentDate(Named("dtpPaymentDate", new QDateEdit(pnlTop)))
+    , btnAllDays(Named("btnAllDays", new QToolButton(pnlTop)))
+    , popGrid(Named("popGrid", new QMenu(this)))
+    , actPreviewCheck(dealerAction(this, "actPreviewCheck", QStringLiteral("Preview Check")))
+    , actPrintCheck(dealerAction(this, "actPrintCheck", QStringLiteral("Print Check...")))
+    , actPrintSelected(dealerAction(this, "actPrintSelected", QStringLiteral("Print Selected...")))
+    , actDeleteCheck(dealerAction(this, "actDeleteCheck", QStringLiteral("Delete Check...")))
+    , actDeleteSelected(dealerAction(this, "actDeleteSelected", QStringLiteral("Delete Selected...")))
+    , actPrintReceipt(dealerAction(this, "actPrintReceipt", QStringLiteral("Print Receipt")))
+    , actFindByCheck(dealerAction(this, "actFindByCheck", QStringLiteral("Find  By Check #...")))
+    , actEmailPdfs(dealerAction(this, "actEmailPdfs", QStringLiteral("E-Mail PDF File With All Docs To Vendor...")))
+    , lblStatus(Named("lblStatus", new QLabel(pnlBottom)))
+{
+    setObjectName(QStringLiteral("frmDealerChecks"));
+    setWindowTitle(QStringLiteral("Dealer Checks"));
+    resize(1240, 600);
+    setMinimumSize(960, 420);
+    adsMaster->SetSQL(QStringLiteral(
+        "select 0 as selected, D.* from v_pl_dealer_payments D where D.pool_id = :id "
+        "and (nullif(cast(:the_date as text), '') is null or trunc(D.the_date) = to_date(cast(:the_date as text), 'DD-MON-YYYY')) "
+        "order by D.the_date desc, D.code, D.company_name, D.company_id, D.source_code, D.payment_type_id, D.doc_number"));
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    adsMaster->ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::String);
+    SetColumns({{QStringLiteral("selected"), QStringLiteral("Select"), 5},
+                {QStringLiteral("the_date"), QStringLiteral("Date"), 12},
+                {QStringLiteral("code"), QStringLiteral("Dealer #"), 8},
+                {QStringLiteral("company_name"), QStringLiteral("Dealer Name"), 28},
+                {QStringLiteral("payee"), QStringLiteral("Payee"), 24},
+                {QStringLiteral("source_code"), QStringLiteral("Source"), 8},
+                {QStringLiteral("payment_type_name"), QStringLiteral("Payment Type"), 12},
+                {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
+                {QStringLiteral("batch_number"), QStringLiteral("Payment Id"), 9},
+                {QStringLiteral("amount"), QStringLiteral("Amount"), 12}});
+    ShowListOnly(this);
+    Grid->SetMultiSelect(true);
+    Grid->Model()->SetRowChecks(QStringLiteral("selected"),
+                                [this](int row) { return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {}); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        GridSelection::inSelectionOrder(Grid, m_selectionOrder);
+        Grid->Model()->RowChecksChanged();
+        updateActions();
+    });
+    GridSelection::selectAllOnTitleClick(Grid);
+
+    // The payment date: today at first; "All Days" asks before it lists every day.
+    dtpPaymentDate->setCalendarPopup(true);
+    dtpPaymentDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    dtpPaymentDate->setMinimumDate(QDate(1900, 1, 1));
+    dtpPaymentDate->setSpecialValueText(QStringLiteral("All Days"));
+    dtpPaymentDate->setToolTip(QStringLiteral("To show this date payments..."));
+    btnAllDays->setText(QStringLiteral("All Days"));
+    btnAllDays->setToolTip(QStringLiteral("Show the payments of every day"));
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("Payment Date"), pnlTop));
+    top->insertWidget(top->count() - 1, dtpPaymentDate);
+    top->insertWidget(top->count() - 1, btnAllDays);
+    {
+        const QSignalBlocker quiet(dtpPaymentDate);
+        dtpPaymentDate->setDate(PaymentDate().value_or(dtpPaymentDate->minimumDate()));
+    }
+    adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(PaymentDate() ? FilterDateText(*PaymentDate()) : QString());
+    connect(btnAllDays, &QToolButton::clicked, this, [this] { ShowDay(std::nullopt); });
+    connect(dtpPaymentDate, &QDateEdit::userDateChanged, this, [this](const QDate &date) {
+        if (date != dtpPaymentDate->minimumDate())
+            ShowDay(date);
+    });
+
+    btnPreviewCheck = dealerButton(pnlBottom, actPreviewCheck);
+    btnPrintCheck = dealerButton(pnlBottom, actPrintCheck);
+    btnPrintSelected = dealerButton(pnlBottom, actPrintSelected);
+    btnDeleteCheck = dealerButton(pnlBottom, actDeleteCheck);
+    btnDeleteSelected = dealerButton(pnlBottom, actDeleteSelected);
+    btnPrintReceipt = dealerButton(pnlBottom, actPrintReceipt);
+    btnFindByCheck = dealerButton(pnlBottom, actFindByCheck);
+    btnOk->setText(QStringLiteral("Exit"));
+    static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblStatus, 1);
+
+    popGrid->addActions({actPreviewCheck, actPrintCheck, actPrintSelected, actDeleteCheck, actDeleteSelected, actPrintReceipt,
+                         actFindByCheck, actEmailPdfs, actRefreshGrid});
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        updateActions();
+        popGrid->popup(Grid->viewport()->mapToGlobal(at));
+    });
+
+    Ask = [this](const QString &text) {
+        return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    EnterCheckNumber = [this](QString &text) {
+        TFilterAnswer answer;
+        if (!FilterDialog()
+            || !FilterDialog()(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(), QString(), QString(), false,
+                               answer))
+            return false;
+        text = answer.Value;
+        return true;
+    };
+    Mailer.Ask = [this](const QString &text) { return Ask(text); };
+    Mailer.Inform = [this](const QString &text) { Inform(text); };
+    Mailer.Status = [this](const QString &text) { say(text); };
+    BindProgramMailer(Mailer, dataModule);
+
+    connect(actPreviewCheck, &QAction::triggered, this, &TfrmDealerChecks::PreviewCheck);
+    connect(actPrintCheck, &QAction::triggered, this, &TfrmDealerChecks::PrintCheck);
+    connect(actPrintSelected, &QAction::triggered, this, &TfrmDealerChecks::PrintSelected);
+    connect(actDeleteCheck, &QAction::triggered, this, &TfrmDealerChecks::DeleteCheck);
+    connect(actDeleteSelected, &QAction::triggered, this, &TfrmDealerChecks::DeleteSelected);
+    connect(actPrintReceipt, &QAction::triggered, this, &TfrmDealerChecks::PrintReceipt);
+    connect(actFindByCheck, &QAction::triggered, this, &TfrmDealerChecks::FindByCheck);
+    connect(actEmailPdfs, &QAction::triggered, this, &TfrmDealerChecks::EmailPdfs);
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, &TfrmDealerChecks::updateActions);
+    ReloadFilters();
+    updateActions();
+}
+
+void TfrmDealerChecks::AddFilters()
+{
+    TfrmEditGrid::AddFilters();
+    AddFilter(QStringLiteral("Seller Payments"), QStringLiteral("SOURCE_CODE='VENDOR'"));
+    AddFilter(QStringLiteral("Seller Checks"), QStringLiteral("SOURCE_CODE='VENDOR' and PAYMENT_TYPE_ID=2"));
+    AddFilter(QStringLiteral("Seller Wires"), QStringLiteral("SOURCE_CODE='VENDOR' and PAYMENT_TYPE_ID=9"));
+    AddFilter(QStringLiteral("Buyer Payments"), QStringLiteral("SOURCE_CODE='BUYER'"));
+    AddFilter(QStringLiteral("Buyer Checks"), QStringLiteral("SOURCE_CODE='BUYER' and PAYMENT_TYPE_ID=2"));
+    AddFilter(QStringLiteral("Buyer Wires"), QStringLiteral("SOURCE_CODE='BUYER' and PAYMENT_TYPE_ID=9"));
+}
+
+int TfrmDealerChecks::Execute(int poolId)
+{
+    if (DataModule())
+        Mailer.FaxSuffix = DataModule()->Session.FaxSuffix;
+    return TfrmEditGrid::Execute(poolId);
+}
+
+void TfrmDealerChecks::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (!PaymentDate()) {
+            // Every first show of a use starts from today when no day was kept.
+            PaymentDate() = QDate::currentDate();
+        }
+        const QSignalBlocker quiet(dtpPaymentDate);
+        dtpPaymentDate->setDate(*PaymentDate());
+        adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(FilterDateText(*PaymentDate()));
+        lblStatus->clear();
+    }
+    TfrmEditGrid::showEvent(event);
+}
+
+bool TfrmDealerChecks::ShowDay(std::optional<QDate> day)
+{
+    {
+        const QSignalBlocker quiet(dtpPaymentDate);
+        dtpPaymentDate->setDate(day ? *day : dtpPaymentDate->minimumDate());
+    }
+    PaymentDate() = day;
+    if (!day && !Ask(QStringLiteral("Are You Sure You Want To See ALL Checks of ALL Times?"))) {
+        // The rows stay; the next re-read lists every day, as the empty date says.
+        adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(QString());
+        return false;
+    }
+    adsMaster->ParamByName(QStringLiteral("the_date"))->SetValue(day ? FilterDateText(*day) : QString());
+    if (adsMaster->Active())
+        reread();
+    return true;
+}
+
+void TfrmDealerChecks::reread()
+{
+    attempt([this] { actRefreshGridExecute(); });
+    m_selectionOrder.clear();
+    updateActions();
+}
+
+void TfrmDealerChecks::say(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->repaint();
+}
+
+TfrmDealerChecks::TRow TfrmDealerChecks::rowAt(int row) const
+{
+    const auto cell = [this, row](const char *field) {
+        const TField *f = adsMaster->FindField(QLatin1String(field));
+        return f ? adsMaster->CellValue(row, f->Index()) : QVariant();
+    };
+    TRow r;
+    r.source = cell("source_code").toString().trimmed().toUpper();
+    r.paymentId = cell("payment_id").toInt();
+    r.receiptId = cell("receipt_id").toInt();
+    r.paymentType = cell("payment_type_id").toInt();
+    r.date = FilterDateText(cell("the_date").toDateTime().date());
+    r.docNumber = cell("doc_number").toString();
+    return r;
+}
+
+std::optional<TfrmDealerChecks::TRow> TfrmDealerChecks::currentRow() const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || adsMaster->RecNo() < 1)
+        return std::nullopt;
+    return rowAt(adsMaster->RecNo() - 1);
+}
+
+QList<int> TfrmDealerChecks::SelectedRows()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return {};
+    return GridSelection::inSelectionOrder(Grid, m_selectionOrder);
+}
+
+void TfrmDealerChecks::updateActions()
+{
+    const std::optional<TRow> row = currentRow();
+    const bool selected = Grid->selectionModel() && Grid->selectionModel()->hasSelection() && row.has_value();
+    actPreviewCheck->setEnabled(row && row->paymentType == 2);
+    actPrintCheck->setEnabled(row && row->paymentType == 2);
+    actPrintSelected->setEnabled(selected);
+    actDeleteCheck->setEnabled(row.has_value());
+    actDeleteSelected->setEnabled(selected);
+    actPrintReceipt->setEnabled(row.has_value());
+    actFindByCheck->setEnabled(true);
+    actEmailPdfs->setEnabled(row && row->source == QLatin1String("VENDOR"));
+}
+
+void TfrmDealerChecks::printCheck(const TRow &row, int mode)
+{
+    const auto &print = row.source == QLatin1String("VENDOR") ? Prints().VendorCheck : Prints().BuyerCheck;
+    if (print)
+        print(row.paymentId, row.date, mode);
+}
+
+void TfrmDealerChecks::PreviewCheck()
+{
+    updateActions();
+    const std::optional<TRow> row = currentRow();
+    if (!actPreviewCheck->isEnabled() || !row)
+        return;
+    try {
+        printCheck(*row, 0);
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmDealerChecks::PrintCheck()
+{
+    updateActions();
+    const std::optional<TRow> row = currentRow();
+    if (!actPrintCheck->isEnabled() || !row || !Ask(QStringLiteral("Are You Sure You Want To Print Selected Check?")))
+        return;
+    try {
+        printCheck(*row, 1);
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmDealerChecks::PrintSelected()
+{
+    LastMessage.clear();
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !Ask(QStringLiteral("Are You Sure You Want To PRINT %1 Check(s)?").arg(rows.size())))
+        return;
+    // Only checks print; a wire or cash payment of the selection is passed over. A print that
+    // fails stops the run, and the user is told which check it stopped at.
+    int printed = 0;
+    for (const int index : rows) {
+        const TRow row = rowAt(index);
+        if (row.paymentType != 2)
+            continue;
+        say(QStringLiteral("Printing Check #%1...").arg(row.docNumber));
+        try {
+            printCheck(row, 1);
+            ++printed;
+        } catch (const std::exception &e) {
+            LastMessage = QStringLiteral("Printing stopped at Check #%1 (%2 printed): %3")
+                              .arg(row.docNumber, dealerCountText(printed), QString::fromUtf8(e.what()));
+            Inform(LastMessage);
+            break;
+        }
+    }
+    say(QString());
+    Grid->clearSelection();
+    m_selectionOrder.clear();
+}
+
+QString TfrmDealerChecks::deleteReceipt(const TRow &row)
+{
+    const QString routine = row.source == QLatin1String("VENDOR") ? QStringLiteral("delete_vendor_payment_type_2")
+                                                                  : QStringLiteral("delete_buyer_payment_type_2");
+    TAstaClientDataSet call(nullptr, adsMaster->Connection());
+    call.SetSQL(QStringLiteral("select oresult from pkg_pl_complex_payment.%1(cast(:id as integer))").arg(routine));
+    call.ParamByName(QStringLiteral("id"))->SetValue(row.receiptId);
+    call.Open();
+    return call.IsEmpty() ? QStringLiteral("No answer.") : call.FieldByName(QStringLiteral("oresult"))->AsString();
+}
+
+void TfrmDealerChecks::DeleteCheck()
+{
+    LastMessage.clear();
+    updateActions();
+    const std::optional<TRow> row = currentRow();
+    if (!actDeleteCheck->isEnabled() || !row || !Ask(QStringLiteral("Are You Sure You Want To Delete Selected Check?")))
+        return;
+    QString answer;
+    try {
+        answer = deleteReceipt(*row);
+    } catch (const ZException &e) {
+        answer = e.message();
+    }
+    if (!answer.isEmpty()) {
+        LastMessage = kDealerProblem + answer;
+        Inform(LastMessage);
+    }
+    reread();
+}
+
+void TfrmDealerChecks::DeleteSelected()
+{
+    LastMessage.clear();
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !Ask(QStringLiteral("Are You Sure You Want To DELETE %1 Check(s)?").arg(rows.size())))
+        return;
+    // Rows of one receipt go with its first; every payment type is deleted, not only checks. A
+    // refusal is shown and the run goes on; an error stops it, saying where, and the list is
+    // read again either way so that it shows what is left.
+    QList<TRow> chosen;
+    for (const int index : rows)
+        chosen << rowAt(index);
+    QList<int> done;
+    int n = 0;
+    for (const TRow &row : std::as_const(chosen)) {
+        ++n;
+        if (done.contains(row.receiptId))
+            continue;
+        say(QStringLiteral("Deleting Check #%1 (%2 of %3)...").arg(row.docNumber).arg(n).arg(chosen.size()));
+        try {
+            const QString answer = deleteReceipt(row);
+            done << row.receiptId;
+            if (!answer.isEmpty()) {
+                LastMessage = kDealerProblem + answer;
+                Inform(LastMessage);
+            }
+        } catch (const ZException &e) {
+            LastMessage = QStringLiteral("Deleting stopped at Check #%1 (%2 of %3): %4")
+                              .arg(row.docNumber)
+                              .arg(n)
+                              .arg(chosen.size())
+                              .arg(e.message());
+            Inform(LastMessage);
+            break;
+        }
+    }
+    say(QString());
+    Grid->clearSelection();
+    reread();
+}
+
+void TfrmDealerChecks::PrintReceipt()
+{
+    updateActions();
+    const std::optional<TRow> row = currentRow();
+    if (!actPrintReceipt->isEnabled() || !row)
+        return;
+    const auto &print = row->source == QLatin1String("VENDOR") ? Prints().SellerReceipt : Prints().BuyerReceipt;
+    try {
+        if (print)
+            print(row->receiptId);
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmDealerChecks::FindByCheck()
+{
+    QString text;
+    if (EnterCheckNumber && EnterCheckNumber(text))
+        FindCheckNumber(text);
+}
+
+bool TfrmDealerChecks::FindCheckNumber(const QString &text)
+{
+    LastMessage.clear();
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number == -1) {
+        LastMessage = QStringLiteral("Check # entered (%1) is not a number!").arg(text);
+        Inform(LastMessage);
+        return false;
+    }
+    const TField *doc = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("doc_number")) : nullptr;
+    for (int row = 0; doc && row < adsMaster->RecordCount(); ++row)
+        if (adsMaster->CellValue(row, doc->Index()).toString() == text) {
+            adsMaster->SetRecNo(row + 1);
+            break;
+        }
+    return true;
+}
+
+void TfrmDealerChecks::EmailPdfs()
+{
+    updateActions();
+    const std::optional<TRow> row = currentRow();
+    if (!actEmailPdfs->isEnabled() || !row || !DataModule())
+        return;
+    say(QStringLiteral("Looking for Vehicles of this Receipt..."));
+    QList<TVehiclePdfMail> vehicles;
+    try {
+        vehicles = VendorReceiptVehicles(*DataModule(), row->receiptId);
+    } catch (const ZException &e) {
+        say(QString());
+        Inform(e.message());
+        return;
+    }
+    Mailer.Run(vehicles);
+    say(QString());
+}
+
+// ---- The menu entries ---------------------------------------------------------------------
+
+void RegisterDealerWindows(TFrameRegistry &registry)
+{
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        window.AddMenuEntries({{QStringLiteral("mnuAdvancedDealerChecks"), QStringLiteral("actAdvDealerPayment"),
+                                QStringLiteral("Advanced Dealer Company Payment..."),
+                                QStringLiteral("What the dealers have open as sellers and as buyers, and their payment windows"), {}, {},
+                                [&window, dataModule] {
+                                    if (dataModule)
+                                        TfrmAdvancedDealerPayment(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                }},
+                               {QStringLiteral("mnuAdvancedDealerChecks"), QStringLiteral("actDealerCheckPrinting"),
+                                QStringLiteral("Dealer Check Printing..."),
+                                QStringLiteral("The payments of the dealers' receipts: print their checks and receipts"), {}, {},
+                                [&window, dataModule] {
+                                    if (dataModule)
+                                        TfrmDealerChecks(&window, dataModule).Execute(dataModule->Session.PoolId);
+                                }}});
+    });
+}
