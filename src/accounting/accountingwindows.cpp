@@ -10,11 +10,34 @@
 #include "accounting/carfloorplan.h"
 #include "accounting/deficit.h"
 #include "accounting/opentills.h"
+#include "accounting/towrunprocesses.h"
+#include "accounting/towruns.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+
+#include <type_traits>
+
+namespace {
+
+// A menu action that opens a window of the pool of the login, modal, made for this use.
+template <typename TWindow>
+std::function<void()> openFor(TfrmMainBase &window, TdmMain *dataModule)
+{
+    return [&window, dataModule] {
+        if (!dataModule)
+            return;
+        TWindow opened(&window, dataModule);
+        if constexpr (std::is_base_of_v<TfrmEditGrid, TWindow>)
+            opened.Execute(dataModule->Session.PoolId);
+        else
+            opened.Execute(dataModule->Session.PoolId, false);
+    };
+}
+
+} // namespace
 
 void StartAdvanceVendorPayment(TdmMain *dataModule, QWidget *parent)
 {
@@ -58,6 +81,31 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
                                     if (dataModule)
                                         TfrmOpenTills(&window, dataModule).Execute(dataModule->Session.PoolId);
                                 }}});
+    });
+    // The towing-company payment and yard reimbursement runs: each run's window, its undo and its
+    // check printing, for the login's pool.
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        const QString tow = QStringLiteral("mnuTowCompanyPayment");
+        const QString yard = QStringLiteral("mnuAuctionYardReimbursment");
+        window.AddMenuEntries(
+            {{tow, QStringLiteral("actAdvanceTowerPayment"), QStringLiteral("Advanced Tow Company Payment..."),
+              QStringLiteral("Pay the towing companies for their delivered tows, one check per company"), {}, {},
+              openFor<TfrmAdvanceTowerSelection>(window, dataModule)},
+             {tow, QStringLiteral("actUndoAdvanceTowerPayment"), QStringLiteral("Undo Advanced Tow Company Payment..."),
+              QStringLiteral("List the towing company payment runs and undo one"), {}, {},
+              openFor<TfrmUndoAdvTowPayment>(window, dataModule)},
+             {tow, QStringLiteral("actTowCheckPrinting"), QStringLiteral("Tow Company Check Printing..."),
+              QStringLiteral("Print the checks and check reports of the towing company payment runs"), {}, {},
+              openFor<TfrmTowChecksPrinting>(window, dataModule)},
+             {yard, QStringLiteral("actAdvanceReimbursment"), QStringLiteral("Advanced Auction Yard Reimbursment..."),
+              QStringLiteral("Reimburse the yards the sold vehicles were towed to, one check per yard"), {}, {},
+              openFor<TfrmAdvanceYardSelection>(window, dataModule)},
+             {yard, QStringLiteral("actUndoAdvanceReimbursment"), QStringLiteral("Undo Advanced Auction Yard Reimbursment..."),
+              QStringLiteral("List the yard reimbursement runs and undo one"), {}, {},
+              openFor<TfrmUndoAdvReimbursmentPayment>(window, dataModule)},
+             {yard, QStringLiteral("actReimbursmentCheckPrinting"), QStringLiteral("Reimbursment Check Printing..."),
+              QStringLiteral("Print the checks and check reports of the yard reimbursement runs"), {}, {},
+              openFor<TfrmReimbursmentChecksPrinting>(window, dataModule)}});
     });
     // The payment processes: the undo of an advance run (the restricted twin for every user it is
     // shown to, the old one for privileged users only, its rule kept from the menu table) and

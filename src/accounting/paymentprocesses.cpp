@@ -136,8 +136,10 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     SetColumns(processColumns({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")}));
     Grid->SetCheckBoxFields({QStringLiteral("regular"), QStringLiteral("dpv"), QStringLiteral("advance"), QStringLiteral("complex")});
 
-    adsCars->SetSQL(kCarsSql);
-    adsChecks->SetSQL(kChecksSql);
+    m_cars = {kCarsSql, kCarColumns, "proceeds", "Proceeds/LOS"};
+    m_checks = {kChecksSql, kCheckColumns, "amount", "Amount"};
+    adsCars->SetSQL(m_cars.sql);
+    adsChecks->SetSQL(m_checks.sql);
     if (dataModule) {
         adsCars->SetConnection(dataModule->DataConnection());
         adsChecks->SetConnection(dataModule->DataConnection());
@@ -147,11 +149,9 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         TAstaClientDataSet *data;
         TDBGrid *grid;
         TDBNavigator *navigator;
-        const QList<TListColumn> *columns;
-        const char *money;
+        const TDetailList *list;
     };
-    for (const TDetail &detail : {TDetail{adsCars, GridCars, navCars, &kCarColumns, "proceeds"},
-                                  TDetail{adsChecks, GridChecks, navChecks, &kCheckColumns, "amount"}}) {
+    for (const TDetail &detail : {TDetail{adsCars, GridCars, navCars, &m_cars}, TDetail{adsChecks, GridChecks, navChecks, &m_checks}}) {
         detail.grid->SetDataSet(detail.data);
         detail.grid->SetEditable(false);
         detail.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -161,8 +161,8 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
         // The detail's refresh reads the processes again, back on the current one.
         detail.navigator->RefreshStep = [this] { RereadAll(); };
         connect(detail.data, &TAstaClientDataSet::afterOpen, this, [this, detail] {
-            ApplyListColumns(detail.data, detail.grid, *detail.columns);
-            if (TField *amount = detail.data->FindField(QLatin1String(detail.money)))
+            ApplyListColumns(detail.data, detail.grid, detail.list->columns);
+            if (TField *amount = detail.data->FindField(QLatin1String(detail.list->money)))
                 amount->DisplayFormat = QStringLiteral("#,##0.00");
             countFooters();
         });
@@ -244,6 +244,29 @@ void TfrmAdvVendorPayments::SetKindCondition(const QString &condition)
                           .arg(condition.isEmpty() ? QString() : QStringLiteral(" and (") + condition + u')'));
 }
 
+void TfrmAdvVendorPayments::SetDetailLists(const TDetailList &cars, const TDetailList &checks, const char *carIdField)
+{
+    adsCars->Close();
+    adsChecks->Close();
+    m_cars = cars;
+    m_checks = checks;
+    m_carId = carIdField;
+    adsCars->SetSQL(m_cars.sql);
+    adsChecks->SetSQL(m_checks.sql);
+}
+
+void TfrmAdvVendorPayments::SetProcessColumns(const QList<std::pair<QString, QString>> &flags)
+{
+    QList<TListColumn> columns = processColumns({});
+    QStringList names;
+    for (const auto &[name, title] : flags) {
+        columns.append({name, title, 12});
+        names << name;
+    }
+    SetColumns(columns);
+    Grid->SetCheckBoxFields(names);
+}
+
 void TfrmAdvVendorPayments::AddFilters()
 {
     TfrmEditGrid::AddFilters();
@@ -287,7 +310,7 @@ qint64 TfrmAdvVendorPayments::currentCar() const
 {
     if (!adsCars->Active() || adsCars->IsEmpty())
         return 0;
-    return adsCars->FieldByName(QStringLiteral("id"))->AsInteger();
+    return adsCars->FieldByName(QLatin1String(m_carId))->AsInteger();
 }
 
 void TfrmAdvVendorPayments::openDetail(TAstaClientDataSet *detail, bool shown)
@@ -327,10 +350,10 @@ void TfrmAdvVendorPayments::countFooters()
     if (m_counting)
         return;
     m_counting = true;
-    std::tie(CarsTotal, CarsCount) = columnSum(adsCars, "proceeds");
-    std::tie(ChecksTotal, ChecksCount) = columnSum(adsChecks, "amount");
-    lblCarsFooter->setText(QStringLiteral("Vehicles: %1    Proceeds/LOS: %2").arg(countText(CarsCount), CarsTotal.format()));
-    lblChecksFooter->setText(QStringLiteral("Checks: %1    Amount: %2").arg(countText(ChecksCount), ChecksTotal.format()));
+    std::tie(CarsTotal, CarsCount) = columnSum(adsCars, m_cars.money);
+    std::tie(ChecksTotal, ChecksCount) = columnSum(adsChecks, m_checks.money);
+    lblCarsFooter->setText(QStringLiteral("Vehicles: %1    %2: %3").arg(countText(CarsCount), QLatin1String(m_cars.footer), CarsTotal.format()));
+    lblChecksFooter->setText(QStringLiteral("Checks: %1    %2: %3").arg(countText(ChecksCount), QLatin1String(m_checks.footer), ChecksTotal.format()));
     m_counting = false;
 }
 
@@ -373,11 +396,18 @@ bool TfrmUndoAdvVendorPayment::UndoPaymentResults()
     const int process = CurrentProcess();
     if (!Ask(QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Payment Process (ID: %1)?").arg(process)))
         return false;
+    return UndoOnServer(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
+}
+
+bool TfrmAdvVendorPayments::UndoOnServer(const QString &procedure, const QString &kind)
+{
     // One server call, one transaction: the run is undone whole, or nothing changes.
     TAstaClientDataSet undo(nullptr, DataModule()->DataConnection());
-    undo.setObjectName(QStringLiteral("adsUndoAdvancePayment"));
-    undo.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.UNDO_ADVANCE_PAYMENT"));
-    undo.AddParam(QStringLiteral("IPROCESS_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(process);
+    undo.setObjectName(QStringLiteral("adsUndoPaymentProcess"));
+    undo.SetStoredProcName(procedure);
+    if (!kind.isEmpty())
+        undo.AddParam(QStringLiteral("IKIND"), ParamDirection::Input, ParamType::String)->SetValue(kind);
+    undo.AddParam(QStringLiteral("IPROCESS_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CurrentProcess());
     undo.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
     QString why;
     try {

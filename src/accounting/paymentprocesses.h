@@ -78,6 +78,23 @@ public:
 protected:
     // The processes this window lists: a condition on the process row "a" (code).
     void SetKindCondition(const QString &condition);
+    // The detail lists of the window's kind of process: each list's SQL (the process as the
+    // parameter "adv_vendor_payment_id"), columns, money column and the footer's name of its
+    // sum, and the vehicle id field.
+    struct TDetailList
+    {
+        QString sql;
+        QList<TListColumn> columns;
+        const char *money;
+        const char *footer;
+    };
+    void SetDetailLists(const TDetailList &cars, const TDetailList &checks, const char *carIdField);
+    // Undoes the current process on the server (the procedure takes the kind as IKIND when one
+    // is given, the process as IPROCESS_ID, and answers ORESULT), re-reads the lists and shows a
+    // refusal; true when undone.
+    bool UndoOnServer(const QString &procedure, const QString &kind = {});
+    // Shows the process list with the common columns, then the kind flags named.
+    void SetProcessColumns(const QList<std::pair<QString, QString>> &flags);
     void showEvent(QShowEvent *event) override;
     virtual void UpdateActions();
 
@@ -87,6 +104,9 @@ private:
     void countFooters();
     qint64 currentCar() const;
     bool m_counting = false;
+    TDetailList m_cars;
+    TDetailList m_checks;
+    const char *m_carId = "id";
 };
 
 // "Undo Advance Vendor Payments Results": the advance runs, and the undo of one in force.

@@ -940,17 +940,11 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of vendors, dealers, tow companies and yards.
+        // What waits: the payment runs of dealers.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
-            QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
-            QStringLiteral("frmMain: Advanced Tow Company Payment..."),
             QStringLiteral("frmMain: Dealer Check Printing..."),
-            QStringLiteral("frmMain: Reimbursment Check Printing..."),
-            QStringLiteral("frmMain: Tow Company Check Printing..."),
-            QStringLiteral("frmMain: Undo Advanced Auction Yard Reimbursment..."),
-            QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
         };
         QCOMPARE(waiting, expected);
     }

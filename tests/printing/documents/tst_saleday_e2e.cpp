@@ -84,7 +84,7 @@ private Q_SLOTS:
                                      .arg(m_sold))
                         .toInt();
         m_relocation = m_docs.value(QStringLiteral("SELECT r.id FROM quendrix.pl_inventory_internal r JOIN quendrix.pl_inventory i "
-                                                   "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
+                                                   "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2 ORDER BY r.id LIMIT 1")
                                         .arg(m_docs.poolId))
                            .toInt();
         m_run = m_docs.value(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND advance = 1")

@@ -117,7 +117,7 @@ private Q_SLOTS:
         put(QStringLiteral("vfps"), QStringLiteral("select string_agg(id::text, ',' order by id) from pl_vfp where plan_name in "
                                                    "('Sunshine Standard', 'Global Standard') and %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
-                                                         "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
+                                                         "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2 order by r.id limit 1"));
         put(QStringLiteral("1004"), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = 1004"));
         // The demo pool has several calls; the documents' call is the one with the Malibu.
         put(QStringLiteral("tow_call"), QStringLiteral("select t.id from pl_tow_call t join pl_tow_call_details d on "
