@@ -940,13 +940,8 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the payment runs of dealers.
-        // The list is sorted, as "waiting" is.
-        const QStringList expected{
-            QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
-            QStringLiteral("frmMain: Dealer Check Printing..."),
-        };
-        QCOMPARE(waiting, expected);
+        // Every entry has its window now.
+        QCOMPARE(waiting, QStringList());
     }
 
     // The doors the program binds at start open their windows: each runs, and the window that
