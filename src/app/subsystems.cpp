@@ -7,6 +7,7 @@
 #include "accounting/internalcharges.h"
 #include "accounting/opentills.h"
 #include "accounting/paymentprocesses.h"
+#include "accounting/quickbooks.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vehiclepayments.h"
 #include "accounting/vendorcomplexpayment.h"
@@ -462,6 +463,11 @@ void BindTowDeskDoors()
         manager.ShowDocuments(QString());
     };
     doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
+    // "QuickBooks Sync..." of the two tow tabs, and the editors its lists open.
+    doors.QuickBooksSync = [](TdmMain &dm, QWidget *parent, int poolId) { TfrmQuickBooks(parent, &dm).Execute(poolId, false); };
+    TfrmQuickBooks::TDoors &exchange = TfrmQuickBooks::Doors();
+    exchange.EditCar = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) { TfrmEditCarStored(&dm, parent).Execute(inventoryId, false); };
+    exchange.EditTowCall = [](TdmMain &dm, QWidget *parent, qint64 towCallId) { TfrmEditTowCall(&dm, parent).Execute(towCallId, false); };
     // "Edit Inventory Item..." of the board and the tow-call editor's "Open Inventory".
     doors.EditCarStored = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
         return TfrmEditCarStored(&dm, parent).Execute(inventoryId, false) == ModalResult::Ok;

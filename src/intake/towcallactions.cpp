@@ -151,8 +151,12 @@ void TfrmTowAssignments::buildActions()
             .Menu(QStringLiteral("Scan")),
         TListAction("actEmailDocsAsPDF", QStringLiteral("E-Mail All Documents as PDF..."), R::Always, [this] { EmailDocsAsPdf(); })
             .Menu(QStringLiteral("Reports")),
-        TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the accounting import"))),
+        door("actQBSync", QStringLiteral("QuickBooks Sync..."), bool(doors.QuickBooksSync), QStringLiteral("the accounting import"),
+             [] { return true; },
+             [this] {
+                 if (dm())
+                     TowDeskDoors().QuickBooksSync(*dm(), this, dm()->Session.PoolId);
+             }),
         TListAction("actRefreshTrucks", QStringLiteral("Refresh Trucks"), R::Custom, [this] { refreshChild(adsTrucks); })
             .Test(has(adsTrucks))
             .NotInMenu(),

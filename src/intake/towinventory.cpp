@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "intake/editcarstored.h"
+#include "intake/towcalls.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -73,7 +74,14 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
         TListAction::Separator(),
         TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::DataSetOpen, [this] { Repossession(); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
-        TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Pending).Hint(NotAvailableHint(QStringLiteral("the accounting import"))),
+        TowDeskDoors().QuickBooksSync
+            ? TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
+                          [this] {
+                              if (auto *dm = qobject_cast<TdmMain *>(DataModule()))
+                                  TowDeskDoors().QuickBooksSync(*dm, this, dm->Session.PoolId);
+                          })
+            : TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Pending)
+                  .Hint(NotAvailableHint(QStringLiteral("the accounting import"))),
     });
     actRepossession = made.at(1);
     actQBSync = made.at(2);

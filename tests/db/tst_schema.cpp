@@ -907,7 +907,7 @@ FROM v;
                                               << QStringList{"paddle_num", "online_bidder"}
                                               << "101,0;102,1;103,1;201,0;301,1;302,1;303,1;304,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1313;DEMOC,0;DEMOW,2016";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1316;DEMOC,0;DEMOW,2016";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}

@@ -940,13 +940,8 @@ private Q_SLOTS:
             waiting << waitingIn(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
-        // What waits: the accounting exchange.
-        // The list is sorted, as "waiting" is.
-        const QStringList expected{
-            QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
-            QStringLiteral("frmTowInventory: QuickBooks Sync..."),
-        };
-        QCOMPARE(waiting, expected);
+        // Every entry has its window now.
+        QCOMPARE(waiting, QStringList());
     }
 
     // The doors the program binds at start open their windows: each runs, and the window that
@@ -967,6 +962,7 @@ private Q_SLOTS:
         QTest::newRow("payment processes: Edit Charges...") << 9 << "TfrmEditCharges";
         QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
         QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
+        QTest::newRow("tow tabs: QuickBooks Sync...") << 12 << "TfrmQuickBooks";
     }
 
     void doorsOpenTheirWindows()
@@ -1042,6 +1038,10 @@ private Q_SLOTS:
             [&] {
                 QVERIFY(TfrmAdvVendorPayments::Doors().ChangeHistory);
                 TfrmAdvVendorPayments::Doors().ChangeHistory(dm, 5, nullptr);
+            },
+            [&] {
+                QVERIFY(TowDeskDoors().QuickBooksSync);
+                TowDeskDoors().QuickBooksSync(dm, nullptr, 3);
             },
         };
         doors[door]();
