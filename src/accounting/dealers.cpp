@@ -12,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/rowreread.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "printing/documents/checks.h"
@@ -249,12 +250,7 @@ void TfrmAdvancedDealerPayment::RefreshCurrent()
         row.Open();
         if (row.IsEmpty())
             return;
-        QVariantList values;
-        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-            const TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-            values << (field ? field->Value() : adsMaster->CurrentValue(i));
-        }
-        adsMaster->ReplaceCurrentRow(values);
+        ReplaceCurrentRowFrom(*adsMaster, row);
     });
     countFooter();
     updateActions();
@@ -670,12 +666,8 @@ bool TfrmDealerChecks::FindCheckNumber(const QString &text)
         Inform(LastMessage);
         return false;
     }
-    const TField *doc = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("doc_number")) : nullptr;
-    for (int row = 0; doc && row < adsMaster->RecordCount(); ++row)
-        if (adsMaster->CellValue(row, doc->Index()).toString() == text) {
-            adsMaster->SetRecNo(row + 1);
-            break;
-        }
+    if (adsMaster->Active() && adsMaster->FindField(QStringLiteral("doc_number")))
+        adsMaster->Locate(QStringLiteral("doc_number"), text);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/rowreread.h"
 #include "frame/menus/saledayhooks.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/ucl.h"
@@ -172,14 +173,8 @@ void TfrmAuctions::RefreshEditedRecord()
         row.ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(QStringLiteral("ID"))->Value());
         row.ParamByName(QStringLiteral("auction_id"))->SetValue(adsMaster->FieldByName(QStringLiteral("AUCTION_ID"))->Value());
         row.Open();
-        if (!row.IsEmpty()) {
-            QVariantList values;
-            for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-                TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-                values << (field ? field->Value() : adsMaster->CurrentValue(i));
-            }
-            adsMaster->ReplaceCurrentRow(values);
-        }
+        if (!row.IsEmpty())
+            ReplaceCurrentRowFrom(*adsMaster, row);
     } catch (...) {
         // The row keeps its old values; the next refresh corrects them.
     }

@@ -9,6 +9,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/rowreread.h"
 #include "frame/ucl/ucl.h"
 
 #include <QAction>
@@ -271,12 +272,7 @@ void TfrmAdjusterVendorSelect::rereadRow(qint64 id)
         row.Open();
         if (row.IsEmpty())
             return;
-        QVariantList values;
-        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-            const TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-            values << (field ? field->Value() : adsMaster->CurrentValue(i));
-        }
-        adsMaster->ReplaceCurrentRow(values);
+        ReplaceCurrentRowFrom(*adsMaster, row);
     });
     updateActions();
 }

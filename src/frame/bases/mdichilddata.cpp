@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/rowreread.h"
 #include "frame/bases/listfilter.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
@@ -359,12 +360,7 @@ bool TfrmMDIChildData::RereadRow(const QVariant &key)
         row.Open();
         if (row.IsEmpty())
             return false;
-        QVariantList values;
-        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-            TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-            values << (field ? field->Value() : adsMaster->CurrentValue(i));
-        }
-        adsMaster->ReplaceCurrentRow(values);
+        ReplaceCurrentRowFrom(*adsMaster, row);
         return true;
     } catch (...) {
         // The row keeps its old values; the next refresh corrects them.
