@@ -12,6 +12,22 @@ if(ZELTO_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
+# clang's driver spends about 0.3 s of CPU loading its own shared libraries (over half a million
+# relocations) before it does anything, which was most of what a test program's link cost. A link
+# only needs a driver that finds the C runtime and libstdc++ and starts the linker: GCC's, which
+# clang uses for both anyway, starts in a tenth of that. Not with a sanitizer, whose runtime each
+# driver brings its own.
+option(ZELTO_GCC_LINK_DRIVER "Link clang's objects through GCC's driver (cheaper to start)" ON)
+if(ZELTO_GCC_LINK_DRIVER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+   AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
+    find_program(ZELTO_GXX NAMES g++)
+    if(ZELTO_GXX)
+        foreach(rule CMAKE_CXX_LINK_EXECUTABLE CMAKE_CXX_CREATE_SHARED_LIBRARY CMAKE_CXX_CREATE_SHARED_MODULE)
+            string(REPLACE "<CMAKE_CXX_COMPILER>" "${ZELTO_GXX}" ${rule} "${${rule}}")
+        endforeach()
+    endif()
+endif()
+
 # The project's libraries are shared objects in build/lib, so that the test programs each link a
 # few names instead of copying the whole client, and a changed library relinks alone: programs
 # that use it are not relinked when only its contents change. The programs of build/bin
