@@ -73,22 +73,49 @@ QString AppServerProcess::log() const
     return readFile(m_var.filePath(QStringLiteral("log/appserver.log")));
 }
 
+// The self-signed key pair every TLS server of this test program presents, made on first use. A
+// new pair per server was an openssl run each (key generation and a process start, about 0.05 s
+// of CPU) for nothing a test checks: a client trusts the certificate of the server it is given.
+// Returns the folder holding server.crt and server.key, or an empty string with *error set.
+static QString sharedKeyPairFolder(QString *error)
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    if (made)
+        return folder.path();
+    if (!folder.isValid()) {
+        *error = QStringLiteral("no temporary folder for the test certificate");
+        return {};
+    }
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
+                   QStringLiteral("-keyout"), folder.filePath(QStringLiteral("server.key")), QStringLiteral("-out"),
+                   folder.filePath(QStringLiteral("server.crt"))});
+    if (!openssl.waitForFinished(kHangMs) || openssl.exitCode() != 0) {
+        *error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll());
+        return {};
+    }
+    made = true;
+    return folder.path();
+}
+
 bool AppServerProcess::writeFiles()
 {
     if (m_transport == Transport::Tls && !QFile::exists(certificatePath())) {
-        QDir(m_var.path()).mkpath(QStringLiteral("tls"));
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-                       QStringLiteral("-keyout"), m_var.filePath(QStringLiteral("tls/server.key")), QStringLiteral("-out"),
-                       certificatePath()});
-        if (!openssl.waitForFinished(kHangMs) || openssl.exitCode() != 0) {
-            m_error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll());
+        const QString source = sharedKeyPairFolder(&m_error);
+        if (source.isEmpty())
             return false;
+        QDir(m_var.path()).mkpath(QStringLiteral("tls"));
+        for (const QString &name : {QStringLiteral("server.crt"), QStringLiteral("server.key")}) {
+            if (!QFile::copy(source + QLatin1Char('/') + name, m_var.filePath(QStringLiteral("tls/") + name))) {
+                m_error = QStringLiteral("could not copy the test certificate into ") + m_var.path();
+                return false;
+            }
         }
     }
     QSettings ini(m_var.filePath(QStringLiteral("appserver.ini")), QSettings::IniFormat);
