@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 
@@ -41,6 +42,35 @@ QSqlDatabase openConnection(const QString &connName, const QString &host, int po
     return c;
 }
 
+// Runs a statement on the cluster's postgres database through one connection per cluster and
+// thread that stays open for the test program. A server session of its own for each clone and
+// each drop cost the cluster about a third of a second of CPU per test database (two backends
+// started and ended) besides the clone itself. A connection the cluster lost (a test stopped or
+// crashed it) is opened again once.
+bool adminExec(const QString &host, int port, const QString &sql, QString *error)
+{
+    const QString name = QStringLiteral("testdb_admin_%1_%2_%3")
+                             .arg(host)
+                             .arg(port)
+                             .arg(quintptr(QThread::currentThread()), 0, 16);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlDatabase admin = openConnection(name, host, port, QStringLiteral("postgres"));
+        if (!admin.isOpen()) {
+            *error = admin.lastError().text();
+            return false;
+        }
+        QSqlQuery q(admin);
+        if (q.exec(sql))
+            return true;
+        *error = q.lastError().text();
+        // A refusal of the server's has its SQLSTATE; a lost connection has none.
+        if (!q.lastError().nativeErrorCode().isEmpty())
+            return false;
+        admin.close();
+    }
+    return false;
+}
+
 } // namespace
 
 bool TestDb::fixtureRunning()
@@ -57,25 +87,12 @@ TestDb::TestDb(const QString &templateName)
         return;
     }
     m_name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    {
-        QSqlDatabase admin = openConnection(QStringLiteral("testdb_admin_") + m_name, m_host, m_port,
-                                            QStringLiteral("postgres"));
-        if (!admin.isOpen()) {
-            m_error = admin.lastError().text();
-        } else {
-            QSqlQuery q(admin);
-            const QString sql = templateName.isEmpty()
-                ? QStringLiteral("CREATE DATABASE %1").arg(m_name)
-                // A file copy is the quicker clone of a template this small, and the cluster
-                // does not sync to disk, so its checkpoints cost little.
-                : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName);
-            m_valid = q.exec(sql);
-            if (!m_valid)
-                m_error = q.lastError().text();
-            admin.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("testdb_admin_") + m_name);
+    const QString sql = templateName.isEmpty()
+        ? QStringLiteral("CREATE DATABASE %1").arg(m_name)
+        // A file copy is the quicker clone of a template this small, and the cluster does not
+        // sync to disk, so its checkpoints cost little.
+        : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName);
+    m_valid = adminExec(m_host, m_port, sql, &m_error);
 }
 
 TestDb::~TestDb()
@@ -83,14 +100,8 @@ TestDb::~TestDb()
     if (!m_valid)
         return;
     QSqlDatabase::removeDatabase(m_name);
-    const QString adminName = QStringLiteral("testdb_drop_") + m_name;
-    {
-        QSqlDatabase admin = openConnection(adminName, m_host, m_port, QStringLiteral("postgres"));
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(adminName);
+    QString error;
+    adminExec(m_host, m_port, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &error);
 }
 
 QSqlDatabase TestDb::connection() const
