@@ -359,6 +359,11 @@ function(zelto_test name)
     target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                                           zelto_testsupport Qt6::Test ${ARG_LIBS})
     _zelto_test_flags(${name})
+    # A test's link is small: mold's threads cost more to start than they save (about a tenth of
+    # the link's CPU), and the build runs other steps beside it.
+    if(ZELTO_MOLD)
+        target_link_options(${name} PRIVATE -Wl,--threads=1)
+    endif()
     if(TARGET zelto_pch_test)
         target_precompile_headers(${name} REUSE_FROM zelto_pch_test)
     endif()
