@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -175,6 +176,10 @@ class TestReportCatalogDb : public QObject
 
 private:
     std::unique_ptr<TestDb> m_demo;
+    // The clerk's server session that every entry's SQL runs in, each entry in a transaction of
+    // its own that is rolled back: a session per entry cost the cluster a new backend, with its
+    // catalogue caches built anew, for every one of them.
+    std::unique_ptr<ServerSql> m_entrySession;
     QList<TReportCatalogEntry> m_entries;
     // The layouts written from the list template: their data rows are the report's rows.
     QStringList m_ownLayouts;
@@ -236,7 +241,16 @@ private Q_SLOTS:
         const TReportFilterState state = answeredDefaults(entry, *m_demo);
         ParamList params = BuildReportParams(state);
         appendExtras(entry, state, *m_demo, params);
-        ServerSql server(*m_demo);
+        if (!m_entrySession)
+            m_entrySession = std::make_unique<ServerSql>(*m_demo);
+        ServerSql &server = *m_entrySession;
+        // Also when a check below fails before the entry's own ROLLBACK.
+        const auto rollback = qScopeGuard([&server] {
+            try {
+                server.exec(QStringLiteral("ROLLBACK"));
+            } catch (const ZException &) {
+            }
+        });
         beginSession(server);
         ResultRows rows;
         ResultRows detail;
