@@ -9,6 +9,7 @@
 
 #include "common/paramlist.h"
 #include "common/resultset.h"
+#include "common/zexception.h"
 
 #include <memory>
 
@@ -72,4 +73,28 @@ public:
 
 private:
     std::unique_ptr<PgConnection> m_db;
+};
+
+// Ends the session's open transaction, if any, when it goes out of scope: a test whose cases share
+// one session (a new one costs the cluster a backend with its catalogue caches built anew) leaves
+// nothing of a case to the next, also when a check fails half-way.
+class ServerSqlRollback
+{
+public:
+    explicit ServerSqlRollback(ServerSql &server)
+        : m_server(server)
+    {
+    }
+    ~ServerSqlRollback()
+    {
+        try {
+            m_server.exec(QStringLiteral("ROLLBACK"));
+        } catch (const ZException &) {
+        }
+    }
+    ServerSqlRollback(const ServerSqlRollback &) = delete;
+    ServerSqlRollback &operator=(const ServerSqlRollback &) = delete;
+
+private:
+    ServerSql &m_server;
 };

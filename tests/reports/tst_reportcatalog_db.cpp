@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -244,13 +243,7 @@ private Q_SLOTS:
         if (!m_entrySession)
             m_entrySession = std::make_unique<ServerSql>(*m_demo);
         ServerSql &server = *m_entrySession;
-        // Also when a check below fails before the entry's own ROLLBACK.
-        const auto rollback = qScopeGuard([&server] {
-            try {
-                server.exec(QStringLiteral("ROLLBACK"));
-            } catch (const ZException &) {
-            }
-        });
+        const ServerSqlRollback rollback(server);
         beginSession(server);
         ResultRows rows;
         ResultRows detail;

@@ -36,6 +36,9 @@ class TestSaleDaySql : public QObject
 
 private:
     std::unique_ptr<TestDb> m_demo;
+    // The server session every case runs in, each in a transaction of its own that is rolled
+    // back (see ServerSqlRollback).
+    std::unique_ptr<ServerSql> m_session;
     // {name} in a case's parameters and expectations: the demo's ids and codes.
     QHash<QString, QString> m_ids;
 
@@ -654,7 +657,10 @@ private Q_SLOTS:
         QFETCH(QString, pool);
         REQUIRE_TESTDB(*m_demo);
         try {
-            ServerSql server(*m_demo);
+            if (!m_session)
+                m_session = std::make_unique<ServerSql>(*m_demo);
+            ServerSql &server = *m_session;
+            const ServerSqlRollback rollback(server);
             const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
                                                   .arg(file.toUpper())).toString();
             ParamList params;
@@ -723,7 +729,10 @@ private Q_SLOTS:
         ResultRows result;
         QString sql;
         try {
-            ServerSql server(*m_demo);
+            if (!m_session)
+                m_session = std::make_unique<ServerSql>(*m_demo);
+            ServerSql &server = *m_session;
+            const ServerSqlRollback rollback(server);
             beginSession(server, setup, QStringLiteral("DEMO"));
 
             // The client's look-up: the login pool, the pool's domain short name, then every pool.
