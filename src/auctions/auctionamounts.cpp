@@ -61,17 +61,39 @@ QString ShortAmountText(Money amount)
     return text;
 }
 
+namespace {
+
+// Tenths of a percent, "#,##0.0%".
+QString tenthsText(qint64 tenths)
+{
+    const qint64 magnitude = tenths < 0 ? -tenths : tenths;
+    const QString text = QLocale(QLocale::English).toString(magnitude / 10) + u'.' + QString::number(magnitude % 10) + u'%';
+    return tenths < 0 ? u'-' + text : text;
+}
+
+// numerator / denominator rounded to a whole number, halves away from zero (denominator > 0).
+qint64 roundedQuotient(__int128 numerator, __int128 denominator)
+{
+    const bool negative = numerator < 0;
+    const __int128 magnitude = negative ? -numerator : numerator;
+    const qint64 quotient = qint64((2 * magnitude + denominator) / (2 * denominator));
+    return negative ? -quotient : quotient;
+}
+
+} // namespace
+
+QString PercentText(const QString &percent)
+{
+    const Money share = Money::fromDecimalText(percent.trimmed()).value_or(Money());
+    // Held in ten-thousandths: a tenth of a percent is 1000 of them.
+    return tenthsText(roundedQuotient(share.units(), 1000));
+}
+
 QString RecoveryText(Money amount, Money acv)
 {
     if (acv <= Money::fromWhole(1))
         return QStringLiteral("0.0%");
-    // Tenths of a percent: amount / acv * 1000, rounded half away from zero in whole numbers
-    // (in 128 bits, so that no amount of the money type overflows it).
-    const __int128 scaled = __int128(amount.units()) * 1000;
-    const __int128 divisor = acv.units();
-    const bool negative = scaled < 0;
-    const __int128 magnitude = negative ? -scaled : scaled;
-    const qint64 tenths = qint64((2 * magnitude + divisor) / (2 * divisor));
-    const QString text = QLocale(QLocale::English).toString(tenths / 10) + u'.' + QString::number(tenths % 10) + u'%';
-    return negative && tenths != 0 ? u'-' + text : text;
+    // Tenths of a percent: amount / acv * 1000, in 128 bits, so that no amount of the money type
+    // overflows it.
+    return tenthsText(roundedQuotient(__int128(amount.units()) * 1000, acv.units()));
 }

@@ -40,6 +40,10 @@ qint64 WholeDollarsOf(Money amount);
 // An amount in its shortest form: "1500", "1234.5", "0.05".
 QString ShortAmountText(Money amount);
 
+// A percentage the database gives as decimal text ("12.35") shown "#,##0.0%", halves away from
+// zero; "0.0%" for none (empty or unreadable text).
+QString PercentText(const QString &percent);
+
 // A bid as a share of the vehicle's ACV, "#,##0.0%" (halves away from zero); "0.0%" when the
 // ACV is 1.00 or less.
 QString RecoveryText(Money amount, Money acv);

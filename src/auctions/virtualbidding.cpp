@@ -745,7 +745,7 @@ void TfrmVirtualBidding::openCars()
             "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
                                                             .arg(AuctionId)
                                                             .arg(SaleLineId));
-        lblSaleLineRecovery->setText(QLocale(QLocale::English).toString(rate.toDouble(), 'f', 1) + QStringLiteral("%"));
+        lblSaleLineRecovery->setText(PercentText(rate));
     }
     UpdateActions();
 }

@@ -59,6 +59,23 @@ private Q_SLOTS:
         QTest::newRow("largest bid") << qint64(100000000000) << qint64(100) << "0.0%";
         QTest::newRow("largest bid, small ACV") << qint64(100000000000) << qint64(300) << "33,333,333,333.3%";
     }
+    void percentText_data()
+    {
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("text");
+        // 12.35 is 12.3499999... in floating point, which showed 12.3%.
+        QTest::newRow("half a tenth goes up") << "12.35" << "12.4%";
+        QTest::newRow("below half a tenth") << "12.34" << "12.3%";
+        QTest::newRow("thousands") << "1250.05" << "1,250.1%";
+        QTest::newRow("no sale yet") << "" << "0.0%";
+        QTest::newRow("negative") << "-0.05" << "-0.1%";
+    }
+    void percentText()
+    {
+        QFETCH(QString, percent);
+        QTEST(PercentText(percent), "text");
+    }
+
     void recovery()
     {
         QFETCH(qint64, amountCents);
