@@ -246,7 +246,8 @@ void TfrmBidEnter::CloseOnlineBids()
             entry.Amount = value("BIDCURBID");
             entry.WillCall = QStringLiteral("No");
             try {
-                entry.Fee = QVariant::fromValue(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid));
+                entry.Fee = QVariant::fromValue(
+                    dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid));
             } catch (const ZException &e) {
                 QMessageBox::critical(this, QStringLiteral("Error"), e.message());
                 return;

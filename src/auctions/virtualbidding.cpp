@@ -821,7 +821,9 @@ void TfrmVirtualBidding::rowChanged()
                 screen->ShowPicture(imgCar->pixmap(), pictureHint, stockHint);
         }
         if (ViewerMode)
-            CurrentAcv = adsCars->FindField(QStringLiteral("ACV")) && RowPresent() ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value()) : Money();
+            CurrentAcv = adsCars->FindField(QStringLiteral("ACV")) && RowPresent()
+                             ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value())
+                             : Money();
     }
     UpdateActions();
 }
@@ -927,11 +929,12 @@ void TfrmVirtualBidding::resetBidding()
         if (CurrentCarId > 0)
             locateCar(CurrentCarId);
         if (CurrentStatus == Bidding && m_dataModule) {
-            const qint64 bid = WholeDollarsOf(AmountOf(m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where "
-                                                                                                 "auction_id=%1 and sale_line_id=%2 and inventory_id=%3")
-                                                                                      .arg(AuctionId)
-                                                                                      .arg(SaleLineId)
-                                                                                      .arg(CurrentCarId))));
+            const QString current = m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where auction_id=%1 and "
+                                                                             "sale_line_id=%2 and inventory_id=%3")
+                                                                  .arg(AuctionId)
+                                                                  .arg(SaleLineId)
+                                                                  .arg(CurrentCarId));
+            const qint64 bid = WholeDollarsOf(AmountOf(current));
             lblLastPrice->setText(vbDollars(bid));
             CurrentAcv = RowPresent() ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value()) : Money();
             ShowRecovery(bid);
