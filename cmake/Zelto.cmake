@@ -22,6 +22,13 @@ if(ZELTO_GCC_LINK_DRIVER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
    AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
     find_program(ZELTO_GXX NAMES g++)
     if(ZELTO_GXX)
+        # GCC's driver knows -fuse-ld=mold from 12.1 on.
+        execute_process(COMMAND ${ZELTO_GXX} -dumpfullversion OUTPUT_VARIABLE gxx_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(ZELTO_MOLD AND gxx_version VERSION_LESS 12.1)
+            set(ZELTO_GXX OFF)
+        endif()
+    endif()
+    if(ZELTO_GXX)
         foreach(rule CMAKE_CXX_LINK_EXECUTABLE CMAKE_CXX_CREATE_SHARED_LIBRARY CMAKE_CXX_CREATE_SHARED_MODULE)
             string(REPLACE "<CMAKE_CXX_COMPILER>" "${ZELTO_GXX}" ${rule} "${${rule}}")
         endforeach()
