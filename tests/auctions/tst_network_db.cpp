@@ -6,6 +6,7 @@
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -94,6 +96,20 @@ private:
         for (int row = 0; row < dataSet->RecordCount(); ++row)
             values << TField::ValueText(dataSet->CellValue(row, column));
         return values;
+    }
+    static QLabel *label(QWidget &window, const char *text)
+    {
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        const auto it = std::find_if(labels.cbegin(), labels.cend(), [text](const QLabel *l) { return l->text() == QLatin1String(text); });
+        return it == labels.cend() ? nullptr : *it;
+    }
+    // The user chooses an entry of a drop-down list.
+    static void pick(QComboBox &box, const QString &text)
+    {
+        const int index = box.findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box.setCurrentIndex(index);
+        Q_EMIT box.activated(index);
     }
     QString asSession(int poolId, const QString &sql) { return m_db->execAsSession(poolId, 7, QStringLiteral("clerk"), false, sql); }
     // The editor's server routine called directly with the named fields set (every other one
@@ -791,6 +807,162 @@ private Q_SLOTS:
         window.Find();
         QCOMPARE(told.size(), 1);
         QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
+    }
+    // The origin's yards that stand for the destination, for a vehicle the destination may move:
+    // 9181 and 9182 stand for DEMO, 9183 for the third pool, 9184 is the origin's own yard where
+    // 8809 stands, 9185 a yard of the third pool standing for DEMO.
+    void addNetworkYards()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_location (id, pool_id, name, short_name, dovrel_pool_id) VALUES "
+                     "(9181, %1, 'West Yard For Lakeland', 'WFL', %2), (9182, %1, 'Another West Yard For Lakeland', 'AWFL', %2), "
+                     "(9183, %1, 'West Yard For Third', 'WFT', %3), (9184, %1, 'West Main Yard', 'WMY', NULL), "
+                     "(9185, %3, 'Third Yard For Lakeland', 'TFL', %2);"
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, dovrel_pool_id, dovrel_locked, "
+                     "  accepted_date, location_id, location_name, location_state, business_location) "
+                     "VALUES (8809, %1, 88009, 2022, 'Honda', 'Civic', %2, 0, sysdate(), 9184, 'Body Shop', 'FL', 1)")
+                              .arg(m_west)
+                              .arg(m_demo)
+                              .arg(m_third)),
+                 qPrintable(m_db->error()));
+    }
+
+    // The destination moves an unlocked vehicle to a yard of the origin standing for it and sets
+    // its pickup place and title dates; only the changed fields are written, in one change of
+    // the vehicle's history. A locked vehicle shows its yard with the boxes off.
+    void editorSetsYardPlaceAndTitleDates()
+    {
+        auto dm = dataModule(QStringLiteral("place"));
+        TfrmEditCarDestPool editor(dm.get());
+        QStringList told;
+        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        editor.Key = 8809;
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        // The two yards standing for DEMO, and the one the vehicle stands on now.
+        QCOMPARE(cells(editor.adsYards, "name"),
+                 (QStringList{"Another West Yard For Lakeland", "West Main Yard", "West Yard For Lakeland"}));
+        QCOMPARE(cells(editor.adsYards, "offered"), (QStringList{"1", "0", "1"}));
+        QCOMPARE(editor.txtTowYard->currentText(), QStringLiteral("West Main Yard"));
+        QVERIFY(editor.txtPool_Location->isEnabled() && editor.txtTowYard->isEnabled());
+        QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Unlocked (Auction View)..."));
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationName"))->text(), QStringLiteral("Body Shop"));
+
+        pick(*editor.txtTowYard, QStringLiteral("West Yard For Lakeland"));
+        QCOMPARE(editor.txtPool_Location->currentText(), QStringLiteral("West Yard For Lakeland"));
+        const auto type = [&editor](const char *name, const QString &text) {
+            auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
+            QVERIFY2(box && !box->isReadOnly(), name);
+            box->setText(text);
+            Q_EMIT box->editingFinished();
+        };
+        type("txtLocationAddress", QStringLiteral("12 Harbor Rd"));
+        type("txtLocationCity", QStringLiteral("Tampa"));
+        type("txtLocationName", QString());
+        const QList<QRadioButton *> kinds = editor.rgBusinessLocation->findChildren<QRadioButton *>();
+        QCOMPARE(kinds.size(), 2);
+        kinds.at(1)->click();
+        editor.adsMaster->FieldByName(QStringLiteral("TITLE_STATE_SENT_DATE"))->SetValue(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        editor.PageControl->setCurrentWidget(editor.tshLocation);
+        editor.resize(820, 520);
+        SaveWindowShot(editor, "editcardestpool_location");
+        // Someone of the origin changes the state meanwhile: it stays theirs.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_state = 'GA' WHERE id = 8809")));
+        const int before = history(8809);
+        editor.PostAll();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(carText(8809, QStringLiteral("location_id, coalesce(location_name, '-'), location_address, location_city, location_state, "
+                                              "business_location, to_char(title_state_sent_date, 'YYYY-MM-DD'), "
+                                              "coalesce(title_vendor_received_date::text, '-')")),
+                 QStringLiteral("9181|-|12 Harbor Rd|Tampa|GA|0|2026-03-31|-"));
+        QCOMPARE(history(8809), before + 1);
+
+        // Locked for the network: the yard is shown, its boxes and labels are off.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 1 WHERE id = 8809")));
+        editor.adsMaster->Close();
+        editor.adsMaster->Open();
+        QCOMPARE(editor.txtPool_Location->currentText(), QStringLiteral("West Yard For Lakeland"));
+        QVERIFY(!editor.txtPool_Location->isEnabled() && !editor.txtTowYard->isEnabled());
+        QVERIFY(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationCity"))->isEnabled());
+        QVERIFY(!label(editor, "Yard:")->isEnabled() && !label(editor, "Auction Yard")->isEnabled());
+        QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Locked (Auction View)..."));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8809")));
+    }
+
+    // The yards and the new fields belong to the destination alone: the origin, a third pool and
+    // the destination of another vehicle are refused; the destination only to yards of the
+    // vehicle's pool standing for it, and not at all while the vehicle is locked. Every refusal
+    // leaves the vehicle as it was.
+    void yardAndPlaceRefusedOutsideTheNetwork()
+    {
+        const int ownYard = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_location WHERE pool_id = %1").arg(m_demo)).toInt();
+        QVERIFY(ownYard > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = 9184, location_city = 'Ocala', "
+                                          "title_buyer_sent_date = NULL WHERE id IN (8809, 8808);"
+                                          "UPDATE quendrix.pl_inventory SET location_id = 9184 WHERE id = 8803")));
+        const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
+        const QString notStanding = QStringLiteral("not one of the origin's yards that stand for this auction");
+        const QString yard = QStringLiteral("LOCATION_ID");
+        struct Case
+        {
+            const char *what;
+            int pool;
+            int car;
+            QString changed;
+            QStringList values;
+            QString error;
+        };
+        const QList<Case> cases = {
+            {"the origin moves the yard", m_west, 8809, yard, {QStringLiteral("ilocationid => 9181")}, notHanded},
+            {"the origin sets the place and a title date", m_west, 8809, QStringLiteral("LOCATION_CITY,TITLE_BUYER_SENT_DATE"),
+             {QStringLiteral("ilocationcity => 'X'"), QStringLiteral("ititlebuyersent => '2026-01-02'")}, notHanded},
+            {"a third pool", m_third, 8809, yard, {QStringLiteral("ilocationid => 9183")}, notHanded},
+            {"destination of another car", m_demo, 8808, QStringLiteral("LOCATION_ID,LOCATION_CITY"),
+             {QStringLiteral("ilocationid => 9181"), QStringLiteral("ilocationcity => 'X'")}, notHanded},
+            {"a yard of the origin standing for no pool", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9184")}, notStanding},
+            {"a yard of the origin standing for a third pool", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9183")}, notStanding},
+            {"a yard of a third pool standing for the destination", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9185")},
+             notStanding},
+            {"a yard of the destination itself", m_demo, 8809, yard, {QStringLiteral("ilocationid => %1").arg(ownYard)}, notStanding},
+            {"no yard", m_demo, 8809, yard, {}, notStanding},
+            {"a yard standing for it, on a locked vehicle", m_demo, 8803, yard, {QStringLiteral("ilocationid => 9181")},
+             QStringLiteral("locked for the network")},
+            {"neither business nor residence", m_demo, 8809, QStringLiteral("BUSINESS_LOCATION,LOCATION_CITY"),
+             {QStringLiteral("ibusinesslocation => 7"), QStringLiteral("ilocationcity => 'X'")}, QStringLiteral("business (1) or a residence (0)")},
+        };
+        for (const Case &c : cases) {
+            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
+            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+        for (const int car : {8809, 8808, 8803})
+            QCOMPARE(carText(car, QStringLiteral("location_id, coalesce(location_city, '-'), coalesce(title_buyer_sent_date::text, '-')")),
+                     car == 8803 ? QStringLiteral("9184|-|-") : QStringLiteral("9184|Ocala|-"));
+        // The same calls as the destination, to a yard standing for it, land.
+        QCOMPARE(asSession(m_demo, updateCall(8809, QStringLiteral("LOCATION_ID,LOCATION_CITY,TITLE_BUYER_SENT_DATE"),
+                                              {QStringLiteral("ilocationid => 9182"), QStringLiteral("ilocationcity => 'Lakeland'"),
+                                               QStringLiteral("ititlebuyersent => '2026-01-02'")})),
+                 QString());
+        QCOMPARE(carText(8809, QStringLiteral("location_id, location_city, title_buyer_sent_date::date")), QStringLiteral("9182|Lakeland|2026-01-02"));
+
+        // The yard list answers the destination of the vehicle only.
+        struct Reader
+        {
+            const char *who;
+            int pool;
+            int car;
+            int rows;
+        };
+        const QList<Reader> readers = {{"destination", m_demo, 8809, 3}, {"origin", m_west, 8809, 0}, {"third pool", m_third, 8809, 0},
+                                       {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
+        for (const Reader &r : readers) {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("yards-%1-%2").arg(r.pool).arg(r.car), QStringLiteral("zelto_session_user"),
+                                                     r.pool, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.network_yards(%1)").arg(r.car)) && q.next(),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.value(0).toInt() == r.rows, r.who);
+        }
     }
 };
 
