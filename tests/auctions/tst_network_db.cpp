@@ -867,6 +867,10 @@ private Q_SLOTS:
         editor.PageControl->setCurrentWidget(editor.tshLocation);
         editor.resize(820, 520);
         SaveWindowShot(editor, "editcardestpool_location");
+        editor.PageControl->setCurrentWidget(editor.tshTitle);
+        SaveWindowShot(editor, "editcardestpool_title");
+        editor.PageControl->setCurrentWidget(editor.tshMain);
+        SaveWindowShot(editor, "editcardestpool_yard");
         // Someone of the origin changes the state meanwhile: it stays theirs.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_state = 'GA' WHERE id = 8809")));
         const int before = history(8809);
@@ -943,9 +947,10 @@ private Q_SLOTS:
                                               {QStringLiteral("ilocationid => 9182"), QStringLiteral("ilocationcity => 'Lakeland'"),
                                                QStringLiteral("ititlebuyersent => '2026-01-02'")})),
                  QString());
-        QCOMPARE(carText(8809, QStringLiteral("location_id, location_city, title_buyer_sent_date::date")), QStringLiteral("9182|Lakeland|2026-01-02"));
+        QCOMPARE(carText(8809, QStringLiteral("location_id, location_city, to_char(title_buyer_sent_date, 'YYYY-MM-DD')")), QStringLiteral("9182|Lakeland|2026-01-02"));
 
-        // The yard list answers the destination of the vehicle only.
+        // The yard list answers the destination of the vehicle only (now on a yard standing for it,
+        // so the two such yards).
         struct Reader
         {
             const char *who;
@@ -953,7 +958,7 @@ private Q_SLOTS:
             int car;
             int rows;
         };
-        const QList<Reader> readers = {{"destination", m_demo, 8809, 3}, {"origin", m_west, 8809, 0}, {"third pool", m_third, 8809, 0},
+        const QList<Reader> readers = {{"destination", m_demo, 8809, 2}, {"origin", m_west, 8809, 0}, {"third pool", m_third, 8809, 0},
                                        {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
         for (const Reader &r : readers) {
             QSqlDatabase session = m_db->openSession(QStringLiteral("yards-%1-%2").arg(r.pool).arg(r.car), QStringLiteral("zelto_session_user"),
