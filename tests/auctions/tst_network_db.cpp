@@ -111,6 +111,42 @@ private:
         box.setCurrentIndex(index);
         Q_EMIT box.activated(index);
     }
+    // A call of the editor's server routine by a session of pool, and the refusal it must get.
+    struct Refusal
+    {
+        const char *what;
+        int pool;
+        int car;
+        QString changed;
+        QStringList values;
+        QString error;
+    };
+    void expectRefused(const QList<Refusal> &cases)
+    {
+        for (const Refusal &c : cases) {
+            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
+            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+    }
+    // How many rows a reading function of the network package gives each reader of a vehicle.
+    struct Reader
+    {
+        const char *who;
+        int pool;
+        int car;
+        int rows;
+    };
+    void expectRows(const QString &function, const QList<Reader> &readers)
+    {
+        for (const Reader &r : readers) {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("%1-%2-%3").arg(function).arg(r.pool).arg(r.car),
+                                                     QStringLiteral("zelto_session_user"), r.pool, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.%1(%2)").arg(function).arg(r.car)) && q.next(),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.value(0).toInt() == r.rows, r.who);
+        }
+    }
     QString asSession(int poolId, const QString &sql) { return m_db->execAsSession(poolId, 7, QStringLiteral("clerk"), false, sql); }
     // The editor's server routine called directly with the named fields set (every other one
     // empty); what a hostile client could send.
@@ -539,16 +575,7 @@ private Q_SLOTS:
                      "UPDATE quendrix.pl_inventory SET make = 'Kia', filing_id = 1, adjuster_id = 2 WHERE id = 8803")),
                  qPrintable(m_db->error()));
         const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
-        struct Case
-        {
-            const char *what;
-            int pool;
-            int car;
-            QString changed;
-            QStringList values;
-            QString error;
-        };
-        const QList<Case> cases = {
+        const QList<Refusal> cases = {
             {"the origin", m_west, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
             {"a third pool", m_third, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
             {"destination of another car", m_demo, 8808, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
@@ -562,10 +589,7 @@ private Q_SLOTS:
             {"a representative outside the network", m_demo, 8803, QStringLiteral("ADJUSTER_ID"), {QStringLiteral("iadjusterid => 9172")},
              QStringLiteral("representative is not one of the office's vendor")},
         };
-        for (const Case &c : cases) {
-            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
-            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
-        }
+        expectRefused(cases);
         QCOMPARE(carText(8803, QStringLiteral("make, filing_id, adjuster_id")), QStringLiteral("Kia|1|2"));
         QCOMPARE(carText(8808, QStringLiteral("make")), QStringLiteral("Jeep"));
         // The same call as the destination, with an office of the network's vendors, lands.
@@ -600,23 +624,9 @@ private Q_SLOTS:
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        struct Case
-        {
-            const char *who;
-            int pool;
-            int car;
-            int rows;
-        };
-        const QList<Case> cases = {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},  {"third pool", m_third, 8805, 0},
-                                   {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
-        for (const Case &c : cases) {
-            QSqlDatabase session = m_db->openSession(QStringLiteral("detail-%1-%2").arg(c.pool).arg(c.car), QStringLiteral("zelto_session_user"),
-                                                     c.pool, false);
-            QSqlQuery q(session);
-            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.network_detail(%1)").arg(c.car)) && q.next(),
-                     qPrintable(q.lastError().text()));
-            QVERIFY2(q.value(0).toInt() == c.rows, c.who);
-        }
+        expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
+                                                      {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},
+                                                      {"an ordinary vehicle", m_demo, 8830, 0}});
     }
 
     // The local-copy routines belong to the destination alone.
@@ -894,7 +904,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8809")));
     }
 
-    // The yards and the new fields belong to the destination alone: the origin, a third pool and
+    // The yard, pickup place and title dates belong to the destination alone: the origin, a third pool and
     // the destination of another vehicle are refused; the destination only to yards of the
     // vehicle's pool standing for it, and not at all while the vehicle is locked. Every refusal
     // leaves the vehicle as it was.
@@ -908,16 +918,7 @@ private Q_SLOTS:
         const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
         const QString notStanding = QStringLiteral("not one of the origin's yards that stand for this auction");
         const QString yard = QStringLiteral("LOCATION_ID");
-        struct Case
-        {
-            const char *what;
-            int pool;
-            int car;
-            QString changed;
-            QStringList values;
-            QString error;
-        };
-        const QList<Case> cases = {
+        const QList<Refusal> cases = {
             {"the origin moves the yard", m_west, 8809, yard, {QStringLiteral("ilocationid => 9181")}, notHanded},
             {"the origin sets the place and a title date", m_west, 8809, QStringLiteral("LOCATION_CITY,TITLE_BUYER_SENT_DATE"),
              {QStringLiteral("ilocationcity => 'X'"), QStringLiteral("ititlebuyersent => '2026-01-02'")}, notHanded},
@@ -935,10 +936,7 @@ private Q_SLOTS:
             {"neither business nor residence", m_demo, 8809, QStringLiteral("BUSINESS_LOCATION,LOCATION_CITY"),
              {QStringLiteral("ibusinesslocation => 7"), QStringLiteral("ilocationcity => 'X'")}, QStringLiteral("business (1) or a residence (0)")},
         };
-        for (const Case &c : cases) {
-            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
-            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
-        }
+        expectRefused(cases);
         for (const int car : {8809, 8808, 8803})
             QCOMPARE(carText(car, QStringLiteral("location_id, coalesce(location_city, '-'), coalesce(title_buyer_sent_date::text, '-')")),
                      car == 8803 ? QStringLiteral("9184|-|-") : QStringLiteral("9184|Ocala|-"));
@@ -951,23 +949,9 @@ private Q_SLOTS:
 
         // The yard list answers the destination of the vehicle only (now on a yard standing for it,
         // so the two such yards).
-        struct Reader
-        {
-            const char *who;
-            int pool;
-            int car;
-            int rows;
-        };
-        const QList<Reader> readers = {{"destination", m_demo, 8809, 2}, {"origin", m_west, 8809, 0}, {"third pool", m_third, 8809, 0},
-                                       {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
-        for (const Reader &r : readers) {
-            QSqlDatabase session = m_db->openSession(QStringLiteral("yards-%1-%2").arg(r.pool).arg(r.car), QStringLiteral("zelto_session_user"),
-                                                     r.pool, false);
-            QSqlQuery q(session);
-            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.network_yards(%1)").arg(r.car)) && q.next(),
-                     qPrintable(q.lastError().text()));
-            QVERIFY2(q.value(0).toInt() == r.rows, r.who);
-        }
+        expectRows(QStringLiteral("network_yards"), {{"destination", m_demo, 8809, 2}, {"origin", m_west, 8809, 0},
+                                                     {"third pool", m_third, 8809, 0}, {"destination of another car", m_demo, 8808, 0},
+                                                     {"an ordinary vehicle", m_demo, 8830, 0}});
     }
 };
 
