@@ -43,6 +43,7 @@ private:
     int m_third = 0;
     int m_buyer = 0;
     QString m_demoStages;
+    QString m_demoYards;
 
     // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
     struct SaleRun
@@ -195,6 +196,13 @@ private Q_SLOTS:
                          && q.next(),
                      qPrintable(q.lastError().text()));
             m_demoStages = q.value(0).toString();
+            // The yards its unlocked assignment may be moved to.
+            QVERIFY2(q.exec(QStringLiteral("SELECT v.dovrel_locked || ':' || string_agg(y.name || '=' || y.offered, ',' ORDER BY y.name) "
+                                           "FROM quendrix.v_pl_dovrel v, pkg_pl_dovrel.network_yards(v.id) y "
+                                           "WHERE v.claim_num = 'GC-89231' AND v.dovrel_pool_id = %1 GROUP BY v.dovrel_locked").arg(m_demo))
+                         && q.next(),
+                     qPrintable(q.lastError().text()));
+            m_demoYards = q.value(0).toString();
         }
         // The demo's own network vehicles stay out of the lists this test counts.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE dovrel_pool_id IS NOT NULL")));
@@ -254,11 +262,13 @@ private Q_SLOTS:
                  qPrintable(m_db->error()));
     }
 
-    // The demo shows the lakeland pool a network vehicle at every stage, and its network sales
-    // settled, with proceeds due and with a loss to pay.
+    // The demo shows the lakeland pool a network vehicle at every stage, a yard of the west pool
+    // to move its unlocked assignment to, and its network sales settled, with proceeds due and
+    // with a loss to pay.
     void demoHasNetworkVehiclesAtEveryStage()
     {
         QCOMPARE(m_demoStages, QStringLiteral("GC-89231=N,NW-24-300101=A,NW-24-300102=R,NW-24-300103=D,NW-24-300104=L,SM-24-109877=P"));
+        QCOMPARE(m_demoYards, QStringLiteral("0:Brandon Yard=1,Tampa Yard=0"));
         QSqlDatabase session = m_db->openSession(QStringLiteral("demo-deficit"), QStringLiteral("zelto_session_user"), m_demo, false);
         QSqlQuery q(session);
         QVERIFY2(q.exec(QStringLiteral("SELECT string_agg(claim_num || '=' || network_proceed_result || '/' || network_final_result, ',' "
