@@ -828,9 +828,11 @@ private Q_SLOTS:
         QCOMPARE(told.size(), 1);
         QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
     }
+
     // The origin's yards that stand for the destination, for a vehicle the destination may move:
-    // 9181 and 9182 stand for DEMO, 9183 for the third pool, 9184 is the origin's own yard where
-    // 8809 stands, 9185 a yard of the third pool standing for DEMO.
+    // 9181 and 9182 stand for DEMO (as the demo's Brandon Yard does), 9183 for the third pool,
+    // 9184 is the origin's own yard where 8809 stands, 9185 a yard of the third pool standing for
+    // DEMO.
     void addNetworkYards()
     {
         QVERIFY2(m_db->exec(QStringLiteral(
@@ -860,10 +862,10 @@ private Q_SLOTS:
         editor.PrepareData();
         editor.LoadData();
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
-        // The two yards standing for DEMO, and the one the vehicle stands on now.
+        // The yards standing for DEMO (the demo's Brandon Yard too), and the one the vehicle stands on now.
         QCOMPARE(cells(editor.adsYards, "name"),
-                 (QStringList{"Another West Yard For Lakeland", "West Main Yard", "West Yard For Lakeland"}));
-        QCOMPARE(cells(editor.adsYards, "offered"), (QStringList{"1", "0", "1"}));
+                 (QStringList{"Another West Yard For Lakeland", "Brandon Yard", "West Main Yard", "West Yard For Lakeland"}));
+        QCOMPARE(cells(editor.adsYards, "offered"), (QStringList{"1", "1", "0", "1"}));
         QCOMPARE(editor.txtTowYard->currentText(), QStringLiteral("West Main Yard"));
         QVERIFY(editor.txtPool_Location->isEnabled() && editor.txtTowYard->isEnabled());
         QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Unlocked (Auction View)..."));
@@ -958,8 +960,8 @@ private Q_SLOTS:
         QCOMPARE(carText(8809, QStringLiteral("location_id, location_city, to_char(title_buyer_sent_date, 'YYYY-MM-DD')")), QStringLiteral("9182|Lakeland|2026-01-02"));
 
         // The yard list answers the destination of the vehicle only (now on a yard standing for it,
-        // so the two such yards).
-        expectRows(QStringLiteral("network_yards"), {{"destination", m_demo, 8809, 2}, {"origin", m_west, 8809, 0},
+        // so the three such yards).
+        expectRows(QStringLiteral("network_yards"), {{"destination", m_demo, 8809, 3}, {"origin", m_west, 8809, 0},
                                                      {"third pool", m_third, 8809, 0}, {"destination of another car", m_demo, 8808, 0},
                                                      {"an ordinary vehicle", m_demo, 8830, 0}});
     }
