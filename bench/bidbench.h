@@ -244,11 +244,8 @@ public:
             for (const auto &server : servers)
                 ports.append(server->port());
             balancer = std::make_unique<BalancerProcess>();
-            // One thread: it forwards each event copy as a server writes it, and on cores it
-            // shares with the servers, the database and the bidders its threads cost more in
-            // waking each other than they add (about 24 us of its CPU per copy with one thread,
-            // 26-36 us with one for each of the four cores, paced runs side by side).
-            if (!balancer->start(ports, QStringLiteral("roundrobin"), 1))
+            // ZELTO_BENCH_BALANCER_THREADS: HAProxy's threads (unset: one for each core it may use).
+            if (!balancer->start(ports, QStringLiteral("roundrobin"), qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS")))
                 fail(QStringLiteral("HAProxy: ") + balancer->error());
         }
     }

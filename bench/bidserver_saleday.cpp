@@ -148,6 +148,8 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("the lanes: ") + setup.db.error());
     const QString cores = pinToCores(setup.db, 4);
     say(QStringLiteral("cores: %1 (the servers, HAProxy, the database and the simulator)").arg(cores));
+    const int balancerThreads = qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS");
+    say(QStringLiteral("HAProxy's threads: %1").arg(balancerThreads > 0 ? QString::number(balancerThreads) : QStringLiteral("one for each core")));
     setup.makeBidders(kBidders);
 
     const Figures one = measure(setup, thisBidServer(), 1, QStringLiteral("one server"));
