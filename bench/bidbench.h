@@ -274,14 +274,14 @@ inline int simulateLimitMs()
 inline std::optional<QString> trySimulate(const Setup &setup, const Stand &stand, const QStringList &arguments)
 {
     return tryRun(thisBidServer(),
-               QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(stand.port()),
-                           QStringLiteral("--certificate"), setup.certificate(), QStringLiteral("--var"), setup.var.path(),
-                           QStringLiteral("--auction"), QStringLiteral("961"), QStringLiteral("--seconds"), QString::number(seconds()),
-                           QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
-                           QStringLiteral("1000000000"), QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"),
-                           QStringLiteral("--lot-seconds"), QStringLiteral("10"), QStringLiteral("--server-pid"), stand.pids()}
-                   + (stand.balancer ? QStringList{QStringLiteral("--balancer-pid"), QString::number(stand.balancer->processId())} : QStringList())
-                   + arguments + setup.dbArguments(),
+                  QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(stand.port()),
+                              QStringLiteral("--certificate"), setup.certificate(), QStringLiteral("--var"), setup.var.path(),
+                              QStringLiteral("--auction"), QStringLiteral("961"), QStringLiteral("--seconds"), QString::number(seconds()),
+                              QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
+                              QStringLiteral("1000000000"), QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"),
+                              QStringLiteral("--lot-seconds"), QStringLiteral("10"), QStringLiteral("--server-pid"), stand.pids()}
+                      + (stand.balancer ? QStringList{QStringLiteral("--balancer-pid"), QString::number(stand.balancer->processId())} : QStringList())
+                      + arguments + setup.dbArguments(),
                   simulateLimitMs());
 }
 
