@@ -572,24 +572,43 @@ void TdmMainBASE::SaveSharedFiles(const ParamList &list)
     FinishSharedFiles(failures);
 }
 
-void TdmMainBASE::InstallSharedFile(const QString &relativePath, const QByteArray &content)
+namespace {
+
+// The list entry of a file the update asked for; path receives its safe relative path. Throws
+// for a file that was not asked for.
+FileListEntry askedFor(const TUpdateState &state, const QString &relativePath, QString &path)
 {
-    TUpdateState &state = *m_updateState;
-    const QString path = SafeRelativePath(relativePath);
+    path = SafeRelativePath(relativePath);
     const auto entry = state.expected.constFind(path.toUpper());
     if (path.isEmpty() || entry == state.expected.constEnd())
         throw ZException(relativePath + QStringLiteral(": not asked for"));
-    SaveVerifiedFile(content, entry->sha256, folderOf(ProgramPath) + path, entry->dateTime, entry->name,
-                     ZipUnpack::AllIntoFolder);
+    return *entry;
+}
+
+// The failures and a line for every file asked for that did not arrive.
+QStringList withUnreceived(const QStringList &failures, const TUpdateState &state)
+{
+    QStringList all = failures;
+    for (auto it = state.expected.cbegin(); it != state.expected.cend(); ++it)
+        all << it.value().name + QStringLiteral(": not received");
+    return all;
+}
+
+} // namespace
+
+void TdmMainBASE::InstallSharedFile(const QString &relativePath, const QByteArray &content)
+{
+    TUpdateState &state = *m_updateState;
+    QString path;
+    const FileListEntry entry = askedFor(state, relativePath, path);
+    SaveVerifiedFile(content, entry.sha256, folderOf(ProgramPath) + path, entry.dateTime, entry.name, ZipUnpack::AllIntoFolder);
     state.expected.remove(path.toUpper());
 }
 
 void TdmMainBASE::FinishSharedFiles(const QStringList &received)
 {
     TUpdateState &state = *m_updateState;
-    QStringList failures = received;
-    for (auto it = state.expected.cbegin(); it != state.expected.cend(); ++it)
-        failures << it.value().name + QStringLiteral(": not received");
+    const QStringList failures = withUnreceived(received, state);
     // A list replaces the old one only when every file it asked for arrived intact; otherwise
     // the next start compares again.
     if (failures.isEmpty()) {
@@ -711,16 +730,14 @@ void TdmMainBASE::SaveToolFiles(const ParamList &list)
 void TdmMainBASE::InstallToolFile(const QString &relativePath, const QByteArray &content)
 {
     TUpdateState &state = *m_updateState;
-    const QString path = SafeRelativePath(relativePath);
-    const auto entry = state.expected.constFind(path.toUpper());
-    if (path.isEmpty() || entry == state.expected.constEnd())
-        throw ZException(relativePath + QStringLiteral(": not asked for"));
+    QString path;
+    const FileListEntry entry = askedFor(state, relativePath, path);
     const QString target = state.toolFolder + path;
     const QFileDevice::Permissions permissions = QFileInfo::exists(target) ? QFile::permissions(target)
                                                                            : QFileDevice::Permissions();
     // The old file stays in place until the new one is whole and checked; it is kept as its
     // backup.
-    SaveVerifiedFile(content, entry->sha256, target, entry->dateTime, entry->name, ZipUnpack::AllIntoFolder,
+    SaveVerifiedFile(content, entry.sha256, target, entry.dateTime, entry.name, ZipUnpack::AllIntoFolder,
                      ReplacedFile::KeptAsBackup);
     // The tool's program itself must stay runnable.
     if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
@@ -731,9 +748,7 @@ void TdmMainBASE::InstallToolFile(const QString &relativePath, const QByteArray 
 void TdmMainBASE::FinishToolFiles(const QStringList &received)
 {
     TUpdateState &state = *m_updateState;
-    QStringList failures = received;
-    for (auto it = state.expected.cbegin(); it != state.expected.cend(); ++it)
-        failures << it.value().name + QStringLiteral(": not received");
+    const QStringList failures = withUnreceived(received, state);
     const QString localList = state.toolFolder + QStringLiteral("filelist.ini");
     if (failures.isEmpty())
         ReplaceByNewCopy(localList);

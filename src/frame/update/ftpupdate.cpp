@@ -26,6 +26,23 @@ QString ftpClientPath()
     return OpenAppIniFile()->value(QStringLiteral("FTP/ClientPath")).toString();
 }
 
+// One FTP connection of the update account, disconnected however the scope is left.
+class TFtpSession
+{
+public:
+    explicit TFtpSession(TdmMainBASE &dm)
+        : m_dm(dm)
+    {
+        m_dm.ConnectFtp(m_dm.FtpAddress, kFtpUser);
+    }
+    ~TFtpSession() { m_dm.DisconnectFtp(); }
+    TFtpSession(const TFtpSession &) = delete;
+    TFtpSession &operator=(const TFtpSession &) = delete;
+
+private:
+    TdmMainBASE &m_dm;
+};
+
 // The downloaded bytes; the download itself is removed.
 QByteArray takeDownload(const QString &path)
 {
@@ -53,10 +70,12 @@ void TdmMainBASE::FetchProgramByFtp(bool diff)
             throw ZException(failure);
         }
         m_ftpTotal = m_updateState->expectedTotal;
-        ConnectFtp(FtpAddress, kFtpUser);
-        SetUpdateProgressMessage(diff ? QStringLiteral("Downloading patch") : QStringLiteral("Downloading executable..."));
-        const bool fetched = FtpDownload(remote, temporary);
-        DisconnectFtp();
+        bool fetched = false;
+        {
+            TFtpSession session(*this);
+            SetUpdateProgressMessage(diff ? QStringLiteral("Downloading patch") : QStringLiteral("Downloading executable..."));
+            fetched = FtpDownload(remote, temporary);
+        }
         const QByteArray content = takeDownload(temporary);
         if (!fetched)
             throw ZException(failure);
@@ -65,7 +84,6 @@ void TdmMainBASE::FetchProgramByFtp(bool diff)
         SaveBinaryUpdate(list);
     } catch (const ZException &e) {
         QFile::remove(temporary);
-        DisconnectFtp();
         UpdateFailed(e.message());
     }
 }
@@ -90,16 +108,17 @@ QStringList fetchFilesByFtp(TdmMainBASE &dm, const ParamList &request, const QSt
                 DebugLog(QStringLiteral("Invalid Directory \"%1\"!!!").arg(remote));
                 throw ZException(name + QStringLiteral(": refused path"));
             }
-            dm.ConnectFtp(dm.FtpAddress, kFtpUser);
-            const bool fetched = dm.FtpDownload(remote, temporary);
-            dm.DisconnectFtp();
+            bool fetched = false;
+            {
+                TFtpSession session(dm);
+                fetched = dm.FtpDownload(remote, temporary);
+            }
             const QByteArray content = takeDownload(temporary);
             if (!fetched)
                 throw ZException(name + QStringLiteral(": not received over FTP"));
             install(name, content);
         } catch (const ZException &e) {
             QFile::remove(temporary);
-            dm.DisconnectFtp();
             failures << e.message();
             break;
         }

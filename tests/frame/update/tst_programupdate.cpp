@@ -48,6 +48,18 @@ private:
     ScriptedHttpServer m_store;
     std::unique_ptr<OfflineDm> m_dm;
 
+    // A failed program update: the old program as it was, nothing half-done beside it, and the
+    // program ending.
+    void verifyOldProgramKept()
+    {
+        QCOMPARE(ReadTestFile(m_program), kOldProgram);
+        for (const char *suffix : {".new", ".tmp", ".old", ".download", ".LCK"})
+            QVERIFY2(!QFileInfo::exists(m_program + QLatin1String(suffix)), suffix);
+        QVERIFY(!m_dm->UpdatePending);
+        QVERIFY(m_dm->UpdateEndsProgram());
+        QVERIFY(m_dm->tmrTerminate->isActive());
+    }
+
     void offer(const ParamList &items, bool overHttp = true)
     {
         ParamList list;
@@ -155,12 +167,7 @@ private Q_SLOTS:
         offer(items);
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY2(watcher.texts.first().startsWith(message), qPrintable(watcher.texts.first()));
-        QCOMPARE(ReadTestFile(m_program), kOldProgram);
-        for (const char *suffix : {".new", ".tmp", ".old", ".download", ".LCK"})
-            QVERIFY2(!QFileInfo::exists(m_program + QLatin1String(suffix)), suffix);
-        QVERIFY(!m_dm->UpdatePending);
-        QVERIFY(m_dm->UpdateEndsProgram());
-        QVERIFY(m_dm->tmrTerminate->isActive());
+        verifyOldProgramKept();
         QCOMPARE(m_store.requests.size(), hashListed ? 1 : 0);
     }
 
@@ -255,12 +262,7 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY2(watcher.texts.first().startsWith(message), qPrintable(watcher.texts.first()));
         QCOMPARE(ftp.connections(), connections);
-        QCOMPARE(ReadTestFile(m_program), kOldProgram);
-        for (const char *suffix : {".new", ".tmp", ".old", ".download", ".LCK"})
-            QVERIFY2(!QFileInfo::exists(m_program + QLatin1String(suffix)), suffix);
-        QVERIFY(!m_dm->UpdatePending);
-        QVERIFY(m_dm->UpdateEndsProgram());
-        QVERIFY(m_dm->tmrTerminate->isActive());
+        verifyOldProgramKept();
     }
 
     // Shared files come one connection each; after the first that does not arrive intact the

@@ -102,6 +102,24 @@ private:
         return lines;
     }
 
+    // A data module of the current version logged in to the test's server; whatever an update
+    // touches lies under folder (set before the connection opens). Null when the login does
+    // not finish.
+    std::unique_ptr<ConnectionDm> loggedIn(const QString &folder)
+    {
+        TrustTestServer(*m_server);
+        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
+        SetAppName(QStringLiteral("Zelto"));
+        SetAppVersion(QStringLiteral("5.94.00"));
+        auto dm = std::make_unique<ConnectionDm>();
+        dm->ProgramPath = folder + QStringLiteral("/zelto");
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        if (!QTest::qWaitFor([&verdicts] { return verdicts.count() == 1; }, kHangMs)
+            || !QTest::qWaitFor([&dm] { return !dm->UpdatePending; }, kHangMs))
+            return nullptr;
+        return dm;
+    }
+
     QString runInstalled(const QString &program, const QString &untilLine)
     {
         const QString log = program + QStringLiteral(".log");
@@ -230,17 +248,10 @@ private Q_SLOTS:
         QVERIFY(prepareRelease(false));
         // A tool file changed after the release was made.
         QVERIFY(WriteTestFile(m_release + QStringLiteral("/Tools/bad/bad"), "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
-        TrustTestServer(*m_server);
-        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
-        SetAppName(QStringLiteral("Zelto"));
-        SetAppVersion(QStringLiteral("5.94.00"));
-        ConnectionDm dm;
-        // Whatever the update touches lies in the scratch folder (set before the connection opens).
         const QString folder = path(QStringLiteral("tools"));
-        dm.ProgramPath = folder + QStringLiteral("/zelto");
-        QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!dm.UpdatePending, kHangMs);
+        const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+        QVERIFY(session);
+        ConnectionDm &dm = *session;
 
         QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
         QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
@@ -278,17 +289,11 @@ private Q_SLOTS:
         m_server->setSetting(QStringLiteral("FTP/FTPAddress"), ftp.address());
         m_server->setSetting(QStringLiteral("FTP/ClientPath"), QStringLiteral("Clients/"));
         QVERIFY2(m_server->restart(), qPrintable(m_server->error()));
-        TrustTestServer(*m_server);
-        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
-        SetAppName(QStringLiteral("Zelto"));
-        SetAppVersion(QStringLiteral("5.94.00"));
         {
-            ConnectionDm dm;
             const QString folder = path(QStringLiteral("ftptools"));
-            dm.ProgramPath = folder + QStringLiteral("/zelto");
-            QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
-            QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!dm.UpdatePending, kHangMs);
+            const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+            QVERIFY(session);
+            ConnectionDm &dm = *session;
 
             QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
             QCOMPARE(dm.FtpAddress, ftp.address());
