@@ -557,7 +557,6 @@ void TdmMainBASE::RequestSharedFiles()
 
 void TdmMainBASE::SaveSharedFiles(const ParamList &list)
 {
-    TUpdateState &state = *m_updateState;
     if (!UpdatePending || UpdateMessageId != Msg::SharedFileOffer)
         return;
     UpdateProgressStatus(QStringLiteral("Saving files..."), QString());
