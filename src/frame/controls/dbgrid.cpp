@@ -4,6 +4,7 @@
 #include "frame/ucl/registry.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -685,13 +686,19 @@ bool TDBGrid::IncrementalSearch(const QString &text)
     }
     m_searchColumn = column;
     m_searchFrom = -1;
-    const bool isText = m_dataSet->Field(column)->DataType() == ColumnType::String;
+    const TField *field = m_dataSet->Field(column);
+    const bool isText = field->DataType() == ColumnType::String;
+    // A formatted number is also found as typed without its grouping and signs: "1234" finds
+    // "$1,234.50" and " 1,234".
+    const bool bare = !isText && !field->DisplayFormat.isEmpty();
+    static const QRegularExpression decoration(QStringLiteral("[,$\\s]"));
     const int rows = m_model->rowCount();
     for (int row = from; row < rows; ++row) {
         // Text cells show as they are; other values as the model formats them.
         const QString shown = isText ? m_dataSet->CellValue(row, column).toString()
                                    : m_model->data(m_model->index(row, column)).toString();
-        if (shown.startsWith(m_searchText, Qt::CaseInsensitive)) {
+        if (shown.startsWith(m_searchText, Qt::CaseInsensitive)
+            || (bare && QString(shown).remove(decoration).startsWith(m_searchText, Qt::CaseInsensitive))) {
             m_searchFrom = row;
             m_dataSet->SetRecNo(row + 1);
             followDataSet();
