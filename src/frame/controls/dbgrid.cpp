@@ -4,10 +4,10 @@
 #include "frame/ucl/registry.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
