@@ -175,10 +175,6 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
                                           {QStringLiteral("FILING_ID"), QStringLiteral("filing_id")}});
     B.Cars = new TDeskGrid(buyerSheet, dataModule, "adsB_Cars", "gridB_Cars", kIfCars.arg(QStringLiteral("I.bidder_id = :buyer_id")),
                            ifCarColumns());
-    for (TDeskGrid *cars : {S.Cars, B.Cars})
-        cars->DataSet->SetDisplayFormat({QStringLiteral("BID_AMOUNT"), QStringLiteral("COUNTER_OFFER_AMOUNT"), QStringLiteral("MINIMUM_BID"),
-                                         QStringLiteral("PREVIOUS_MAXBID")},
-                                        QStringLiteral("#,##0.00"));
     B.Cars->Follow(B.Middle->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                        {QStringLiteral("BUYER_ID"), QStringLiteral("buyer_id")}});
     B.ChosenFrom = B.Parties;
@@ -202,8 +198,6 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
                              {QStringLiteral("MODEL"), QStringLiteral("Model"), 16}});
     Results->Grid->SetCheckBoxFields({QStringLiteral("IS_SOLD")});
     TAstaClientDataSet *results = Results->DataSet;
-    results->SetDisplayFormat({QStringLiteral("BID_PAID"), QStringLiteral("BID_AMOUNT"), QStringLiteral("COUNTER_OFFER_AMOUNT")},
-                              QStringLiteral("#,##0.00"));
     Results->Grid->Model()->SetRowColour([results](int row) {
         const TField *noSale = results->FindField(QStringLiteral("NO_SALE_DATE"));
         const TField *sold = results->FindField(QStringLiteral("IS_SOLD"));

@@ -99,8 +99,6 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
          {QStringLiteral("MINIMUM_BID"), QStringLiteral("Min.Bid"), 12}});
     Cars->Follow(Vendors->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                     {QStringLiteral("FILING_ID"), QStringLiteral("filing_id")}});
-    Cars->DataSet->SetDisplayFormat({QStringLiteral("BID_AMOUNT"), QStringLiteral("COUNTER_OFFER_AMOUNT"), QStringLiteral("MINIMUM_BID")},
-                                    QStringLiteral("#,##0.00"));
     Vendors->AfterLoad = [this] { Cars->Reload(); };
     Cars->AfterLoad = [this] {
         sortCars();
