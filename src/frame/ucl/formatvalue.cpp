@@ -71,23 +71,20 @@ QString FormatDateTime(const QString &mask, const QDateTime &value)
             continue;
         }
         const qsizetype n = runLength(mask, i);
+        // One or two letters give the number, three the short name, four the long name.
+        const auto numberOrName = [n](int number, const QString &shortName, const QString &longName) {
+            return n >= 4 ? longName : n == 3 ? shortName : n == 2 ? twoDigits(number) : QString::number(number);
+        };
         if (lower == u'd') {
-            if (n >= 4)
-                out += english.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else if (n == 3)
-                out += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else
-                out += n == 2 ? twoDigits(date.day()) : QString::number(date.day());
+            out += numberOrName(date.day(), english.dayName(date.dayOfWeek(), QLocale::ShortFormat),
+                                english.dayName(date.dayOfWeek(), QLocale::LongFormat));
             afterHour = false;
         } else if (lower == u'm') {
             if (afterHour && n <= 2)
                 out += n == 2 ? twoDigits(time.minute()) : QString::number(time.minute());
-            else if (n >= 4)
-                out += english.monthName(date.month(), QLocale::LongFormat);
-            else if (n == 3)
-                out += english.monthName(date.month(), QLocale::ShortFormat);
             else
-                out += n == 2 ? twoDigits(date.month()) : QString::number(date.month());
+                out += numberOrName(date.month(), english.monthName(date.month(), QLocale::ShortFormat),
+                                    english.monthName(date.month(), QLocale::LongFormat));
             afterHour = false;
         } else if (lower == u'y') {
             out += n <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
