@@ -2,7 +2,10 @@
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/registry.h"
+#include "common/decimal.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -729,6 +732,14 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         ResetSearch();
         if (!shorter.isEmpty())
             IncrementalSearch(shorter);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) && m_dataSet && currentIndex().isValid()
+        && !m_dataSet->Field(currentIndex().column())->DisplayFormat.isEmpty()) {
+        // A formatted cell copies its value as the database gave it, as exports write it.
+        const QVariant value = m_dataSet->CellValue(currentIndex().row(), currentIndex().column());
+        QGuiApplication::clipboard()->setText(Decimal::holds(value) ? value.value<Decimal>().toString() : TField::ValueText(value));
         event->accept();
         return;
     }

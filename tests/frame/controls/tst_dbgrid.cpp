@@ -13,6 +13,8 @@
 #include "scriptedconnection.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -245,6 +247,11 @@ private Q_SLOTS:
         QTest::keyClick(w.grid, Qt::Key_Escape);
         QTest::keyClicks(w.grid, QStringLiteral("-$1"));
         QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+
+        // A copy takes the value, not the picture of it.
+        w.grid->setCurrentIndex(w.grid->model()->index(w.ds.RecNo() - 1, amountColumn));
+        QTest::keyClick(w.grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-100.00"));
 
         // Read again: the new fields carry the formats.
         w.ds.Close();
