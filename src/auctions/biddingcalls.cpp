@@ -1,5 +1,6 @@
 #include "auctions/biddingcalls.h"
 
+#include "auctions/auctionamounts.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/datamodule/dataconnection.h"
@@ -12,7 +13,7 @@ namespace {
 const QString kPlaceBid = QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID");
 const QString kBidInProcess = QStringLiteral("Place Bid in process...");
 
-ParamList bidParams(int bidder, int alias, int auctionId, int inventoryId, double amount, int agent, const QString &logText,
+ParamList bidParams(int bidder, int alias, int auctionId, int inventoryId, Money amount, int agent, const QString &logText,
                     int bidType)
 {
     ParamList params;
@@ -20,7 +21,7 @@ ParamList bidParams(int bidder, int alias, int auctionId, int inventoryId, doubl
     params.add(QStringLiteral("NALIASID"), qint64(alias));
     params.add(QStringLiteral("NAUCTIONID"), qint64(auctionId));
     params.add(QStringLiteral("NINVENTORYID"), qint64(inventoryId));
-    params.add(QStringLiteral("NBIDAMT"), amount);
+    params.add(QStringLiteral("NBIDAMT"), QVariant::fromValue(amount));
     params.add(QStringLiteral("NISBIDAGENT"), qint64(agent));
     params.add(QStringLiteral("NISINTERNAL"), qint64(3));
     params.add(QStringLiteral("SLOGINTERNAL"), logText);
@@ -63,7 +64,7 @@ bool TBiddingCalls::PlaceBid(int inventoryId, qint64 amount, int bidType, const 
         Q_EMIT historyLine(QStringLiteral("Error Bid Attempt: %1").arg(amount));
         return false;
     }
-    return RunBid(bidParams(1, 1, AuctionId, inventoryId, double(amount), 0, logText, bidType));
+    return RunBid(bidParams(1, 1, AuctionId, inventoryId, Money::fromWhole(amount), 0, logText, bidType));
 }
 
 bool TBiddingCalls::RepeatLastBid(int inventoryId)
@@ -90,8 +91,8 @@ bool TBiddingCalls::RepeatLastBid(int inventoryId)
         Q_EMIT historyLine(QStringLiteral("Error Bid Attempt: Cannot find winning online bid"));
         return false;
     }
-    const double current = row.at(2).toDouble();
-    const double maximum = row.at(3).toDouble();
+    const Money current = AmountOf(row.at(2));
+    const Money maximum = AmountOf(row.at(3));
     return RunBid(bidParams(row.at(0).toInt(), row.at(1).toInt(), AuctionId, inventoryId, maximum, current != maximum ? 1 : 0,
                             QStringLiteral("Repeating the last bid"), Increment));
 }

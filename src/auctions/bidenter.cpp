@@ -1,4 +1,5 @@
 #include "auctions/bidenter.h"
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionservices.h"
 
 #include "common/zexception.h"
@@ -636,8 +637,14 @@ bool TfrmBidEnter::eventFilter(QObject *watched, QEvent *event)
 bool TfrmBidEnter::keyInEntryField(QWidget *field, int key)
 {
     Q_UNUSED(key)
-    const double amount = txtAmount->text().trimmed().toDouble();
-    const bool onlineCovers = amount > 0 && value("BIDMAXBID").toDouble() >= amount;
+    QString refusal;
+    const std::optional<Money> typed = TypedAmount(txtAmount->text(), QStringLiteral("Amount"), &refusal);
+    if (field == txtAmount && !refusal.isEmpty()) {
+        RefuseTypedAmount(txtAmount, refusal);
+        return true;
+    }
+    const Money amount = typed.value_or(Money());
+    const bool onlineCovers = amount > Money() && AmountOf(value("BIDMAXBID")) >= amount;
     if (field == txtBuyerID) {
         const qint64 typed = TypedNumber(txtBuyerID->text());
         if (!txtBuyerID->text().trimmed().isEmpty()) {
@@ -667,8 +674,8 @@ bool TfrmBidEnter::keyInEntryField(QWidget *field, int key)
         return true;
     }
     if (field == txtAmount) {
-        if (!txtAmount->text().trimmed().isEmpty())
-            adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(amount);
+        if (typed)
+            adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetAsMoney(*typed);
         if (onlineCovers)
             fillOnlineBidder(true, false);
         focusBuyer();

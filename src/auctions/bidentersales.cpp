@@ -1,6 +1,7 @@
 // Bid entry's results: saving a bid with its documents, clearing it, no sale, selling the
 // vehicles left with an on-line bid, and the car editor.
 #include "auctions/bidenter.h"
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/saleroutines.h"
@@ -35,9 +36,14 @@ bool TfrmBidEnter::SaveBid()
         return false;
     }
     // What the clerk typed counts even when the field was not left yet.
-    const QString typedAmount = txtAmount->text().trimmed();
-    if (!typedAmount.isEmpty() && (IsBlank(value("BID_AMOUNT")) || typedAmount.toDouble() != value("BID_AMOUNT").toDouble()))
-        adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(typedAmount.toDouble());
+    QString refusal;
+    const std::optional<Money> typedAmount = TypedAmount(txtAmount->text(), QStringLiteral("Amount"), &refusal);
+    if (!refusal.isEmpty()) {
+        RefuseTypedAmount(txtAmount, refusal);
+        return false;
+    }
+    if (typedAmount && (IsBlank(value("BID_AMOUNT")) || *typedAmount != AmountOf(value("BID_AMOUNT"))))
+        adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetAsMoney(*typedAmount);
     const QString typed = txtBuyerID->text().trimmed();
     if (typed.isEmpty()) {
         QMessageBox::critical(this, QStringLiteral("Error"), TypeBuyerText());
@@ -67,17 +73,17 @@ bool TfrmBidEnter::SaveBid()
         return false;
     }
     adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(b);
-    const double bid = value("BID_AMOUNT").toDouble();
-    const double maxBid = value("BIDMAXBID").toDouble();
+    const Money bid = AmountOf(value("BID_AMOUNT"));
+    const Money maxBid = AmountOf(value("BIDMAXBID"));
     const qint64 onlineBidder = integer("BIDUSERID");
-    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1 && !ProceedDespiteOnlineBid(this)) {
+    if (maxBid > Money() && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1 && !ProceedDespiteOnlineBid(this)) {
         focusBuyer();
         return false;
     }
     if (!FeeConfirmed) {
         try {
             adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
-                ->SetValue(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(inventoryId), int(b), bid));
+                ->SetAsMoney(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(inventoryId), int(b), bid));
         } catch (const ZException &e) {
             QMessageBox::critical(this, QStringLiteral("Error"), e.message());
             return false;
@@ -227,11 +233,11 @@ void TfrmBidEnter::CloseOnlineBids()
         adsMaster->SetRecNo(recNo);
         lblProgress->setText(QStringLiteral("Selling %1 of %2...").arg(++counter).arg(rows.size()));
         const QString willCall = text("WILLCALL");
-        const bool qualifies = value("BIDCURBID").toDouble() > 0 && value("BID_AMOUNT").toDouble() == 0
+        const bool qualifies = AmountOf(value("BIDCURBID")) > Money() && AmountOf(value("BID_AMOUNT")).isZero()
             && text("BUYER_AUCTION_ID").isEmpty() && !text("ONLINE_BIDDER_PADDLE_NUM").isEmpty()
             && (willCall.isEmpty() || willCall == QLatin1String("No")) && integer("IS_SOLD") < 1;
         if (qualifies) {
-            const double bid = value("BIDCURBID").toDouble();
+            const Money bid = AmountOf(value("BIDCURBID"));
             SaleRoutines::TSaleEntry entry;
             entry.AuctionId = AuctionId;
             entry.InventoryId = int(integer("INVENTORY_ID"));
@@ -240,7 +246,8 @@ void TfrmBidEnter::CloseOnlineBids()
             entry.Amount = value("BIDCURBID");
             entry.WillCall = QStringLiteral("No");
             try {
-                entry.Fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid);
+                entry.Fee = QVariant::fromValue(
+                    dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid));
             } catch (const ZException &e) {
                 QMessageBox::critical(this, QStringLiteral("Error"), e.message());
                 return;
@@ -297,12 +304,12 @@ void TfrmBidEnter::EditBuyerFee()
     const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
     if (wasEditing && !PostRow())
         return;
-    if (value("BUYER_FEE").toDouble() <= 0) {
+    if (AmountOf(value("BUYER_FEE")) <= Money()) {
         try {
-            const double fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
-                                                     int(integer("BUYER_ID")), value("BID_AMOUNT").toDouble());
+            const Money fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
+                                                    int(integer("BUYER_ID")), AmountOf(value("BID_AMOUNT")));
             adsMaster->Edit();
-            adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetValue(fee);
+            adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsMoney(fee);
             if (!PostRow())
                 return;
         } catch (const ZException &e) {

@@ -1,5 +1,6 @@
 #include "auctions/bidentryeditors.h"
 
+#include "auctions/auctionamounts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -222,7 +223,7 @@ bool TfrmEditBidEntryWillCall::CallRefused(QWidget *parent, const TAstaClientDat
 {
     const QString willCall = row.FieldByName(QStringLiteral("WILLCALL"))->AsString().trimmed();
     if (!row.FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->AsString().trimmed().isEmpty()
-        && row.FieldByName(QStringLiteral("BID_AMOUNT"))->AsFloat() != 0
+        && !AmountOf(row.FieldByName(QStringLiteral("BID_AMOUNT"))->Value()).isZero()
         && (willCall == QLatin1String("Yes") || willCall == QLatin1String("Called")))
         return false;
     QMessageBox::critical(parent, QStringLiteral("Error"),
@@ -232,7 +233,7 @@ bool TfrmEditBidEntryWillCall::CallRefused(QWidget *parent, const TAstaClientDat
 
 QString TfrmEditBidEntryWillCall::ChoiceProblem(const QString &choice, const QVariant &amount)
 {
-    if ((choice == QLatin1String("Counter") || choice == QLatin1String("Negotiate")) && (amount.isNull() || amount.toDouble() == 0))
+    if ((choice == QLatin1String("Counter") || choice == QLatin1String("Negotiate")) && (amount.isNull() || AmountOf(amount).isZero()))
         return QStringLiteral("Amount cannot be blank, 0, or 0.00, if you select Counter Offer or Negotiate option.");
     return QString();
 }

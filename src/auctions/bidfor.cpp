@@ -1,5 +1,6 @@
 #include "auctions/bidfor.h"
 
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionservices.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dblookupdialog.h"
@@ -21,12 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
-
-// What StrToFloatDefault answers for a text that is not a number.
-constexpr double kNotANumber = -1234.5678;
 
 struct BidderColumn
 {
@@ -339,7 +336,7 @@ bool TfrmBidFor::ValidateData()
         }
         return true;
     }
-    if (StrToFloatDefault(edtBidAmount->text(), kNotANumber) == kNotANumber) {
+    if (!TypedWholeDollars(edtBidAmount->text())) {
         errorBox(this, QStringLiteral("Entered Value \"%1\" Is NOT a Number!!!").arg(edtBidAmount->text()), edtBidAmount);
         return false;
     }
@@ -375,7 +372,7 @@ void TfrmBidFor::takeOutputs()
     BidderId = cellText(adsBidders, row, "ID").toLongLong();
     BidderCaption = cellText(adsBidders, row, "COMPANY_NAME") + QStringLiteral(", #") + cellText(adsBidders, row, "COMPANY_CODE");
     // Halves go to the even neighbour, as the bid desk has always rounded them.
-    BidAmount = qint64(std::nearbyint(StrToFloatDefault(edtBidAmount->text(), 0)));
+    BidAmount = TypedWholeDollars(edtBidAmount->text()).value_or(0);
     BidWatch = chkBidWatch->isChecked() ? 1 : 0;
     InventoryId = 0;
     AuctionId = 0;

@@ -1,6 +1,5 @@
 #include "auctions/bidoffers.h"
 
-#include "frame/ucl/formatfloat.h"
 
 qint64 TBidOffers::RoundBid(qint64 amount)
 {
@@ -22,9 +21,4 @@ TBidOffers TBidOffers::Above(qint64 amount)
     offers.Plus1000 = amount + 1000;
     offers.Round = RoundBid(amount);
     return offers;
-}
-
-QString RecoveryText(double amount, double acv)
-{
-    return FormatFloat(QStringLiteral("#,##0.0%"), acv > 1 ? amount / acv * 100 : 0.0);
 }

@@ -17,6 +17,3 @@ struct TBidOffers
     static TBidOffers Above(qint64 amount);
     static qint64 RoundBid(qint64 amount);
 };
-
-// A bid as a share of the vehicle's ACV, "#,##0.0%"; 0 when the ACV is 1 or less.
-QString RecoveryText(double amount, double acv);

@@ -220,6 +220,10 @@ std::optional<QVariant> cleanValue(Kind kind, const ParamItem &item)
         return QVariant(lights);
     }
     default: {
+        // Amounts travel as whole dollars in integers (or their text); a floating value is never
+        // taken for one.
+        if (kind == Kind::Amount && item.type() == ParamType::Float)
+            return std::nullopt;
         const std::optional<qint64> value = integerOf(item);
         const auto [low, high] = rangeOf(kind);
         if (!value || *value < low || *value > high)

@@ -1,4 +1,5 @@
 #include "auctions/editcall.h"
+#include "auctions/auctionamounts.h"
 
 #include "auctions/auctionservices.h"
 #include "auctions/saleroutines.h"
@@ -146,18 +147,28 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             return;
         const QString comment = TalkComment(adsMaster->FieldByName(QStringLiteral("THE_DATE"))->AsDateTime().date(),
                                             text("CODE"), DataModule()->Session.WholeCarAuction, talkedTo,
-                                            text("WILLCALL_CHOICE"), number("BID_AMOUNT"), number("SALE_AMOUNT"));
+                                            text("WILLCALL_CHOICE"), amount("BID_AMOUNT"), amount("SALE_AMOUNT"));
         if (!DataModule()->AddInventoryComment(int(InventoryId), comment, 0))
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     AskSaleAmount = [this](Money preset) -> std::optional<Money> {
-        bool ok = false;
-        // The box takes cents only, up to a billion: every value it gives reads back exactly.
-        const double amount = QInputDialog::getDouble(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"),
-                                                      preset.toDouble(), 0, 1'000'000'000, 2, &ok);
-        const std::optional<Money> exact = Money::fromDouble(amount);
-        return ok && exact ? std::optional<Money>(exact->rounded()) : std::nullopt;
+        // The typed text is read as an amount; what is none (or below 0) is refused and asked again.
+        QString text = preset.format();
+        for (;;) {
+            bool ok = false;
+            text = QInputDialog::getText(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"), QLineEdit::Normal, text, &ok);
+            if (!ok)
+                return std::nullopt;
+            QString refusal;
+            const std::optional<Money> amount = TypedAmount(text, QStringLiteral("Sale Amount"), &refusal);
+            if (amount && !amount->isNegative())
+                return amount;
+            if (refusal.isEmpty())
+                refusal = amount ? QStringLiteral("Sale Amount: \"%1\" is below 0.00.").arg(text.trimmed())
+                                 : QStringLiteral("Sale Amount: type the amount of the sale.");
+            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+        }
     };
     btnOk->hide();
     tmrCloser->setInterval(100);
@@ -424,12 +435,12 @@ void TfrmEditCall::ChooseChoice(const QString &choice)
 }
 
 QString TfrmEditCall::TalkComment(const QDate &auctionDate, const QString &auctionCode, bool wholeCar, const QString &talkedTo,
-                                  const QString &choice, double bidAmount, double saleAmount)
+                                  const QString &choice, Money bidAmount, Money saleAmount)
 {
     const QString word = wholeCar ? QStringLiteral("IF") : QStringLiteral("WillCall");
     return QStringLiteral("Auction: %1-%2, %3 Talked To: %4, %3 Choice: %5, Bid Amount: %6")
         .arg(QLocale::c().toString(auctionDate, QStringLiteral("yyyy-MMM-dd")), auctionCode, word, talkedTo, choice,
-             QString::number(std::max(bidAmount, saleAmount), 'g', 15));
+             ShortAmountText(std::max(bidAmount, saleAmount)));
 }
 
 void TfrmEditCall::editRow()
@@ -511,7 +522,7 @@ bool TfrmEditCall::Save()
         Q_EMIT edit->editingFinished();
     if (text("WILLCALL_CHOICE") != QLatin1String("Confirm")) {
         // A counter offer of nothing is no offer: refused before anything is written.
-        if (number("COUNTER_OFFER_AMOUNT") <= 0) {
+        if (amount("COUNTER_OFFER_AMOUNT") <= Money()) {
             QMessageBox::critical(this, QStringLiteral("Error"),
                                   QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!"));
             edtCounterAmount->setFocus();
@@ -557,9 +568,9 @@ void TfrmEditCall::CalcFee()
         Q_EMIT edit->editingFinished();
     editRow();
     try {
-        const double fee = DataModule()->CalculateBuyerFee(int(AuctionId), int(number("SALE_LINE_ID")), int(InventoryId),
-                                                           int(number("BIDDER_ID")), number("SALE_AMOUNT"));
-        adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsFloat(fee);
+        const Money fee = DataModule()->CalculateBuyerFee(int(AuctionId), int(integer("SALE_LINE_ID")), int(InventoryId),
+                                                          int(integer("BIDDER_ID")), amount("SALE_AMOUNT"));
+        adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetAsMoney(fee);
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
     }
@@ -583,10 +594,10 @@ QString TfrmEditCall::text(const char *field) const
     return column ? column->AsString().trimmed() : QString();
 }
 
-double TfrmEditCall::number(const char *field) const
+qint64 TfrmEditCall::integer(const char *field) const
 {
     const TField *column = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
-    return column ? column->AsFloat() : 0;
+    return column ? column->AsInteger() : 0;
 }
 
 Money TfrmEditCall::amount(const char *field) const

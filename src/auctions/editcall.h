@@ -80,8 +80,8 @@ public:
     // Whether the text is one of the seller's choices (any case).
     static bool ChoiceSet(const QString &choice);
     // The comment a new "Talked To" leaves: K is "IF" in whole-car pools, else "WillCall".
-    static QString TalkComment(const QDate &auctionDate, const QString &auctionCode, bool wholeCar,
-                               const QString &talkedTo, const QString &choice, double bidAmount, double saleAmount);
+    static QString TalkComment(const QDate &auctionDate, const QString &auctionCode, bool wholeCar, const QString &talkedTo,
+                               const QString &choice, Money bidAmount, Money saleAmount);
     // Why the vehicle cannot be handled (sold already, no conditional sale); empty when it can.
     QString Refusal() const;
 
@@ -117,7 +117,7 @@ private:
     void printSaleDocuments();
     void finish(int result);
     QString text(const char *field) const;
-    double number(const char *field) const;
+    qint64 integer(const char *field) const;
     Money amount(const char *field) const;
 
     QList<QWidget *> m_sellerControls;

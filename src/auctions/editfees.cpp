@@ -336,10 +336,10 @@ void TfrmEditFees::btnBuyerFeeClick()
     if (!dm || adsMaster->IsEmpty())
         return;
     const auto integer = [this](const char *field) { return int(adsMaster->FieldByName(QLatin1String(field))->AsInteger()); };
-    const double fee = dm->CalculateBuyerFee(integer("auction_id"), integer("sale_line_id"), integer("inventory_id"),
-                                             integer("buyer_id"), adsMaster->FieldByName(QStringLiteral("sale_amount"))->AsFloat());
+    const Money fee = dm->CalculateBuyerFee(integer("auction_id"), integer("sale_line_id"), integer("inventory_id"),
+                                            integer("buyer_id"), adsMaster->FieldByName(QStringLiteral("sale_amount"))->AsMoney());
     adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("buyer_fee"))->SetAsFloat(fee);
+    adsMaster->FieldByName(QStringLiteral("buyer_fee"))->SetAsMoney(fee);
 }
 
 void TfrmEditFees::btnLocationsClick()

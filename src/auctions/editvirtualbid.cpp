@@ -1,5 +1,6 @@
 #include "auctions/editvirtualbid.h"
 
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/biddingcalls.h"
@@ -212,12 +213,16 @@ QString TfrmEditVirtualBid::WinnerText(const QString &number, bool hideNumbers)
     return hideNumbers ? QStringLiteral("Internet") : number;
 }
 
-double TfrmEditVirtualBid::typedBid() const
+bool TfrmEditVirtualBid::typedBid(std::optional<Money> &amount)
 {
-    // The box may show the amount with its thousands separators.
-    bool ok = false;
-    const double amount = QLocale(QLocale::English).toDouble(edtAmount->text().trimmed(), &ok);
-    return ok ? amount : 0;
+    // The box may show the amount with its thousands separators; a text that is no amount is
+    // refused, never taken as 0.
+    QString refusal;
+    amount = TypedAmount(edtAmount->text(), QStringLiteral("Amount"), &refusal);
+    if (refusal.isEmpty())
+        return true;
+    RefuseTypedAmount(edtAmount, refusal);
+    return false;
 }
 
 QVariant TfrmEditVirtualBid::value(const char *field) const
@@ -309,7 +314,7 @@ void TfrmEditVirtualBid::LoadData()
         const qint64 number = winner.toLongLong(&isNumber);
         adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(isNumber ? QVariant(number) : QVariant());
         adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(value("BIDCURBID"));
-        const bool below = value("MINIMUM_BID").toDouble() > value("BID_AMOUNT").toDouble();
+        const bool below = AmountOf(value("MINIMUM_BID")) > AmountOf(value("BID_AMOUNT"));
         QPalette palette = edtAmount->palette();
         palette.setColor(QPalette::Base, below ? Qt::red : QApplication::palette().color(QPalette::Base));
         edtAmount->setPalette(palette);
@@ -369,10 +374,13 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
         return TfrmEditData::eventFilter(watched, event);
     if (watched == edtAmount) {
         // The internet high bidder keeps the vehicle while the amount stays within its maximum.
-        const double typed = typedBid();
-        const double maxBid = value("BIDMAXBID").toDouble();
-        setField("BID_AMOUNT", typed > 0 ? QVariant(typed) : QVariant());
-        if (maxBid >= typed && typed > 0 && maxBid > 0) {
+        std::optional<Money> typedAmount;
+        if (!typedBid(typedAmount))
+            return true;
+        const Money typed = typedAmount.value_or(Money());
+        const Money maxBid = AmountOf(value("BIDMAXBID"));
+        setField("BID_AMOUNT", typed > Money() ? QVariant::fromValue(typed) : QVariant());
+        if (maxBid >= typed && typed > Money() && maxBid > Money()) {
             TdmMain *dm = DataModule();
             ParamList params;
             params.add(QStringLiteral("auction_id"), qint64(AuctionId));
@@ -412,7 +420,7 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
         setField("BUYER_ID", *bidder);
         openBuyer(*bidder);
         UpdateActions();
-        QPushButton *next = value("MINIMUM_BID").toDouble() > value("BID_AMOUNT").toDouble() ? btnCall : btnSale;
+        QPushButton *next = AmountOf(value("MINIMUM_BID")) > AmountOf(value("BID_AMOUNT")) ? btnCall : btnSale;
         (next->isEnabled() ? next : btnSave)->setFocus();
         return true;
     }
@@ -423,6 +431,11 @@ bool TfrmEditVirtualBid::SaveBid()
 {
     CloseIntent = TCloseIntent::None;
     if (alreadySold())
+        return false;
+    // What is typed counts even before its field was left; a text that is no amount stops here,
+    // before anything is registered or written.
+    std::optional<Money> typedAmount;
+    if (value("IS_SOLD").toInt() != 1 && !typedBid(typedAmount))
         return false;
     const QString typed = edtBuyerNumber->text().trimmed();
     if (typed.isEmpty()) {
@@ -449,26 +462,25 @@ bool TfrmEditVirtualBid::SaveBid()
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     TdmMain *dm = DataModule();
     if (value("IS_SOLD").toInt() != 1) {
-        // What is typed counts even before its field was left.
-        const double typedAmount = typedBid();
-        setField("BID_AMOUNT", typedAmount > 0 ? QVariant(typedAmount) : value("BID_AMOUNT"));
+        setField("BID_AMOUNT", typedAmount && *typedAmount > Money() ? QVariant::fromValue(*typedAmount) : value("BID_AMOUNT"));
         setField("BUYER_AUCTION_ID", number);
         if (!PlatformBidderAccepted(this, dm, *adsMaster, *bidder, QStringLiteral("Corvane/RUVO"))) {
             focusBuyerNumber();
             return false;
         }
         setField("BUYER_ID", *bidder);
-        const double bid = value("BID_AMOUNT").toDouble();
-        const double maxBid = value("BIDMAXBID").toDouble();
+        const Money bid = AmountOf(value("BID_AMOUNT"));
+        const Money maxBid = AmountOf(value("BIDMAXBID"));
         const qint64 onlineBidder = value("BIDUSERID").toLongLong();
-        if (maxBid > 0 && maxBid > bid && *bidder != onlineBidder && !value("BIDUSERID").isNull() && !ProceedDespiteOnlineBid(this)) {
+        if (maxBid > Money() && maxBid > bid && *bidder != onlineBidder && !value("BIDUSERID").isNull() && !ProceedDespiteOnlineBid(this)) {
             focusBuyerNumber();
             return false;
         }
         if (!FeeEdited) {
             const auto progress = ProgressScope(Progress, QStringLiteral("Calculating Buyer Fee in process..."));
             try {
-                setField("BUYER_FEE", dm->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId, int(*bidder), bid));
+                setField("BUYER_FEE", QVariant::fromValue(dm->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId,
+                                                                                int(*bidder), bid)));
             } catch (const ZException &e) {
                 QMessageBox::critical(this, QStringLiteral("Error"), e.message());
                 return false;
@@ -625,9 +637,10 @@ void TfrmEditVirtualBid::EditBuyerFee()
     const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
     try {
         adsMaster->Post();
-        if (value("BUYER_FEE").toDouble() <= 0) {
-            setField("BUYER_FEE", DataModule()->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId,
-                                                                  int(value("BUYER_ID").toLongLong()), value("BID_AMOUNT").toDouble()));
+        if (AmountOf(value("BUYER_FEE")) <= Money()) {
+            setField("BUYER_FEE", QVariant::fromValue(DataModule()->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()),
+                                                                                      InventoryId, int(value("BUYER_ID").toLongLong()),
+                                                                                      AmountOf(value("BID_AMOUNT")))));
             adsMaster->Post();
         }
     } catch (const ZException &e) {

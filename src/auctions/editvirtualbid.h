@@ -1,9 +1,11 @@
 #pragma once
 
 #include "auctions/progresstexts.h"
+#include "common/money.h"
 #include "frame/bases/editdata.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -98,7 +100,9 @@ private:
     void closeWith(TCloseIntent intent, int result);
     bool alreadySold();
     QString poolValue(const char *column) const;
-    double typedBid() const;
+    // The amount typed in the Amount box (nullopt when empty); false, after saying why and
+    // selecting the box, when the text is no amount.
+    bool typedBid(std::optional<Money> &amount);
     QVariant value(const char *field) const;
     QString text(const char *field) const;
     void setField(const char *field, const QVariant &value);

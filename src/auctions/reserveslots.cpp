@@ -1,4 +1,5 @@
 #include "auctions/reserveslots.h"
+#include "auctions/auctionamounts.h"
 
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/selectedcolourdelegate.h"
@@ -93,7 +94,6 @@ void TReserveSlotsWindow::render()
     const QScopedValueRollback rendering(m_rendering, true);
     grdMaster->clearSelection();
     grdMaster->setRowCount(int(m_slots.size()));
-    const QLocale english(QLocale::English);
     for (int r = 0; r < m_slots.size(); ++r) {
         const QVariantMap &slot = m_slots.at(r);
         const bool prime = slot.value(QStringLiteral("PRIME")).toInt() == 1;
@@ -105,7 +105,7 @@ void TReserveSlotsWindow::render()
             if (column.Kind == TSlotKind::Check)
                 cell->setCheckState(value.toInt() == 1 ? Qt::Checked : Qt::Unchecked);
             else if (column.Kind == TSlotKind::Fee)
-                cell->setText(value.isNull() ? QString() : english.toString(value.toDouble(), 'f', 2));
+                cell->setText(value.isNull() ? QString() : AmountOf(value).format());
             else
                 cell->setText(value.toString());
             if (!column.Editable)
@@ -186,23 +186,29 @@ void TReserveSlotsWindow::SetFee()
     QString answer;
     if (ids.isEmpty() || !PromptText(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"), answer))
         return;
-    bool ok = false;
-    const double fee = answer.trimmed().toDouble(&ok);
-    if (!ok)
+    QString refusal;
+    const std::optional<Money> fee = TypedAmount(answer, QStringLiteral("Reserve Fee"), &refusal);
+    if (!refusal.isEmpty())
+        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+    if (!fee)
         return;
     runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),
-              {{QStringLiteral("ids"), ids}, {QStringLiteral("value"), fee}});
+              {{QStringLiteral("ids"), ids}, {QStringLiteral("value"), QVariant::fromValue(*fee)}});
 }
 
 void TReserveSlotsWindow::cellEdited(int row, const QString &field, const QString &text)
 {
-    bool ok = false;
-    const double fee = QLocale(QLocale::English).toDouble(text.trimmed(), &ok);
-    if (field != QLatin1String("RESERVE_FEE") || !ok) {
+    QString refusal;
+    const std::optional<Money> fee = field == QLatin1String("RESERVE_FEE") ? TypedAmount(text, QStringLiteral("Reservation Fee"), &refusal)
+                                                                          : std::nullopt;
+    if (!fee) {
+        // The fee shown before comes back; a text that is no amount says why.
         Reopen();
+        if (!refusal.isEmpty())
+            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
         return;
     }
     runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),
               {{QStringLiteral("ids"), QString::number(m_slots.at(row).value(QStringLiteral("ID")).toLongLong())},
-               {QStringLiteral("value"), fee}});
+               {QStringLiteral("value"), QVariant::fromValue(*fee)}});
 }

@@ -1,5 +1,6 @@
 #include "auctions/reviewsaleline.h"
 
+#include "auctions/auctionamounts.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
 #include "frame/controls/formbuilder.h"
@@ -7,6 +8,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "common/decimal.h"
 #include "common/zexception.h"
 
 #include <QAction>
@@ -42,6 +44,15 @@ const TReviewColumn kReviewColumns[] = {
     {"REPAIR_ESTIMATE", "Repair", true}, {"SALVAGE_VALUE", "Value", true},
 };
 
+// A figure's column title, for the message that refuses what was typed into it.
+QString reviewCaption(const QString &field)
+{
+    for (const TReviewColumn &column : kReviewColumns)
+        if (field == QLatin1String(column.field))
+            return QLatin1String(column.title);
+    return field;
+}
+
 // The read-only details of the current vehicle beside its photos; money figures as in the grid.
 struct TReviewDetail
 {
@@ -71,9 +82,8 @@ QString reviewFigure(const QVariant &value, bool money)
     // A null number reads as empty, not as 0.
     if (value.isNull())
         return QString();
-    if (!money || value.toString().trimmed().isEmpty())
-        return value.toString();
-    return QLocale(QLocale::English).toString(value.toDouble(), 'f', 2);
+    const std::optional<Money> amount = money ? Money::fromVariant(value) : std::nullopt;
+    return amount ? amount->format() : value.toString();
 }
 
 } // namespace
@@ -303,17 +313,20 @@ bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString 
     static const QStringList figures = {QStringLiteral("ACV"), QStringLiteral("MINIMUM_BID"), QStringLiteral("REPAIR_ESTIMATE"),
                                         QStringLiteral("SALVAGE_VALUE")};
     const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
-    bool ok = text.trimmed().isEmpty();
-    const double value = ok ? 0 : QLocale(QLocale::English).toDouble(text.trimmed(), &ok);
-    if (!figures.contains(field) || id <= 0 || !ok) {
+    QString refusal;
+    const std::optional<Money> value = figures.contains(field) ? TypedAmount(text, reviewCaption(field), &refusal) : std::nullopt;
+    if (!figures.contains(field) || id <= 0 || !refusal.isEmpty()) {
+        // The figure shown before comes back; a text that is no amount says why.
         render();
+        if (!refusal.isEmpty())
+            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
         return false;
     }
     ParamList params;
-    if (text.trimmed().isEmpty())
-        params.addNull(QStringLiteral("value"), ParamType(quint8(ColumnType::Float)));
+    if (!value)
+        params.addNull(QStringLiteral("value"), ParamType::Decimal);
     else
-        params.add(QStringLiteral("value"), value);
+        params.add(QStringLiteral("value"), QVariant::fromValue(*value));
     params.add(QStringLiteral("id"), id);
     try {
         m_dataModule->DataConnection()->ExecSQL(
@@ -323,7 +336,7 @@ bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString 
         render();
         return false;
     }
-    m_cars[row].insert(field, text.trimmed().isEmpty() ? QVariant() : QVariant(value));
+    m_cars[row].insert(field, value ? QVariant::fromValue(Decimal::fromMoney(*value)) : QVariant());
     render();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "auctions/vbbidders.h"
+#include "auctions/auctionamounts.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -88,18 +89,18 @@ void TfrmVBBidders::AddFilters()
 void TfrmVBBidders::UpdateFooter()
 {
     qint64 purchased = 0;
-    double amount = 0;
+    Money amount;
     const int rows = adsMaster->Active() ? adsMaster->RecordCount() : 0;
     if (rows > 0) {
         const int cars = adsMaster->FieldByName(QStringLiteral("purchased_cars"))->Index();
         const int money = adsMaster->FieldByName(QStringLiteral("purchased_amount"))->Index();
         for (int r = 0; r < rows; ++r) {
             purchased += adsMaster->CellValue(r, cars).toLongLong();
-            amount += adsMaster->CellValue(r, money).toDouble();
+            amount += AmountOf(adsMaster->CellValue(r, money));
         }
     }
     const QLocale english(QLocale::English);
     lblFooterCount->setText(english.toString(rows));
     lblFooterPurchased->setText(english.toString(purchased));
-    lblFooterAmount->setText(QStringLiteral("$") + english.toString(amount, 'f', 2));
+    lblFooterAmount->setText(amount.formatCurrency());
 }

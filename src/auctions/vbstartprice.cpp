@@ -1,4 +1,5 @@
 #include "auctions/vbstartprice.h"
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionservices.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 TfrmVBStartPrice::TfrmVBStartPrice(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -116,7 +116,7 @@ TfrmVBStartPrice::TfrmVBStartPrice(TdmMain *dataModule, QWidget *parent)
     connect(edtStartPrice, &QLineEdit::returnPressed, btnOk, &QPushButton::click);
 }
 
-qint64 TfrmVBStartPrice::PercentPrice(double base, const QString &percentText)
+qint64 TfrmVBStartPrice::PercentPrice(Money base, const QString &percentText)
 {
     QString digits = percentText;
     digits.remove(QLatin1Char('%'));
@@ -124,9 +124,10 @@ qint64 TfrmVBStartPrice::PercentPrice(double base, const QString &percentText)
     qint64 percent = digits.trimmed().toLongLong(&ok);
     if (!ok)
         percent = 1;
-    // nearbyint rounds to the nearest, halves to the even neighbour.
-    const double whole = std::nearbyint(base);
-    return 100 * qint64(std::nearbyint(whole * double(percent) / 10000.0));
+    // Both roundings go to the nearest, halves to the even neighbour: the base to whole dollars,
+    // then its share to whole hundreds.
+    const Money whole = base.rounded(Money::Step::Whole);
+    return 100 * WholeDollarsOf(whole.times(Rate::ratio(percent, 10000), Money::Step::Whole));
 }
 
 qint64 TfrmVBStartPrice::PriceOf(const QString &text)
@@ -141,18 +142,18 @@ qint64 TfrmVBStartPrice::GetStartPrice() const
     return PriceOf(edtStartPrice->text());
 }
 
-double TfrmVBStartPrice::masterValue(const char *field) const
+QVariant TfrmVBStartPrice::masterValue(const char *field) const
 {
     const TField *f = adsMaster->Active() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0;
+    return f ? f->Value() : QVariant();
 }
 
 void TfrmVBStartPrice::recompute(int type)
 {
     if (type == PercentAcv)
-        edtStartPrice->setText(QString::number(PercentPrice(masterValue("ACV"), speAcv->text())));
+        edtStartPrice->setText(QString::number(PercentPrice(AmountOf(masterValue("ACV")), speAcv->text())));
     else if (type == PercentMinimumBid)
-        edtStartPrice->setText(QString::number(PercentPrice(masterValue("MINIMUM_BID"), speMinBid->text())));
+        edtStartPrice->setText(QString::number(PercentPrice(AmountOf(masterValue("MINIMUM_BID")), speMinBid->text())));
 }
 
 void TfrmVBStartPrice::SetType(int type)
@@ -168,11 +169,11 @@ void TfrmVBStartPrice::SetType(int type)
         break;
     case WinningOnlineBid: {
         const TField *bid = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("BIDCURBID")) : nullptr;
-        const double amount = bid && !bid->IsNull() ? bid->AsFloat() : 0;
+        const Money amount = bid ? AmountOf(bid->Value()) : Money();
         // Cents stay visible, so a bid that is no whole amount cannot be confirmed.
-        edtStartPrice->setText(!bid || bid->IsNull()              ? QString()
-                                   : amount == std::floor(amount) ? QString::number(qint64(amount))
-                                                                  : QString::number(amount, 'f', 2));
+        edtStartPrice->setText(!bid || bid->IsNull() ? QString()
+                               : amount.rounded(Money::Step::Whole) == amount ? QString::number(WholeDollarsOf(amount))
+                                                                              : amount.toDecimalText());
         UseOnlineBid = true;
         break;
     }
@@ -192,8 +193,9 @@ void TfrmVBStartPrice::LoadData()
 {
     TfrmEditData::LoadData();
     showCarPicture();
-    speAcv->setValue(int(masterValue("PERCENT_ACV")));
-    speMinBid->setValue(int(masterValue("PERCENT_MINIMUM_BID")));
+    // Percentages, not amounts: whole percents, the fraction cut off.
+    speAcv->setValue(int(masterValue("PERCENT_ACV").toDouble()));
+    speMinBid->setValue(int(masterValue("PERCENT_MINIMUM_BID").toDouble()));
     SetType(FirstPhysicalBid);
 }
 

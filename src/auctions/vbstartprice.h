@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/money.h"
 #include "frame/bases/editdata.h"
 
 class QButtonGroup;
@@ -37,7 +38,7 @@ public:
 
     // P percent of the base to the nearest whole hundred: 100 x round(round(base) x P / 10000),
     // both roundings to the nearest with halves to even; a percentage that is no number counts 1.
-    static qint64 PercentPrice(double base, const QString &percentText);
+    static qint64 PercentPrice(Money base, const QString &percentText);
     // The start price typed: a whole number, 0 when it is none.
     static qint64 PriceOf(const QString &text);
     qint64 GetStartPrice() const;
@@ -55,5 +56,5 @@ protected:
 private:
     void showCarPicture();
     void recompute(int type);
-    double masterValue(const char *field) const;
+    QVariant masterValue(const char *field) const;
 };

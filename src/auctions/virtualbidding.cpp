@@ -1,6 +1,7 @@
 #include "auctions/virtualbidding.h"
 #include "auctions/saleroutines.h"
 
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionerscreen.h"
 #include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
@@ -746,7 +747,7 @@ void TfrmVirtualBidding::openCars()
             "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
                                                             .arg(AuctionId)
                                                             .arg(SaleLineId));
-        lblSaleLineRecovery->setText(QLocale(QLocale::English).toString(rate.toDouble(), 'f', 1) + QStringLiteral("%"));
+        lblSaleLineRecovery->setText(PercentText(rate));
     }
     UpdateActions();
 }
@@ -822,7 +823,9 @@ void TfrmVirtualBidding::rowChanged()
                 screen->ShowPicture(imgCar->pixmap(), pictureHint, stockHint);
         }
         if (ViewerMode)
-            CurrentAcv = adsCars->FindField(QStringLiteral("ACV")) && RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+            CurrentAcv = adsCars->FindField(QStringLiteral("ACV")) && RowPresent()
+                             ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value())
+                             : Money();
     }
     UpdateActions();
 }
@@ -914,7 +917,7 @@ void TfrmVirtualBidding::resetBidding()
     LastAmount = 0;
     AnnouncedCarId = 0;
     SuppressRowWork = false;
-    CurrentAcv = 0;
+    CurrentAcv = Money();
     CurrentStatus = 0;
     tmrDelay->stop();
     // The going clock of the vehicle that left stops with it.
@@ -928,14 +931,14 @@ void TfrmVirtualBidding::resetBidding()
         if (CurrentCarId > 0)
             locateCar(CurrentCarId);
         if (CurrentStatus == Bidding && m_dataModule) {
-            const qint64 bid = m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where auction_id=%1 and "
-                                                                        "sale_line_id=%2 and inventory_id=%3")
-                                                             .arg(AuctionId)
-                                                             .arg(SaleLineId)
-                                                             .arg(CurrentCarId))
-                                   .toDouble();
+            const QString current = m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where auction_id=%1 and "
+                                                                             "sale_line_id=%2 and inventory_id=%3")
+                                                                  .arg(AuctionId)
+                                                                  .arg(SaleLineId)
+                                                                  .arg(CurrentCarId));
+            const qint64 bid = WholeDollarsOf(AmountOf(current));
             lblLastPrice->setText(vbDollars(bid));
-            CurrentAcv = RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+            CurrentAcv = RowPresent() ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value()) : Money();
             ShowRecovery(bid);
         }
     } else {
@@ -946,7 +949,7 @@ void TfrmVirtualBidding::resetBidding()
 
 void TfrmVirtualBidding::ShowRecovery(qint64 amount)
 {
-    txtRecovery->setText(RecoveryText(double(amount), CurrentAcv));
+    txtRecovery->setText(RecoveryText(Money::fromWhole(amount), CurrentAcv));
 }
 
 void TfrmVirtualBidding::SetAsCurrentCar()
@@ -958,7 +961,7 @@ void TfrmVirtualBidding::SetAsCurrentCar()
     AnnouncedCarId = 0;
     PreviousCarId = CurrentCarId;
     CurrentCarId = int(rowInteger("ID"));
-    CurrentAcv = adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat();
+    CurrentAcv = AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value());
     txtRecovery->clear();
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
         screen->ClearBidLabels();
@@ -1068,9 +1071,7 @@ void TfrmVirtualBidding::PlaceBidFrom(QWidget *control)
     const auto progress = Progress.Scope(QStringLiteral("Manual Place Bid in process..."));
     const int tag = control->property("bidTag").toInt();
     if (tag == 0) {
-        bool isNumber = false;
-        const qint64 typed = txtBidValue->text().trimmed().toLongLong(&isNumber);
-        control->setToolTip(QString::number(isNumber ? typed : -1));
+        control->setToolTip(QString::number(TypedBidDollars(txtBidValue->text()).value_or(-1)));
     }
     bool isNumber = false;
     qint64 amount = control->toolTip().toLongLong(&isNumber);
@@ -1105,8 +1106,9 @@ void TfrmVirtualBidding::Floor()
 {
     qint64 amount = LastAmount;
     const QString typed = txtBidValue->text().trimmed();
+    // A text that is no whole amount is refused as a bid of -1, never taken as the last amount.
     if (!typed.isEmpty())
-        amount = typed.toLongLong();
+        amount = TypedBidDollars(typed).value_or(-1);
     if (amount == 0)
         amount = LastAmount;
     m_calls->PlaceBid(CurrentCarId, amount, TBiddingCalls::Floor);
@@ -1444,7 +1446,7 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         locateCar(block);
         PreviousCarId = CurrentCarId;
         CurrentCarId = block;
-        CurrentAcv = RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+        CurrentAcv = RowPresent() ? AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value()) : Money();
         CurrentStatus = event.contains(u"status") ? int(event.asInteger("status")) : readVehicleStatus(block);
         refreshVehicleRows(false);
         PreviousCarId = 0;
@@ -1523,12 +1525,12 @@ void TfrmVirtualBidding::AutoStartVehicle()
         ParamList keys;
         keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
         keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
-        const double preBid = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where "
-                                                                                      "auction_id=:auction_id and inventory_id=:inventory_id"),
-                                                                       keys)
-                                                 .toDouble()
+        const qint64 preBid = m_dataModule ? WholeDollarsOf(AmountOf(m_dataModule->GetSQLValue(
+                                                 QStringLiteral("select bidcurbid from pl_auction_inventory where "
+                                                                "auction_id=:auction_id and inventory_id=:inventory_id"),
+                                                 keys)))
                                            : 0;
-        const qint64 opening = preBid > 0 ? qint64(preBid) : 100;
+        const qint64 opening = preBid > 0 ? preBid : 100;
         // A refused opening bid leaves the vehicle waiting in bidding for the clerk.
         if (m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening))
             UndoTag = -1;

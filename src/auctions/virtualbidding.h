@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include "auctions/autocountdown.h"
 #include "auctions/progresstexts.h"
 
@@ -60,7 +62,7 @@ public:
     int PreviousCarId = 0;
     int AnnouncedCarId = 0;
     int ShownPhotoId = 0;
-    double CurrentAcv = 0;
+    Money CurrentAcv;
     int CurrentStatus = 0;
     bool BidsOpen = false;
     bool SaleInProgress = false;

@@ -1,5 +1,6 @@
 #include "auctions/virtualbiddingwholecars.h"
 
+#include "auctions/auctionamounts.h"
 #include "auctions/auctionerscreenwholecars.h"
 #include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
@@ -584,7 +585,7 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
     AnnouncedCarId = 0;
     PreviousCarId = CurrentCarId;
     CurrentCarId = int(rowInteger("ID"));
-    CurrentAcv = adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat();
+    CurrentAcv = AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value());
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
         screen->ClearBidLabels();
     if (m_dataModule) {
@@ -619,10 +620,7 @@ void TfrmVirtualBiddingWholeCars::StartBidding()
 
 void TfrmVirtualBiddingWholeCars::InitBid()
 {
-    bool isNumber = false;
-    qint64 amount = txtStart->text().trimmed().toLongLong(&isNumber);
-    if (!isNumber)
-        amount = -1;
+    const qint64 amount = TypedBidDollars(txtStart->text()).value_or(-1);
     const QString refused = setStatus(CurrentCarId, Bidding);
     if (!refused.isEmpty())
         addHistory(refused);

@@ -140,6 +140,34 @@ private Q_SLOTS:
                  sold ? QStringLiteral("true,500") : QStringLiteral("false,null"));
     }
 
+    // A typed amount with cents is sold at exactly that amount, its fee the schedule's for it;
+    // an amount the column would round is refused with the reason and nothing is stored.
+    void amountsAreExact()
+    {
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        bool refused = true;
+        bool saved = false;
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            type(window.txtBuyerID, QStringLiteral("101"));
+            window.txtAmount->setFocus();
+            window.txtAmount->setText(QStringLiteral("12.345"));
+            refused = !window.SaveBid();
+            QVERIFY(window.txtAmount->text().isEmpty());
+            type(window.txtAmount, QStringLiteral("1234.57"));
+            type(window.txtBuyerID, QStringLiteral("101"));
+            saved = window.SaveBid();
+        });
+        QVERIFY(refused);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Amount: \"12.345\" has more than 2 decimals."));
+        QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount, bid_amount, buyer_fee = usp_pl_calculate_buyer_fee(901, 911, 701, %1, 1234.57) "
+                                    "FROM pl_auction_inventory WHERE inventory_id = 701")
+                         .arg(kFloorBidder)),
+                 QStringLiteral("1,1234.57,1234.57,true"));
+    }
+
     // Enter in the amount field takes the on-line high bidder's paddle when his maximum covers
     // the amount, and nothing when it does not.
     void enterFillsOnlineBidder_data()

@@ -103,6 +103,11 @@ private Q_SLOTS:
                                                    << QStringLiteral("order by upper(company_name),upper(name)");
         QTest::newRow("by buyer number, half up to even") << int(TfrmBidFor::BidByBuyerNumber) << QStringLiteral("13.5") << qint64(14)
                                                          << QStringLiteral("order by company_code,upper(company_name)");
+        // Read as an amount, so a bid typed as amounts are shown counts too.
+        QTest::newRow("grouped as shown, cents below a half") << int(TfrmBidFor::BidByBidder) << QStringLiteral("1,234.49") << qint64(1234)
+                                                             << QStringLiteral("order by upper(company_name),upper(name)");
+        QTest::newRow("largest bid, half to even") << int(TfrmBidFor::BidByBidder) << QStringLiteral("999999999.5") << qint64(1000000000)
+                                                   << QStringLiteral("order by upper(company_name),upper(name)");
     }
     void bidModes()
     {

@@ -3,6 +3,7 @@
 // (cleaned, once per number, none lost while one is applied) and the floor's bidding calls.
 #include "auctions/biddingcalls.h"
 #include "auctions/bidserverconnection.h"
+#include "common/decimal.h"
 #include "common/messages.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
@@ -280,6 +281,9 @@ private Q_SLOTS:
         QTest::newRow("negative id") << "inventory_id" << QVariant(-4) << "" << QVariant();
         QTest::newRow("unknown status") << "status" << QVariant(12) << "" << QVariant();
         QTest::newRow("fraction") << "amt" << QVariant(12.5) << "" << QVariant();
+        QTest::newRow("amount as a float") << "bid2" << QVariant(1300.0) << "" << QVariant();
+        QTest::newRow("amount text with cents") << "bid3" << QVariant("1300.50") << "" << QVariant();
+        QTest::newRow("largest amount") << "amt" << QVariant(qint64(1'000'000'000)) << "amt" << QVariant(qint64(1'000'000'000));
         QTest::newRow("kind upper-cased") << "msgname" << QVariant(" bid ") << "MsgName" << QVariant("BID");
         QTest::newRow("kind with odd characters") << "MsgName" << QVariant("BID;DROP") << "" << QVariant();
         QTest::newRow("text made plain") << "text" << QVariant("Bid\r\n\tB-204\x01") << "text" << QVariant("Bid   B-204 ");
@@ -409,7 +413,9 @@ private Q_SLOTS:
             QCOMPARE(sent.asInteger("NINVENTORYID"), 971);
             QCOMPARE(sent.asInteger("NISINTERNAL"), 3);
             QCOMPARE(sent.asInteger("NVBID_TYPE"), 2);
-            QCOMPARE(sent.value("NBIDAMT").toDouble(), double(amount));
+            // Whole dollars go as decimal text, exact at any size.
+            QCOMPARE(sent.find(QStringLiteral("NBIDAMT"))->type(), ParamType::Decimal);
+            QCOMPARE(sent.asString("NBIDAMT"), QString::number(amount) + QStringLiteral(".00"));
         }
     }
 
@@ -427,18 +433,33 @@ private Q_SLOTS:
         QCOMPARE(history, QStringList{"Error Bid Attempt: Cannot find winning online bid"});
         QVERIFY(connection.called.isEmpty());
 
-        connection.answer(QStringLiteral("AI.bidmaxbid"),
-                          {{QStringLiteral("biduserid"), ColumnType::Integer, 0}, {QStringLiteral("bidaliasid"), ColumnType::Integer, 0},
-                           {QStringLiteral("bidcurbid"), ColumnType::Float, 0}, {QStringLiteral("bidmaxbid"), ColumnType::Float, 0}},
-                          {{9111, 3, 325.0, 400.0}});
-        QVERIFY(calls.RepeatLastBid(971));
-        QCOMPARE(connection.opened.constLast().params.asInteger("inventory_id"), 971);
-        const ParamList &sent = connection.called.constLast().params;
-        QCOMPARE(sent.asInteger("NBIDDERID"), 9111);
-        QCOMPARE(sent.asInteger("NALIASID"), 3);
-        QCOMPARE(sent.value("NBIDAMT").toDouble(), 400.0);
-        QCOMPARE(sent.asInteger("NISBIDAGENT"), 1);
-        QCOMPARE(sent.asString("SLOGINTERNAL"), QStringLiteral("Repeating the last bid"));
+        // The amounts are read exactly: a maximum in cents is bid as it is, and an agent only
+        // when the current bid is really below it.
+        const auto decimal = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QLatin1String(text))); };
+        struct Case
+        {
+            const char *current, *maximum, *sent;
+            qint64 agent;
+        };
+        for (const Case &c : {Case{"325", "400", "400.00", 1}, Case{"1234.57", "1234.57", "1234.57", 0},
+                              Case{"999999999.99", "1000000000.00", "1000000000.00", 1}}) {
+            ScriptedConnection connection;
+            connection.procResult = list({{"RRETVAL", 1}});
+            TBiddingCalls calls(&connection);
+            calls.AuctionId = 961;
+            connection.answer(QStringLiteral("AI.bidmaxbid"),
+                              {{QStringLiteral("biduserid"), ColumnType::Integer, 0}, {QStringLiteral("bidaliasid"), ColumnType::Integer, 0},
+                               {QStringLiteral("bidcurbid"), ColumnType::Decimal, 0}, {QStringLiteral("bidmaxbid"), ColumnType::Decimal, 0}},
+                              {{9111, 3, decimal(c.current), decimal(c.maximum)}});
+            QVERIFY(calls.RepeatLastBid(971));
+            QCOMPARE(connection.opened.constLast().params.asInteger("inventory_id"), 971);
+            const ParamList &sent = connection.called.constLast().params;
+            QCOMPARE(sent.asInteger("NBIDDERID"), 9111);
+            QCOMPARE(sent.asInteger("NALIASID"), 3);
+            QCOMPARE(sent.asString("NBIDAMT"), QLatin1String(c.sent));
+            QCOMPARE(sent.asInteger("NISBIDAGENT"), c.agent);
+            QCOMPARE(sent.asString("SLOGINTERNAL"), QStringLiteral("Repeating the last bid"));
+        }
     }
 
     void statusAndMessages()

@@ -140,11 +140,14 @@ private Q_SLOTS:
     void talkComment()
     {
         QCOMPARE(TfrmEditCall::TalkComment(QDate(2024, 3, 5), QStringLiteral("A123"), false, QStringLiteral("claims desk"),
-                                           QStringLiteral("Counter"), 1500, 0),
+                                           QStringLiteral("Counter"), Money::fromWhole(1500), Money()),
                  QStringLiteral("Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: Counter, Bid Amount: 1500"));
         QCOMPARE(TfrmEditCall::TalkComment(QDate(2024, 3, 5), QStringLiteral("A123"), true, QStringLiteral("Bob"),
-                                           QStringLiteral("Accepted"), 1500, 1750.5),
+                                           QStringLiteral("Accepted"), Money::fromWhole(1500), Money::fromCents(175050)),
                  QStringLiteral("Auction: 2024-Mar-05-A123, IF Talked To: Bob, IF Choice: Accepted, Bid Amount: 1750.5"));
+        QCOMPARE(TfrmEditCall::TalkComment(QDate(2024, 3, 5), QStringLiteral("A123"), false, QStringLiteral("Bob"),
+                                           QStringLiteral("Counter"), Money::fromCents(999999999999), Money::fromCents(123457)),
+                 QStringLiteral("Auction: 2024-Mar-05-A123, WillCall Talked To: Bob, WillCall Choice: Counter, Bid Amount: 9999999999.99"));
     }
 
     // Each answer of the call editor: what the row holds, the result, the documents printed.
@@ -262,7 +265,10 @@ private Q_SLOTS:
         ModalWatcher watcher;
         TfrmEditCall editor(m_dm.get());
         editor.Confirm = [](const QString &) { return true; };
-        QString shown;
+        QStringList shown;
+        // Typed in turn: three decimals and letters are refused and asked again; the amount as
+        // shown is taken exactly.
+        QStringList typed = {QStringLiteral("1480.555"), QStringLiteral("abc"), QStringLiteral("1,480.57")};
         RunWhenShown(
             watcher, editor,
             [&editor] {
@@ -271,14 +277,15 @@ private Q_SLOTS:
                 if (editor.isVisible())
                     editor.done(ModalResult::Cancel);
             },
-            [&shown](QWidget *dialog) {
+            [&shown, &typed](QWidget *dialog) {
                 auto *question = qobject_cast<QInputDialog *>(dialog);
                 if (!question)
                     return qobject_cast<QDialog *>(dialog)->reject();
-                QTimer::singleShot(0, question, [question, &shown] {
-                    shown = question->windowTitle() + u'|' + question->labelText() + u'|' + QString::number(question->doubleValue());
-                    SaveWindowShot(*question, "saleamount");
-                    question->setDoubleValue(1480);
+                QTimer::singleShot(0, question, [question, &shown, &typed] {
+                    shown << question->windowTitle() + u'|' + question->labelText() + u'|' + question->textValue();
+                    if (shown.size() == 1)
+                        SaveWindowShot(*question, "saleamount");
+                    question->setTextValue(typed.isEmpty() ? QStringLiteral("0") : typed.takeFirst());
                     question->accept();
                 });
             });
@@ -286,9 +293,13 @@ private Q_SLOTS:
         editor.SetInventoryID(705);
         editor.SetBehalf(QStringLiteral("VENDOR"));
         QCOMPARE(editor.Execute(0, false), int(ModalResult::Ok));
-        QCOMPARE(shown, QStringLiteral("Sale Amount|Sale Amount:|1500"));
-        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount::int FROM pl_auction_inventory WHERE inventory_id = 705")),
-                 QStringLiteral("1,1480"));
+        QCOMPARE(shown, (QStringList{QStringLiteral("Sale Amount|Sale Amount:|1,500.00"), QStringLiteral("Sale Amount|Sale Amount:|1480.555"),
+                                     QStringLiteral("Sale Amount|Sale Amount:|abc")}));
+        QCOMPARE(watcher.texts.filter(QStringLiteral("Sale Amount: ")),
+                 (QStringList{QStringLiteral("Sale Amount: \"1480.555\" has more than 2 decimals."),
+                              QStringLiteral("Sale Amount: \"abc\" is not an amount.")}));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount FROM pl_auction_inventory WHERE inventory_id = 705")),
+                 QStringLiteral("1,1480.57"));
     }
 
     // A counter offer or negotiation of 0 is refused before anything is written; the window stays.

@@ -2,6 +2,7 @@
 // lowered fees and changed amounts written with the post, a paid vehicle keeping each amount,
 // the delivery address a scheduled delivery needs, and the buyer's company locations.
 #include "auctions/editfees.h"
+#include "common/decimal.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -109,6 +110,33 @@ private Q_SLOTS:
                                           "delivery_state = 'FL', auction_id = %2 WHERE id = %1").arg(m_car).arg(m_auction)));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_exception_event")));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_shipto")));
+    }
+
+    // The fee button asks the schedule for the sale amount as it stands, cents included: an
+    // amount on a bracket's lower bound takes that bracket's fee.
+    void buyerFeeOfTheSaleAmount()
+    {
+        const qint64 schedule = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule (pool_id, name) VALUES (%1, 'Lane fees')")
+                                           .arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
+                                          "VALUES (%1, 0, 1234.56, 100), (%1, 1234.57, NULL, 125.50)")
+                               .arg(schedule)));
+        const qint64 line = insert(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name, buyer_fee_schedule_id) "
+                                                  "VALUES (%1, 'Fee lane', %2)")
+                                       .arg(m_pool)
+                                       .arg(schedule));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET sale_line_id = %1 WHERE inventory_id = %2").arg(line).arg(m_car)));
+        QStringList fees;
+        run(QStringLiteral("All"), [&fees](TfrmEditFees &window) {
+            for (const char *amount : {"1234.56", "1234.57"}) {
+                set(window.adsMaster, "sale_amount", QVariant::fromValue(*Decimal::fromText(QLatin1String(amount))));
+                window.btnBuyerFee->click();
+                fees << window.adsMaster->FieldByName(QStringLiteral("buyer_fee"))->AsMoney().toDecimalText();
+            }
+            window.btnCancel->click();
+        });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET sale_line_id = NULL WHERE inventory_id = %1").arg(m_car)));
+        QCOMPARE(fees, (QStringList{QStringLiteral("100.00"), QStringLiteral("125.50")}));
     }
 
     void modes_data()

@@ -82,7 +82,8 @@ private Q_SLOTS:
     {
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmSaleLineReserveFee window(m_dm.get());
-        QStringList answers = {QStringLiteral("4"), QStringLiteral("12.5"), QStringLiteral("996")};
+        QStringList answers = {QStringLiteral("4"), QStringLiteral("12.5"), QStringLiteral("996"), QStringLiteral("1,234.57"),
+                               QStringLiteral("12.345")};
         window.PromptText = [&answers](QWidget *, const QString &, const QString &, QString &answer) {
             answer = answers.takeFirst();
             return true;
@@ -110,6 +111,15 @@ private Q_SLOTS:
         window.SelectRows({0});
         window.btnDelete->click();
         QCOMPARE(shown(window), QStringLiteral("2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));
+        // A fee as amounts are shown is taken exactly; one the column would round is refused.
+        window.SelectRows({0});
+        window.btnSetFee->click();
+        window.SelectRows({0});
+        watcher.texts.clear();
+        window.btnSetFee->click();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Reserve Fee: \"12.345\" has more than 2 decimals.")});
+        QCOMPARE(shown(window), QStringLiteral("2:1/0/1234.57/ 3:1/0/12.5/ 4:0/0/12.5/"));
+        QCOMPARE(window.grdMaster->item(0, 1)->text(), QStringLiteral("1,234.57"));
     }
 
     void reservations()

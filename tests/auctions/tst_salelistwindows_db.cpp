@@ -257,9 +257,20 @@ private Q_SLOTS:
 
         QVERIFY(window.SetFigure(1, QStringLiteral("MINIMUM_BID"), QStringLiteral("1,250.50")));
         QVERIFY(!window.SetFigure(1, QStringLiteral("CTRL_NUM"), QStringLiteral("9")));
+        // What is no amount, or would be rounded by the column, is refused with the reason, and
+        // nothing is written.
+        watcher.texts.clear();
         QVERIFY(!window.SetFigure(1, QStringLiteral("ACV"), QStringLiteral("lots")));
+        QVERIFY(!window.SetFigure(1, QStringLiteral("ACV"), QStringLiteral("1234.575")));
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("ACV: \"lots\" is not an amount."),
+                                             QStringLiteral("ACV: \"1234.575\" has more than 2 decimals.")}));
         QCOMPARE(m_db->value(QStringLiteral("SELECT minimum_bid || '/' || acv || '/' || ctrl_num FROM pl_inventory WHERE id = 501")).toString(),
                  QStringLiteral("1250.50/1000.00/1001"));
+        QCOMPARE(window.grdMaster->item(1, 10)->text(), QStringLiteral("1,000.00"));
+        QVERIFY(window.SetFigure(1, QStringLiteral("REPAIR_ESTIMATE"), QStringLiteral("9,999,999,999.99")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT repair_estimate::text FROM pl_inventory WHERE id = 501")).toString(),
+                 QStringLiteral("9999999999.99"));
+        QVERIFY(window.SetFigure(1, QStringLiteral("REPAIR_ESTIMATE"), QString()));
         // The details beside the photos follow the row and the figure just written.
         const auto detail = [&window](const char *name) {
             const QLabel *label = window.grpDetails->findChild<QLabel *>(QLatin1String(name));

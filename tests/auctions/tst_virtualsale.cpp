@@ -14,25 +14,28 @@ class TestVirtualSale : public QObject
 private Q_SLOTS:
     void percentPrice_data()
     {
-        QTest::addColumn<double>("base");
+        QTest::addColumn<qint64>("baseCents");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<qint64>("price");
-        QTest::newRow("12,345 at 50%") << 12345.0 << "50" << qint64(6200);
-        QTest::newRow("1,500 at 10%: 1.5 rounds up to 2") << 1500.0 << "10" << qint64(200);
-        QTest::newRow("2,500 at 10%: 2.5 rounds down to 2") << 2500.0 << "10" << qint64(200);
-        QTest::newRow("3,500 at 10%: 3.5 rounds up to 4") << 3500.0 << "10" << qint64(400);
-        QTest::newRow("cents of the base rounded first") << 12345.5 << "100" << qint64(12300);
-        QTest::newRow("\"abc\" counts as 1%") << 250000.0 << "abc" << qint64(2500);
-        QTest::newRow("the spin box's suffix") << 10000.0 << "30 %" << qint64(3000);
-        QTest::newRow("0%") << 10000.0 << "0" << qint64(0);
-        QTest::newRow("no base") << 0.0 << "50" << qint64(0);
+        QTest::newRow("12,345 at 50%") << qint64(1234500) << "50" << qint64(6200);
+        QTest::newRow("1,500 at 10%: 1.5 rounds up to 2") << qint64(150000) << "10" << qint64(200);
+        QTest::newRow("2,500 at 10%: 2.5 rounds down to 2") << qint64(250000) << "10" << qint64(200);
+        QTest::newRow("3,500 at 10%: 3.5 rounds up to 4") << qint64(350000) << "10" << qint64(400);
+        QTest::newRow("cents of the base rounded first") << qint64(1234550) << "100" << qint64(12300);
+        QTest::newRow("half a dollar of the base to even") << qint64(1244950) << "100" << qint64(12400);
+        QTest::newRow("cents below half a dollar") << qint64(1255049) << "100" << qint64(12600);
+        QTest::newRow("\"abc\" counts as 1%") << qint64(25000000) << "abc" << qint64(2500);
+        QTest::newRow("the spin box's suffix") << qint64(1000000) << "30 %" << qint64(3000);
+        QTest::newRow("0%") << qint64(1000000) << "0" << qint64(0);
+        QTest::newRow("no base") << qint64(0) << "50" << qint64(0);
+        QTest::newRow("largest ACV") << qint64(999999999999) << "100" << qint64(10000000000);
     }
     void percentPrice()
     {
-        QFETCH(double, base);
+        QFETCH(qint64, baseCents);
         QFETCH(QString, percent);
         QFETCH(qint64, price);
-        QCOMPARE(TfrmVBStartPrice::PercentPrice(base, percent), price);
+        QCOMPARE(TfrmVBStartPrice::PercentPrice(Money::fromCents(baseCents), percent), price);
     }
 
     void typedPrice_data()

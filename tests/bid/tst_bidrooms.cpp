@@ -15,6 +15,7 @@
 #include "common/messages.h"
 #include "common/payload.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -379,6 +380,21 @@ private Q_SLOTS:
         QCOMPARE(floors.refusal(961, 971, bidder, amount), refusal);
         // Another vehicle knows nothing of these.
         QCOMPARE(floors.refusal(961, 972, bidder, amount), QString());
+    }
+
+    // Whole numbers of an event travel as integers, exact beyond a double's 53 bits; a fraction
+    // travels as its text, for the reader to refuse rather than cut to a whole number.
+    void eventNumbers()
+    {
+        const QJsonObject values =
+            QJsonDocument::fromJson(R"({"MsgName": "BID", "amt": 1234, "bid1": 9007199254740993, "odd": 12.5})").object();
+        const ParamList params = eventParams(values, 7, 3);
+        QCOMPARE(params.find(QStringLiteral("amt"))->type(), ParamType::Integer);
+        QCOMPARE(params.asInteger("amt"), 1234);
+        QCOMPARE(params.asInteger("bid1"), Q_INT64_C(9007199254740993));
+        QCOMPARE(params.find(QStringLiteral("odd"))->type(), ParamType::String);
+        QCOMPARE(params.asString("odd"), QStringLiteral("12.5"));
+        QCOMPARE(params.asInteger("EventSeq"), 7);
     }
 };
 

@@ -456,8 +456,8 @@ void TdmMain::CreateCatalogue()
                                  {"SALELINEID", In, Int},
                                  {"INVENTORYID", In, Int},
                                  {"BIDDERID", In, Int},
-                                 {"SALEAMOUNT", In, Flt},
-                                 {"FEE", InOut, Flt}});
+                                 {"SALEAMOUNT", In, ParamType::Decimal},
+                                 {"FEE", InOut, ParamType::Decimal}});
     adsClearBid = proc("adsClearBid", QStringLiteral("USP_PL_CLEAR_BID"), {{"AUCTIONID", In, Int}, {"INVENTORYID", In, Int}});
     adsRegisterBidder = proc("adsRegisterBidder", QStringLiteral("PL_AUCTION_REGISTER_BIDDER"),
                              {{"IAUCTIONID", In, Int}, {"IBIDDERID", In, Int}, {"IONLINE", In, Int}, {"SRESULT", Out, Str}});
@@ -826,18 +826,24 @@ QString TdmMain::RegisterPaddle(int auctionId, int paddleNumber, int online)
                         QStringLiteral("This Paddle #%1"));
 }
 
-double TdmMain::CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, double saleAmount)
+Money TdmMain::CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, Money saleAmount)
 {
     adsCalculateBuyerFee->Close();
     adsCalculateBuyerFee->ParamByName(QStringLiteral("AUCTIONID"))->SetValue(auctionId);
     adsCalculateBuyerFee->ParamByName(QStringLiteral("SALELINEID"))->SetValue(saleLineId);
     adsCalculateBuyerFee->ParamByName(QStringLiteral("INVENTORYID"))->SetValue(inventoryId);
     adsCalculateBuyerFee->ParamByName(QStringLiteral("BIDDERID"))->SetValue(bidderId);
-    adsCalculateBuyerFee->ParamByName(QStringLiteral("SALEAMOUNT"))->SetValue(saleAmount);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("SALEAMOUNT"))->SetAsMoney(saleAmount);
     // The procedure hands the fee back unchanged when no schedule applies.
-    adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->SetValue(0.0);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->SetAsMoney(Money());
     adsCalculateBuyerFee->ExecProc();
-    return adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->AsFloat();
+    const QVariant fee = adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->Value();
+    if (fee.isNull())
+        return Money();
+    const std::optional<Money> exact = Money::fromVariant(fee);
+    if (!exact)
+        throw EDatabaseError(QStringLiteral("The buyer fee \"%1\" is not an amount.").arg(fee.toString()));
+    return *exact;
 }
 
 void TdmMain::ClearBid(int auctionId, int inventoryId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/money.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/datamodule/session.h"
@@ -136,7 +137,8 @@ public:
     QString RegisterPaddle(int auctionId, int paddleNumber, int online);
 
     // These let the database's errors reach the caller.
-    double CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, double saleAmount);
+    // The buyer fee of the sale line's schedule for the amount; 0.00 when no schedule applies.
+    Money CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, Money saleAmount);
     void ClearBid(int auctionId, int inventoryId);
 
     // The new stock number of the repossessed vehicle; 0 when none was made.

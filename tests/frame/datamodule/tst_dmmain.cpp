@@ -527,12 +527,19 @@ private Q_SLOTS:
     {
         OfflineDm dm;
         ParamList fee;
-        fee.add(QStringLiteral("FEE"), 125.5, ParamDirection::InputOutput);
+        fee.add(QStringLiteral("FEE"), QVariant::fromValue(*Money::fromDecimalText(u"125.50")), ParamDirection::InputOutput);
         dm.connection.procResults.insert(QStringLiteral("USP_PL_CALCULATE_BUYER_FEE"), fee);
-        QCOMPARE(dm.CalculateBuyerFee(1, 2, 3, 4, 1500.25), 125.5);
+        QCOMPARE(dm.CalculateBuyerFee(1, 2, 3, 4, Money::fromCents(123457)), Money::fromCents(12550));
         const auto &call = dm.connection.called.at(0);
-        QCOMPARE(call.params.asFloat("SALEAMOUNT"), 1500.25);
+        // The amount goes as its decimal text, not as a float.
+        QCOMPARE(call.params.find(QStringLiteral("SALEAMOUNT"))->type(), ParamType::Decimal);
+        QCOMPARE(call.params.asString("SALEAMOUNT"), QStringLiteral("1234.57"));
         QCOMPARE(call.params.asInteger("BIDDERID"), 4);
+        // No schedule: the fee comes back null or as the 0 it was given.
+        ParamList noFee;
+        noFee.addNull(QStringLiteral("FEE"), ParamType::Decimal, ParamDirection::InputOutput);
+        dm.connection.procResults.insert(QStringLiteral("USP_PL_CALCULATE_BUYER_FEE"), noFee);
+        QCOMPARE(dm.CalculateBuyerFee(1, 2, 3, 4, Money::fromWhole(10)), Money());
 
         ParamList made;
         made.add(QStringLiteral("OINVENTORYID"), 880);
@@ -552,7 +559,7 @@ private Q_SLOTS:
 
         // Fee calculation lets the database's error reach the caller.
         dm.connection.procErrors.insert(QStringLiteral("USP_PL_CALCULATE_BUYER_FEE"), QStringLiteral("ERROR: boom"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.CalculateBuyerFee(1, 2, 3, 4, 10.0));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.CalculateBuyerFee(1, 2, 3, 4, Money::fromWhole(10)));
     }
 
     void nameParts_data()
