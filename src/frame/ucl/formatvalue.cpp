@@ -148,6 +148,11 @@ QString FormatValue(const QString &mask, const QVariant &value)
         return FormatDateTime(mask, value.toDateTime());
     case QMetaType::QTime:
         return FormatDateTime(mask, QDateTime(QDate(1899, 12, 30), value.toTime()));
+    case QMetaType::QString: {
+        // A number a query wrote as text still shows through the mask.
+        const QString text = value.toString().trimmed();
+        return Decimal::isValidText(text.toLatin1()) ? FormatDecimal(mask, text) : value.toString();
+    }
     default:
         return value.toString();
     }

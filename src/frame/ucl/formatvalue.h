@@ -15,6 +15,7 @@ QString FormatDateTime(const QString &mask, const QDateTime &value);
 
 // A cell's value as a display format shows it: numbers through the number mask (see
 // FormatFloat), decimals and amounts exactly without a detour through floating point, dates and
-// times through the date mask. Null is empty; an empty mask, and a value of another kind (text,
-// Booleans), give the value's own text.
+// times through the date mask; text that is a number in C notation ("1234.5") as that number.
+// Null is empty; an empty mask, and a value of another kind (other text, Booleans), give the
+// value's own text.
 QString FormatValue(const QString &mask, const QVariant &value);

@@ -418,6 +418,8 @@ void TestUclStrings::formatValue_data()
     QTest::newRow("null") << money << QVariant() << "";
     QTest::newRow("typed null") << money << QVariant(QMetaType::fromType<double>()) << "";
     QTest::newRow("text stays") << money << QVariant(QStringLiteral("n/a")) << "n/a";
+    QTest::newRow("number as text") << money << QVariant(QStringLiteral(" -1234.5 ")) << "-1,234.50";
+    QTest::newRow("grouped text stays") << money << QVariant(QStringLiteral("1,234")) << "1,234";
     QTest::newRow("no mask") << QString() << QVariant(qlonglong(1234)) << "1234";
 
     const QVariant day = QDate(2026, 3, 5);
