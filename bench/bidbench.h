@@ -17,17 +17,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sched.h>
 
 namespace bidbench {
 
-// ZELTO_BENCH_SECONDS shortens the runs while looking for a cost; the figures are for 60 s.
+// How long each run bids when ZELTO_BENCH_SECONDS does not say (a benchmark of many runs may
+// choose shorter ones).
+inline int &defaultSeconds()
+{
+    static int value = 60;
+    return value;
+}
+
+// ZELTO_BENCH_SECONDS shortens the runs while looking for a cost.
 inline int seconds()
 {
     const int asked = qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS");
-    return asked > 0 ? asked : 60;
+    return asked > 0 ? asked : defaultSeconds();
 }
 
 inline void say(const QString &line)
@@ -53,14 +62,29 @@ inline QString baselineBidServer()
     return qEnvironmentVariable("ZELTO_BENCH_BASELINE_BIDSERVER");
 }
 
-inline QString run(const QString &program, const QStringList &arguments, int timeoutMs)
+// The program's output, or nothing when it failed or did not end within timeoutMs (it is ended
+// then, so that one stuck part does not hold up the rest).
+inline std::optional<QString> tryRun(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0)
-        fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(QLatin1Char(' '))));
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(10'000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QString run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    const std::optional<QString> output = tryRun(program, arguments, timeoutMs);
+    if (!output)
+        fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(QLatin1Char(' '))));
+    return *output;
 }
 
 // The figure of a "name: value" line of the simulator.
@@ -220,7 +244,8 @@ public:
             for (const auto &server : servers)
                 ports.append(server->port());
             balancer = std::make_unique<BalancerProcess>();
-            if (!balancer->start(ports))
+            // ZELTO_BENCH_BALANCER_THREADS: HAProxy's threads (unset: one for each core it may use).
+            if (!balancer->start(ports, QStringLiteral("roundrobin"), qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS")))
                 fail(QStringLiteral("HAProxy: ") + balancer->error());
         }
     }
@@ -237,19 +262,35 @@ public:
     std::unique_ptr<BalancerProcess> balancer;
 };
 
-// The simulator against a stand, with the setup's bidders; its output.
+// The longest a simulator run may take: the bidders' logins (the simulator waits at most two
+// minutes for them), the bidding, and the end.
+inline int simulateLimitMs()
+{
+    return (seconds() + 180) * 1000;
+}
+
+// The simulator against a stand, with the setup's bidders; its output, nothing when it failed or
+// did not end within simulateLimitMs().
+inline std::optional<QString> trySimulate(const Setup &setup, const Stand &stand, const QStringList &arguments)
+{
+    return tryRun(thisBidServer(),
+                  QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(stand.port()),
+                              QStringLiteral("--certificate"), setup.certificate(), QStringLiteral("--var"), setup.var.path(),
+                              QStringLiteral("--auction"), QStringLiteral("961"), QStringLiteral("--seconds"), QString::number(seconds()),
+                              QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
+                              QStringLiteral("1000000000"), QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"),
+                              QStringLiteral("--lot-seconds"), QStringLiteral("10"), QStringLiteral("--server-pid"), stand.pids()}
+                      + (stand.balancer ? QStringList{QStringLiteral("--balancer-pid"), QString::number(stand.balancer->processId())} : QStringList())
+                      + arguments + setup.dbArguments(),
+                  simulateLimitMs());
+}
+
 inline QString simulate(const Setup &setup, const Stand &stand, const QStringList &arguments)
 {
-    return run(thisBidServer(),
-               QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(stand.port()),
-                           QStringLiteral("--certificate"), setup.certificate(), QStringLiteral("--var"), setup.var.path(),
-                           QStringLiteral("--auction"), QStringLiteral("961"), QStringLiteral("--seconds"), QString::number(seconds()),
-                           QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
-                           QStringLiteral("1000000000"), QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"),
-                           QStringLiteral("--lot-seconds"), QStringLiteral("10"), QStringLiteral("--server-pid"), stand.pids()}
-                   + (stand.balancer ? QStringList{QStringLiteral("--balancer-pid"), QString::number(stand.balancer->processId())} : QStringList())
-                   + arguments + setup.dbArguments(),
-               (seconds() + 300) * 1000);
+    const std::optional<QString> output = trySimulate(setup, stand, arguments);
+    if (!output)
+        fail(QStringLiteral("the simulator failed or did not end within %1 s").arg(simulateLimitMs() / 1000));
+    return *output;
 }
 
 } // namespace bidbench

@@ -8,9 +8,12 @@
 // - the bids taken per second in all when the bidders bid as fast as they can;
 // - every bidder's connection dropped at once in the middle of a paced run: the time until all of
 //   them have their snapshot again, and the bids' p99 meanwhile.
-// Ends with "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at
-// saturation, resync K s" for one server of this build. (ZELTO_BENCH_SECONDS=n: n-second runs.)
+// A part that fails or does not end in time is reported and the others still run. Ends with
+// "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at saturation,
+// resync K s" for one server of this build. Each run bids 30 s (ZELTO_BENCH_SECONDS=n: n s).
 #include "bidbench.h"
+
+#include <QElapsedTimer>
 
 using namespace bidbench;
 
@@ -21,61 +24,84 @@ constexpr int kBiddersPerLane = 100;
 constexpr int kBidders = kLanes * kBiddersPerLane;
 constexpr int kVehiclesPerLane = 10;
 
+// A figure no part measured (its run failed or did not end in time) is negative.
 struct Figures
 {
-    double p99 = 0;
-    double cpuPerCopy = 0;
-    double taken = 0;
-    double resyncSeconds = 0;
-    double stormP99 = 0;
+    double p99 = -1;
+    double cpuPerCopy = -1;      // the servers' CPU time per event copy delivered, paced
+    double balancerPerCopy = -1; // HAProxy's, paced
+    double taken = -1;
+    double resyncSeconds = -1;
+    double stormP99 = -1;
 };
+
+// The simulator's run for one part of the measure, with the time it took; nothing (and a line
+// saying so) when it failed or did not end in time: the other parts still run.
+std::optional<QString> part(const Setup &setup, const Stand &stand, const QStringList &arguments, const QString &label, const QString &what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QString> output = trySimulate(setup, stand, arguments);
+    if (!output)
+        say(QStringLiteral("%1: %2: the simulator failed or did not end within %3 s").arg(label, what).arg(simulateLimitMs() / 1000));
+    else
+        say(QStringLiteral("%1: %2 took %3 s").arg(label, what).arg(clock.elapsed() / 1000.0, 0, 'f', 0));
+    return output;
+}
 
 Figures measure(const Setup &setup, const QString &program, int servers, const QString &label)
 {
     const Stand stand(setup, program, servers);
     const QStringList crowd{QStringLiteral("--bidders"), QString::number(kBidders), QStringLiteral("--lanes"), QString::number(kLanes)};
     Figures figures;
-    const QString paced = simulate(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")});
-    figures.p99 = figure(paced, QStringLiteral("bid-to-all p99"));
-    figures.cpuPerCopy = figure(paced, QStringLiteral("server CPU per event copy"));
-    say(QStringLiteral("%1: all %2 bidders in after: %3 ms").arg(label).arg(kBidders).arg(figure(paced, QStringLiteral("bidders in after"))));
-    say(QStringLiteral("%1: bid-to-all p50 at 100 offered bids/s: %2 ms").arg(label).arg(figure(paced, QStringLiteral("bid-to-all p50"))));
-    say(QStringLiteral("%1: bid-to-all p99 at 100 offered bids/s: %2 ms").arg(label).arg(figures.p99));
-    say(QStringLiteral("%1: paced: %2 bids/s offered, %3 bids/s taken")
-            .arg(label)
-            .arg(qRound(figure(paced, QStringLiteral("bids offered")) / seconds()))
-            .arg(qRound(figure(paced, QStringLiteral("bids taken")) / seconds())));
-    say(QStringLiteral("%1: server CPU per delivered event copy: %2 us (%3 copies)")
-            .arg(label)
-            .arg(figures.cpuPerCopy, 0, 'f', 1)
-            .arg(figure(paced, QStringLiteral("event copies delivered"))));
-    if (stand.balancer)
-        say(QStringLiteral("%1: HAProxy's CPU per delivered event copy: %2 us").arg(label).arg(figure(paced, QStringLiteral("balancer CPU per event copy")), 0, 'f', 1));
-    const QString saturated = simulate(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")});
-    figures.taken = figure(saturated, QStringLiteral("bids taken")) / seconds();
-    say(QStringLiteral("%1: bids taken at saturation: %2 bids/s (%3 offered)")
-            .arg(label)
-            .arg(qRound(figures.taken))
-            .arg(qRound(figure(saturated, QStringLiteral("bids offered")) / seconds())));
-    say(QStringLiteral("%1: bid-to-all p99 at saturation: %2 ms").arg(label).arg(figure(saturated, QStringLiteral("bid-to-all p99"))));
-    const QString storm = simulate(setup, stand,
-                                   crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100"), QStringLiteral("--drop-after"),
-                                                       QString::number(qMax(1, seconds() / 3))});
-    figures.resyncSeconds = figure(storm, QStringLiteral("resync")) / 1000.0;
-    figures.stormP99 = figure(storm, QStringLiteral("bid-to-all p99 while they came back"));
-    say(QStringLiteral("%1: all %2 dropped at once, back with their snapshot after: %3 s (half of them after %4 s)")
-            .arg(label)
-            .arg(kBidders)
-            .arg(figures.resyncSeconds, 0, 'f', 1)
-            .arg(figure(storm, QStringLiteral("resync p50")) / 1000.0, 0, 'f', 1));
-    say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids)")
-            .arg(label)
-            .arg(figures.stormP99)
-            .arg(figure(storm, QStringLiteral("bids taken while they came back"))));
-    say(QStringLiteral("%1: connections dropped: %2 paced, %3 at saturation")
-            .arg(label)
-            .arg(figure(paced, QStringLiteral("connections dropped")))
-            .arg(figure(saturated, QStringLiteral("connections dropped"))));
+    if (const std::optional<QString> paced = part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")}, label,
+                                                  QStringLiteral("paced run"))) {
+        figures.p99 = figure(*paced, QStringLiteral("bid-to-all p99"));
+        figures.cpuPerCopy = figure(*paced, QStringLiteral("server CPU per event copy"));
+        say(QStringLiteral("%1: all %2 bidders in after: %3 ms").arg(label).arg(kBidders).arg(figure(*paced, QStringLiteral("bidders in after"))));
+        say(QStringLiteral("%1: bid-to-all p50 at 100 offered bids/s: %2 ms").arg(label).arg(figure(*paced, QStringLiteral("bid-to-all p50"))));
+        say(QStringLiteral("%1: bid-to-all p99 at 100 offered bids/s: %2 ms").arg(label).arg(figures.p99));
+        say(QStringLiteral("%1: paced: %2 bids/s offered, %3 bids/s taken")
+                .arg(label)
+                .arg(qRound(figure(*paced, QStringLiteral("bids offered")) / seconds()))
+                .arg(qRound(figure(*paced, QStringLiteral("bids taken")) / seconds())));
+        say(QStringLiteral("%1: server CPU per delivered event copy: %2 us (%3 copies)")
+                .arg(label)
+                .arg(figures.cpuPerCopy, 0, 'f', 1)
+                .arg(figure(*paced, QStringLiteral("event copies delivered"))));
+        if (stand.balancer) {
+            figures.balancerPerCopy = figure(*paced, QStringLiteral("balancer CPU per event copy"));
+            say(QStringLiteral("%1: HAProxy's CPU per delivered event copy: %2 us").arg(label).arg(figures.balancerPerCopy, 0, 'f', 1));
+        }
+        say(QStringLiteral("%1: connections dropped, paced: %2").arg(label).arg(figure(*paced, QStringLiteral("connections dropped"))));
+    }
+    if (const std::optional<QString> saturated = part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")}, label,
+                                                      QStringLiteral("run at saturation"))) {
+        figures.taken = figure(*saturated, QStringLiteral("bids taken")) / seconds();
+        say(QStringLiteral("%1: bids taken at saturation: %2 bids/s (%3 offered)")
+                .arg(label)
+                .arg(qRound(figures.taken))
+                .arg(qRound(figure(*saturated, QStringLiteral("bids offered")) / seconds())));
+        say(QStringLiteral("%1: bid-to-all p99 at saturation: %2 ms").arg(label).arg(figure(*saturated, QStringLiteral("bid-to-all p99"))));
+        say(QStringLiteral("%1: connections dropped at saturation: %2").arg(label).arg(figure(*saturated, QStringLiteral("connections dropped"))));
+    }
+    // Every bidder's connection drops a third into a paced run while the auctioneers go on.
+    if (const std::optional<QString> storm =
+            part(setup, stand,
+                 crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100"), QStringLiteral("--drop-after"), QString::number(qMax(1, seconds() / 3))},
+                 label, QStringLiteral("run with the drop"))) {
+        figures.resyncSeconds = figure(*storm, QStringLiteral("resync")) / 1000.0;
+        figures.stormP99 = figure(*storm, QStringLiteral("bid-to-all p99 while they came back"));
+        say(QStringLiteral("%1: all %2 dropped at once, back with their snapshot after: %3 s (half of them after %4 s)")
+                .arg(label)
+                .arg(kBidders)
+                .arg(figures.resyncSeconds, 0, 'f', 1)
+                .arg(figure(*storm, QStringLiteral("resync p50")) / 1000.0, 0, 'f', 1));
+        say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids)")
+                .arg(label)
+                .arg(figures.stormP99)
+                .arg(figure(*storm, QStringLiteral("bids taken while they came back"))));
+    }
     say(QStringLiteral("%1: bidserver saleday: %2 lanes, %3 bidders, p99 %4 ms at 100 bids/s, %5 bids/s at saturation, resync %6 s")
             .arg(label)
             .arg(kLanes)
@@ -86,11 +112,14 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
     return figures;
 }
 
-QString change(double value, double reference)
+// How far value is from reference, in per cent; worse: whether a higher value is the worse one.
+QString change(double value, double reference, bool higherIsWorse)
 {
-    if (reference <= 0)
+    if (reference <= 0 || value < 0)
         return QStringLiteral("n/a");
-    return QString::asprintf("%+.0f%%", (value - reference) * 100.0 / reference);
+    const double percent = (value - reference) * 100.0 / reference;
+    const bool within = (higherIsWorse ? percent : -percent) <= 10.0;
+    return QString::asprintf("%+.0f%% (%s)", percent, within ? "within 10%" : "not within 10%");
 }
 
 } // namespace
@@ -98,6 +127,11 @@ QString change(double value, double reference)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Six runs of the simulator (nine with a baseline), each with 2,000 logins before it bids:
+    // 30 s of bidding each keeps the whole benchmark within about ten minutes.
+    defaultSeconds() = 30;
+    QElapsedTimer clock;
+    clock.start();
     Setup setup;
     // Lanes of ten vehicles each, beside the fixture's lane 951: the simulator takes the first
     // 20 lanes that hold vehicles.
@@ -114,12 +148,21 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("the lanes: ") + setup.db.error());
     const QString cores = pinToCores(setup.db, 4);
     say(QStringLiteral("cores: %1 (the servers, HAProxy, the database and the simulator)").arg(cores));
+    const int balancerThreads = qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS");
+    say(QStringLiteral("HAProxy's threads: %1").arg(balancerThreads > 0 ? QString::number(balancerThreads) : QStringLiteral("one for each core")));
     setup.makeBidders(kBidders);
 
     const Figures one = measure(setup, thisBidServer(), 1, QStringLiteral("one server"));
     const Figures two = measure(setup, thisBidServer(), 2, QStringLiteral("two servers behind HAProxy"));
-    say(QStringLiteral("two servers against one: p99 %1, saturation %2, resync %3")
-            .arg(change(two.p99, one.p99), change(two.taken, one.taken), change(two.resyncSeconds, one.resyncSeconds)));
+    say(QStringLiteral("two servers against one: p99 %1; saturation %2; resync %3; p99 while they came back %4")
+            .arg(change(two.p99, one.p99, true), change(two.taken, one.taken, false), change(two.resyncSeconds, one.resyncSeconds, true),
+                 change(two.stormP99, one.stormP99, true)));
+    // Every copy passes HAProxy too: the CPU the four cores spend per copy, servers and balancer.
+    if (one.cpuPerCopy > 0 && two.cpuPerCopy > 0 && two.balancerPerCopy >= 0)
+        say(QStringLiteral("CPU per delivered event copy: one server %1 us; two servers %2 us + HAProxy %3 us")
+                .arg(one.cpuPerCopy, 0, 'f', 1)
+                .arg(two.cpuPerCopy, 0, 'f', 1)
+                .arg(two.balancerPerCopy, 0, 'f', 1));
     if (!baselineBidServer().isEmpty())
         measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server"));
     say(QStringLiteral("bidserver saleday: %1 lanes, %2 bidders, p99 %3 ms at 100 bids/s, %4 bids/s at saturation, resync %5 s")
@@ -128,5 +171,6 @@ int main(int argc, char *argv[])
             .arg(one.p99)
             .arg(qRound(one.taken))
             .arg(one.resyncSeconds, 0, 'f', 1));
+    say(QStringLiteral("the benchmark took %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 0));
     return 0;
 }

@@ -79,6 +79,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
                 {QStringLiteral("YARD_NAME"), QStringLiteral("Yard Name")},
                 {QStringLiteral("BUYER_CODE"), QStringLiteral("Buyer #")},
                 {QStringLiteral("BUYER_NAME"), QStringLiteral("Buyer Name")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("TRANS_AMOUNT")}, QStringLiteral("#,##0.00"));
     // The journal has no mail, fax, comments or history of its own, and no detail.
     for (QAction *inherited : {actSendEmail, actFAX, actEditComments, actLogHistory})
         inherited->setVisible(false);

@@ -107,6 +107,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
                               {QStringLiteral("proceeds"), QStringLiteral("Proceeds")},
                               {QStringLiteral("cars"), QStringLiteral("#Cars")},
                               {QStringLiteral("check_grouping"), QStringLiteral("Check Grouping")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("proceeds")}, QStringLiteral("#,##0.00"));
     vendorLayout->addWidget(gridVendors, 1);
     lblTotals = Named("lblTotals", new QLabel(vendorBox));
     vendorLayout->addWidget(lblTotals);

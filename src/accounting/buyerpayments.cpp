@@ -488,6 +488,9 @@ TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAsta
     auto *grid = Named(gridName, new TDBGrid(parent));
     grid->SetDataSet(dataSet);
     grid->ShowColumns(columns);
+    dataSet->SetDisplayFormat({QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
+                               QStringLiteral("bid_amount"), QStringLiteral("sale_amount")},
+                              QStringLiteral("#,##0.00"));
     if (auto *splitter = qobject_cast<QSplitter *>(parent))
         splitter->addWidget(grid);
     return grid;

@@ -82,6 +82,7 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("yard_name"), QStringLiteral("Yard Code")},
                 {QStringLiteral("buyer_id"), QStringLiteral("Buyer Id")},
                 {QStringLiteral("vendor_id"), QStringLiteral("Vendor Id")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
     // Entries are the server's; only their amount, vendor and buyer are corrected here.
     nbInsert->setVisible(false);
     nbDelete->setVisible(false);

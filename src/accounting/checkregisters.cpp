@@ -154,6 +154,7 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
     adsMaster->SetSQL(registerSql(kind));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     SetColumns(columnsOf(kind));
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("can_be_deposited")});
     ReloadFilters();

@@ -96,6 +96,7 @@ TfrmCompanyAccountRows::TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *par
     resize(820, 460);
     adsMaster->SetSQL(sql);
     SetColumns(columns);
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
 }
 
@@ -397,6 +398,7 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
                          {QStringLiteral("description"), QStringLiteral("Comments")},
                          {QStringLiteral("till_number"), QStringLiteral("Till #")},
                          {QStringLiteral("user_id"), QStringLiteral("User ID")}});
+    adsReceiptPayments->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     column->addWidget(Grid_R);
     column->addWidget(Grid_P, 1);
     auto *center = static_cast<QVBoxLayout *>(pnlCenter->layout());

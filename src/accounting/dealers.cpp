@@ -107,6 +107,8 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
                 {QStringLiteral("buyer_dues"), QStringLiteral("Buyer Due"), 13},
                 {QStringLiteral("buyer_ar_charges"), QStringLiteral("Buyer A/R Charge"), 13},
                 {QStringLiteral("buyer_ar_payments"), QStringLiteral("Buyer A/R Prepaid"), 13}});
+    for (const char *field : kDealerMoney)
+        adsMaster->SetDisplayFormat({QLatin1String(field)}, QStringLiteral("$#,##0.00"));
     Grid->SetCheckBoxFields({QStringLiteral("is_vendor"), QStringLiteral("is_buyer")});
     ShowListOnly(this);
 
@@ -308,6 +310,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
                 {QStringLiteral("batch_number"), QStringLiteral("Payment Id"), 9},
                 {QStringLiteral("amount"), QStringLiteral("Amount"), 12}});
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetMultiSelect(true);
     Grid->Model()->SetRowChecks(QStringLiteral("selected"),

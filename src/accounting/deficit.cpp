@@ -35,6 +35,12 @@ TfrmDeficit::TfrmDeficit(QWidget *parent)
     for (const auto &[field, title, width] : columns)
         list.append({QLatin1String(field), QLatin1String(title), width});
     SetColumns(list);
+    adsMaster->SetDisplayFormat({QStringLiteral("ADV_CHARGES"), QStringLiteral("POOL_CHARGES"), QStringLiteral("ALL_CHARGES"),
+                                 QStringLiteral("ADV_CHARGES_PREPAID"), QStringLiteral("BID_PAID"), QStringLiteral("BUYER_FEE"),
+                                 QStringLiteral("DRAFT_FEE"), QStringLiteral("MISC_FEE"), QStringLiteral("DELIVERY_FEE"),
+                                 QStringLiteral("INTERNET_FEE"), QStringLiteral("TAX_FEE"), QStringLiteral("LATE_FEE"),
+                                 QStringLiteral("PROCEED_RESULT"), QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FINAL_RESULT")},
+                                QStringLiteral("#,##0.00"));
     gridMain->SetCheckBoxFields({QStringLiteral("NPU")});
     actAdd->setVisible(true);
     actEdit->setVisible(true);

@@ -84,6 +84,7 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
     gridLines->ShowColumns({{QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
                             {QStringLiteral("amount"), QStringLiteral("Amount")},
                             {QStringLiteral("comments"), QStringLiteral("Comments")}});
+    adsLines->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     // Names and comments are read whole; the widths hold each time the lines are read.
     connect(adsLines, &TAstaClientDataSet::afterOpen, gridLines, [this] {
         gridLines->SetColumnWidthsInChars(

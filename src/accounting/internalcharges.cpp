@@ -77,6 +77,7 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
                 {QStringLiteral("yard_name"), QStringLiteral("Destination Yard"), 18},
                 {QStringLiteral("paid_date"), QStringLiteral("Paid Date"), 13},
                 {QStringLiteral("reimbursment_date"), QStringLiteral("Reimbursment Date"), 17}});
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter, 1);

@@ -174,6 +174,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("event_trigger"), QStringLiteral("Event")},
                 {QStringLiteral("parent_name"), QStringLiteral("Parent Name")},
                 {QStringLiteral("vfp_locked"), QStringLiteral("Lock")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("was_automatic"), QStringLiteral("vfp_locked")});
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));

@@ -145,6 +145,7 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("description"), QStringLiteral("Document Description")},
                 {QStringLiteral("auto"), QStringLiteral("Auto")},
                 {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("incoming"), QStringLiteral("auto")});
     Ask = [this](const QString &caption, const QString &text) {

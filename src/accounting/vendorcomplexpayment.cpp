@@ -289,6 +289,9 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
                        {QStringLiteral("all_charges"), QStringLiteral("$ Charges")},
                        {QStringLiteral("all_prepaids"), QStringLiteral("$ Prepaids")},
                        {QStringLiteral("bid_paid"), QStringLiteral("Sale Price")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("proceed_result"), QStringLiteral("all_charges"), QStringLiteral("all_prepaids"),
+                                 QStringLiteral("bid_paid")},
+                                QStringLiteral("#,##0.00"));
     lblCarsFooter = Named("lblCarsFooter", new QLabel(cars));
     carsColumn->addWidget(Grid, 1);
     carsColumn->addWidget(lblCarsFooter);
@@ -325,6 +328,8 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
+    for (TAstaClientDataSet *list : {adsVendorARCharges, adsVendorPayments})
+        list->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
 
     const auto chars = [](std::initializer_list<std::pair<const char *, int>> list) {
         QHash<QString, int> widths;

@@ -79,6 +79,8 @@ TAstaClientDataSet *TVendorSettledPage::newList(const char *name, const QString 
 {
     auto *list = Named(name, new TAstaClientDataSet(this));
     list->SetSQL(sql);
+    list->SetDisplayFormat({QStringLiteral("result"), QStringLiteral("amount"), QStringLiteral("amount_in"), QStringLiteral("amount_out")},
+                           QStringLiteral("#,##0.00"));
     return list;
 }
 

@@ -76,6 +76,7 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
                 {QStringLiteral("TITLE_CODE"), QStringLiteral("Title Code"), 10},
                 {QStringLiteral("TITLE_TYPE"), QStringLiteral("Title Type"), 12},
                 {QStringLiteral("NICB_INCLUDE"), QStringLiteral("NICB Include"), 4}});
+    adsMaster->SetDisplayFormat({QStringLiteral("ACV")}, QStringLiteral("#,##0.00"));
     gridMain->SetCheckBoxFields({QStringLiteral("KEYS"), QStringLiteral("KEYS_EXEMPT"), QStringLiteral("DRIVABLE"),
                                  QStringLiteral("NICB_INCLUDE")});
     actFindBuyerNum = AddFind(PopMenu, "actFindBuyerNum", QStringLiteral("Buyer #..."), TActionRule::DataSetOpen,

@@ -4,6 +4,7 @@
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -47,7 +48,24 @@ const struct
                  {"PRIMARY_DAMAGE", "iprimarydamage"}, {"KEYS", "ikeys"},
                  {"OPERABLE", "ioperable"},   {"ACV", "iacv"},
                  {"MINIMUM_BID", "iminimumbid"}, {"TITLE_NUM", "ititlenum"},
-                 {"FILING_ID", "ifilingid"},  {"ADJUSTER_ID", "iadjusterid"}};
+                 {"FILING_ID", "ifilingid"},  {"ADJUSTER_ID", "iadjusterid"},
+                 {"LOCATION_ID", "ilocationid"},
+                 {"TITLE_VENDOR_RECEIVED_DATE", "ititlevendorreceived"},
+                 {"TITLE_STATE_SENT_DATE", "ititlestatesent"},
+                 {"TITLE_STATE_RECEIVED_DATE", "ititlestatereceived"},
+                 {"TITLE_BUYER_SENT_DATE", "ititlebuyersent"},
+                 {"BUSINESS_LOCATION", "ibusinesslocation"},
+                 {"LOCATION_NAME", "ilocationname"},
+                 {"LOCATION_CONTACT", "ilocationcontact"},
+                 {"LOCATION_ADDRESS", "ilocationaddress"},
+                 {"LOCATION_CITY", "ilocationcity"},
+                 {"LOCATION_COUNTY", "ilocationcounty"},
+                 {"LOCATION_STATE", "ilocationstate"},
+                 {"LOCATION_ZIP", "ilocationzip"},
+                 {"PHONE_BUSINESS", "iphonebusiness"},
+                 {"PHONE_HOME", "iphonehome"},
+                 {"LOCATION_DIRECTIONS", "ilocationdirections"},
+                 {"LOCATION_XSTREETS", "ilocationxstreets"}};
 
 // Empty text is no value, as the database stores it.
 QVariant storedValue(const QVariant &value)
@@ -65,7 +83,10 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
     , PageControl(Named("PageControl", new QTabWidget(pnlClient)))
     , tshMain(Named("tshMain", new QWidget(PageControl)))
+    , tshLocation(Named("tshLocation", new QWidget(PageControl)))
+    , tshTitle(Named("tshTitle", new QWidget(PageControl)))
     , tshNetwork(Named("tshNetwork", new QWidget(PageControl)))
+    , adsYards(Named("adsYards", new TAstaClientDataSet(this)))
 {
     setObjectName(QStringLiteral("frmEditCarDestPool"));
     setWindowTitle(QStringLiteral("Network Vehicle"));
@@ -76,7 +97,10 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(PageControl);
     PageControl->addTab(tshMain, QStringLiteral("Vehicle"));
+    PageControl->addTab(tshLocation, QStringLiteral("Location"));
+    PageControl->addTab(tshTitle, QStringLiteral("Title"));
     PageControl->addTab(tshNetwork, QStringLiteral("Network"));
+    adsYards->SetSQL(QStringLiteral("select Y.id, Y.name, Y.offered from pkg_pl_dovrel.network_yards(:icarid) Y"));
 
     // The vehicle as the destination handles it: the description, claim, condition and value
     // change here (the server writes them to the origin's row); where it comes from, its vendor
@@ -142,6 +166,75 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     chkKeys->setText(QStringLiteral("Keys"));
     chkOperable = left->AddField<TDBCheckBox>(QString(), "chkOperable", adsMaster, QStringLiteral("OPERABLE"));
     chkOperable->setText(QStringLiteral("Operable"));
+    txtPool_Location = addYardBox(rightBottom, QStringLiteral("Yard:"), "txtPool_Location");
+    m_firstLabel = qobject_cast<QLabel *>(left->itemAtPosition(0, 0)->widget());
+
+    // Where the vehicle is picked up and the yard it is towed to.
+    auto *place = new QHBoxLayout(tshLocation);
+    auto *placeLeft = new TFormRows(tshLocation);
+    auto *placeRight = new TFormRows(tshLocation);
+    place->addLayout(placeLeft, 1);
+    place->addSpacing(12);
+    place->addLayout(placeRight, 1);
+    rgBusinessLocation = placeLeft->Add(QString(), Named("rgBusinessLocation", new TRadioGroup(QString(), tshLocation)));
+    rgBusinessLocation->SetItems({QStringLiteral("Business"), QStringLiteral("Residence")});
+    rgBusinessLocation->SetColumns(2);
+    connect(rgBusinessLocation, &TRadioGroup::itemIndexChanged, this, [this](int index) {
+        if (index < 0 || !adsMaster->Active() || adsMaster->IsEmpty() || number("BUSINESS_LOCATION") == (index == 0 ? 1 : 0))
+            return;
+        adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("BUSINESS_LOCATION"))->SetValue(index == 0 ? 1 : 0);
+    });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterCancel})
+        connect(adsMaster, signal, this, &TfrmEditCarDestPool::showBusinessLocation);
+    const struct
+    {
+        const char *name, *caption, *field;
+    } placeRows[] = {{"txtLocationName", "Location Name", "LOCATION_NAME"},
+                     {"txtLocationContact", "Contact", "LOCATION_CONTACT"},
+                     {"txtLocationAddress", "Address", "LOCATION_ADDRESS"},
+                     {"txtLocationCity", "City", "LOCATION_CITY"},
+                     {"txtLocationState", "State", "LOCATION_STATE"},
+                     {"txtLocationZip", "Zip", "LOCATION_ZIP"}};
+    for (const auto &r : placeRows)
+        placeLeft->AddField<TDBEdit>(QLatin1String(r.caption), r.name, adsMaster, QLatin1String(r.field));
+    // The county is offered from the counties of the state, and any other may be typed.
+    txtLocationCounty = placeLeft->AddField<TDBComboBox>(QStringLiteral("County"), "txtLocationCounty", adsMaster,
+                                                         QStringLiteral("LOCATION_COUNTY"));
+    txtLocationCounty->setEditable(true);
+    connect(findChild<TDBEdit *>(QStringLiteral("txtLocationState")), &QLineEdit::editingFinished, this,
+            &TfrmEditCarDestPool::loadCounties);
+    placeLeft->setRowStretch(placeLeft->rowCount(), 1);
+    placeRight->AddField<TDBEdit>(QStringLiteral("Phone Business"), "txtPhoneBusiness", adsMaster, QStringLiteral("PHONE_BUSINESS"));
+    placeRight->AddField<TDBEdit>(QStringLiteral("Phone Home"), "txtPhoneHome", adsMaster, QStringLiteral("PHONE_HOME"));
+    placeRight->AddField<TDBEdit>(QStringLiteral("Directions"), "txtLocationDirections", adsMaster,
+                                  QStringLiteral("LOCATION_DIRECTIONS"));
+    placeRight->AddField<TDBEdit>(QStringLiteral("Cross Streets"), "txtLocationXStreets", adsMaster,
+                                  QStringLiteral("LOCATION_XSTREETS"));
+    txtTowYard = addYardBox(placeRight, QStringLiteral("Auction Yard"), "txtTowYard");
+    placeRight->setRowStretch(placeRight->rowCount(), 1);
+
+    // The title's way through the yard.
+    auto *titleColumns = new QHBoxLayout(tshTitle);
+    auto *titleRows = new TFormRows(tshTitle);
+    titleColumns->addLayout(titleRows, 1);
+    titleColumns->addStretch(1);
+    const struct
+    {
+        const char *name, *caption, *field, *hint;
+    } titleDates[] = {{"dtpTitleVendorReceived", "Original Title In", "TITLE_VENDOR_RECEIVED_DATE",
+                       "This is the date the auction got the original (clean) title from the vendor"},
+                      {"dtpTitleStateSent", "Original Title Out", "TITLE_STATE_SENT_DATE",
+                       "This is when the title is sent to the State for processing..."},
+                      {"dtpTitleStateReceived", "Final Title In", "TITLE_STATE_RECEIVED_DATE",
+                       "This is the date the auction got the correct sellable title from the state or vendor"},
+                      {"dtpTitleBuyerSent", "Final Title Out", "TITLE_BUYER_SENT_DATE",
+                       "Rarely used.  Removes vehicle from the Titles tab if set.  Used by auctions that have buyers come back "
+                       "days after the sale to pickup titles."}};
+    for (const auto &d : titleDates)
+        titleRows->AddField<TDBDateEdit>(QLatin1String(d.caption), d.name, adsMaster, QLatin1String(d.field))
+            ->setToolTip(QLatin1String(d.hint));
+    titleRows->setRowStretch(titleRows->rowCount(), 1);
     connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
     if (!PickRepresentative()) {
         btnRepresentative->setEnabled(false);
@@ -237,6 +330,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
         const QString from = QString::number(fromId), to = QString::number(toId);
         return photosOnly ? dm->CopyCarPhotos(from, to) : dm->CopyCarFiles(from, to);
     };
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarDestPool::loadLookups);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarDestPool::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditCarDestPool::UpdateActions);
 }
@@ -258,9 +352,80 @@ qint64 TfrmEditCarDestPool::LocalId() const
     return number("DOVREL_INVENTORY_ID");
 }
 
+TDBLookupCombo *TfrmEditCarDestPool::addYardBox(TFormRows *rows, const QString &caption, const char *name)
+{
+    // The data controls enable themselves whenever they show a field: the panel is what the
+    // network lock turns off.
+    auto *panel = new QWidget(rows->Owner());
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = Named(name, new TDBLookupCombo(panel));
+    box->SetDataSource(adsMaster, QStringLiteral("LOCATION_ID"));
+    box->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    box->setAccessibleName(caption.endsWith(u':') ? caption.chopped(1) : caption);
+    box->setMinimumContentsLength(24);
+    layout->addWidget(box);
+    rows->Add(caption, panel);
+    m_yardControls << panel << rows->itemAtPosition(rows->rowCount() - 1, 0)->widget();
+    return box;
+}
+
+void TfrmEditCarDestPool::loadLookups()
+{
+    adsYards->Close();
+    if (TDataConnection *connection = adsMaster->Connection()) {
+        adsYards->SetConnection(connection);
+        adsYards->ParamByName(QStringLiteral("icarid"))->SetValue(Key.toLongLong());
+        try {
+            adsYards->Open();
+        } catch (const std::exception &e) {
+            Inform(QString::fromUtf8(e.what()), true);
+        }
+    }
+    loadCounties();
+}
+
+void TfrmEditCarDestPool::loadCounties()
+{
+    TDataConnection *connection = adsMaster->Connection();
+    const QString state = adsMaster->Active() && !adsMaster->IsEmpty()
+                              ? adsMaster->FieldByName(QStringLiteral("LOCATION_STATE"))->AsString().trimmed()
+                              : QString();
+    QStringList counties;
+    if (connection && !state.isEmpty()) {
+        TAstaClientDataSet list;
+        list.SetConnection(connection);
+        list.SetSQL(QStringLiteral("select county_name from v_pl_state_county where upper(statecode)=upper(:state) order by county_name"));
+        list.ParamByName(QStringLiteral("state"))->SetValue(state);
+        try {
+            list.Open();
+            for (int row = 0; row < list.RecordCount(); ++row)
+                counties << list.CellValue(row, 0).toString();
+        } catch (const std::exception &e) {
+            Inform(QString::fromUtf8(e.what()), true);
+        }
+    }
+    txtLocationCounty->SetItems(counties);
+}
+
+void TfrmEditCarDestPool::showBusinessLocation()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    const QSignalBlocker quiet(rgBusinessLocation);
+    rgBusinessLocation->SetItemIndex(!row ? -1 : number("BUSINESS_LOCATION") == 1 ? 0 : 1);
+}
+
 void TfrmEditCarDestPool::UpdateActions()
 {
     const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    // A vehicle locked for the network keeps its yard; the first label says which it is.
+    const bool locked = row && number("DOVREL_LOCKED") > 0;
+    for (QWidget *control : std::as_const(m_yardControls))
+        control->setEnabled(row && !locked);
+    if (m_firstLabel)
+        m_firstLabel->setToolTip(!row || number("DOVREL_POOL_ID") < 1 ? QString()
+                                 : locked                          ? QStringLiteral("Network Car Locked (Auction View)...")
+                                                                   : QStringLiteral("Network Car Unlocked (Auction View)..."));
     chkDovrelLocked->setChecked(number("DOVREL_LOCKED") > 0);
     btnCreateLocalCar->setEnabled(row && number("DOVREL_LOCKED") > 0 && LocalId() <= 0);
     for (QPushButton *b : {btnDeleteLocalCar, btnSyncLocalCopy, btnPicsToLocal, btnPicsFromLocal, btnAllFromLocal})

@@ -7,8 +7,13 @@
 
 class QCheckBox;
 class QLabel;
+class TAstaClientDataSet;
 class TDBCheckBox;
+class TDBComboBox;
 class TDBEdit;
+class TDBLookupCombo;
+class TFormRows;
+class TRadioGroup;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -18,7 +23,9 @@ class QTabWidget;
 // (create, synchronise, delete), the photo and document copies between the two records, and the
 // local copy's own windows. The network vehicle stays the origin pool's record: this editor reads
 // it through the network view and writes the fields the destination may change through one
-// function of the network package, which checks the destination and the vendor.
+// function of the network package, which checks the destination, the vendor and the yard. The
+// yards it offers are the origin pool's yards that stand for the destination, read through the
+// network package, and stay fixed while the vehicle is locked for the network.
 class TfrmEditCarDestPool : public TfrmEditData
 {
     Q_OBJECT
@@ -28,7 +35,17 @@ public:
 
     QTabWidget *PageControl;
     QWidget *tshMain;
+    QWidget *tshLocation;
+    QWidget *tshTitle;
     QWidget *tshNetwork;
+    // The yards of the vehicle's pool the destination may choose, and the yard it stands on now.
+    TAstaClientDataSet *adsYards;
+    // The yard on the main page and on the pickup place's page (both the vehicle's LOCATION_ID),
+    // each in a panel that the network lock disables with its label.
+    TDBLookupCombo *txtPool_Location = nullptr;
+    TDBLookupCombo *txtTowYard = nullptr;
+    TRadioGroup *rgBusinessLocation = nullptr;
+    TDBComboBox *txtLocationCounty = nullptr;
     TDBCheckBox *chkKeys;
     TDBCheckBox *chkOperable;
     QPushButton *btnRepresentative = nullptr;
@@ -93,6 +110,12 @@ protected:
 private:
     qint64 number(const char *field) const;
     void reread();
+    // The yard and county lists of the open vehicle; errors shown.
+    void loadLookups();
+    void loadCounties();
+    void showBusinessLocation();
+    // A yard box in a panel of its own, with its label, in a row of rows.
+    TDBLookupCombo *addYardBox(TFormRows *rows, const QString &caption, const char *name);
     // Posts the pending edits before an action on the local copy; false (error shown) when the
     // post failed, and the action then does not run.
     bool postPending();
@@ -102,4 +125,6 @@ private:
     void copyNames(bool toLocal, bool filesCopied);
     void localWindow(TLocalWindow TLocalCarWindows::*window);
     QList<QLabel *> m_values;
+    QList<QWidget *> m_yardControls;
+    QLabel *m_firstLabel = nullptr;
 };

@@ -68,6 +68,7 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     setWindowTitle(QStringLiteral("Available Run #(s)"));
     resize(820, 520);
     adsSaleLines = Named("adsSaleLines", new TAstaClientDataSet(this));
+    adsSaleLines->SetDisplayFormat({QStringLiteral("RESERVE_FEE")}, QStringLiteral("#,##0.00"));
     adsVehicle = Named("adsVehicle", new TAstaClientDataSet(this));
     adsVehicle->SetSQL(kVehicleSql);
     grdSaleLines = Named("grdSaleLines", new TDBGrid(this));

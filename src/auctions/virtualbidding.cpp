@@ -118,6 +118,8 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
 
     adsCars = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
     adsCars->setObjectName(QStringLiteral("adsCars"));
+    adsCars->SetDisplayFormat({QStringLiteral("TOTAL_CHARGES"), QStringLiteral("ACV"), QStringLiteral("MINIMUM_BID")},
+                              QStringLiteral("#,##0.00"));
     adsSaleLine = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
     adsSaleLine->setObjectName(QStringLiteral("adsSaleLine"));
     adsSaleLine->SetSQL(QStringLiteral(

@@ -506,6 +506,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     gridCharges = IntakeGrid(page, "gridCharges", c,
                           {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("charge_name"), QStringLiteral("Charge Name"), 24},
                            {QStringLiteral("charge_type"), QStringLiteral("Charge Type")}, {QStringLiteral("amount"), QStringLiteral("Amount")}});
+    c->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     left->addWidget(gridCharges, 1);
     lblChargesTotal = Named("lblChargesTotal", new QLabel(page));
     left->addWidget(lblChargesTotal);
@@ -594,6 +595,7 @@ QWidget *TfrmEditTowCall::buildPaymentsTab()
                            {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("payment_type_name"), QStringLiteral("Payment Type")},
                             {QStringLiteral("num"), QStringLiteral("Document #")}, {QStringLiteral("amount"), QStringLiteral("Amount")},
                             {QStringLiteral("description"), QStringLiteral("Comments"), 24}});
+    p->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     left->addWidget(gridPayments, 1);
     lblPaymentsTotal = Named("lblPaymentsTotal", new QLabel(page));
     left->addWidget(lblPaymentsTotal);
@@ -644,6 +646,8 @@ QWidget *TfrmEditTowCall::buildItems()
                                {QStringLiteral("total_charges"), QStringLiteral("$ Charges")},
                                {QStringLiteral("total_payments"), QStringLiteral("$ Payments")},
                                {QStringLiteral("balance"), QStringLiteral("$ Balance")}});
+    adsTowCallCars->SetDisplayFormat({QStringLiteral("total_charges"), QStringLiteral("total_payments"), QStringLiteral("balance")},
+                                     QStringLiteral("#,##0.00"));
     layout->addWidget(gridTowCallCars, 1);
     return box;
 }

@@ -492,8 +492,9 @@ void TfrmPickupSchedule::UpdateFooterTotals()
     for (const char *name : {"pool_id", "id", "sched_date"})
         adsTotals->ParamByName(QLatin1String(name))->SetValue(adsMaster->ParamByName(QLatin1String(name))->Value());
     adsTotals->Open();
+    // Counts as "#,##0".
     const auto count = [this](const QString &field) {
-        return QLocale::c().toString(adsTotals->FieldByName(field)->Value().toLongLong());
+        return QLocale(QLocale::English).toString(adsTotals->FieldByName(field)->Value().toLongLong());
     };
     if (!adsTotals->IsEmpty()) {
         m_footers.insert(QStringLiteral("car_label"), count(QStringLiteral("total_cars")));

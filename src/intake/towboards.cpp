@@ -46,6 +46,7 @@ TfrmTowBoard::TfrmTowBoard(TdmMain *dataModule, QWidget *parent, bool trucks)
                                            {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
                                            {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}}
                       : QList<TListColumn>{{QStringLiteral("sdesc"), QStringLiteral("Tow Driver")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("open_calls")}, QStringLiteral("#,##0"));
     adsTowCalls = IntakeData(this, "adsTowCalls",
                              QString::fromLatin1(kCallsSelect).arg(trucks ? QStringLiteral("dispatch_truck")
                                                                           : QStringLiteral("dispatch_driver")));

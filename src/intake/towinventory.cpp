@@ -158,7 +158,7 @@ void TfrmTowInventory::showTowStorage()
         if (!field)
             label->setText(QString());
         else
-            label->setText(field->DisplayFormat.isEmpty() ? field->DisplayText() : FormatNumberText(field->AsString(), field->DisplayFormat));
+            label->setText(field->DisplayText());
     }
 }
 

@@ -259,6 +259,7 @@ void TfrmDocManager::Refresh()
                                {QStringLiteral("FILE_TYPE"), QStringLiteral("Doc Type")},
                                {QStringLiteral("FILE_NAME"), QStringLiteral("File Name")},
                                {QStringLiteral("FILE_SIZE"), QStringLiteral("Size (kB)")}});
+            adsMaster->SetDisplayFormat({QStringLiteral("FILE_SIZE")}, QStringLiteral("#,##0.0"));
             Grid->ApplyGridSort();
         }
         PageControl1->setToolTip(QStringLiteral("%1 ID: %2").arg(PageControl1->tabText(page).trimmed()).arg(CurrentKey));

@@ -284,6 +284,8 @@ void TfrmEditCar::buildCRData(QWidget *crPage)
                             {QStringLiteral("LABOR_AMOUNT"), QStringLiteral("$ Labor")},
                             {QStringLiteral("PARTS_AMOUNT"), QStringLiteral("$ Parts")},
                             {QStringLiteral("HAS_PICTURE"), QStringLiteral("Picture")}});
+    adsCRData->SetDisplayFormat({QStringLiteral("PAINT_HOURS"), QStringLiteral("LABOR_HOURS")}, QStringLiteral("#,##0.0"));
+    adsCRData->SetDisplayFormat({QStringLiteral("LABOR_AMOUNT"), QStringLiteral("PARTS_AMOUNT")}, QStringLiteral("#,##0.00"));
     layout->addWidget(grdCRData, 1);
     connect(grdCRData, &QAbstractItemView::doubleClicked, this, [this] {
         if (actCREdit->isEnabled())

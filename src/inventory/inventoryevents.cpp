@@ -140,6 +140,7 @@ TfrmEditEvents::TfrmEditEvents(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("date_finished"), QStringLiteral("Date Finished")},
                 {QStringLiteral("amount_manual"), QStringLiteral("Amount Override")},
                 {QStringLiteral("comments"), QStringLiteral("Notes"), 40}});
+    adsMaster->SetDisplayFormat({QStringLiteral("amount_manual")}, QStringLiteral("#,##0.00"));
     // The list is read-only: the editor and the actions below make every change.
     Grid->SetEditable(false);
     pnlEdit->hide();

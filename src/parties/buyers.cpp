@@ -202,6 +202,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
                 {QStringLiteral("BFP_CODE"), QStringLiteral("BFP")},
                 {QStringLiteral("BFP_NAME"), QStringLiteral("BFP Name")},
                 {QStringLiteral("COMPANY_EMAIL"), QStringLiteral("Company E-Mail")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("COMPANY_CREDIT_LIMIT"), QStringLiteral("COMPANY_ON_ACCOUNT")},
+                                QStringLiteral("#,##0.00"));
 
     using R = TActionRule;
     const auto notEmpty = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };

@@ -174,6 +174,7 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
                 {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")},
                 {QStringLiteral("period"), QStringLiteral("A/C Period")},
                 {QStringLiteral("accounting_date"), QStringLiteral("A/C Date")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
     for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
         button->setVisible(false);
 

@@ -148,6 +148,7 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
                      .arg(prefix));
     Calc->UpdateTableName = QStringLiteral("pl_%1_charge_calc").arg(prefix);
     Calc->PrimeFields = {QStringLiteral("id")};
+    Calc->SetDisplayFormat({QStringLiteral("fee")}, QStringLiteral("#,##0.00"));
     grdCharges->SetDataSet(Charges);
     grdCalc->SetDataSet(Calc);
 

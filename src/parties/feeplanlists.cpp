@@ -49,6 +49,8 @@ TfrmSaleLineVFP::TfrmSaleLineVFP(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("if_less_flag"), QStringLiteral("Coeff. (If Less)")},
                 {QStringLiteral("if_equal_flag"), QStringLiteral("Coeff. (If Equal)")},
                 {QStringLiteral("if_greater_flag"), QStringLiteral("Coeff. (If Greater)")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("if_less_flag"), QStringLiteral("if_equal_flag"), QStringLiteral("if_greater_flag")},
+                                QStringLiteral("#,##0.0000"));
 }
 
 TfrmEditBuyerFeeSchedule::TfrmEditBuyerFeeSchedule(QWidget *parent, TdmMain *dataModule)
@@ -69,6 +71,8 @@ TfrmEditBuyerFeeSchedule::TfrmEditBuyerFeeSchedule(QWidget *parent, TdmMain *dat
     SetColumns({{QStringLiteral("min_amount"), QStringLiteral("Min. Amount")},
                 {QStringLiteral("max_amount"), QStringLiteral("Max. Amount")},
                 {QStringLiteral("fee"), QStringLiteral("Fee")}});
+    adsMaster->SetDisplayFormat({QStringLiteral("min_amount"), QStringLiteral("max_amount")}, QStringLiteral("#,##0.00"));
+    adsMaster->SetDisplayFormat({QStringLiteral("fee")}, QStringLiteral("#,##0.000"));
 }
 
 TfrmEditVendorFeeSchedule::TfrmEditVendorFeeSchedule(QWidget *parent, TdmMain *dataModule)

@@ -91,6 +91,7 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
                                 {QStringLiteral("fullname"), QStringLiteral("User Name")},
                                 {QStringLiteral("amount"), QStringLiteral("Amount")},
                                 {QStringLiteral("text"), QStringLiteral("Comments")}});
+    adsOnAccount->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     historyLayout->addWidget(gridOnAccount);
     navOnAccount = Named("navOnAccount", new TDBNavigator(history));
     navOnAccount->SetDataSet(adsOnAccount);

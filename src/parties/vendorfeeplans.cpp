@@ -157,6 +157,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                          {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
                           {QStringLiteral("zip"), QStringLiteral("ZIP")}, {QStringLiteral("fee"), QStringLiteral("Fee")},
                           {QStringLiteral("destination_location_id"), QStringLiteral("Yard")}});
+    adsTow->SetDisplayFormat({QStringLiteral("fee")}, QStringLiteral("#,##0.00"));
     SetGridLookup(grdOffices, QStringLiteral("office_id"), adsVendorOffices, QStringLiteral("id"), QStringLiteral("name"));
     SetGridPickList(grdTow, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
     SetGridLookup(grdTow, QStringLiteral("destination_location_id"), Lookups->Yards, QStringLiteral("id"), QStringLiteral("name"));

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -179,6 +180,7 @@ private Q_SLOTS:
         };
         TfrmAdvancedDealerPayment::Doors().BuyerPayments = [&](TdmMain &, qint64 bidderId, QWidget *) { buyerCalls << bidderId; };
         QString enabling, footer;
+        QStringList shownDues, dueTexts;
         Money totalDues, listedDues, afterVendor;
         int rows = 0;
         int count = 0;
@@ -191,8 +193,13 @@ private Q_SLOTS:
             totalDues = window.Totals.value(QStringLiteral("buyer_dues"));
             rows = window.adsMaster->RecordCount();
             const TField *dues = window.adsMaster->FieldByName(QStringLiteral("buyer_dues"));
-            for (int row = 0; row < rows; ++row)
-                listedDues += *Money::fromVariant(window.adsMaster->CellValue(row, dues->Index()));
+            const int dueColumn = window.Grid->ColumnOfField(QStringLiteral("buyer_dues"));
+            for (int row = 0; row < rows; ++row) {
+                const Money due = *Money::fromVariant(window.adsMaster->CellValue(row, dues->Index()));
+                listedDues += due;
+                shownDues << window.Grid->model()->index(row, dueColumn).data().toString();
+                dueTexts << due.formatCurrency();
+            }
             QStringList states;
             for (const char *code : {"D100", "D200", "D300", "55000"}) {
                 QVERIFY(window.adsMaster->Locate(QStringLiteral("code"), QLatin1String(code)));
@@ -212,6 +219,11 @@ private Q_SLOTS:
         QCOMPARE(count, rows);
         QCOMPARE(totalDues.toDecimalText(), listedDues.toDecimalText());
         QVERIFY2(footer.startsWith(QStringLiteral("Dealers: %1").arg(count)) && footer.contains(QStringLiteral("Buyer Due: $")), qPrintable(footer));
+        // The money columns show "$#,##0.00", the form of the footer's sums.
+        QCOMPARE(shownDues, dueTexts);
+        QVERIFY2(std::any_of(shownDues.cbegin(), shownDues.cend(), [](const QString &t) { return t.contains(u','); }),
+                 qPrintable(shownDues.join(u'|')));
+        QVERIFY2(footer.contains(QStringLiteral("Buyer Due: ") + totalDues.formatCurrency()), qPrintable(footer));
         // D100 both, D200 seller only, D300 buyer only, Public Buyers buyer only.
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
         QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),

@@ -6,6 +6,7 @@
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private:
     int m_third = 0;
     int m_buyer = 0;
     QString m_demoStages;
+    QString m_demoYards;
 
     // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
     struct SaleRun
@@ -95,6 +98,56 @@ private:
             values << TField::ValueText(dataSet->CellValue(row, column));
         return values;
     }
+    static QLabel *label(QWidget &window, const char *text)
+    {
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        const auto it = std::find_if(labels.cbegin(), labels.cend(), [text](const QLabel *l) { return l->text() == QLatin1String(text); });
+        return it == labels.cend() ? nullptr : *it;
+    }
+    // The user chooses an entry of a drop-down list.
+    static void pick(QComboBox &box, const QString &text)
+    {
+        const int index = box.findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box.setCurrentIndex(index);
+        Q_EMIT box.activated(index);
+    }
+    // A call of the editor's server routine by a session of pool, and the refusal it must get.
+    struct Refusal
+    {
+        const char *what;
+        int pool;
+        int car;
+        QString changed;
+        QStringList values;
+        QString error;
+    };
+    void expectRefused(const QList<Refusal> &cases)
+    {
+        for (const Refusal &c : cases) {
+            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
+            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+    }
+    // How many rows a reading function of the network package gives each reader of a vehicle.
+    struct Reader
+    {
+        const char *who;
+        int pool;
+        int car;
+        int rows;
+    };
+    void expectRows(const QString &function, const QList<Reader> &readers)
+    {
+        for (const Reader &r : readers) {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("%1-%2-%3").arg(function).arg(r.pool).arg(r.car),
+                                                     QStringLiteral("zelto_session_user"), r.pool, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.%1(%2)").arg(function).arg(r.car)) && q.next(),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.value(0).toInt() == r.rows, r.who);
+        }
+    }
     QString asSession(int poolId, const QString &sql) { return m_db->execAsSession(poolId, 7, QStringLiteral("clerk"), false, sql); }
     // The editor's server routine called directly with the named fields set (every other one
     // empty); what a hostile client could send.
@@ -143,6 +196,13 @@ private Q_SLOTS:
                          && q.next(),
                      qPrintable(q.lastError().text()));
             m_demoStages = q.value(0).toString();
+            // The yards its unlocked assignment may be moved to.
+            QVERIFY2(q.exec(QStringLiteral("SELECT v.dovrel_locked || ':' || string_agg(y.name || '=' || y.offered, ',' ORDER BY y.name) "
+                                           "FROM quendrix.v_pl_dovrel v, pkg_pl_dovrel.network_yards(v.id) y "
+                                           "WHERE v.claim_num = 'GC-89231' AND v.dovrel_pool_id = %1 GROUP BY v.dovrel_locked").arg(m_demo))
+                         && q.next(),
+                     qPrintable(q.lastError().text()));
+            m_demoYards = q.value(0).toString();
         }
         // The demo's own network vehicles stay out of the lists this test counts.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE dovrel_pool_id IS NOT NULL")));
@@ -202,11 +262,13 @@ private Q_SLOTS:
                  qPrintable(m_db->error()));
     }
 
-    // The demo shows the lakeland pool a network vehicle at every stage, and its network sales
-    // settled, with proceeds due and with a loss to pay.
+    // The demo shows the lakeland pool a network vehicle at every stage, a yard of the west pool
+    // to move its unlocked assignment to, and its network sales settled, with proceeds due and
+    // with a loss to pay.
     void demoHasNetworkVehiclesAtEveryStage()
     {
         QCOMPARE(m_demoStages, QStringLiteral("GC-89231=N,NW-24-300101=A,NW-24-300102=R,NW-24-300103=D,NW-24-300104=L,SM-24-109877=P"));
+        QCOMPARE(m_demoYards, QStringLiteral("0:Brandon Yard=1,Tampa Yard=0"));
         QSqlDatabase session = m_db->openSession(QStringLiteral("demo-deficit"), QStringLiteral("zelto_session_user"), m_demo, false);
         QSqlQuery q(session);
         QVERIFY2(q.exec(QStringLiteral("SELECT string_agg(claim_num || '=' || network_proceed_result || '/' || network_final_result, ',' "
@@ -523,16 +585,7 @@ private Q_SLOTS:
                      "UPDATE quendrix.pl_inventory SET make = 'Kia', filing_id = 1, adjuster_id = 2 WHERE id = 8803")),
                  qPrintable(m_db->error()));
         const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
-        struct Case
-        {
-            const char *what;
-            int pool;
-            int car;
-            QString changed;
-            QStringList values;
-            QString error;
-        };
-        const QList<Case> cases = {
+        const QList<Refusal> cases = {
             {"the origin", m_west, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
             {"a third pool", m_third, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
             {"destination of another car", m_demo, 8808, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
@@ -546,10 +599,7 @@ private Q_SLOTS:
             {"a representative outside the network", m_demo, 8803, QStringLiteral("ADJUSTER_ID"), {QStringLiteral("iadjusterid => 9172")},
              QStringLiteral("representative is not one of the office's vendor")},
         };
-        for (const Case &c : cases) {
-            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
-            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
-        }
+        expectRefused(cases);
         QCOMPARE(carText(8803, QStringLiteral("make, filing_id, adjuster_id")), QStringLiteral("Kia|1|2"));
         QCOMPARE(carText(8808, QStringLiteral("make")), QStringLiteral("Jeep"));
         // The same call as the destination, with an office of the network's vendors, lands.
@@ -584,23 +634,9 @@ private Q_SLOTS:
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        struct Case
-        {
-            const char *who;
-            int pool;
-            int car;
-            int rows;
-        };
-        const QList<Case> cases = {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},  {"third pool", m_third, 8805, 0},
-                                   {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
-        for (const Case &c : cases) {
-            QSqlDatabase session = m_db->openSession(QStringLiteral("detail-%1-%2").arg(c.pool).arg(c.car), QStringLiteral("zelto_session_user"),
-                                                     c.pool, false);
-            QSqlQuery q(session);
-            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.network_detail(%1)").arg(c.car)) && q.next(),
-                     qPrintable(q.lastError().text()));
-            QVERIFY2(q.value(0).toInt() == c.rows, c.who);
-        }
+        expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
+                                                      {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},
+                                                      {"an ordinary vehicle", m_demo, 8830, 0}});
     }
 
     // The local-copy routines belong to the destination alone.
@@ -791,6 +827,143 @@ private Q_SLOTS:
         window.Find();
         QCOMPARE(told.size(), 1);
         QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
+    }
+
+    // The origin's yards that stand for the destination, for a vehicle the destination may move:
+    // 9181 and 9182 stand for DEMO (as the demo's Brandon Yard does), 9183 for the third pool,
+    // 9184 is the origin's own yard where 8809 stands, 9185 a yard of the third pool standing for
+    // DEMO.
+    void addNetworkYards()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_location (id, pool_id, name, short_name, dovrel_pool_id) VALUES "
+                     "(9181, %1, 'West Yard For Lakeland', 'WFL', %2), (9182, %1, 'Another West Yard For Lakeland', 'AWFL', %2), "
+                     "(9183, %1, 'West Yard For Third', 'WFT', %3), (9184, %1, 'West Main Yard', 'WMY', NULL), "
+                     "(9185, %3, 'Third Yard For Lakeland', 'TFL', %2);"
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, dovrel_pool_id, dovrel_locked, "
+                     "  accepted_date, location_id, location_name, location_state, business_location) "
+                     "VALUES (8809, %1, 88009, 2022, 'Honda', 'Civic', %2, 0, sysdate(), 9184, 'Body Shop', 'FL', 1)")
+                              .arg(m_west)
+                              .arg(m_demo)
+                              .arg(m_third)),
+                 qPrintable(m_db->error()));
+    }
+
+    // The destination moves an unlocked vehicle to a yard of the origin standing for it and sets
+    // its pickup place and title dates; only the changed fields are written, in one change of
+    // the vehicle's history. A locked vehicle shows its yard with the boxes off.
+    void editorSetsYardPlaceAndTitleDates()
+    {
+        auto dm = dataModule(QStringLiteral("place"));
+        TfrmEditCarDestPool editor(dm.get());
+        QStringList told;
+        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        editor.Key = 8809;
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        // The yards standing for DEMO (the demo's Brandon Yard too), and the one the vehicle stands on now.
+        QCOMPARE(cells(editor.adsYards, "name"),
+                 (QStringList{"Another West Yard For Lakeland", "Brandon Yard", "West Main Yard", "West Yard For Lakeland"}));
+        QCOMPARE(cells(editor.adsYards, "offered"), (QStringList{"1", "1", "0", "1"}));
+        QCOMPARE(editor.txtTowYard->currentText(), QStringLiteral("West Main Yard"));
+        QVERIFY(editor.txtPool_Location->isEnabled() && editor.txtTowYard->isEnabled());
+        QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Unlocked (Auction View)..."));
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationName"))->text(), QStringLiteral("Body Shop"));
+
+        pick(*editor.txtTowYard, QStringLiteral("West Yard For Lakeland"));
+        QCOMPARE(editor.txtPool_Location->currentText(), QStringLiteral("West Yard For Lakeland"));
+        const auto type = [&editor](const char *name, const QString &text) {
+            auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
+            QVERIFY2(box && !box->isReadOnly(), name);
+            box->setText(text);
+            Q_EMIT box->editingFinished();
+        };
+        type("txtLocationAddress", QStringLiteral("12 Harbor Rd"));
+        type("txtLocationCity", QStringLiteral("Tampa"));
+        type("txtLocationName", QString());
+        const QList<QRadioButton *> kinds = editor.rgBusinessLocation->findChildren<QRadioButton *>();
+        QCOMPARE(kinds.size(), 2);
+        kinds.at(1)->click();
+        editor.adsMaster->FieldByName(QStringLiteral("TITLE_STATE_SENT_DATE"))->SetValue(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        editor.PageControl->setCurrentWidget(editor.tshLocation);
+        editor.resize(820, 520);
+        SaveWindowShot(editor, "editcardestpool_location");
+        editor.PageControl->setCurrentWidget(editor.tshTitle);
+        SaveWindowShot(editor, "editcardestpool_title");
+        editor.PageControl->setCurrentWidget(editor.tshMain);
+        SaveWindowShot(editor, "editcardestpool_yard");
+        // Someone of the origin changes the state meanwhile: it stays theirs.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_state = 'GA' WHERE id = 8809")));
+        const int before = history(8809);
+        editor.PostAll();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(carText(8809, QStringLiteral("location_id, coalesce(location_name, '-'), location_address, location_city, location_state, "
+                                              "business_location, to_char(title_state_sent_date, 'YYYY-MM-DD'), "
+                                              "coalesce(title_vendor_received_date::text, '-')")),
+                 QStringLiteral("9181|-|12 Harbor Rd|Tampa|GA|0|2026-03-31|-"));
+        QCOMPARE(history(8809), before + 1);
+
+        // Locked for the network: the yard is shown, its boxes and labels are off.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 1 WHERE id = 8809")));
+        editor.adsMaster->Close();
+        editor.adsMaster->Open();
+        QCOMPARE(editor.txtPool_Location->currentText(), QStringLiteral("West Yard For Lakeland"));
+        QVERIFY(!editor.txtPool_Location->isEnabled() && !editor.txtTowYard->isEnabled());
+        QVERIFY(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationCity"))->isEnabled());
+        QVERIFY(!label(editor, "Yard:")->isEnabled() && !label(editor, "Auction Yard")->isEnabled());
+        QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Locked (Auction View)..."));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8809")));
+    }
+
+    // The yard, pickup place and title dates belong to the destination alone: the origin, a third pool and
+    // the destination of another vehicle are refused; the destination only to yards of the
+    // vehicle's pool standing for it, and not at all while the vehicle is locked. Every refusal
+    // leaves the vehicle as it was.
+    void yardAndPlaceRefusedOutsideTheNetwork()
+    {
+        const int ownYard = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_location WHERE pool_id = %1").arg(m_demo)).toInt();
+        QVERIFY(ownYard > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = 9184, location_city = 'Ocala', "
+                                          "title_buyer_sent_date = NULL WHERE id IN (8809, 8808);"
+                                          "UPDATE quendrix.pl_inventory SET location_id = 9184 WHERE id = 8803")));
+        const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
+        const QString notStanding = QStringLiteral("not one of the origin's yards that stand for this auction");
+        const QString yard = QStringLiteral("LOCATION_ID");
+        const QList<Refusal> cases = {
+            {"the origin moves the yard", m_west, 8809, yard, {QStringLiteral("ilocationid => 9181")}, notHanded},
+            {"the origin sets the place and a title date", m_west, 8809, QStringLiteral("LOCATION_CITY,TITLE_BUYER_SENT_DATE"),
+             {QStringLiteral("ilocationcity => 'X'"), QStringLiteral("ititlebuyersent => '2026-01-02'")}, notHanded},
+            {"a third pool", m_third, 8809, yard, {QStringLiteral("ilocationid => 9183")}, notHanded},
+            {"destination of another car", m_demo, 8808, QStringLiteral("LOCATION_ID,LOCATION_CITY"),
+             {QStringLiteral("ilocationid => 9181"), QStringLiteral("ilocationcity => 'X'")}, notHanded},
+            {"a yard of the origin standing for no pool", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9184")}, notStanding},
+            {"a yard of the origin standing for a third pool", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9183")}, notStanding},
+            {"a yard of a third pool standing for the destination", m_demo, 8809, yard, {QStringLiteral("ilocationid => 9185")},
+             notStanding},
+            {"a yard of the destination itself", m_demo, 8809, yard, {QStringLiteral("ilocationid => %1").arg(ownYard)}, notStanding},
+            {"no yard", m_demo, 8809, yard, {}, notStanding},
+            {"a yard standing for it, on a locked vehicle", m_demo, 8803, yard, {QStringLiteral("ilocationid => 9181")},
+             QStringLiteral("locked for the network")},
+            {"neither business nor residence", m_demo, 8809, QStringLiteral("BUSINESS_LOCATION,LOCATION_CITY"),
+             {QStringLiteral("ibusinesslocation => 7"), QStringLiteral("ilocationcity => 'X'")}, QStringLiteral("business (1) or a residence (0)")},
+        };
+        expectRefused(cases);
+        for (const int car : {8809, 8808, 8803})
+            QCOMPARE(carText(car, QStringLiteral("location_id, coalesce(location_city, '-'), coalesce(title_buyer_sent_date::text, '-')")),
+                     car == 8803 ? QStringLiteral("9184|-|-") : QStringLiteral("9184|Ocala|-"));
+        // The same calls as the destination, to a yard standing for it, land.
+        QCOMPARE(asSession(m_demo, updateCall(8809, QStringLiteral("LOCATION_ID,LOCATION_CITY,TITLE_BUYER_SENT_DATE"),
+                                              {QStringLiteral("ilocationid => 9182"), QStringLiteral("ilocationcity => 'Lakeland'"),
+                                               QStringLiteral("ititlebuyersent => '2026-01-02'")})),
+                 QString());
+        QCOMPARE(carText(8809, QStringLiteral("location_id, location_city, to_char(title_buyer_sent_date, 'YYYY-MM-DD')")), QStringLiteral("9182|Lakeland|2026-01-02"));
+
+        // The yard list answers the destination of the vehicle only (now on a yard standing for it,
+        // so the three such yards).
+        expectRows(QStringLiteral("network_yards"), {{"destination", m_demo, 8809, 3}, {"origin", m_west, 8809, 0},
+                                                     {"third pool", m_third, 8809, 0}, {"destination of another car", m_demo, 8808, 0},
+                                                     {"an ordinary vehicle", m_demo, 8830, 0}});
     }
 };
 

@@ -29,7 +29,7 @@ bool BalancerProcess::isListening(quint16 port)
     return false;
 }
 
-bool BalancerProcess::start(const QList<quint16> &servers, const QString &balance)
+bool BalancerProcess::start(const QList<quint16> &servers, const QString &balance, int threads)
 {
     if (!QFileInfo(binaryPath()).isExecutable()) {
         m_error = QStringLiteral("HAProxy is not installed (%1); scripts/setup installs it").arg(binaryPath());
@@ -47,7 +47,8 @@ bool BalancerProcess::start(const QList<quint16> &servers, const QString &balanc
         probe.close();
         QByteArray config = "global\n"
                             "    maxconn 8000\n"
-                            "    stats socket "
+                            + (threads > 0 ? "    nbthread " + QByteArray::number(threads) + "\n" : QByteArray())
+                            + "    stats socket "
                             + QFile::encodeName(m_dir.filePath(QStringLiteral("haproxy.sock")))
                             + " mode 600 level admin\n"
                             "defaults\n"

@@ -22,8 +22,9 @@ public:
 
     static QString binaryPath() { return QStringLiteral("/usr/sbin/haproxy"); }
     // Starts in front of the servers on these loopback ports ("roundrobin" spreads connections
-    // over them in turn, "leastconn" to the least busy); false when it does not listen (error()).
-    bool start(const QList<quint16> &servers, const QString &balance = QStringLiteral("roundrobin"));
+    // over them in turn, "leastconn" to the least busy) with that many threads (0: one for each
+    // core it may run on); false when it does not listen (error()).
+    bool start(const QList<quint16> &servers, const QString &balance = QStringLiteral("roundrobin"), int threads = 0);
     void stop();
     quint16 port() const { return m_port; }
     qint64 processId() const { return m_process ? m_process->processId() : 0; }

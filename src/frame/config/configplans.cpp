@@ -287,6 +287,7 @@ void TfrmConfiguration::buildPlanPages()
                                                   {"reportingcolumn", "Report"}, {"income_acct", "Income Account"},
                                                   {"cost_acct", "Cost Account"}, {"cost_amt", "Cost Amount"},
                                                   {"olddefaultfeeflag", "Auto"}}));
+    charges->Data->SetDisplayFormat({QStringLiteral("chargeamt"), QStringLiteral("cost_amt")}, QStringLiteral("#,##0.00"));
     SetListCaption(charges, QStringLiteral("Charges"));
     plans->NewRowDefaults = [this, plans] {
         plans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);

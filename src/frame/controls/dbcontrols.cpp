@@ -199,7 +199,7 @@ TDBText::TDBText(QWidget *parent)
     : QLabel(parent)
     , m_link(this)
 {
-    m_link.Show = [this](TField *field) { setText(field ? field->AsString() : QString()); };
+    m_link.Show = [this](TField *field) { setText(field ? field->DisplayText() : QString()); };
     m_link.SetReadOnly(true);
 }
 

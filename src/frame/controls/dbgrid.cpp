@@ -2,11 +2,15 @@
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/registry.h"
+#include "common/decimal.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -685,13 +689,19 @@ bool TDBGrid::IncrementalSearch(const QString &text)
     }
     m_searchColumn = column;
     m_searchFrom = -1;
-    const bool isText = m_dataSet->Field(column)->DataType() == ColumnType::String;
+    const TField *field = m_dataSet->Field(column);
+    const bool isText = field->DataType() == ColumnType::String;
+    // A formatted number is also found as typed without its grouping and signs: "1234" finds
+    // "$1,234.50" and " 1,234".
+    const bool bare = !isText && !field->DisplayFormat.isEmpty();
+    static const QRegularExpression decoration(QStringLiteral("[,$\\s]"));
     const int rows = m_model->rowCount();
     for (int row = from; row < rows; ++row) {
         // Text cells show as they are; other values as the model formats them.
         const QString shown = isText ? m_dataSet->CellValue(row, column).toString()
                                    : m_model->data(m_model->index(row, column)).toString();
-        if (shown.startsWith(m_searchText, Qt::CaseInsensitive)) {
+        if (shown.startsWith(m_searchText, Qt::CaseInsensitive)
+            || (bare && QString(shown).remove(decoration).startsWith(m_searchText, Qt::CaseInsensitive))) {
             m_searchFrom = row;
             m_dataSet->SetRecNo(row + 1);
             followDataSet();
@@ -722,6 +732,14 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         ResetSearch();
         if (!shorter.isEmpty())
             IncrementalSearch(shorter);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) && m_dataSet && currentIndex().isValid()
+        && !m_dataSet->Field(currentIndex().column())->DisplayFormat.isEmpty()) {
+        // A formatted cell copies its value as the database gave it, as exports write it.
+        const QVariant value = m_dataSet->CellValue(currentIndex().row(), currentIndex().column());
+        QGuiApplication::clipboard()->setText(Decimal::holds(value) ? value.value<Decimal>().toString() : TField::ValueText(value));
         event->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include "frame/datamodule/dataconnection.h"
+#include "frame/ucl/formatvalue.h"
 #include "common/daycount.h"
 #include "common/decimal.h"
 #include "common/decimaltext.h"
@@ -283,7 +284,7 @@ QDateTime TField::AsDateTime() const
 
 QString TField::DisplayText() const
 {
-    return AsString();
+    return DisplayFormat.isEmpty() ? AsString() : FormatValue(DisplayFormat, Value());
 }
 
 void TField::SetValue(const QVariant &value)
@@ -523,8 +524,19 @@ void TAstaClientDataSet::buildFields(const QList<ColumnDesc> &columns)
     m_columns = columns;
     m_fields.clear();
     m_fields.reserve(size_t(columns.size()));
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i) {
         m_fields.push_back(std::make_unique<TField>(this, i, columns.at(i)));
+        m_fields.back()->DisplayFormat = m_displayFormats.value(columns.at(i).name.toUpper());
+    }
+}
+
+void TAstaClientDataSet::SetDisplayFormat(const QStringList &fieldNames, const QString &mask)
+{
+    for (const QString &name : fieldNames) {
+        m_displayFormats.insert(name.toUpper(), mask);
+        if (TField *field = FindField(name))
+            field->DisplayFormat = mask;
+    }
 }
 
 void TAstaClientDataSet::readOutputParams(const ParamList &results)

@@ -6,6 +6,7 @@
 #include "common/resultset.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,10 @@ public:
     // Moves to the first row whose field equals the value; false (and no move) when none.
     bool Locate(const QString &fieldName, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+    // The display format of these fields (names in any case) from now on: the fields of the open
+    // dataset take it at once and those of every later open as they are made. Grids and
+    // DisplayText show the fields' values through it.
+    void SetDisplayFormat(const QStringList &fieldNames, const QString &mask);
     // Fields of the open dataset.
     int FieldCount() const { return int(m_fields.size()); }
     TField *Field(int index) const { return m_fields.at(size_t(index)).get(); }
@@ -298,6 +303,8 @@ private:
 
     QList<ColumnDesc> m_columns;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // Display formats by upper-cased field name.
+    QHash<QString, QString> m_displayFormats;
     std::vector<QVariantList> m_rows;
     int m_current = -1;
     bool m_eof = true;

@@ -1,6 +1,7 @@
 #include "frame/datamodule/datasetmodel.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/formatvalue.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
 
@@ -173,13 +174,18 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
     }
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // A field's display format shows its value; sorting, editing and searching keep the value.
+        const QString &mask = m_dataSet->Field(index.column())->DisplayFormat;
+        if (!mask.isEmpty())
+            return FormatValue(mask, value);
         // Money and other floats show two decimals; dates as the fields give them.
         if (value.typeId() == QMetaType::Double || Decimal::holds(value))
             return QString::number(value.toDouble(), 'f', 2);
         if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
             return TField::ValueText(value);
         return value;
+    }
     case Qt::EditRole:
     case ValueRole:
         return value;

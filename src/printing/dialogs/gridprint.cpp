@@ -110,6 +110,13 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
             if (gridColumn < 0)
                 continue;
             column.Field = name;
+            // Number masks mean the same to the report engine; its date masks are another notation.
+            const TField *field = grid->DataSet() ? grid->DataSet()->FindField(name) : nullptr;
+            const bool number = field
+                && (field->DataType() == ColumnType::Integer || field->DataType() == ColumnType::Float
+                    || field->DataType() == ColumnType::Decimal);
+            if (number)
+                column.Mask = field->DisplayFormat;
             column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
             column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
         }
@@ -159,7 +166,8 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
         frame(caption);
         header.objects << caption;
         const QString text = column.Field.isEmpty() ? literalMemoText(column.Value)
-                                                    : QStringLiteral("[Master.%1]").arg(column.Field);
+                             : column.Mask.isEmpty() ? QStringLiteral("[Master.%1]").arg(column.Field)
+                                                     : QStringLiteral("[Master.%1|%2]").arg(column.Field, column.Mask);
         ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
         frame(cell);
         data.objects << cell;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -137,6 +138,60 @@ bool saveText(const QString &fileName, const QString &text, QFileDevice::Permiss
     file.write(text.toUtf8());
     return file.commit();
 }
+
+// A file written piece by piece as its text is made, so that a large one is never held whole:
+// made at the first byte (with its permissions before any byte, as saveText), replaced in one go
+// by finish. Nothing written: no file, and that is no failure.
+class PiecewiseFile
+{
+public:
+    PiecewiseFile(const QString &fileName, QFileDevice::Permissions permissions)
+        : m_fileName(fileName)
+        , m_permissions(permissions)
+    {
+        m_piece.reserve(PieceSize + PieceSize / 4);
+    }
+
+    void append(QByteArrayView bytes)
+    {
+        m_piece.append(bytes);
+        if (m_piece.size() >= PieceSize)
+            writePiece();
+    }
+
+    bool finish()
+    {
+        writePiece();
+        return m_ok && (!m_file || m_file->commit());
+    }
+
+private:
+    static constexpr qsizetype PieceSize = 256 * 1024;
+
+    void writePiece()
+    {
+        if (!m_ok || m_piece.isEmpty())
+            return;
+        if (!m_file) {
+            m_file = std::make_unique<QSaveFile>(m_fileName);
+            m_ok = m_file->open(QIODevice::WriteOnly)
+                   && (m_permissions.toInt() == 0 || m_file->setPermissions(m_permissions));
+            if (!m_ok) {
+                m_file->cancelWriting();
+                return;
+            }
+        }
+        m_ok = m_file->write(m_piece) == m_piece.size();
+        // Emptied, its room kept for the next piece.
+        m_piece.resize(0);
+    }
+
+    QString m_fileName;
+    QFileDevice::Permissions m_permissions;
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_piece;
+    bool m_ok = true;
+};
 
 // Rows are read by index, not by moving the cursor: the dataset stays on its row and a pending
 // edit is neither posted nor lost, and grids or detail datasets that follow the cursor do not
@@ -322,11 +377,15 @@ bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, 
 {
     if (!dataSet)
         return false;
-    QString text;
-    for (int row = 0; row < dataSet->RecordCount(); ++row) {
-        text += rowText(dataSet, row, QString(), plainValue);
+    // A month of records is tens of megabytes: written as made, not held whole.
+    PiecewiseFile file(fileName, permissions);
+    const int rows = dataSet->RecordCount();
+    const int fields = dataSet->FieldCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < fields; ++column)
+            file.append(TField::ValueText(dataSet->CellValue(row, column)).toUtf8());
         if (withLineBreaks)
-            text += LineEnd;
+            file.append("\r\n");
     }
-    return saveText(fileName, text, permissions);
+    return file.finish();
 }

@@ -32,6 +32,10 @@ const char *const SalvageColumns =
     "msgkey, vyr, vma, vmo, vst, vin, eng, chas, tran, mile, vms, ems, tms, pos, dos, acv, rec, app, col, buyl, buyf,"
     " buym, buyb, badd, bcty, bst, bzip, naml, namf, namm, namb, ";
 const char *const SalvageTail = "dob, ssn, dl, phn, inscode, clmnr, misc, echo";
+// A fixed-record file's query gives each record as one text: the server joins the fixed-width
+// fields (concat takes a NULL as empty, as the writer does), so a month of records crosses the
+// wire and fills the dataset as one cell per vehicle instead of some fifty.
+const char *const RecordFrom = ") as record from ";
 
 QString text(const char *part)
 {
@@ -57,8 +61,8 @@ QString AspaQuery()
 
 QString NicbDataQuery()
 {
-    return QStringLiteral("select ") + text(SalvageColumns) + QStringLiteral("nadd, ncty, nst, nzip, ") + text(SalvageTail)
-           + QStringLiteral(" from vw_pl_iso_salvage") + text(SaleCondition) + QStringLiteral(" order by vin");
+    return QStringLiteral("select concat(") + text(SalvageColumns) + QStringLiteral("nadd, ncty, nst, nzip, ") + text(SalvageTail)
+           + text(RecordFrom) + QStringLiteral("vw_pl_iso_salvage") + text(SaleCondition) + QStringLiteral(" order by vin");
 }
 
 QString NicbIdQuery()
@@ -68,18 +72,18 @@ QString NicbIdQuery()
 
 QString IsoQuery()
 {
-    return QStringLiteral("select ") + text(SalvageColumns) + QStringLiteral("\"add\", cty, st, zip, ") + text(SalvageTail)
-           + QStringLiteral(", salcode, vehdisp, vehexp, dismloc, dismlic, disstk, titjur, titnum from v_pl_iso_salvage")
-           + text(SaleCondition) + QStringLiteral(" order by vin");
+    return QStringLiteral("select concat(") + text(SalvageColumns) + QStringLiteral("\"add\", cty, st, zip, ") + text(SalvageTail)
+           + QStringLiteral(", salcode, vehdisp, vehexp, dismloc, dismlic, disstk, titjur, titnum") + text(RecordFrom)
+           + QStringLiteral("v_pl_iso_salvage") + text(SaleCondition) + QStringLiteral(" order by vin");
 }
 
 QString WholesaleQuery()
 {
-    return QStringLiteral("select txtvln, txtvin, txtmake, txtyrmdl, txtmodel, txtbtm, txtdtdlv, txtdtsld, txtnumod,"
+    return QStringLiteral("select concat(txtvln, txtvin, txtmake, txtyrmdl, txtmodel, txtbtm, txtdtdlv, txtdtsld, txtnumod,"
                           " txtsldtonm, txtsldtodl, txtsldtoadd, txtsldtocty, txtsldtost, txtsldtozpc, txtsldthnm,"
                           " txtsldthdl, txtsldthadd, txtsldthcty, txtsldthst, txtsldthzpc, txtsldbynm, txtsldbydl,"
-                          " txtsldbyadd, txtsldbycty, txtsldbyst, txtsldbyzpc from vw_pl_wholesale")
-           + text(SaleCondition) + QStringLiteral(" order by txtvin");
+                          " txtsldbyadd, txtsldbycty, txtsldbyst, txtsldbyzpc")
+           + text(RecordFrom) + QStringLiteral("vw_pl_wholesale") + text(SaleCondition) + QStringLiteral(" order by txtvin");
 }
 
 ParamList PartnerFileParams(int poolId, const QString &startDate, const QString &endDate)

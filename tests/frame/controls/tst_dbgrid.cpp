@@ -13,6 +13,8 @@
 #include "scriptedconnection.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -188,6 +190,74 @@ private Q_SLOTS:
         w.ds.Open();
         clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("AMOUNT")));
         QCOMPARE(idsInOrder(w.ds), (QList<qint64>{3, 4, 2, 1, 5}));
+    }
+
+    // A display format changes only what a cell shows: the value, its order, the in-place
+    // editor's value and the incremental search (as shown or as typed plainly) keep working.
+    void displayFormatShowsValueOnly()
+    {
+        ScriptedConnection c;
+        c.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                     {QStringLiteral("AMOUNT"), ColumnType::Decimal, 12 * 65536 + 2},
+                     {QStringLiteral("CARS"), ColumnType::Integer, 0},
+                     {QStringLiteral("SOLD"), ColumnType::DateTime, 0}};
+        const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        c.rows = {{qint64(1), amount("10.00"), qint64(1200), day(4)},
+                  {qint64(2), amount("9.505"), qint64(0), QVariant()},
+                  {qint64(3), QVariant(), QVariant(), day(2)},
+                  {qint64(4), amount("-100.00"), qint64(7), day(3)},
+                  {qint64(5), amount("1234567.89"), qint64(1234567), day(1)}};
+        ListWindow w(c);
+        // Set before the first open: the formats hold for the fields of every open.
+        w.ds.SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("$#,##0.00"));
+        w.ds.SetDisplayFormat({QStringLiteral("Cars")}, QStringLiteral(" #,##0"));
+        w.ds.SetDisplayFormat({QStringLiteral("SOLD")}, QStringLiteral("dd-mmm-yyyy"));
+        w.form.show();
+        w.ds.Open();
+        const TDataSetModel *m = w.grid->Model();
+        const int amountColumn = w.grid->ColumnOfField(QStringLiteral("AMOUNT"));
+        const auto shown = [&](int row, const char *field) {
+            return m->data(m->index(row, w.grid->ColumnOfField(QLatin1String(field)))).toString();
+        };
+        QCOMPARE(shown(0, "AMOUNT"), QStringLiteral("$10.00"));
+        QCOMPARE(shown(1, "AMOUNT"), QStringLiteral("$9.51"));
+        QCOMPARE(shown(2, "AMOUNT"), QString());
+        QCOMPARE(shown(3, "AMOUNT"), QStringLiteral("-$100.00"));
+        QCOMPARE(shown(4, "AMOUNT"), QStringLiteral("$1,234,567.89"));
+        QCOMPARE(shown(4, "CARS"), QStringLiteral(" 1,234,567"));
+        QCOMPARE(shown(1, "CARS"), QStringLiteral(" 0"));
+        QCOMPARE(shown(0, "SOLD"), QStringLiteral("04-Dec-2026"));
+        QCOMPARE(shown(1, "SOLD"), QString());
+        QCOMPARE(m->data(m->index(4, amountColumn), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        // The value stays what the database sent, for editing, copying and sorting.
+        QCOMPARE(m->data(m->index(1, amountColumn), Qt::EditRole).value<Decimal>().toString(), QStringLiteral("9.505"));
+        QCOMPARE(m->data(m->index(1, amountColumn), TDataSetModel::ValueRole).value<Decimal>().toString(), QStringLiteral("9.505"));
+        w.ds.SetRecNo(5);
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("AMOUNT"))->AsDecimalText(), QStringLiteral("1234567.89"));
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(), QStringLiteral("$1,234,567.89"));
+        clickTitle(w.grid, amountColumn);
+        QCOMPARE(idsInOrder(w.ds), (QList<qint64>{3, 4, 2, 1, 5}));
+
+        // Found as shown and as typed without grouping or signs.
+        QTest::keyClicks(w.grid, QStringLiteral("1234"));
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
+        QTest::keyClick(w.grid, Qt::Key_Escape);
+        QTest::keyClicks(w.grid, QStringLiteral("$9.5"));
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+        QTest::keyClick(w.grid, Qt::Key_Escape);
+        QTest::keyClicks(w.grid, QStringLiteral("-$1"));
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+
+        // A copy takes the value, not the picture of it.
+        w.grid->setCurrentIndex(w.grid->model()->index(w.ds.RecNo() - 1, amountColumn));
+        QTest::keyClick(w.grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-100.00"));
+
+        // Read again: the new fields carry the formats.
+        w.ds.Close();
+        w.ds.Open();
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("AMOUNT"))->DisplayFormat, QStringLiteral("$#,##0.00"));
+        QCOMPARE(shown(0, "AMOUNT"), QStringLiteral("$10.00"));
     }
 
     void sortKeepsCurrentRowAndColumns()

@@ -1,5 +1,9 @@
 #include "frame/ucl/commatext.h"
+#include "frame/ucl/formatfloat.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/ucl/ucl.h"
+#include "common/decimal.h"
+#include "common/money.h"
 #include "common/zexception.h"
 
 #include <QTest>
@@ -31,6 +35,9 @@ private Q_SLOTS:
     void formatFloat();
     void formatDecimal_data();
     void formatDecimal();
+    void formatValue_data();
+    void formatValue();
+    void amountMasksAgreeWithMoney();
     void formatNumberText_data();
     void formatNumberText();
     void strToFloatDefault_data();
@@ -364,6 +371,90 @@ void TestUclStrings::formatDecimal()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(FormatDecimal(mask, text), expected);
+}
+
+namespace {
+
+QVariant decimal(const char *text)
+{
+    return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text)));
+}
+
+} // namespace
+
+// A cell's value through a field's display format: every kind of value a grid holds.
+void TestUclStrings::formatValue_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+
+    const QString money = QStringLiteral("#,##0.00");
+    const QString total = QStringLiteral("$#,##0.00");
+    QTest::newRow("amount") << money << decimal("1234567.891") << "1,234,567.89";
+    QTest::newRow("amount, negative") << money << decimal("-1234.5") << "-1,234.50";
+    QTest::newRow("amount, zero") << money << decimal("0") << "0.00";
+    QTest::newRow("amount, below a cent") << money << decimal("-0.004") << "0.00";
+    QTest::newRow("amount, half cent up") << money << decimal("0.005") << "0.01";
+    QTest::newRow("amount, half cent negative") << money << decimal("-2.665") << "-2.67";
+    QTest::newRow("amount, largest") << money << decimal("922337203685477.58") << "922,337,203,685,477.58";
+    QTest::newRow("amount, past the money range") << money << decimal("12345678901234567.891") << "12,345,678,901,234,567.89";
+    QTest::newRow("amount, past 15 digits") << money << decimal("1234567890123.455") << "1,234,567,890,123.46";
+    QTest::newRow("amount, money value") << money << QVariant::fromValue(Money::fromCents(-125050)) << "-1,250.50";
+    QTest::newRow("amount, integer") << money << QVariant(qlonglong(12)) << "12.00";
+    QTest::newRow("amount, float") << money << QVariant(2.675) << "2.68";
+    QTest::newRow("total") << total << decimal("1234.5") << "$1,234.50";
+    QTest::newRow("total, negative") << total << decimal("-12") << "-$12.00";
+    QTest::newRow("total, zero") << total << decimal("0.00") << "$0.00";
+    QTest::newRow("sections, negative") << "#,##0.00;(#,##0.00);\"nil\"" << decimal("-5") << "(5.00)";
+    QTest::newRow("sections, zero") << "#,##0.00;(#,##0.00);\"nil\"" << decimal("0.001") << "nil";
+    QTest::newRow("count") << "#,##0" << QVariant(qlonglong(1234567)) << "1,234,567";
+    QTest::newRow("count, zero") << "#,##0" << QVariant(0) << "0";
+    QTest::newRow("count, leading blank") << " #,##0" << QVariant(qlonglong(1234)) << " 1,234";
+    QTest::newRow("count of a decimal rounds") << "#,##0" << decimal("999.5") << "1,000";
+    QTest::newRow("four decimals") << "#,##0.0000" << decimal("1.23456") << "1.2346";
+    QTest::newRow("percent literal") << "#,##0.0%" << QVariant(45.0) << "45.0%";
+    QTest::newRow("percent rounded") << "0.00%" << decimal("7.255") << "7.26%";
+    QTest::newRow("null") << money << QVariant() << "";
+    QTest::newRow("typed null") << money << QVariant(QMetaType::fromType<double>()) << "";
+    QTest::newRow("text stays") << money << QVariant(QStringLiteral("n/a")) << "n/a";
+    QTest::newRow("number as text") << money << QVariant(QStringLiteral(" -1234.5 ")) << "-1,234.50";
+    QTest::newRow("grouped text stays") << money << QVariant(QStringLiteral("1,234")) << "1,234";
+    QTest::newRow("no mask") << QString() << QVariant(qlonglong(1234)) << "1234";
+
+    const QVariant day = QDate(2026, 3, 5);
+    const QVariant evening = QDateTime(QDate(2026, 12, 31), QTime(14, 7, 9));
+    QTest::newRow("date") << "mm/dd/yyyy" << day << "03/05/2026";
+    QTest::newRow("date, short") << "m/d/yy" << day << "3/5/26";
+    QTest::newRow("date, upper case") << "MM/DD/YYYY hh:nn:ss" << evening << "12/31/2026 14:07:09";
+    QTest::newRow("date and minutes") << "mm/dd/yyyy hh:nn" << evening << "12/31/2026 14:07";
+    QTest::newRow("m after hour is minutes") << "MM/dd/yyyy hh:mm:ss" << evening << "12/31/2026 14:07:09";
+    QTest::newRow("twelve hours") << "h:nn am/pm" << evening << "2:07 pm";
+    QTest::newRow("midnight, twelve hours") << "hh:nn AM/PM" << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 30))) << "12:30 AM";
+    QTest::newRow("names") << "dddd, mmmm d, yyyy" << evening << "Thursday, December 31, 2026";
+    QTest::newRow("short names") << "ddd dd-mmm-yyyy" << day << "Thu 05-Mar-2026";
+    QTest::newRow("quoted text") << "'Due 'mm/dd" << evening << "Due 12/31";
+    QTest::newRow("date of a date-time") << "mm/dd/yyyy" << evening << "12/31/2026";
+    QTest::newRow("invalid date") << "mm/dd/yyyy" << QVariant(QDateTime()) << "";
+}
+
+void TestUclStrings::formatValue()
+{
+    QFETCH(QString, mask);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatValue(mask, value), expected);
+}
+
+// Amounts show alike wherever they appear: the money type's own texts and the number masks
+// round and group the same way.
+void TestUclStrings::amountMasksAgreeWithMoney()
+{
+    for (const char *text : {"0", "-0.0049", "0.005", "-0.005", "2.675", "-1234.5", "999999.995", "922337203685477.5807"}) {
+        const Money amount = *Money::fromDecimalText(QString::fromLatin1(text));
+        QCOMPARE(FormatDecimal(QStringLiteral("#,##0.00"), QString::fromLatin1(text)), amount.format());
+        QCOMPARE(FormatDecimal(QStringLiteral("$#,##0.00"), QString::fromLatin1(text)), amount.formatCurrency());
+    }
 }
 
 void TestUclStrings::formatNumberText_data()

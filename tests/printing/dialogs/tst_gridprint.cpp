@@ -226,6 +226,24 @@ private Q_SLOTS:
         QVERIFY(header.indexOf(QStringLiteral("Amount")) < header.indexOf(QStringLiteral("Stock")));
     }
 
+    // A number column prints through its display format, as the grid shows it.
+    void displayFormatPrintsAsShown()
+    {
+        charges->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("$#,##0.00"));
+        charges->SetDisplayFormat({QStringLiteral("stock")}, QStringLiteral("#,##0"));
+        const TGridPrintSpec spec = GridPrintSpec(grid.get(), {"stock", "amount", "name"}, {});
+        QCOMPARE(spec.Columns.at(1).Mask, QStringLiteral("$#,##0.00"));
+        QString error;
+        const QList<RenderedPage> pages = RenderGridPrint(spec, charges.get(), &error);
+        QVERIFY2(!pages.isEmpty(), qPrintable(error));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+        QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        for (const char *expected : {"$125.50", "$40.00", "1,001", "1,002"})
+            QVERIFY2(text.contains(expected), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
+    }
+
     void customColumnsPrintTheirValue()
     {
         const TGridPrintSpec spec =

@@ -413,6 +413,33 @@ private Q_SLOTS:
         QVERIFY(readFile(path).size() < 4096); // the old file's text is gone
     }
 
+    // A month of fixed records is far longer than the pieces the file is written in: every record
+    // arrives whole and in order (multi-byte characters, NULL cells empty), as the one user's
+    // file from the start, and it replaces an older one whole.
+    void longFixedRecordFile()
+    {
+        const QList<ColumnDesc> columns = {{QStringLiteral("msgkey"), ColumnType::String, 0},
+                                           {QStringLiteral("owner"), ColumnType::String, 0},
+                                           {QStringLiteral("misc"), ColumnType::String, 0}};
+        QList<QVariantList> rows;
+        QByteArray expected;
+        for (int n = 0; n < 4000; ++n) {
+            const QString key = QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+            const QString owner = QStringLiteral("CAFÉ ÖSTERLUND %1").arg(n).leftJustified(200, u' ');
+            rows.append({key, owner, n % 7 == 0 ? QVariant() : QVariant(QStringLiteral("X"))});
+            expected += (key + owner + (n % 7 == 0 ? QString() : QStringLiteral("X"))).toUtf8() + "\r\n";
+        }
+        QVERIFY(expected.size() > 3 * 256 * 1024);
+        MemoryDataSet salvage(columns, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CSUSSALV"));
+        plantOldFile(path);
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(WriteFixedRecordFile(salvage.get(), path, true, owner));
+        QCOMPARE(readFile(path), expected);
+        QCOMPARE(QFile::permissions(path) & 0x7077, owner);
+    }
+
     // A folder that cannot take the file: every writer says so.
     void unwritable_data()
     {
