@@ -8,7 +8,6 @@
 #include "frame/connection/waiting.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/socketconnection.h"
-#include "frame/services/ftpclient.h"
 #include "common/daycount.h"
 #include "common/messages.h"
 #include "common/sessionsettings.h"
