@@ -430,15 +430,20 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 
 // ---- Columns ------------------------------------------------------------------------------
 
+int TDBGrid::charWidth() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return qMax(1, qMax(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0'))));
+}
+
 int TDBGrid::CharsToPixels(int chars) const
 {
-    return chars * fontMetrics().averageCharWidth() + ColumnPadding;
+    return chars * charWidth() + ColumnPadding;
 }
 
 int TDBGrid::PixelsToChars(int pixels) const
 {
-    const int charWidth = qMax(1, fontMetrics().averageCharWidth());
-    return qMax(1, qRound(double(pixels - ColumnPadding) / charWidth));
+    return qMax(1, qRound(double(pixels - ColumnPadding) / charWidth()));
 }
 
 void TDBGrid::ApplyDefaultColumns()

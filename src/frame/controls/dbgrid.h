@@ -180,6 +180,8 @@ public:
     // SaveGridColumnWidths keep them.
     QList<QPair<QString, int>> ColumnWidthsInChars() const;
     void SetColumnWidthsInChars(const QHash<QString, int> &widths);
+    // A width in characters counts digit widths: stock numbers, VINs, claim numbers, dates and
+    // amounts are digits and capitals, wider than the font's average character.
     int CharsToPixels(int chars) const;
     int PixelsToChars(int pixels) const;
 
@@ -194,6 +196,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // The pixels of one character of a width in characters.
+    int charWidth() const;
     struct ColumnState
     {
         int logical = 0;

@@ -385,6 +385,41 @@ private Q_SLOTS:
         QVERIFY(!w.grid->horizontalHeader()->accessibleName().isEmpty());
     }
 
+    // The widths the lists give in characters show the yard's values whole: claim numbers, VINs,
+    // phone numbers, dates with their time and amounts are digits and capitals, wider than the
+    // font's average character.
+    void listWidthsShowTypicalValuesWhole_data()
+    {
+        QTest::addColumn<ColumnType>("type");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<QVariant>("value");
+        const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        QTest::newRow("claim #") << ColumnType::String << 14 << QVariant(QStringLiteral("SM-24-110342"));
+        QTest::newRow("VIN") << ColumnType::String << 19 << QVariant(QStringLiteral("1HGCR2F35HA012345"));
+        QTest::newRow("make") << ColumnType::String << 11 << QVariant(QStringLiteral("CHEVROLET"));
+        QTest::newRow("phone") << ColumnType::String << 14 << QVariant(QStringLiteral("(813) 555-0131"));
+        QTest::newRow("date and time") << ColumnType::DateTime << 17 << QVariant(QDateTime(QDate(2026, 12, 28), QTime(10, 20, 40)));
+        QTest::newRow("amount") << ColumnType::Decimal << 9 << amount("21500.00");
+    }
+
+    void listWidthsShowTypicalValuesWhole()
+    {
+        QFETCH(ColumnType, type);
+        QFETCH(int, chars);
+        QFETCH(QVariant, value);
+        ScriptedConnection c;
+        c.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                     {QStringLiteral("VALUE"), type, type == ColumnType::Decimal ? 12 * 65536 + 2 : 40}};
+        c.rows = {{qint64(1), value}};
+        ListWindow w(c);
+        w.ds.Open();
+        w.grid->SetColumnWidthsInChars({{QStringLiteral("VALUE"), chars}});
+        const int column = w.grid->ColumnOfField(QStringLiteral("VALUE"));
+        const QString shown = w.grid->model()->index(0, column).data().toString();
+        QVERIFY2(w.grid->sizeHintForColumn(column) <= w.grid->columnWidth(column),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3").arg(shown).arg(w.grid->sizeHintForColumn(column)).arg(w.grid->columnWidth(column))));
+    }
+
     void incrementalSearch_data()
     {
         QTest::addColumn<QString>("sortField");
