@@ -187,6 +187,9 @@ TDBEdit::TDBEdit(QWidget *parent)
             setMaxLength(field->Size());
         else
             setMaxLength(32767);
+        // Amounts line up on the right, as in the grids and the money edits.
+        if (field && (field->DataType() == ColumnType::Decimal || field->DataType() == ColumnType::Float))
+            setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     };
     m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
     connect(this, &QLineEdit::editingFinished, this, [this] {

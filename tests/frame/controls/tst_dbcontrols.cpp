@@ -137,6 +137,7 @@ private Q_SLOTS:
     void typedDates();
     void calendarOpensAtTheDateOrToday();
     void amountSelectsItsTextOnEntry();
+    void amountsLineUpOnTheRight();
 };
 
 void TestDbControls::followsTheDataSet_data()
@@ -457,6 +458,26 @@ void TestDbControls::amountSelectsItsTextOnEntry()
     QTest::keyClicks(amount, QStringLiteral("95"));
     QTest::keyClick(amount, Qt::Key_Tab);
     QCOMPARE(ds.FieldByName(QStringLiteral("MAKE_ID"))->AsString(), QStringLiteral("95"));
+}
+
+// An edit over an amount shows it on the right, as the grids do; text stays on the left.
+void TestDbControls::amountsLineUpOnTheRight()
+{
+    ScriptedConnection connection;
+    connection.columns = {{QStringLiteral("VIN"), ColumnType::String, 17},
+                          {QStringLiteral("ACV"), ColumnType::Decimal, 12 * 65536 + 2},
+                          {QStringLiteral("RATE"), ColumnType::Float, 0}};
+    connection.rows = {{QStringLiteral("1HGCM82633A004352"), QVariant(), 1.5}};
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    TDBEdit vin, acv, rate;
+    vin.SetDataSource(&ds, QStringLiteral("VIN"));
+    acv.SetDataSource(&ds, QStringLiteral("ACV"));
+    rate.SetDataSource(&ds, QStringLiteral("RATE"));
+    ds.Open();
+    QCOMPARE(vin.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(acv.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(rate.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 // A text follows the row and changes of its field; it never edits.
