@@ -32,6 +32,15 @@ TfrmDealers::TfrmDealers(QWidget *parent)
         if (auto *action = findChild<QAction *>(QLatin1String(name)))
             action->setText(QLatin1String(caption));
     }
+    // Two of the vendors' column titles speak of dealers here.
+    QList<TListColumn> columns = Columns();
+    for (TListColumn &column : columns) {
+        if (column.field == QLatin1String("NAME"))
+            column.title = QStringLiteral("Dealer Name");
+        else if (column.field == QLatin1String("ADV_VENDOR_PAY_TYPE_NAME"))
+            column.title = QStringLiteral("Seller Payment Type");
+    }
+    SetColumns(columns);
     actCombineVendor->setToolTip(QStringLiteral("Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)..."));
     actSetDlr->setToolTip(QStringLiteral("Set Selected Dealer As @Dealers (Dealers Group)..."));
 

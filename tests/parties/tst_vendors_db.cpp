@@ -215,6 +215,10 @@ private Q_SLOTS:
         const auto saved = payments;
         payments = [&opened](TdmMain *, qint64 bidder, QWidget *) { opened << bidder; };
         list.FormActivate();
+        // Two of the vendors' column titles speak of dealers.
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("NAME"))->DisplayLabel, QStringLiteral("Dealer Name"));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("ADV_VENDOR_PAY_TYPE_NAME"))->DisplayLabel,
+                 QStringLiteral("Seller Payment Type"));
         QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), sellerOnly));
         for (const qint64 id : {lonely, walkIns, busy}) {
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
