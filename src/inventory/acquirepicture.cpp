@@ -1,5 +1,6 @@
 #include "inventory/acquirepicture.h"
 
+#include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/photorules.h"
@@ -196,6 +197,8 @@ std::unique_ptr<TPictureSource> MakePictureSource(QObject *parent)
 TCropImage::TCropImage(QWidget *parent)
     : QWidget(parent)
 {
+    SetAccessibleRole(this, QAccessible::Graphic, QStringLiteral("Picture"));
+    setAccessibleDescription(QStringLiteral("Drag the frame over the part of the picture to keep"));
 }
 
 void TCropImage::SetImage(const QImage &image)

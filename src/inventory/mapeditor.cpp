@@ -1,5 +1,6 @@
 #include "inventory/mapeditor.h"
 
+#include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/dmmain.h"
 
@@ -35,6 +36,7 @@ TMap::TMap(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Map"));
+    SetAccessibleRole(this, QAccessible::Canvas, QStringLiteral("Yard map"));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

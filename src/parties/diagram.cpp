@@ -1,5 +1,6 @@
 #include "parties/diagram.h"
 
+#include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/ucl/mailclient.h"
 
@@ -22,6 +23,7 @@ TDiagram::TDiagram(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Diagram"));
+    SetAccessibleRole(this, QAccessible::Chart, QStringLiteral("Diagram"));
     setMouseTracking(true);
     setAutoFillBackground(true);
 }
@@ -29,6 +31,7 @@ TDiagram::TDiagram(QWidget *parent)
 void TDiagram::BuildFromLines(const QString &title, const QStringList &lines)
 {
     Title = title;
+    setAccessibleName(title.isEmpty() ? QStringLiteral("Diagram") : title);
     m_layout.BuildFromLines(lines);
     Boxes.clear();
     for (int i = 0; i < m_layout.Nodes.size(); ++i)

@@ -10,6 +10,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -162,6 +163,16 @@ private Q_SLOTS:
         QCOMPARE(TMap::DraggedBounds(1, start, QPoint(-5, -5)), QRect(5, 5, 105, 55));
         QCOMPARE(TMap::DraggedBounds(6, start, QPoint(-200, 0)), QRect(10, 10, 20, 50));
         QCOMPARE(TMap::DraggedBounds(2, start, QPoint(0, 100)), QRect(10, 40, 100, 20));
+    }
+
+    // The map paints itself; assistive tools still learn what it is.
+    void mapIsNamedForAssistiveTools()
+    {
+        TMap map;
+        QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(&map);
+        QVERIFY(canvas);
+        QCOMPARE(canvas->role(), QAccessible::Canvas);
+        QCOMPARE(canvas->text(QAccessible::Name), QStringLiteral("Yard map"));
     }
 
     void yardMapFiles()

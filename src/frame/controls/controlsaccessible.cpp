@@ -223,13 +223,55 @@ public:
     }
 };
 
+// The tab strip's two arrows: a scroll bar whose value is the first tab shown.
+class ScrollerAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit ScrollerAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::ScrollBar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QStringLiteral("Scroll tabs");
+        if (t == QAccessible::Value)
+            return QString::number(scroller()->Position());
+        return QAccessibleWidget::text(t);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return scroller()->Position(); }
+    void setCurrentValue(const QVariant &value) override { scroller()->SetPosition(value.toInt()); }
+    QVariant maximumValue() const override { return scroller()->Max(); }
+    QVariant minimumValue() const override { return scroller()->Min(); }
+    QVariant minimumStepSize() const override { return scroller()->Change(); }
+
+private:
+    TzrScroller *scroller() const { return static_cast<TzrScroller *>(widget()); }
+};
+
+const char *const kAccessibleRoleProperty = "zeltoAccessibleRole";
+
 QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    const QVariant role = object->property(kAccessibleRoleProperty);
+    if (role.isValid())
+        return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (className == QLatin1String("TzrTabSet"))
         return new TabSetAccessible(widget);
+    if (className == QLatin1String("TzrScroller"))
+        return new ScrollerAccessible(widget);
     if (className == QLatin1String("TqxSpeedButton"))
         return new SpeedButtonAccessible(widget);
     return nullptr;
@@ -244,4 +286,11 @@ void InstallControlsAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void SetAccessibleRole(QWidget *widget, QAccessible::Role role, const QString &name)
+{
+    InstallControlsAccessibility();
+    widget->setProperty(kAccessibleRoleProperty, int(role));
+    widget->setAccessibleName(name);
 }

@@ -117,6 +117,7 @@ TzrScroller::TzrScroller(QWidget *parent)
 {
     setFixedSize(33, 18);
     setFocusPolicy(Qt::NoFocus);
+    InstallControlsAccessibility();
 }
 
 QSize TzrScroller::sizeHint() const

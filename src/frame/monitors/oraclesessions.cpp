@@ -1,6 +1,7 @@
 #include "frame/monitors/oraclesessions.h"
 
 #include "frame/connection/qxapplication.h"
+#include "frame/controls/controlsaccessible.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -28,6 +29,8 @@ TSessionChart::TSessionChart(QWidget *parent)
     : QWidget(parent)
 {
     setMinimumHeight(120);
+    SetAccessibleRole(this, QAccessible::Chart, QStringLiteral("Sessions"));
+    setAccessibleDescription(QStringLiteral("Database sessions over time"));
 }
 
 void TSessionChart::Clear()

@@ -1,5 +1,6 @@
 #include "printing/labels/labelmap.h"
 
+#include "frame/controls/controlsaccessible.h"
 #include "printing/engine/pageoutput.h"
 #include "frame/ucl/ucl.h"
 
@@ -45,6 +46,7 @@ TLabelNode::TLabelNode(TLabelMap *map)
     : QWidget(map)
     , m_map(map)
 {
+    SetAccessibleRole(this, QAccessible::Graphic, m_element.caption);
     m_element.fontName = QStringLiteral("Arial");
     m_element.picture = QStringLiteral("$#,##0.00");
     setMinimumSize(kMinimum, kMinimum);
@@ -79,7 +81,11 @@ void TLabelNode::change(T &field, const T &value)
 }
 
 void TLabelNode::SetSelected(bool selected) { change(m_selected, selected); }
-void TLabelNode::SetCaption(const QString &caption) { change(m_element.caption, caption); }
+void TLabelNode::SetCaption(const QString &caption)
+{
+    change(m_element.caption, caption);
+    setAccessibleName(caption);
+}
 void TLabelNode::SetPrintType(int printType) { change(m_element.printType, printType); }
 void TLabelNode::SetPicture(const QString &picture) { change(m_element.picture, picture); }
 void TLabelNode::SetFrame(bool frame) { change(m_element.frame, frame); }
@@ -209,6 +215,7 @@ void TLabelNode::contextMenuEvent(QContextMenuEvent *event)
 TLabelMap::TLabelMap(QWidget *parent)
     : QWidget(parent)
 {
+    SetAccessibleRole(this, QAccessible::Canvas, QStringLiteral("Label"));
     setAcceptDrops(true);
     setAutoFillBackground(true);
     QPalette p = palette();

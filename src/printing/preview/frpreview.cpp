@@ -1,5 +1,6 @@
 #include "printing/preview/frpreview.h"
 
+#include "frame/controls/controlsaccessible.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/engine/pageoutput.h"
@@ -39,7 +40,11 @@
 class PreviewPageView : public QWidget
 {
 public:
-    explicit PreviewPageView(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("pagView")); }
+    explicit PreviewPageView(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pagView"));
+        SetAccessibleRole(this, QAccessible::Graphic, QStringLiteral("Report page"));
+    }
 
     const RenderedPage *page = nullptr;
     double zoom = 1.0; // relative to paper size at the screen's resolution

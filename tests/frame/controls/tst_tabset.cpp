@@ -361,6 +361,28 @@ private Q_SLOTS:
         QCOMPARE(scroller.Position(), 0);
     }
 
+    // Assistive tools see the scroller as a scroll bar whose value is the first tab shown, and
+    // can move it.
+    void accessibleScroller()
+    {
+        TzrTabSet strip;
+        strip.resize(200, 21);
+        strip.show();
+        strip.SetTabs(numberedTabs(12));
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(strip.Scroller());
+        QVERIFY(bar);
+        QCOMPARE(bar->role(), QAccessible::ScrollBar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Scroll tabs"));
+        QAccessibleValueInterface *value = bar->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 12 - strip.VisibleTabs());
+        QCOMPARE(value->currentValue().toInt(), 0);
+        value->setCurrentValue(2);
+        QCOMPARE(strip.FirstIndex(), 2);
+        QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("2"));
+    }
+
     void tabWiderThanTheStripStartsTheRow()
     {
         TzrTabSet strip;

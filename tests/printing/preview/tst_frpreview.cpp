@@ -9,6 +9,7 @@
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -103,6 +104,11 @@ void TestFrPreview::emptyAndTitle()
     frm.Load(makePages(kLines), QStringLiteral("Lot list "));
     QCOMPARE(frm.windowTitle(), QStringLiteral("Lot list "));
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sclPages"));
+    // The page paints itself; assistive tools still learn what it is.
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(frm.findChild<QWidget *>(QStringLiteral("pagView")));
+    QVERIFY(page);
+    QCOMPARE(page->role(), QAccessible::Graphic);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Report page"));
 }
 
 void TestFrPreview::navigation_data()
