@@ -185,6 +185,8 @@ void TfrmEditCar::buildHeader()
     lblCtrlNum = qobject_cast<QLabel *>(vehicle->itemAtPosition(0, 0)->widget());
     txtVIN = Named("txtVIN", new TDBEdit(pnlHeader));
     txtVIN->SetDataSource(m, field("VIN"));
+    // A whole VIN shows: seventeen digits and capitals are wider than a line edit's default.
+    txtVIN->setMinimumWidth(txtVIN->fontMetrics().horizontalAdvance(QStringLiteral("WDDGF8AB8EA912345")) + 12);
     btnVinDecode = smallButton(pnlHeader, "btnVinDecode", QStringLiteral("..."),
                                QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Classs, "
                                               "Transmition and Trim Level"));

@@ -384,6 +384,8 @@ private Q_SLOTS:
                 buttonsInView = buttonsInView && editor.rect().contains(at);
             }
             editor.resize(1264, 760);
+            // A whole VIN shows in its box (frame and margins aside).
+            QVERIFY(editor.txtVIN->width() >= editor.txtVIN->fontMetrics().horizontalAdvance(QStringLiteral("1FTEW1EP5JKA21500")) + 8);
             SaveWindowShot(editor, "careditor");
             editor.txtModel->setText(QStringLiteral("Focus"));
             Q_EMIT editor.txtModel->editingFinished();
