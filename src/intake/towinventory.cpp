@@ -26,6 +26,8 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     SetNames("frmTowInventory", QStringLiteral("Tow Inventory"));
     adsMaster->SetSQL(QStringList{QStringLiteral("select I.* from V_PL_TOW_INVENTORY I"), QStringLiteral("where :Security "),
                                   QStringLiteral("and :SubFilter")});
+    // The age is a count of days, not an amount.
+    adsMaster->SetDisplayFormat({QStringLiteral("AGE")}, QStringLiteral("0"));
     SetColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #"), 8},
                 {QStringLiteral("ALT_STOCK_NUM"), QStringLiteral("Alt.Stock #"), 10},
                 {QStringLiteral("CLAIM_NUM"), QStringLiteral("Claim #"), 14},

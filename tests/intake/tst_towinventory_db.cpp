@@ -136,6 +136,9 @@ private Q_SLOTS:
         list.SelectSubFilter(QStringLiteral("Have $ Balance"));
         QVERIFY(list.LocateCar(started));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("final_result"))->Value().toDouble(), 12.5);
+        // The age shows whole days.
+        const QModelIndex age = list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(QStringLiteral("AGE")));
+        QCOMPARE(age.data().toString(), QString::number(list.adsMaster->FieldByName(QStringLiteral("AGE"))->Value().toInt()));
         // The "Tow/Storage" page shows the vehicle the list stands on.
         QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("12.50"));
