@@ -204,6 +204,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
                 {QStringLiteral("COMPANY_EMAIL"), QStringLiteral("Company E-Mail")}});
     adsMaster->SetDisplayFormat({QStringLiteral("COMPANY_CREDIT_LIMIT"), QStringLiteral("COMPANY_ON_ACCOUNT")},
                                 QStringLiteral("#,##0.00"));
+    gridMain->SetCheckBoxFields({QStringLiteral("HAS_WEB_LOGIN"), QStringLiteral("OWNER"), QStringLiteral("COMPANY_ACTIVE"),
+                                 QStringLiteral("ACTIVE")});
 
     using R = TActionRule;
     const auto notEmpty = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };

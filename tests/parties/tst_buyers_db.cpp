@@ -305,6 +305,12 @@ private Q_SLOTS:
         QVERIFY(!list.ServerFindMode());
         const int loaded = list.adsMaster->RecordCount();
         QVERIFY(loaded >= 5);
+        // The flags show as check boxes, not as 1 and 0.
+        for (const char *flag : {"COMPANY_ACTIVE", "ACTIVE", "HAS_WEB_LOGIN", "OWNER"}) {
+            const QModelIndex cell = list.gridMain->model()->index(0, list.gridMain->ColumnOfField(QLatin1String(flag)));
+            QVERIFY2(cell.data(Qt::CheckStateRole).isValid(), flag);
+            QVERIFY2(cell.data(Qt::DisplayRole).toString().isEmpty(), flag);
+        }
         list.ApplyMenuFilter(201, QStringLiteral("best"));
         QCOMPARE(list.adsMaster->RecordCount(), loaded); // filtered on the client
         QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
