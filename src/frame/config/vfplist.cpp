@@ -51,6 +51,7 @@ TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("dpv_suggest_flag"), QStringLiteral("DPV")}});
     // The list is only read here; the plans are edited in the plan window of their vendor.
     Grid->Model()->SetEditable(false);
+    Grid->SetCheckBoxFields({QStringLiteral("active"), QStringLiteral("only_manual"), QStringLiteral("dpv_suggest_flag")});
     for (QAction *action : {nbInsert, nbDelete, nbPost, nbCancel})
         action->setVisible(false);
     ReloadFilters();

@@ -507,6 +507,12 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("company_name"))->AsString(), QStringLiteral("@GLOBAL VFPs"));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("company_code"))->AsString(), QStringLiteral("-%1").arg(pool.vendorDomain));
         QVERIFY(!list.nbInsert->isVisible());
+        // The flags show as check boxes, not as 1 and 0.
+        for (const char *flag : {"active", "only_manual", "dpv_suggest_flag"}) {
+            const QModelIndex cell = list.Grid->model()->index(list.adsMaster->RecNo() - 1, list.Grid->ColumnOfField(QLatin1String(flag)));
+            QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(list.adsMaster->FieldByName(QLatin1String(flag))->AsInteger() == 1 ? Qt::Checked : Qt::Unchecked));
+            QVERIFY2(cell.data(Qt::DisplayRole).toString().isEmpty(), flag);
+        }
         const auto shown = [&list] {
             QStringList codes;
             for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
