@@ -79,7 +79,8 @@ void TfrmLoginBase::showEvent(QShowEvent *event)
 void TfrmLoginBase::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintBrandBackground(painter, rect());
+    // No vehicle outlines here: they would run behind the password row.
+    PaintBrandBackground(painter, rect(), false);
 }
 
 bool TfrmLoginBase::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-void PaintBrandBackground(QPainter &painter, const QRect &rect)
+void PaintBrandBackground(QPainter &painter, const QRect &rect, bool withYard)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -18,6 +18,10 @@ void PaintBrandBackground(QPainter &painter, const QRect &rect)
     sky.setColorAt(0.65, QColor(0x2f, 0x6a, 0x96));
     sky.setColorAt(1.0, QColor(0x8c, 0x9a, 0xa6));
     painter.fillRect(rect, sky);
+    if (!withYard) {
+        painter.restore();
+        return;
+    }
 
     // A row of vehicle outlines along the bottom: the yard.
     painter.setPen(Qt::NoPen);

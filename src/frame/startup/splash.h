@@ -8,8 +8,9 @@ class QLabel;
 class QPainter;
 class QTimer;
 
-// Draws the program's picture (used behind the splash and the login dialog).
-void PaintBrandBackground(QPainter &painter, const QRect &rect);
+// Draws the program's picture (used behind the splash and the login dialog); withYard adds the row
+// of vehicle outlines along the bottom.
+void PaintBrandBackground(QPainter &painter, const QRect &rect, bool withYard = true);
 
 // The borderless start-up picture with the connection and version; doubles as the About box.
 class TfrmSplashBase : public QDialog
