@@ -180,6 +180,8 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
 
     if (dataModule)
         SetDataModule(dataModule);
+    // Room for the grids' columns and the pages' tabs the first time it opens.
+    resize(980, 620);
     TWindowPlacement::Keep(this);
 }
 

@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -166,6 +168,9 @@ private Q_SLOTS:
         {
             TfrmOracleSessions monitor(nullptr, &dm);
             monitor.ExecuteDefault();
+            // The first time it opens big enough for every page's tab.
+            QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+            QVERIFY(monitor.pgcMain->tabBar()->sizeHint().width() <= monitor.pgcMain->width());
             for (TDBGrid *grid : {monitor.gridPrograms, monitor.gridServers}) {
                 QHeaderView *header = grid->horizontalHeader();
                 for (int c = 0; c < header->count(); ++c) {
