@@ -80,6 +80,8 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPrintSetup"));
     setWindowTitle(QStringLiteral("Printer Setup"));
+    // Room for every column and most usages without scrolling.
+    resize(900, 600);
 
     cboLocation = Named("cboLocation", new QComboBox(this));
     btnAddLocation = NamedButton(this, "btnAddLocation", QStringLiteral("Add Location"));

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -90,10 +91,19 @@ private Q_SLOTS:
 
     // Every usage the program prints to has a row under its caption, also those the pool's
     // catalogue lacks (labels, pickup orders, car stickers); a row set there takes prints.
+    // At its first size every column shows without scrolling sideways.
+    void opensWideEnoughForItsColumns()
+    {
+        TfrmPrintSetup form(*m_routing);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY2(form.grdPrinters->horizontalHeader()->length() <= form.grdPrinters->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(form.grdPrinters->horizontalHeader()->length()).arg(form.grdPrinters->viewport()->width())));
+    }
+
     void everyUsageUnderItsCaption()
     {
         TfrmPrintSetup form(*m_routing);
-        form.resize(900, 600);
         form.show();
         QStringList captions;
         for (int row = 1; row < form.grdPrinters->RowCount(); ++row)
