@@ -416,8 +416,9 @@ private Q_SLOTS:
         w.grid->SetColumnWidthsInChars({{QStringLiteral("VALUE"), chars}});
         const int column = w.grid->ColumnOfField(QStringLiteral("VALUE"));
         const QString shown = w.grid->model()->index(0, column).data().toString();
-        QVERIFY2(w.grid->sizeHintForColumn(column) <= w.grid->columnWidth(column),
-                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3").arg(shown).arg(w.grid->sizeHintForColumn(column)).arg(w.grid->columnWidth(column))));
+        const int needed = static_cast<QAbstractItemView *>(w.grid)->sizeHintForColumn(column);
+        QVERIFY2(needed <= w.grid->columnWidth(column),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3").arg(shown).arg(needed).arg(w.grid->columnWidth(column))));
     }
 
     void incrementalSearch_data()
