@@ -7,6 +7,7 @@
 // know; the payee clears leave a vehicle without a detail alone; the storage invoice prices the
 // vehicle's vendor fees again first.
 #include "common/paramlist.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/editcarstored.h"
 #include "intake/towinventory.h"
