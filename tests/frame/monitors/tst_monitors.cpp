@@ -185,7 +185,7 @@ private Q_SLOTS:
             QVERIFY(monitor.gridServers->isColumnHidden(monitor.gridServers->ColumnOfField(QStringLiteral("id"))));
             QTRY_VERIFY(monitor.gridPrograms->viewport()->width() >= monitor.gridPrograms->horizontalHeader()->length());
 
-            monitor.setGeometry(QRect(monitor.geometry().topLeft() + QPoint(20, 10), monitor.size() + QSize(60, 40)));
+            monitor.setGeometry(QRect(monitor.geometry().topLeft() + QPoint(20, 10), monitor.size() - QSize(60, 40)));
             left = monitor.geometry();
             monitor.close();
         }
