@@ -5,7 +5,10 @@
 -- with that code or short name, a title or licence type (21, 22) by a pool of its buyer domain,
 -- a pool's state packages and owner forms (51, 53) by that pool. An administrator of another pool
 -- could otherwise rewrite the report or export another pool's clerks run, or empty its lists.
--- The rows of every pool ('*') and those keyed by another row's id are written as before.
+-- The rows of every pool ('*': the report texts, global events, map addresses) come from the
+-- migrations and are written by no session: a report text runs in every pool's sessions with
+-- their rights, and the configuration window already refuses to edit global rows. Rows keyed
+-- by another row's id are written as before.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE FUNCTION qx_string_key_is_sessions(stype integer, key text) RETURNS boolean
@@ -13,6 +16,7 @@ LANGUAGE sql STABLE
 SET search_path = quendrix, pg_catalog, pg_temp
 AS $$
     SELECT CASE
+        WHEN key = '*' THEN false
         WHEN stype IN (21, 22) AND key ~ '^[0-9]+$' THEN
             EXISTS (SELECT 1 FROM pl_pool p WHERE p.id = session_pool_id() AND p.buyer_domain_id::text = key)
         WHEN stype IN (51, 53) AND key ~ '^[0-9]+$' THEN
@@ -34,4 +38,4 @@ CREATE POLICY strings_changed ON qx_string FOR UPDATE TO zelto_user, zelto_admin
 CREATE POLICY strings_removed ON qx_string FOR DELETE TO zelto_user, zelto_admin
     USING (qx_string_key_is_sessions(stringtype, skey));
 
-COMMENT ON TABLE qx_string IS E'owner: none\nRead by every pool; a row keyed by its owner (a pool, its domain) is written by that owner only.';
+COMMENT ON TABLE qx_string IS E'owner: none\nRead by every pool; a row keyed by its owner (a pool, its domain) is written by that owner only, one of every pool (*) by migrations only.';

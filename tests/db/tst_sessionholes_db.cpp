@@ -555,8 +555,8 @@ private Q_SLOTS:
 
     // The string table's rows that name their owner are written by that owner only: an
     // administrator of another pool (here of the same vendor and buyer domains, under another
-    // domain short name) rewrites, removes, plants or takes over none of the demo pool's, and
-    // still writes its own and those of every pool.
+    // domain short name) rewrites, removes, plants or takes over none of the demo pool's, nor
+    // any of those every pool reads; it still writes its own.
     void poolStringsStayWithTheirOwner_data()
     {
         QTest::addColumn<QString>("sql"); // {demo}: the demo pool's id
@@ -572,8 +572,10 @@ private Q_SLOTS:
         QTest::newRow("own rows handed to another pool")
             << QStringLiteral("UPDATE qx_string SET skey = 'DEMO' WHERE stringtype = 38 AND skey = 'DEMOC'") << -1;
         QTest::newRow("own rows") << QStringLiteral("UPDATE qx_string SET sdesc = sdesc WHERE stringtype = 38 AND skey = 'DEMOC'") << 1;
-        QTest::newRow("every pool's rows") << QStringLiteral("UPDATE qx_string SET sdesc = sdesc WHERE stringtype = 42 AND skey = '*'")
-                                           << 1;
+        QTest::newRow("every pool's report text rewritten")
+            << QStringLiteral("UPDATE qx_string SET svalue = 'select 1 as taken' WHERE stringtype = 18 AND skey = '*'") << 0;
+        QTest::newRow("a report text planted for every pool")
+            << QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (18, '*', 'PLANTED.FRF', 'select 1')") << -1;
     }
 
     void poolStringsStayWithTheirOwner()
@@ -582,7 +584,7 @@ private Q_SLOTS:
         QFETCH(int, changed);
         const qint64 demo = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"));
         const QString demoRows = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, stringtype, skey, sdesc, svalue), ',' ORDER BY id)) "
-                                                "FROM qx_string WHERE upper(skey) = 'DEMO' OR skey = '%1'")
+                                                "FROM qx_string WHERE upper(skey) IN ('DEMO', '*') OR skey = '%1'")
                                      .arg(demo);
         const QString before = m_db->value(demoRows).toString();
         const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
