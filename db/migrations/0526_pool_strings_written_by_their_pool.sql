@@ -7,25 +7,32 @@
 -- could otherwise rewrite the report or export another pool's clerks run, or empty its lists.
 -- The rows of every pool ('*': the report texts, global events, map addresses) come from the
 -- migrations and are written by no session: a report text runs in every pool's sessions with
--- their rights, and the configuration window already refuses to edit global rows. Rows keyed
--- by another row's id are written as before.
+-- their rights, and the configuration window already refuses to edit global rows. A licence
+-- type's colour (23) and an export's name (29), keyed by that row's id, go with that row.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE FUNCTION qx_string_key_is_sessions(stype integer, key text) RETURNS boolean
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 SET search_path = quendrix, pg_catalog, pg_temp
 AS $$
-    SELECT CASE
-        WHEN key = '*' THEN false
-        WHEN stype IN (21, 22) AND key ~ '^[0-9]+$' THEN
-            EXISTS (SELECT 1 FROM pl_pool p WHERE p.id = session_pool_id() AND p.buyer_domain_id::text = key)
-        WHEN stype IN (51, 53) AND key ~ '^[0-9]+$' THEN
-            key = session_pool_id()::text
-        ELSE
-            NOT EXISTS (SELECT 1 FROM pl_pool p WHERE upper(key) IN (upper(p.code), upper(p.domain_shortname)))
-            OR EXISTS (SELECT 1 FROM pl_pool p
-                       WHERE p.id = session_pool_id() AND upper(key) IN (upper(p.code), upper(p.domain_shortname)))
-    END
+DECLARE
+    named qx_string;
+BEGIN
+    IF key = '*' THEN
+        RETURN false;
+    ELSIF stype IN (21, 22) AND key ~ '^[0-9]+$' THEN
+        RETURN EXISTS (SELECT 1 FROM pl_pool p WHERE p.id = session_pool_id() AND p.buyer_domain_id::text = key);
+    ELSIF stype IN (51, 53) AND key ~ '^[0-9]+$' THEN
+        RETURN key = session_pool_id()::text;
+    ELSIF stype IN (23, 29) AND key ~ '^[0-9]{1,9}$' THEN
+        -- A licence type's colour (23) and an export's name (29) go with the row they name.
+        SELECT r.* INTO named FROM qx_string r WHERE r.id = key::integer AND r.stringtype NOT IN (23, 29);
+        RETURN NOT FOUND OR qx_string_key_is_sessions(named.stringtype, named.skey);
+    END IF;
+    RETURN NOT EXISTS (SELECT 1 FROM pl_pool p WHERE upper(key) IN (upper(p.code), upper(p.domain_shortname)))
+        OR EXISTS (SELECT 1 FROM pl_pool p
+                   WHERE p.id = session_pool_id() AND upper(key) IN (upper(p.code), upper(p.domain_shortname)));
+END
 $$;
 GRANT EXECUTE ON FUNCTION qx_string_key_is_sessions(integer, text) TO zelto_user, zelto_admin;
 

@@ -567,6 +567,9 @@ private Q_SLOTS:
                                                         << 0;
         QTest::newRow("another pool's state packages removed")
             << QStringLiteral("DELETE FROM qx_string WHERE stringtype = 51 AND skey = '{demo}'") << 0;
+        QTest::newRow("another pool's export renamed")
+            << QStringLiteral("UPDATE qx_string SET sdesc = 'Taken' WHERE stringtype = 29 AND skey IN "
+                              "(SELECT id::text FROM qx_string WHERE stringtype = 28 AND skey = 'DEMO')") << 0;
         QTest::newRow("a row planted under another pool's code")
             << QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (28, 'demo', 'Planted', 'select 1')") << -1;
         QTest::newRow("own rows handed to another pool")
@@ -584,7 +587,8 @@ private Q_SLOTS:
         QFETCH(int, changed);
         const qint64 demo = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"));
         const QString demoRows = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, stringtype, skey, sdesc, svalue), ',' ORDER BY id)) "
-                                                "FROM qx_string WHERE upper(skey) IN ('DEMO', '*') OR skey = '%1'")
+                                                "FROM qx_string WHERE upper(skey) IN ('DEMO', '*') OR skey = '%1' "
+                                                "OR skey IN (SELECT id::text FROM qx_string WHERE skey = 'DEMO')")
                                      .arg(demo);
         const QString before = m_db->value(demoRows).toString();
         const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
