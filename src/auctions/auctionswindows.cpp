@@ -31,7 +31,7 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
     SetNames("frmAuctions", QStringLiteral("Auctions"));
     adsMaster->SetSQL(QStringList{QStringLiteral("select * from V_PL_AUCTIONS"), QStringLiteral("where :Security and :SubFilter"),
                                   QStringLiteral("order by the_date,code,run_number")});
-    SetColumns({{QStringLiteral("CODE"), QStringLiteral("Auction"), 10},
+    SetColumns({{QStringLiteral("CODE"), QStringLiteral("Auction"), 12},
                 {QStringLiteral("THE_DATE"), QStringLiteral("Auction Date"), 17},
                 {QStringLiteral("SALE_LINE_NAME"), QStringLiteral("Sale Line"), 10},
                 {QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #"), 6},
