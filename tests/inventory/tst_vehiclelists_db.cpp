@@ -68,6 +68,16 @@ private:
         dm.SetSession(session);
     }
 
+    // The Locate tab of a demo pool's session, found by a claim number.
+    void locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
+    {
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.ApplyMenuFilter(103, claim);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -252,12 +262,8 @@ private Q_SLOTS:
                                           "dovrel_adv_prepaids = %4 WHERE claim_num = 'SM-24-112080'")
                                .arg(a.at(0), a.at(1), a.at(2), a.at(3))));
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        setPool(dm, m_demo, QStringLiteral("DEMO"));
         TfrmLocate locate;
-        locate.SetDataModule(&dm);
-        locate.FormActivate();
-        locate.ApplyMenuFilter(103, QStringLiteral("SM-24-112080"));
+        locateClaim(dm, locate, QStringLiteral("SM-24-112080"));
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-112080")));
         QVERIFY(locate.adsDetail->Active());
         QVERIFY(!locate.pnlDovrel->isHidden());
@@ -325,12 +331,8 @@ private Q_SLOTS:
         };
 
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        setPool(dm, m_demo, QStringLiteral("DEMO"));
         TfrmLocate locate;
-        locate.SetDataModule(&dm);
-        locate.FormActivate();
-        locate.ApplyMenuFilter(103, QStringLiteral("SM-24-110342"));
+        locateClaim(dm, locate, QStringLiteral("SM-24-110342"));
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("id"), id));
         QVERIFY(locate.adsDetail->Active());
         const auto click = [&locate](const char *caption) {
