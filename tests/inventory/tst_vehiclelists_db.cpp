@@ -8,6 +8,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -269,6 +270,8 @@ private Q_SLOTS:
         QVERIFY(!locate.pnlDovrel->isHidden());
         QCOMPARE(locate.txtDovrelTotalCharges->text(), charges);
         QCOMPARE(locate.txtDovrelProceed->text(), proceeds);
+        locate.resize(1280, 720);
+        SaveWindowShot(locate, "dovrel_panel");
     }
 
     // The detail panel's captions open the editors of what they show, with the ids of the
