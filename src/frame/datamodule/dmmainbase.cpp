@@ -8,6 +8,7 @@
 #include "frame/connection/waiting.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/socketconnection.h"
+#include "frame/services/ftpclient.h"
 #include "common/daycount.h"
 #include "common/messages.h"
 #include "common/sessionsettings.h"
