@@ -100,8 +100,11 @@ public:
     // city, county and state of the ZIP code; nothing when the request failed.
     std::optional<ParamList> RequestZipDecode(const QString &zip);
     // Asks the server once per run for the FTP connection items and keeps them in the INI
-    // section [FTP].
+    // section [FTP]; an item that is a secret (a password, a key) stays in FtpSecrets only.
     void QueryFtpInfo();
+    // The secret items of the server's FTP information, for this run only: never written to
+    // a file or the trace.
+    ParamList FtpSecrets;
     // Stores a client file on the server (2505); false on any error.
     bool UploadClientFile(const QString &filePath);
 
@@ -150,8 +153,12 @@ public:
     bool Redirecting = false;
     // The client followed a redirect at least once.
     bool Redirected = false;
-    // An update offer is being handled; the login verdict waits for it.
+    // An update offer is being handled; the login verdict waits for it. The update ends it
+    // with EndUpdatePending().
     bool UpdatePending = false;
+    // The update is over or given up: clears UpdatePending and lets a verdict that came while it
+    // ran go on, from the event loop (not from inside the wait that ended the update).
+    void EndUpdatePending();
     // The program is being closed by the server (broadcast, end of work) or by the waiting
     // dialog's Exit: the exit question is not asked.
     bool ClosingForced = false;
@@ -253,6 +260,10 @@ protected:
     // Host or address and port of the socket from the start-up settings.
     void SetSocketServer();
     void CloseWaitingDialog(int result);
+    // An accepted verdict that came during an update waits for EndUpdatePending(), which then
+    // calls ContinueAcceptedVerdict().
+    void HoldVerdictForUpdate() { m_verdictHeld = true; }
+    virtual void ContinueAcceptedVerdict() {}
     void ResetReconnectAttempts() { m_reconnectTag = 0; }
     TfrmTimerDialog *TimerDialog();
 
@@ -266,6 +277,7 @@ private:
     int m_reconnectTag = 0;
     int m_pauseTag = 0;
     bool m_terminated = false;
+    bool m_verdictHeld = false;
     QPointer<TfrmWaiting> m_waiting;
     std::unique_ptr<TfrmTimerDialog> m_ownTimerDialog;
     std::unique_ptr<TFileStore> m_fileStore;

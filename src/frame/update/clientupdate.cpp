@@ -253,7 +253,7 @@ bool TdmMainBASE::BeginUpdate(const QString &message)
     if (IsFileLockedByOther(ProgramPath) || !AcquireFileLock(ProgramPath, false)) {
         showUpdateError(GetAppName(), QStringLiteral("Application file is being updated, come back in a couple of minutes."));
         m_updateState->endsProgram = true;
-        UpdatePending = false;
+        EndUpdatePending();
         EndProgram();
         return false;
     }
@@ -275,7 +275,7 @@ void releaseProgramLock(TUpdateState &state, const QString &programPath)
 
 void TdmMainBASE::FinishUpdate()
 {
-    UpdatePending = false;
+    EndUpdatePending();
     CloseUpdateProgress();
     releaseProgramLock(*m_updateState, ProgramPath);
 }
@@ -290,7 +290,7 @@ void TdmMainBASE::UpdateFailed(const QString &message)
     CloseUpdateProgress();
     showUpdateError(GetClientSocket()->AppName.isEmpty() ? GetAppName() : GetClientSocket()->AppName,
                     QStringLiteral("Error upgrading application! ") + message);
-    UpdatePending = false;
+    EndUpdatePending();
     tmrTerminate->setInterval(2000);
     tmrTerminate->start();
 }
@@ -520,7 +520,7 @@ void TdmMainBASE::RequestSharedFiles()
     }
     DebugLog(QStringLiteral("Files List to download has %1 files").arg(request.count()));
     if (request.count() < 2) {
-        UpdatePending = false;
+        EndUpdatePending();
         for (const QString &list : std::as_const(state.offeredLists))
             ReplaceByNewCopy(list);
         return;
@@ -531,7 +531,7 @@ void TdmMainBASE::RequestSharedFiles()
         if (IsFileLockedByOther(path)) {
             DebugLog(QStringLiteral("Error: File \"%1\" is locked...").arg(request.at(i).name()));
             showUpdateError(GetAppName(), request.at(i).name() + QStringLiteral(" is locked"));
-            UpdatePending = false;
+            EndUpdatePending();
             return;
         }
     }
