@@ -173,6 +173,11 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         tmrReconnect->start();
         return;
     }
+    ContinueAcceptedVerdict();
+}
+
+void TdmMain::ContinueAcceptedVerdict()
+{
     if (UpdatePending) {
         // The update may itself be waiting (for an answer of the server, a download) in a loop
         // that this verdict was handed out from: a wait here would sit on top of that loop and
@@ -180,11 +185,6 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         HoldVerdictForUpdate();
         return;
     }
-    ContinueAcceptedVerdict();
-}
-
-void TdmMain::ContinueAcceptedVerdict()
-{
     // A program update ends in a restart or a shutdown: this run opens no session. A first
     // verdict that finds an update still showing its progress is skipped as well (a tool being
     // fetched later in the session holds up no reconnect).
