@@ -54,7 +54,7 @@ public:
     // Sent just before the verdict of an accepted login (an outdated client's update offer).
     QList<CodedParams> beforeVerdict;
     // Non-zero: an accepted verdict is kept back until a request of this number arrives and
-    // goes out just before that request's answer.
+    // goes out just before that request's answer (without session settings after it).
     int verdictAfterRequest = 0;
     // Answers of requests are kept until releaseAnswers().
     bool holdAnswers = false;
