@@ -315,6 +315,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     _zelto_pch_cacheable(zelto_pch_test)
 endif()
 
+# zelto_test_library(TARGET): a library of test code (the shared test support, a test client) is
+# compiled like the tests: their flags and precompiled header, and one unity batch in CI. Without
+# them each of its files parsed the Qt headers anew, several seconds of CPU a file.
+function(zelto_test_library target)
+    _zelto_test_flags(${target})
+    if(TARGET zelto_pch_test)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_test)
+    endif()
+    zelto_unity_build(${target})
+endfunction()
+
 # _zelto_test_moc(TARGET SOURCES...): a test's classes are in its .cpp files, each of which includes
 # its NAME.moc; moc runs on them directly. CMake's automatic step for a target starts CMake three
 # times and reads a description of the target before it runs moc: about 0.45 s of CPU per test on
