@@ -50,7 +50,7 @@ else()
 endif()
 
 # Unity builds: the sources of a library are compiled in batches of this many, and a test's in
-# one (0 turns it off; CI sets 8, see .ci/run). They save the compiler's start-up per file (the
+# one (0 turns it off; CI sets 16, see .ci/run). They save the compiler's start-up per file (the
 # precompiled header, the project's own headers) on a cold build; a developer's build keeps it off
 # so that touching a file compiles that file alone. A file that cannot share a batch (file-local
 # names that clash with another file's) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
