@@ -6,17 +6,21 @@
 // the order they came, and the high bidder raising his own maximum still goes. And the next
 // amounts that answer a bid that cannot win without asking the database: events set them, the
 // verdict of a bid taken raises them until the next event, and nothing ever holds back a bid the
-// database would take.
+// database would take. And the address a server behind a balancer offers its clients, as its
+// settings file gives it.
 #include "bidfloors.h"
 #include "bidpeers.h"
 #include "bidqueue.h"
 #include "bidrooms.h"
+#include "bidsettings.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/payload.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -395,6 +399,46 @@ private Q_SLOTS:
         QCOMPARE(params.find(QStringLiteral("odd"))->type(), ParamType::String);
         QCOMPARE(params.asString("odd"), QStringLiteral("12.5"));
         QCOMPARE(params.asInteger("EventSeq"), 7);
+    }
+
+    // [BidServer] DirectAddress: host and port (0: a free one); anything else stops the server
+    // with the setting named, and none offers nothing.
+    void directAddressSetting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("none") << QString() << QString() << 0 << false;
+        QTest::newRow("host and port") << " vb-1.example:9310 " << "vb-1.example" << 9310 << false;
+        QTest::newRow("a free port") << "127.0.0.1:0" << "127.0.0.1" << 0 << false;
+        QTest::newRow("no port") << "vb-1.example" << QString() << 0 << true;
+        QTest::newRow("no host") << ":9310" << QString() << 0 << true;
+        QTest::newRow("port not a number") << "vb-1.example:bid" << QString() << 0 << true;
+        QTest::newRow("port out of range") << "vb-1.example:65536" << QString() << 0 << true;
+    }
+    void directAddressSetting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("appserver.ini"));
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("BidServer/Port"), 9202);
+            if (!text.isEmpty())
+                ini.setValue(QStringLiteral("BidServer/DirectAddress"), text);
+        }
+        BidServerSettings settings;
+        const QString error = settings.loadIni(path);
+        QCOMPARE(error.contains(QLatin1String("DirectAddress")), refused);
+        if (!refused) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(settings.directHost, host);
+            QCOMPARE(settings.directPort, port);
+        }
     }
 };
 
