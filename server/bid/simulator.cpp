@@ -62,9 +62,10 @@ struct Options
     bool followOffer = true;
 };
 
-// How long a bidder waits for its login on the server it was offered before it goes back to
-// the address it was given.
-constexpr int kDirectWaitMs = 5000;
+// How long a bidder waits for the connection to the server it was offered (TLS included) before
+// it goes back to the address it was given. The login there may take longer: a whole sale's
+// bidders logging in at once wait their turn there as they would anywhere.
+constexpr int kDirectWaitMs = 10000;
 
 // "host:port" of a server's offer; false when it is not that.
 bool parseHostPort(const QString &text, QString *host, quint16 *port)
@@ -232,7 +233,7 @@ public:
     {
         m_directWait->setSingleShot(true);
         connect(m_directWait, &QTimer::timeout, this, [this] {
-            if (m_onDirect && !m_loggedIn)
+            if (m_onDirect && !m_link.isOpen())
                 m_link.close();
         });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
@@ -303,6 +304,7 @@ private:
 
     void linkOpened() override
     {
+        m_directWait->stop();
         LoginRequest request;
         request.userName = m_login.first;
         request.password = m_login.second;
