@@ -88,9 +88,15 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     connect(&m_listener, &EventListener::drained, this, [this] { m_rooms.flush(); });
     // After a lost database connection (or at start) nothing says what was missed: every
     // auction asks for what came after the last event it sent.
-    connect(&m_listener, &EventListener::listening, this, [this] { m_rooms.catchUpAll(); });
+    connect(&m_listener, &EventListener::listening, this, [this] {
+        m_rooms.catchUpAll();
+        tellDirectAddress();
+    });
     connect(&m_listener, &EventListener::otherNotification, this, [this](const QByteArray &, const QByteArray &payload) {
-        if (m_peers.take(payload, monotonicMs()))
+        // A server not known yet hears of this one at once, not only at the next refresh.
+        if (m_peers.takeDirect(payload, monotonicMs()))
+            tellDirectAddress();
+        else if (m_peers.take(payload, monotonicMs()))
             m_rooms.setPeerBidders(m_peers.bidders());
     });
     // Bidders coming and going are told at most every countDelayMs: when a thousand join at
@@ -103,6 +109,7 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
         if (m_peers.expire(monotonicMs()))
             m_rooms.setPeerBidders(m_peers.bidders());
         sendCounts();
+        tellDirectAddress();
     });
     refresh->start(kPeersRefreshMs);
     m_loginNotesTimer.setSingleShot(true);
@@ -357,6 +364,15 @@ void BidServer::sendCounts()
         m_work->post(
             0, [payload](BidDatabase &database) { database.tellBidders(payload); }, QStringLiteral("tell the bidder count"));
     }
+}
+
+void BidServer::tellDirectAddress()
+{
+    if (m_directAddress.isEmpty())
+        return;
+    m_work->post(
+        0, [payload = m_peers.announceDirect(m_directAddress)](BidDatabase &database) { database.tellBidders(payload); },
+        QStringLiteral("tell the direct address"));
 }
 
 void BidServer::noteBidding(int auctionId, const QJsonObject &event)

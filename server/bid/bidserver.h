@@ -55,8 +55,12 @@ public:
     // port it listens on already; false (and the reason) when the port cannot be had. Without
     // a DirectAddress it does nothing.
     bool listenDirect(const QHostAddress &address, QString *error);
-    // "host:port" offered to the clients that logged in through the balancer; empty: none.
+    // "host:port" where this server takes clients directly; empty: it offers none.
     const QString &directAddress() const { return m_directAddress; }
+    // The server offered to a client that logged in through the balancer and will follow these
+    // lanes (none: the whole auction, or not said): the one every server offers that lane's
+    // followers, so that their bids race on one server; this one when it knows no other.
+    QString directAddressFor(const BidRooms::Lanes &lanes) const { return m_peers.directFor(lanes, m_directAddress); }
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
     // The session has logged in: it no longer counts among those waiting to.
@@ -87,6 +91,8 @@ private:
     void readEvents(int auctionId, qint64 afterSeq);
     void sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames);
     void sendCounts();
+    // Tells the other servers the address this one takes clients at.
+    void tellDirectAddress();
     void noteBidding(int auctionId, const QJsonObject &event);
     void sendBid(const BidQueue::Bid &bid);
     void writeLoginNotes();

@@ -87,6 +87,7 @@ private:
     QString m_address;
     bool m_throughBalancer = false;
     bool m_ticketLogin = false; // a bidder who came with the ticket of an earlier login
+    BidRooms::Lanes m_loginLanes; // the lanes the client said at its login it will follow
     Kind m_kind = Kind::None;
     bool m_loggingIn = false;
     bool m_loggedIn = false;

@@ -311,6 +311,9 @@ private:
         // Back after a drop: the ticket of the last login spares the server the password check.
         if (!m_ticket.isEmpty())
             request.params.add(QStringLiteral("Ticket"), m_ticket);
+        // Its lane: behind a balancer it is offered the server of that lane's bidders.
+        if (m_laneId > 0)
+            request.params.add(QStringLiteral("SaleLines"), QString::number(m_laneId));
         request.appName = QStringLiteral("zelto");
         request.appVersion = QStringLiteral("1.00");
         sendFrame(FrameKind::Login, m_nextId++, request.encode());

@@ -19,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +288,41 @@ private Q_SLOTS:
         QVERIFY(!here.expire(2000 + BidPeers::kExpireMs));
         QVERIFY(here.expire(2001 + BidPeers::kExpireMs));
         QVERIFY(here.bidders().isEmpty());
+    }
+
+    // Servers that take clients directly tell their addresses; every server then offers a lane's
+    // followers the same one of them (and each server its own for the whole auction), and one
+    // not heard from in time is offered no more.
+    void peersOfferOneServerPerLane()
+    {
+        BidPeers one;
+        BidPeers two;
+        const QString oneAddress = QStringLiteral("127.0.0.1:9301");
+        const QString twoAddress = QStringLiteral("127.0.0.1:9302");
+        QCOMPARE(one.directFor(lanes({951}), oneAddress), oneAddress);
+        QVERIFY(one.takeDirect(two.announceDirect(twoAddress).toLatin1(), 1000));
+        QVERIFY(two.takeDirect(one.announceDirect(oneAddress).toLatin1(), 1000));
+        // Told again: nothing new.
+        QVERIFY(!one.takeDirect(two.announceDirect(twoAddress).toLatin1(), 2000));
+        QSet<QString> chosen;
+        for (int lane = 951; lane < 961; ++lane) {
+            const QString offer = one.directFor(lanes({lane}), oneAddress);
+            QCOMPARE(two.directFor(lanes({lane}), twoAddress), offer);
+            QCOMPARE(one.directFor(lanes({lane, lane + 100}), oneAddress), offer);
+            chosen.insert(offer);
+        }
+        QCOMPARE(chosen, (QSet<QString>{oneAddress, twoAddress}));
+        QCOMPARE(one.directFor({}, oneAddress), oneAddress);
+        QCOMPARE(two.directFor({}, twoAddress), twoAddress);
+        // Its own, counts and malformed addresses are not taken as a server's address.
+        for (const QByteArray &payload : {one.announceDirect(oneAddress).toLatin1(), QByteArray("abc 961 *=1"),
+                                          QByteArray("abc direct 127.0.0.1"), QByteArray("abc direct 127.0.0.1:0"),
+                                          QByteArray("abc direct")})
+            QVERIFY2(!one.takeDirect(payload, 1000), payload.constData());
+        QVERIFY(!one.take(two.announceDirect(twoAddress).toLatin1(), 1000));
+        one.expire(2001 + BidPeers::kExpireMs);
+        for (int lane = 951; lane < 961; ++lane)
+            QCOMPARE(one.directFor(lanes({lane}), oneAddress), oneAddress);
     }
 
     void oneAtATimeInOrder()

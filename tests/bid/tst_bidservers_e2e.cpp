@@ -418,6 +418,41 @@ private Q_SLOTS:
         }
     }
 
+    // A bidder that names its lane at the login is offered that lane's server, whichever server
+    // the balancer gave it: the bids on a lane's vehicles race on one server, which refuses the
+    // late ones without asking the database. The two lanes here go to different servers.
+    void aLanesBiddersAreOfferedOneServer()
+    {
+        const auto offers = [&](int lane) {
+            QSet<QString> seen;
+            // The balancer takes turns: two logins reach both servers.
+            for (int i = 0; i < 2; ++i) {
+                Client bidder(m_certificate);
+                bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
+                if (!QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
+                    return QSet<QString>{};
+                bidder.client.login(QStringLiteral("b6"), kBidderPassword, QString(), {lane});
+                if (!QTest::qWaitFor([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
+                    return QSet<QString>{};
+                seen.insert(bidder.details.asString("DirectAddress"));
+            }
+            return seen;
+        };
+        // The servers tell each other their addresses when they start and every few seconds.
+        QSet<QString> laneA;
+        QSet<QString> laneB;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                laneA = offers(kLaneA);
+                laneB = offers(kLaneB);
+                return laneA.size() == 1 && laneB.size() == 1;
+            },
+            kHangMs));
+        QVERIFY(laneA != laneB);
+        const QSet<QString> servers{m_servers.front()->directAddress(), m_servers.back()->directAddress()};
+        QCOMPARE(laneA + laneB, servers);
+    }
+
     // One server dies while the bidders of lane A race: those that came back to it directly
     // find its address gone, come back through the balancer, are offered the other and get the
     // current state there; every bid a bidder was told was taken, before the kill or
