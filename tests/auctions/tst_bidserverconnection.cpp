@@ -110,6 +110,7 @@ private Q_SLOTS:
         m_connection->IssueTicket = [this] { return QStringLiteral("ticket-%1").arg(++m_tickets); };
         m_connection->ActiveAuctionId = [this] { return m_auctionId; };
         m_auctionId = 961;
+        m_tickets = 0;
         m_errors.clear();
         m_notices.clear();
         m_events.clear();
