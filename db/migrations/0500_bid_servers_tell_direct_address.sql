@@ -6,7 +6,7 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE FUNCTION pkg_pl_bidding.tell_bidders(ipayload varchar) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
 AS $$
 BEGIN
     IF ipayload IS NULL OR octet_length(ipayload) > 7000
