@@ -364,6 +364,42 @@ private Q_SLOTS:
         }
     }
 
+    // A bidder that names its lane at the login is offered that lane's server, whichever server
+    // the balancer gave it: the bids on a lane's vehicles race on one server, which refuses the
+    // late ones without asking the database. The two lanes here go to different servers.
+    void aLanesBiddersAreOfferedOneServer()
+    {
+        const auto offers = [&](int lane) {
+            QSet<QString> seen;
+            // The balancer takes turns: two logins reach both servers.
+            for (int i = 0; i < 2; ++i) {
+                Client bidder(m_certificate);
+                bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
+                if (!QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
+                    return QSet<QString>{};
+                bidder.client.login(QStringLiteral("b6"), kBidderPassword, QString(), {lane});
+                if (!QTest::qWaitFor([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
+                    return QSet<QString>{};
+                seen.insert(bidder.details.asString("DirectAddress"));
+            }
+            return seen;
+        };
+        // The servers tell each other their addresses when they start and every few seconds. (It
+        // runs before the simulator's case, whose third server offers an address nobody reaches.)
+        QSet<QString> laneA;
+        QSet<QString> laneB;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                laneA = offers(kLaneA);
+                laneB = offers(kLaneB);
+                return laneA.size() == 1 && laneB.size() == 1;
+            },
+            kHangMs));
+        QVERIFY(laneA != laneB);
+        const QSet<QString> servers{m_servers.front()->directAddress(), m_servers.back()->directAddress()};
+        QCOMPARE(laneA + laneB, servers);
+    }
+
     // The simulator's bidders come back to the server that offers them, stay on the balancer
     // when told to ignore offers, and go back to the balancer (and stay there) when the address
     // offered cannot be reached; each way all of them follow the auction.
@@ -416,41 +452,6 @@ private Q_SLOTS:
             QVERIFY2(figure(QStringLiteral("bidders on the server that offered them")) == row.onOffered, qPrintable(said));
             QVERIFY2((figure(QStringLiteral("offers that failed (back to the given address)")) >= bidders) == row.failed, qPrintable(said));
         }
-    }
-
-    // A bidder that names its lane at the login is offered that lane's server, whichever server
-    // the balancer gave it: the bids on a lane's vehicles race on one server, which refuses the
-    // late ones without asking the database. The two lanes here go to different servers.
-    void aLanesBiddersAreOfferedOneServer()
-    {
-        const auto offers = [&](int lane) {
-            QSet<QString> seen;
-            // The balancer takes turns: two logins reach both servers.
-            for (int i = 0; i < 2; ++i) {
-                Client bidder(m_certificate);
-                bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
-                if (!QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
-                    return QSet<QString>{};
-                bidder.client.login(QStringLiteral("b6"), kBidderPassword, QString(), {lane});
-                if (!QTest::qWaitFor([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
-                    return QSet<QString>{};
-                seen.insert(bidder.details.asString("DirectAddress"));
-            }
-            return seen;
-        };
-        // The servers tell each other their addresses when they start and every few seconds.
-        QSet<QString> laneA;
-        QSet<QString> laneB;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                laneA = offers(kLaneA);
-                laneB = offers(kLaneB);
-                return laneA.size() == 1 && laneB.size() == 1;
-            },
-            kHangMs));
-        QVERIFY(laneA != laneB);
-        const QSet<QString> servers{m_servers.front()->directAddress(), m_servers.back()->directAddress()};
-        QCOMPARE(laneA + laneB, servers);
     }
 
     // One server dies while the bidders of lane A race: those that came back to it directly
