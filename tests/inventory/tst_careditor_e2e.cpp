@@ -180,8 +180,6 @@ private Q_SLOTS:
             dispatcher.DispatchBarcode(QStringLiteral("40") + QString::number(scanned));
             shownMake = editor.txtMake->text();
             shownId = editor.VehicleId;
-            if (!qEnvironmentVariableIsEmpty("ZELTO_SHOTS"))
-                editor.grab().save(qEnvironmentVariable("ZELTO_SHOTS") + QStringLiteral("/careditor-scanned.png"));
             dispatcher.DispatchBarcode(QStringLiteral("40999999999"));
             keptMake = editor.txtMake->text();
             keptId = editor.VehicleId;
