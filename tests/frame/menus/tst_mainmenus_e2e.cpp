@@ -236,13 +236,14 @@ private Q_SLOTS:
                     dialog->close();
             });
         };
-        // Not run: leaving the program, outside tools and web pages, the clock, and the entries
-        // that change the session the later entries run in.
+        // Not run: leaving the program, outside tools and web pages, the clock, the entries that
+        // change the session the later entries run in, and the front tab's own Action menu (its
+        // entries were looked through with the tab).
         const QStringList notRun{"actClose", "mniRemoteAstaMonitor", "itmSynchronizeTime", "TestActions1", "itmSecureUI",
                                  "actEndAuction"};
         const QList<QAction *> menus = window.mnuMain->actions();
         for (QAction *menu : menus) {
-            if (!menu->menu() || menu->menu() == window.mnuHelp)
+            if (!menu->menu() || menu->menu() == window.mnuHelp || qobject_cast<TfrmMDIChildBase *>(menu->menu()->parent()))
                 continue;
             const QList<QPointer<QAction>> entries = menuEntries(menu->menu());
             for (const QPointer<QAction> &entry : entries) {
