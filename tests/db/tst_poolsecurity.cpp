@@ -79,6 +79,16 @@ WHERE t.owner = 'server'
                  OR has_table_privilege(r.role, t.oid, 'DELETE, TRUNCATE, TRIGGER'))
 )sql");
 
+// The application's routines that run with their owner's rights and whose search path does not
+// end in the session's temporary schema (unnamed, PostgreSQL searches it first for tables).
+const QString kOwnerRoutinesSearchingTemporaryFirst = QStringLiteral(R"sql(
+SELECT string_agg(p.proname, ',' ORDER BY p.proname)
+FROM pg_proc p
+WHERE p.prosecdef AND public.is_own_function(p.oid)
+  AND coalesce((SELECT replace(c.setting, ' ', '') FROM unnest(p.proconfig) AS c(setting)
+                WHERE c.setting LIKE 'search_path=%') NOT LIKE '%,pg_temp', true)
+)sql");
+
 } // namespace
 
 class TestPoolSecurity : public QObject
@@ -132,6 +142,24 @@ private Q_SLOTS:
                                          "AND NOT coalesce('security_invoker=true' = ANY (c.reloptions), false)"))
                      .toString(),
                  QString());
+    }
+
+    // A routine with its owner's rights must not read a table a session made in its temporary
+    // schema in place of the application's: the search path names that schema, and last. A later
+    // routine without it is caught.
+    void ownerRoutinesSearchTemporaryTablesLast()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        QCOMPARE(db.value(kOwnerRoutinesSearchingTemporaryFirst).toString(), QString());
+        QVERIFY(db.exec(QStringLiteral("CREATE FUNCTION quendrix.later_unpathed() RETURNS integer LANGUAGE sql SECURITY DEFINER "
+                                       "AS 'SELECT 1'")));
+        QVERIFY(db.exec(QStringLiteral("CREATE FUNCTION quendrix.later_temporary_first() RETURNS integer LANGUAGE sql "
+                                       "SECURITY DEFINER SET search_path = pg_temp, quendrix, pg_catalog AS 'SELECT 1'")));
+        QVERIFY(db.exec(QStringLiteral("CREATE FUNCTION quendrix.later_invoker() RETURNS integer LANGUAGE sql "
+                                       "SET search_path = quendrix AS 'SELECT 1'")));
+        QCOMPARE(db.value(kOwnerRoutinesSearchingTemporaryFirst).toString(),
+                 QStringLiteral("later_temporary_first,later_unpathed"));
     }
 
     // A later table, directly and through its parent, is caught until restrict_to_pool guards it

@@ -3,8 +3,9 @@
 // a vehicle of another pool in the pool's auction or payments, closed network vehicles changed
 // through the routines of the destination pool, combines that rewrite other pools' settings,
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
-// the steps routines take on a clerk's behalf, and buyer money settled by the routines of a pool
-// sharing the domains.
+// the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
+// sharing the domains, the owner's routines misled by a session's temporary tables, and the
+// pools' lists and stored texts written by another pool's administrator.
 #include "testdb.h"
 
 #include <memory>
@@ -522,6 +523,84 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toInt(), 0);
         QVERIFY(q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_payment_type_1(%1)").arg(arReceipt)) && q.next());
         QCOMPARE(q.value(0).toString(), QString());
+    }
+
+    // A session may make temporary tables, which PostgreSQL searches before the schemas of a
+    // routine's path unless the path names them: a clerk's own pl_auction claiming another
+    // pool's auction does not pass the bidding routines' pool check, and no message reaches that
+    // auction's consoles and bidders.
+    void ownerRoutinesReadNoTemporaryTable()
+    {
+        const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
+        QSqlQuery line(m_db->connection());
+        QVERIFY(line.exec(QStringLiteral("SELECT s.auction_id, s.sale_line_id FROM pl_auction_sale_line s "
+                                         "JOIN pl_auction a ON a.id = s.auction_id JOIN pl_pool p ON p.id = a.pool_id "
+                                         "WHERE p.code = 'DEMO' ORDER BY 1, 2 LIMIT 1"))
+                && line.next());
+        const qint64 auction = line.value(0).toLongLong();
+        const qint64 saleLine = line.value(1).toLongLong();
+        const QString events = QStringLiteral("SELECT pkg_pl_bidding.last_event(%1)").arg(auction);
+        const qint64 before = value(events);
+        const QSqlDatabase clerk = session(kWest, QStringLiteral("clerk"), false);
+        const QString shadow = error(clerk, QStringLiteral("CREATE TEMP TABLE pl_auction AS SELECT %1 AS id, %2 AS pool_id")
+                                                .arg(auction)
+                                                .arg(west));
+        QVERIFY2(shadow.isEmpty(), qPrintable(shadow));
+        const QString refusal = error(clerk, QStringLiteral("SELECT pkg_pl_bidding.sendmessage(%1, %2, 0, 'MSG', 'Text=The sale is over')")
+                                                 .arg(auction)
+                                                 .arg(saleLine));
+        QVERIFY2(refusal.contains(QLatin1String("is not one of your pool's")), qPrintable(refusal));
+        QCOMPARE(value(events), before);
+    }
+
+    // The string table's rows that name their owner are written by that owner only: an
+    // administrator of another pool (here of the same vendor and buyer domains, under another
+    // domain short name) rewrites, removes, plants or takes over none of the demo pool's, nor
+    // any of those every pool reads; it still writes its own.
+    void poolStringsStayWithTheirOwner_data()
+    {
+        QTest::addColumn<QString>("sql"); // {demo}: the demo pool's id
+        QTest::addColumn<int>("changed"); // -1: refused; 0: changes no row; 1: changes rows
+        QTest::newRow("another pool's export rewritten")
+            << QStringLiteral("UPDATE qx_string SET svalue = 'select 1 as taken' WHERE stringtype = 28 AND skey = 'DEMO'") << 0;
+        QTest::newRow("another pool's presets removed") << QStringLiteral("DELETE FROM qx_string WHERE stringtype = 16 AND skey = 'DEMO'")
+                                                        << 0;
+        QTest::newRow("another pool's state packages removed")
+            << QStringLiteral("DELETE FROM qx_string WHERE stringtype = 51 AND skey = '{demo}'") << 0;
+        QTest::newRow("another pool's export renamed")
+            << QStringLiteral("UPDATE qx_string SET sdesc = 'Taken' WHERE stringtype = 29 AND skey IN "
+                              "(SELECT id::text FROM qx_string WHERE stringtype = 28 AND skey = 'DEMO')") << 0;
+        QTest::newRow("a row planted under another pool's code")
+            << QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (28, 'demo', 'Planted', 'select 1')") << -1;
+        QTest::newRow("own rows handed to another pool")
+            << QStringLiteral("UPDATE qx_string SET skey = 'DEMO' WHERE stringtype = 38 AND skey = 'DEMOC'") << -1;
+        QTest::newRow("own rows") << QStringLiteral("UPDATE qx_string SET sdesc = sdesc WHERE stringtype = 38 AND skey = 'DEMOC'") << 1;
+        QTest::newRow("every pool's report text rewritten")
+            << QStringLiteral("UPDATE qx_string SET svalue = 'select 1 as taken' WHERE stringtype = 18 AND skey = '*'") << 0;
+        QTest::newRow("a report text planted for every pool")
+            << QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (18, '*', 'PLANTED.FRF', 'select 1')") << -1;
+    }
+
+    void poolStringsStayWithTheirOwner()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, changed);
+        const qint64 demo = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"));
+        const QString demoRows = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, stringtype, skey, sdesc, svalue), ',' ORDER BY id)) "
+                                                "FROM qx_string WHERE upper(skey) IN ('DEMO', '*') OR skey = '%1' "
+                                                "OR skey IN (SELECT id::text FROM qx_string WHERE skey = 'DEMO')")
+                                     .arg(demo);
+        const QString before = m_db->value(demoRows).toString();
+        const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
+        QSqlQuery q(admin);
+        const QString text = QString(sql).replace(QLatin1String("{demo}"), QString::number(demo));
+        const bool ran = q.exec(text);
+        QVERIFY2(ran == (changed >= 0), qPrintable(text + QStringLiteral(": ") + q.lastError().text()));
+        if (ran)
+            QCOMPARE(q.numRowsAffected() > 0, changed > 0);
+        else
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
+        QCOMPARE(m_db->value(demoRows).toString(), before);
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.

@@ -2,13 +2,17 @@
 // directly: the server runs the text of the row a session names, only a row of the session's own
 // pool, its domain or every pool; the vendor predicate and the item codes go into the text only
 // in their fixed forms; and the text runs read-only under the export time-out, so a writing text
-// an administrator stored changes nothing.
+// an administrator stored changes nothing. An administrator of another pool rewrites none of a
+// pool's exports, and a session of the west pool gets none of the demo pool's partner files,
+// network yards or report rows.
 #include "appserverprocess.h"
 #include "common/reportforms.h"
 #include "testclient.h"
 #include "testdb.h"
 
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -25,6 +29,7 @@ private:
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<TestClient> m_demo;
     std::unique_ptr<TestClient> m_west;
+    std::unique_ptr<TestClient> m_outsider; // administrator of DEMOC (another domain short name)
 
     int exportId(const QString &name) const
     {
@@ -56,9 +61,10 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
         QString error;
-        for (const auto &[pool, user] : {std::pair{"DEMO", "exporter"}, std::pair{"DEMOW", "westerner"}})
+        for (const auto &[pool, user, role] : {std::tuple{"DEMO", "exporter", "Yard Clerk"}, std::tuple{"DEMOW", "westerner", "Yard Clerk"},
+                                               std::tuple{"DEMOC", "outsider", "Administrator"}})
             QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword,
-                                                  QStringLiteral("Yard Clerk"), true, &error) > 0,
+                                                  QLatin1String(role), true, &error) > 0,
                      qPrintable(error));
         // What an administrator could store: texts that write, and one that tells its settings.
         QVERIFY2(m_db->exec(QStringLiteral(
@@ -75,13 +81,15 @@ private Q_SLOTS:
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         m_demo = loggedInClient(*m_server, QStringLiteral("DEMO\\exporter"), kPassword);
         m_west = loggedInClient(*m_server, QStringLiteral("DEMOW\\westerner"), kPassword);
-        QVERIFY(m_demo && m_west);
+        m_outsider = loggedInClient(*m_server, QStringLiteral("DEMOC\\outsider"), kPassword);
+        QVERIFY(m_demo && m_west && m_outsider);
     }
 
     void cleanupTestCase()
     {
         m_demo.reset();
         m_west.reset();
+        m_outsider.reset();
         m_server.reset();
         m_db.reset();
     }
@@ -188,6 +196,92 @@ private Q_SLOTS:
             QVERIFY2(result.error.contains(QStringLiteral("There is no export")), qPrintable(result.error));
             QVERIFY(result.rows.isEmpty());
         }
+    }
+
+    // The export another pool's clerks run stays as its pool stored it: an administrator of a
+    // pool of another domain short name neither rewrites it nor plants one under its code.
+    void anotherPoolsAdministratorRewritesNoExport()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const TestClient::Outcome rewritten = m_outsider->exec(
+            QStringLiteral("UPDATE qx_string SET svalue = 'select 1 as taken' WHERE stringtype = 28 AND skey = 'DEMO'"));
+        QCOMPARE(rewritten.error, QString());
+        QCOMPARE(rewritten.rows, qint64(0));
+        const TestClient::Outcome planted = m_outsider->exec(
+            QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (28, 'DEMO', 'Planted', 'select 1')"));
+        QVERIFY2(planted.error.contains(QStringLiteral("row-level security")), qPrintable(planted.error));
+        const TestClient::Query yards = m_demo->query(QStringLiteral("x"), exportParams(QStringLiteral("YardCounts")));
+        QVERIFY2(yards.error.isEmpty(), qPrintable(yards.error));
+        QVERIFY(yards.columns.first().name != QLatin1String("taken"));
+        // Its own pool's rows it writes.
+        const TestClient::Outcome own = m_outsider->exec(
+            QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES (28, 'DEMOC', 'Own', 'select 1')"));
+        QCOMPARE(own.error, QString());
+        QCOMPARE(own.rows, qint64(1));
+    }
+
+    // What the west pool's clerk gets of the demo pool's vehicles: no salvage or wholesale
+    // record, no yard of a vehicle not handed to the west pool (those of one handed to it, yes),
+    // no record of the demo pool's Nation Wide file; marking the demo pool's vehicles reported
+    // is refused. The demo pool's own clerk gets the records.
+    void westSessionGetsNoneOfDemosPartnerData_data()
+    {
+        QTest::addColumn<QString>("sql"); // {demo}: the demo pool; {kept}, {handed}: its vehicles
+        QTest::addColumn<bool>("westSees");
+        QTest::addColumn<bool>("demoSees");
+        QTest::newRow("salvage records") << "SELECT count(*) FROM vw_pl_salvage_record WHERE pool_id = {demo}" << false << true;
+        QTest::newRow("ISO salvage records") << "SELECT count(*) FROM v_pl_iso_salvage WHERE pool_id = {demo}" << false << true;
+        QTest::newRow("wholesale records") << "SELECT count(*) FROM vw_pl_wholesale WHERE pool_id = {demo}" << false << true;
+        QTest::newRow("yards of a vehicle kept") << "SELECT count(*) FROM pkg_pl_dovrel.network_yards({kept})" << false << false;
+        QTest::newRow("yards of a vehicle handed over") << "SELECT count(*) FROM pkg_pl_dovrel.network_yards({handed})" << true
+                                                        << false;
+        QTest::newRow("Nation Wide records") << "<NationWideData.qry>" << false << true;
+    }
+
+    void westSessionGetsNoneOfDemosPartnerData()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, sql);
+        QFETCH(bool, westSees);
+        QFETCH(bool, demoSees);
+        const QString demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toString();
+        const QString kept = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                                        "AND dovrel_pool_id IS NULL").arg(demo)).toString();
+        const QString handed = m_db->value(QStringLiteral("SELECT min(i.id) FROM quendrix.pl_inventory i JOIN quendrix.pl_pool w "
+                                                          "ON w.id = i.dovrel_pool_id AND w.code = 'DEMOW' WHERE i.pool_id = %1").arg(demo)).toString();
+        QVERIFY(!kept.isEmpty() && !handed.isEmpty());
+        ParamList params;
+        if (sql == u"<NationWideData.qry>") {
+            // The report's own text, for the vendor with the most vehicles on the demo pool's lots.
+            const QString text = m_db->value(QStringLiteral("SELECT concat_ws(' ', svalue, svalue1, svalue2, svalue3) FROM quendrix.qx_string "
+                                                            "WHERE stringtype = 18 AND skey = '*' AND sdesc = 'NATIONWIDEDATA.QRY'")).toString();
+            QVERIFY(!text.isEmpty());
+            sql = QStringLiteral("SELECT count(*) FROM (%1) R WHERE R.record NOT LIKE 'Nation Wide Data of %'").arg(text);
+            params.add(QStringLiteral("pool_id"), demo.toLongLong());
+            params.add(QStringLiteral("vendor_id"), m_db->value(QStringLiteral(
+                "SELECT o.company_id FROM quendrix.pl_inventory i JOIN quendrix.pl_orgbox o ON o.id = i.filing_id "
+                "WHERE i.pool_id = %1 AND i.offlot_date IS NULL AND coalesce(i.moved_to_lot_date, i.pickup_date) IS NOT NULL "
+                "GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1").arg(demo)).toLongLong());
+            params.add(QStringLiteral("start_date"), QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")).toUpper());
+        }
+        sql.replace(QLatin1String("{demo}"), demo).replace(QLatin1String("{kept}"), kept).replace(QLatin1String("{handed}"), handed);
+        for (const auto &[client, sees] : {std::pair{m_west.get(), westSees}, std::pair{m_demo.get(), demoSees}}) {
+            const TestClient::Query result = client->query(sql, params);
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            QCOMPARE(result.rows.value(0).value(0).toLongLong() > 0, sees);
+        }
+    }
+
+    void demoVehiclesAreNotMarkedByTheWest()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString sold = m_db->value(QStringLiteral("SELECT min(i.id) FROM quendrix.pl_inventory i JOIN quendrix.pl_pool p "
+                                                        "ON p.id = i.pool_id AND p.code = 'DEMO' WHERE i.sale_date IS NOT NULL")).toString();
+        const QString reported = QStringLiteral("SELECT count(nicb_reported_date) FROM quendrix.pl_inventory WHERE id = %1").arg(sold);
+        const qint64 before = m_db->value(reported).toLongLong();
+        const TestClient::Query marked = m_west->query(QStringLiteral("SELECT pl_mark_nicb_reported(ARRAY[%1])").arg(sold));
+        QVERIFY2(marked.error.contains(QStringLiteral("not vehicles of this pool")), qPrintable(marked.error));
+        QCOMPARE(m_db->value(reported).toLongLong(), before);
     }
 
     void notInsideATransaction()

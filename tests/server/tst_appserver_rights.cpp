@@ -67,7 +67,8 @@ private Q_SLOTS:
                 .arg(m_otherPoolId),
             QStringLiteral("INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'other pool''s note')"),
             QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue) "
-                           "VALUES (900001, 18, '*', 'Sale list', 'select * from pl_inventory')"),
+                           "VALUES (900001, 18, '*', 'Sale list', 'select * from pl_inventory'), "
+                           "(900002, 18, 'DOM', 'Sale list', 'select * from pl_inventory')"),
             QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) VALUES "
                            "('ZELTO', '*', 'DOM', 'PROMPTONEXIT', '1'), ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '0')"),
         };
@@ -377,10 +378,15 @@ private Q_SLOTS:
 
     void administratorWritesConfiguration()
     {
+        // The pool's own report text; the one every pool runs is the migrations', which no
+        // pool's administrator rewrites for the others.
         const TestClient::Outcome report =
-            m_admin->exec(QStringLiteral("UPDATE qx_string SET sdesc = 'Sale list (new)' WHERE id = 900001"));
+            m_admin->exec(QStringLiteral("UPDATE qx_string SET sdesc = 'Sale list (new)' WHERE id IN (900001, 900002)"));
         QVERIFY2(report.error.isEmpty(), qPrintable(report.error));
         QCOMPARE(report.rows, qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(skey || '=' || sdesc, ',' ORDER BY id) FROM qx_string "
+                                            "WHERE id IN (900001, 900002)")).toString(),
+                 QStringLiteral("*=Sale list,DOM=Sale list (new)"));
         const TestClient::Outcome pools = m_admin->exec(QStringLiteral("UPDATE pl_pool SET name = 'Renamed'"));
         QVERIFY2(pools.error.isEmpty(), qPrintable(pools.error));
         QCOMPARE(pools.rows, qint64(1)); // the own pool's row, not the other's
