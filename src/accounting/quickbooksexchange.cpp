@@ -8,15 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVariant>
 
 namespace QbStatements {
-
-QString Quote(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 QString Amount(Money amount)
 {
@@ -25,44 +19,46 @@ QString Amount(Money amount)
 
 namespace {
 
-QString dateLiteral(const QDate &day)
+// A text goes as it is: an empty one as an empty text, not as a missing value.
+QVariant text(const QString &value)
 {
-    return QStringLiteral("{d ") + Quote(day.toString(QStringLiteral("yyyy-MM-dd"))) + QLatin1Char('}');
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
 } // namespace
 
-QString InvoiceLine(const TQbInvoice &invoice, const TQbInvoice::Line &line, const QDate &day, bool last)
+TQbStatement InvoiceLine(const TQbInvoice &invoice, const TQbInvoice::Line &line, const QDate &day, bool last)
 {
+    // The amounts are written by our own formatting of Money, not taken from outside.
     const QString amount = Amount(line.amount);
-    return QStringLiteral("INSERT INTO \"InvoiceLine\" (\"CustomerRefFullName\",\"RefNumber\", \"InvoiceLineItemRefFullName\","
-                          "\"InvoiceLineDesc\", \"InvoiceLineRate\",\"InvoiceLineAmount\",\"Memo\",\"TxnDate\", \"FQSaveToCache\") "
-                          "VALUES (")
-           + Quote(invoice.customer) + u',' + Quote(invoice.number) + u',' + Quote(line.account) + u',' + Quote(line.comment) + u','
-           + amount + u',' + amount + u',' + Quote(invoice.lineMemo) + u',' + dateLiteral(day) + u',' + (last ? u'0' : u'1') + u')';
+    return {QStringLiteral("INSERT INTO \"InvoiceLine\" (\"CustomerRefFullName\",\"RefNumber\", \"InvoiceLineItemRefFullName\","
+                           "\"InvoiceLineDesc\", \"InvoiceLineRate\",\"InvoiceLineAmount\",\"Memo\",\"TxnDate\", \"FQSaveToCache\") "
+                           "VALUES (?,?,?,?,%1,%1,?,?,%2)")
+                .arg(amount, last ? QStringLiteral("0") : QStringLiteral("1")),
+            {text(invoice.customer), text(invoice.number), text(line.account), text(line.comment), text(invoice.lineMemo), day}};
 }
 
-QString PaymentLine(const TQbInvoice &invoice, const TQbInvoice::Payment &payment, const QString &moneyAccount,
-                    const QString &invoiceId, const QDate &day)
+TQbStatement PaymentLine(const TQbInvoice &invoice, const TQbInvoice::Payment &payment, const QString &moneyAccount,
+                         const QString &invoiceId, const QDate &day)
 {
     const QString amount = Amount(payment.amount);
-    return QStringLiteral("INSERT INTO \"ReceivePaymentLine\" (\"CustomerRefFullName\",\"RefNumber\", \"PaymentMethodRefFullName\","
-                          "\"DepositToAccountRefFullName\", \"TotalAmount\",\"AppliedToTxnPaymentAmount\", \"AppliedToTxnTxnID\","
-                          "\"TxnDate\",\"Memo\", \"FQSaveToCache\") VALUES (")
-           + Quote(invoice.customer) + u',' + Quote(payment.docNumber) + u',' + Quote(payment.paymentType) + u','
-           + Quote(moneyAccount.trimmed()) + u',' + amount + u',' + amount + u',' + Quote(invoiceId) + u',' + dateLiteral(day) + u','
-           + Quote(invoice.paymentMemo) + QStringLiteral(",0)");
+    return {QStringLiteral("INSERT INTO \"ReceivePaymentLine\" (\"CustomerRefFullName\",\"RefNumber\", \"PaymentMethodRefFullName\","
+                           "\"DepositToAccountRefFullName\", \"TotalAmount\",\"AppliedToTxnPaymentAmount\", \"AppliedToTxnTxnID\","
+                           "\"TxnDate\",\"Memo\", \"FQSaveToCache\") VALUES (?,?,?,?,%1,%1,?,?,?,0)")
+                .arg(amount),
+            {text(invoice.customer), text(payment.docNumber), text(payment.paymentType), text(moneyAccount.trimmed()), text(invoiceId), day,
+             text(invoice.paymentMemo)}};
 }
 
-QString FindInvoice(const QString &number)
+TQbStatement FindInvoice(const QString &number)
 {
-    return QStringLiteral("SELECT \"TxnID\" FROM \"Invoice\" WHERE \"RefNumber\" = ") + Quote(number);
+    return {QStringLiteral("SELECT \"TxnID\" FROM \"Invoice\" WHERE \"RefNumber\" = ?"), {text(number)}};
 }
 
-QString PaymentsOfInvoice(const QString &invoiceId)
+TQbStatement PaymentsOfInvoice(const QString &invoiceId)
 {
-    return QStringLiteral("SELECT \"RefNumber\", \"AppliedToTxnPaymentAmount\" FROM \"ReceivePaymentLine\" WHERE \"AppliedToTxnTxnID\" = ")
-           + Quote(invoiceId);
+    return {QStringLiteral("SELECT \"RefNumber\", \"AppliedToTxnPaymentAmount\" FROM \"ReceivePaymentLine\" WHERE \"AppliedToTxnTxnID\" = ?"),
+            {text(invoiceId)}};
 }
 
 } // namespace QbStatements
@@ -115,20 +111,36 @@ bool TQbExchange::Connected() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-bool TQbExchange::exec(const QString &sql)
+namespace QbStatements {
+namespace {
+
+// The statement prepared with its values bound in order, then run.
+bool runBound(QSqlQuery &q, const TQbStatement &statement)
+{
+    if (!q.prepare(statement.sql))
+        return false;
+    for (const QVariant &value : statement.values)
+        q.addBindValue(value);
+    return q.exec();
+}
+
+} // namespace
+} // namespace QbStatements
+
+bool TQbExchange::exec(const TQbStatement &statement)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
-    if (q.exec(sql))
+    if (QbStatements::runBound(q, statement))
         return true;
     m_error = q.lastError().text();
     return false;
 }
 
-std::optional<QList<QStringList>> TQbExchange::rows(const QString &sql, int columns)
+std::optional<QList<QStringList>> TQbExchange::rows(const TQbStatement &statement, int columns)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!QbStatements::runBound(q, statement)) {
         m_error = q.lastError().text();
         return std::nullopt;
     }

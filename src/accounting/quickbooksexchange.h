@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -34,18 +35,24 @@ struct TQbInvoice
     QList<Payment> payments;
 };
 
-// The statements the accounting package's data source takes, built as text in its own dialect:
-// every text quoted with its quotes doubled, amounts with two decimals, dates as ODBC date
-// literals.
+// A statement for the accounting package's data source, with the values of its parameter
+// markers in order.
+struct TQbStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// The statements the accounting package's data source takes: every text and the day bound to a
+// parameter marker, amounts written with two decimals.
 namespace QbStatements {
-QString Quote(const QString &text);
 // Rounded to cents, "." and no grouping: "-12.50".
 QString Amount(Money amount);
-QString InvoiceLine(const TQbInvoice &invoice, const TQbInvoice::Line &line, const QDate &day, bool last);
-QString PaymentLine(const TQbInvoice &invoice, const TQbInvoice::Payment &payment, const QString &moneyAccount,
-                    const QString &invoiceId, const QDate &day);
-QString FindInvoice(const QString &number);
-QString PaymentsOfInvoice(const QString &invoiceId);
+TQbStatement InvoiceLine(const TQbInvoice &invoice, const TQbInvoice::Line &line, const QDate &day, bool last);
+TQbStatement PaymentLine(const TQbInvoice &invoice, const TQbInvoice::Payment &payment, const QString &moneyAccount,
+                         const QString &invoiceId, const QDate &day);
+TQbStatement FindInvoice(const QString &number);
+TQbStatement PaymentsOfInvoice(const QString &invoiceId);
 // The package's own question for the id of the invoice saved last on the connection.
 inline const QString DefaultLastInsertId = QStringLiteral("SP_LASTINSERTID InvoiceLine");
 } // namespace QbStatements
@@ -94,9 +101,9 @@ public:
     Result Send(const TQbInvoice &invoice, const QString &prefix);
 
 private:
-    bool exec(const QString &sql);
+    bool exec(const TQbStatement &statement);
     // The first `columns` values of every row, as text; nullopt when the query failed.
-    std::optional<QList<QStringList>> rows(const QString &sql, int columns);
+    std::optional<QList<QStringList>> rows(const TQbStatement &statement, int columns);
     QString lastInsertId();
     void failed(const QString &status);
     void status(const QString &text);

@@ -7,6 +7,7 @@
 // finds the invoice by its number and sends only what is missing, as after a run that ended
 // before its write-back.
 #include "accounting/quickbooks.h"
+#include "accounting/quickbooksexchange.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
@@ -38,6 +39,15 @@ QStringList column(const TAstaClientDataSet *dataSet, const char *field)
     for (int row = 0; f && row < dataSet->RecordCount(); ++row)
         values << TField::ValueText(dataSet->CellValue(row, f->Index()));
     return values;
+}
+
+// A statement as "sql <- value|value", dates as yyyy-MM-dd.
+QString shown(const TQbStatement &statement)
+{
+    QStringList values;
+    for (const QVariant &value : statement.values)
+        values << (value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString());
+    return statement.sql + QStringLiteral(" <- ") + values.join(u'|');
 }
 
 } // namespace
@@ -127,6 +137,7 @@ private Q_SLOTS:
         qputenv("ODBCINI", m_odbc.filePath(QStringLiteral("odbc.ini")).toLocal8Bit());
     }
 
+    // Texts and the day go to parameter markers, amounts as two-decimal numbers in the text.
     void statementTexts_data()
     {
         QTest::addColumn<QString>("text");
@@ -139,23 +150,24 @@ private Q_SLOTS:
         const TQbInvoice::Line line{QStringLiteral("GENARAL CHARGE"), QStringLiteral("it's"), Money::fromUnits(1234567)};
         const TQbInvoice::Payment out{QStringLiteral("CHECK"), QStringLiteral("5522"), Money::fromUnits(-500100)};
         const QDate day(2026, 12, 15);
-        QTest::newRow("quote doubled") << QbStatements::Quote(QStringLiteral("a'b''c")) << QStringLiteral("'a''b''''c'");
         QTest::newRow("amount to cents") << QbStatements::Amount(Money::fromUnits(1234567)) << QStringLiteral("123.46");
         QTest::newRow("negative amount") << QbStatements::Amount(Money::fromUnits(-500000)) << QStringLiteral("-50.00");
         QTest::newRow("line kept in the cache")
-            << QbStatements::InvoiceLine(invoice, line, day, false)
+            << shown(QbStatements::InvoiceLine(invoice, line, day, false))
             << QStringLiteral("INSERT INTO \"InvoiceLine\" (\"CustomerRefFullName\",\"RefNumber\", \"InvoiceLineItemRefFullName\","
                               "\"InvoiceLineDesc\", \"InvoiceLineRate\",\"InvoiceLineAmount\",\"Memo\",\"TxnDate\", \"FQSaveToCache\") "
-                              "VALUES ('O''NEIL TOWING','ST1001','GENARAL CHARGE','it''s',123.46,123.46,"
-                              "'For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X',{d '2026-12-15'},1)");
-        QTest::newRow("last line saves") << QbStatements::InvoiceLine(invoice, line, day, true).right(19)
-                                         << QStringLiteral("{d '2026-12-15'},0)");
+                              "VALUES (?,?,?,?,123.46,123.46,?,?,1) <- O'NEIL TOWING|ST1001|GENARAL CHARGE|it's|"
+                              "For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X|2026-12-15");
+        QTest::newRow("last line saves") << shown(QbStatements::InvoiceLine(invoice, line, day, true)).section(QStringLiteral(" <- "), 0, 0).right(6)
+                                         << QStringLiteral("?,?,0)");
         QTest::newRow("payment out")
-            << QbStatements::PaymentLine(invoice, out, QStringLiteral(" BANK "), QStringLiteral("INV-7"), day)
+            << shown(QbStatements::PaymentLine(invoice, out, QStringLiteral(" BANK "), QStringLiteral("INV-7"), day))
             << QStringLiteral("INSERT INTO \"ReceivePaymentLine\" (\"CustomerRefFullName\",\"RefNumber\", \"PaymentMethodRefFullName\","
                               "\"DepositToAccountRefFullName\", \"TotalAmount\",\"AppliedToTxnPaymentAmount\", \"AppliedToTxnTxnID\","
-                              "\"TxnDate\",\"Memo\", \"FQSaveToCache\") VALUES ('O''NEIL TOWING','5522','CHECK','BANK',-50.01,-50.01,"
-                              "'INV-7',{d '2026-12-15'},'For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X',0)");
+                              "\"TxnDate\",\"Memo\", \"FQSaveToCache\") VALUES (?,?,?,?,-50.01,-50.01,?,?,?,0) <- O'NEIL TOWING|5522|CHECK|BANK|"
+                              "INV-7|2026-12-15|For Stock #1001: 2015 FORD FOCUS BLUE, VIN: X");
+        QTest::newRow("invoice by number") << shown(QbStatements::FindInvoice(QStringLiteral("a'b")))
+                                           << QStringLiteral("SELECT \"TxnID\" FROM \"Invoice\" WHERE \"RefNumber\" = ? <- a'b");
     }
 
     void statementTexts()
@@ -163,6 +175,48 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(text, expected);
+    }
+
+    // Texts with a quote, a line break, letters beyond ASCII and what would end a quoted text
+    // reach the package as typed, and the invoice is found again by such a number: a second
+    // send adds nothing.
+    void boundTextsArriveAsTyped()
+    {
+        const auto w = world();
+        REQUIRE_TESTDB(*w->db);
+        REQUIRE_TESTDB(*w->qb);
+        TQbInvoice invoice;
+        invoice.customer = QStringLiteral("O'Neil & S\u00F6hne\nTowing");
+        invoice.number = QStringLiteral("ST'7\u00C5");
+        invoice.lineMemo = QStringLiteral("x'); DELETE FROM \"Account\"; --");
+        invoice.paymentMemo = QStringLiteral("Paid by \u00C5sa M\u00FCller\r\nat the desk");
+        invoice.lines << TQbInvoice::Line{QStringLiteral("STORAGE"), QStringLiteral("Stored 3 days, \"as agreed\"\\"), Money::fromCents(6000)}
+                      << TQbInvoice::Line{QStringLiteral("TOWING"), QString(), Money::fromCents(12500)};
+        invoice.payments << TQbInvoice::Payment{QStringLiteral("CHECK"), QStringLiteral("55'21"), Money::fromCents(18500)};
+        TQbExchange exchange;
+        exchange.LastInsertIdSql = QStringLiteral("SELECT lastinsertid FROM sp_lastinsertid('InvoiceLine')");
+        exchange.MoneyAccount = QStringLiteral("CASH & CASH EQUIVALENTS");
+        QVERIFY2(exchange.Connect(w->dataSource), qPrintable(exchange.Error()));
+        const TQbExchange::Result sent = exchange.Send(invoice, QStringLiteral("Bound"));
+        QVERIFY2(sent.complete, qPrintable(exchange.Error()));
+        QCOMPARE(sent.linesSent, 2);
+        QCOMPARE(sent.paymentsSent, 1);
+        QCOMPARE(w->qbText(QStringLiteral("SELECT \"RefNumber\" || '|' || \"CustomerRefFullName\" || '|' || \"Memo\" FROM \"Invoice\" "
+                                          "WHERE \"TxnID\" = '%1'").arg(sent.id)),
+                 invoice.number + u'|' + invoice.customer + u'|' + invoice.lineMemo);
+        QCOMPARE(w->qbText(QStringLiteral("SELECT string_agg(\"InvoiceLineDesc\", '~' ORDER BY \"LineID\") FROM \"InvoiceLine\" "
+                                          "WHERE \"TxnID\" = '%1'").arg(sent.id)),
+                 QStringLiteral("Stored 3 days, \"as agreed\"\\~"));
+        QCOMPARE(w->qbText(QStringLiteral("SELECT \"RefNumber\" || '|' || \"Memo\" || '|' || \"TotalAmount\" FROM \"ReceivePaymentLine\" "
+                                          "WHERE \"AppliedToTxnTxnID\" = '%1'").arg(sent.id)),
+                 QStringLiteral("55'21|") + invoice.paymentMemo + QStringLiteral("|185.00"));
+        QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"Account\"")), 10);
+
+        const TQbExchange::Result again = exchange.Send(invoice, QStringLiteral("Bound"));
+        QVERIFY2(again.complete, qPrintable(exchange.Error()));
+        QCOMPARE(again.id, sent.id);
+        QCOMPARE(again.linesSent + again.paymentsSent, 0);
+        QCOMPARE(w->qbCount(QStringLiteral("SELECT count(*) FROM \"ReceivePaymentLine\"")), 1);
     }
 
     void settingsAndEnabling()

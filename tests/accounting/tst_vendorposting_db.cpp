@@ -1,6 +1,7 @@
 // The server's posting of a vendor receipt, as sessions of a pool call it: the vehicles billed
-// and paid with their proceeds or loss rows (none for a result of 0), the A/R charges and
-// payments closed, the resulting and offset payments, the name cut to 20; a vehicle billed
+// and paid with their proceeds or loss rows (a result of 0 a row of 0.00, which deleting the
+// receipt or taking the vehicle out of it finds), the A/R charges and payments closed, the
+// resulting and offset payments, the name cut to 20; a vehicle billed
 // elsewhere gives -1 and a charge edited meanwhile -2, leaving nothing; Mark Paid's balancing
 // split is part of the posting; a session of another pool is refused and changes nothing. The
 // automatic payment groups, numbers and posts a vendor's payable vehicles, all or nothing; the
@@ -222,7 +223,7 @@ private Q_SLOTS:
                  QStringLiteral("Certified Check #123"));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(inventory_id || ':' || type || ':' || incoming || ':' || amount || ':' || num, ',' "
                                       "ORDER BY inventory_id) FROM quendrix.pl_vendor_payment WHERE receipt_id = %1").arg(receipt)).toString(),
-                 QStringLiteral("%1:1:0:200.00:1234567890,%2:3:1:50.00:1234567890").arg(a).arg(c));
+                 QStringLiteral("%1:1:0:200.00:1234567890,%2:1:0:0.00:1234567890,%3:3:1:50.00:1234567890").arg(a).arg(b).arg(c));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id IN (%1, %2, %3) AND vendor_billed_date IS NOT NULL "
                                       "AND vendor_paid_date IS NOT NULL").arg(a).arg(b).arg(c)).toInt(), 3);
         QCOMPARE(value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_company_charges WHERE id = %1").arg(arc)).toLongLong(), receipt);
@@ -292,6 +293,43 @@ private Q_SLOTS:
         QVERIFY(value(QStringLiteral("SELECT vendor_billed_date IS NULL FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toBool());
         QCOMPARE(value(QStringLiteral("SELECT coalesce(receipt_id, 0) FROM quendrix.pl_company_charges WHERE id = %1").arg(arc)).toInt(), 0);
     }
+
+    // A vehicle of result 0 leaves its receipt like the others: deleting the receipt, or taking
+    // the vehicle out of it, bills it no more, and the receipt's payment keeps its amount.
+    void zeroResultLeavesWithItsReceipt_data()
+    {
+        QTest::addColumn<bool>("deleteReceipt");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("receipt deleted") << true << "";
+        QTest::newRow("vehicle taken out") << false << "200.00";
+    }
+
+    void zeroResultLeavesWithItsReceipt()
+    {
+        QFETCH(bool, deleteReceipt);
+        QFETCH(QString, left);
+        const qint64 proceeds = vehicle(200), zero = vehicle(100, 100);
+        const QString answer = post(m_pool, QStringLiteral("%1,%2").arg(proceeds).arg(zero), QStringLiteral("200,0"), QString(), QString(),
+                                    QStringLiteral("200, 0, 0"), 2, QStringLiteral("Check"), QStringLiteral("4411"));
+        const qint64 receipt = answer.toLongLong();
+        QVERIFY2(receipt > 0, qPrintable(answer));
+        QCOMPARE(billed({proceeds, zero}), 2);
+        QSqlQuery q(m_db->openSession(QStringLiteral("upkeep%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), m_pool, false));
+        QVERIFY2(q.exec(deleteReceipt ? QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(receipt)
+                                      : QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_vendor_payment_car(%1, %2)")
+                                            .arg(receipt)
+                                            .arg(zero))
+                     && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), QString());
+        QCOMPARE(billed({zero}), 0);
+        QCOMPARE(billed({proceeds}), deleteReceipt ? 0 : 1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(zero)).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT coalesce(string_agg(amount::text, ','), '') FROM quendrix.pl_buyer_payment "
+                                      "WHERE receipt_id = %1 AND auto = 2").arg(receipt)).toString(),
+                 left);
+    }
+
     // The automatic payment of all payable vehicles, by the vendor's consolidation: proceeds 200,
     // a result of 0 and a loss of 50 of one payee, and proceeds 80 of a second payee. A group not
     // coming to more than 0 stays open; numbers follow one past the pool's highest vendor check.
@@ -303,9 +341,9 @@ private Q_SLOTS:
         QTest::newRow("0: one check per proceeds vehicle")
             << 0 << "Check #2000000000 200.00 G0 Payee 1; Check #2000000001 80.00 Second Payee 1" << 2;
         QTest::newRow("1: proceeds and 0 of a payee together")
-            << 1 << "Check #2000000100 200.00 G1 Payee 1; Check #2000000101 80.00 Second Payee 1" << 3;
+            << 1 << "Check #2000000100 200.00 G1 Payee 2; Check #2000000101 80.00 Second Payee 1" << 3;
         QTest::newRow("2: one net check per payee")
-            << 2 << "Check #2000000200 150.00 G2 Payee 2; Check #2000000201 80.00 Second Payee 1" << 4;
+            << 2 << "Check #2000000200 150.00 G2 Payee 3; Check #2000000201 80.00 Second Payee 1" << 4;
     }
 
     void autoPaymentGroups()

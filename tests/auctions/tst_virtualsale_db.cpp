@@ -10,6 +10,7 @@
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -530,6 +531,11 @@ private Q_SLOTS:
             window.cmbFilter->setCurrentIndex(0);
             window.cmbFilterChange();
             seen << cell("bidded_cars") + u'/' + cell("disconnectdate") + u'/' + cell("code");
+            // Counts and the amount line up on the right, as in every grid.
+            for (const char *field : {"bidded_cars", "purchased_cars", "purchased_amount", "connect_attempts"}) {
+                const QModelIndex index = window.Grid->model()->index(1, window.Grid->ColumnOfField(QLatin1String(field)));
+                QCOMPARE(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+            }
             window.accept();
         });
         window.Execute(kAuction);

@@ -8,6 +8,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +67,16 @@ private:
         session.PoolId = poolId;
         session.LoginDomain = code;
         dm.SetSession(session);
+    }
+
+    // The Locate tab of a demo pool's session, found by a claim number.
+    void locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
+    {
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.ApplyMenuFilter(103, claim);
     }
 
 private Q_SLOTS:
@@ -228,6 +239,41 @@ private Q_SLOTS:
         QCOMPARE(locate.gridDetail->model()->rowCount(), comments + 1);
     }
 
+    // The network twin's panel: its charges, and its proceeds (the sale price less the charges
+    // plus the prepaids) only once the vehicle sold, both exact to the cent as " #,##0.00".
+    void dovrelPanelShowsExactAmounts_data()
+    {
+        QTest::addColumn<QString>("amounts"); // bid_paid, pool charges, adv. charges, prepaids
+        QTest::addColumn<QString>("charges");
+        QTest::addColumn<QString>("proceeds");
+        QTest::newRow("not sold") << "0, 185, 240, 0" << " 425.00" << "";
+        QTest::newRow("cents exact") << "1234567.89, 0.10, 0.20, 0.30" << " 0.30" << " 1,234,567.89";
+        QTest::newRow("large amounts") << "9999999999.99, 4444444444.44, 5555555555.55, 0.01" << " 9,999,999,999.99" << " 0.01";
+        QTest::newRow("loss") << "100, 150.25, 0, 20" << " 150.25" << " -30.25";
+    }
+
+    void dovrelPanelShowsExactAmounts()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, amounts);
+        QFETCH(QString, charges);
+        QFETCH(QString, proceeds);
+        const QStringList a = amounts.split(QStringLiteral(", "));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = %1, dovrel_pool_charges = %2, dovrel_adv_charges = %3, "
+                                          "dovrel_adv_prepaids = %4 WHERE claim_num = 'SM-24-112080'")
+                               .arg(a.at(0), a.at(1), a.at(2), a.at(3))));
+        Dm dm(m_db->connection());
+        TfrmLocate locate;
+        locateClaim(dm, locate, QStringLiteral("SM-24-112080"));
+        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-112080")));
+        QVERIFY(locate.adsDetail->Active());
+        QVERIFY(!locate.pnlDovrel->isHidden());
+        QCOMPARE(locate.txtDovrelTotalCharges->text(), charges);
+        QCOMPARE(locate.txtDovrelProceed->text(), proceeds);
+        locate.resize(1280, 720);
+        SaveWindowShot(locate, "dovrel_panel");
+    }
+
     // The detail panel's captions open the editors of what they show, with the ids of the
     // current vehicle: its yard, vendor company, office and representative (each in the editor of
     // its entity type), the pickup place by its home phone, the buyer company with the bidder in
@@ -288,12 +334,8 @@ private Q_SLOTS:
         };
 
         Dm dm(m_db->connection());
-        dm.DataAccessEnabled = true;
-        setPool(dm, m_demo, QStringLiteral("DEMO"));
         TfrmLocate locate;
-        locate.SetDataModule(&dm);
-        locate.FormActivate();
-        locate.ApplyMenuFilter(103, QStringLiteral("SM-24-110342"));
+        locateClaim(dm, locate, QStringLiteral("SM-24-110342"));
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("id"), id));
         QVERIFY(locate.adsDetail->Active());
         const auto click = [&locate](const char *caption) {

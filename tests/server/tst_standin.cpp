@@ -1,11 +1,34 @@
 // The stand-in services' answers: the sales-tax rate of a ZIP (a ZIP the stand-in treats as a
 // service that is down, an encoded ZIP), an e-signature envelope accepted only by POST, and the
-// registration inquiry; and the service's own limits on a request and on a connection.
+// registration inquiry; and the service's own limits on a request and on a connection. The FTP
+// stand-in of the update downloads: its time-stamp login and the commands of a passive-mode
+// download.
+#include "ftpstandin.h"
 #include "standinservice.h"
 #include "testwaits.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Sends one command and returns the reply line.
+QByteArray say(QTcpSocket &control, const QByteArray &command)
+{
+    if (!command.isEmpty())
+        control.write(command + "\r\n");
+    QByteArray line;
+    if (!QTest::qWaitFor([&] { return control.canReadLine(); }, kHangMs))
+        return "(no reply)";
+    line = control.readLine();
+    return line.trimmed();
+}
+
+} // namespace
 
 class TestStandIn : public QObject
 {
@@ -83,6 +106,96 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QAbstractSocket::UnconnectedState, kHangMs);
         QTRY_VERIFY_WITH_TIMEOUT(halfway.state() == QAbstractSocket::UnconnectedState, kHangMs);
         QVERIFY(halfway.readAll().isEmpty());
+    }
+
+    // The password is the hash of the salts around the stamp, then the stamp; the stamp must be
+    // within five minutes of the stand-in's clock.
+    void ftpPasswordCheck_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("clockSeconds"); // the stand-in's clock after the stamp's time
+        QTest::addColumn<bool>("valid");
+        const QString good = QStringLiteral("65834:2026-01-02 03:04:05 GMT");
+        QTest::newRow("good") << good << 0 << true;
+        QTest::newRow("stamp four minutes old") << good << 240 << true;
+        QTest::newRow("stamp six minutes old") << good << 360 << false;
+        QTest::newRow("stamp from the future") << good << -360 << false;
+        QTest::newRow("other hash") << QStringLiteral("65835:2026-01-02 03:04:05 GMT") << 0 << false;
+        QTest::newRow("other stamp, same hash") << QStringLiteral("65834:2026-01-02 03:04:06 GMT") << 1 << false;
+        QTest::newRow("no stamp") << QStringLiteral("65834") << 0 << false;
+        QTest::newRow("stamp without GMT") << QStringLiteral("65834:2026-01-02 03:04:05") << 0 << false;
+    }
+
+    void ftpPasswordCheck()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, clockSeconds);
+        QFETCH(bool, valid);
+        const QDateTime stamp(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        QCOMPARE(StandInFtpPasswordValid(password, TStandInFtpSettings{}, stamp.addSecs(clockSeconds)), valid);
+    }
+
+    void ftpDownloadCommands()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("root/clients/zelto")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("outside")));
+        QFile file(dir.filePath(QStringLiteral("root/clients/zelto/notes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        file.close();
+        TStandInFtpSettings settings;
+        settings.Root = dir.filePath(QStringLiteral("root"));
+        TStandInFtpServer server(settings);
+        QVERIFY(server.Listen(0));
+        QTcpSocket control;
+        control.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+        QVERIFY(control.waitForConnected(kHangMs));
+        QVERIFY(say(control, {}).startsWith("220 "));
+
+        // Nothing before the login; a wrong password or another user is refused.
+        QVERIFY(say(control, "SIZE clients/zelto/notes.txt").startsWith("530 "));
+        const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" GMT");
+        const QByteArray wrong = "PASS 1:" + stamp.toUtf8();
+        QVERIFY(say(control, "USER download").startsWith("331 "));
+        QVERIFY(say(control, wrong).startsWith("530 "));
+        QVERIFY(say(control, "PWD").startsWith("530 "));
+
+        quint32 hash = 7217;
+        for (const char c : (QStringLiteral("?;") + stamp + QStringLiteral("|:")).toUtf8())
+            hash = (hash + quint32(uchar(c)) * 39u) % 10000001u;
+        const QByteArray good = "PASS " + QByteArray::number(hash) + ':' + stamp.toUtf8();
+        QVERIFY(say(control, "USER somebody").startsWith("331 "));
+        QVERIFY(say(control, good).startsWith("530 "));
+        QVERIFY(say(control, "USER download").startsWith("331 "));
+        QVERIFY(say(control, good).startsWith("230 "));
+
+        QCOMPARE(say(control, "PWD"), QByteArray("257 \"/\" is the current directory"));
+        QVERIFY(say(control, "CWD ..").startsWith("550 "));
+        QVERIFY(say(control, "CWD clients/../../outside").startsWith("550 "));
+        QVERIFY(say(control, "CWD /../outside").startsWith("550 "));
+        QVERIFY(say(control, "CWD clients/zelto").startsWith("250 "));
+        QCOMPARE(say(control, "PWD"), QByteArray("257 \"/clients/zelto\" is the current directory"));
+        QVERIFY(say(control, "TYPE I").startsWith("200 "));
+        QCOMPARE(say(control, "SIZE notes.txt"), QByteArray("213 5"));
+        QVERIFY(say(control, "SIZE missing.txt").startsWith("550 "));
+        QVERIFY(say(control, "RETR notes.txt").startsWith("425 "));
+        QVERIFY(say(control, "PORT 127,0,0,1,4,1").startsWith("502 "));
+
+        const QByteArray passive = say(control, "EPSV");
+        const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("\\(\\|\\|\\|(\\d+)\\|\\)")).match(QString::fromLatin1(passive));
+        QVERIFY2(passive.startsWith("229 ") && port.hasMatch(), passive.constData());
+        QTcpSocket data;
+        data.connectToHost(QStringLiteral("127.0.0.1"), quint16(port.captured(1).toUInt()));
+        QVERIFY(data.waitForConnected(kHangMs));
+        QVERIFY(say(control, "RETR /clients/zelto/notes.txt").startsWith("150 "));
+        QTRY_VERIFY_WITH_TIMEOUT(data.state() == QAbstractSocket::UnconnectedState, kHangMs);
+        QCOMPARE(data.readAll(), QByteArray("hello"));
+        QVERIFY(say(control, {}).startsWith("226 "));
+        QVERIFY(say(control, "QUIT").startsWith("221 "));
+        QTRY_VERIFY_WITH_TIMEOUT(control.state() == QAbstractSocket::UnconnectedState, kHangMs);
+        QCOMPARE(server.Commands().at(2), QStringLiteral("PASS"));
+        QVERIFY(!server.Commands().join(u'|').contains(QString::number(hash)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "frame/bases/dateprompt.h"
 #include "frame/bases/notavailable.h"
 
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/capture/dropfiles.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -44,11 +44,6 @@ const QString NoCondition = QStringLiteral("(1=1)");
 
 // Colours as the yard's lists have always shown them.
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
-
-QString money(double value)
-{
-    return QLocale(QLocale::English).toString(value, 'f', 2).prepend(QLatin1Char(' '));
-}
 
 } // namespace
 
@@ -1029,10 +1024,11 @@ void TfrmChildCarData::showDetail()
     if (row && number("network_vehicle") != 0) {
         if (number("dovrel_inventory_id") != 0) {
             pnlDovrel->show();
-            const double charges = number("dovrel_pool_charges") + number("dovrel_adv_charges");
-            txtDovrelTotalCharges->setText(money(charges));
-            const double paid = number("bid_paid");
-            txtDovrelProceed->setText(paid != 0 ? money(paid - charges + number("dovrel_adv_prepaids")) : QString());
+            const auto amount = [&](const char *name) { return Money::fromVariant(value(name)).value_or(Money()); };
+            const Money charges = amount("dovrel_pool_charges") + amount("dovrel_adv_charges");
+            txtDovrelTotalCharges->setText(QLatin1Char(' ') + charges.format());
+            const Money paid = amount("bid_paid");
+            txtDovrelProceed->setText(!paid.isZero() ? QLatin1Char(' ') + (paid - charges + amount("dovrel_adv_prepaids")).format() : QString());
         } else {
             pnlNetwork->show();
         }

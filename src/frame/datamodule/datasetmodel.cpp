@@ -189,12 +189,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
     case ValueRole:
         return value;
-    case Qt::TextAlignmentRole: {
-        const int type = value.typeId();
-        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double || Decimal::holds(value))
+    case Qt::TextAlignmentRole:
+        // Amounts and counts line up on the right, whichever integer width the driver chose
+        // (a count may arrive unsigned).
+        if (isNumber(value) && value.typeId() != QMetaType::Bool)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
-    }
     case FieldNameRole:
         return m_dataSet->Field(index.column())->FieldName();
     case Qt::BackgroundRole:

@@ -173,8 +173,18 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         tmrReconnect->start();
         return;
     }
-    while (UpdatePending && !Terminated())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ContinueAcceptedVerdict();
+}
+
+void TdmMain::ContinueAcceptedVerdict()
+{
+    if (UpdatePending) {
+        // The update may itself be waiting (for an answer of the server, a download) in a loop
+        // that this verdict was handed out from: a wait here would sit on top of that loop and
+        // keep it from ever returning. The verdict goes on once the update is over.
+        HoldVerdictForUpdate();
+        return;
+    }
     // A program update ends in a restart or a shutdown: this run opens no session. A first
     // verdict that finds an update still showing its progress is skipped as well (a tool being
     // fetched later in the session holds up no reconnect).

@@ -226,6 +226,8 @@ protected:
     bool ChangeOneTimePassword();
     // Every verdict that is not a reconnect: the user needs tabs, then the first one opens.
     virtual bool OpenSessionWindow();
+    // The accepted verdict once no update holds it back: the session is loaded or resumed.
+    void ContinueAcceptedVerdict() override;
 
 Q_SIGNALS:
     void statusPanelRaised(int panel);

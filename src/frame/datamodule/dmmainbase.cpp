@@ -8,6 +8,7 @@
 #include "frame/connection/waiting.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/socketconnection.h"
+#include "frame/services/ftpclient.h"
 #include "common/daycount.h"
 #include "common/messages.h"
 #include "common/sessionsettings.h"
@@ -28,11 +29,22 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
+
+// An item of the server's FTP information that must not reach a file or the trace.
+bool isSecretItem(const QString &name)
+{
+    static const QRegularExpression secret(QStringLiteral("pass|pwd|secret|key|token|credential"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return name.contains(secret);
+}
 
 QTimer *makeTimer(QObject *owner, const char *name, int interval)
 {
@@ -427,6 +439,14 @@ void TdmMainBASE::UpdateTimerTimer()
         RequestSharedFiles();
 }
 
+void TdmMainBASE::EndUpdatePending()
+{
+    UpdatePending = false;
+    if (!std::exchange(m_verdictHeld, false))
+        return;
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { ContinueAcceptedVerdict(); }); }, Qt::QueuedConnection);
+}
+
 // ---- Session settings ---------------------------------------------------------------------
 
 void TdmMainBASE::ApplySessionSettings(const ParamList &list)
@@ -705,11 +725,17 @@ void TdmMainBASE::QueryFtpInfo()
             return;
         }
         FtpAddress = answer.asString("FTPAddress");
+        FtpSecrets = ParamList();
         const auto ini = OpenAppIniFile();
+        // Erasing the section also takes away a secret an older program wrote there.
         ini->remove(QStringLiteral("FTP"));
         ini->beginGroup(QStringLiteral("FTP"));
-        for (const ParamItem &item : answer)
-            ini->setValue(item.name(), item.toString());
+        for (const ParamItem &item : answer) {
+            if (isSecretItem(item.name()))
+                FtpSecrets.add(item.name(), item.toString());
+            else
+                ini->setValue(item.name(), item.toString());
+        }
         ini->endGroup();
         ini->sync();
         DebugLog(QStringLiteral("FTP connection info is recieved:"), FtpAddress + QStringLiteral("..."));

@@ -21,6 +21,7 @@ class TAstaClientSocket;
 class TDataConnection;
 class TSocketConnection;
 class TfrmTimerDialog;
+class TFtpClient;
 struct TUpdateState;
 
 // The base of the data module: owns the connection to the application server and keeps it
@@ -93,16 +94,30 @@ public:
     // The text the password action shows for a ChangeServerPassword result.
     static QString ChangePasswordResultText(int result);
     // The server's clock (UTC); the workstation's UTC time when the request fails.
-    QDateTime GetServerTime();
+    virtual QDateTime GetServerTime();
     // The decoded VIN; on any error a list with Code -1 and its Message.
     ParamList DecodeVin(const QString &vin);
     // city, county and state of the ZIP code; nothing when the request failed.
     std::optional<ParamList> RequestZipDecode(const QString &zip);
     // Asks the server once per run for the FTP connection items and keeps them in the INI
-    // section [FTP].
+    // section [FTP]; an item that is a secret (a password, a key) stays in FtpSecrets only.
     void QueryFtpInfo();
+    // The secret items of the server's FTP information, for this run only: never written to
+    // a file or the trace.
+    ParamList FtpSecrets;
     // Stores a client file on the server (2505); false on any error.
     bool UploadClientFile(const QString &filePath);
+
+    // ---- FTP downloads of the self-update (datamodule/dmmainftp.cpp) ----
+
+    // Logs in to the FTP server with the time-stamp password; first sets the workstation's
+    // clock when it is more than five minutes from the server's. Throws ZException when the
+    // server cannot be reached or refuses the login.
+    void ConnectFtp(const QString &host, const QString &userName);
+    // Fetches the remote file (lower-cased; '\' or '/' separated) into localPath; false when
+    // the path is refused (".." in its folder), the file is missing or the transfer fails.
+    bool FtpDownload(const QString &remotePath, const QString &localPath);
+    void DisconnectFtp();
 
     // ---- The server file store (see TFileStore) ----
 
@@ -138,8 +153,12 @@ public:
     bool Redirecting = false;
     // The client followed a redirect at least once.
     bool Redirected = false;
-    // An update offer is being handled; the login verdict waits for it.
+    // An update offer is being handled; the login verdict waits for it. The update ends it
+    // with EndUpdatePending().
     bool UpdatePending = false;
+    // The update is over or given up: clears UpdatePending and lets a verdict that came while it
+    // ran go on, from the event loop (not from inside the wait that ended the update).
+    void EndUpdatePending();
     // The program is being closed by the server (broadcast, end of work) or by the waiting
     // dialog's Exit: the exit question is not asked.
     bool ClosingForced = false;
@@ -241,6 +260,10 @@ protected:
     // Host or address and port of the socket from the start-up settings.
     void SetSocketServer();
     void CloseWaitingDialog(int result);
+    // An accepted verdict that came during an update waits for EndUpdatePending(), which then
+    // calls ContinueAcceptedVerdict().
+    void HoldVerdictForUpdate() { m_verdictHeld = true; }
+    virtual void ContinueAcceptedVerdict() {}
     void ResetReconnectAttempts() { m_reconnectTag = 0; }
     TfrmTimerDialog *TimerDialog();
 
@@ -254,16 +277,34 @@ private:
     int m_reconnectTag = 0;
     int m_pauseTag = 0;
     bool m_terminated = false;
+    bool m_verdictHeld = false;
     QPointer<TfrmWaiting> m_waiting;
     std::unique_ptr<TfrmTimerDialog> m_ownTimerDialog;
     std::unique_ptr<TFileStore> m_fileStore;
     std::unique_ptr<TUpdateState> m_updateState;
+    std::unique_ptr<TFtpClient> m_ftp;
+    // FTP progress: the expected total, the bytes of earlier files and of the current one.
+    qint64 m_ftpTotal = 0;
+    qint64 m_ftpDone = 0;
+    qint64 m_ftpCurrent = 0;
+    void ShowFtpProgress();
 
     void FinishUpdate();
     void UpdateFailed(const QString &message);
     void SendUpdateRequest(const ParamList &request);
     void ApplyPatch();
     void FetchProgramByHttp(bool diff);
+    // The FTP branches of the update (update/ftpupdate.cpp).
+    void FetchProgramByFtp(bool diff);
+    void FetchSharedFilesByFtp(const ParamList &request);
+    void FetchToolFilesByFtp(const ParamList &request);
+    // One received file checked and put in place; throws ZException with the reason.
+    void InstallSharedFile(const QString &relativePath, const QByteArray &content);
+    void InstallToolFile(const QString &relativePath, const QByteArray &content);
+    // The end of a shared-file update: lists taken (all arrived) or dropped, locks released.
+    void FinishSharedFiles(const QStringList &failures);
+    // The end of a tool's files: list taken or dropped, window closed, failures shown.
+    void FinishToolFiles(const QStringList &failures);
 };
 
 // The password change dialog: the current password and the new one twice. Ok is refused (the

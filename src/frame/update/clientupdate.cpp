@@ -253,7 +253,7 @@ bool TdmMainBASE::BeginUpdate(const QString &message)
     if (IsFileLockedByOther(ProgramPath) || !AcquireFileLock(ProgramPath, false)) {
         showUpdateError(GetAppName(), QStringLiteral("Application file is being updated, come back in a couple of minutes."));
         m_updateState->endsProgram = true;
-        UpdatePending = false;
+        EndUpdatePending();
         EndProgram();
         return false;
     }
@@ -275,7 +275,7 @@ void releaseProgramLock(TUpdateState &state, const QString &programPath)
 
 void TdmMainBASE::FinishUpdate()
 {
-    UpdatePending = false;
+    EndUpdatePending();
     CloseUpdateProgress();
     releaseProgramLock(*m_updateState, ProgramPath);
 }
@@ -290,7 +290,7 @@ void TdmMainBASE::UpdateFailed(const QString &message)
     CloseUpdateProgress();
     showUpdateError(GetClientSocket()->AppName.isEmpty() ? GetAppName() : GetClientSocket()->AppName,
                     QStringLiteral("Error upgrading application! ") + message);
-    UpdatePending = false;
+    EndUpdatePending();
     tmrTerminate->setInterval(2000);
     tmrTerminate->start();
 }
@@ -352,8 +352,12 @@ void TdmMainBASE::UpdateExecutable()
         }
         return;
     }
-    // The file-transfer address of the server is not used for the program: the connection
-    // carries it, checked like everything else.
+    QueryFtpInfo();
+    if (!FtpAddress.trimmed().isEmpty()) {
+        DebugLog(QStringLiteral("Try to download EXE-file through FTP ..."));
+        FetchProgramByFtp(diff);
+        return;
+    }
     SendUpdateRequest(request);
 }
 
@@ -516,7 +520,7 @@ void TdmMainBASE::RequestSharedFiles()
     }
     DebugLog(QStringLiteral("Files List to download has %1 files").arg(request.count()));
     if (request.count() < 2) {
-        UpdatePending = false;
+        EndUpdatePending();
         for (const QString &list : std::as_const(state.offeredLists))
             ReplaceByNewCopy(list);
         return;
@@ -527,7 +531,7 @@ void TdmMainBASE::RequestSharedFiles()
         if (IsFileLockedByOther(path)) {
             DebugLog(QStringLiteral("Error: File \"%1\" is locked...").arg(request.at(i).name()));
             showUpdateError(GetAppName(), request.at(i).name() + QStringLiteral(" is locked"));
-            UpdatePending = false;
+            EndUpdatePending();
             return;
         }
     }
@@ -540,6 +544,12 @@ void TdmMainBASE::RequestSharedFiles()
     }
     if (!BeginUpdate(QStringLiteral("Downloading shared files...")))
         return;
+    QueryFtpInfo();
+    if (!FtpAddress.trimmed().isEmpty()) {
+        DebugLog(QStringLiteral("Try to download shared, custom files through FTP ..."));
+        FetchSharedFilesByFtp(request);
+        return;
+    }
     // Shared files travel over the connection, checked against the list's hashes.
     DebugLog(QStringLiteral("Try to download shared, custom files through Asta ..."));
     GetClientSocket()->SendCodedParamList(Msg::RequestSharedFiles, request);
@@ -547,29 +557,57 @@ void TdmMainBASE::RequestSharedFiles()
 
 void TdmMainBASE::SaveSharedFiles(const ParamList &list)
 {
-    TUpdateState &state = *m_updateState;
     if (!UpdatePending || UpdateMessageId != Msg::SharedFileOffer)
         return;
     UpdateProgressStatus(QStringLiteral("Saving files..."), QString());
-    const QString folder = folderOf(ProgramPath);
     QStringList failures;
     for (const ParamItem &item : list) {
-        const QString path = SafeRelativePath(item.name());
-        const auto entry = state.expected.constFind(path.toUpper());
-        if (path.isEmpty() || entry == state.expected.constEnd()) {
-            failures << item.name() + QStringLiteral(": not asked for");
-            continue;
-        }
         try {
-            SaveVerifiedFile(item.toBytes(), entry->sha256, folder + path, entry->dateTime, entry->name,
-                             ZipUnpack::AllIntoFolder);
-            state.expected.remove(path.toUpper());
+            InstallSharedFile(item.name(), item.toBytes());
         } catch (const ZException &e) {
             failures << e.message();
         }
     }
+    FinishSharedFiles(failures);
+}
+
+namespace {
+
+// The list entry of a file the update asked for; path receives its safe relative path. Throws
+// for a file that was not asked for.
+FileListEntry askedFor(const TUpdateState &state, const QString &relativePath, QString &path)
+{
+    path = SafeRelativePath(relativePath);
+    const auto entry = state.expected.constFind(path.toUpper());
+    if (path.isEmpty() || entry == state.expected.constEnd())
+        throw ZException(relativePath + QStringLiteral(": not asked for"));
+    return *entry;
+}
+
+// The failures and a line for every file asked for that did not arrive.
+QStringList withUnreceived(const QStringList &failures, const TUpdateState &state)
+{
+    QStringList all = failures;
     for (auto it = state.expected.cbegin(); it != state.expected.cend(); ++it)
-        failures << it.value().name + QStringLiteral(": not received");
+        all << it.value().name + QStringLiteral(": not received");
+    return all;
+}
+
+} // namespace
+
+void TdmMainBASE::InstallSharedFile(const QString &relativePath, const QByteArray &content)
+{
+    TUpdateState &state = *m_updateState;
+    QString path;
+    const FileListEntry entry = askedFor(state, relativePath, path);
+    SaveVerifiedFile(content, entry.sha256, folderOf(ProgramPath) + path, entry.dateTime, entry.name, ZipUnpack::AllIntoFolder);
+    state.expected.remove(path.toUpper());
+}
+
+void TdmMainBASE::FinishSharedFiles(const QStringList &received)
+{
+    TUpdateState &state = *m_updateState;
+    const QStringList failures = withUnreceived(received, state);
     // A list replaces the old one only when every file it asked for arrived intact; otherwise
     // the next start compares again.
     if (failures.isEmpty()) {
@@ -644,10 +682,15 @@ bool TdmMainBASE::RunTool(const QString &name, const QString &arg1, const QStrin
                 ShowUpdateProgress(QStringLiteral("Downloading tool files..."));
                 state.toolFilesArrived = false;
                 state.toolFilesDone = false;
-                GetClientSocket()->SendCodedParamList(Msg::RequestToolFiles, request);
-                const QDeadlineTimer deadline(kToolWaitMs);
-                while (!state.toolFilesDone && !Terminated() && GetClientSocket()->Active() && !deadline.hasExpired())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+                QueryFtpInfo();
+                if (!FtpAddress.trimmed().isEmpty()) {
+                    FetchToolFilesByFtp(request);
+                } else {
+                    GetClientSocket()->SendCodedParamList(Msg::RequestToolFiles, request);
+                    const QDeadlineTimer deadline(kToolWaitMs);
+                    while (!state.toolFilesDone && !Terminated() && GetClientSocket()->Active() && !deadline.hasExpired())
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+                }
                 CloseUpdateProgress();
                 if (!state.toolFilesArrived)
                     throw ZException(QStringLiteral("Cannot download Tool \"%1\" from the server...").arg(plain));
@@ -674,31 +717,37 @@ void TdmMainBASE::SaveToolFiles(const ParamList &list)
     DebugLog(QStringLiteral("Starting Get Tool files"));
     QStringList failures;
     for (int i = 1; i < list.count(); ++i) {
-        const ParamItem &item = list.at(i);
-        const QString path = SafeRelativePath(item.name());
-        const auto entry = state.expected.constFind(path.toUpper());
-        if (path.isEmpty() || entry == state.expected.constEnd()) {
-            failures << item.name() + QStringLiteral(": not asked for");
-            continue;
-        }
-        const QString target = state.toolFolder + path;
         try {
-            const QFileDevice::Permissions permissions = QFileInfo::exists(target) ? QFile::permissions(target)
-                                                                                   : QFileDevice::Permissions();
-            // The old file stays in place until the new one is whole and checked; it is kept as
-            // its backup.
-            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name, ZipUnpack::AllIntoFolder,
-                             ReplacedFile::KeptAsBackup);
-            // The tool's program itself must stay runnable.
-            if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
-                QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-            state.expected.remove(path.toUpper());
+            InstallToolFile(list.at(i).name(), list.at(i).toBytes());
         } catch (const ZException &e) {
             failures << e.message();
         }
     }
-    for (auto it = state.expected.cbegin(); it != state.expected.cend(); ++it)
-        failures << it.value().name + QStringLiteral(": not received");
+    FinishToolFiles(failures);
+}
+
+void TdmMainBASE::InstallToolFile(const QString &relativePath, const QByteArray &content)
+{
+    TUpdateState &state = *m_updateState;
+    QString path;
+    const FileListEntry entry = askedFor(state, relativePath, path);
+    const QString target = state.toolFolder + path;
+    const QFileDevice::Permissions permissions = QFileInfo::exists(target) ? QFile::permissions(target)
+                                                                           : QFileDevice::Permissions();
+    // The old file stays in place until the new one is whole and checked; it is kept as its
+    // backup.
+    SaveVerifiedFile(content, entry.sha256, target, entry.dateTime, entry.name, ZipUnpack::AllIntoFolder,
+                     ReplacedFile::KeptAsBackup);
+    // The tool's program itself must stay runnable.
+    if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    state.expected.remove(path.toUpper());
+}
+
+void TdmMainBASE::FinishToolFiles(const QStringList &received)
+{
+    TUpdateState &state = *m_updateState;
+    const QStringList failures = withUnreceived(received, state);
     const QString localList = state.toolFolder + QStringLiteral("filelist.ini");
     if (failures.isEmpty())
         ReplaceByNewCopy(localList);

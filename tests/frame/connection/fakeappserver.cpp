@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 FakeAppServer::FakeAppServer(QObject *parent)
     : QObject(parent)
 {
@@ -101,6 +103,17 @@ void FakeAppServer::sendLater(Client *client, FrameKind kind, quint32 requestId,
     });
 }
 
+void FakeAppServer::releaseAnswers()
+{
+    const QList<HeldAnswer> held = std::exchange(m_heldAnswers, {});
+    for (const HeldAnswer &answer : held) {
+        for (auto &client : m_clients) {
+            if (client->socket == answer.socket)
+                send(client.get(), FrameKind::Answer, answer.requestId, answer.body);
+        }
+    }
+}
+
 void FakeAppServer::sendToAll(FrameKind kind, const QByteArray &body)
 {
     for (auto &client : m_clients)
@@ -135,6 +148,15 @@ void FakeAppServer::handle(Client *client, const Frame &frame)
         verdict.message = acceptLogin ? QString() : refusalMessage;
         if (!acceptLogin)
             verdict.details = refusalDetails;
+        if (acceptLogin) {
+            for (const CodedParams &offer : std::as_const(beforeVerdict))
+                send(client, FrameKind::CodedParamList, 0, offer.encode());
+        }
+        if (acceptLogin && verdictAfterRequest != 0) {
+            client->heldVerdict = std::make_pair(frame.requestId, verdict.encode());
+            Q_EMIT loginReceived();
+            return;
+        }
         send(client, FrameKind::LoginVerdict, frame.requestId, verdict.encode());
         if (acceptLogin && settingsAfterLogin) {
             client->settings = *settingsAfterLogin;
@@ -188,7 +210,15 @@ void FakeAppServer::handle(Client *client, const Frame &frame)
             sendLater(client, FrameKind::Error, frame.requestId, error);
             return;
         }
+        if (client->heldVerdict && request.number == verdictAfterRequest) {
+            send(client, FrameKind::LoginVerdict, client->heldVerdict->first, client->heldVerdict->second);
+            client->heldVerdict.reset();
+        }
         const ParamList answer = onRequest ? onRequest(request.number, request.params) : ParamList();
+        if (holdAnswers) {
+            m_heldAnswers.append({client->socket, frame.requestId, CodedParams{request.number, answer}.encode()});
+            return;
+        }
         sendLater(client, FrameKind::Answer, frame.requestId, CodedParams{request.number, answer}.encode());
         return;
     }

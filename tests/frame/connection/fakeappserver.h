@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
@@ -50,6 +51,14 @@ public:
     int rowsPerChunk = 2;
     ParamList procResult;
     std::function<ParamList(int number, const ParamList &params)> onRequest;
+    // Sent just before the verdict of an accepted login (an outdated client's update offer).
+    QList<CodedParams> beforeVerdict;
+    // Non-zero: an accepted verdict is kept back until a request of this number arrives and
+    // goes out just before that request's answer (without session settings after it).
+    int verdictAfterRequest = 0;
+    // Answers of requests are kept until releaseAnswers().
+    bool holdAnswers = false;
+    void releaseAnswers();
 
     // What arrived.
     QList<LoginRequest> logins;
@@ -75,6 +84,13 @@ private:
         PayloadState payload;
         SessionSettings settings;
         LoginRequest login;
+        std::optional<std::pair<quint32, QByteArray>> heldVerdict; // request id, body
+    };
+    struct HeldAnswer
+    {
+        QTcpSocket *socket;
+        quint32 requestId;
+        QByteArray body;
     };
 
     void onNewConnection();
@@ -88,4 +104,5 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<Client>> m_clients;
+    QList<HeldAnswer> m_heldAnswers;
 };

@@ -52,16 +52,35 @@ public:
     void UpdateExecutable() override
     {
         updateCalls << Msg::UpdateOffer;
-        UpdatePending = false;
+        EndUpdatePending();
     }
     void RequestSharedFiles() override
     {
         updateCalls << Msg::SharedFileOffer;
-        UpdatePending = false;
+        EndUpdatePending();
     }
     void SaveBinaryUpdate(const ParamList &) override { updateCalls << Msg::UpdateFiles; }
     void SaveSharedFiles(const ParamList &) override { updateCalls << Msg::SharedFiles; }
     void SaveToolFiles(const ParamList &) override { updateCalls << Msg::ToolFiles; }
+};
+
+// A program update that asks the server for its FTP information, as the update does when the
+// offer has no HTTP address; what the module knew when the update was done.
+class FtpInfoUpdateDm : public ConnectionDm
+{
+public:
+    using ConnectionDm::ConnectionDm;
+    QString ftpAddressSeen;
+    int appIdAtUpdateEnd = -1;
+
+    void UpdateExecutable() override
+    {
+        QueryFtpInfo();
+        ftpAddressSeen = FtpAddress;
+        appIdAtUpdateEnd = qxApplication().AppId;
+        EndUpdatePending();
+    }
+    void GiveUp() { StopConnecting(); }
 };
 
 // Status panel writes as "panel:text", in order.
@@ -908,6 +927,37 @@ private Q_SLOTS:
         if (!calls.isEmpty() && (number == 2500 || number == 2503))
             QCOMPARE(dm->UpdateParams, list);
         QCOMPARE(dm->UpdatePending, pending);
+    }
+
+    // The verdict comes while the update waits for the answer to its own request: that request
+    // still returns, and the session opens only once the update is over.
+    void verdictDuringUpdateRequest()
+    {
+        FakeAppServer server;
+        QVERIFY(server.listen());
+        ParamList offer;
+        offer.add(QStringLiteral("EXE"), QStringLiteral("zelto.zip"));
+        server.beforeVerdict = {CodedParams{Msg::UpdateOffer, offer}};
+        server.verdictAfterRequest = Msg::FtpInfo;
+        server.holdAnswers = true;
+        server.onRequest = [](int number, const ParamList &) {
+            ParamList answer;
+            if (number == Msg::FtpInfo)
+                answer.add(QStringLiteral("FTPAddress"), QStringLiteral("files.example.net"));
+            return answer;
+        };
+        SetServerHost(QStringLiteral("127.0.0.1"));
+        SetServerPortText(QString::number(server.port()));
+        FtpInfoUpdateDm dm;
+        // The answer goes out only once the client has taken the verdict in.
+        connect(dm.AstaClient, &TAstaClientSocket::loginAttempt, &server, [&server] { server.releaseAnswers(); });
+        // A client stuck in its waits gives up at the limit: the test fails instead of hanging.
+        QTimer::singleShot(kHangMs, &dm, [&dm] { dm.GiveUp(); });
+        QVERIFY(QTest::qWaitFor([&dm] { return qxApplication().AppId == 4 || dm.Terminated(); }, 2 * kHangMs));
+        QVERIFY2(!dm.Terminated(), "the update's request never returned");
+        QCOMPARE(dm.ftpAddressSeen, QStringLiteral("files.example.net"));
+        QCOMPARE(dm.appIdAtUpdateEnd, 0);
+        QVERIFY(!dm.UpdatePending);
     }
 
     void serverNotice_data()

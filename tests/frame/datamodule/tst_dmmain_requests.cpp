@@ -12,6 +12,7 @@
 #include "testdatamodules.h"
 #include "frame/ucl/ucl.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -252,11 +253,17 @@ private Q_SLOTS:
         {
             QSettings ini(AppIniFileName(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("FTP/Stale"), QStringLiteral("gone"));
+            // What an earlier program wrote in clear goes with the section.
+            ini.setValue(QStringLiteral("FTP/Password"), QStringLiteral("old-secret-1"));
         }
+        // Items that are secrets stay in memory: never in the INI file or the trace.
+        const QStringList secretNames{"Password", "FTPPASSWD", "UserPwd", "ApiKey", "client_secret", "Token"};
         m_server->onRequest = [&](int number, const ParamList &params) {
             m_requests << CodedParams{number, params};
             ParamList answer;
             answer.add(QStringLiteral("FTPAddress"), QStringLiteral("files.example.net"));
+            for (const QString &name : secretNames)
+                answer.add(name, QString(QStringLiteral("secret-of-") + name));
             answer.add(QStringLiteral("ClientPath"), QStringLiteral("/client"));
             return answer;
         };
@@ -270,6 +277,13 @@ private Q_SLOTS:
             QCOMPARE(ini.childKeys(), (QStringList{"ClientPath", "FTPAddress"}));
             QCOMPARE(ini.value(QStringLiteral("ClientPath")).toString(), QStringLiteral("/client"));
         }
+        QFile iniFile(AppIniFileName());
+        QVERIFY(iniFile.open(QIODevice::ReadOnly));
+        QVERIFY(!iniFile.readAll().contains("secret"));
+        QVERIFY(!LastLogText().contains(QStringLiteral("secret")));
+        QCOMPARE(m_dm->FtpSecrets.count(), secretNames.size());
+        for (const QString &name : secretNames)
+            QCOMPARE(m_dm->FtpSecrets.asString(name), QStringLiteral("secret-of-") + name);
         // Asked once per run.
         m_dm->QueryFtpInfo();
         QCOMPARE(requests(Msg::FtpInfo).size(), 1);

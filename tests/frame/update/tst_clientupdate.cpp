@@ -1,8 +1,9 @@
 // The pieces of the self-update that need no server: names from the server kept inside the
 // program's folder, file lists, the comparison of a listed file with the local copy, the
 // setting aside of unlisted files, the hash check before a file replaces anything, and the
-// clock comparison.
+// clock comparison; the FTP login's password and the remote paths it may ask for.
 #include "common/releasefiles.h"
+#include "frame/services/ftpclient.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clientupdate.h"
 #include "frame/update/clocksync.h"
@@ -348,6 +349,39 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         QCOMPARE(IsTimeServerName(name), accepted);
+    }
+
+    // The FTP login: the stamp of the workstation's UTC time and the password made of it (the
+    // same figure the FTP stand-in's own check expects), local times given in UTC.
+    void ftpPassword()
+    {
+        const QDateTime utc(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        QCOMPARE(FtpTimeStamp(utc), QStringLiteral("2026-01-02 03:04:05 GMT"));
+        QCOMPARE(FtpTimeStamp(utc.toLocalTime()), QStringLiteral("2026-01-02 03:04:05 GMT"));
+        QCOMPARE(FtpPassword(FtpTimeStamp(utc), QStringLiteral("?;"), QStringLiteral("|:")),
+                 QStringLiteral("65834:2026-01-02 03:04:05 GMT"));
+        QCOMPARE(FtpSalt1(), QStringLiteral("?;"));
+        QCOMPARE(FtpSalt2(), QStringLiteral("|:"));
+    }
+
+    void ftpPaths_data()
+    {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("client file") << "Clients/Zelto\\Shared\\notes.txt" << true;
+        QTest::newRow("root file") << "zelto.exe" << true;
+        QTest::newRow("dots in the name") << "clients/zelto/zelto-5.94..zip" << true;
+        QTest::newRow("up a folder") << "clients/..\\zelto\\zelto" << false;
+        QTest::newRow("up from the start") << "../zelto" << false;
+        QTest::newRow("dots inside a folder name") << "clients/a..b/zelto" << false;
+        QTest::newRow("the parent itself") << "clients/.." << false;
+    }
+
+    void ftpPaths()
+    {
+        QFETCH(QString, remote);
+        QFETCH(bool, allowed);
+        QCOMPARE(FtpPathAllowed(remote), allowed);
     }
 };
 

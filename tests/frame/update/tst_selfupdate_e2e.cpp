@@ -3,10 +3,12 @@
 // updates itself from the server into a scratch install folder, by the whole program or by a
 // difference file, restarts and logs in as 5.94.00, and then fetches the shared files that
 // changed; a tampered program is refused and leaves the old one in place. Tools are fetched,
-// checked and run by the data module in this process.
+// checked and run by the data module in this process, over the connection and, when the
+// server hands out an FTP address, from the FTP stand-in.
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
+#include "ftpstandinthread.h"
 #include "frame/connection/astaclientsocket.h"
 #include "modalwatcher.h"
 #include "releasefolder.h"
@@ -98,6 +100,24 @@ private:
                 lines << line.chopped(suffix.size());
         }
         return lines;
+    }
+
+    // A data module of the current version logged in to the test's server; whatever an update
+    // touches lies under folder (set before the connection opens). Null when the login does
+    // not finish.
+    std::unique_ptr<ConnectionDm> loggedIn(const QString &folder)
+    {
+        TrustTestServer(*m_server);
+        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
+        SetAppName(QStringLiteral("Zelto"));
+        SetAppVersion(QStringLiteral("5.94.00"));
+        auto dm = std::make_unique<ConnectionDm>();
+        dm->ProgramPath = folder + QStringLiteral("/zelto");
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        if (!QTest::qWaitFor([&verdicts] { return verdicts.count() == 1; }, kHangMs)
+            || !QTest::qWaitFor([&dm] { return !dm->UpdatePending; }, kHangMs))
+            return nullptr;
+        return dm;
     }
 
     QString runInstalled(const QString &program, const QString &untilLine)
@@ -228,17 +248,10 @@ private Q_SLOTS:
         QVERIFY(prepareRelease(false));
         // A tool file changed after the release was made.
         QVERIFY(WriteTestFile(m_release + QStringLiteral("/Tools/bad/bad"), "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
-        TrustTestServer(*m_server);
-        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
-        SetAppName(QStringLiteral("Zelto"));
-        SetAppVersion(QStringLiteral("5.94.00"));
-        ConnectionDm dm;
-        // Whatever the update touches lies in the scratch folder (set before the connection opens).
         const QString folder = path(QStringLiteral("tools"));
-        dm.ProgramPath = folder + QStringLiteral("/zelto");
-        QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!dm.UpdatePending, kHangMs);
+        const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+        QVERIFY(session);
+        ConnectionDm &dm = *session;
 
         QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
         QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
@@ -253,9 +266,58 @@ private Q_SLOTS:
                  qPrintable(watcher.texts.join(u'|')));
 
         QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("nosuch")));
+        // The server has no FTP address: the files came over the connection.
+        QCOMPARE(dm.FtpAddress, QString());
         ForgetTestServer();
     }
+
+    // With the server's FTP address the tool's files come from the client folder of the FTP
+    // service (its folder per tool), checked against the server's list all the same.
+    void toolsComeOverFtp()
+    {
+        QVERIFY(prepareRelease(false));
+        const QString ftpTools = path(QStringLiteral("ftp/clients/"));
+        for (const char *file : {"scan/scan", "scan/scan.conf"})
+            QVERIFY(WriteTestFile(ftpTools + QLatin1String(file),
+                                  ReadTestFile(m_release + QStringLiteral("/Tools/") + QLatin1String(file))));
+        // A tool file changed on the FTP server after the release was made.
+        QVERIFY(WriteTestFile(ftpTools + QStringLiteral("bad/bad"), "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
+        TStandInFtpSettings settings;
+        settings.Root = path(QStringLiteral("ftp"));
+        FtpStandInThread ftp(settings);
+        QVERIFY(ftp.listening());
+        m_server->setSetting(QStringLiteral("FTP/FTPAddress"), ftp.address());
+        m_server->setSetting(QStringLiteral("FTP/ClientPath"), QStringLiteral("Clients/"));
+        QVERIFY2(m_server->restart(), qPrintable(m_server->error()));
+        {
+            const QString folder = path(QStringLiteral("ftptools"));
+            const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+            QVERIFY(session);
+            ConnectionDm &dm = *session;
+
+            QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
+            QCOMPARE(dm.FtpAddress, ftp.address());
+            const QStringList commands = ftp.commands();
+            QVERIFY2(commands.contains(QStringLiteral("RETR scan")) && commands.contains(QStringLiteral("RETR scan.conf")),
+                     qPrintable(commands.join(u'|')));
+            QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
+            QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/scan.conf")), QByteArray("resolution=300\n"));
+            QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
+
+            ModalWatcher watcher;
+            QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
+            QVERIFY(ftp.commands().contains(QStringLiteral("RETR bad")));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/bad")));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/ran.txt")));
+            QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Error upgrading Tool! bad does not match the SHA-256")),
+                     qPrintable(watcher.texts.join(u'|')));
+        }
+        ForgetTestServer();
+        m_server->setSetting(QStringLiteral("FTP/FTPAddress"), QString());
+        QVERIFY2(m_server->restart(), qPrintable(m_server->error()));
+    }
 };
+
 
 QTEST_MAIN(TestSelfUpdateE2e)
 #include "tst_selfupdate_e2e.moc"
