@@ -200,6 +200,8 @@ public:
                   + QFile::encodeName(setup.var.filePath(QStringLiteral("server.key"))) + "\n"
                   + (behindBalancer ? "ProxyFrom=127.0.0.1\n" : "") + "[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
                   + "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n"
+                  // Behind the balancer each server offers its clients to come back to it directly.
+                  + (behindBalancer ? "DirectAddress=127.0.0.1:0\n" : "")
                   + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray()));
         ini.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,8 +1,10 @@
 // A whole network's sale day on four cores (the bid servers, HAProxy, the database and the
 // simulated bidders share them; ZELTO_BENCH_CORES picks which): 20 lanes, each driven by an
 // auctioneer, and 100 internet bidders following each lane. Measured for one bid server, for two
-// behind HAProxy, and, when ZELTO_BENCH_BASELINE_BIDSERVER names the program of the code before,
-// for one server of that code, all in the same run:
+// behind HAProxy (the bidders log in through it and come back to the server that offers them
+// directly), for the same two with the bidders staying on HAProxy, and, when
+// ZELTO_BENCH_BASELINE_BIDSERVER names the program of the code before, for one server of that
+// code, all in the same run:
 // - the time from a bid to the moment every follower of its lane saw its event, at 100 offered
 //   bids per second in all (p99), and the servers' CPU time per event copy delivered;
 // - the bids taken per second in all when the bidders bid as fast as they can;
@@ -49,10 +51,13 @@ std::optional<QString> part(const Setup &setup, const Stand &stand, const QStrin
     return output;
 }
 
-Figures measure(const Setup &setup, const QString &program, int servers, const QString &label)
+// simulatorOptions: given to each of the simulator's runs.
+Figures measure(const Setup &setup, const QString &program, int servers, const QString &label, const QStringList &simulatorOptions = {})
 {
     const Stand stand(setup, program, servers);
-    const QStringList crowd{QStringLiteral("--bidders"), QString::number(kBidders), QStringLiteral("--lanes"), QString::number(kLanes)};
+    const QStringList crowd = QStringList{QStringLiteral("--bidders"), QString::number(kBidders), QStringLiteral("--lanes"),
+                                          QString::number(kLanes)}
+                              + simulatorOptions;
     Figures figures;
     if (const std::optional<QString> paced = part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")}, label,
                                                   QStringLiteral("paced run"))) {
@@ -72,6 +77,11 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
         if (stand.balancer) {
             figures.balancerPerCopy = figure(*paced, QStringLiteral("balancer CPU per event copy"));
             say(QStringLiteral("%1: HAProxy's CPU per delivered event copy: %2 us").arg(label).arg(figures.balancerPerCopy, 0, 'f', 1));
+            say(QStringLiteral("%1: bidders on the server that offered them at the end: %2 (offers followed %3, failed %4)")
+                    .arg(label)
+                    .arg(figure(*paced, QStringLiteral("bidders on the server that offered them")))
+                    .arg(figure(*paced, QStringLiteral("offers to come directly followed")))
+                    .arg(figure(*paced, QStringLiteral("offers that failed (back to the given address)"))));
         }
         say(QStringLiteral("%1: connections dropped, paced: %2").arg(label).arg(figure(*paced, QStringLiteral("connections dropped"))));
     }
@@ -127,7 +137,7 @@ QString change(double value, double reference, bool higherIsWorse)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // Six runs of the simulator (nine with a baseline), each with 2,000 logins before it bids:
+    // Nine runs of the simulator (twelve with a baseline), each with 2,000 logins before it bids:
     // 30 s of bidding each keeps the whole benchmark within about ten minutes.
     defaultSeconds() = 30;
     QElapsedTimer clock;
@@ -154,15 +164,23 @@ int main(int argc, char *argv[])
 
     const Figures one = measure(setup, thisBidServer(), 1, QStringLiteral("one server"));
     const Figures two = measure(setup, thisBidServer(), 2, QStringLiteral("two servers behind HAProxy"));
-    say(QStringLiteral("two servers against one: p99 %1; saturation %2; resync %3; p99 while they came back %4")
-            .arg(change(two.p99, one.p99, true), change(two.taken, one.taken, false), change(two.resyncSeconds, one.resyncSeconds, true),
-                 change(two.stormP99, one.stormP99, true)));
-    // Every copy passes HAProxy too: the CPU the four cores spend per copy, servers and balancer.
-    if (one.cpuPerCopy > 0 && two.cpuPerCopy > 0 && two.balancerPerCopy >= 0)
-        say(QStringLiteral("CPU per delivered event copy: one server %1 us; two servers %2 us + HAProxy %3 us")
-                .arg(one.cpuPerCopy, 0, 'f', 1)
-                .arg(two.cpuPerCopy, 0, 'f', 1)
-                .arg(two.balancerPerCopy, 0, 'f', 1));
+    // For the record: the same two servers with every event copy passing HAProxy.
+    const Figures through = measure(setup, thisBidServer(), 2, QStringLiteral("two servers, bidders staying on HAProxy"),
+                                    {QStringLiteral("--ignore-direct")});
+    const auto compare = [&one](const QString &what, const Figures &other) {
+        say(QStringLiteral("%1 against one: p99 %2; saturation %3; resync %4; p99 while they came back %5")
+                .arg(what, change(other.p99, one.p99, true), change(other.taken, one.taken, false),
+                     change(other.resyncSeconds, one.resyncSeconds, true), change(other.stormP99, one.stormP99, true)));
+        // The CPU the four cores spend per copy, servers and balancer.
+        if (one.cpuPerCopy > 0 && other.cpuPerCopy > 0 && other.balancerPerCopy >= 0)
+            say(QStringLiteral("%1: CPU per delivered event copy: one server %2 us; two servers %3 us + HAProxy %4 us")
+                    .arg(what)
+                    .arg(one.cpuPerCopy, 0, 'f', 1)
+                    .arg(other.cpuPerCopy, 0, 'f', 1)
+                    .arg(other.balancerPerCopy, 0, 'f', 1));
+    };
+    compare(QStringLiteral("two servers"), two);
+    compare(QStringLiteral("two servers, bidders staying on HAProxy,"), through);
     if (!baselineBidServer().isEmpty())
         measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server"));
     say(QStringLiteral("bidserver saleday: %1 lanes, %2 bidders, p99 %3 ms at 100 bids/s, %4 bids/s at saturation, resync %5 s")

@@ -50,7 +50,7 @@ else()
 endif()
 
 # Unity builds: the sources of a library are compiled in batches of this many, and a test's in
-# one (0 turns it off; CI sets 8, see .ci/run). They save the compiler's start-up per file (the
+# one (0 turns it off; CI sets 16, see .ci/run). They save the compiler's start-up per file (the
 # precompiled header, the project's own headers) on a cold build; a developer's build keeps it off
 # so that touching a file compiles that file alone. A file that cannot share a batch (file-local
 # names that clash with another file's) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
@@ -314,6 +314,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set_target_properties(zelto_pch_test PROPERTIES AUTOMOC OFF)
     _zelto_pch_cacheable(zelto_pch_test)
 endif()
+
+# zelto_test_library(TARGET): a library of test code (the shared test support, a test client) is
+# compiled like the tests: their flags and precompiled header, and one unity batch in CI. Without
+# them each of its files parsed the Qt headers anew, several seconds of CPU a file.
+function(zelto_test_library target)
+    _zelto_test_flags(${target})
+    if(TARGET zelto_pch_test)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_test)
+    endif()
+    zelto_unity_build(${target})
+endfunction()
 
 # _zelto_test_moc(TARGET SOURCES...): a test's classes are in its .cpp files, each of which includes
 # its NAME.moc; moc runs on them directly. CMake's automatic step for a target starts CMake three

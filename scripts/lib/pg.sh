@@ -60,19 +60,26 @@ ZELTO_TEST_DEMO_HASH='pbkdf2-sha256$1$c2FsdA==$aGFzaA=='
 # record (the file name, after PREFIX), so a failing file changes nothing and the files before it
 # stay applied. PSQL_ARGS go to the psql that runs the files (for example -v name=value for the
 # files' :'name' variables). One psql runs them all: starting psql and connecting twice per file
-# cost more than most files themselves. Each file still gets a session of its own (psql reconnects after
-# it): one file's pg_temp helpers never reach the next, and database settings a file makes (the
-# search path) hold for the files after it.
+# cost more than most files themselves. Each file starts from a session as a new one finds it: after
+# most files DISCARD ALL drops what the file left in its session (settings, temporary tables and
+# pg_temp helpers, prepared statements, locks, listens); a new backend per file cost more CPU of
+# the cluster than most files (its catalogue caches built anew each time). A file that changes a
+# database's or a role's settings (the search path) is followed by a new session instead, since
+# those apply only from a session's start.
 pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
     local psql_args=("${@:6}")
-    local f version count=0 script output status
+    local f version count=0 script output status reset
     local -A applied=()
     pg_psql "$dir" "$port" "$db" -c \
         "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
     while read -r version; do
         [ -n "$version" ] && applied[$version]=1
     done < <(pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations")
+    local -A reconnect=()
+    while read -r f; do
+        [ -n "$f" ] && reconnect[$f]=1
+    done < <(grep -liE 'ALTER[[:space:]]+(DATABASE|ROLE|USER)' "$folder"/[0-9][0-9][0-9][0-9]_*.sql 2>/dev/null || true)
     script=$(mktemp)
     output=$(mktemp)
     for f in "$folder"/[0-9][0-9][0-9][0-9]_*.sql; do
@@ -83,8 +90,10 @@ pg_migrate() {
         version=$prefix$version
         [ -n "${applied[$version]:-}" ] && continue
         # The name was checked above, so it can stand in the script as it is; the path is quoted.
-        printf '\\echo zelto-migration %s\nBEGIN;\nLOCK TABLE public.schema_migrations IN EXCLUSIVE MODE;\n\\i %s\nINSERT INTO public.schema_migrations(version) VALUES (%s);\nCOMMIT;\n\\connect\n' \
-            "$version" "'${f//\'/\'\'}'" "'$version'" >>"$script"
+        reset='DISCARD ALL;'
+        [ -n "${reconnect[$f]:-}" ] && reset='\connect'
+        printf '\\echo zelto-migration %s\nBEGIN;\nLOCK TABLE public.schema_migrations IN EXCLUSIVE MODE;\n\\i %s\nINSERT INTO public.schema_migrations(version) VALUES (%s);\nCOMMIT;\n%s\n' \
+            "$version" "'${f//\'/\'\'}'" "'$version'" "$reset" >>"$script"
         count=$((count + 1))
     done
     status=0

@@ -81,13 +81,27 @@ void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &p
     sendRaw(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
 }
 
-void BidClient::login(const QString &userName, const QString &password, const QString &ticket)
+namespace {
+
+QString laneList(const QList<int> &lanes)
+{
+    QStringList ids;
+    for (const int lane : lanes)
+        ids.append(QString::number(lane));
+    return ids.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void BidClient::login(const QString &userName, const QString &password, const QString &ticket, const QList<int> &lanes)
 {
     LoginRequest request;
     request.userName = userName;
     request.password = password;
     if (!ticket.isEmpty())
         request.params.add(QStringLiteral("Ticket"), ticket);
+    if (!lanes.isEmpty())
+        request.params.add(QStringLiteral("SaleLines"), laneList(lanes));
     request.appName = QStringLiteral("zelto");
     request.appVersion = QStringLiteral("1.00");
     sendFrame(FrameKind::Login, m_nextId++, request.encode());
@@ -98,12 +112,8 @@ void BidClient::registerFor(int auctionId, const QList<int> &lanes)
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode());
     ParamList params;
     params.add(QStringLiteral("AuctionID"), qint64(auctionId));
-    if (!lanes.isEmpty()) {
-        QStringList ids;
-        for (const int lane : lanes)
-            ids.append(QString::number(lane));
-        params.add(QStringLiteral("SaleLines"), ids.join(QLatin1Char(',')));
-    }
+    if (!lanes.isEmpty())
+        params.add(QStringLiteral("SaleLines"), laneList(lanes));
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
 }
 

@@ -26,8 +26,9 @@ public:
     bool isConnected() const;
     quint16 localPort() const;
 
-    // ticket: a bidder's ticket from an earlier login (details Ticket), instead of the password.
-    void login(const QString &userName, const QString &password, const QString &ticket = {});
+    // ticket: a bidder's ticket from an earlier login (details Ticket), instead of the password;
+    // lanes: those it will follow, for a server behind a balancer to offer it the server of them.
+    void login(const QString &userName, const QString &password, const QString &ticket = {}, const QList<int> &lanes = {});
     // Follows the auction's lanes (sale lines; none: all of them).
     void registerFor(int auctionId, const QList<int> &lanes = {});
     void unregister();

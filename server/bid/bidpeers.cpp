@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kMaxPayload = 7000;
@@ -50,6 +52,36 @@ QStringList BidPeers::announce(const QHash<int, QHash<BidRooms::Lanes, int>> &lo
     return payloads;
 }
 
+bool BidPeers::takeDirect(const QByteArray &payload, qint64 nowMs)
+{
+    const QList<QByteArray> parts = payload.split(' ');
+    if (parts.size() != 3 || parts.at(1) != "direct" || parts.at(0).isEmpty() || QString::fromLatin1(parts.at(0)) == m_id)
+        return false;
+    const QString address = QString::fromUtf8(parts.at(2));
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
+    if (!ok || port == 0 || port > 65535)
+        return false;
+    const QString server = QString::fromLatin1(parts.at(0));
+    const bool known = m_direct.contains(server);
+    m_direct.insert(server, {address, nowMs});
+    return !known;
+}
+
+QString BidPeers::directFor(const BidRooms::Lanes &lanes, const QString &own) const
+{
+    if (lanes.isEmpty() || m_direct.isEmpty())
+        return own;
+    QStringList addresses{own};
+    for (const auto &[address, atMs] : m_direct)
+        addresses.append(address);
+    addresses.sort();
+    addresses.removeDuplicates();
+    const int lane = *std::min_element(lanes.cbegin(), lanes.cend());
+    return addresses.at(int(quint32(lane) % quint32(addresses.size())));
+}
+
 bool BidPeers::take(const QByteArray &payload, qint64 nowMs)
 {
     const QList<QByteArray> parts = payload.split(' ');
@@ -83,6 +115,7 @@ bool BidPeers::take(const QByteArray &payload, qint64 nowMs)
 
 bool BidPeers::expire(qint64 nowMs)
 {
+    m_direct.removeIf([nowMs](const auto &told) { return nowMs - told.value().second > kExpireMs; });
     return m_told.removeIf([nowMs](const auto &told) { return nowMs - told.value().atMs > kExpireMs; }) > 0;
 }
 

@@ -12,7 +12,9 @@
 // through the database (a notification per auction: "<server> <auction> <lanes>=<bidders>,..."
 // with lanes "*" for all of them, else ids joined by '+'). A server tells its counts when they
 // change and again every few seconds; one not heard from for kExpireMs counts no longer, so a
-// server that died takes its bidders with it.
+// server that died takes its bidders with it. Servers that take clients directly also tell the
+// address they take them at ("<server> direct <host:port>"), so that each lane's bidders can be
+// offered one server, the same whichever server they logged in on.
 class BidPeers
 {
 public:
@@ -31,6 +33,15 @@ public:
     // The other servers' bidders, summed.
     QHash<int, QHash<BidRooms::Lanes, int>> bidders() const;
 
+    // What this server tells of the address it takes clients at directly.
+    QString announceDirect(const QString &address) const { return m_id + QStringLiteral(" direct ") + address; }
+    // Another server's address payload: true when that server was not known yet (it should hear
+    // of this one soon too). Malformed payloads and this server's own are left.
+    bool takeDirect(const QByteArray &payload, qint64 nowMs);
+    // The server a follower of these lanes is offered: the lowest lane id picks one of the known
+    // servers' addresses (own included), each server choosing alike; own for the whole auction.
+    QString directFor(const BidRooms::Lanes &lanes, const QString &own) const;
+
 private:
     struct Told
     {
@@ -40,4 +51,5 @@ private:
     QString m_id;
     QSet<int> m_announced;
     QHash<std::pair<QString, int>, Told> m_told; // by server and auction
+    QHash<QString, std::pair<QString, qint64>> m_direct; // by server: its address, when told
 };

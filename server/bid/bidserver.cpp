@@ -37,6 +37,24 @@ qint64 monotonicMs()
 
 } // namespace
 
+// The port clients come back to directly after logging in through the balancer.
+class BidServer::DirectListener : public QTcpServer
+{
+public:
+    explicit DirectListener(BidServer &server)
+        : QTcpServer(&server)
+        , m_server(server)
+    {
+        setListenBacklogSize(kListenBacklog);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_server.accept(descriptor, true); }
+
+private:
+    BidServer &m_server;
+};
+
 BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *parent)
     : QTcpServer(parent)
     , m_settings(settings)
@@ -70,9 +88,15 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     connect(&m_listener, &EventListener::drained, this, [this] { m_rooms.flush(); });
     // After a lost database connection (or at start) nothing says what was missed: every
     // auction asks for what came after the last event it sent.
-    connect(&m_listener, &EventListener::listening, this, [this] { m_rooms.catchUpAll(); });
+    connect(&m_listener, &EventListener::listening, this, [this] {
+        m_rooms.catchUpAll();
+        tellDirectAddress();
+    });
     connect(&m_listener, &EventListener::otherNotification, this, [this](const QByteArray &, const QByteArray &payload) {
-        if (m_peers.take(payload, monotonicMs()))
+        // A server not known yet hears of this one at once, not only at the next refresh.
+        if (m_peers.takeDirect(payload, monotonicMs()))
+            tellDirectAddress();
+        else if (m_peers.take(payload, monotonicMs()))
             m_rooms.setPeerBidders(m_peers.bidders());
     });
     // Bidders coming and going are told at most every countDelayMs: when a thousand join at
@@ -85,6 +109,7 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
         if (m_peers.expire(monotonicMs()))
             m_rooms.setPeerBidders(m_peers.bidders());
         sendCounts();
+        tellDirectAddress();
     });
     refresh->start(kPeersRefreshMs);
     m_loginNotesTimer.setSingleShot(true);
@@ -127,7 +152,24 @@ void BidServer::startListening()
     m_listener.start();
 }
 
-void BidServer::incomingConnection(qintptr descriptor)
+bool BidServer::listenDirect(const QHostAddress &address, QString *error)
+{
+    if (m_settings.directHost.isEmpty())
+        return true;
+    quint16 port = quint16(m_settings.directPort);
+    if (port == 0 || port != serverPort()) {
+        m_direct = new DirectListener(*this);
+        if (!m_direct->listen(address, port)) {
+            *error = QStringLiteral("cannot listen on the direct port %1: %2").arg(port).arg(m_direct->errorString());
+            return false;
+        }
+        port = m_direct->serverPort();
+    }
+    m_directAddress = m_settings.directHost + QLatin1Char(':') + QString::number(port);
+    return true;
+}
+
+void BidServer::accept(qintptr descriptor, bool direct)
 {
     const int fd = int(descriptor);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -141,7 +183,7 @@ void BidServer::incomingConnection(qintptr descriptor)
         return;
     }
     const quint64 id = ++m_lastId;
-    const bool behindBalancer = ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
+    const bool behindBalancer = !direct && ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
     // A balancer's connections are admitted by the client's address once its header is read.
     if (!behindBalancer && !admitPending(id, address)) {
         ::close(fd);
@@ -154,7 +196,7 @@ void BidServer::incomingConnection(qintptr descriptor)
     connect(session, &BidSession::ended, this, &BidServer::forget);
     // A balancer's connection names its client in its header; the I/O thread reads it.
     if (!behindBalancer)
-        session->opened(address);
+        session->opened(address, false);
     m_io.at(thread)->adopt(link);
 }
 
@@ -171,7 +213,7 @@ void BidServer::takeReports(const QList<BidIoReport> &reports)
                 session->drop(QString());
                 break;
             }
-            session->opened(report.text);
+            session->opened(report.text, true);
             break;
         case BidIoReport::Kind::Frames:
             session->takeFrames(report.frames);
@@ -322,6 +364,15 @@ void BidServer::sendCounts()
         m_work->post(
             0, [payload](BidDatabase &database) { database.tellBidders(payload); }, QStringLiteral("tell the bidder count"));
     }
+}
+
+void BidServer::tellDirectAddress()
+{
+    if (m_directAddress.isEmpty())
+        return;
+    m_work->post(
+        0, [payload = m_peers.announceDirect(m_directAddress)](BidDatabase &database) { database.tellBidders(payload); },
+        QStringLiteral("tell the direct address"));
 }
 
 void BidServer::noteBidding(int auctionId, const QJsonObject &event)

@@ -51,6 +51,16 @@ public:
     BidRooms &rooms() { return m_rooms; }
     BidIoThread &io(int thread) const { return *m_io.at(thread); }
     void startListening();
+    // Listens where clients come back directly (the settings' DirectAddress), unless that is the
+    // port it listens on already; false (and the reason) when the port cannot be had. Without
+    // a DirectAddress it does nothing.
+    bool listenDirect(const QHostAddress &address, QString *error);
+    // "host:port" where this server takes clients directly; empty: it offers none.
+    const QString &directAddress() const { return m_directAddress; }
+    // The server offered to a client that logged in through the balancer and will follow these
+    // lanes (none: the whole auction, or not said): the one every server offers that lane's
+    // followers, so that their bids race on one server; this one when it knows no other.
+    QString directAddressFor(const BidRooms::Lanes &lanes) const { return m_peers.directFor(lanes, m_directAddress); }
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
     // The session has logged in: it no longer counts among those waiting to.
@@ -67,9 +77,12 @@ public:
     bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
 
 protected:
-    void incomingConnection(qintptr descriptor) override;
+    void incomingConnection(qintptr descriptor) override { accept(descriptor, false); }
 
 private:
+    class DirectListener;
+    // direct: it came to the direct port, where no connection is the balancer's.
+    void accept(qintptr descriptor, bool direct);
     void takeReports(const QList<BidIoReport> &reports);
     // Counts a connection of that address among those not logged in yet; false (logged now and
     // then) when its address holds too many of them.
@@ -78,6 +91,8 @@ private:
     void readEvents(int auctionId, qint64 afterSeq);
     void sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames);
     void sendCounts();
+    // Tells the other servers the address this one takes clients at.
+    void tellDirectAddress();
     void noteBidding(int auctionId, const QJsonObject &event);
     void sendBid(const BidQueue::Bid &bid);
     void writeLoginNotes();
@@ -101,6 +116,8 @@ private:
     QSet<std::pair<int, int>> m_notedBidders; // auction and bidder of the notes waiting
     QTimer m_loginNotesTimer;
     QList<BidIoThread *> m_io;
+    DirectListener *m_direct = nullptr;
+    QString m_directAddress;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;
 };

@@ -106,6 +106,9 @@ void BidSession::startLogin(const Frame &frame)
     m_userName = name.left(100);
     const quint32 requestId = frame.requestId;
     m_loginText = login.userName.left(200);
+    // Lanes it will follow (as its registration will name them): a malformed list is no list.
+    if (!BidRooms::parseLanes(login.params.asString("SaleLines"), &m_loginLanes))
+        m_loginLanes.clear();
     const int delay = m_server.throttle().delayMs(login.userName, m_address);
     QTimer::singleShot(delay, this, [this, login, name, slash, requestId] { checkLogin(requestId, login, name, slash); });
 }
@@ -145,6 +148,7 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
     }
     // A bidder who logged in before may come back with his ticket: no slow password check.
     if (const QString ticket = login.params.asString("Ticket"); !ticket.isEmpty()) {
+        m_ticketLogin = true;
         m_server.work().post<int>(
             m_id, [name, ticket](BidDatabase &database) { return database.bidderTicketLogin(name, ticket); }, server,
             [server, id, requestId](const std::optional<int> &bidderId, const QString &error) {
@@ -233,6 +237,13 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
         verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
     if (!ticket.isEmpty())
         verdict.details.add(QStringLiteral("Ticket"), ticket);
+    // Through the balancer every event would cross two processes: the client may come back
+    // straight to a server and log in with its ticket (a console's stays good, a bidder has one
+    // now or came with one): this one, or the one that takes the followers of the lanes it
+    // named. Only the TLS connection it trusts tells it where.
+    const bool hasTicket = m_kind == Kind::Console || m_ticketLogin || !ticket.isEmpty();
+    if (m_throughBalancer && hasTicket && !m_server.directAddress().isEmpty())
+        verdict.details.add(QStringLiteral("DirectAddress"), m_server.directAddressFor(m_loginLanes));
     sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
 }
 

@@ -44,8 +44,13 @@ public:
     // Ends the connection (the reason goes to the log) and deletes the session later.
     void drop(const QString &reason);
 
-    // What its connection reports: the client's address, then the frames as they come.
-    void opened(const QString &address) { m_address = address; }
+    // What its connection reports: the client's address (and whether a balancer passed it on),
+    // then the frames as they come.
+    void opened(const QString &address, bool throughBalancer)
+    {
+        m_address = address;
+        m_throughBalancer = throughBalancer;
+    }
     void takeFrames(const QList<Frame> &frames);
     // The database's verdict on a bid of this client (empty: the error).
     void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
@@ -80,6 +85,9 @@ private:
     int m_ioThread;
     QTimer *m_loginTimer = nullptr;
     QString m_address;
+    bool m_throughBalancer = false;
+    bool m_ticketLogin = false; // a bidder who came with the ticket of an earlier login
+    BidRooms::Lanes m_loginLanes; // the lanes the client said at its login it will follow
     Kind m_kind = Kind::None;
     bool m_loggingIn = false;
     bool m_loggedIn = false;

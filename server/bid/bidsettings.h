@@ -20,6 +20,13 @@ struct BidServerSettings
     int bidConnections = 4;             // database connections (and threads) the bids go through
     int workConnections = 2;            // ... and the logins, registrations and catch-up reads
     int countDelayMs = 200;             // bidders joining and leaving are told at most this often
+    // Where clients reach this very server, not the balancer in front of it ([BidServer]
+    // DirectAddress, "host:port"; port 0: a free one, for tests): a client logged in through the
+    // balancer is offered to come back here with its ticket, so that the events it follows
+    // cross one process. The server also listens on that port; nothing there is taken for the
+    // balancer. Empty host: no offer (a server without a balancer).
+    QString directHost;
+    int directPort = 0;
 
     QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }
     QString logFilePath() const { return shared.varDir + QStringLiteral("/log/bidserver.log"); }

@@ -49,6 +49,10 @@ int serve(QCoreApplication &app, const QStringList &arguments)
         ServerLog::error(QStringLiteral("cannot listen on port %1: %2").arg(settings.port).arg(server.errorString()));
         return 1;
     }
+    if (QString problem; !server.listenDirect(address, &problem)) {
+        ServerLog::error(problem);
+        return 1;
+    }
     server.startListening();
     QSaveFile portFile(settings.portFilePath());
     if (portFile.open(QIODevice::WriteOnly)) {
@@ -59,6 +63,8 @@ int serve(QCoreApplication &app, const QStringList &arguments)
                         .arg(address.toString())
                         .arg(server.serverPort())
                         .arg(settings.shared.tls ? QStringLiteral("TLS") : QStringLiteral("plain TCP")));
+    if (!server.directAddress().isEmpty())
+        ServerLog::info(QStringLiteral("clients logged in through the balancer are offered to come back to %1").arg(server.directAddress()));
     return app.exec();
 }
 

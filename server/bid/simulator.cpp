@@ -58,7 +58,27 @@ struct Options
     QList<int> lanes;
     // When every bidder's connection drops at once, after the bidding started (0: never).
     qint64 dropAfterMs = 0;
+    // A bidder logged in through a balancer comes back to the server that offers it.
+    bool followOffer = true;
 };
+
+// How long a bidder waits for the connection to the server it was offered (TLS included) before
+// it goes back to the address it was given. The login there may take longer: a whole sale's
+// bidders logging in at once wait their turn there as they would anywhere.
+constexpr int kDirectWaitMs = 10000;
+
+// "host:port" of a server's offer; false when it is not that.
+bool parseHostPort(const QString &text, QString *host, quint16 *port)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint value = colon > 0 ? text.mid(colon + 1).toUInt(&ok) : 0;
+    if (!ok || value == 0 || value > 65535)
+        return false;
+    *host = text.left(colon);
+    *port = quint16(value);
+    return true;
+}
 
 // The bids' fan-out: when each taken bid was sent and when each connection saw its event. Each
 // thread of bidders keeps its own tally (nothing shared to wait for while a thousand connections
@@ -71,6 +91,9 @@ struct Tally
     qint64 lateRefused = 0;
     qint64 drops = 0;
     qint64 copies = 0; // events received while bidding
+    qint64 moves = 0;        // offers of a server to come to it directly, followed
+    qint64 failedMoves = 0;  // ... of which the server refused or could not be reached
+    qint64 onOffered = 0;    // bidders logged in on the server that offered them, at the end
     struct Sent
     {
         qint64 atMs = 0;
@@ -93,6 +116,9 @@ struct Tally
         lateRefused += other.lateRefused;
         drops += other.drops;
         copies += other.copies;
+        moves += other.moves;
+        failedMoves += other.failedMoves;
+        onOffered += other.onOffered;
         resyncMs += other.resyncMs;
         for (auto i = other.sentAt.cbegin(); i != other.sentAt.cend(); ++i) {
             const auto known = sentAt.constFind(i.key());
@@ -205,6 +231,11 @@ public:
         , m_login(options.logins.at(index % options.logins.size()))
         , m_link(crowd.poller(), options.tls, *this)
     {
+        m_directWait->setSingleShot(true);
+        connect(m_directWait, &QTimer::timeout, this, [this] {
+            if (m_onDirect && !m_link.isOpen())
+                m_link.close();
+        });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
             auto *misbehave = new QTimer(this);
             connect(misbehave, &QTimer::timeout, this, [this] {
@@ -219,7 +250,18 @@ public:
         }
     }
 
-    void start() { m_link.open(m_options.host, m_options.port); }
+    // Connects to the server it was offered, else to the address it was given (the balancer).
+    void start()
+    {
+        m_loggedIn = false;
+        m_onDirect = !m_directHost.isEmpty();
+        if (!m_onDirect) {
+            m_link.open(m_options.host, m_options.port);
+            return;
+        }
+        m_directWait->start(kDirectWaitMs);
+        m_link.open(m_directHost, m_directPort);
+    }
 
     // The connection drops (with every other one): it comes back at once and registers again.
     void drop()
@@ -228,6 +270,8 @@ public:
         m_dropping = true;
         m_link.close();
     }
+
+    bool onOfferedServer() const { return m_onDirect && m_loggedIn && m_link.isOpen(); }
 
     // Looks at the newest state again (the bidding has started).
     void nudge()
@@ -260,12 +304,16 @@ private:
 
     void linkOpened() override
     {
+        m_directWait->stop();
         LoginRequest request;
         request.userName = m_login.first;
         request.password = m_login.second;
         // Back after a drop: the ticket of the last login spares the server the password check.
         if (!m_ticket.isEmpty())
             request.params.add(QStringLiteral("Ticket"), m_ticket);
+        // Its lane: behind a balancer it is offered the server of that lane's bidders.
+        if (m_laneId > 0)
+            request.params.add(QStringLiteral("SaleLines"), QString::number(m_laneId));
         request.appName = QStringLiteral("zelto");
         request.appVersion = QStringLiteral("1.00");
         sendFrame(FrameKind::Login, m_nextId++, request.encode());
@@ -278,6 +326,23 @@ private:
         m_following = false;
         m_pending = false;
         m_ownBidAhead = 0;
+        m_directWait->stop();
+        // On its way to the server it was offered.
+        if (std::exchange(m_moving, false)) {
+            start();
+            return;
+        }
+        // The server it was offered refused it or is gone: back to the address it was given at
+        // once, where that server's next offer is passed over. A lost connection that was
+        // logged in there tries the same server once more first.
+        if (m_onDirect && !m_loggedIn) {
+            ++m_tally.failedMoves;
+            m_passedOver = m_directHost + QLatin1Char(':') + QString::number(m_directPort);
+            m_directHost.clear();
+            m_dropping = false;
+            start();
+            return;
+        }
         if (std::exchange(m_dropping, false)) {
             start();
             return;
@@ -302,6 +367,8 @@ private:
             // A ticket no longer taken: the password next time.
             if (!verdict.accepted)
                 m_ticket.clear();
+            if (verdict.accepted && followOffer(verdict.details.asString("DirectAddress")))
+                break;
             if (verdict.accepted) {
                 ParamList params;
                 params.add(QStringLiteral("AuctionID"), qint64(m_options.auctionId));
@@ -328,6 +395,24 @@ private:
     }
 
     void framesRead() override { decide(); }
+
+    // Logged in; true when it leaves for the server that offered it (the login went through a
+    // balancer) to log in there with its ticket.
+    bool followOffer(const QString &offer)
+    {
+        m_loggedIn = true;
+        m_directWait->stop();
+        if (m_onDirect || offer.isEmpty() || !m_options.followOffer || m_ticket.isEmpty())
+            return false;
+        if (offer == std::exchange(m_passedOver, QString()))
+            return false;
+        if (!parseHostPort(offer, &m_directHost, &m_directPort))
+            return false;
+        m_moving = true;
+        ++m_tally.moves;
+        m_link.close();
+        return true;
+    }
 
     void onRegistered(const ParamList &answer)
     {
@@ -489,6 +574,14 @@ private:
     int m_lane;   // index in the options' lanes
     int m_laneId; // the sale line it follows, 0: the whole auction
     bool m_dropping = false;
+    // The server that offered to take it directly (empty: none, it connects to the given address).
+    QString m_directHost;
+    quint16 m_directPort = 0;
+    bool m_onDirect = false; // the connection is (or is being made) to that server
+    bool m_loggedIn = false; // the connection's login was accepted
+    bool m_moving = false;   // closed to go to that server
+    QString m_passedOver;    // an offer that failed: passed over the next time
+    QTimer *m_directWait = new QTimer(this);
     qint64 m_resyncFrom = -1; // ms, since its connection was dropped, until its snapshot came
     QString m_ticket;         // for logging in again without the password
     const Options &m_options;
@@ -605,8 +698,11 @@ void Crowd::stop()
     m_waiting.clear();
     const QObjectList bidders = children();
     for (QObject *child : bidders) {
-        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+        if (auto *bidder = dynamic_cast<SimBidder *>(child)) {
+            if (bidder->onOfferedServer())
+                ++tally.onOffered;
             delete bidder;
+        }
     }
     delete m_poller;
     m_poller = nullptr;
@@ -695,8 +791,12 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
                                          QStringLiteral("Process id of a balancer in front of the servers whose CPU time per event "
                                                         "copy is measured apart."),
                                          QStringLiteral("pid"));
+    const QCommandLineOption ignoreDirect(QStringLiteral("ignore-direct"),
+                                          QStringLiteral("Stay on the given address when a server behind a balancer offers to take "
+                                                         "the bidder directly (for comparison)."));
     parser.addOptions({host, port, certificate, var, bidders, seed, auction, seconds, rate, cap, strategies, makeBiddersOption, pool,
-                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid, balancerPid});
+                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid, balancerPid,
+                       ignoreDirect});
     parser.process(arguments);
     const QString loginsPath = QDir(parser.value(var)).absoluteFilePath(QStringLiteral("sim-bidders.txt"));
     const PgConnection::Options database{parser.value(dbHost), parser.value(dbPort).toInt(), parser.value(dbName),
@@ -724,6 +824,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         options.tls = tls.context();
     }
     options.auctionId = parser.value(auction).toInt();
+    options.followOffer = !parser.isSet(ignoreDirect);
     options.seconds = qMax(1, parser.value(seconds).toInt());
     options.rate = parser.value(rate).toDouble();
     options.cap = qMax<qint64>(100, parser.value(cap).toLongLong());
@@ -886,6 +987,9 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         << "bids refused: " << total.refused << " bids\n"
         << "late bids refused: " << total.lateRefused << " bids\n"
         << "connections dropped: " << total.drops << " connections\n"
+        << "offers to come directly followed: " << total.moves << " times\n"
+        << "offers that failed (back to the given address): " << total.failedMoves << " times\n"
+        << "bidders on the server that offered them: " << total.onOffered << " bidders\n"
         << "bids seen by all: " << latencies.size() << " bids\n"
         << "bid-to-all p50: " << percentile(latencies, 0.5) << " ms\n"
         << "bid-to-all p99: " << percentile(latencies, 0.99) << " ms\n"

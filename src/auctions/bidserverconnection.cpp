@@ -101,6 +101,11 @@ void TBidSocketTransport::Send(int number, const ParamList &params)
         m_socket->SendCodedParamList(number, params);
 }
 
+QString TBidSocketTransport::DirectOffer() const
+{
+    return m_socket->LoggedIn() ? m_socket->LastLoginDetails().asString("DirectAddress") : QString();
+}
+
 // ---- Timer ----------------------------------------------------------------------------------
 
 TBidQtTimer::TBidQtTimer(QObject *parent)
@@ -390,12 +395,33 @@ void TBidServerConnection::StartAttempt()
     } catch (const ZException &e) {
         DebugLog(QStringLiteral("No ticket for the VB Server:"), e.message());
     }
+    m_offer.clear();
     if (ticket.isEmpty()) {
         m_transport->Close();
         OnFailed(QStringLiteral("no ticket of the session"));
         return;
     }
+    m_ticket = ticket;
     m_transport->Open(Address.Host, Address.Port, UserName, ticket);
+}
+
+bool TBidServerConnection::FollowOffer()
+{
+    const QString offer = m_transport->DirectOffer();
+    if (!m_offer.isEmpty() || offer.isEmpty() || offer == std::exchange(m_passedOver, QString()))
+        return false;
+    const qsizetype colon = offer.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? offer.mid(colon + 1).toInt(&ok) : 0;
+    if (!ok || port <= 0 || port > 65535)
+        return false;
+    // The address came over the connection whose certificate was verified; the one there is
+    // verified by the same rules, and the ticket of the session logs in there as well.
+    DebugLog(QStringLiteral("VB Server takes the console directly at"), offer);
+    m_offer = offer;
+    m_transport->Close();
+    m_transport->Open(offer.left(colon), port, UserName, m_ticket);
+    return true;
 }
 
 // The attempt is over, one way or another: the heartbeat takes over from here.
@@ -420,6 +446,8 @@ void TBidServerConnection::OnConnected()
         m_transport->Close();
         return;
     }
+    if (m_connecting && FollowOffer())
+        return;
     AttemptEnded();
     Q_EMIT connectionChanged(true);
     RegisterForAuction();
@@ -430,6 +458,14 @@ void TBidServerConnection::OnFailed(const QString &message)
     DebugLog(QStringLiteral("CarpWhistle"), message);
     if (m_stopped)
         return;
+    // The server that offered to take the console refused it or cannot be reached: back to the
+    // configured address at once, where its offer is passed over.
+    if (m_connecting && !m_offer.isEmpty()) {
+        m_passedOver = std::exchange(m_offer, QString());
+        m_transport->Close();
+        m_transport->Open(Address.Host, Address.Port, UserName, m_ticket);
+        return;
+    }
     // A failure while connecting ends the attempt; one of a live connection leaves the heartbeat
     // to notice the closed socket.
     if (m_connecting)

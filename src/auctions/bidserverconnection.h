@@ -42,6 +42,9 @@ public:
     // Logged in: lists may be sent.
     virtual bool Active() const = 0;
     virtual void Send(int number, const ParamList &params) = 0;
+    // "host:port" where the server that accepted the login offers to take the client directly
+    // (it came through a balancer); empty: none.
+    virtual QString DirectOffer() const { return QString(); }
 
 Q_SIGNALS:
     void connected();
@@ -63,6 +66,7 @@ public:
     void Close() override;
     bool Active() const override;
     void Send(int number, const ParamList &params) override;
+    QString DirectOffer() const override;
     TAstaClientSocket *Socket() const { return m_socket; }
 
 private:
@@ -134,7 +138,10 @@ private:
 // The bid-server connection of one console: connects when the console shows, follows the
 // active auction, sends a heartbeat every 15 s and, after three heartbeats without any message
 // in between (or with the socket closed), reconnects and follows again. Nothing here waits:
-// every step is an answer to a socket event or a tick of the timer.
+// every step is an answer to a socket event or a tick of the timer. When the server behind a
+// balancer offers to take the console directly, it moves there with the same ticket; if that
+// fails it goes back to the configured address (where that offer is passed over once), and
+// every reconnect starts from the configured address again.
 class TBidServerConnection : public QObject
 {
     Q_OBJECT
@@ -205,6 +212,8 @@ private:
     void OnFailed(const QString &message);
     void OnReceived(int number, const ParamList &params);
     void RestartHeartbeat();
+    // Logged in through a balancer whose server offers to take the console directly: goes there.
+    bool FollowOffer();
 
     TBidTransport *m_transport;
     TBidTimer *m_heartbeat;
@@ -214,4 +223,7 @@ private:
     int m_followed = 0;
     bool m_connecting = false;
     bool m_stopped = true;
+    QString m_ticket;     // of the attempt
+    QString m_offer;      // the server the attempt went to directly; empty: the configured address
+    QString m_passedOver; // an offer that failed, passed over the next time
 };

@@ -42,6 +42,7 @@ public:
     }
     bool Active() const override { return m_active; }
     void Send(int number, const ParamList &params) override { sent.append({m_clock.now(), number, params}); }
+    QString DirectOffer() const override { return m_active ? offer : QString(); }
 
     void accept()
     {
@@ -65,6 +66,7 @@ public:
 
     QStringList opens;
     QList<qint64> openTimes;
+    QString offer; // what the next accepted login offers
     int closes = 0;
     QList<Sent> sent;
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
         m_connection->IssueTicket = [this] { return QStringLiteral("ticket-%1").arg(++m_tickets); };
         m_connection->ActiveAuctionId = [this] { return m_auctionId; };
         m_auctionId = 961;
+        m_tickets = 0;
         m_errors.clear();
         m_notices.clear();
         m_events.clear();
@@ -216,6 +219,72 @@ private Q_SLOTS:
         QCOMPARE(m_transport->openTimes, (QList<qint64>{0, 15'000, 60'000}));
         QCOMPARE(m_errors.size(), 1);
         QVERIFY(m_transport->timesOf(Msg::BidHeartbeat).isEmpty());
+    }
+
+    // A server behind a balancer offers to take the console directly: it moves there with the
+    // same ticket and follows the auction there. A lost connection starts again at the
+    // configured address (never stays on the server that may be gone), which offers again.
+    void theServersOfferIsFollowed()
+    {
+        m_transport->offer = QStringLiteral("vb-2.test:9300");
+        m_connection->Connect();
+        m_transport->accept();
+        QCOMPARE(m_transport->opens, (QStringList{"vb.test:9202 P91\\clerk ticket-1", "vb-2.test:9300 P91\\clerk ticket-1"}));
+        QVERIFY(m_transport->sent.isEmpty());
+        QVERIFY(m_connection->Connecting());
+        m_transport->accept();
+        QCOMPARE(m_transport->opens.size(), 2);
+        QVERIFY(!m_connection->Connecting());
+        QCOMPARE(m_transport->timesOf(Msg::BidRegister).size(), 2);
+        QCOMPARE(m_transport->sent.constLast().params.asInteger("AuctionID"), 961);
+        m_transport->Close();
+        m_clock->advance(15'000);
+        QCOMPARE(m_transport->opens.size(), 3);
+        QCOMPARE(m_transport->opens.constLast(), QStringLiteral("vb.test:9202 P91\\clerk ticket-2"));
+        m_transport->offer = QStringLiteral("vb-3.test:9300");
+        m_transport->accept();
+        QCOMPARE(m_transport->opens.constLast(), QStringLiteral("vb-3.test:9300 P91\\clerk ticket-2"));
+    }
+
+    // The server it was offered refuses it or cannot be reached: back to the configured address
+    // at once, where that offer is passed over and the console follows the auction; the next
+    // reconnect tries the offer again. The failure is no connect error the console shows.
+    void aFailedOfferFallsBack()
+    {
+        m_transport->offer = QStringLiteral("vb-2.test:9300");
+        m_connection->Connect();
+        m_transport->accept();
+        m_transport->refuse(QStringLiteral("Connection refused"));
+        QCOMPARE(m_transport->opens, (QStringList{"vb.test:9202 P91\\clerk ticket-1", "vb-2.test:9300 P91\\clerk ticket-1",
+                                                  "vb.test:9202 P91\\clerk ticket-1"}));
+        QVERIFY(m_errors.isEmpty());
+        m_transport->accept();
+        QCOMPARE(m_transport->opens.size(), 3);
+        QCOMPARE(m_transport->timesOf(Msg::BidRegister).size(), 2);
+        m_transport->Close();
+        m_clock->advance(15'000);
+        m_transport->accept();
+        QCOMPARE(m_transport->opens.constLast(), QStringLiteral("vb-2.test:9300 P91\\clerk ticket-2"));
+    }
+
+    // Offers that name no port are not followed: the console stays where it logged in.
+    void aMalformedOfferIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("offer");
+        QTest::newRow("no port") << "vb-2.test";
+        QTest::newRow("port 0") << "vb-2.test:0";
+        QTest::newRow("port out of range") << "vb-2.test:70000";
+        QTest::newRow("no host") << ":9300";
+        QTest::newRow("port not a number") << "vb-2.test:http";
+    }
+    void aMalformedOfferIsNotFollowed()
+    {
+        QFETCH(QString, offer);
+        m_transport->offer = offer;
+        m_connection->Connect();
+        m_transport->accept();
+        QCOMPARE(m_transport->opens.size(), 1);
+        QCOMPARE(m_transport->timesOf(Msg::BidRegister).size(), 2);
     }
 
     void noTicketNoAttempt()

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -67,6 +68,16 @@ public:
         }
     }
     quint16 port() const { return quint16(m_port); }
+    // "host:port" the server offers to the clients that logged in through a balancer, as its
+    // log says once it listens there (the last start's); empty without one.
+    QString directAddress() const
+    {
+        static const QRegularExpression offered(QStringLiteral("offered to come back to (\\S+)"));
+        QString address;
+        for (QRegularExpressionMatchIterator match = offered.globalMatch(log()); match.hasNext();)
+            address = match.next().captured(1);
+        return address;
+    }
     QString log() const
     {
         QFile file(m_var.filePath(QStringLiteral("log/bidserver.log")));

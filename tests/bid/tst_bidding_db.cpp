@@ -533,6 +533,10 @@ private Q_SLOTS:
         QTest::newRow("a count that is no number") << QStringLiteral("5a01 961 951=-1") << false;
         QTest::newRow("more after it") << QStringLiteral("5a01 961 *=3; anything") << false;
         QTest::newRow("too long") << QStringLiteral("5a01 961 ") + QStringList(1300, QStringLiteral("951=1")).join(QLatin1Char(',')) << false;
+        QTest::newRow("a server's direct address") << QStringLiteral("5a01 direct vb-2.example:9310") << true;
+        QTest::newRow("a direct address without port") << QStringLiteral("5a01 direct vb-2.example") << false;
+        QTest::newRow("a direct address with a space") << QStringLiteral("5a01 direct vb 2:9310") << false;
+        QTest::newRow("a direct address and more") << QStringLiteral("5a01 direct vb-2.example:9310 961 *=3") << false;
     }
     void bidderCountsGoOutOnlyAsCounts()
     {

@@ -6,17 +6,22 @@
 // the order they came, and the high bidder raising his own maximum still goes. And the next
 // amounts that answer a bid that cannot win without asking the database: events set them, the
 // verdict of a bid taken raises them until the next event, and nothing ever holds back a bid the
-// database would take.
+// database would take. And the address a server behind a balancer offers its clients, as its
+// settings file gives it.
 #include "bidfloors.h"
 #include "bidpeers.h"
 #include "bidqueue.h"
 #include "bidrooms.h"
+#include "bidsettings.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/payload.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -285,6 +290,41 @@ private Q_SLOTS:
         QVERIFY(here.bidders().isEmpty());
     }
 
+    // Servers that take clients directly tell their addresses; every server then offers a lane's
+    // followers the same one of them (and each server its own for the whole auction), and one
+    // not heard from in time is offered no more.
+    void peersOfferOneServerPerLane()
+    {
+        BidPeers one;
+        BidPeers two;
+        const QString oneAddress = QStringLiteral("127.0.0.1:9301");
+        const QString twoAddress = QStringLiteral("127.0.0.1:9302");
+        QCOMPARE(one.directFor(lanes({951}), oneAddress), oneAddress);
+        QVERIFY(one.takeDirect(two.announceDirect(twoAddress).toLatin1(), 1000));
+        QVERIFY(two.takeDirect(one.announceDirect(oneAddress).toLatin1(), 1000));
+        // Told again: nothing new.
+        QVERIFY(!one.takeDirect(two.announceDirect(twoAddress).toLatin1(), 2000));
+        QSet<QString> chosen;
+        for (int lane = 951; lane < 961; ++lane) {
+            const QString offer = one.directFor(lanes({lane}), oneAddress);
+            QCOMPARE(two.directFor(lanes({lane}), twoAddress), offer);
+            QCOMPARE(one.directFor(lanes({lane, lane + 100}), oneAddress), offer);
+            chosen.insert(offer);
+        }
+        QCOMPARE(chosen, (QSet<QString>{oneAddress, twoAddress}));
+        QCOMPARE(one.directFor({}, oneAddress), oneAddress);
+        QCOMPARE(two.directFor({}, twoAddress), twoAddress);
+        // Its own, counts and malformed addresses are not taken as a server's address.
+        for (const QByteArray &payload : {one.announceDirect(oneAddress).toLatin1(), QByteArray("abc 961 *=1"),
+                                          QByteArray("abc direct 127.0.0.1"), QByteArray("abc direct 127.0.0.1:0"),
+                                          QByteArray("abc direct")})
+            QVERIFY2(!one.takeDirect(payload, 1000), payload.constData());
+        QVERIFY(!one.take(two.announceDirect(twoAddress).toLatin1(), 1000));
+        one.expire(2001 + BidPeers::kExpireMs);
+        for (int lane = 951; lane < 961; ++lane)
+            QCOMPARE(one.directFor(lanes({lane}), oneAddress), oneAddress);
+    }
+
     void oneAtATimeInOrder()
     {
         BidFloors floors;
@@ -395,6 +435,46 @@ private Q_SLOTS:
         QCOMPARE(params.find(QStringLiteral("odd"))->type(), ParamType::String);
         QCOMPARE(params.asString("odd"), QStringLiteral("12.5"));
         QCOMPARE(params.asInteger("EventSeq"), 7);
+    }
+
+    // [BidServer] DirectAddress: host and port (0: a free one); anything else stops the server
+    // with the setting named, and none offers nothing.
+    void directAddressSetting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("none") << QString() << QString() << 0 << false;
+        QTest::newRow("host and port") << " vb-1.example:9310 " << "vb-1.example" << 9310 << false;
+        QTest::newRow("a free port") << "127.0.0.1:0" << "127.0.0.1" << 0 << false;
+        QTest::newRow("no port") << "vb-1.example" << QString() << 0 << true;
+        QTest::newRow("no host") << ":9310" << QString() << 0 << true;
+        QTest::newRow("port not a number") << "vb-1.example:bid" << QString() << 0 << true;
+        QTest::newRow("port out of range") << "vb-1.example:65536" << QString() << 0 << true;
+    }
+    void directAddressSetting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("appserver.ini"));
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("BidServer/Port"), 9202);
+            if (!text.isEmpty())
+                ini.setValue(QStringLiteral("BidServer/DirectAddress"), text);
+        }
+        BidServerSettings settings;
+        const QString error = settings.loadIni(path);
+        QCOMPARE(error.contains(QLatin1String("DirectAddress")), refused);
+        if (!refused) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(settings.directHost, host);
+            QCOMPARE(settings.directPort, port);
+        }
     }
 };
 

@@ -1,8 +1,10 @@
 // Two zelto-bidserver processes behind one HAProxy address, the clients spread over them: every
 // follower gets the events of the lanes it follows, and only those, in the auction's order
-// whichever server it is on; the bidder count covers both servers; one server killed in the
-// middle of a lane, its clients come back through the other, and every bid they were told was
-// taken is in the bid history once.
+// whichever server it is on and whether it came back to that server directly (as offered) or
+// stayed on the balancer; the bidder count covers both servers; one server killed in the middle
+// of a lane, its clients come back through the balancer to the other, and every bid they were
+// told was taken is in the bid history once. The direct login takes only the bidder's own
+// ticket; the simulator follows the offer, and goes back to the balancer when it fails.
 #include "appserverprocess.h"
 #include "balancerprocess.h"
 #include "bidclerk.h"
@@ -13,7 +15,11 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -33,7 +39,17 @@ struct Client : BidFollower
     using BidFollower::BidFollower;
     QString name;
     QList<int> lanes;
+    QString server; // the address of the server it came back to directly; empty: the balancer's
 };
+
+// The bidders the simulator logs in as (all with kBidderPassword).
+const QStringList kSimulatedBidders{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3"), QStringLiteral("b4")};
+
+std::pair<QString, quint16> hostAndPort(const QString &address)
+{
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    return {address.left(colon), quint16(address.mid(colon + 1).toUInt())};
+}
 
 } // namespace
 
@@ -49,18 +65,43 @@ private:
     std::unique_ptr<TestClient> m_clerk;
     QList<QSslCertificate> m_certificate;
 
-    // Connects through the balancer, logs in and follows the lanes (none: all of them).
-    std::unique_ptr<Client> follow(const QString &name, const QString &password, const QList<int> &lanes)
+    // Connects to that address and logs in (ticket: a bidder's, instead of the password); null
+    // when it is not accepted.
+    std::unique_ptr<Client> logIn(const QString &host, quint16 port, const QString &name, const QString &password,
+                                  const QString &ticket = {})
     {
         auto client = std::make_unique<Client>(m_certificate);
         client->name = name;
-        client->lanes = lanes;
-        client->client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
+        client->client.connectToServer(host, port);
         if (!QTest::qWaitFor([&] { return client->connected || client->disconnected; }, kHangMs) || !client->connected)
             return nullptr;
-        client->client.login(name, password);
+        client->client.login(name, password, ticket);
         if (!QTest::qWaitFor([&] { return client->verdicts > 0 || client->disconnected; }, kHangMs) || !client->accepted)
             return nullptr;
+        return client;
+    }
+    // Logs in through the balancer, comes back to the server that offers it directly with the
+    // ticket (unless told to stay) and follows the lanes (none: all of them).
+    std::unique_ptr<Client> follow(const QString &name, const QString &password, const QList<int> &lanes, bool takeOffer = true)
+    {
+        std::unique_ptr<Client> client = logIn(QStringLiteral("127.0.0.1"), m_balancer->port(), name, password);
+        if (!client)
+            return nullptr;
+        const QString offer = client->details.asString("DirectAddress");
+        // Every login through the balancer is offered a server of its own.
+        if (offer.isEmpty())
+            return nullptr;
+        if (takeOffer) {
+            const bool console = name.contains(QLatin1Char('\\'));
+            const QString ticket = client->details.asString("Ticket");
+            client->client.close();
+            const auto [host, port] = hostAndPort(offer);
+            client = console ? logIn(host, port, name, password) : logIn(host, port, name, QString(), ticket);
+            if (!client || client->details.contains(QStringLiteral("DirectAddress")))
+                return nullptr;
+            client->server = offer;
+        }
+        client->lanes = lanes;
         client->client.registerFor(kAuction, lanes);
         if (!QTest::qWaitFor([&] { return !client->registrations.isEmpty() && !client->events.isEmpty(); }, kHangMs))
             return nullptr;
@@ -136,7 +177,9 @@ private Q_SLOTS:
             m_servers.push_back(std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
                                                                    m_app->varPath() + QStringLiteral("/tls/server.key")));
             m_servers.back()->setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+            m_servers.back()->setSetting(QStringLiteral("BidServer/DirectAddress"), QStringLiteral("127.0.0.1:0"));
             QVERIFY(m_servers.back()->start());
+            QVERIFY(!m_servers.back()->directAddress().isEmpty());
             ports.append(m_servers.back()->port());
         }
         m_balancer = std::make_unique<BalancerProcess>();
@@ -153,8 +196,10 @@ private Q_SLOTS:
     }
 
     // Consoles of lane A and lane B, bidders of either lane and of the whole auction, spread over
-    // the two servers: each gets exactly its lanes' events (and every lane's opening and
-    // closing), in the auction's order; the count each console shows covers both servers.
+    // the two servers, most of them come back to their server directly and some stay on the
+    // balancer (b1 bids through it): each gets exactly its lanes' events (and every lane's
+    // opening and closing), in the auction's order; the count each console shows covers both
+    // servers.
     void eachFollowerGetsItsLanesInOrder()
     {
         const QString consoleTicket = ticket();
@@ -163,16 +208,23 @@ private Q_SLOTS:
         {
             QString name;
             QList<int> lanes;
-        } people[] = {{QStringLiteral("P91\\clerk"), {kLaneA}}, {QStringLiteral("P91\\clerk"), {kLaneB}},
-                      {QStringLiteral("ann"), {}},              {QStringLiteral("bob"), {}},
-                      {QStringLiteral("b1"), {kLaneA}},          {QStringLiteral("b2"), {kLaneA}},
-                      {QStringLiteral("b3"), {kLaneB}},          {QStringLiteral("b4"), {kLaneB}},
-                      {QStringLiteral("b5"), {kLaneA, kLaneB}}};
-        for (const auto &[name, lanes] : people) {
+            bool takeOffer;
+        } people[] = {{QStringLiteral("P91\\clerk"), {kLaneA}, true}, {QStringLiteral("P91\\clerk"), {kLaneB}, false},
+                      {QStringLiteral("ann"), {}, true},              {QStringLiteral("bob"), {}, false},
+                      {QStringLiteral("b1"), {kLaneA}, false},         {QStringLiteral("b2"), {kLaneA}, true},
+                      {QStringLiteral("b3"), {kLaneB}, true},          {QStringLiteral("b4"), {kLaneB}, true},
+                      {QStringLiteral("b5"), {kLaneA, kLaneB}, true}};
+        QSet<QString> directServers;
+        for (const auto &[name, lanes, takeOffer] : people) {
             const bool console = name.contains(QLatin1Char('\\'));
-            clients.push_back(follow(name, console ? consoleTicket : kBidderPassword, lanes));
+            clients.push_back(follow(name, console ? consoleTicket : kBidderPassword, lanes, takeOffer));
             QVERIFY2(clients.back(), qPrintable(name));
+            QCOMPARE(clients.back()->server.isEmpty(), !takeOffer);
+            directServers.insert(clients.back()->server);
         }
+        // The balancer spread them: both servers took some directly.
+        QVERIFY(directServers.contains(m_servers.front()->directAddress()));
+        QVERIFY(directServers.contains(m_servers.back()->directAddress()));
         Client &consoleA = *clients.at(0);
         Client &consoleB = *clients.at(1);
         // Bidders of lane A: ann, bob, b1, b2, b5; of lane B: ann, bob, b3, b4, b5.
@@ -268,8 +320,143 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return admitted("192.0.2.50"); }, kHangMs));
     }
 
-    // One server dies while the bidders of lane A race: those on it come back through the other
-    // and get the current state; every bid a bidder was told was taken, before the kill or
+    // Straight to a server's direct port only a bidder's own ticket, still good and of a bidder
+    // still approved, logs in; another bidder's or a made-up one is refused like a wrong
+    // password. A login there is offered nothing: the client is where it should be.
+    void theDirectLoginTakesOnlyTheBiddersOwnTicket()
+    {
+        std::unique_ptr<Client> ann = logIn(QStringLiteral("127.0.0.1"), m_balancer->port(), QStringLiteral("ann"), kBidderPassword);
+        std::unique_ptr<Client> bob = logIn(QStringLiteral("127.0.0.1"), m_balancer->port(), QStringLiteral("bob"), kBidderPassword);
+        QVERIFY(ann && bob);
+        const QString offer = ann->details.asString("DirectAddress");
+        QVERIFY(offer == m_servers.front()->directAddress() || offer == m_servers.back()->directAddress());
+        const QString annsTicket = ann->details.asString("Ticket");
+        const QString bobsTicket = bob->details.asString("Ticket");
+        QVERIFY(!annsTicket.isEmpty() && !bobsTicket.isEmpty());
+        const auto [host, port] = hostAndPort(offer);
+        const struct
+        {
+            const char *label;
+            QString ticket;
+            QString revoke; // run before the login, undone after it
+            bool accepted;
+        } cases[] = {
+            {"another bidder's ticket", bobsTicket, {}, false},
+            {"a made-up ticket", QStringLiteral("0123456789abcdef0123456789abcdef"), {}, false},
+            {"the approval revoked", annsTicket, QStringLiteral("1"), false},
+            {"his own ticket", annsTicket, {}, true},
+        };
+        const QString approval = QStringLiteral("UPDATE vb_billing_item SET approval_status = %1 WHERE pl_orgbox_id = "
+                                                "(SELECT o.id FROM pl_orgbox o JOIN pl_login_info l ON l.id = o.login_info_id "
+                                                "WHERE l.login_name = 'ann')");
+        for (const auto &row : cases) {
+            if (!row.revoke.isEmpty())
+                QVERIFY(m_db->exec(approval.arg(row.revoke)));
+            Client direct(m_certificate);
+            direct.client.connectToServer(host, port);
+            QVERIFY2(QTest::qWaitFor([&] { return direct.connected || direct.disconnected; }, kHangMs) && direct.connected, row.label);
+            direct.client.login(QStringLiteral("ann"), QString(), row.ticket);
+            QVERIFY2(QTest::qWaitFor([&] { return direct.verdicts > 0 || direct.disconnected; }, kHangMs), row.label);
+            if (!row.revoke.isEmpty())
+                QVERIFY(m_db->exec(approval.arg(2)));
+            QVERIFY2(direct.accepted == row.accepted, row.label);
+            QVERIFY2(!direct.details.contains(QStringLiteral("DirectAddress")), row.label);
+        }
+    }
+
+    // A bidder that names its lane at the login is offered that lane's server, whichever server
+    // the balancer gave it: the bids on a lane's vehicles race on one server, which refuses the
+    // late ones without asking the database. The two lanes here go to different servers.
+    void aLanesBiddersAreOfferedOneServer()
+    {
+        const auto offers = [&](int lane) {
+            QSet<QString> seen;
+            // The balancer takes turns: two logins reach both servers.
+            for (int i = 0; i < 2; ++i) {
+                Client bidder(m_certificate);
+                bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
+                if (!QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
+                    return QSet<QString>{};
+                bidder.client.login(QStringLiteral("b6"), kBidderPassword, QString(), {lane});
+                if (!QTest::qWaitFor([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
+                    return QSet<QString>{};
+                seen.insert(bidder.details.asString("DirectAddress"));
+            }
+            return seen;
+        };
+        // The servers tell each other their addresses when they start and every few seconds. (It
+        // runs before the simulator's case, whose third server offers an address nobody reaches.)
+        QSet<QString> laneA;
+        QSet<QString> laneB;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                laneA = offers(kLaneA);
+                laneB = offers(kLaneB);
+                return laneA.size() == 1 && laneB.size() == 1;
+            },
+            kHangMs));
+        QVERIFY(laneA != laneB);
+        const QSet<QString> servers{m_servers.front()->directAddress(), m_servers.back()->directAddress()};
+        QCOMPARE(laneA + laneB, servers);
+    }
+
+    // The simulator's bidders come back to the server that offers them, stay on the balancer
+    // when told to ignore offers, and go back to the balancer (and stay there) when the address
+    // offered cannot be reached; each way all of them follow the auction.
+    void theSimulatorFollowsTheOffer()
+    {
+        QTemporaryDir var;
+        QFile logins(var.filePath(QStringLiteral("sim-bidders.txt")));
+        QVERIFY(logins.open(QIODevice::WriteOnly));
+        for (const QString &name : kSimulatedBidders)
+            logins.write((name + QLatin1Char(' ') + kBidderPassword + QLatin1Char('\n')).toUtf8());
+        logins.close();
+        // A server behind a balancer of its own that offers an address where nothing listens.
+        BidServerProcess unreachable(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
+        unreachable.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        unreachable.setSetting(QStringLiteral("BidServer/DirectAddress"), QStringLiteral("127.0.0.2:0"));
+        QVERIFY(unreachable.start());
+        BalancerProcess unreachableBalancer;
+        QVERIFY2(unreachableBalancer.start({unreachable.port()}), qPrintable(unreachableBalancer.error()));
+        const auto bidders = qsizetype(kSimulatedBidders.size());
+        const struct
+        {
+            const char *label;
+            quint16 port;
+            QStringList extra;
+            qsizetype onOffered;
+            bool failed;
+        } cases[] = {
+            {"offer followed", m_balancer->port(), {}, bidders, false},
+            {"offer ignored", m_balancer->port(), {QStringLiteral("--ignore-direct")}, 0, false},
+            {"offered address unreachable", unreachableBalancer.port(), {}, 0, true},
+        };
+        for (const auto &row : cases) {
+            QProcess simulator;
+            simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            simulator.start(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-bidserver"),
+                            QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(row.port),
+                                        QStringLiteral("--certificate"), m_app->certificatePath(), QStringLiteral("--var"), var.path(),
+                                        QStringLiteral("--bidders"), QString::number(bidders), QStringLiteral("--auction"),
+                                        QString::number(kAuction), QStringLiteral("--seconds"), QStringLiteral("1"),
+                                        QStringLiteral("--strategies"), QStringLiteral("increment")}
+                                + row.extra);
+            QVERIFY2(simulator.waitForFinished(kHangMs), row.label);
+            QCOMPARE(simulator.exitCode(), 0);
+            const QString said = QString::fromUtf8(simulator.readAllStandardOutput());
+            const auto figure = [&](const QString &line) {
+                const QRegularExpressionMatch match = QRegularExpression(QRegularExpression::escape(line) + QStringLiteral(": (\\d+)")).match(said);
+                return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+            };
+            QVERIFY2(figure(QStringLiteral("bidders in")) == bidders, qPrintable(said));
+            QVERIFY2(figure(QStringLiteral("bidders on the server that offered them")) == row.onOffered, qPrintable(said));
+            QVERIFY2((figure(QStringLiteral("offers that failed (back to the given address)")) >= bidders) == row.failed, qPrintable(said));
+        }
+    }
+
+    // One server dies while the bidders of lane A race: those that came back to it directly
+    // find its address gone, come back through the balancer, are offered the other and get the
+    // current state there; every bid a bidder was told was taken, before the kill or
     // after, is in the history once, and no bid is there twice.
     void aServerKilledMidLane()
     {
@@ -280,13 +467,13 @@ private Q_SLOTS:
             bidders.push_back(follow(name, kBidderPassword, {kLaneA}));
             QVERIFY2(bidders.back(), qPrintable(name));
         }
-        // Which of them the first server holds, as the balancer passed them on.
-        const QHash<quint16, int> servers = m_balancer->servers();
+        // Which of them the first server holds: they came back to it directly.
+        const QString dyingServer = m_servers.front()->directAddress();
+        const QString survivor = m_servers.back()->directAddress();
         std::vector<bool> onDying;
         for (const std::unique_ptr<Client> &bidder : bidders) {
-            const int server = servers.value(bidder->client.localPort());
-            QVERIFY2(server == 1 || server == 2, qPrintable(bidder->name));
-            onDying.push_back(server == 1);
+            QVERIFY2(bidder->server == dyingServer || bidder->server == survivor, qPrintable(bidder->name));
+            onDying.push_back(bidder->server == dyingServer);
         }
         const auto dying = std::count(onDying.cbegin(), onDying.cend(), true);
         QVERIFY2(dying > 0 && dying < qsizetype(bidders.size()), qPrintable(QString::number(dying)));
@@ -329,9 +516,15 @@ private Q_SLOTS:
             }
             QVERIFY2(QTest::qWaitFor([&] { return bidder.disconnected; }, kHangMs), qPrintable(bidder.name));
             noteTaken(bidder, sent.at(i));
+            // The direct address is gone: back through the balancer, which offers the survivor.
+            Client dead(m_certificate);
+            const auto [deadHost, deadPort] = hostAndPort(dyingServer);
+            dead.client.connectToServer(deadHost, deadPort);
+            QVERIFY(QTest::qWaitFor([&] { return dead.connected || dead.disconnected; }, kHangMs));
+            QVERIFY(!dead.connected);
             std::unique_ptr<Client> back = follow(bidder.name, kBidderPassword, {kLaneA});
             QVERIFY2(back, qPrintable(bidder.name));
-            QCOMPARE(m_balancer->serverOf(back->client.localPort()), 2);
+            QCOMPARE(back->server, survivor);
             // It resynchronises: the snapshot carries the auction's number as the database has it.
             const ParamList &snapshot = back->events.constFirst();
             QCOMPARE(snapshot.asString("MsgName"), QStringLiteral("SNAPSHOT"));
@@ -373,6 +566,7 @@ private Q_SLOTS:
         QCOMPARE(setStatus(kLaneA, 972, 8), QString());
         QCOMPARE(setStatus(kLaneA, 0, 0), QString());
     }
+
 };
 
 QTEST_MAIN(TestBidServersE2e)

@@ -166,6 +166,10 @@ private Q_SLOTS:
         QTest::newRow("login role tells the other bid servers its bidders") << auth << tellCount << true;
         QTest::newRow("login role notifies nobody directly") << auth << QStringLiteral("SELECT pg_notify('zelto_vb_users', 'x')") << false;
         QTest::newRow("user tells no bidder count") << user << tellCount << false;
+        // ... and the address they take clients at directly, which the others offer their clients.
+        const QString tellDirect = QStringLiteral("SELECT pkg_pl_bidding.tell_bidders('0abc direct vb-2.example:9310')");
+        QTest::newRow("login role tells the other bid servers its address") << auth << tellDirect << true;
+        QTest::newRow("user tells no server's address") << user << tellDirect << false;
         QTest::newRow("login role checks a bidder's ticket")
             << auth << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')") << true;
         QTest::newRow("user checks no bidder's ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')")

@@ -121,6 +121,7 @@ void TAstaClientSocket::Open()
     m_sessionUp = false;
     m_loggedIn = false;
     m_loginMessage.clear();
+    m_loginDetails = ParamList();
     m_loginRefusal = LoginRefusal::None;
     m_loginMaxUsers = 0;
     m_mustChangePassword = false;
@@ -326,6 +327,7 @@ void TAstaClientSocket::handleFrame(Frame frame)
         const LoginVerdict verdict = LoginVerdict::decode(frame.body);
         m_loggedIn = verdict.accepted;
         m_loginMessage = verdict.message;
+        m_loginDetails = verdict.details;
         m_loginRefusal = verdict.accepted ? LoginRefusal::None : RefusalOf(verdict.details);
         m_loginMaxUsers = m_loginRefusal == LoginRefusal::ServerFull
             ? int(verdict.details.asInteger(QStringLiteral("MaxUsers")))

@@ -103,6 +103,8 @@ public:
     quint16 LocalPort() const;
     // The server's explanation of the last rejected login.
     QString LastLoginMessage() const { return m_loginMessage; }
+    // The details of the last login's verdict (empty before one).
+    const ParamList &LastLoginDetails() const { return m_loginDetails; }
     // Why the last login was refused: only a wrong user or password is final; a full server or
     // a database that cannot check logins at the moment pass, and the client tries again.
     enum class LoginRefusal { None, Password, ServerFull, Unavailable };
@@ -205,6 +207,7 @@ private:
     bool m_loggedIn = false;
     bool m_closing = false;
     QString m_loginMessage;
+    ParamList m_loginDetails;
     // The transaction the client opened, and the connection (by its count) it belongs to.
     bool m_inTransaction = false;
     int m_sessionCount = 0;
