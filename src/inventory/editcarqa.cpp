@@ -437,14 +437,8 @@ void TfrmEditCarAssignment::keyPressEvent(QKeyEvent *event)
 void TfrmEditCarAssignment::SaveAndJump(int kind)
 {
     InsertMode = false;
-    if (!SaveInTransaction())
+    if (!SaveInTransaction() || !ValidatedOrShown())
         return;
-    ValidationMessages.clear();
-    ValidationMessages.append(QStringLiteral("Record Not Validated Because: "));
-    if (!ValidateData()) {
-        ShowValidationMessages();
-        return;
-    }
     if (!SaveInTransaction(true))
         return;
     OpenCarBySearch(kind);
