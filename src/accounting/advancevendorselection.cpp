@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -204,12 +205,7 @@ void TfrmAdvanceVendorSelection::LoadData()
     adsLocations->Close();
     adsLocations->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
     adsLocations->Open();
-    cmbLocation->clear();
-    for (adsLocations->First(); !adsLocations->Eof(); adsLocations->Next())
-        cmbLocation->addItem(adsLocations->FieldByName(QStringLiteral("name"))->AsString(),
-                             adsLocations->FieldByName(QStringLiteral("id"))->AsInteger());
-    adsLocations->First();
-    cmbLocation->setCurrentIndex(0);
+    FillComboBox(cmbLocation, adsLocations, QStringLiteral("name"), QStringLiteral("id"));
     btnReport->move(ButtonSpacing, btnOk->y());
     txtCheckNumber->clear();
     rgItems->button(0)->setChecked(true);

@@ -77,14 +77,16 @@ QString registerSql(Kind kind)
 {
     const TRegisterShape shape = shapeOf(kind);
     const QString office = incoming(kind) ? QStringLiteral("O.name") : QStringLiteral("nvl(O.name, C.name)");
+    // The floating register holds buyers' checks only, so its view has no side column.
+    const QString side = kind == Kind::Float ? QStringLiteral("'BUYER'") : QStringLiteral("A.vendor_or_buyer");
     QString sql = QStringLiteral(
                       "select 0 as selected, A.*, C.code as company_code, "
-                      "case when A.vendor_or_buyer = 'BUYER' then case when C.company_type_id = 12 then %1 else C.name end "
-                      "when A.vendor_or_buyer = 'VENDOR' then case when C.id in (P.individual_group_id, P.dealer_group_id, "
+                      "case when %3 = 'BUYER' then case when C.company_type_id = 12 then %1 else C.name end "
+                      "when %3 = 'VENDOR' then case when C.id in (P.individual_group_id, P.dealer_group_id, "
                       "P.nonauto_group_id) then %1 else C.name end else C.name end as company_name "
                       "from %2 A left join pl_company C on C.id = A.company_id left join pl_orgbox O on O.id = A.orgbox_id "
                       "join pl_pool P on P.id = A.pool_id where A.pool_id = :id")
-                      .arg(office, QLatin1String(shape.view));
+                      .arg(office, QLatin1String(shape.view), side);
     if (*shape.dateField)
         sql += QStringLiteral(" and (cast(:the_date as text) is null or trunc(A.%1) = to_date(cast(:the_date as text), 'DD-MON-YYYY'))")
                    .arg(QLatin1String(shape.dateField));

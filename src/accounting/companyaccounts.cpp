@@ -8,6 +8,7 @@
 #include "accounting/vendorcomplexpayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -349,10 +350,7 @@ void TfrmCompanyChargeRows::loadCompanyPanel()
         entities.ParamByName(QStringLiteral("type"))->SetValue(m_buyer ? 6 : 1);
         entities.ParamByName(QStringLiteral("filing_id"))->SetValue(m_entity);
         entities.Open();
-        for (int row = 0; row < entities.RecordCount(); ++row)
-            cmbEntity->addItem(entities.CellValue(row, entities.FieldByName(QStringLiteral("name"))->Index()).toString(),
-                               entities.CellValue(row, entities.FieldByName(QStringLiteral("id"))->Index()));
-        cmbEntity->setCurrentIndex(std::max(0, cmbEntity->findData(m_entity)));
+        FillComboBox(cmbEntity, &entities, QStringLiteral("name"), QStringLiteral("id"), {.Select = m_entity, .MissingShowsFirst = true});
     });
 }
 

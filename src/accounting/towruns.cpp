@@ -1,6 +1,7 @@
 #include "accounting/towruns.h"
 
 #include "accounting/gridselection.h"
+#include "frame/controls/combofill.h"
 #include "frame/ucl/ucl.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
@@ -246,11 +247,7 @@ void TfrmTowRunSelection::PrepareData()
     adsLocations->Close();
     adsLocations->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
     adsLocations->Open();
-    cmbLocation->clear();
-    for (adsLocations->First(); !adsLocations->Eof(); adsLocations->Next())
-        cmbLocation->addItem(adsLocations->FieldByName(QStringLiteral("name"))->AsString(),
-                             adsLocations->FieldByName(QStringLiteral("id"))->AsInteger());
-    cmbLocation->setCurrentIndex(0);
+    FillComboBox(cmbLocation, adsLocations, QStringLiteral("name"), QStringLiteral("id"));
     txtCheckNumber->clear();
     rgItems->button(0)->setChecked(true);
     LastProcess = 0;

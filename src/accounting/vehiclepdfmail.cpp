@@ -1,5 +1,6 @@
 #include "accounting/vehiclepdfmail.h"
 
+#include "frame/bases/vehiclemail.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/combinedpdf.h"
@@ -8,15 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-QString FaxMailRecipient(const QString &fax, const QString &suffix)
-{
-    QString kept;
-    for (const QChar c : fax)
-        if (!c.isSpace() && c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('-') && c != QLatin1Char('.'))
-            kept += c;
-    return kept.isEmpty() ? QString() : kept + suffix;
-}
 
 TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &vehicles)
 {
@@ -32,7 +24,7 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
     for (const TVehiclePdfMail &vehicle : vehicles) {
         say(QStringLiteral("Building PDF file for Stock #%1 (%2 of %3)...").arg(vehicle.Stock).arg(++n).arg(vehicles.size()));
         // A vendor without a fax number gets no mail: nothing would reach it.
-        const QString recipient = FaxMailRecipient(vehicle.Fax, FaxSuffix);
+        const QString recipient = FaxGatewayAddress(vehicle.Fax, FaxSuffix);
         if (recipient.isEmpty()) {
             result.WithoutFax << QString::number(vehicle.Stock);
             continue;

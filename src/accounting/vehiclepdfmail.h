@@ -14,11 +14,6 @@ class TdmMain;
 // handed to the mail program one by one after the user agreed. Used by the windows that settle
 // with vendors and dealers.
 
-// The gateway address of a fax number: blanks, brackets, dashes and dots dropped, the rest
-// (digits, and a slash or letter written in the number) trimmed, the pool's suffix after it.
-// Empty when nothing of the number remains.
-QString FaxMailRecipient(const QString &fax, const QString &suffix);
-
 // A vehicle to mail: its key, stock and claim numbers and its vendor company's fax.
 struct TVehiclePdfMail
 {

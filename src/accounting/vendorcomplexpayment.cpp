@@ -5,6 +5,7 @@
 #include "accounting/vendorreceipts.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -548,10 +549,8 @@ void TfrmVendorComplexPayment::loadCompany()
         offices.ParamByName(QStringLiteral("id"))->SetValue(Id);
         offices.ParamByName(QStringLiteral("filing_id"))->SetValue(OfficeId);
         offices.Open();
-        for (int row = 0; row < offices.RecordCount(); ++row)
-            cmbFilingEntity->addItem(offices.CellValue(row, offices.FieldByName(QStringLiteral("name"))->Index()).toString(),
-                                     GridSelection::cellId(&offices, row, "id"));
-        cmbFilingEntity->setCurrentIndex(std::max(0, cmbFilingEntity->findData(OfficeId)));
+        FillComboBox(cmbFilingEntity, &offices, QStringLiteral("name"), QStringLiteral("id"),
+                     {.Select = OfficeId, .MissingShowsFirst = true});
     });
     updateActions();
 }

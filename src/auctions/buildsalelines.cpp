@@ -8,6 +8,7 @@
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/bases/notavailable.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -430,10 +431,7 @@ void TfrmBuildSaleLines::loadSaleLines()
     adsSaleLines->SetConnection(DataModule()->DataConnection());
     adsSaleLines->ParamByName(QStringLiteral("auction_id"))->SetValue(CurrentAuctionId());
     adsSaleLines->Open();
-    for (adsSaleLines->First(); !adsSaleLines->Eof(); adsSaleLines->Next())
-        cmbSaleLines->addItem(text(adsSaleLines, "SALE_LINE_NAME"), number(adsSaleLines, "SALE_LINE_ID"));
-    if (cmbSaleLines->count() > 0)
-        cmbSaleLines->setCurrentIndex(0);
+    FillComboBox(cmbSaleLines, adsSaleLines, QStringLiteral("SALE_LINE_NAME"), QStringLiteral("SALE_LINE_ID"));
     reopenSaleLine();
 }
 

@@ -1,5 +1,6 @@
 #include "auctions/renumbersaleline.h"
 
+#include "frame/controls/combofill.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -158,10 +159,8 @@ bool TfrmRenumberSaleLine::Load(qint64 auctionId, qint64 saleLineId, bool recove
                                     "sale_line_name from pl_auction_sale_line a where auction_id=:auction_id"));
         lines.ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
         lines.Open();
-        cmbSaleLine->clear();
-        for (int r = 0; r < lines.RecordCount(); ++r)
-            cmbSaleLine->addItem(lines.CellValue(r, 1).toString(), lines.CellValue(r, 0).toLongLong());
-        cmbSaleLine->setCurrentIndex(std::max(cmbSaleLine->findData(saleLineId), 0));
+        FillComboBox(cmbSaleLine, &lines, QStringLiteral("sale_line_name"), QStringLiteral("sale_line_id"),
+                     {.Select = saleLineId, .MissingShowsFirst = true});
         m_saleLineName = cmbSaleLine->currentText();
         if (!keep) {
             TAstaClientDataSet cars(nullptr, m_dataModule->DataConnection());

@@ -1,6 +1,7 @@
 #include "auctions/runnumberreservation.h"
 
 #include "auctions/salelinereservefee.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -31,16 +32,15 @@ bool heldForNobody(const QVariantMap &slot)
 void fillChoices(QComboBox *box, const QString &first, TdmMain *dataModule, const QString &sql,
                  const QList<QPair<QString, QVariant>> &values)
 {
-    box->clear();
-    if (!first.isEmpty())
-        box->addItem(first, qint64(0));
+    const TComboFill layout{.WithFirst = !first.isEmpty(), .FirstText = first, .FirstId = qint64(0)};
+    // Until the rows are read the box offers only its first entry.
+    FillComboBox(box, nullptr, QString(), QString(), layout);
     TAstaClientDataSet rows(nullptr, dataModule->DataConnection());
     rows.SetSQL(sql);
     for (const auto &value : values)
         rows.ParamByName(value.first)->SetValue(value.second);
     rows.Open();
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        box->addItem(rows.CellValue(r, 1).toString(), rows.CellValue(r, 0).toLongLong());
+    FillComboBox(box, &rows, rows.Field(1)->FieldName(), rows.Field(0)->FieldName(), layout);
 }
 
 const char *const kNotDirectSale = "trim(upper(A.type))<>'DIRECT SALE' and trim(upper(A.type))<>'NETWORK SALE'";

@@ -1,6 +1,7 @@
 #include "auctions/sellnetworkvehicle.h"
 
 #include "common/decimal.h"
+#include "frame/controls/combofill.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -178,11 +179,7 @@ void TfrmSellAsNetworkVehicle::fillChoices()
                              QVariantList{adsSaleLines->FieldByName(QStringLiteral("AUCTION_ID"))->Value(),
                                           adsSaleLines->FieldByName(QStringLiteral("SALE_LINE_ID"))->Value()});
     }
-    cmbBuyer->clear();
-    for (int row = 0; adsBuyers->Active() && row < adsBuyers->RecordCount(); ++row) {
-        adsBuyers->SetRecNo(row + 1);
-        cmbBuyer->addItem(adsBuyers->FieldByName(QStringLiteral("NAME"))->AsString(), adsBuyers->FieldByName(QStringLiteral("ID"))->Value());
-    }
+    FillComboBox(cmbBuyer, adsBuyers, QStringLiteral("NAME"), QStringLiteral("ID"));
     cmbSaleLine->setCurrentIndex(cmbSaleLine->findText(LastSaleLine()));
     cmbBuyer->setCurrentIndex(cmbBuyer->findText(LastBuyer()));
     for (QLineEdit *box : {edtBidPaid, edtProceedAmount, edtProceedCheckNum})

@@ -12,6 +12,7 @@
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -615,10 +616,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     cmbSaleLine->clear();
     if (m_dataModule) {
         adsSaleLine->Open();
-        for (adsSaleLine->First(); !adsSaleLine->Eof(); adsSaleLine->Next())
-            cmbSaleLine->addItem(adsSaleLine->FieldByName(QStringLiteral("NAME"))->AsString(),
-                                 adsSaleLine->FieldByName(QStringLiteral("ID"))->AsInteger());
-        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(saleLineId));
+        FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = saleLineId});
         const QString auction = m_dataModule->GetSQLValue(
             QStringLiteral("select to_char(the_date,'MM/DD/YYYY'),code from pl_auction where id=%1").arg(auctionId));
         lblDate->setText(auction.section(QLatin1Char(','), 0, 0));
@@ -1145,16 +1143,31 @@ void TfrmVirtualBidding::Undo()
     ShowInformation(QStringLiteral("You cannot Undo Your FIRST WINNING BID!!!"));
 }
 
-void TfrmVirtualBidding::Gone()
+QScopeGuard<std::function<void()>> TfrmVirtualBidding::pauseAutoAuctioneer()
 {
-    // The clerk's own settling pauses the auto-auctioneer, which goes on with the next vehicle.
     const bool automatic = cbAuto->isChecked();
     if (automatic)
         cbAuto->setChecked(false);
-    const auto resume = qScopeGuard([this, automatic] {
+    return QScopeGuard<std::function<void()>>([this, automatic] {
         if (automatic && m_open && !BidsOpen)
             cbAuto->setChecked(true);
     });
+}
+
+bool TfrmVirtualBidding::alreadySold(int inventoryId)
+{
+    const QString soldOn =
+        m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(inventoryId)).trimmed()
+                     : QString();
+    if (soldOn.isEmpty())
+        return false;
+    ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
+    return true;
+}
+
+void TfrmVirtualBidding::Gone()
+{
+    const auto resume = pauseAutoAuctioneer();
     // The bidding stops on the server first: a console that cannot stop it settles nothing.
     if (stopRefused(setStatus(CurrentCarId, Paused)))
         return;
@@ -1201,20 +1214,10 @@ bool TfrmVirtualBidding::stopRefused(const QString &refusal)
 
 void TfrmVirtualBidding::NoSale()
 {
-    const bool automatic = cbAuto->isChecked();
-    if (automatic)
-        cbAuto->setChecked(false);
-    const auto resume = qScopeGuard([this, automatic] {
-        if (automatic && m_open && !BidsOpen)
-            cbAuto->setChecked(true);
-    });
+    const auto resume = pauseAutoAuctioneer();
     setStatus(CurrentCarId, Paused);
-    const QString soldOn = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(CurrentCarId)).trimmed()
-                                        : QString();
-    if (!soldOn.isEmpty()) {
-        ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
+    if (alreadySold(CurrentCarId))
         return;
-    }
     const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;

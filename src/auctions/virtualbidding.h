@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <optional>
 
@@ -281,6 +283,11 @@ protected:
     // A status change the server refused (refusal not empty) stops the step that needed it:
     // the clerk is told why. True when it was refused.
     bool stopRefused(const QString &refusal);
+    // True, and the clerk told, when the vehicle already has a sale date: it is not settled again.
+    bool alreadySold(int inventoryId);
+    // The clerk's own settling pauses the auto-auctioneer; when the guard ends, it goes on with
+    // the next vehicle (unless the window closed or bidding opened meanwhile).
+    QScopeGuard<std::function<void()>> pauseAutoAuctioneer();
     int readBlockVehicleId();
     int readVehicleStatus(int inventoryId);
     bool locateCar(int inventoryId);

@@ -802,12 +802,8 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
 
 void TfrmVirtualBiddingWholeCars::NoSale()
 {
-    const QString soldOn = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(CurrentCarId)).trimmed()
-                                        : QString();
-    if (!soldOn.isEmpty()) {
-        ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
+    if (alreadySold(CurrentCarId))
         return;
-    }
     const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;

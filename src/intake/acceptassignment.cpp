@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -460,12 +461,7 @@ void TfrmAcceptAssignment::readTowCompanies(bool always)
         return;
     const QString shown = cmbTowCompany->currentText();
     Reopen(adsTowCompanies);
-    cmbTowCompany->clear();
-    const TField *name = adsTowCompanies->FindField(QStringLiteral("tow_name"));
-    const TField *key = adsTowCompanies->FindField(QStringLiteral("id"));
-    for (int row = 0; name && key && row < adsTowCompanies->RecordCount(); ++row)
-        cmbTowCompany->addItem(adsTowCompanies->CellValue(row, name->Index()).toString(),
-                               adsTowCompanies->CellValue(row, key->Index()));
+    FillComboBox(cmbTowCompany, adsTowCompanies, QStringLiteral("tow_name"), QStringLiteral("id"));
     cmbTowCompany->setCurrentIndex(cmbTowCompany->findText(shown, Qt::MatchFixedString));
 }
 

@@ -1,6 +1,7 @@
 #include "intake/edittow.h"
 
 #include "common/zexception.h"
+#include "frame/bases/vehiclemail.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -309,7 +310,7 @@ void TfrmEditTow::sendDocuments()
             const QString suffix = DataModule()->qryPool->Active() && DataModule()->qryPool->FindField(QStringLiteral("fax_suffix"))
                                        ? DataModule()->qryPool->FieldByName(QStringLiteral("fax_suffix"))->AsString()
                                        : QString();
-            fax = DispatchFaxRecipient(txtTowerFax->text(), suffix);
+            fax = FaxGatewayAddress(txtTowerFax->text(), suffix);
         }
         if (fax.isEmpty())
             QMessageBox::warning(this, windowTitle(), QStringLiteral("The Tower FAX is empty: nothing was faxed."));

@@ -92,18 +92,6 @@ QString WizardDatesStatement(const QStringList &present, int poolId, qint64 inve
            + QStringLiteral(" where pool_id=%1 and id=%2").arg(poolId).arg(inventoryId);
 }
 
-QString DispatchFaxRecipient(const QString &fax, const QString &faxSuffix)
-{
-    QString number;
-    bool digit = false;
-    for (const QChar c : fax) {
-        if (c.isLetterOrNumber())
-            number.append(c);
-        digit = digit || c.isDigit();
-    }
-    return digit ? number + faxSuffix.trimmed() : QString();
-}
-
 QString DispatchDocumentName(const QString &prefix, const QString &stockNum, const QString &claimNum)
 {
     return prefix + stockNum + (claimNum.isEmpty() ? QString() : QStringLiteral("_Claim_") + claimNum);

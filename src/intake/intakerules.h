@@ -41,10 +41,6 @@ QList<QPair<QString, QString>> WizardVinColumns(const std::function<QString(cons
 // column of present that is listed), or empty when none is.
 QString WizardDatesStatement(const QStringList &present, int poolId, qint64 inventoryId);
 
-// The address a dispatch fax goes to: the tower's fax number reduced to its letters and digits,
-// followed by the pool's e-mail-to-fax suffix; empty when the number has no digit, so that no
-// fax goes to the bare suffix.
-QString DispatchFaxRecipient(const QString &fax, const QString &faxSuffix);
 // The name of a dispatch document: prefix, stock number and "_Claim_" + claim number when there
 // is one.
 QString DispatchDocumentName(const QString &prefix, const QString &stockNum, const QString &claimNum);

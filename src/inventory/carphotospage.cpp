@@ -490,36 +490,32 @@ void TCarPhotosPage::DropOnSlot(int slot, QWidget *source)
     }
 }
 
-void TCarPhotosPage::ClearPhoto(int slot)
+bool TCarPhotosPage::emptySlot(int slot)
 {
-    if (slot < 1 || SlotName(slot).isEmpty())
-        return;
     try {
         m_master->Edit();
         m_master->FieldByName(QStringLiteral("PICTURE%1").arg(slot))->Clear();
         m_master->Post();
     } catch (const ZException &e) {
         QMessageBox::critical(this, window()->windowTitle(), e.message());
-        return;
+        return false;
     }
     imgPic.at(slot - 1)->clear();
+    return true;
+}
+
+void TCarPhotosPage::ClearPhoto(int slot)
+{
+    if (slot < 1 || SlotName(slot).isEmpty() || !emptySlot(slot))
+        return;
     QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Picture %1 was cleared.").arg(slot));
 }
 
 void TCarPhotosPage::DeletePhoto(int slot)
 {
     const QString name = slot >= 1 ? SlotName(slot) : QString();
-    if (name.isEmpty() || !Store()->Delete(VehicleId(), name))
+    if (name.isEmpty() || !Store()->Delete(VehicleId(), name) || !emptySlot(slot))
         return;
-    try {
-        m_master->Edit();
-        m_master->FieldByName(QStringLiteral("PICTURE%1").arg(slot))->Clear();
-        m_master->Post();
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, window()->windowTitle(), e.message());
-        return;
-    }
-    imgPic.at(slot - 1)->clear();
     qDeleteAll(lstServerFiles->findItems(name, Qt::MatchFixedString));
     QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Picture %1 was deleted.").arg(slot));
 }

@@ -118,6 +118,8 @@ public:
 
 private:
     void previewFile(const QString &path);
+    // Empties the slot in the vehicle's record and on the page; a failure is shown and false.
+    bool emptySlot(int slot);
     QString localPath(int row) const;
     TAstaClientDataSet *m_master;
     int m_menuSlot = 0;

@@ -1,6 +1,7 @@
 #include "inventory/editcarcheckin.h"
 
 #include "frame/connection/modalresult.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -508,12 +509,8 @@ void TfrmEditCarCheckIn::fillVendors()
 {
     TdmMain *dm = DataModule();
     openLookup(adsVendor, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId);
-    cmbVendor->clear();
-    for (adsVendor->First(); !adsVendor->Eof(); adsVendor->Next())
-        cmbVendor->addItem(adsVendor->FieldByName(QStringLiteral("name"))->AsString(),
-                           adsVendor->FieldByName(QStringLiteral("id"))->Value().toLongLong());
     LastVendorId = number("VENDOR_ID");
-    cmbVendor->setCurrentIndex(cmbVendor->findData(LastVendorId));
+    FillComboBox(cmbVendor, adsVendor, QStringLiteral("name"), QStringLiteral("id"), {.Select = LastVendorId});
     openLookup(adsAdjuster, QStringLiteral("vendor_id"), LastVendorId);
     openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), number("ADJUSTER_ID"));
 }

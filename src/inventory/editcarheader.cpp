@@ -4,6 +4,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
@@ -624,11 +625,7 @@ void TfrmEditCar::txtNICBMakeBeforeDropDown()
 
 void TfrmEditCar::showVendor(const QVariant &vendorId)
 {
-    cmbVendor->clear();
-    for (int row = 0; adsVendor->Active() && row < adsVendor->RecordCount(); ++row)
-        cmbVendor->addItem(adsVendor->CellValue(row, adsVendor->FieldByName(QStringLiteral("name"))->Index()).toString(),
-                           adsVendor->CellValue(row, adsVendor->FieldByName(QStringLiteral("id"))->Index()));
-    cmbVendor->setCurrentIndex(cmbVendor->findData(vendorId.toLongLong()));
+    FillComboBox(cmbVendor, adsVendor, QStringLiteral("name"), QStringLiteral("id"), {.Select = vendorId.toLongLong()});
 }
 
 void TfrmEditCar::btnVendorClick()

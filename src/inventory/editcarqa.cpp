@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 qint64 fieldNumber(const TAstaClientDataSet *dataSet, const char *field)
@@ -435,14 +437,8 @@ void TfrmEditCarAssignment::keyPressEvent(QKeyEvent *event)
 void TfrmEditCarAssignment::SaveAndJump(int kind)
 {
     InsertMode = false;
-    if (!SaveInTransaction())
+    if (!SaveInTransaction() || !ValidatedOrShown())
         return;
-    ValidationMessages.clear();
-    ValidationMessages.append(QStringLiteral("Record Not Validated Because: "));
-    if (!ValidateData()) {
-        ShowValidationMessages();
-        return;
-    }
     if (!SaveInTransaction(true))
         return;
     OpenCarBySearch(kind);
@@ -516,6 +512,13 @@ bool TfrmEditCarAssignment::OpenCarBySearch(int kind)
         tsPhotos->ShowPhotos();
     tsPhotos->AdvanceLocal(autoAdvance);
     return true;
+}
+
+// The scanner's vehicle label: a vehicle that is not found is said so by the search itself.
+void TfrmEditCarAssignment::OpenCarBySearch(qint64 inventoryId)
+{
+    if (inventoryId > 0 && inventoryId <= std::numeric_limits<int>::max())
+        OpenCarBySearch(int(inventoryId));
 }
 
 void TfrmEditCarAssignment::actOpenDPVCarExecute()

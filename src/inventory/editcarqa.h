@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/barcode/barcodetargets.h"
 #include "inventory/editcar.h"
 
 #include <QStringList>
@@ -14,8 +15,9 @@ class TdlgPreviewPictures;
 // "Edit Car": the vehicle editor the whole program opens. To the base it adds the damage memos
 // with phrase completion, the Photos/Estimates page, the tow call of the vehicle, save-and-jump
 // keys (F4 stock number, F6 alternate stock number, F8 claim number, F10 VIN) and opening the
-// vehicle's DPV partner. One instance serves the run.
-class TfrmEditCarAssignment : public TfrmEditCar
+// vehicle's DPV partner. One instance serves the run; a scanned vehicle label switches it to
+// that vehicle.
+class TfrmEditCarAssignment : public TfrmEditCar, public IBarcodeCarEditor
 {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ public:
     int FindMacroItem(const QString &text) const;
     // Switches the open editor to another vehicle (kinds -4, -6, -8, -10 ask; above 0 an id).
     bool OpenCarBySearch(int kind);
+    void OpenCarBySearch(qint64 inventoryId) override;
     // Saves the vehicle as OK does and opens another by the key's search, staying open.
     void SaveAndJump(int kind);
     void OpenTowCallPage();

@@ -1,5 +1,6 @@
 #include "inventory/faxscannedfiles.h"
 
+#include "frame/bases/vehiclemail.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -175,8 +176,7 @@ void TfrmFaxScannedCarFiles::UpdateAddress()
         edCurrentEmail->setText(text(mails[party]));
         return;
     }
-    const QString fax = text(faxes[party]);
-    edCurrentEmail->setText(fax.isEmpty() ? QString() : fax + text("POOL_FAX_SUFFIX"));
+    edCurrentEmail->setText(FaxGatewayAddress(text(faxes[party]), text("POOL_FAX_SUFFIX")));
 }
 
 void TfrmFaxScannedCarFiles::ApplyAddition(QCheckBox *box)

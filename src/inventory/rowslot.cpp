@@ -150,6 +150,12 @@ TfrmRenumberInventory::TfrmRenumberInventory(QWidget *parent, TdmMain *dataModul
 
 TfrmRenumberInventory::~TfrmRenumberInventory() = default;
 
+// The walk has no record of its own: it is run with key 0 and reads nothing by it.
+void TfrmRenumberInventory::PrepareData()
+{
+    TfrmEditBase::PrepareData();
+}
+
 void TfrmRenumberInventory::LoadData()
 {
     btnClearDataClick();

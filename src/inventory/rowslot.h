@@ -49,6 +49,7 @@ public:
     QAction *actCopyData;
     QAction *actPasteData;
 
+    void PrepareData() override;
     void LoadData() override;
 
     // The walk as entered, and its validation written back into the table.

@@ -3,6 +3,7 @@
 #include "parties/buyers.h"
 
 #include "common/zexception.h"
+#include "frame/bases/vehiclemail.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -313,10 +314,8 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
     QString failure;
     const bool done = ForEachSelectedRow(buyerMailStatus(kind, fax), [&] {
         QString to = address->AsString().trimmed();
-        if (fax) {
-            const QString gateway = FaxAddress(to, Session().FaxSuffix);
-            to = gateway == Session().FaxSuffix ? QString() : gateway;
-        }
+        if (fax)
+            to = FaxGatewayAddress(to, Session().FaxSuffix);
         if (to.isEmpty())
             return;
         TMailMessage message;

@@ -57,6 +57,20 @@ QWidget *detailPage(QWidget *page, TDBGrid *grid, TDBNavigator *navigator, QLayo
 
 } // namespace
 
+bool RunStatement(TdmMain *dataModule, const QString &sql, QWidget *parent)
+{
+    if (!dataModule)
+        return false;
+    bool done = false;
+    {
+        const WaitCursor wait;
+        done = dataModule->ExecSQL(sql);
+    }
+    if (!done)
+        QMessageBox::critical(parent, parent->windowTitle(), dataModule->LastSQLError());
+    return done;
+}
+
 bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent)
 {
     try {

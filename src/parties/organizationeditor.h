@@ -17,6 +17,9 @@ class TVendorPlanChoices;
 
 // Runs a stored procedure under the hourglass; its error is shown over parent. False when it failed.
 bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent);
+// Runs a statement under the hourglass; its error is shown over parent. False when it failed
+// (or there is no data module to run it).
+bool RunStatement(TdmMain *dataModule, const QString &sql, QWidget *parent);
 
 // One company: its general data, the documents stored for it, its banks (one of them the
 // default) and its locations. Banks and locations are posted and cancelled with the company.

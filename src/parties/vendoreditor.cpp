@@ -511,35 +511,25 @@ void TfrmEditVendor::actAddAdjusterUnderExecute()
         return;
     const qint64 representative = editor.NewOrgboxId;
     // The link and the default office land together: one statement.
-    if (runScratch(QStringLiteral("with link as (insert into pl_orgbox_relationship (parent_orgbox_id, child_orgbox_id) "
-                                  "values (%1, %2) on conflict do nothing) update pl_orgbox set default_office = %1 where id = %2")
-                       .arg(office)
-                       .arg(representative))) {
+    const QString link = QStringLiteral("with link as (insert into pl_orgbox_relationship (parent_orgbox_id, child_orgbox_id) "
+                                        "values (%1, %2) on conflict do nothing) update pl_orgbox set default_office = %1 where id = %2")
+                             .arg(office)
+                             .arg(representative);
+    if (RunStatement(DataModule(), link, this)) {
         SelectStructureTab(3);
         reopenLocate(adsOrgbox, representative);
     }
 }
 
-bool TfrmEditVendor::runScratch(const QString &sql)
-{
-    bool done = false;
-    {
-        const WaitCursor wait;
-        done = DataModule()->ExecSQL(sql);
-    }
-    if (!done)
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
-    return done;
-}
-
 bool TfrmEditVendor::setDefaultOffice(qint64 representative, qint64 office)
 {
     // Only an office the representative reports to can be its default.
-    const bool done = runScratch(QStringLiteral("update pl_orgbox set default_office=%1 where id=%2 and exists (select 1 from "
-                                                "pl_orgbox_relationship R join pl_orgbox O on O.id=R.parent_orgbox_id where "
-                                                "R.child_orgbox_id=%2 and R.parent_orgbox_id=%1 and O.type=1)")
-                                     .arg(office)
-                                     .arg(representative));
+    const QString sql = QStringLiteral("update pl_orgbox set default_office=%1 where id=%2 and exists (select 1 from "
+                                       "pl_orgbox_relationship R join pl_orgbox O on O.id=R.parent_orgbox_id where "
+                                       "R.child_orgbox_id=%2 and R.parent_orgbox_id=%1 and O.type=1)")
+                            .arg(office)
+                            .arg(representative);
+    const bool done = RunStatement(DataModule(), sql, this);
     actRefreshOrgboxExecute();
     return done;
 }
@@ -604,7 +594,7 @@ void TfrmEditVendor::actAddAllOfficesAsParentExecute()
 {
     if (currentType(adsRelations) != 3 || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
         return;
-    if (runScratch(TfrmEditVendorOrgbox::ReportsToAllOfficesSql(currentId(adsRelations))))
+    if (RunStatement(DataModule(), TfrmEditVendorOrgbox::ReportsToAllOfficesSql(currentId(adsRelations)), this))
         actRefreshRelationsExecute();
 }
 
@@ -612,7 +602,7 @@ void TfrmEditVendor::actAddManagesAllAdjustersExecute()
 {
     if (currentType(adsRelations) != 1 || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
         return;
-    if (runScratch(TfrmEditVendorOrgbox::ManagesAllRepresentativesSql(currentId(adsRelations))))
+    if (RunStatement(DataModule(), TfrmEditVendorOrgbox::ManagesAllRepresentativesSql(currentId(adsRelations)), this))
         actRefreshRelationsExecute();
 }
 

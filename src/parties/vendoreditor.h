@@ -130,7 +130,6 @@ private:
     QString currentText(const char *field) const;
     void reopenLocate(TAstaClientDataSet *dataSet, qint64 id);
     bool copyEntity(const QString &name);
-    bool runScratch(const QString &sql);
     bool setDefaultOffice(qint64 representative, qint64 office);
 
     std::unique_ptr<TfrmEditVendorOrgbox> m_editors[6];

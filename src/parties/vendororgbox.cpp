@@ -286,20 +286,6 @@ void TfrmEditVendorOrgbox::AfterFinishEdit()
     PresetDefaultOffice = 0;
 }
 
-bool TfrmEditVendorOrgbox::runStatement(const QString &sql)
-{
-    if (!DataModule())
-        return false;
-    bool done = false;
-    {
-        const WaitCursor wait;
-        done = DataModule()->ExecSQL(sql);
-    }
-    if (!done)
-        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
-    return done;
-}
-
 void TfrmEditVendorOrgbox::actAddParentExecute()
 {
     const qint64 id = EntityId();
@@ -319,9 +305,9 @@ void TfrmEditVendorOrgbox::actAddParentExecute()
     const int parent = SelectId ? SelectId(QStringLiteral("Select Parent Entity"), sql) : 0;
     if (parent <= 0)
         return;
-    if (runStatement(QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)")
-                         .arg(parent)
-                         .arg(id)))
+    const QString link =
+        QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)").arg(parent).arg(id);
+    if (RunStatement(DataModule(), link, this))
         reopenRelations();
 }
 
@@ -331,9 +317,9 @@ void TfrmEditVendorOrgbox::actDeleteParentExecute()
         || !Confirm(QStringLiteral("Are you sure you want to DELETE this Parent?")))
         return;
     const qint64 parent = adsRelations->FieldByName(QStringLiteral("id"))->AsInteger();
-    if (runStatement(QStringLiteral("delete from PL_ORGBOX_RELATIONSHIP where child_orgbox_id=%1 and parent_orgbox_id=%2 ")
-                         .arg(EntityId())
-                         .arg(parent)))
+    const QString sql =
+        QStringLiteral("delete from PL_ORGBOX_RELATIONSHIP where child_orgbox_id=%1 and parent_orgbox_id=%2 ").arg(EntityId()).arg(parent);
+    if (RunStatement(DataModule(), sql, this))
         reopenRelations();
 }
 
@@ -359,7 +345,7 @@ void TfrmEditVendorOrgbox::actAddAllOfficesAsParentExecute()
 {
     if (TypeAtShow != 3 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
         return;
-    if (runStatement(ReportsToAllOfficesSql(EntityId())))
+    if (RunStatement(DataModule(), ReportsToAllOfficesSql(EntityId()), this))
         reopenRelations();
 }
 
@@ -367,7 +353,7 @@ void TfrmEditVendorOrgbox::actAddManagesAllAdjustersExecute()
 {
     if (TypeAtShow != 1 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
         return;
-    runStatement(ManagesAllRepresentativesSql(EntityId()));
+    RunStatement(DataModule(), ManagesAllRepresentativesSql(EntityId()), this);
 }
 
 // ---- The type editors ------------------------------------------------------------------------

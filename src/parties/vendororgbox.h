@@ -79,7 +79,6 @@ protected:
     // an other's fields only.
     void HidePayeeAndTitleFields();
     void reopenRelations();
-    bool runStatement(const QString &sql);
 };
 
 class TfrmEditVendorOffice : public TfrmEditVendorOrgbox

@@ -265,6 +265,20 @@ private Q_SLOTS:
         auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
         ModalWatcher watcher(QMessageBox::Yes);
 
+        // The floating register: the buyers' checks still at the pool, each with its buyer's name.
+        TfrmCheckFloat floating(dm.get());
+        bool floatShown = false;
+        RunWhenShown(watcher, floating, [&] {
+            floatShown = true;
+            QCOMPARE(floating.adsMaster->RecordCount(), 8);
+            for (int row = 0; row < floating.adsMaster->RecordCount(); ++row)
+                QVERIFY(!floating.adsMaster->CellValue(row, floating.adsMaster->FindField(QStringLiteral("company_name"))->Index())
+                             .toString().isEmpty());
+            floating.accept();
+        });
+        floating.Execute(m_pool);
+        QVERIFY2(floatShown, qPrintable(watcher.texts.join(u'|')));
+
         // The deposit register: both sides, its filters; select-all through "X", then deposit all.
         TfrmCheckDeposit deposit(dm.get());
         RunWhenShown(watcher, deposit, [&] {

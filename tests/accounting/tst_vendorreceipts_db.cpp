@@ -140,24 +140,6 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { freshDemo(); }
 
-    // The gateway address of a fax number: blanks, brackets, dashes and dots go; what else was
-    // written stays; nothing left, no address.
-    void faxRecipient_data()
-    {
-        QTest::addColumn<QString>("fax");
-        QTest::addColumn<QString>("recipient");
-        QTest::newRow("brackets, blank, dash, dot") << QStringLiteral("(555) 123-45.67") << QStringLiteral("5551234567@fax.example");
-        QTest::newRow("slash and letters stay") << QStringLiteral(" 555/123 FAX ") << QStringLiteral("555/123FAX@fax.example");
-        QTest::newRow("only separators") << QStringLiteral("( ) - .") << QString();
-        QTest::newRow("none") << QString() << QString();
-    }
-    void faxRecipient()
-    {
-        QFETCH(QString, fax);
-        QFETCH(QString, recipient);
-        QCOMPARE(FaxMailRecipient(fax, QStringLiteral("@fax.example")), recipient);
-    }
-
     // Deleting the receipt: both vehicles unbilled and unpaid, their proceeds rows gone, the
     // A/R charge and a closed A/R prepaid open again, the payment and offset gone; recorded.
     void deleteReopensEverything()

@@ -130,23 +130,6 @@ private Q_SLOTS:
                  QStringLiteral("update pl_inventory set call_date=call_date,pickup_date=pickup_date where pool_id=3 and id=90"));
     }
 
-    void dispatchFaxGoesToTheNumberAndSuffix_data()
-    {
-        QTest::addColumn<QString>("fax");
-        QTest::addColumn<QString>("recipient");
-        QTest::newRow("punctuation dropped") << "(813) 555-0199" << "8135550199@fax.example.com";
-        QTest::newRow("letters kept") << "1-800-TOW-NOW1" << "1800TOWNOW1@fax.example.com";
-        QTest::newRow("empty: refused") << "" << "";
-        QTest::newRow("no digit: refused") << " - " << "";
-    }
-
-    void dispatchFaxGoesToTheNumberAndSuffix()
-    {
-        QFETCH(QString, fax);
-        QFETCH(QString, recipient);
-        QCOMPARE(DispatchFaxRecipient(fax, QStringLiteral("@fax.example.com ")), recipient);
-    }
-
     void wholeCarStepChecks_data()
     {
         QTest::addColumn<int>("step");

@@ -6,6 +6,7 @@
 #include "../printing/pdftext.h"
 #include "appserverprocess.h"
 #include "loginsession.h"
+#include "frame/barcode/barcodedispatcher.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -157,6 +158,40 @@ private Q_SLOTS:
                  QStringLiteral("Mercury"));
         // The change history has the edit.
         QVERIFY(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_translog WHERE inventory_id = %1").arg(id)).toInt() >= 1);
+    }
+
+    // A vehicle label scanned while the editor is open switches the editor to that vehicle; a
+    // label of no vehicle of the pool leaves it where it is and says so.
+    void scannedLabelSwitchesTheOpenEditor()
+    {
+        const qint64 first = vehicle(1);
+        const qint64 scanned = vehicle(1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET make = 'Saab' WHERE id = %1").arg(scanned)));
+        TfrmEditCarAssignment editor(m_clerk.get());
+        TBarcodeFrame frame;
+        frame.ActiveForm = [&editor] { return &editor; };
+        QStringList told;
+        frame.ShowMessage = [&told](const QString &text) { told << text; };
+        TBarcodeDispatcher dispatcher(frame);
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shownMake, keptMake;
+        qint64 shownId = 0, keptId = 0;
+        RunWhenShown(watcher, editor, [&] {
+            dispatcher.DispatchBarcode(QStringLiteral("40") + QString::number(scanned));
+            shownMake = editor.txtMake->text();
+            shownId = editor.VehicleId;
+            dispatcher.DispatchBarcode(QStringLiteral("40999999999"));
+            keptMake = editor.txtMake->text();
+            keptId = editor.VehicleId;
+            editor.btnCancel->click();
+        });
+        editor.Execute(first, false);
+        QCOMPARE(shownMake, QStringLiteral("Saab"));
+        QCOMPARE(shownId, scanned);
+        QCOMPARE(keptMake, QStringLiteral("Saab"));
+        QCOMPARE(keptId, scanned);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Vehicle ID 999999999 not found!!!")});
+        QCOMPARE(told, QStringList());
     }
 
     void closedVehicleIsRefusedByTheServer()

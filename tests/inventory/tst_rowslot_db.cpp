@@ -86,6 +86,22 @@ private Q_SLOTS:
         QCOMPARE(position(502), QStringLiteral("/"));
     }
 
+    // "Update Row/Slot..." runs the walk as an editor with key 0: it opens empty and Close ends it.
+    void walkOpensFromTheInventoryList()
+    {
+        auto dm = clerk(QStringLiteral("walk_open"));
+        TfrmRenumberInventory walk(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        int rows = -1;
+        RunWhenShown(watcher, walk, [&] {
+            rows = walk.adsTempInventory->RecordCount();
+            walk.btnClose->click();
+        });
+        QCOMPARE(walk.Execute(0, false), int(ModalResult::Ok));
+        QCOMPARE(rows, 0);
+        QCOMPARE(watcher.texts, QStringList());
+    }
+
     void walkThroughTheWindow()
     {
         {

@@ -399,7 +399,7 @@ private Q_SLOTS:
         QVariantList row;
         const std::pair<const char *, const char *> values[] = {
             {"ID", "55"},           {"CTRL_NUM", "1077"},           {"YEAR", "2018"},          {"MAKE", "FORD"},
-            {"MODEL", "F150"},      {"VENDOR_EMAIL", "ann@gulf.example"}, {"VENDOR_FAX", "8135550100"},
+            {"MODEL", "F150"},      {"VENDOR_EMAIL", "ann@gulf.example"}, {"VENDOR_FAX", "(813) 555-0100"},
             {"FILING_EMAIL", "office@gulf.example"}, {"FILING_FAX", "8135550111"}, {"ADJUSTER_EMAIL", ""},
             {"ADJUSTER_FAX", ""},   {"POOL_FAX_SUFFIX", "@fax.example"}};
         for (const auto &[name, value] : values) {

@@ -31,25 +31,6 @@ private Q_SLOTS:
         QCOMPARE(TfrmEditBuyerOrganization::IsPublicBuyersCode(code), valid);
     }
 
-    // A fax is a mail to the number's digits (the decimal separator kept) and the pool's suffix;
-    // a number without digits leaves the suffix alone, which the mail run takes as no number.
-    void faxAddress_data()
-    {
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("brackets and dash") << QStringLiteral("(555) 123-4567") << QStringLiteral("5551234567@fax.example");
-        QTest::newRow("plus and blanks") << QStringLiteral("+1 555-123-4567") << QStringLiteral("15551234567@fax.example");
-        QTest::newRow("dots") << QStringLiteral("555.123.4567") << QStringLiteral("555.123.4567@fax.example");
-        QTest::newRow("no digits") << QStringLiteral("call the office") << QStringLiteral("@fax.example");
-        QTest::newRow("empty") << QString() << QStringLiteral("@fax.example");
-    }
-    void faxAddress()
-    {
-        QFETCH(QString, number);
-        QFETCH(QString, address);
-        QCOMPARE(TfrmNotCarData::FaxAddress(number, QStringLiteral("@fax.example")), address);
-    }
-
     void typedAmount_data()
     {
         QTest::addColumn<QString>("text");

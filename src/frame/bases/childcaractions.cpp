@@ -568,6 +568,22 @@ bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
     return true;
 }
 
+bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &params, TAstaClientDataSet *trail, qint64 id)
+{
+    TdmMain *dm = Dm();
+    try {
+        TScopedTransaction transaction(*adsMaster->Connection());
+        if (!dm->ExecSQL(sql, params))
+            throw EDatabaseError(dm->LastSQLError());
+        logVehicleEvent(trail, id);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &e) {
+        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 void TfrmChildCarData::AfterDeleteRecord(const QString &key)
 {
     // A trail that cannot be written undoes the delete: the list never says a vehicle is gone
@@ -600,17 +616,10 @@ void TfrmChildCarData::actChangeStatusExecute()
     if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("MAKE this car show up in other tabs (Open car)?"),
                               QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
-        try {
-            TScopedTransaction transaction(*adsMaster->Connection());
-            ParamList params;
-            params.add(QStringLiteral("id"), key);
-            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set action_pending=1 where id=:id"), params))
-                throw EDatabaseError(dm->LastSQLError());
-            logVehicleEvent(dm->adsLogUnCloseCar, key.toLongLong());
-            transaction.commit();
-        } catch (const std::exception &e) {
-            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-        }
+        ParamList params;
+        params.add(QStringLiteral("id"), key);
+        changeWithTrail(QStringLiteral("update pl_inventory set action_pending=1 where id=:id"), params, dm->adsLogUnCloseCar,
+                        key.toLongLong());
     }
     RefreshEditedRecord();
 }
@@ -656,22 +665,13 @@ void TfrmChildCarData::actMarkCompleteExecute()
                                   QStringLiteral("You CANNOT Close this UnBalanced Vehicle (Stock # %1)!").arg(stock));
             return;
         }
-        try {
-            // The close and its trail land together; the database refuses an unbalanced close
-            // from a session that may not make it.
-            TScopedTransaction transaction(*adsMaster->Connection());
-            ParamList params;
-            params.add(QStringLiteral("id"), id);
-            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set   action_pending=0,   closed_date=nvl(closed_date,trunc(sysdate())) "
-                                            "where id=:id"),
-                             params))
-                throw EDatabaseError(dm->LastSQLError());
-            logVehicleEvent(dm->adsLogCloseCar, id);
-            transaction.commit();
+        // The database refuses an unbalanced close from a session that may not make it.
+        ParamList params;
+        params.add(QStringLiteral("id"), id);
+        if (changeWithTrail(QStringLiteral("update pl_inventory set   action_pending=0,   closed_date=nvl(closed_date,trunc(sysdate())) "
+                                           "where id=:id"),
+                            params, dm->adsLogCloseCar, id))
             closed << id;
-        } catch (const std::exception &e) {
-            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-        }
     });
     dropListedRows(closed);
 }
@@ -687,19 +687,12 @@ void TfrmChildCarData::actMarkOffLotExecute()
     QList<qint64> moved;
     ForEachSelectedRow(QString(), [&] {
         const qint64 id = CurrentKey().toLongLong();
-        try {
-            TScopedTransaction transaction(*adsMaster->Connection());
-            ParamList params;
-            params.add(QStringLiteral("d"), FilterDateText(*date));
-            params.add(QStringLiteral("id"), id);
-            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=to_date(:d,'DD-MON-YYYY') where id=:id"), params))
-                throw EDatabaseError(dm->LastSQLError());
-            logVehicleEvent(dm->adsLogMoveOffLot, id);
-            transaction.commit();
+        ParamList params;
+        params.add(QStringLiteral("d"), FilterDateText(*date));
+        params.add(QStringLiteral("id"), id);
+        if (changeWithTrail(QStringLiteral("update pl_inventory set offlot_date=to_date(:d,'DD-MON-YYYY') where id=:id"), params,
+                            dm->adsLogMoveOffLot, id))
             moved << id;
-        } catch (const std::exception &e) {
-            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-        }
     });
     dropListedRows(moved);
 }

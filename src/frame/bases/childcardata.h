@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class ParamList;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -641,6 +642,9 @@ private:
     bool execForRow(const QString &sql, qint64 id, const QVariantMap &values = {});
     // Logs one of the data module's audit procedures for the vehicle; a failure is reported.
     bool logVehicleEvent(TAstaClientDataSet *procedure, qint64 id);
+    // Runs one change of a vehicle and writes its trail in one transaction: both land or
+    // neither. A failure is shown; the answer says whether the change landed.
+    bool changeWithTrail(const QString &sql, const ParamList &params, TAstaClientDataSet *trail, qint64 id);
     void dateAction(const QString &caption, const QString &column);
     void clearAction(const QString &question, const QString &title, const QString &sql);
     void commentAction(const QString &caption, const QString &prefix, const QString &sql, int privateFlag);

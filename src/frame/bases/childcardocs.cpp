@@ -5,6 +5,7 @@
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "common/zexception.h"
+#include "frame/bases/vehiclemail.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -91,7 +92,7 @@ QString TfrmChildCarData::NetworkPickupFaxAddress(qint64 inventoryId) const
     const QString number =
         dm->GetSQLValue(QStringLiteral("select fax from pl_location where id=(select location_id from pl_inventory where id=:id)"), params)
             .trimmed();
-    return number.isEmpty() ? QString() : FaxAddress(number, Session().FaxSuffix);
+    return FaxGatewayAddress(number, Session().FaxSuffix);
 }
 
 void TfrmChildCarData::buildDocumentActions()

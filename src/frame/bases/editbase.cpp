@@ -376,16 +376,20 @@ void TfrmEditBase::reject()
         QDialog::reject();
 }
 
-void TfrmEditBase::validateAndClose(int result)
+bool TfrmEditBase::ValidatedOrShown()
 {
-    if (!m_running)
-        return;
     ValidationMessages.clear();
     ValidationMessages.append(QStringLiteral("Record Not Validated Because: "));
-    if (!ValidateData()) {
-        ShowValidationMessages();
+    if (ValidateData())
+        return true;
+    ShowValidationMessages();
+    return false;
+}
+
+void TfrmEditBase::validateAndClose(int result)
+{
+    if (!m_running || !ValidatedOrShown())
         return;
-    }
     if (!finishInTransaction(result))
         return;
     m_finished = true;

@@ -89,6 +89,8 @@ public:
 
     int RegisterDataSet(TDataSet *dataSet);
     void AddValidationMessage(const QString &text);
+    // Runs the record's checks afresh; a record that fails them shows why and answers false.
+    bool ValidatedOrShown();
     void AlignBottomButton(QWidget *control, int offset);
 
     // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)

@@ -10,6 +10,7 @@
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
+#include "frame/bases/vehiclemail.h"
 #include "frame/capture/documentdownload.h"
 #include "frame/datamodule/filestore.h"
 #include "frame/history/loghistory.h"
@@ -572,16 +573,6 @@ QUrl TfrmNotCarData::MailtoUrl(const QStringList &addresses)
     return QUrl(QStringLiteral("mailto:") + path, QUrl::StrictMode);
 }
 
-QString TfrmNotCarData::FaxAddress(const QString &number, const QString &suffix)
-{
-    QString digits;
-    for (const QChar c : number) {
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','))
-            digits += c;
-    }
-    return digits + suffix;
-}
-
 void TfrmNotCarData::actSendEmailExecute()
 {
     TField *field = adsMaster->Active() ? adsMaster->FindField(EMailFieldName) : nullptr;
@@ -612,8 +603,8 @@ void TfrmNotCarData::actFAXExecute()
         return;
     }
     const QString number = field->Value().toString().trimmed();
-    const QString address = FaxAddress(number, Session().FaxSuffix);
-    if (number.isEmpty() || address == Session().FaxSuffix) {
+    const QString address = FaxGatewayAddress(number, Session().FaxSuffix);
+    if (address.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
         return;
     }

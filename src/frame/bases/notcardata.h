@@ -150,8 +150,6 @@ public:
     // The address list of a "mailto:" for these addresses; each address is encoded, so a value
     // from the database cannot add headers (a subject, a copy, an attachment) to the mail.
     static QUrl MailtoUrl(const QStringList &addresses);
-    // The fax number's digits and decimal separators followed by the pool's fax suffix.
-    static QString FaxAddress(const QString &number, const QString &suffix);
 
     void RefreshEditedRecord() override;
     void RefreshDetail() override;

@@ -33,12 +33,9 @@ QString FaxGatewayAddress(const QString &number, const QString &suffix)
     QString kept;
     bool digits = false;
     for (const QChar c : number) {
-        if (c.isDigit()) {
+        if (c.isLetterOrNumber())
             kept += c;
-            digits = true;
-        } else if (c == QLatin1Char('.')) {
-            kept += c;
-        }
+        digits = digits || c.isDigit();
     }
-    return digits ? kept + suffix : QString();
+    return digits ? kept + suffix.trimmed() : QString();
 }

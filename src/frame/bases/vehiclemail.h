@@ -33,7 +33,8 @@ private:
     QList<TVehicleMail> m_mails;
 };
 
-// The address of a fax sent through the mail client's fax gateway: the characters of the
-// number that belong to it (digits and the decimal separator; plus and minus signs dropped)
-// followed by the pool's fax suffix; empty when the number holds no digit.
+// The address of a fax sent as a mail through the pool's fax gateway: the number's digits and
+// letters (a number written with letters keeps them, so it is not cut to a wrong number; blanks,
+// brackets, dashes, dots, plus signs and slashes go), then the pool's fax suffix. Empty when the
+// number holds no digit: a mail to the bare suffix would reach no fax.
 QString FaxGatewayAddress(const QString &number, const QString &suffix);

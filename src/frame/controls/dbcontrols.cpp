@@ -1,4 +1,5 @@
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dateentry.h"
 
 #include "frame/datamodule/astaclientdataset.h"
@@ -321,14 +322,7 @@ void TDBLookupCombo::loadItems()
 {
     {
         const QScopedValueRollback<bool> guard(m_filling, true);
-        clear();
-        const TField *key = m_lookup && m_lookup->Active() ? m_lookup->FindField(m_keyField) : nullptr;
-        const TField *display = m_lookup && m_lookup->Active() ? m_lookup->FindField(m_displayField) : nullptr;
-        if (key && display) {
-            // Read the rows directly so the lookup's cursor (and whoever follows it) stays put.
-            for (int row = 0; row < m_lookup->RecordCount(); ++row)
-                addItem(m_lookup->CellValue(row, display->Index()).toString(), m_lookup->CellValue(row, key->Index()));
-        }
+        FillComboBox(this, m_lookup, m_displayField, m_keyField);
     }
     m_link.Refresh();
 }

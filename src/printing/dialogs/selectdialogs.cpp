@@ -1,5 +1,6 @@
 #include "printing/dialogs/selectdialogs.h"
 
+#include "frame/controls/combofill.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/dialogs/filterdialog.h"
@@ -94,12 +95,7 @@ TfrmIDSelect::TfrmIDSelect(QWidget *parent, TdmMain *dataModule)
 
 void TfrmIDSelect::FillFromMaster()
 {
-    cmbID->clear();
-    const TField *id = adsMaster->FindField(QStringLiteral("ID"));
-    const TField *name = adsMaster->FindField(QStringLiteral("NAME"));
-    for (int row = 0; id && name && row < adsMaster->RecordCount(); ++row)
-        cmbID->addItem(TField::ValueText(adsMaster->CellValue(row, name->Index())), adsMaster->CellValue(row, id->Index()));
-    cmbID->setCurrentIndex(-1);
+    FillComboBox(cmbID, adsMaster, QStringLiteral("NAME"), QStringLiteral("ID"), {.NoneSelected = true});
 }
 
 int TfrmIDSelect::ChosenId() const
@@ -382,11 +378,7 @@ void TfrmVendorDateSelect::cmbIDChange()
         dataSet->Close();
         dataSet->ParamByName(QStringLiteral("company_id"))->SetValue(ChosenId());
         dataSet->Open();
-        const TField *id = dataSet->FindField(QStringLiteral("id"));
-        const TField *name = dataSet->FindField(QStringLiteral("name"));
-        for (int row = 0; id && name && row < dataSet->RecordCount(); ++row)
-            box->addItem(TField::ValueText(dataSet->CellValue(row, name->Index())), dataSet->CellValue(row, id->Index()));
-        box->setCurrentIndex(-1);
+        FillComboBox(box, dataSet, QStringLiteral("name"), QStringLiteral("id"), {.NoneSelected = true});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "printing/labels/frmlabel.h"
 
 #include "frame/bases/listprompts.h"
+#include "frame/controls/combofill.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/host/reportfiles.h"
@@ -251,11 +252,7 @@ void TfrmLabel::Open()
     adsLabelType->Close();
     adsLabelType->Open();
     m_filling = true;
-    cmbLabelType->clear();
-    for (adsLabelType->First(); !adsLabelType->Eof(); adsLabelType->Next()) {
-        cmbLabelType->addItem(adsLabelType->FieldByName(QStringLiteral("name"))->AsString(),
-                              adsLabelType->FieldByName(QStringLiteral("id"))->AsInteger());
-    }
+    FillComboBox(cmbLabelType, adsLabelType, QStringLiteral("name"), QStringLiteral("id"));
     m_filling = false;
     cmbLabelType->setCurrentIndex(0);
     typeChanged();

@@ -1,5 +1,6 @@
 #include "printing/labels/labelprint.h"
 
+#include "frame/controls/combofill.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/engine/layoutformat.h"
@@ -223,11 +224,7 @@ void TfrmLabelSelect::OpenLabels()
     adsLabels->Close();
     adsLabels->ParamByName(QStringLiteral("pool_id"))->SetValue(m_dm ? m_dm->Session.PoolId : 0);
     adsLabels->Open();
-    cmbLabel->clear();
-    for (adsLabels->First(); !adsLabels->Eof(); adsLabels->Next())
-        cmbLabel->addItem(adsLabels->FieldByName(QStringLiteral("name"))->AsString(),
-                          adsLabels->FieldByName(QStringLiteral("id"))->AsInteger());
-    cmbLabel->setCurrentIndex(-1);
+    FillComboBox(cmbLabel, adsLabels, QStringLiteral("name"), QStringLiteral("id"), {.NoneSelected = true});
 }
 
 void TfrmLabelSelect::HideLabelChoice()

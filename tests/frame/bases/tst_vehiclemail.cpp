@@ -65,20 +65,28 @@ private Q_SLOTS:
         QVERIFY(subject.startsWith(QLatin1String("Stock #(s): 100000, 100001")));
     }
 
+    // Every fax sent by mail (lists, vehicle mail, vendor PDFs, dispatch papers) is addressed
+    // this one way: the number's digits and letters, then the pool's suffix (its stray blanks
+    // trimmed); a number without a digit gives no address rather than the bare suffix.
     void faxGateway_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("address");
         QTest::newRow("brackets, blanks and dashes") << QStringLiteral("(813) 555-0141") << QStringLiteral("8135550141@fax.example");
         QTest::newRow("plus sign") << QStringLiteral("+1-813-555-0141") << QStringLiteral("18135550141@fax.example");
+        QTest::newRow("dots between groups") << QStringLiteral("555.123.4567") << QStringLiteral("5551234567@fax.example");
+        QTest::newRow("dot inside a group") << QStringLiteral("(555) 123-45.67") << QStringLiteral("5551234567@fax.example");
+        QTest::newRow("letters of the number stay") << QStringLiteral("1-800-TOW-NOW1") << QStringLiteral("1800TOWNOW1@fax.example");
+        QTest::newRow("slash goes, letters stay") << QStringLiteral(" 555/123 FAX ") << QStringLiteral("555123FAX@fax.example");
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("no digit") << QStringLiteral("n/a") << QString();
+        QTest::newRow("only separators") << QStringLiteral("( ) - .") << QString();
+        QTest::newRow("no digit") << QStringLiteral("call the office") << QString();
     }
     void faxGateway()
     {
         QFETCH(QString, number);
         QFETCH(QString, address);
-        QCOMPARE(FaxGatewayAddress(number, QStringLiteral("@fax.example")), address);
+        QCOMPARE(FaxGatewayAddress(number, QStringLiteral("@fax.example ")), address);
     }
 };
 

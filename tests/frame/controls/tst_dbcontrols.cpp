@@ -1,6 +1,7 @@
 // The data-aware edits over a scripted dataset: each shows the current row's field, follows the
 // cursor, writes through the field, shows the row again on cancel and empties when closed.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dateentry.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void followsTheDataSet_data();
     void followsTheDataSet();
     void lookupStoresTheKey();
+    void fillComboBox_data();
+    void fillComboBox();
     void checkBoxValues_data();
     void checkBoxValues();
     void readOnlyFieldDoesNotWrite();
@@ -282,6 +285,69 @@ void TestDbControls::lookupStoresTheKey()
     ds.FieldByName(QStringLiteral("MAKE_ID"))->SetAsInteger(99);
     QCOMPARE(combo.currentIndex(), -1);
     QCOMPARE(combo.currentText(), QString());
+}
+
+void TestDbControls::fillComboBox_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("withFirst");
+    QTest::addColumn<QVariant>("select");
+    QTest::addColumn<bool>("missingShowsFirst");
+    QTest::addColumn<bool>("noneSelected");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("current");
+    const QStringList makes{"Avanti", "Borgo", "Corsa"};
+    const QStringList withAll{"@All", "Avanti", "Borgo", "Corsa"};
+    QTest::newRow("rows only: the first shows") << true << false << QVariant() << false << false << makes << "Avanti";
+    QTest::newRow("an id of the rows") << true << false << QVariant(qint64(20)) << false << false << makes << "Borgo";
+    // Callers hold ids as int or qint64; either finds the row.
+    QTest::newRow("an id held as int") << true << false << QVariant(30) << false << false << makes << "Corsa";
+    QTest::newRow("an unknown id: nothing") << true << false << QVariant(qint64(99)) << false << false << makes << "";
+    QTest::newRow("an unknown id: the first") << true << false << QVariant(qint64(99)) << true << false << makes << "Avanti";
+    QTest::newRow("nothing chosen") << true << false << QVariant() << false << true << makes << "";
+    QTest::newRow("a first entry, chosen by its id") << true << true << QVariant(qint64(0)) << false << false << withAll << "@All";
+    QTest::newRow("a first entry, a row chosen") << true << true << QVariant(qint64(30)) << false << false << withAll << "Corsa";
+    QTest::newRow("closed: the first entry alone") << false << true << QVariant() << false << false << QStringList{"@All"} << "@All";
+    QTest::newRow("closed: empty") << false << false << QVariant() << false << false << QStringList() << "";
+}
+
+void TestDbControls::fillComboBox()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, withFirst);
+    QFETCH(QVariant, select);
+    QFETCH(bool, missingShowsFirst);
+    QFETCH(bool, noneSelected);
+    QFETCH(QStringList, items);
+    QFETCH(QString, current);
+    ScriptedConnection connection = makesConnection();
+    TAstaClientDataSet makes(nullptr, &connection);
+    makes.SetSQL(QStringLiteral("SELECT make_id, make FROM make"));
+    if (open) {
+        makes.Open();
+        makes.Next();
+    }
+    QComboBox box;
+    box.addItem(QStringLiteral("stale"), 7);
+    TComboFill options;
+    options.WithFirst = withFirst;
+    options.FirstText = QStringLiteral("@All");
+    options.FirstId = qint64(0);
+    options.Select = select;
+    options.MissingShowsFirst = missingShowsFirst;
+    options.NoneSelected = noneSelected;
+    FillComboBox(&box, &makes, QStringLiteral("make"), QStringLiteral("make_id"), options);
+
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    QCOMPARE(texts, items);
+    QCOMPARE(box.currentText(), current);
+    // Each row's item carries its id, and the rows are read without moving the cursor.
+    if (open) {
+        QCOMPARE(box.itemData(box.findText(QStringLiteral("Borgo"))).toLongLong(), qint64(20));
+        QCOMPARE(makes.RecNo(), 2);
+    }
 }
 
 void TestDbControls::checkBoxValues_data()

@@ -38,6 +38,7 @@
 #include "parties/vendoreditor.h"
 #include "printing/dialogs/gridprint.h"
 #include "modalwatcher.h"
+#include "programmenus.h"
 #include "scriptedconnection.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
@@ -135,29 +136,6 @@ void startAsTheProgram()
 {
     QStandardPaths::setTestModeEnabled(true);
     RegisterGridPrinter();
-}
-
-const QString kWaiting = QStringLiteral("Not available yet");
-
-// "window: entry" for each action or button of the window whose hint says it waits.
-QStringList waitingIn(const QWidget &window)
-{
-    QStringList found;
-    const auto note = [&](QString caption, const QString &hint, const QString &name) {
-        if (!hint.startsWith(kWaiting))
-            return;
-        caption.remove(QLatin1Char('&'));
-        found << window.objectName() + QStringLiteral(": ") + (caption.isEmpty() ? name : caption);
-    };
-    for (const QAction *action : window.findChildren<QAction *>()) {
-        if (!action->isSeparator())
-            note(action->text(), action->toolTip().startsWith(kWaiting) ? action->toolTip() : action->statusTip(),
-                 action->objectName());
-    }
-    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
-        note(button->text(), button->toolTip(), button->objectName());
-    found.removeDuplicates();
-    return found;
 }
 
 } // namespace
@@ -920,24 +898,13 @@ private Q_SLOTS:
         for (const auto &make : editors)
             windows.emplace_back(make());
         // The menus of the main window, bound as the program binds them once it has the data
-        // module (src/app/main.cpp).
+        // module.
         auto *main = new TfrmMain;
         windows.emplace_back(main);
-        registry.BuildMenus(*main);
-        main->BindDataModule(&dm);
-        AddUserAdministration(*main, &dm);
-        AddMonitorMenus(*main, &dm);
-        AddLookupMenus(*main, &dm);
-        AddConfigurationMenus(*main, &dm);
-        registry.BindDataModuleMenus(*main, &dm);
-        main->AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {}, [] {}},
-                              {main->mnuTools->objectName(), QStringLiteral("Labels1"), QStringLiteral("Labels Options..."),
-                               {}, {}, {}, [] {}},
-                              {QStringLiteral("Auctions1"), QStringLiteral("actPrintCarListWithOnlineBids"),
-                               QStringLiteral("Print Clerk's List With Online Bids"), {}, {}, {}, [] {}}});
+        BindProgramMenus(*main, registry, &dm);
         QStringList waiting;
         for (const auto &window : windows)
-            waiting << waitingIn(*window);
+            waiting << WaitingEntries(*window);
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
         // Every entry has its window now.

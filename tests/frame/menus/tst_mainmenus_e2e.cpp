@@ -1,22 +1,28 @@
 // The main window's menus after a real login to the demo pool, read as a screen reader reads
 // them: the Admin menu is there for the demo administrator and not for the clerk (the role's
-// flag in the database decides), and choosing today's auction names it in the deselect entry.
+// flag in the database decides), choosing today's auction names it in the deselect entry, and
+// no window the menus open has an entry that still waits for a window of its own.
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
+#include "frame/bases/mdichildbase.h"
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
+#include "printing/dialogs/gridprint.h"
+#include "programmenus.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -63,6 +69,23 @@ QStringList openAndRead(TfrmMain &window, QMenu *menu)
             return {QStringLiteral("(the menu did not open)")};
     }
     return spokenItems(menu);
+}
+
+// Every entry of a menu and its sub-menus, filled as when the user opens them.
+QList<QPointer<QAction>> menuEntries(QMenu *menu)
+{
+    QList<QPointer<QAction>> entries;
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu())
+            entries << menuEntries(action->menu());
+        else
+            entries << action;
+    }
+    return entries;
 }
 
 struct Client
@@ -166,6 +189,91 @@ private Q_SLOTS:
         items = openAndRead(window, window.mnuSaleDay);
         QVERIFY2(items.contains(expected), qPrintable(items.join(u'|')));
         window.mnuSaleDay->hide();
+    }
+
+    // The demo administrator runs every entry of the menu bar, with today's auction active, and
+    // every tab window once it has been in front: no window the menus open, and no tab, has an
+    // entry that still waits for its window. The table names those that do, by window and
+    // caption; a window built later that forgets to connect its entry shows here.
+    void noMenuWindowWaits()
+    {
+        const QStringList stillWaiting{};
+        // As the program starts: lists and grid editors offer grid printing.
+        RegisterGridPrinter();
+        qxApplication().AppId = 0;
+        LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("admin"), kPassword);
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        SessionDm dm;
+        TfrmMain window;
+        BindProgramMenus(window, registry, &dm);
+        for (const auto &[className, make] : registry.TabWindows())
+            window.AddMDIChild(make());
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
+        QVERIFY(window.ActiveAuctionId() > 0);
+        QStringList waiting;
+        const QList<TfrmMDIChildBase *> tabs = window.MDIChildren();
+        for (TfrmMDIChildBase *tab : tabs) {
+            window.SelectTab(tab->Caption().trimmed());
+            waiting << WaitingEntries(*tab);
+        }
+
+        // Message boxes get No: nothing is deleted or changed on the way.
+        ModalWatcher watcher(QMessageBox::No);
+        QStringList opened;
+        const auto look = [&](QWidget *shown) {
+            opened << QString::fromLatin1(shown->metaObject()->className());
+            waiting << WaitingEntries(*shown);
+        };
+        watcher.onDialog = [&](QWidget *dialog) {
+            look(dialog);
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (auto *modal = qobject_cast<QDialog *>(dialog))
+                    modal->reject();
+                else
+                    dialog->close();
+            });
+        };
+        // Not run: leaving the program, outside tools and web pages, the clock, the entries that
+        // change the session the later entries run in, and the front tab's own Action menu (its
+        // entries were looked through with the tab).
+        const QStringList notRun{"actClose", "mniRemoteAstaMonitor", "itmSynchronizeTime", "TestActions1", "itmSecureUI",
+                                 "actEndAuction"};
+        const QList<QAction *> menus = window.mnuMain->actions();
+        for (QAction *menu : menus) {
+            if (!menu->menu() || menu->menu() == window.mnuHelp || qobject_cast<TfrmMDIChildBase *>(menu->menu()->parent()))
+                continue;
+            const QList<QPointer<QAction>> entries = menuEntries(menu->menu());
+            for (const QPointer<QAction> &entry : entries) {
+                window.UpdateActions();
+                if (!entry || !entry->isEnabled() || notRun.contains(entry->objectName()))
+                    continue;
+                const QWidgetList before = QApplication::topLevelWidgets();
+                entry->trigger();
+                QCoreApplication::processEvents();
+                const QWidgetList after = QApplication::topLevelWidgets();
+                for (QWidget *shown : after) {
+                    if (shown->isVisible() && !before.contains(shown) && !qobject_cast<QMenu *>(shown)) {
+                        look(shown);
+                        shown->close();
+                    }
+                }
+            }
+        }
+        for (const QString &text : std::as_const(watcher.texts)) {
+            if (text.contains(QLatin1String("Not available yet")))
+                waiting << QStringLiteral("message: ") + text;
+        }
+        // The walk reached the windows of every subsystem's menus.
+        for (const char *reached : {"TfrmChangePassword", "TfrmTabSecurity", "TfrmConfiguration", "TfrmEditVFP", "TfrmBFP", "TfrmEditRBA",
+                                    "TfrmPoolDocs", "TfrmLabel", "TfrmMap", "TfrmBuyerSignIn", "TfrmBidEnter", "TfrmIFScreen",
+                                    "TfrmChecksPrinting", "TfrmOpenTills", "TfrmCheckRegister"})
+            QVERIFY2(opened.contains(QLatin1String(reached)), reached);
+        waiting.removeDuplicates();
+        waiting.sort();
+        QVERIFY2(waiting == stillWaiting, qPrintable(QStringLiteral("waiting: ") + waiting.join(QStringLiteral("; "))));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "frame/connection/astaclientsocket.h"
 #include "frame/connection/qxapplication.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -147,13 +148,10 @@ TdlgNewAppUser::TdlgNewAppUser(TDataConnection &connection, int appId, int poolI
     roles.ParamByName(QStringLiteral("AppID"))->SetValue(appId);
     try {
         roles.Open();
-        for (roles.First(); !roles.Eof(); roles.Next())
-            cboRole->addItem(roles.FieldByName(QStringLiteral("role"))->AsString(),
-                             roles.FieldByName(QStringLiteral("id"))->AsInteger());
     } catch (const ZException &e) {
         QMessageBox::warning(this, windowTitle(), e.message());
     }
-    cboRole->setCurrentIndex(-1);
+    FillComboBox(cboRole, &roles, QStringLiteral("role"), QStringLiteral("id"), {.NoneSelected = true});
 }
 
 QStringList TdlgNewAppUser::MissingFields() const
