@@ -25,5 +25,8 @@ inline bool UseSaneTestBackend(const QTemporaryDir &configFolder)
     ini.setValue(QStringLiteral("Tools/ScannerDevice"), QStringLiteral("test"));
     // The test back end's flatbed never runs out of paper: two pages make the batch.
     ini.setValue(QStringLiteral("Tools/ScannerOptions"), QStringLiteral("--batch-count=2 --resolution 50"));
+    // The test back end's reader thread can, rarely, deadlock scanimage at the end of a page:
+    // the scan then ends after this idle limit with its message, not at the test's time limit.
+    ini.setValue(QStringLiteral("Tools/ScannerIdleSeconds"), 30);
     return true;
 }

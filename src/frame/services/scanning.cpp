@@ -4,7 +4,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,6 +17,18 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Scanning");
+// A page the tool is still writing carries this suffix until it is complete.
+const QString kPartialSuffix = QStringLiteral(".part");
+
+// The names and sizes of the files in the folder: changes while the tool writes pages.
+QString scanFolderProgress(const QString &folder)
+{
+    QString text;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &file : files)
+        text += file.fileName() + u'/' + QString::number(file.size()) + u'\n';
+    return text;
+}
 
 } // namespace
 
@@ -32,7 +47,9 @@ QString ScanParameterText(const QString &documentType, const QString &printerNam
 QStringList NameScannedPages(const QString &folder, const QString &documentType)
 {
     QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // A page the tool left unfinished (it was ended, or failed mid-page) is no page.
+    names.removeIf([](const QString &name) { return name.endsWith(kPartialSuffix); });
     QStringList paths;
     for (int i = 0; i < names.size(); ++i) {
         const QFileInfo info(dir.filePath(names.at(i)));
@@ -103,6 +120,14 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
     return command;
 }
 
+int ScanToolIdleSeconds()
+{
+    const std::unique_ptr<QSettings> ini = OpenAppIniFile();
+    bool ok = false;
+    const int seconds = ini ? ini->value(QStringLiteral("Tools/ScannerIdleSeconds")).toInt(&ok) : 0;
+    return ok && seconds > 0 ? seconds : 120;
+}
+
 TScanService::TScanService(TdmMain *dataModule)
     : m_dm(dataModule)
 {
@@ -141,13 +166,36 @@ bool TScanService::runTool(const QString &folder, const QString &parameterText)
     process.setWorkingDirectory(folder);
     process.start();
     WaitCursor wait;
+    // A scanner driver can hang (a stuck device, or a driver thread deadlocked at the end of a
+    // page), and nothing would ever end the wait: the tool is ended once the folder has shown no
+    // progress for the idle limit, keeping the pages it finished.
+    const int idleSeconds = ScanToolIdleSeconds();
+    QString progress = scanFolderProgress(folder);
+    QElapsedTimer idle;
+    idle.start();
+    bool stopped = false;
     while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning)
             break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QString now = scanFolderProgress(folder);
+        if (now != progress) {
+            progress = now;
+            idle.restart();
+        } else if (idle.elapsed() >= qint64(idleSeconds) * 1000) {
+            process.kill();
+            process.waitForFinished(5000);
+            stopped = true;
+            break;
+        }
     }
-    const bool anyPage = !QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
-    if (!anyPage && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
+    if (stopped)
+        QMessageBox::warning(nullptr, kTitle,
+                             QStringLiteral("The scanner did not answer for %1 seconds; scanning was stopped.").arg(idleSeconds));
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    const bool anyPage = std::any_of(files.cbegin(), files.cend(),
+                                     [](const QString &name) { return !name.endsWith(kPartialSuffix); });
+    if (!anyPage && !stopped && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
         const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         QMessageBox::information(nullptr, kTitle,
                                  QStringLiteral("No document was scanned: no scanner answered.\n%1").arg(detail.left(500)));

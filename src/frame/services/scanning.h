@@ -40,6 +40,9 @@ struct TScanCommand
     QStringList Arguments;
 };
 TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText);
+// How long the scanning tool may go without writing to its folder before it is ended
+// ([Tools] ScannerIdleSeconds, default 120).
+int ScanToolIdleSeconds();
 
 // The data module's scanning: the pool's permission, the tool, naming, upload and the pool's
 // follow-up updates. Messages are shown here; nothing is thrown.

@@ -1,13 +1,16 @@
-// The scanning service's own rules: the parameter text, naming the pages, the upload's file type
-// and the pool's permission.
+// The scanning service's own rules: the parameter text, naming the pages, the upload's file type,
+// the pool's permission, and a scanning tool that hangs.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "frame/services/scanning.h"
+#include "frame/ucl/ucl.h"
 #include "testdatamodules.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +118,61 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QVERIFY(!service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false));
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!")});
+    }
+
+    // A driver that stops answering mid-batch (one page written, the next one half written)
+    // must not hold the program forever: the tool is ended after the idle limit and the
+    // user is told.
+    void hungToolEndedAfterTheIdleLimit()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("scan"));
+        const QString pidFile = dir.filePath(QStringLiteral("tool.pid"));
+        const QString tool = dir.filePath(QStringLiteral("stuck-scanner"));
+        {
+            QFile script(tool);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf page > page0001.png\nprintf half > page0002.png.part\n"
+                                        "echo $$ > '%1'\nexec sleep 600\n").arg(pidFile).toLocal8Bit());
+        }
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
+            ini.setValue(QStringLiteral("Tools/ScannerIdleSeconds"), 1);
+        }
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.connection.answer(QStringLiteral("from pl_pool"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("scanning"), ColumnType::Integer, 0}},
+                             {{qint64(3), qint64(1)}});
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+        TScanService service(&dm);
+        service.ScanFolder = folder;
+        ModalWatcher watcher;
+        service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false);
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.remove(QStringLiteral("Tools"));
+        }
+        QVERIFY2(!watcher.texts.isEmpty(), "no message");
+        QCOMPARE(watcher.texts.at(0), QStringLiteral("The scanner did not answer for 1 seconds; scanning was stopped."));
+        QFile pid(pidFile);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const QString pidText = QString::fromLatin1(pid.readAll()).trimmed();
+        QVERIFY(!pidText.isEmpty());
+        QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + pidText), "the tool was left running");
+    }
+
+    // A page the tool left half written is no page.
+    void partialPagesAreNotPages()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"page0001.png", "page0002.png.part"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(NameScannedPages(dir.path(), QStringLiteral("Title")), QStringList{dir.filePath(QStringLiteral("Title_1.png"))});
     }
 };
 
