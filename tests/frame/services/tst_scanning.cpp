@@ -18,6 +18,16 @@ class TestScanning : public QObject
 {
     Q_OBJECT
 
+    // The pool the service reads its permission from, scanning allowed or not.
+    static void openPool(OfflineDataModule<ScriptedConnection> &dm, int scanning)
+    {
+        dm.connection.answer(QStringLiteral("from pl_pool"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("scanning"), ColumnType::Integer, 0}},
+                             {{qint64(3), qint64(scanning)}});
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+    }
+
 private Q_SLOTS:
     void parameterText_data()
     {
@@ -109,11 +119,7 @@ private Q_SLOTS:
     void refusedWithoutThePoolsPermission()
     {
         OfflineDataModule<ScriptedConnection> dm;
-        dm.connection.answer(QStringLiteral("from pl_pool"),
-                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("scanning"), ColumnType::Integer, 0}},
-                             {{qint64(3), qint64(0)}});
-        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
-        dm.qryPool->Open();
+        openPool(dm, 0);
         TScanService service(&dm);
         ModalWatcher watcher;
         QVERIFY(!service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false));
@@ -142,11 +148,7 @@ private Q_SLOTS:
             ini.setValue(QStringLiteral("Tools/ScannerIdleSeconds"), 1);
         }
         OfflineDataModule<ScriptedConnection> dm;
-        dm.connection.answer(QStringLiteral("from pl_pool"),
-                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("scanning"), ColumnType::Integer, 0}},
-                             {{qint64(3), qint64(1)}});
-        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
-        dm.qryPool->Open();
+        openPool(dm, 1);
         TScanService service(&dm);
         service.ScanFolder = folder;
         ModalWatcher watcher;
