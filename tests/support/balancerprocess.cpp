@@ -66,9 +66,12 @@ bool BalancerProcess::start(const QList<quint16> &servers, const QString &balanc
                               "backend servers\n"
                               "    balance "
                             + balance.toLatin1() + "\n";
+        // Three missed checks before a server counts as down, so one late check on a loaded machine
+        // takes no server out. A killed server refuses connections at once and HAProxy sends them
+        // to another (retries, redispatch), so failover does not wait for the checks.
         for (int i = 0; i < servers.size(); ++i) {
             config += "    server s" + QByteArray::number(i + 1) + " 127.0.0.1:" + QByteArray::number(servers.at(i))
-                      + " send-proxy-v2 check inter 300 fall 1 rise 1\n";
+                      + " send-proxy-v2 check inter 300 fall 3 rise 1\n";
         }
         QFile file(m_dir.filePath(QStringLiteral("haproxy.cfg")));
         if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size()) {
