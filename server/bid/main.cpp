@@ -54,17 +54,18 @@ int serve(QCoreApplication &app, const QStringList &arguments)
         return 1;
     }
     server.startListening();
-    QSaveFile portFile(settings.portFilePath());
-    if (portFile.open(QIODevice::WriteOnly)) {
-        portFile.write(QByteArray::number(server.serverPort()) + '\n');
-        portFile.commit();
-    }
     ServerLog::info(QStringLiteral("bid server listening on %1:%2 (%3)")
                         .arg(address.toString())
                         .arg(server.serverPort())
                         .arg(settings.shared.tls ? QStringLiteral("TLS") : QStringLiteral("plain TCP")));
     if (!server.directAddress().isEmpty())
         ServerLog::info(QStringLiteral("clients logged in through the balancer are offered to come back to %1").arg(server.directAddress()));
+    // The port file comes last: whoever waits for it finds the log lines above already written.
+    QSaveFile portFile(settings.portFilePath());
+    if (portFile.open(QIODevice::WriteOnly)) {
+        portFile.write(QByteArray::number(server.serverPort()) + '\n');
+        portFile.commit();
+    }
     return app.exec();
 }
 
