@@ -1,5 +1,7 @@
 #include "bidpeers.h"
 
+#include "common/hostport.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -58,10 +60,7 @@ bool BidPeers::takeDirect(const QByteArray &payload, qint64 nowMs)
     if (parts.size() != 3 || parts.at(1) != "direct" || parts.at(0).isEmpty() || QString::fromLatin1(parts.at(0)) == m_id)
         return false;
     const QString address = QString::fromUtf8(parts.at(2));
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint port = colon > 0 ? address.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || port == 0 || port > 65535)
+    if (!ParseHostPort(address))
         return false;
     const QString server = QString::fromLatin1(parts.at(0));
     const bool known = m_direct.contains(server);

@@ -1,5 +1,7 @@
 #include "bidsettings.h"
 
+#include "common/hostport.h"
+
 #include <QFile>
 #include <QSettings>
 
@@ -36,13 +38,11 @@ QString BidServerSettings::loadIni(const QString &path)
     bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
     workConnections = qBound(1, number("WorkConnections", workConnections), 16);
     if (const QString direct = ini.value(QStringLiteral("DirectAddress")).toString().trimmed(); !direct.isEmpty()) {
-        const qsizetype colon = direct.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int directPortValue = colon > 0 ? direct.mid(colon + 1).toInt(&ok) : -1;
-        if (!ok || directPortValue < 0 || directPortValue > 65535 || direct.left(colon).trimmed().isEmpty())
+        const std::optional<HostPort> address = ParseHostPort(direct, true);
+        if (!address || address->host.trimmed().isEmpty())
             return QStringLiteral("[BidServer] DirectAddress must be host:port");
-        directHost = direct.left(colon).trimmed();
-        directPort = directPortValue;
+        directHost = address->host.trimmed();
+        directPort = address->port;
     }
     return error;
 }

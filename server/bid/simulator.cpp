@@ -2,6 +2,7 @@
 
 #include "simlink.h"
 #include "simsetup.h"
+#include "common/hostport.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "passwordhash.h"
@@ -67,18 +68,6 @@ struct Options
 // bidders logging in at once wait their turn there as they would anywhere.
 constexpr int kDirectWaitMs = 10000;
 
-// "host:port" of a server's offer; false when it is not that.
-bool parseHostPort(const QString &text, QString *host, quint16 *port)
-{
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const uint value = colon > 0 ? text.mid(colon + 1).toUInt(&ok) : 0;
-    if (!ok || value == 0 || value > 65535)
-        return false;
-    *host = text.left(colon);
-    *port = quint16(value);
-    return true;
-}
 
 // The bids' fan-out: when each taken bid was sent and when each connection saw its event. Each
 // thread of bidders keeps its own tally (nothing shared to wait for while a thousand connections
@@ -406,8 +395,11 @@ private:
             return false;
         if (offer == std::exchange(m_passedOver, QString()))
             return false;
-        if (!parseHostPort(offer, &m_directHost, &m_directPort))
+        const std::optional<HostPort> direct = ParseHostPort(offer);
+        if (!direct)
             return false;
+        m_directHost = direct->host;
+        m_directPort = direct->port;
         m_moving = true;
         ++m_tally.moves;
         m_link.close();

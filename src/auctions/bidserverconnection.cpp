@@ -1,5 +1,6 @@
 #include "auctions/bidserverconnection.h"
 
+#include "common/hostport.h"
 #include "common/messages.h"
 #include "common/zexception.h"
 #include "frame/connection/astaclientsocket.h"
@@ -410,17 +411,15 @@ bool TBidServerConnection::FollowOffer()
     const QString offer = m_transport->DirectOffer();
     if (!m_offer.isEmpty() || offer.isEmpty() || offer == std::exchange(m_passedOver, QString()))
         return false;
-    const qsizetype colon = offer.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? offer.mid(colon + 1).toInt(&ok) : 0;
-    if (!ok || port <= 0 || port > 65535)
+    const std::optional<HostPort> direct = ParseHostPort(offer);
+    if (!direct)
         return false;
     // The address came over the connection whose certificate was verified; the one there is
     // verified by the same rules, and the ticket of the session logs in there as well.
     DebugLog(QStringLiteral("VB Server takes the console directly at"), offer);
     m_offer = offer;
     m_transport->Close();
-    m_transport->Open(offer.left(colon), port, UserName, m_ticket);
+    m_transport->Open(direct->host, direct->port, UserName, m_ticket);
     return true;
 }
 
