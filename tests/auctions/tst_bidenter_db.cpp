@@ -3,6 +3,7 @@
 // unknown paddle registered only when the clerk agrees, and what the database keeps of a sale
 // (the vehicle carries it; a paid one can be neither changed nor cleared).
 #include "auctions/bidenter.h"
+#include "auctions/bidentryeditors.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -14,6 +15,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -138,6 +140,66 @@ private Q_SLOTS:
         const bool sold = stored.startsWith(QLatin1Char('1'));
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL, bid_amt::int FROM pl_inventory WHERE id = 701")),
                  sold ? QStringLiteral("true,500") : QStringLiteral("false,null"));
+    }
+
+    // The clerk types the sale, opens the buyer-fee or will-call editor from the entry panel (the
+    // typed row is written first) and then saves: the sale goes through with the editor's answer,
+    // a fee typed there kept, a seller's Confirm sold at the bid.
+    void saveAfterTheEditors_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("buyer fee") << "fee" << "1,500,90,No,null";
+        QTest::newRow("will call confirmed") << "call" << "1,500,75,Called,Confirm";
+    }
+    void saveAfterTheEditors()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, stored);
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        bool saved = false;
+        TfrmBidEnter window(&dm);
+        const auto answerEditor = [&watcher](QWidget *dialog) {
+            QTimer::singleShot(0, dialog, [dialog, &watcher] {
+                if (auto *fees = qobject_cast<TfrmEditBidEntryBuyerFee *>(dialog)) {
+                    fees->edtBuyerFee->selectAll();
+                    QTest::keyClicks(fees->edtBuyerFee, QStringLiteral("90"));
+                    fees->btnOk->click();
+                } else if (auto *call = qobject_cast<TfrmEditBidEntryWillCall *>(dialog)) {
+                    call->grpChoices->button(0)->click();
+                    call->btnOk->click();
+                }
+                if (dialog->isVisible()) {
+                    watcher.texts << QStringLiteral("editor stayed open");
+                    qobject_cast<QDialog *>(dialog)->reject();
+                }
+            });
+        };
+        RunWhenShown(
+            watcher, window,
+            [&] {
+                type(window.txtAmount, QStringLiteral("500"));
+                type(window.txtBuyerID, QStringLiteral("101"));
+                QTest::keyClick(window.txtBuyerID, Qt::Key_Return);
+                if (editor == QLatin1String("fee")) {
+                    window.btnBuyerFee->click();
+                } else {
+                    window.adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
+                    window.btnWillCall->click();
+                }
+                window.adsMaster->SetRecNo(1);
+                saved = window.SaveBid();
+                window.done(1);
+            },
+            answerEditor);
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, 701);
+        QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount::int, buyer_fee::int, willcall, willcall_choice "
+                                    "FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 stored);
     }
 
     // A typed amount with cents is sold at exactly that amount, its fee the schedule's for it;
