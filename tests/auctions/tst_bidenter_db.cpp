@@ -75,6 +75,8 @@ private Q_SLOTS:
                                     "(901, 951, 101, 0), (901, 952, 102, 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901 FROM generate_series(701, 704) g")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (902, 3, 'NEXT WEEK', trunc(sysdate()) + 7)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (902, 911)")));
         VehicleDocumentPrints().BlockTicket = [this](int auction, int id, bool print) {
             m_printed << QStringLiteral("block %1/%2%3").arg(auction).arg(id).arg(print ? QString() : QStringLiteral(" preview"));
         };
@@ -89,7 +91,8 @@ private Q_SLOTS:
         m_printed.clear();
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE paddle_num NOT IN (101, 102)")));
-        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, buyer_fee = NULL")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, bid_paid = NULL, "
+                                    "buyer_fee = NULL, auction_id = 901")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
                                     "SELECT 901, g, 911, g - 700 FROM generate_series(701, 704) g")));
     }
@@ -439,6 +442,25 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 953")),
                  QStringLiteral("0"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE is_sold = 1")), QStringLiteral("0"));
+    }
+
+    // A vehicle placed in next week's sale too (which became its current auction) and sold today
+    // carries today's sale: the sale's auction becomes its own, with the sale date, buyer and
+    // amounts; clearing the bid takes them off again.
+    void saleInAnEarlierAuctionIsTheVehicles()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (902, 702, 911, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 902 WHERE id = 702")));
+        const auto asClerk = [this](const QString &sql) { return m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, sql); };
+        QCOMPARE(asClerk(QStringLiteral("SELECT * FROM pl_bid_entry_sale(901, 702, %1, 101, 500, NULL, 'No', NULL, NULL, NULL, NULL)")
+                             .arg(kFloorBidder)),
+                 QString());
+        QCOMPARE(row(QStringLiteral("SELECT i.auction_id, i.sale_date = a.the_date, i.buyer_id, i.bid_amt::int, i.bid_paid::int "
+                                    "FROM pl_inventory i JOIN pl_auction a ON a.id = 901 WHERE i.id = 702")),
+                 QStringLiteral("901,true,%1,500,500").arg(kFloorBidder));
+        QCOMPARE(asClerk(QStringLiteral("SELECT usp_pl_clear_bid(901, 702)")), QString());
+        QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', sale_date, buyer_id, bid_amt) FROM pl_inventory WHERE id = 702")), QString());
     }
 
     // The database keeps a paid sale as it was paid: no change of its result, no clearing.
