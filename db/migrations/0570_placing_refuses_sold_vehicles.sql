@@ -1,6 +1,7 @@
 -- Placing a vehicle into a sale line refuses a vehicle sold in another auction, as the list
 -- move's check already did: a scanned label, a drop or a run-number pick of a sold vehicle would
--- otherwise make the new auction the vehicle's own and strand its sale in the old one.
+-- otherwise make the new auction the vehicle's own and strand its sale in the old one. The
+-- placing by run number of check-in, the vehicle lists and the car editor refuses it alike.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE FUNCTION usp_pl_addcar_to_sale_line(auctionid integer, salelineid integer, inventoryid integer,
@@ -93,5 +94,50 @@ BEGIN
     END IF;
     UPDATE pl_inventory SET auction_id = auctionid WHERE id = inventoryid;
     new_run_number := pos;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer,
+                                           irun_number text, OUT error_message text, OUT run_number text)
+LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+DECLARE
+    pool integer := quendrix.session_pool_id();
+    run text := nullif(trim(coalesce(irun_number, '')), '');
+BEGIN
+    error_message := '';
+    PERFORM 1 FROM pl_inventory i WHERE i.id = iinventory_id AND (pool IS NULL OR i.pool_id = pool);
+    IF NOT FOUND THEN
+        error_message := format('Vehicle %s is not a vehicle of this pool', iinventory_id);
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM pl_auction_inventory ai
+               WHERE ai.inventory_id = iinventory_id AND ai.auction_id <> iauction_id AND nvl(ai.is_sold, 0) = 1) THEN
+        SELECT format('Stock #%s is sold.', i.ctrl_num) INTO error_message FROM pl_inventory i WHERE i.id = iinventory_id;
+        RETURN;
+    END IF;
+    PERFORM 1 FROM pl_auction a JOIN pl_sale_line l ON l.pool_id = a.pool_id
+    WHERE a.id = iauction_id AND l.id = isale_line_id AND (pool IS NULL OR a.pool_id = pool);
+    IF NOT FOUND THEN
+        error_message := 'The auction or sale line is not one of this pool';
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id AND ai.inventory_id = iinventory_id) THEN
+        error_message := 'The vehicle is in this auction already';
+        RETURN;
+    END IF;
+    IF run IS NULL THEN
+        SELECT coalesce(max(nullif(regexp_replace(ai.run_number, '\D', '', 'g'), '')::integer), 0) + 1
+        INTO run FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id;
+    ELSIF length(run) > 6 THEN
+        error_message := format('Run #%s is too long', run);
+        RETURN;
+    ELSIF EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id AND ai.run_number = run) THEN
+        error_message := format('Run #%s is taken', run);
+        RETURN;
+    END IF;
+    INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, entered_date)
+    VALUES (iauction_id, iinventory_id, isale_line_id, run, sysdate());
+    UPDATE pl_inventory SET auction_id = iauction_id WHERE id = iinventory_id;
+    run_number := run;
 END
 $$;
