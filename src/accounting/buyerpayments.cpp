@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMultiHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
@@ -764,6 +765,11 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     draft.payments = editor.Payments();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pgsBuyer->widget(0)->setEnabled(false);
+    const auto finish = [this] {
+        pgsBuyer->widget(0)->setEnabled(true);
+        reopenUnpaid();
+        RefreshSummary();
+    };
     BuyerPosting::NewReceipt posted;
     QString error;
     try {
@@ -774,13 +780,19 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
-    if (!error.isEmpty() || posted.result != BuyerPosting::Posted)
+    if (!error.isEmpty() || posted.result != BuyerPosting::Posted) {
         QMessageBox::information(this, windowTitle(), BuyerPosting::notPostedMessage());
-    else if (chkPrintDocuments->isChecked())
-        PrintBuyerDocuments(posted.receiptId, selection);
-    pgsBuyer->widget(0)->setEnabled(true);
-    reopenUnpaid();
-    RefreshSummary();
+    } else if (chkPrintDocuments->isChecked()) {
+        // The payment is committed before anything prints: a document that fails to print
+        // still leaves the tab usable and the lists showing what was paid, then goes on up.
+        try {
+            PrintBuyerDocuments(posted.receiptId, selection);
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+    finish();
 }
 
 void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection)
@@ -799,6 +811,7 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
             run();
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (flag("auto_print_payment_rcpt")) {
         const int receipt = int(receiptId);
         if (selection.chargeIds.isEmpty() && selection.prepaidIds.isEmpty())
@@ -814,7 +827,6 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
         if (flag("auto_gate_pass"))
             print(QStringLiteral("GatePass"), car, [car] { PrintGatePass(car, true); });
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmBuyerPayments::ShowFloorPlanData(qint64 companyId)

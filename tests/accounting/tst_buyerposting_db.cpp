@@ -16,6 +16,7 @@
 #include "accounting/buyerposting.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/editreceipt.h"
+#include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -26,7 +27,9 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -1082,6 +1085,51 @@ private Q_SLOTS:
                                                                  desk.grdReceipts->ColumnOfField(QStringLiteral("unbalanced")));
         QCOMPARE(bad.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(bad.data(Qt::DisplayRole).toString().isEmpty());
+
+        // A receipt dated back a day: its payments keep the dates their rows show, today unless
+        // the cashier gave another.
+        const qint64 second = soldVehicle(QStringLiteral("300"), QStringLiteral("0"), ids.at(1));
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditReceipt *>(dialog);
+            if (!editor)
+                return;
+            editor->edtDate->setDate(QDate::currentDate().addDays(-1));
+            QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        const qint64 backDated = value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(second)).toLongLong();
+        QVERIFY(backDated > 0);
+        QCOMPARE(value(QStringLiteral("SELECT to_char(R.the_date, 'YYYY-MM-DD') || ' ' || string_agg(to_char(P.the_date, 'YYYY-MM-DD'), ',') "
+                                      "FROM quendrix.pl_buyer_payment_receipt R JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id "
+                                      "WHERE R.id = %1 GROUP BY R.the_date").arg(backDated)).toString(),
+                 QDate::currentDate().addDays(-1).toString(Qt::ISODate) + u' ' + QDate::currentDate().toString(Qt::ISODate));
+    }
+
+    // A document that fails to print after the payment was taken: the payment stays, the
+    // failure goes on up, and the desk is left usable with its lists read again.
+    void deskPrintFailureAfterPayment()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PRF"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("700"), QStringLiteral("50"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1 WHERE id = %1").arg(m_pool)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.PrintDocument = [](const QString &, int) { throw ZException(QStringLiteral("The printer is gone.")); };
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY_THROWS_EXCEPTION(ZException, desk.PostBuyerPayment(BuyerReceiptRules::Cash));
+        QVERIFY(paidState(car).startsWith(QLatin1String("1 ")));
+        QVERIFY(desk.pgsBuyer->widget(0)->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+        QCOMPARE(desk.SelectedCount(), 0);
     }
 
     // "Make Payment" in the buyer company's charge list pays the selected open charges with one
