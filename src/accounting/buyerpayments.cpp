@@ -95,6 +95,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     , adsBuyerReceipts(new TAstaClientDataSet(this))
     , adsReceiptCars(new TAstaClientDataSet(this))
     , adsReceiptPayments(new TAstaClientDataSet(this))
+    , adsReceiptARPayments(new TAstaClientDataSet(this))
+    , adsReceiptARCharges(new TAstaClientDataSet(this))
     , adsChecks(new TAstaClientDataSet(this))
     , adsBuyerComments(new TAstaClientDataSet(this))
     , adsOtherPoolCars(new TAstaClientDataSet(this))
@@ -174,7 +176,21 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "select P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, "
         "case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end as amount, P.description "
         "from pl_buyer_payment P left join pl_payment_type T on T.id = P.payment_type_id where P.receipt_id = :receipt_id "
+        "and (nvl(P.complex, 0) = 0 or (nvl(P.complex, 0) = 2 and nvl(P.auto, 0) in (1, 2))) "
         "order by P.payment_type_id, P.the_date, P.doc_number"));
+    // The buyer's earlier payments (A/R prepaids) and the A/R charges the receipt closed.
+    adsReceiptARPayments->setObjectName(QStringLiteral("adsReceiptARPayments"));
+    adsReceiptARPayments->SetSQL(QStringLiteral(
+        "select P.id, P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, I.ctrl_num, "
+        "case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end as amount, P.description "
+        "from pl_buyer_payment P left join pl_payment_type T on T.id = P.payment_type_id "
+        "left join pl_inventory I on I.id = P.inventory_id where P.receipt_id = :receipt_id "
+        "and nvl(P.auto, 0) = 0 and nvl(P.complex, 0) <> 0 order by P.the_date, P.payment_type_id, P.amount"));
+    adsReceiptARCharges->setObjectName(QStringLiteral("adsReceiptARCharges"));
+    adsReceiptARCharges->SetSQL(QStringLiteral(
+        "select C.id, C.date_time, C.charge_name, C.amount, I.ctrl_num, I.vin, I.year, I.make, I.model, I.color, "
+        "nvl(C.was_automatic, 0) as was_automatic from pl_company_charges C left join pl_inventory I on I.id = C.inventory_id "
+        "where C.receipt_id = :receipt_id order by C.date_time, C.charge_name, C.amount"));
     adsChecks->setObjectName(QStringLiteral("adsChecks"));
     adsChecks->SetSQL(QStringLiteral(
         "select P.id, T.name as payment_type, P.the_date, coalesce(P.doc_number, P.num::text) as doc_number, P.amount, R.id as receipt_id, "
@@ -389,15 +405,34 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                   {QStringLiteral("doc_number"), QStringLiteral("Document #")},
                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")},
                                   {QStringLiteral("description"), QStringLiteral("Description")}});
+    grdReceiptARPayments = addList(details, "grdReceiptARPayments", adsReceiptARPayments,
+                                   {{QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                                    {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                                    {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                                    {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                                    {QStringLiteral("amount"), QStringLiteral("$ Amount")},
+                                    {QStringLiteral("description"), QStringLiteral("Description")}});
+    grdReceiptARCharges = addList(details, "grdReceiptARCharges", adsReceiptARCharges,
+                                  {{QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
+                                   {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
+                                   {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                                   {QStringLiteral("vin"), QStringLiteral("VIN")},
+                                   {QStringLiteral("year"), QStringLiteral("Year")},
+                                   {QStringLiteral("make"), QStringLiteral("Make")},
+                                   {QStringLiteral("model"), QStringLiteral("Model")},
+                                   {QStringLiteral("color"), QStringLiteral("Color")},
+                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     details->addTab(grdReceiptCars, QStringLiteral("Receipt Vehicles"));
     details->addTab(grdReceiptPayments, QStringLiteral("Receipt Payments"));
+    details->addTab(grdReceiptARPayments, QStringLiteral("Receipt A/R Prepaids"));
+    details->addTab(grdReceiptARCharges, QStringLiteral("Receipt A/R Charges"));
     receiptsLayout->addWidget(receiptSplit, 1);
     pgsBuyer->addTab(receipts, QStringLiteral("Buyer Receipts"));
     connect(adsBuyerReceipts, &TAstaClientDataSet::afterScroll, this, [this] {
         const qint64 receipt = adsBuyerReceipts->Active() && !adsBuyerReceipts->IsEmpty()
                                    ? adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger()
                                    : 0;
-        for (TAstaClientDataSet *detail : {adsReceiptCars, adsReceiptPayments}) {
+        for (TAstaClientDataSet *detail : {adsReceiptCars, adsReceiptPayments, adsReceiptARPayments, adsReceiptARCharges}) {
             detail->SetConnection(adsMaster->Connection());
             detail->Close();
             detail->ParamByName(QStringLiteral("receipt_id"))->SetValue(receipt);

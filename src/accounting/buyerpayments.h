@@ -54,8 +54,12 @@ public:
     QComboBox *cmbFilter;
     TAstaClientDataSet *adsReceiptCars;
     TDBGrid *grdReceiptCars;
-    TAstaClientDataSet *adsReceiptPayments;
+    TAstaClientDataSet *adsReceiptPayments;   // the payments taken on the receipt
     TDBGrid *grdReceiptPayments;
+    TAstaClientDataSet *adsReceiptARPayments; // the A/R prepaids the receipt closed
+    TDBGrid *grdReceiptARPayments;
+    TAstaClientDataSet *adsReceiptARCharges;  // the A/R charges the receipt closed
+    TDBGrid *grdReceiptARCharges;
     TAstaClientDataSet *adsChecks;
     TDBGrid *gridChecks;
     TAstaClientDataSet *adsBuyerComments;

@@ -191,6 +191,18 @@ class TestBuyerPostingDb : public QObject
                       .arg(amount)
                       .arg(car));
     }
+    // A check taken on the receipt (a payment entered there) from the company (ids: company,
+    // bidder).
+    void checkOnReceipt(qint64 receipt, const QString &amount, const QString &number, const QList<qint64> &ids)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "doc_number, company_id, orgbox_id, vendor_or_buyer) VALUES (%1, %2, 2, %3, 0, 0, '%4', %5, %6, 'BUYER')")
+                       .arg(receipt)
+                       .arg(m_pool)
+                       .arg(amount, number)
+                       .arg(ids.at(0))
+                       .arg(ids.at(1)));
+    }
     // The desk's data module: the clerk's session of the pool.
     std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule()
     {
@@ -920,6 +932,17 @@ private Q_SLOTS:
         QVERIFY(desk.NetSelected().isNegative());
         QVERIFY(!desk.actPayCash->isEnabled() && !desk.actPayComplex->isEnabled());
 
+        // The first charges in list order, and only those: a charge selected before leaves.
+        desk.grdBuyerPayments->clearSelection();
+        selectRow(desk.grdBuyerARCharges, 1);
+        desk.DeskActions->SelectFirstARCharges(1);
+        QCOMPARE(desk.SelectedCount(), 1);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("20.00"));
+        QVERIFY(desk.DeskActions->actSelectFirst400ARCharges->isEnabled());
+        desk.DeskActions->actSelectFirst400ARCharges->trigger();
+        QCOMPARE(desk.SelectedCount(), 2);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("50.00"));
+
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET no_2 = 1 WHERE id = %1").arg(ids.at(0))));
         openDesk(desk, ids.at(1));
         QVERIFY(desk.lblNoChecks->isVisibleTo(&desk));
@@ -1476,12 +1499,7 @@ private Q_SLOTS:
             cars << soldVehicle(QStringLiteral("4000"), QStringLiteral("0"), ids.at(1));
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(cars.last()));
         }
-        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
-                                  "doc_number, company_id, orgbox_id, vendor_or_buyer) VALUES (%1, %2, 2, 8000, 0, 0, '5561', %3, %4, 'BUYER')")
-                       .arg(r)
-                       .arg(m_pool)
-                       .arg(ids.at(0))
-                       .arg(ids.at(1)));
+        checkOnReceipt(r, QStringLiteral("8000"), QStringLiteral("5561"), ids);
         auto dm = deskModule();
         TfrmBuyerPayments desk(nullptr, dm.get());
         openDesk(desk, ids.at(1));
@@ -1530,6 +1548,57 @@ private Q_SLOTS:
         QVERIFY(!upkeep.actRemoveCarFromReceiptOnAR->isEnabled() && !upkeep.actRemoveCarFromReceiptOnAccount->isEnabled());
         // Reopened at the same receipt.
         QCOMPARE(desk.adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger(), r);
+    }
+
+    // A receipt's details keep apart the payments taken on it, the buyer's earlier payments (A/R
+    // prepaids) it used and the A/R charges it closed. A receipt of an earlier day that only used
+    // a prepaid is not an empty one: the plain delete stays off, as the server refuses it.
+    void deskReceiptDetails()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RDT"), 0, 1);
+        const auto receiptOf = [&](int daysAgo) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                     "receipt_done, the_date) VALUES (%1, %2, %3, 2, 1, trunc(sysdate()) - %4)")
+                          .arg(m_pool)
+                          .arg(ids.at(1))
+                          .arg(ids.at(0))
+                          .arg(daysAgo));
+        };
+        const qint64 r = receiptOf(0);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("0"), ids.at(1));
+        const int stock = m_stock;
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(car));
+        checkOnReceipt(r, QStringLiteral("850"), QStringLiteral("7001"), ids);
+        const qint64 used = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("300"), car);
+        const qint64 closed = companyCharge(ids.at(0), QStringLiteral("150"), car);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = %1 WHERE id = %2").arg(r).arg(used));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(r).arg(closed));
+        const qint64 old = receiptOf(2);
+        const qint64 oldPrepaid = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("40"), 0);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = %1 WHERE id = %2").arg(old).arg(oldPrepaid));
+
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        desk.pgsBuyer->setCurrentIndex(2);
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), r));
+        // "what amount" of each row.
+        const auto rows = [](TAstaClientDataSet *list, const char *what) {
+            QStringList texts;
+            for (int row = 0; list->Active() && row < list->RecordCount(); ++row)
+                texts << list->CellValue(row, list->FieldByName(QLatin1String(what))->Index()).toString() + u' '
+                             + Money::fromVariant(list->CellValue(row, list->FieldByName(QStringLiteral("amount"))->Index()))
+                                   .value_or(Money())
+                                   .toDecimalText();
+            return texts.join(u',');
+        };
+        QCOMPARE(rows(desk.adsReceiptPayments, "doc_number"), QStringLiteral("7001 850.00"));
+        QCOMPARE(rows(desk.adsReceiptARPayments, "ctrl_num"), QStringLiteral("%1 300.00").arg(stock));
+        QCOMPARE(rows(desk.adsReceiptARCharges, "charge_name"), QStringLiteral("Storage 150.00"));
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), old));
+        QCOMPARE(desk.adsReceiptPayments->RecordCount(), 0);
+        QCOMPARE(desk.adsReceiptARPayments->RecordCount(), 1);
+        QVERIFY(!desk.actDeleteReceipt->isEnabled() && desk.ReceiptUpkeep->actDeleteReceiptRestricted->isEnabled());
     }
 
     // "Get Floor Plans Data...": per floor plan company, what it financed today for any bidder of
