@@ -414,8 +414,12 @@ void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
 
 void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)
 {
-    m_desk->reopenUnpaid();
-    m_desk->adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+    // The vehicle's row read again keeps what the cashier selected; a vehicle no longer unpaid
+    // (paid or reneged meanwhile) takes the whole list, and the selection, with it.
+    if (!m_desk->RereadUnpaidRow(inventoryId)) {
+        m_desk->reopenUnpaid();
+        m_desk->adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+    }
     m_desk->RefreshSummary();
 }
 

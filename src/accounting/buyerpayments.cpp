@@ -571,6 +571,32 @@ void TfrmBuyerPayments::reopenUnpaid()
     showUnpaidTotals();
 }
 
+bool TfrmBuyerPayments::RereadUnpaidRow(qint64 inventoryId)
+{
+    if (!adsUnpaid->Active() || !adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId))
+        return false;
+    const qint64 auction = adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger();
+    QString sql = adsUnpaid->SQL();
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" order by "));
+    if (order < 0)
+        return false;
+    sql.insert(order, QStringLiteral(" and U.id = :inventory_id and U.auction_id = :auction_id"));
+    TAstaClientDataSet row(nullptr, adsMaster->Connection());
+    row.SetSQL(sql);
+    bindKeys(&row);
+    row.ParamByName(QStringLiteral("inventory_id"))->SetValue(inventoryId);
+    row.ParamByName(QStringLiteral("auction_id"))->SetValue(auction);
+    row.Open();
+    if (row.RecordCount() != 1 || row.FieldCount() != adsUnpaid->FieldCount())
+        return false;
+    QVariantList values;
+    for (int c = 0; c < row.FieldCount(); ++c)
+        values << row.CellValue(0, c);
+    adsUnpaid->ReplaceCurrentRow(values);
+    showUnpaidTotals();
+    return true;
+}
+
 void TfrmBuyerPayments::openTab(int index)
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty())

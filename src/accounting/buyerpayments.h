@@ -109,6 +109,9 @@ public:
     void ShowFloorPlanData(qint64 companyId);
     // Why a receipt filter entry keeps a receipt row; "$ Amount?" with the amount given.
     void ApplyReceiptFilter(int entry, const QString &amount = QString());
+    // Reads the unpaid vehicle again into its row, the selection kept; false when it is no
+    // longer an unpaid vehicle of the buyer (or no longer the current row).
+    bool RereadUnpaidRow(qint64 inventoryId);
 
     void PrepareData() override;
 

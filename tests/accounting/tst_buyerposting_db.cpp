@@ -1282,14 +1282,28 @@ private Q_SLOTS:
                            .arg(inventoryId));
             return false;
         };
+        const qint64 other = soldVehicle(QStringLiteral("100"), QStringLiteral("0"), ids.at(1));
         openDesk(desk, ids.at(1));
+        // Both vehicles selected: an edit reads its row again and keeps the selection, whose
+        // sum follows the new fee.
+        for (int row = 0; row < desk.adsUnpaid->RecordCount(); ++row)
+            selectRow(desk.gridUnpaid, row);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1090.00"));
         QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
         for (QAction *edit : {desk.actEditSaleData, desk.DeskActions->actEditFees, desk.DeskActions->actEditDelivery})
             edit->trigger();
-        TfrmBuyerPayments::EditFees = saved;
         QCOMPARE(modes, (QStringList{QStringLiteral("SALE"), QStringLiteral("FEES"), QStringLiteral("DELIVERY")}));
-        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger(), car);
         QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("buyer_fee"))->AsString(), QStringLiteral("93"));
+        QCOMPARE(desk.SelectedCount(), 2);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1093.00"));
+        // A vehicle reneged meanwhile leaves the list, and the selection is read afresh.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_sold = 0 WHERE inventory_id = %1").arg(other)));
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), other));
+        desk.DeskActions->actEditFees->trigger();
+        TfrmBuyerPayments::EditFees = saved;
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        QCOMPARE(desk.SelectedCount(), 0);
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor
