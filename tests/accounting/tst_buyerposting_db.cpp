@@ -45,6 +45,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class TestBuyerPostingDb : public QObject
 {
@@ -204,9 +205,9 @@ class TestBuyerPostingDb : public QObject
                        .arg(ids.at(1)));
     }
     // The desk's data module: the clerk's session of the pool.
-    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule()
+    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule(std::optional<QSqlDatabase> session = std::nullopt)
     {
-        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(session ? *session : m_clerk);
         TSession s = dm->Session;
         s.PoolId = m_pool;
         s.BuyerDomainId = int(value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toLongLong());
@@ -733,6 +734,33 @@ private Q_SLOTS:
         QCOMPARE(closing->LastMessage, QStringLiteral("You Cannot Closed/Paid ALL Selected Positions! They cannot be balanced to $0.00!"));
         QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0))), receipts);
         QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(credit)), 1);
+    }
+
+    // The connection lost while the documents of a Mark Paid print: the closing stands, and the
+    // failure to read the lists again goes up as an error instead of ending the program.
+    void deskMarkPaidConnectionLostWhilePrinting()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("MLC"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("500"), QStringLiteral("0"), ids.at(1));
+        const qint64 prepaid = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("500"), car);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1 WHERE id = %1").arg(m_pool)));
+        QSqlDatabase session = m_db->openSession(QStringLiteral("lost"), QStringLiteral("zelto_session_user"), m_pool, false);
+        QVERIFY(session.isOpen());
+        auto dm = deskModule(session);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.PrintDocument = [&session](const QString &, int) {
+            session.close();
+            throw ZException(QStringLiteral("The printer is gone."));
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QCOMPARE(desk.SelectedCount(), 2);
+        QVERIFY_THROWS_EXCEPTION(ZException, desk.Closing->MarkPaid());
+        QVERIFY(paidState(car).startsWith(QLatin1String("1 ")));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id IS NOT NULL").arg(prepaid)), 1);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(desk.pgsBuyer->widget(0)->isEnabled());
     }
 
     // "Buyer Will Be Paid...": 500.00 against a prepaid of 800.00 by Check 5561 pays 300.00 back
