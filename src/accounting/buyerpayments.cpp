@@ -54,12 +54,35 @@ QString buyerCondition(const char *column)
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
-QString feeSum(const QString &prefix)
+// The count and sums of a list of vehicles as the totals shown with it: the bid amount where the
+// list has one, the sale amount, the fees that are not 0, and the total.
+QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, const char *saleField, const QString &totalCaption)
 {
-    QStringList parts;
-    for (const char *fee : kFees)
-        parts << QStringLiteral("nvl(%1%2, 0)").arg(prefix, QLatin1String(fee));
-    return parts.join(QStringLiteral(" + "));
+    Money bid, sale, total;
+    Money fees[std::size(kFees)];
+    const int rows = data->Active() ? data->RecordCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        if (bidField)
+            bid += GridSelection::cellMoney(data, row, bidField);
+        sale += GridSelection::cellMoney(data, row, saleField);
+        total += GridSelection::cellMoney(data, row, "total_amount");
+        for (std::size_t f = 0; f < std::size(kFees); ++f)
+            fees[f] += GridSelection::cellMoney(data, row, kFees[f]);
+    }
+    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
+                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
+    QString first = QStringLiteral("Vehicles: ") + QLocale(QLocale::English).toString(rows);
+    if (bidField)
+        first += QStringLiteral("    Bid Amount: ") + bid.format();
+    QStringList lines{first + QStringLiteral("    Sale Amount: ") + sale.format()};
+    QStringList feeTexts;
+    for (std::size_t f = 0; f < std::size(kFees); ++f)
+        if (!fees[f].isZero())
+            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
+    if (!feeTexts.isEmpty())
+        lines << feeTexts.join(QStringLiteral("    "));
+    lines << totalCaption + total.formatCurrency();
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The kind each payment action hands to the receipt editor, and the types whose flags refuse it.
@@ -204,13 +227,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsBuyerComments->SetSQL(QStringLiteral("select username, added_date, cmts from pl_orgbox_comment where orgbox_id = :id "
                                             "order by added_date desc"));
     adsOtherPoolCars->setObjectName(QStringLiteral("adsOtherPoolCars"));
-    adsOtherPoolCars->SetSQL(QStringLiteral(
-        "select P.short_name as pool_name, I.sale_date, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, I.bid_paid, "
-        "%1 as total_fees, nvl(I.bid_paid, 0) + %1 as total_amount from pl_inventory I join pl_pool P on P.id = I.pool_id "
-        "where I.sale_date is not null and I.paid_date is null and nvl(I.action_pending, 0) > 0 and I.pool_id <> :pool_id "
-        "and P.buyer_domain_id = (select Q.buyer_domain_id from pl_pool Q where Q.id = :pool_id) and %2 "
-        "order by I.pool_id, I.sale_date")
-                                 .arg(feeSum(QStringLiteral("I.")), buyerCondition("I.buyer_id")));
+    // The session reads only its own pool's vehicles: the server answers the other pools' ones.
+    adsOtherPoolCars->SetSQL(QStringLiteral("select * from pkg_pl_complex_payment.other_pools_unpaid_vehicles(cast(:id as integer))"));
     // Vehicles paid today by a floor plan company's credit that the company has not paid the
     // yard for yet: what the cashier tells the floor plan company to expect.
     adsFloorPlanData->setObjectName(QStringLiteral("adsFloorPlanData"));
@@ -495,9 +513,25 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
                                        {QStringLiteral("color"), QStringLiteral("Color")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
                                        {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")},
-                                       {QStringLiteral("total_fees"), QStringLiteral("Total Fees")},
+                                       {QStringLiteral("buyer_fee"), QStringLiteral("Buyer Fee")},
+                                       {QStringLiteral("draft_fee"), QStringLiteral("Draft Fee")},
+                                       {QStringLiteral("misc_fee"), QStringLiteral("Misc. Fee")},
+                                       {QStringLiteral("tax_fee"), QStringLiteral("Sales Tax")},
+                                       {QStringLiteral("delivery_fee"), QStringLiteral("Delivery Fee")},
+                                       {QStringLiteral("internet_fee"), QStringLiteral("Internet Fee")},
+                                       {QStringLiteral("late_fee"), QStringLiteral("Late Fee")},
+                                       {QStringLiteral("gate_fee"), QStringLiteral("Gate Fee")},
+                                       {QStringLiteral("load_fee"), QStringLiteral("Loading Fee")},
+                                       {QStringLiteral("storage_fee"), QStringLiteral("Storage Fee")},
+                                       {QStringLiteral("renege_fee"), QStringLiteral("Renege Fee")},
+                                       {QStringLiteral("title_fee"), QStringLiteral("Title Fee")},
                                        {QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
     othersLayout->addWidget(grdOtherPoolsUnpaidCars);
+    lblOtherPoolsTotals = Named("lblOtherPoolsTotals", new QLabel(others));
+    othersLayout->addWidget(lblOtherPoolsTotals);
+    connect(adsOtherPoolCars, &TAstaClientDataSet::afterOpen, this, [this] {
+        lblOtherPoolsTotals->setText(vehicleTotals(adsOtherPoolCars, nullptr, "bid_paid", QStringLiteral("Total Amt: ")));
+    });
     pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
     connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);
 
@@ -718,28 +752,7 @@ void TfrmBuyerPayments::updatePaymentActions()
 
 void TfrmBuyerPayments::showUnpaidTotals()
 {
-    Money bid, sale, total;
-    Money fees[std::size(kFees)];
-    const int rows = adsUnpaid->Active() ? adsUnpaid->RecordCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        bid += GridSelection::cellMoney(adsUnpaid, row, "bid_amount");
-        sale += GridSelection::cellMoney(adsUnpaid, row, "sale_amount");
-        total += GridSelection::cellMoney(adsUnpaid, row, "total_amount");
-        for (std::size_t f = 0; f < std::size(kFees); ++f)
-            fees[f] += GridSelection::cellMoney(adsUnpaid, row, kFees[f]);
-    }
-    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
-                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
-    QStringList lines{QStringLiteral("Vehicles: %1    Bid Amount: %2    Sale Amount: %3")
-                          .arg(QLocale(QLocale::English).toString(rows), bid.format(), sale.format())};
-    QStringList feeTexts;
-    for (std::size_t f = 0; f < std::size(kFees); ++f)
-        if (!fees[f].isZero())
-            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
-    if (!feeTexts.isEmpty())
-        lines << feeTexts.join(QStringLiteral("    "));
-    lines << QStringLiteral("Total Amount: ") + total.formatCurrency();
-    lblTotals->setText(lines.join(QLatin1Char('\n')));
+    lblTotals->setText(vehicleTotals(adsUnpaid, "bid_amount", "sale_amount", QStringLiteral("Total Amount: ")));
 }
 
 void TfrmBuyerPayments::RefreshSummary()

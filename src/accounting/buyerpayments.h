@@ -66,6 +66,7 @@ public:
     TDBGrid *grdComments;
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
+    QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
     // What floor plan companies owe for the company's vehicles paid today, per floor plan company.
     TAstaClientDataSet *adsFloorPlanData;
 

@@ -1734,6 +1734,44 @@ private Q_SLOTS:
         QVERIFY(!editor.btnGetFloorPlanData->isEnabled());
     }
 
+    // The buyer's unpaid vehicles in the other pools of the buyer domain, which the session's own
+    // reads cannot see: every bidder's of the company, with their count and sums under the list;
+    // a paid one, another company's and a session of another domain get none.
+    void deskOtherPoolsUnpaidVehicles()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("OPL"), 0, 2);
+        const QList<qint64> stranger = buyerCompany(QStringLiteral("OPX"), 0, 1);
+        const qint64 sister = id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, short_name, buyer_domain_id, vendor_domain_id) "
+                                                "SELECT 'PS2', 'Sister Pool', 'SIS', buyer_domain_id, vendor_domain_id FROM quendrix.pl_pool "
+                                                "WHERE id = %1").arg(m_pool));
+        const auto boughtThere = [&](qint64 bidder, const char *paidDate) {
+            id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, buyer_id, bid_paid, buyer_fee, storage_fee, "
+                              "action_pending, paid_date) VALUES (%1, %2, sysdate(), %3, 2000, 100, 25.5, 1, %4)")
+                   .arg(sister)
+                   .arg(++m_stock)
+                   .arg(bidder)
+                   .arg(QLatin1String(paidDate)));
+        };
+        boughtThere(ids.at(1), "null");
+        boughtThere(ids.at(2), "null");
+        boughtThere(ids.at(1), "sysdate()");
+        boughtThere(stranger.at(1), "null");
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.pgsBuyer->isTabVisible(5));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 2);
+        QCOMPARE(desk.adsOtherPoolCars->FieldByName(QStringLiteral("pool_name"))->AsString(), QStringLiteral("SIS"));
+        const QString totals = desk.lblOtherPoolsTotals->text();
+        for (const char *part : {"Vehicles: 2", "Sale Amount: 4,000.00", "Buyer Fees: 200.00", "Storage Fees: 51.00", "Total Amt: $4,251.00"})
+            QVERIFY2(totals.contains(QLatin1String(part)), qPrintable(totals));
+        openDesk(desk, stranger.at(1));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
+        QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
+        QCOMPARE(call(m_clerk, rows.arg(m_otherBidder)), QStringList{QStringLiteral("0")});
+    }
+
     void cleanupTestCase()
     {
         for (QSqlDatabase *s : {&m_clerk, &m_second, &m_hostile}) {
