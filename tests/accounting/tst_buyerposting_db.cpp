@@ -1736,7 +1736,8 @@ private Q_SLOTS:
 
     // The buyer's unpaid vehicles in the other pools of the buyer domain, which the session's own
     // reads cannot see: every bidder's of the company, with their count and sums under the list;
-    // a paid one, another company's and a session of another domain get none.
+    // a public buyers company's bidder its own only; a paid one, another company's and a session
+    // of another domain get none.
     void deskOtherPoolsUnpaidVehicles()
     {
         const QList<qint64> ids = buyerCompany(QStringLiteral("OPL"), 0, 2);
@@ -1766,6 +1767,12 @@ private Q_SLOTS:
         for (const char *part : {"Vehicles: 2", "Sale Amount: 4,000.00", "Buyer Fees: 200.00", "Storage Fees: 51.00", "Total Amt: $4,251.00"})
             QVERIFY2(totals.contains(QLatin1String(part)), qPrintable(totals));
         openDesk(desk, stranger.at(1));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        // A public buyers company is kept bidder by bidder.
+        const QList<qint64> walkIns = buyerCompany(QStringLiteral("OPP"), 12, 2);
+        boughtThere(walkIns.at(1), "null");
+        boughtThere(walkIns.at(2), "null");
+        openDesk(desk, walkIns.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
         const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
         QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
