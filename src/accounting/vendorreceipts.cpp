@@ -178,7 +178,9 @@ void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, c
 {
     int n = 0;
     for (const TVehiclePdfMail &vehicle : vehicles) {
-        say(status.arg(vehicle.Stock).arg(++n).arg(vehicles.size()));
+        // The status names the stock number, and where it asks for them the place and the count.
+        ++n;
+        say(status.contains(QLatin1String("%2")) ? status.arg(vehicle.Stock).arg(n).arg(vehicles.size()) : status.arg(vehicle.Stock));
         try {
             PrintInvoice(int(vehicle.InventoryId), vehicle.Stock);
         } catch (const std::exception &) {
