@@ -56,33 +56,22 @@ $$;
 -- names the receipt.
 CREATE FUNCTION pkg_pl_complex_payment.change_receipt_doc_number(ireceipt_id integer, ipayment_id integer, inum varchar,
                                                                  OUT oresult varchar)
-LANGUAGE plpgsql
+LANGUAGE sql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
-DECLARE
-    receipt integer;
-    type_id integer;
-BEGIN
-    SELECT P.receipt_id, P.payment_type_id INTO receipt, type_id FROM pl_buyer_payment P
-    WHERE P.id = ipayment_id AND P.receipt_id = ireceipt_id AND P.pool_id = session_pool_id() AND P.complex = 2 AND P.auto = 2;
-    oresult := pkg_pl_complex_payment.receipt_doc_number(nvl(receipt, 0), type_id, inum);
-END
+    SELECT pkg_pl_complex_payment.receipt_doc_number(nvl(P.receipt_id, 0), P.payment_type_id, inum)
+    FROM (SELECT 1) X LEFT JOIN pl_buyer_payment P ON P.id = ipayment_id AND P.receipt_id = ireceipt_id
+        AND P.pool_id = session_pool_id() AND P.complex = 2 AND P.auto = 2
 $$;
 
 -- The vehicle payments window: one of the receipt's vehicle payments (iid), whose payment type
 -- names the receipt.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum varchar, OUT oresult varchar)
-LANGUAGE plpgsql
+LANGUAGE sql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
-DECLARE
-    receipt integer;
-    type_id integer;
-BEGIN
-    SELECT P.receipt_id, P.payment_type_id INTO receipt, type_id FROM pl_vendor_payment P
-    WHERE P.id = iid AND P.pool_id = session_pool_id() AND nvl(P.receipt_id, 0) > 0;
-    oresult := pkg_pl_complex_payment.receipt_doc_number(nvl(receipt, 0), type_id, inum);
-END
+    SELECT pkg_pl_complex_payment.receipt_doc_number(nvl(P.receipt_id, 0), P.payment_type_id, inum)
+    FROM (SELECT 1) X LEFT JOIN pl_vendor_payment P ON P.id = iid AND P.pool_id = session_pool_id() AND nvl(P.receipt_id, 0) > 0
 $$;
 
 REVOKE ALL ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(integer, integer, varchar),
