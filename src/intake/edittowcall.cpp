@@ -123,8 +123,10 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
                                          "left join pl_payment_type PT on PT.id = P.payment_type_id "
                                          "where P.tow_call_detail_id = :id order by P.the_date, P.payment_type_id, P.num"),
                           QStringLiteral("PL_TOW_CALL_PAYMENTS"));
+    // The picker shows each description with the truck it prices and its formula: the same plan
+    // line comes once per truck that carries the plan.
     adsChargeDescriptions = IntakeData(this, "adsChargeDescriptions", QStringLiteral(
-        "select * from ( "
+        "select D.*, concat(D.charge_name, ' (', D.dispatch_truck, ', ', D.charge_type, ')') as picker_text from ( "
         "select (10000000000*t.id+a.id) as id, a.charge_name, a.charge_type, a.charge_comment, a.fixed_amount, "
         "a.from_name, a.to_name, a.step_unit, a.step_size, a.step_min, a.rate, a.rate_unit, "
         "a.koeff, a.min_amount, a.max_amount, 0 as global, a.tow_call_tfp_id, t.id as call_truck_id, t.dispatch_truck "
@@ -559,7 +561,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     auto *rows = new TFormRows(pgcChargeData);
     panel->addLayout(rows);
     cmbChargeDesc = rows->AddField<TDBLookupCombo>(QStringLiteral("Name"), "cmbChargeDesc", c, QStringLiteral("charge_id"));
-    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("charge_name"));
+    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("picker_text"));
     connect(cmbChargeDesc, &QComboBox::activated, this, [this] { PickChargeDescription(cmbChargeDesc->KeyValue()); });
     rows->AddField<TDBEdit>(QStringLiteral("Type"), "txtChargeType", c, QStringLiteral("charge_type"))->setReadOnly(true);
     rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date"), "dtpChargeDate", c, QStringLiteral("the_date"));

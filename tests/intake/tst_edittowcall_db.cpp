@@ -218,7 +218,7 @@ private Q_SLOTS:
     }
 
     // Marks not set at the time are typed in the truck panel and on the "Route" tab, and a time
-    // charge measures between the typed dates.
+    // charge measures between the typed dates. The charge picker names each line's truck.
     void typedMarksPriceTheCharge()
     {
         const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
@@ -227,10 +227,16 @@ private Q_SLOTS:
                                                   "VALUES (%1, 'Flatbed 2', %2) RETURNING id").arg(call).arg(m_plan));
         const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make) VALUES (%1, 'JEEP') "
                                                  "RETURNING id").arg(call));
+        // A second truck on the same plan: its lines are told apart by their truck.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) VALUES "
+                                          "(%1, 'Wheel Lift 1', %2)").arg(call).arg(m_plan)));
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         const QDate day(2026, 3, 4);
+        QStringList descriptions;
         run(editor, watcher, call, [&] {
+            for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
+                descriptions << editor.cmbChargeDesc->itemText(i);
             const auto type = [&editor](const char *name, const QDateTime &when) {
                 auto *box = editor.findChild<TDBDateTimeEdit *>(QLatin1String(name));
                 QVERIFY2(box, name);
@@ -255,6 +261,10 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || delta_hours || ':' || delta_mins FROM quendrix.pl_tow_call_charges "
                                       "WHERE tow_call_detail_id = %1").arg(item)).toString(),
                  QStringLiteral("300.00 3:1"));
+        QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
+                                            QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
+                                            QStringLiteral("Labor (Wheel Lift 1, Time)"),
+                                            QStringLiteral("Fuel Surcharge (<Any Truck>, Global Fee)")}));
     }
 
     // The papers of the call from its editor: every item's tow invoices also before the call
