@@ -970,6 +970,14 @@ private Q_SLOTS:
         desk.DeskActions->actSelectFirst400ARCharges->trigger();
         QCOMPARE(desk.SelectedCount(), 2);
         QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("50.00"));
+        // "$" ticks the selected rows; its title clears a selection and selects all of none.
+        const QModelIndex tick = desk.grdBuyerARCharges->model()->index(1, desk.grdBuyerARCharges->ColumnOfField(QStringLiteral("selected")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        Q_EMIT desk.grdBuyerARCharges->TitleButtonClicked(QStringLiteral("selected"));
+        QCOMPARE(desk.SelectedCount(), 0);
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        Q_EMIT desk.grdBuyerARCharges->TitleButtonClicked(QStringLiteral("selected"));
+        QCOMPARE(desk.SelectedCount(), 2);
 
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET no_2 = 1 WHERE id = %1").arg(ids.at(0))));
         openDesk(desk, ids.at(1));
