@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace BuyerReceiptRules;
 
 namespace {
@@ -566,6 +568,19 @@ TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAsta
     auto *grid = Named(gridName, new TDBGrid(parent));
     grid->SetDataSet(dataSet);
     grid->ShowColumns(columns);
+    // Every list but the comments keeps its column layout: a column moved or resized is saved,
+    // and the saved layout comes back once the list's columns are first known.
+    grid->SetLayoutFormName(QStringLiteral("frmBuyerPayments"));
+    if (dataSet != adsBuyerComments) {
+        grid->SetLayoutStorageEnabled(true);
+        auto restored = std::make_shared<bool>(false);
+        connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [grid, restored] {
+            if (*restored || !grid->Model() || grid->Model()->columnCount() == 0)
+                return;
+            *restored = true;
+            grid->LoadGridLayout();
+        });
+    }
     dataSet->SetDisplayFormat({QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
                                QStringLiteral("bid_amount"), QStringLiteral("sale_amount")},
                               QStringLiteral("#,##0.00"));

@@ -41,6 +41,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
@@ -230,6 +231,8 @@ class TestBuyerPostingDb : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Column layouts the desk saves go to the test's own settings.
+        QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Posting')"));
@@ -1785,6 +1788,34 @@ private Q_SLOTS:
         const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
         QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
         QCOMPARE(call(m_clerk, rows.arg(m_otherBidder)), QStringList{QStringLiteral("0")});
+    }
+
+    // The desk's lists keep their column layouts between runs; the comments do not.
+    void deskKeepsColumnLayouts()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("LAY"), 0, 1);
+        auto dm = deskModule();
+        const auto nameWidth = [](TfrmBuyerPayments &desk) {
+            for (const auto &[field, width] : desk.grdReceipts->ColumnWidthsInChars())
+                if (field.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+                    return width;
+            return -1;
+        };
+        {
+            TfrmBuyerPayments desk(nullptr, dm.get());
+            openDesk(desk, ids.at(1));
+            desk.pgsBuyer->setCurrentIndex(2);
+            desk.pgsBuyer->setCurrentIndex(4);
+            QVERIFY(nameWidth(desk) != 33);
+            desk.grdReceipts->SetColumnWidthsInChars({{QStringLiteral("name"), 33}});
+            QVERIFY(desk.grdReceipts->SaveGridLayout());
+            QVERIFY(!desk.grdComments->SaveGridLayout());
+        }
+        TfrmBuyerPayments again(nullptr, dm.get());
+        openDesk(again, ids.at(1));
+        again.pgsBuyer->setCurrentIndex(2);
+        QCOMPARE(nameWidth(again), 33);
+        QVERIFY(again.grdReceipts->ClearGridLayout());
     }
 
     void cleanupTestCase()
