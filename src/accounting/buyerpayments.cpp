@@ -143,7 +143,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
 
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
-    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, U.code as auction, "
+    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, "
+                                     "U.code as auction, "
                                      "substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order as seq_num, U.run_number, U.ctrl_num, U.year, "
                                      "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
                                      "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date "
@@ -157,13 +158,15 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                buyerCondition("U.buyer_id")));
     adsBuyerARCharges->setObjectName(QStringLiteral("adsBuyerARCharges"));
     adsBuyerARCharges->SetSQL(QStringLiteral(
-        "select 0 as selected, CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount from pl_company_charges CC "
+        "select 0 as selected, CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount "
+        "from pl_company_charges CC "
         "left join pl_inventory I on I.id = CC.inventory_id where CC.company_id = :company_id and CC.pool_id = :pool_id "
         "and upper(CC.vendor_or_buyer) = 'BUYER' and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
         "order by CC.date_time, CC.charge_name, CC.id"));
     adsBuyerPayments->setObjectName(QStringLiteral("adsBuyerPayments"));
     adsBuyerPayments->SetSQL(QStringLiteral(
-        "select 0 as selected, CP.id, CP.inventory_id, CP.the_date, T.name as payment_type, coalesce(CP.doc_number, CP.num::text) as doc_number, "
+        "select 0 as selected, CP.id, CP.inventory_id, CP.the_date, T.name as payment_type, "
+        "coalesce(CP.doc_number, CP.num::text) as doc_number, "
         "I.ctrl_num, CP.amount from pl_buyer_payment CP left join pl_payment_type T on T.id = CP.payment_type_id "
         "left join pl_inventory I on I.id = CP.inventory_id where CP.company_id = :company_id and CP.pool_id = :pool_id "
         "and upper(CP.vendor_or_buyer) = 'BUYER' and ((CP.orgbox_id = :bidder_id) or (0 = :bidder_id)) and nvl(CP.receipt_id, 0) = 0 "
@@ -304,7 +307,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     unpaidLayout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, unpaid);
     gridUnpaid = addList(split, "gridUnpaid", adsUnpaid,
-                         {{QStringLiteral("selected"), QStringLiteral("$")}, {QStringLiteral("sale_date"), QStringLiteral("Sale Date")}, {QStringLiteral("auction"), QStringLiteral("Auction")},
+                         {{QStringLiteral("selected"), QStringLiteral("$")}, {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
+                          {QStringLiteral("auction"), QStringLiteral("Auction")},
                           {QStringLiteral("seq_num"), QStringLiteral("Run #")}, {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                           {QStringLiteral("year"), QStringLiteral("Year")}, {QStringLiteral("make"), QStringLiteral("Make")},
                           {QStringLiteral("model"), QStringLiteral("Model")}, {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")},
@@ -318,7 +322,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                  {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
                                  {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     grdBuyerPayments = addList(arSplit, "grdBuyerPayments", adsBuyerPayments,
-                               {{QStringLiteral("selected"), QStringLiteral("$")}, {QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                               {{QStringLiteral("selected"), QStringLiteral("$")},
+                                {QStringLiteral("the_date"), QStringLiteral("Paid Date")},
                                 {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
                                 {QStringLiteral("doc_number"), QStringLiteral("Document #")},
                                 {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
@@ -581,9 +586,11 @@ TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAsta
             grid->LoadGridLayout();
         });
     }
-    dataSet->SetDisplayFormat({QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
-                               QStringLiteral("bid_amount"), QStringLiteral("sale_amount")},
-                              QStringLiteral("#,##0.00"));
+    QStringList amounts{QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
+                        QStringLiteral("bid_amount"), QStringLiteral("sale_amount"), QStringLiteral("bid_paid")};
+    for (const char *fee : kFees)
+        amounts << QLatin1String(fee);
+    dataSet->SetDisplayFormat(amounts, QStringLiteral("#,##0.00"));
     if (auto *splitter = qobject_cast<QSplitter *>(parent))
         splitter->addWidget(grid);
     return grid;
