@@ -574,18 +574,20 @@ TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAsta
     grid->SetDataSet(dataSet);
     grid->ShowColumns(columns);
     // Every list but the comments keeps its column layout: a column moved or resized is saved,
-    // and the saved layout comes back once the list's columns are first known.
+    // and the saved layout comes back once the list's columns are first known (the narrow "$"
+    // column of the selection lists before it).
     grid->SetLayoutFormName(QStringLiteral("frmBuyerPayments"));
-    if (dataSet != adsBuyerComments) {
-        grid->SetLayoutStorageEnabled(true);
-        auto restored = std::make_shared<bool>(false);
-        connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [grid, restored] {
-            if (*restored || !grid->Model() || grid->Model()->columnCount() == 0)
-                return;
-            *restored = true;
+    grid->SetLayoutStorageEnabled(dataSet != adsBuyerComments);
+    auto firstRead = std::make_shared<bool>(true);
+    connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [grid, dataSet, firstRead] {
+        if (!*firstRead || !grid->Model() || grid->Model()->columnCount() == 0)
+            return;
+        *firstRead = false;
+        if (dataSet->FindField(QStringLiteral("selected")))
+            grid->SetColumnWidthsInChars({{QStringLiteral("selected"), 3}});
+        if (grid->LayoutStorageEnabled())
             grid->LoadGridLayout();
-        });
-    }
+    });
     QStringList amounts{QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
                         QStringLiteral("bid_amount"), QStringLiteral("sale_amount"), QStringLiteral("bid_paid")};
     for (const char *fee : kFees)
