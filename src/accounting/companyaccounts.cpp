@@ -731,7 +731,7 @@ TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QW
 
 TfrmEditBuyerCompanyPayments::TfrmEditBuyerCompanyPayments(TdmMain *dataModule, QWidget *parent)
     : TfrmCompanyPaymentRows(dataModule, parent, "frmEditBuyerCompanyPayments", QStringLiteral("Buyer Company A/R Payments"),
-                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER'")), true)
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER' and nvl(P.complex, 0) <> 0")), true)
 {
 }
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -369,6 +370,55 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QCOMPARE(editorCompany, QStringLiteral("Acme Insurance"));
+    }
+
+    // Both payment lists hold the company's A/R payments only: block payments (complex 1) and
+    // single payments (complex 2). The buyer desk's own rows of the company (complex 0 or
+    // empty, such as the offset written when a vehicle leaves a receipt) are not listed.
+    void paymentListsHoldCompanyPaymentsOnly_data()
+    {
+        QTest::addColumn<bool>("buyer");
+        QTest::newRow("vendor") << false;
+        QTest::newRow("buyer") << true;
+    }
+    void paymentListsHoldCompanyPaymentsOnly()
+    {
+        QFETCH(bool, buyer);
+        const qint64 company = buyer ? m_buyer : m_vendor;
+        const auto payment = [&](const QString &complex, const QString &amount) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                         "type, vendor_or_buyer, pool_id, complex, description) "
+                                         "VALUES (%1, %2, %3, 2, 4, '%4', %5, %6, 'kinds')")
+                              .arg(company)
+                              .arg(buyer ? m_bidder : m_office)
+                              .arg(amount)
+                              .arg(buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"))
+                              .arg(m_pool)
+                              .arg(complex));
+        };
+        const qint64 block = payment(QStringLiteral("1"), QStringLiteral("20"));
+        const qint64 single = payment(QStringLiteral("2"), QStringLiteral("30"));
+        payment(QStringLiteral("0"), QStringLiteral("-400"));
+        payment(QStringLiteral("NULL"), QStringLiteral("500"));
+        auto dm = dataModule();
+        std::unique_ptr<TfrmCompanyPaymentRows> list;
+        if (buyer)
+            list = std::make_unique<TfrmEditBuyerCompanyPayments>(dm.get());
+        else
+            list = std::make_unique<TfrmEditCompanyPayments>(dm.get());
+        QSet<qint64> listed;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, *list, [&] {
+            const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
+            const TField *description = list->adsMaster->FindField(QStringLiteral("description"));
+            for (int row = 0; id && description && row < list->adsMaster->RecordCount(); ++row)
+                if (list->adsMaster->CellValue(row, description->Index()).toString() == QLatin1String("kinds"))
+                    listed << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+            list->btnOk->click();
+        });
+        list->Execute(int(company));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE description = 'kinds'"));
+        QCOMPARE(listed, (QSet<qint64>{block, single}));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
