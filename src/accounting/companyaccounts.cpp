@@ -588,14 +588,16 @@ Money TfrmCompanyChargeRows::SelectedTotal() const
 void TfrmCompanyChargeRows::updateSelection()
 {
     const QList<qint64> ids = SelectedChargeIds();
-    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(SelectedTotal().formatCurrency()));
-    actMakePayment->setEnabled(!ids.isEmpty() && Id > 0);
+    const Money total = SelectedTotal();
+    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(total.formatCurrency()));
+    // A payment takes money in: a selection of credits that nets to nothing or less pays nothing.
+    actMakePayment->setEnabled(!ids.isEmpty() && Id > 0 && total > Money());
 }
 
 bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> typeAndDocument)
 {
     const QList<qint64> ids = SelectedChargeIds();
-    if (ids.isEmpty() || !DataModule())
+    if (ids.isEmpty() || !DataModule() || SelectedTotal() <= Money())
         return false;
     if (!typeAndDocument) {
         if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
