@@ -74,7 +74,7 @@ QString paymentsSql(const QString &condition)
                           "from pl_buyer_payment P "
                           "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
-                          "and (:subject = 0 or P.orgbox_id = :subject) order by P.the_date desc, P.id desc")
+                          "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.id desc")
         .arg(condition);
 }
 
@@ -646,6 +646,8 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, kPaymentColumns)
     , m_buyer(buyer)
 {
+    LocalFilters = false;
+    ReloadFilters();
     actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
     actEditPayment = addTopAction("actEditPayment", QStringLiteral("Edit"), [this] {
         if (const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr)
@@ -673,6 +675,14 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
         default: return QColor();
         }
     });
+}
+
+void TfrmCompanyPaymentRows::AddFilters()
+{
+    // An open payment has no receipt, whether its receipt_id is empty or 0.
+    AddFilter(QStringLiteral("Open Payments"), QStringLiteral("nvl(P.receipt_id, 0) = 0"));
+    AddFilter(QStringLiteral("Closed Payments"), QStringLiteral("nvl(P.receipt_id, 0) <> 0"));
+    AddFilter(QStringLiteral("All"), QString());
 }
 
 void TfrmCompanyPaymentRows::updateActions()

@@ -159,6 +159,8 @@ public:
 protected:
     TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                            const QString &sql, bool buyer);
+    // "Open Payments" (first, so the list opens on them), "Closed Payments" and "All".
+    void AddFilters() override;
 
 private:
     void updateActions();

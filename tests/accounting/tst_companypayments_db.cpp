@@ -347,6 +347,8 @@ private Q_SLOTS:
         RunWhenShown(
             watcher, list,
             [&] {
+                list.cmbFilter->setCurrentIndex(list.cmbFilter->findText(QStringLiteral("All")));
+                list.cmbFilterChange();
                 for (const qint64 id : {open, assigned}) {
                     QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
                     deletable[id] = list.actDeletePayment->isEnabled();
@@ -374,7 +376,8 @@ private Q_SLOTS:
 
     // Both payment lists hold the company's A/R payments only: block payments (complex 1) and
     // single payments (complex 2). The buyer desk's own rows of the company (complex 0 or
-    // empty, such as the offset written when a vehicle leaves a receipt) are not listed.
+    // empty, such as the offset written when a vehicle leaves a receipt) are not listed. The
+    // list opens on the open payments; "Closed Payments" shows those a receipt took.
     void paymentListsHoldCompanyPaymentsOnly_data()
     {
         QTest::addColumn<bool>("buyer");
@@ -385,40 +388,50 @@ private Q_SLOTS:
     {
         QFETCH(bool, buyer);
         const qint64 company = buyer ? m_buyer : m_vendor;
-        const auto payment = [&](const QString &complex, const QString &amount) {
+        const auto payment = [&](const QString &complex, const QString &amount, const QString &receipt) {
             return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
-                                         "type, vendor_or_buyer, pool_id, complex, description) "
-                                         "VALUES (%1, %2, %3, 2, 4, '%4', %5, %6, 'kinds')")
+                                         "type, vendor_or_buyer, pool_id, complex, receipt_id, description) "
+                                         "VALUES (%1, %2, %3, 2, 4, '%4', %5, %6, %7, 'kinds')")
                               .arg(company)
                               .arg(buyer ? m_bidder : m_office)
                               .arg(amount)
                               .arg(buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"))
                               .arg(m_pool)
-                              .arg(complex));
+                              .arg(complex)
+                              .arg(receipt));
         };
-        const qint64 block = payment(QStringLiteral("1"), QStringLiteral("20"));
-        const qint64 single = payment(QStringLiteral("2"), QStringLiteral("30"));
-        payment(QStringLiteral("0"), QStringLiteral("-400"));
-        payment(QStringLiteral("NULL"), QStringLiteral("500"));
+        const qint64 block = payment(QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("77"));
+        const qint64 single = payment(QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("NULL"));
+        payment(QStringLiteral("0"), QStringLiteral("-400"), QStringLiteral("77"));
+        payment(QStringLiteral("NULL"), QStringLiteral("500"), QStringLiteral("NULL"));
         auto dm = dataModule();
         std::unique_ptr<TfrmCompanyPaymentRows> list;
         if (buyer)
             list = std::make_unique<TfrmEditBuyerCompanyPayments>(dm.get());
         else
             list = std::make_unique<TfrmEditCompanyPayments>(dm.get());
-        QSet<qint64> listed;
+        QMap<QString, QSet<qint64>> listed;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, *list, [&] {
-            const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
-            const TField *description = list->adsMaster->FindField(QStringLiteral("description"));
-            for (int row = 0; id && description && row < list->adsMaster->RecordCount(); ++row)
-                if (list->adsMaster->CellValue(row, description->Index()).toString() == QLatin1String("kinds"))
-                    listed << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+            for (int filter = 0; filter < list->cmbFilter->count(); ++filter) {
+                if (filter > 0) {
+                    list->cmbFilter->setCurrentIndex(filter);
+                    list->cmbFilterChange();
+                }
+                QSet<qint64> &rows = listed[list->cmbFilter->currentText()];
+                const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
+                const TField *description = list->adsMaster->FindField(QStringLiteral("description"));
+                for (int row = 0; id && description && row < list->adsMaster->RecordCount(); ++row)
+                    if (list->adsMaster->CellValue(row, description->Index()).toString() == QLatin1String("kinds"))
+                        rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+            }
             list->btnOk->click();
         });
         list->Execute(int(company));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE description = 'kinds'"));
-        QCOMPARE(listed, (QSet<qint64>{block, single}));
+        QCOMPARE(listed, (QMap<QString, QSet<qint64>>{{QStringLiteral("Open Payments"), {single}},
+                                                      {QStringLiteral("Closed Payments"), {block}},
+                                                      {QStringLiteral("All"), {block, single}}}));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
