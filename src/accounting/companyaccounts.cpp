@@ -140,6 +140,27 @@ void TfrmCompanyAccountRows::inform(const QString &text)
     QMessageBox::information(this, windowTitle(), text);
 }
 
+void TfrmCompanyAccountRows::addFooter(const QString &rowsCaption)
+{
+    m_rowsCaption = rowsCaption;
+    lblFooter = Named("lblFooter", new QLabel(this));
+    layout()->addWidget(lblFooter);
+}
+
+void TfrmCompanyAccountRows::updateFooter()
+{
+    if (!lblFooter)
+        return;
+    int count = 0;
+    Money total;
+    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
+    for (int r = 0; amount && r < adsMaster->RecordCount(); ++r, ++count)
+        total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
+    FooterCount = count;
+    FooterTotal = total;
+    lblFooter->setText(QStringLiteral("%1: %2    Amount: %3").arg(m_rowsCaption, QLocale(QLocale::English).toString(count), total.formatCurrency()));
+}
+
 void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion)
 {
     m_clearQuestion = clearQuestion;
@@ -239,9 +260,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
                              [this] { Recalculate(false); }, true);
     actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
                                 [this] { Recalculate(true); }, true);
-    // The footer under the grid: the count and sum of the charges the filter shows.
-    lblFooter = Named("lblFooter", new QLabel(this));
-    layout()->addWidget(lblFooter);
+    addFooter(QStringLiteral("Charges"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateRowActions(); });
     updateSelection();
@@ -469,14 +488,7 @@ void TfrmCompanyChargeRows::updateRowActions()
     actDeleteCharge->setEnabled(row && Id > 0 && currentNumber("receipt_id") == 0);
     actRecalc->setEnabled(Id > 0 && InventoryId != 0);
     actEstRecalc->setEnabled(Id > 0 && InventoryId != 0);
-    int count = 0;
-    Money total;
-    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
-    for (int r = 0; amount && r < adsMaster->RecordCount(); ++r, ++count)
-        total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
-    FooterCount = count;
-    FooterTotal = total;
-    lblFooter->setText(QStringLiteral("Charges: %1    Amount: %2").arg(QLocale(QLocale::English).toString(count), total.formatCurrency()));
+    updateFooter();
 }
 
 int TfrmCompanyChargeRows::EditCharge(qint64 chargeId)
@@ -648,6 +660,9 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
 {
     LocalFilters = false;
     ReloadFilters();
+    addFooter(QStringLiteral("Payments"));
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
+        connect(adsMaster, signal, this, &TfrmCompanyPaymentRows::updateFooter);
     actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
     actEditPayment = addTopAction("actEditPayment", QStringLiteral("Edit"), [this] {
         if (const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr)

@@ -377,7 +377,8 @@ private Q_SLOTS:
     // Both payment lists hold the company's A/R payments only: block payments (complex 1) and
     // single payments (complex 2). The buyer desk's own rows of the company (complex 0 or
     // empty, such as the offset written when a vehicle leaves a receipt) are not listed. The
-    // list opens on the open payments; "Closed Payments" shows those a receipt took.
+    // list opens on the open payments; "Closed Payments" shows those a receipt took; the
+    // footer counts and sums what the filter shows.
     void paymentListsHoldCompanyPaymentsOnly_data()
     {
         QTest::addColumn<bool>("buyer");
@@ -387,13 +388,21 @@ private Q_SLOTS:
     void paymentListsHoldCompanyPaymentsOnly()
     {
         QFETCH(bool, buyer);
-        const qint64 company = buyer ? m_buyer : m_vendor;
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, is_buyer) "
+                                                     "VALUES (%1, '%2', 'Kinds', %3, %4)")
+                                          .arg(m_domain)
+                                          .arg(buyer ? QStringLiteral("KNB") : QStringLiteral("KNV"))
+                                          .arg(buyer ? 0 : 1)
+                                          .arg(buyer ? 1 : 0));
+        const qint64 entity = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, %2, 'Kinds')")
+                                         .arg(company)
+                                         .arg(buyer ? 6 : 1));
         const auto payment = [&](const QString &complex, const QString &amount, const QString &receipt) {
             return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
                                          "type, vendor_or_buyer, pool_id, complex, receipt_id, description) "
                                          "VALUES (%1, %2, %3, 2, 4, '%4', %5, %6, %7, 'kinds')")
                               .arg(company)
-                              .arg(buyer ? m_bidder : m_office)
+                              .arg(entity)
                               .arg(amount)
                               .arg(buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"))
                               .arg(m_pool)
@@ -411,6 +420,7 @@ private Q_SLOTS:
         else
             list = std::make_unique<TfrmEditCompanyPayments>(dm.get());
         QMap<QString, QSet<qint64>> listed;
+        QStringList footers;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, *list, [&] {
             for (int filter = 0; filter < list->cmbFilter->count(); ++filter) {
@@ -420,18 +430,18 @@ private Q_SLOTS:
                 }
                 QSet<qint64> &rows = listed[list->cmbFilter->currentText()];
                 const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
-                const TField *description = list->adsMaster->FindField(QStringLiteral("description"));
-                for (int row = 0; id && description && row < list->adsMaster->RecordCount(); ++row)
-                    if (list->adsMaster->CellValue(row, description->Index()).toString() == QLatin1String("kinds"))
-                        rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+                for (int row = 0; id && row < list->adsMaster->RecordCount(); ++row)
+                    rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+                footers << list->lblFooter->text();
             }
             list->btnOk->click();
         });
         list->Execute(int(company));
-        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE description = 'kinds'"));
         QCOMPARE(listed, (QMap<QString, QSet<qint64>>{{QStringLiteral("Open Payments"), {single}},
                                                       {QStringLiteral("Closed Payments"), {block}},
                                                       {QStringLiteral("All"), {block, single}}}));
+        QCOMPARE(footers, (QStringList{QStringLiteral("Payments: 1    Amount: $30.00"), QStringLiteral("Payments: 1    Amount: $20.00"),
+                                       QStringLiteral("Payments: 2    Amount: $50.00")}));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
