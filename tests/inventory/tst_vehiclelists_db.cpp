@@ -274,6 +274,46 @@ private Q_SLOTS:
         SaveWindowShot(locate, "dovrel_panel");
     }
 
+    // The detail panel's amounts read as the grids show amounts: grouped, two decimals, exact
+    // (a float detour would lose the cents of the largest); a value the vehicle lacks stays empty,
+    // but for the sale amount, which the detail reads as 0 until there is one.
+    void detailPanelShowsAmountsInTheMoneyFormat_data()
+    {
+        QTest::addColumn<QString>("amounts"); // acv, minimum_bid, bid_paid
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("whole dollars") << "9800, 7500.5, 4250" << QStringList{"9,800.00", "7,500.50", "4,250.00"};
+        QTest::newRow("cents exact") << "1234567.89, 0.1, 9999999999.99" << QStringList{"1,234,567.89", "0.10", "9,999,999,999.99"};
+        QTest::newRow("none") << "null, null, null" << QStringList{"", "", "0.00"};
+    }
+
+    void detailPanelShowsAmountsInTheMoneyFormat()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, amounts);
+        QFETCH(QStringList, shown);
+        const QStringList a = amounts.split(QStringLiteral(", "));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = %1, minimum_bid = %2, bid_paid = %3 "
+                                          "WHERE claim_num = 'SM-24-111020'")
+                               .arg(a.at(0), a.at(1), a.at(2))));
+        Dm dm(m_db->connection());
+        TfrmLocate locate;
+        locateClaim(dm, locate, QStringLiteral("SM-24-111020"));
+        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-111020")));
+        QVERIFY(locate.adsDetail->Active() && !locate.adsDetail->IsEmpty());
+        const auto label = [&locate](const char *name) {
+            const QList<QLabel *> found = locate.findChildren<QLabel *>(QLatin1String(name));
+            return found.isEmpty() ? QStringLiteral("(missing)") : found.first()->text();
+        };
+        QCOMPARE(label("lblACV"), shown.at(0));
+        QCOMPARE(label("lblMINIMUM_BID"), shown.at(1));
+        // "Sale Amt:" of the car and "Sale Amount:" of the proceeds alike.
+        const QList<QLabel *> sale = locate.findChildren<QLabel *>(QStringLiteral("lblBID_PAID"));
+        QCOMPARE(sale.size(), 2);
+        for (const QLabel *each : sale)
+            QCOMPARE(each->text(), shown.at(2));
+        SaveWindowShot(locate, "detail_amounts");
+    }
+
     // The detail panel's captions open the editors of what they show, with the ids of the
     // current vehicle: its yard, vendor company, office and representative (each in the editor of
     // its entity type), the pickup place by its home phone, the buyer company with the bidder in
