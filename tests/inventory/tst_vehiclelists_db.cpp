@@ -276,14 +276,21 @@ private Q_SLOTS:
 
     // The detail panel's amounts read as the grids show amounts: grouped, two decimals, exact
     // (a float detour would lose the cents of the largest); a value the vehicle lacks stays empty,
-    // but for the sale amount, which the detail reads as 0 until there is one.
+    // but for the sale amount, which the detail reads as 0 until there is one. The proceeds part
+    // shows the vehicle's charges, its prepaids and its result.
     void detailPanelShowsAmountsInTheMoneyFormat_data()
     {
         QTest::addColumn<QString>("amounts"); // acv, minimum_bid, bid_paid
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("whole dollars") << "9800, 7500.5, 4250" << QStringList{"9,800.00", "7,500.50", "4,250.00"};
-        QTest::newRow("cents exact") << "1234567.89, 0.1, 9999999999.99" << QStringList{"1,234,567.89", "0.10", "9,999,999,999.99"};
-        QTest::newRow("none") << "null, null, null" << QStringList{"", "", "0.00"};
+        // Total charges, auction charges, advance charges, prepaids, result: the vehicle has an
+        // auction charge of 125.50, an advance charge of 1,000.25 and 200 of them prepaid.
+        QTest::addColumn<QStringList>("proceeds");
+        QTest::newRow("whole dollars") << "9800, 7500.5, 4250" << QStringList{"9,800.00", "7,500.50", "4,250.00"}
+                                       << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "3,324.25"};
+        QTest::newRow("cents exact") << "1234567.89, 0.1, 9999999999.99" << QStringList{"1,234,567.89", "0.10", "9,999,999,999.99"}
+                                     << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "9,999,999,074.24"};
+        QTest::newRow("none") << "null, null, null" << QStringList{"", "", "0.00"}
+                              << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "-925.75"};
     }
 
     void detailPanelShowsAmountsInTheMoneyFormat()
@@ -291,10 +298,19 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QFETCH(QString, amounts);
         QFETCH(QStringList, shown);
+        QFETCH(QStringList, proceeds);
         const QStringList a = amounts.split(QStringLiteral(", "));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = %1, minimum_bid = %2, bid_paid = %3 "
                                           "WHERE claim_num = 'SM-24-111020'")
                                .arg(a.at(0), a.at(1), a.at(2))));
+        const QString car = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE claim_num = 'SM-24-111020'")).toString();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1; "
+                                          "DELETE FROM quendrix.pl_vendor_payment WHERE inventory_id = %1; "
+                                          "INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Storage', 125.50), (%1, 5, 'Tow', 1000.25); "
+                                          "INSERT INTO quendrix.pl_vendor_payment (pool_id, inventory_id, type, incoming, amount) "
+                                          "SELECT pool_id, id, 2, 1, 200 FROM quendrix.pl_inventory WHERE id = %1")
+                               .arg(car)));
         Dm dm(m_db->connection());
         TfrmLocate locate;
         locateClaim(dm, locate, QStringLiteral("SM-24-111020"));
@@ -311,6 +327,10 @@ private Q_SLOTS:
         QCOMPARE(sale.size(), 2);
         for (const QLabel *each : sale)
             QCOMPARE(each->text(), shown.at(2));
+        QStringList figures;
+        for (const char *name : {"lblTOTAL_CHARGES", "lblPOOL_CHARGES", "lblADV_CHARGES", "lblADV_CHARGES_PAID", "lblPROCEED_RESULT"})
+            figures << label(name);
+        QCOMPARE(figures, proceeds);
         SaveWindowShot(locate, "detail_amounts");
     }
 
