@@ -69,14 +69,16 @@ private:
         dm.SetSession(session);
     }
 
-    // The Locate tab of a demo pool's session, found by a claim number.
-    void locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
+    // The Locate tab of a demo pool's session, found by a claim number, on that vehicle's row
+    // with its detail read; false when the vehicle or its detail is missing.
+    bool locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
     {
         dm.DataAccessEnabled = true;
         setPool(dm, m_demo, QStringLiteral("DEMO"));
         locate.SetDataModule(&dm);
         locate.FormActivate();
         locate.ApplyMenuFilter(103, claim);
+        return locate.adsMaster->Locate(QStringLiteral("claim_num"), claim) && locate.adsDetail->Active() && !locate.adsDetail->IsEmpty();
     }
 
 private Q_SLOTS:
@@ -264,9 +266,7 @@ private Q_SLOTS:
                                .arg(a.at(0), a.at(1), a.at(2), a.at(3))));
         Dm dm(m_db->connection());
         TfrmLocate locate;
-        locateClaim(dm, locate, QStringLiteral("SM-24-112080"));
-        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-112080")));
-        QVERIFY(locate.adsDetail->Active());
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-112080")));
         QVERIFY(!locate.pnlDovrel->isHidden());
         QCOMPARE(locate.txtDovrelTotalCharges->text(), charges);
         QCOMPARE(locate.txtDovrelProceed->text(), proceeds);
@@ -313,9 +313,7 @@ private Q_SLOTS:
                                .arg(car)));
         Dm dm(m_db->connection());
         TfrmLocate locate;
-        locateClaim(dm, locate, QStringLiteral("SM-24-111020"));
-        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-111020")));
-        QVERIFY(locate.adsDetail->Active() && !locate.adsDetail->IsEmpty());
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-111020")));
         const auto label = [&locate](const char *name) {
             const QList<QLabel *> found = locate.findChildren<QLabel *>(QLatin1String(name));
             return found.isEmpty() ? QStringLiteral("(missing)") : found.first()->text();
@@ -395,7 +393,7 @@ private Q_SLOTS:
 
         Dm dm(m_db->connection());
         TfrmLocate locate;
-        locateClaim(dm, locate, QStringLiteral("SM-24-110342"));
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-110342")));
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("id"), id));
         QVERIFY(locate.adsDetail->Active());
         const auto click = [&locate](const char *caption) {
