@@ -3,7 +3,8 @@
 -- showed the sale amount alone. The view now gives them: the vehicle's charges in all and of
 -- types 6 (auction) and 5 (advance), its prepaid advance charges (vendor payments of type 2,
 -- incoming counted positive) and its proceeds result as the receipts count it once it sold
--- (the sale amount less the charges plus the prepaids before).
+-- (the sale amount less the charges plus the prepaids before). The original title's sending date
+-- and the pickup place's zone and route, which the panel shows too, come with them.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE VIEW v_pl_detail WITH (security_invoker = true) AS
@@ -35,7 +36,8 @@ SELECT I.id, I.pool_id, I.ctrl_num, I.alt_stock_num, I.claim_num, I.vin, I.year,
        B.phone AS buyer_phone, B.cell_phone AS buyer_cellphone, B.fax AS buyer_fax, B.email AS buyer_email,
        F.company_id AS vendor_id, I.filing_id, I.adjuster_id, I.buyer_id, B.company_id AS buyer_company_id,
        CH.total_charges, CH.pool_charges, CH.adv_charges, PP.adv_charges_paid,
-       coalesce(R.proceed_result, nvl(I.bid_paid, 0) - CH.total_charges + PP.adv_charges_paid) AS proceed_result
+       coalesce(R.proceed_result, nvl(I.bid_paid, 0) - CH.total_charges + PP.adv_charges_paid) AS proceed_result,
+       I.title_state_sent_date, ZN.name AS zone_name, RT.name AS route_name
 FROM pl_inventory I
 LEFT JOIN pl_orgbox F ON F.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = F.company_id
@@ -52,4 +54,6 @@ CROSS JOIN LATERAL (SELECT coalesce(sum(C.amount), 0) AS total_charges,
                     FROM pl_inventory_charges C WHERE C.inventory_id = I.id) CH
 CROSS JOIN LATERAL (SELECT coalesce(sum(CASE WHEN nvl(P.incoming, 0) = 0 THEN -P.amount ELSE P.amount END), 0) AS adv_charges_paid
                     FROM pl_vendor_payment P WHERE P.inventory_id = I.id AND P.type = 2) PP
-LEFT JOIN vw_pl_proceed_result R ON R.id = I.id;
+LEFT JOIN vw_pl_proceed_result R ON R.id = I.id
+LEFT JOIN pl_zone ZN ON ZN.id = I.zone_id
+LEFT JOIN pl_route RT ON RT.id = I.route_id;

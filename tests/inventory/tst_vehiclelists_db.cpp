@@ -311,6 +311,12 @@ private Q_SLOTS:
                                           "INSERT INTO quendrix.pl_vendor_payment (pool_id, inventory_id, type, incoming, amount) "
                                           "SELECT pool_id, id, 2, 1, 200 FROM quendrix.pl_inventory WHERE id = %1")
                                .arg(car)));
+        const qint64 zone = m_db->value(QStringLiteral("SELECT min(Z.id) FROM quendrix.pl_zone Z JOIN quendrix.pl_inventory I "
+                                                       "ON I.pool_id = Z.pool_id WHERE I.id = %1").arg(car)).toLongLong();
+        QVERIFY(zone > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET title_state_sent_date = '2026-03-04', zone_id = %1 WHERE id = %2")
+                               .arg(zone)
+                               .arg(car)));
         Dm dm(m_db->connection());
         TfrmLocate locate;
         QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-111020")));
@@ -329,6 +335,9 @@ private Q_SLOTS:
         for (const char *name : {"lblTOTAL_CHARGES", "lblPOOL_CHARGES", "lblADV_CHARGES", "lblADV_CHARGES_PAID", "lblPROCEED_RESULT"})
             figures << label(name);
         QCOMPARE(figures, proceeds);
+        // The title's way out and the pickup place's zone and route show beside them.
+        QCOMPARE(label("lblTITLE_STATE_SENT_DATE"), QStringLiteral("03/04/2026"));
+        QCOMPARE(label("lblZONE_NAME"), m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_zone WHERE id = %1").arg(zone)).toString());
         SaveWindowShot(locate, "detail_amounts");
     }
 
