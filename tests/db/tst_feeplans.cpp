@@ -61,6 +61,31 @@ private:
         return id;
     }
 
+    // A buyer fee of a new plan (the columns of pl_bfp_fee after bfp_id and fee_name) with its rate
+    // rows, priced for a sale of 2,000 on the day sale whose fee ends on the day end.
+    QString buyerFeeAmount(const QString &fee, const QString &rates, const QString &sale, const QString &end)
+    {
+        const int bfp = m_db->value(QStringLiteral("INSERT INTO pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'T') RETURNING id")
+                                        .arg(kDomain))
+                            .toInt();
+        const int id = m_db->value(QStringLiteral("INSERT INTO pl_bfp_fee (bfp_id, fee_name, date_start, date_start_plus_periods, "
+                                                  "period_name, date_end, include_last_date, not_calculated, min_amount, max_amount, "
+                                                  "fixed_amount) VALUES (%1, 'Fee', %2) RETURNING id")
+                                       .arg(bfp)
+                                       .arg(fee))
+                           .toInt();
+        if (id <= 0)
+            return QStringLiteral("no fee: ") + m_db->error();
+        if (!rates.isEmpty()
+            && !m_db->exec(QStringLiteral("INSERT INTO pl_bfp_fee_calc (bfp_fee_id, period_name, free_periods, unit_amount, unit_name) "
+                                          "SELECT %1, r.* FROM (VALUES %2) r")
+                               .arg(id)
+                               .arg(rates)))
+            return QStringLiteral("no rates: ") + m_db->error();
+        return m_db->value(QStringLiteral("SELECT pl_bfp_fee_amount(%1, '%2', '%3', 2000)::numeric(12,2)::text").arg(id).arg(sale, end))
+            .toString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -305,25 +330,34 @@ private Q_SLOTS:
         QFETCH(QString, rates);
         QFETCH(QString, end);
         QFETCH(QString, expected);
-        const int bfp = m_db->value(QStringLiteral("INSERT INTO pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'T') RETURNING id")
-                                        .arg(kDomain))
-                            .toInt();
-        const int id = m_db->value(QStringLiteral("INSERT INTO pl_bfp_fee (bfp_id, fee_name, date_start, date_start_plus_periods, "
-                                                  "period_name, date_end, include_last_date, not_calculated, min_amount, max_amount, "
-                                                  "fixed_amount) VALUES (%1, 'Fee', %2) RETURNING id")
-                                       .arg(bfp)
-                                       .arg(fee))
-                           .toInt();
-        QVERIFY(id > 0);
-        if (!rates.isEmpty())
-            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_bfp_fee_calc (bfp_fee_id, period_name, free_periods, unit_amount, unit_name) "
-                                               "SELECT %1, r.* FROM (VALUES %2) r")
-                                    .arg(id)
-                                    .arg(rates)),
-                     qPrintable(m_db->error()));
-        QCOMPARE(m_db->value(QStringLiteral("SELECT pl_bfp_fee_amount(%1, '2026-12-11', '%2', 2000)::numeric(12,2)::text").arg(id).arg(end))
-                     .toString(),
-                 expected);
+        QCOMPARE(buyerFeeAmount(fee, rates, QStringLiteral("2026-12-11"), end), expected);
+    }
+
+    // Months and years begun are counted on the calendar from the start day: a month that starts
+    // on the 31st begins its second month on the last day of a shorter month and its third on the
+    // 31st again, not on the shorter month's day ever after.
+    void monthlyFeesFollowTheCalendar_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("second month from the 31st") << "Month(s)" << "2027-01-31" << "2027-03-29" << "200.00";
+        QTest::newRow("third month from the 31st") << "Month(s)" << "2027-01-31" << "2027-03-31" << "300.00";
+        QTest::newRow("a day before the next month") << "Month(s)" << "2027-01-15" << "2027-02-14" << "100.00";
+        QTest::newRow("on the next month's day") << "Month(s)" << "2027-01-15" << "2027-02-15" << "200.00";
+        QTest::newRow("years from a leap day") << "Year(s)" << "2028-02-29" << "2032-02-28" << "400.00";
+        QTest::newRow("the leap day four years on") << "Year(s)" << "2028-02-29" << "2032-02-29" << "500.00";
+    }
+
+    void monthlyFeesFollowTheCalendar()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, sale);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        const QString fee = QStringLiteral("'Sale Date', 0, '%1', 'Off Lot Date', 1, 0, NULL, NULL, NULL").arg(period);
+        QCOMPARE(buyerFeeAmount(fee, QStringLiteral("('%1', 0, 100, '$')").arg(period), sale, end), expected);
     }
 
     // Brackets include both bounds; where two meet, the higher one takes the amount.
