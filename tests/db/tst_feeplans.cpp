@@ -711,6 +711,30 @@ private Q_SLOTS:
                                 "9393 Prime Run 120.00"));
     }
 
+    // A plan charge triggered by "Auction No Sale" is due once the vehicle was run and not sold
+    // in an auction (its entry's no-sale date), and only then.
+    void noSaleChargeAfterANoSale()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7293, 50, 100, 'NS', 'No sale', 0)"),
+            QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt) VALUES "
+                           "(7293, 500, 'FIXED', 'Auction No Sale', 'No Sale Fee', 45)"),
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (993, %1, 'NOSALE', now())").arg(kPool),
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
+                           "(9395, %1, 7293, 1000), (9396, %1, 7293, 1000), (9397, %1, 7293, 1000)")
+                .arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, no_sale_date) VALUES "
+                           "(993, 9395, now()), (993, 9396, NULL)"),
+        });
+        for (int id = 9395; id <= 9397; ++id)
+            QCOMPARE(run(m_clerk, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id)), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
+                                            "ORDER BY inventory_id), '') FROM pl_inventory_charges "
+                                            "WHERE inventory_id BETWEEN 9395 AND 9397"))
+                     .toString(),
+                 QStringLiteral("9395 No Sale Fee 45.00"));
+    }
+
     // Closing an auction charges the vehicles of all its sale lines the "Close Auction" charges
     // of their plans, each scaled by its own sale line's row (the company's three items of the
     // auction are above the threshold of two); a sale line's closing writes none of them, and
