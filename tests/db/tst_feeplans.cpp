@@ -518,6 +518,21 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_vfp WHERE plan_code = 'STD'")).toInt(), 1);
     }
 
+    // A plan of the source's own vendor made a copy in place takes the source's offices instead
+    // of its own: the copy is limited to the offices the source is limited to.
+    void copyWithCodeAtTheSameVendorTakesTheOffices()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES "
+                           "(7202, 50, 100, 'OFX', 'Tampa only', 1), (7203, 50, 100, 'OLDX', 'Miami only', 1)"),
+            QStringLiteral("INSERT INTO pl_vfp_office (vfp_id, office_id) VALUES (7202, 1000), (7203, 1001)"),
+        });
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT result FROM usp_pl_copy_vfp_to_all_code(7202, 'OLDX', 0)")).toInt(), 1);
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT string_agg(office_id::text, ',' ORDER BY office_id) FROM pl_vfp_office "
+                                               "WHERE vfp_id = 7203")).toString(),
+                 QStringLiteral("1000"));
+    }
+
     void renameDeactivateAndCopyBetweenVendors()
     {
         QCOMPARE(value(m_admin, QStringLiteral("SELECT result FROM usp_pl_rename_vfp_for_all(7200, 'CPY2', 2)")).toInt(), 2); // own + Rent Co
