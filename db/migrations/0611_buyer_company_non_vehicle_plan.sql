@@ -1,7 +1,8 @@
 -- A buyer company has a default plan for vehicles and one for non-vehicle items, as every level
 -- has; a non-vehicle item sold to it was charged by the company's vehicle plan. It now takes the
 -- company's non-vehicle plan, and without one goes on to the levels' non-vehicle plans and the
--- domain's default, as a vehicle without a company plan does.
+-- domain's default, as a vehicle without a company plan does. A plan a company names for its
+-- non-vehicle items is now in use like its vehicle plan: it is not deleted under the company.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE FUNCTION pl_vehicle_bfp(iinventory_id integer) RETURNS integer
@@ -36,4 +37,25 @@ AS $$
     JOIN pl_bfp B ON B.id = L.plan
     ORDER BY L.n, B.id
     LIMIT 1
+$$;
+
+CREATE OR REPLACE FUNCTION pl_bfp_references(ibfp_id integer)
+RETURNS TABLE (what text, n bigint)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pl_bfp WHERE id = ibfp_id AND buyer_domain_id = session_buyer_domain_id()) THEN
+        RETURN;
+    END IF;
+    RETURN QUERY
+    SELECT v.what, v.n FROM (VALUES
+        ('Buyer Companies', (SELECT count(*) FROM pl_company WHERE ibfp_id IN (bfp_id, non_vehicle_bfp_id))),
+        ('the Auction Level', (SELECT count(*) FROM pl_pool WHERE ibfp_id IN (bfp_id, non_vehicle_bfp_id))),
+        ('the Yard Level', (SELECT count(*) FROM pl_location WHERE ibfp_id IN (bfp_id, non_vehicle_bfp_id))),
+        ('the Sale Line Level', (SELECT count(*) FROM pl_sale_line WHERE ibfp_id IN (bfp_id, non_vehicle_bfp_id))),
+        ('the Company Type Level', (SELECT count(*) FROM pl_company_type_fp WHERE ibfp_id IN (bfp_id, non_vehicle_bfp_id))))
+        AS v (what, n)
+    WHERE v.n > 0;
+END
 $$;

@@ -620,7 +620,11 @@ private Q_SLOTS:
         seed({QStringLiteral("UPDATE pl_company SET bfp_id = %1 WHERE id = 100").arg(second)});
         QCOMPARE(value(m_admin, QStringLiteral("SELECT error_message FROM pl_delete_bfp(%1)").arg(second)).toString(),
                  QStringLiteral("You cannot DELETE this Buyer Fee Plan. It assigned to several Buyer Companies!!!"));
-        seed({QStringLiteral("UPDATE pl_company SET bfp_id = NULL WHERE id = 100")});
+        // A company's plan for non-vehicle items holds the plan as well.
+        seed({QStringLiteral("UPDATE pl_company SET bfp_id = NULL, non_vehicle_bfp_id = %1 WHERE id = 100").arg(second)});
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT error_message FROM pl_delete_bfp(%1)").arg(second)).toString(),
+                 QStringLiteral("You cannot DELETE this Buyer Fee Plan. It assigned to several Buyer Companies!!!"));
+        seed({QStringLiteral("UPDATE pl_company SET non_vehicle_bfp_id = NULL WHERE id = 100")});
         QCOMPARE(value(m_admin, QStringLiteral("SELECT coalesce(error_message, '') FROM pl_delete_bfp(%1)").arg(second)).toString(), QString());
         QCOMPARE(value(m_admin, QStringLiteral("SELECT coalesce(error_message, '') FROM pl_delete_bfp(%1)").arg(first)).toString(), QString());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bfp_fee")).toInt(), 0);
