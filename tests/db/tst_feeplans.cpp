@@ -731,13 +731,15 @@ private Q_SLOTS:
     }
 
     // A plan charge triggered by "Auction No Sale" is due once the vehicle was run and not sold
-    // in an auction (its entry's no-sale date), and only then.
-    void noSaleChargeAfterANoSale()
+    // in an auction (its entry's no-sale date), and only then; one triggered by "Auction
+    // Entered" once the vehicle is entered in an auction.
+    void auctionChargesAfterTheirEvents()
     {
         seed({
             QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7293, 50, 100, 'NS', 'No sale', 0)"),
             QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt) VALUES "
-                           "(7293, 500, 'FIXED', 'Auction No Sale', 'No Sale Fee', 45)"),
+                           "(7293, 500, 'FIXED', 'Auction No Sale', 'No Sale Fee', 45), "
+                           "(7293, 500, 'FIXED', 'Auction Entered', 'Entry Fee', 15)"),
             QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (993, %1, 'NOSALE', now())").arg(kPool),
             QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
                            "(9395, %1, 7293, 1000), (9396, %1, 7293, 1000), (9397, %1, 7293, 1000)")
@@ -748,10 +750,10 @@ private Q_SLOTS:
         for (int id = 9395; id <= 9397; ++id)
             QCOMPARE(run(m_clerk, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id)), QString());
         QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
-                                            "ORDER BY inventory_id), '') FROM pl_inventory_charges "
+                                            "ORDER BY inventory_id, charge_name), '') FROM pl_inventory_charges "
                                             "WHERE inventory_id BETWEEN 9395 AND 9397"))
                      .toString(),
-                 QStringLiteral("9395 No Sale Fee 45.00"));
+                 QStringLiteral("9395 Entry Fee 15.00, 9395 No Sale Fee 45.00, 9396 Entry Fee 15.00"));
     }
 
     // Closing an auction charges the vehicles of all its sale lines the "Close Auction" charges
