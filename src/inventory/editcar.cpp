@@ -522,6 +522,9 @@ void TfrmEditCar::FormShow()
     ClosingByOk = false;
     ClosingByCancel = false;
     ChosenVfpId = 0;
+    // The vehicle's payments are a privileged user's business on the Buyer tab.
+    if (auto *payments = tsBuyer->findChild<QToolButton *>(QStringLiteral("btnBuyerPayments")))
+        payments->setVisible(DataModule() && DataModule()->IsPrivilegedUser());
     const bool rewrite = InsertMode && PoolNumber(DataModule(), "allow_rewrite_ctrl_num") == 1;
     txtCtrlNum->DataLink().SetReadOnly(!rewrite);
     txtCtrlNum->setReadOnly(!rewrite);
@@ -632,8 +635,9 @@ void TfrmEditCar::LoadLookups()
     lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
                            : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
-    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation,
-                                                                  cmbLocationTowIn})
+    // A locked network vehicle keeps its pickup, its yard and its place in a sale.
+    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation, cmbLocationTowIn,
+                                                             btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction})
         control->setEnabled(!networkLocked);
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 

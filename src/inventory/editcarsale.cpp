@@ -171,8 +171,10 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
         actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
         connect(actVendorPayments, &QAction::triggered, this, [this] {
-            if (OpenPayments() && applyEdits())
-                OpenPayments()(*this, number(adsMaster, "ID"));
+            if (!OpenPayments() || !applyEdits())
+                return;
+            OpenPayments()(*this, number(adsMaster, "ID"));
+            ShowDPVFigures();
         });
     } else {
         actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
@@ -274,7 +276,9 @@ void TfrmEditCar::buildBuyerPage()
         connect(adsMaster, signal, this, updateFeeActions);
     updateFeeActions();
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(actionButton(tsBuyer, actVendorPayments));
+    QToolButton *payments = actionButton(tsBuyer, actVendorPayments);
+    payments->setObjectName(QStringLiteral("btnBuyerPayments"));
+    buttons->addWidget(payments);
     buttons->addWidget(actionButton(tsBuyer, actRecalcBuyerFees));
     QToolButton *charges = actionButton(tsBuyer, actVendorCharges);
     charges->setObjectName(QStringLiteral("btnBuyerCharges"));
@@ -591,6 +595,7 @@ void TfrmEditCar::actVendorChargesExecute()
     if (!OpenCharges() || !applyEdits())
         return;
     OpenCharges()(*this, number(adsMaster, "ID"));
+    ShowDPVFigures();
 }
 
 void TfrmEditCar::actCarAuctionsExecute()
