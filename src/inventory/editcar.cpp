@@ -715,6 +715,15 @@ bool TfrmEditCar::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // The title code may be cleared, and its id goes with it; a read-only list takes no
+            // focus, so no key reaches it.
+            if (widget == cmbTitleCode && key->modifiers() == Qt::NoModifier
+                && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && adsMaster->Active() && !adsMaster->IsEmpty()) {
+                setMaster("TITLE_CODE", QVariant());
+                setMaster("TITLE_CODE_ID", QVariant());
+                lblTitleCode->setToolTip(QStringLiteral("Title Code ID: "));
+                return true;
+            }
             if (key->key() == Qt::Key_F12 || (key->modifiers() == Qt::NoModifier
                                               && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_F6
                                                   || key->key() == Qt::Key_F8 || key->key() == Qt::Key_F10))) {

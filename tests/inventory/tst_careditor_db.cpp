@@ -573,6 +573,33 @@ private Q_SLOTS:
                                       QStringLiteral("11111 Network Car Unlocked (Auction View)...")}));
     }
 
+    // A title code picked from the list brings its id; Delete clears both, and the vehicle then
+    // saves without a title code.
+    void titleCodeIsPickedAndCleared()
+    {
+        const qint64 code = value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (15, 'EDCAR', "
+                                                 "'Salvage Certificate') RETURNING id")).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", title_code, title_code_id, vfp_id"),
+                                     QStringLiteral(", 'Salvage Certificate', %1, %2").arg(code).arg(m_vfp));
+        const QString stored = QStringLiteral("SELECT coalesce(title_code, '-') || '/' || coalesce(title_code_id::text, '-') "
+                                              "FROM quendrix.pl_inventory WHERE id = %1").arg(id);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shown;
+        const int result = run(editor, id, false, [&] {
+            editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
+            shown = editor.cmbTitleCode->currentText();
+            editor.cmbTitleCode->setFocus();
+            QTest::keyClick(editor.cmbTitleCode, Qt::Key_Delete);
+            shown += u'|' + editor.cmbTitleCode->currentText();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(shown, QStringLiteral("Salvage Certificate|"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(result, 1);
+        QCOMPARE(value(stored).toString(), QStringLiteral("-/-"));
+    }
+
     // The Buyer tab's payments button shows to a privileged user only.
     void buyerTabPaymentsAreForPrivilegedUsers()
     {
