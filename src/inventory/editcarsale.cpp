@@ -171,7 +171,7 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
         actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
         connect(actVendorPayments, &QAction::triggered, this, [this] {
-            if (!OpenPayments() || !applyEdits())
+            if (!OpenPayments() || !changesSavedIfWanted())
                 return;
             OpenPayments()(*this, number(adsMaster, "ID"));
             ShowDPVFigures();
@@ -590,9 +590,22 @@ std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenPayments()
     return open;
 }
 
+bool TfrmEditCar::changesSavedIfWanted()
+{
+    // The user decides whether unsaved changes go first; unsaved ones stay in the editor, and a
+    // save writes only what was changed, not what the other window wrote meanwhile.
+    if (!RecordChanged
+        || QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
+                                                "openning Charges Screen?"))
+               != QMessageBox::Yes)
+        return true;
+    return applyEdits();
+}
+
 void TfrmEditCar::actVendorChargesExecute()
 {
-    if (!OpenCharges() || !applyEdits())
+    if (!OpenCharges() || !changesSavedIfWanted())
         return;
     OpenCharges()(*this, number(adsMaster, "ID"));
     ShowDPVFigures();

@@ -600,6 +600,43 @@ private Q_SLOTS:
         QCOMPARE(value(stored).toString(), QStringLiteral("-/-"));
     }
 
+    // "Charges..." asks whether a changed vehicle is saved first: Yes stores the change before the
+    // charges window opens, No opens it on the stored row and keeps the change in the editor.
+    void chargesAskWhetherChangesAreSavedFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("storedWhileOpen");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << "Mazda";
+        QTest::newRow("no") << int(QMessageBox::No) << "Ford";
+    }
+
+    void chargesAskWhetherChangesAreSavedFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, storedWhileOpen);
+        const qint64 id = newVehicle();
+        QString stored;
+        TfrmEditCar::OpenCharges() = [&](TfrmEditCar &, qint64 vehicle) {
+            stored = value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        };
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        bool stillChanged = false;
+        run(editor, id, false, [&] {
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->SetValue(QStringLiteral("Mazda"));
+            editor.actVendorCharges->trigger();
+            stillChanged = editor.adsMaster->isEditing();
+            watcher.setAnswer(QMessageBox::Yes);
+            editor.close();
+        }, watcher);
+        TfrmEditCar::OpenCharges() = nullptr;
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
+                                                        "openning Charges Screen?"));
+        QCOMPARE(stored, storedWhileOpen);
+        QCOMPARE(stillChanged, answer == QMessageBox::No);
+    }
+
     // The Buyer tab's payments button shows to a privileged user only.
     void buyerTabPaymentsAreForPrivilegedUsers()
     {
