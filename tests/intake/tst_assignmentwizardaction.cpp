@@ -169,7 +169,8 @@ private Q_SLOTS:
     void eachSelectedVehicleButTheSoldOneIsOpenedForAcceptance()
     {
         // Three vehicles selected, the second one sold: it is named once, the two others open in
-        // turn, and the list is read again afterwards.
+        // turn (the first one's failure is shown and does not stop the rest), and the list is
+        // read again afterwards.
         SaleDates dm;
         dm.DataAccessEnabled = true;
         dm.connection.saleYears = {{12, QString()}, {13, QStringLiteral("2026")}, {14, QString()}};
@@ -183,6 +184,8 @@ private Q_SLOTS:
         QList<qint64> editors;
         TfrmChildCarData::OpenAcceptAssignment = [&editors](TfrmChildCarData &, qint64 id) {
             editors << id;
+            if (id == 12)
+                throw EDatabaseError(QStringLiteral("Vehicle 12 is being edited elsewhere"));
             return false;
         };
         const auto listReads = [&dm] {
@@ -194,7 +197,8 @@ private Q_SLOTS:
         vehicles.AcceptAssignment();
         TfrmChildCarData::OpenAcceptAssignment = nullptr;
         QCOMPARE(editors, (QList<qint64>{12, 14}));
-        QCOMPARE(watcher.texts, QStringList{"Stock # 1013 is sold!!! You cannot accept/edit this assignment."});
+        QCOMPARE(watcher.texts, (QStringList{"Vehicle 12 is being edited elsewhere",
+                                             "Stock # 1013 is sold!!! You cannot accept/edit this assignment."}));
         QCOMPARE(listReads(), readsBefore + 1);
     }
 };

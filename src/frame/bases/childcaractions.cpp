@@ -977,7 +977,12 @@ void TfrmChildCarData::AcceptAssignment()
                                      QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
             return;
         }
-        OpenAcceptAssignment(*this, key.toLongLong());
+        // An editor that fails says why; the other vehicles still follow.
+        try {
+            OpenAcceptAssignment(*this, key.toLongLong());
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Accept Assignment"), e.message());
+        }
     });
     actRefreshDataExecute();
 }
