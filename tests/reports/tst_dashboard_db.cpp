@@ -227,6 +227,41 @@ private Q_SLOTS:
                  QStringList{window});
     }
 
+    // The legend's pie covers the last twelve months (365 days back), not the charts' window.
+    void legendShareWindow_data()
+    {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("15 March 2024") << "2024-03-15" << "2023-04-01|2024-03-31";
+        QTest::newRow("31 March 2024") << "2024-03-31" << "2023-05-01|2024-03-31";
+        QTest::newRow("1 January 2025") << "2025-01-01" << "2024-02-01|2025-01-31";
+    }
+    void legendShareWindow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, today);
+        QFETCH(QString, window);
+        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.share_window('%1')").arg(today)),
+                 QStringList{window});
+    }
+
+    // A vehicle entered twelve months before this month lies outside the legend's pie; one of ten
+    // months back is in it.
+    void legendShareLeavesOutTheThirteenthMonth()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString vehicles = QStringLiteral(
+            "INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, created_date, sale_date) VALUES "
+            "(95001, 9001, 1, 9201, 9401, date_trunc('month', current_date) - interval '12 months' + interval '2 hours', "
+            "date_trunc('month', current_date) - interval '12 months' + interval '3 hours'), "
+            "(95002, 9001, 2, 9201, 9402, date_trunc('month', current_date) - interval '10 months' + interval '2 hours', "
+            "date_trunc('month', current_date) - interval '10 months' + interval '3 hours')");
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
+                 QStringList{"Beta Mutual|1"});
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
+                 QStringList{"Beta Mutual|1"});
+    }
+
     // A/R charges follow the yard and the vendor chosen (by the charge's own yard and company),
     // not the kind of item; the amounts of a month are summed exactly, then rounded once.
     void arFeesOfTheMonth()
