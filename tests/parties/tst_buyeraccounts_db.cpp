@@ -252,6 +252,29 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("company"), plain, QStringLiteral("on_account")), QString());
     }
 
+    // Combining two dealer companies (vendors that buy) as vendors does the same: the old one's
+    // balance joins the kept one's with its history rows.
+    void combiningVendorsKeepsTheirBalances()
+    {
+        const qint64 kept = holder(QStringLiteral("company"), QStringLiteral("300"));
+        const qint64 gone = holder(QStringLiteral("company"), QStringLiteral("900"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET is_vendor = 1 WHERE id IN (%1, %2)").arg(kept).arg(gone));
+        for (const auto &[id, amount] : {std::pair{kept, QStringLiteral("-12.5")}, std::pair{gone, QStringLiteral("40")}})
+            QCOMPARE(runAs(false, QStringLiteral("SELECT * FROM pl_buyer_change_on_account(%1, %2, 0, 'wire')").arg(id).arg(amount)),
+                     QString());
+        QCOMPARE(runAs(true, QStringLiteral("SELECT usp_pl_combine_vendors(%1, %2)").arg(kept).arg(gone)), QString());
+        QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("on_account")), QStringLiteral("27.50"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT sum(amount)::text FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(kept))
+                     .toString(),
+                 QStringLiteral("27.50"));
+        QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("credit_limit")), QStringLiteral("300.00"));
+
+        const qint64 plain = holder(QStringLiteral("company"));
+        const qint64 plainGone = holder(QStringLiteral("company"));
+        QCOMPARE(runAs(true, QStringLiteral("SELECT usp_pl_combine_vendors(%1, %2)").arg(plain).arg(plainGone)), QString());
+        QCOMPARE(column(QStringLiteral("company"), plain, QStringLiteral("on_account")), QString());
+    }
+
     // Of a company's history row staff edit only the GL account; amounts and texts stay the
     // server's, and no session adds or removes rows.
     void historyRowsGiveOnlyTheirGlAccount()
