@@ -5,7 +5,8 @@
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
-// pools' lists and stored texts written by another pool's administrator.
+// pools' lists and stored texts written by another pool's administrator, and the users of
+// another pool.
 #include "testdb.h"
 
 #include <memory>
@@ -628,6 +629,44 @@ private Q_SLOTS:
         else
             QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
         QCOMPARE(m_db->value(demoRows).toString(), before);
+    }
+
+    // A user row that names no pool still belongs to the pool of its login domain: another
+    // pool's administrator can neither change it nor give it a role, while the pool's own
+    // administrator keeps editing its own such rows.
+    void usersStayWithTheirLoginDomain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("disable another pool's users") << QStringLiteral("UPDATE app_users SET enabled = 0 WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("rename them") << QStringLiteral("UPDATE app_users SET username = username || 'x' WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("take them into the pool")
+            << QStringLiteral("UPDATE app_users SET pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMOC') WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("delete them") << QStringLiteral("DELETE FROM app_users WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("give them a role")
+            << QStringLiteral("INSERT INTO app_access (appid, userid, roleid) SELECT 4, u.id, r.id FROM app_users u, app_roles r "
+                              "WHERE u.logindomain = 'DEMO' AND r.appid = 4 AND r.role = 'Administrator'")
+            << false;
+        QTest::newRow("take their roles") << QStringLiteral("DELETE FROM app_access WHERE userid IN (SELECT id FROM app_users WHERE logindomain = 'DEMO')") << false;
+        QTest::newRow("own users") << QStringLiteral("UPDATE app_users SET enabled = enabled WHERE logindomain = 'DEMOC'") << true;
+    }
+
+    void usersStayWithTheirLoginDomain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, own);
+        QVERIFY(run(QStringLiteral("UPDATE app_users SET pool_id = NULL WHERE logindomain IN ('DEMO', 'DEMOC')")));
+        const QString demoUsers = QStringLiteral(
+            "SELECT md5(string_agg(concat_ws('|', u.id, u.username, u.enabled, u.pool_id, "
+            "(SELECT string_agg(a.roleid::text, ',' ORDER BY a.id) FROM app_access a WHERE a.userid = u.id)), ',' ORDER BY u.id)) "
+            "FROM app_users u WHERE u.logindomain = 'DEMO'");
+        const QString before = m_db->value(demoUsers).toString();
+        QVERIFY(!before.isEmpty());
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        QCOMPARE(q.numRowsAffected() > 0, own);
+        QCOMPARE(m_db->value(demoUsers).toString(), before);
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.
