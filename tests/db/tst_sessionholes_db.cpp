@@ -5,8 +5,8 @@
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
-// pools' lists and stored texts written by another pool's administrator, and the users of
-// another pool.
+// pools' lists and stored texts written by another pool's administrator, and the users and
+// login filters of another pool.
 #include "testdb.h"
 
 #include <memory>
@@ -667,6 +667,49 @@ private Q_SLOTS:
         QVERIFY2(ran, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
         QCOMPARE(q.numRowsAffected() > 0, own);
         QCOMPARE(m_db->value(demoUsers).toString(), before);
+    }
+
+    // A login filter keeps the users of the domain it names out: an administrator writes the
+    // filters of the own domain only, and the addresses of those.
+    void loginFiltersOfTheOwnDomain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("changed"); // -1 refused, 0 nothing, 1 rows
+        QTest::newRow("deny another pool's users") << QStringLiteral("INSERT INTO app_filters (domainname) VALUES ('DEMO')") << -1;
+        QTest::newRow("deny every pool's users") << QStringLiteral("INSERT INTO app_filters (domainname) VALUES ('*')") << -1;
+        QTest::newRow("turn another pool's filter on everybody")
+            << QStringLiteral("UPDATE app_filters SET username = '*' WHERE domainname = 'DEMO'") << 0;
+        QTest::newRow("lift another pool's filter") << QStringLiteral("DELETE FROM app_filters WHERE domainname = 'DEMO'") << 0;
+        QTest::newRow("let another pool's denied user in")
+            << QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.1.1.1' FROM app_filters WHERE domainname = 'DEMO'") << -1;
+        QTest::newRow("own filter moved to another pool")
+            << QStringLiteral("UPDATE app_filters SET domainname = 'DEMO' WHERE domainname = 'DEMOC'") << -1;
+        QTest::newRow("own filter") << QStringLiteral("INSERT INTO app_filters (domainname, username) VALUES ('democ', 'WHOLECAR')") << 1;
+        QTest::newRow("own filter's address")
+            << QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.1.1.1' FROM app_filters WHERE domainname = 'DEMOC'")
+            << 1;
+    }
+
+    void loginFiltersOfTheOwnDomain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, changed);
+        if (value(QStringLiteral("SELECT count(*) FROM app_filters WHERE domainname = 'DEMO'")) == 0) {
+            QVERIFY(run(QStringLiteral("INSERT INTO app_filters (domainname, username) VALUES ('DEMO', 'CLERK'), ('DEMOC', 'ADMIN')")));
+            QVERIFY(run(QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.0.0.1' FROM app_filters")));
+        }
+        const QString filters = QStringLiteral("SELECT md5(string_agg(concat_ws('|', f.id, f.appname, f.domainname, f.username, "
+                                               "(SELECT string_agg(i.value, ',' ORDER BY i.id) FROM app_filters_ip i WHERE i.app_filters_id = f.id)), "
+                                               "',' ORDER BY f.id)) FROM app_filters f WHERE upper(f.domainname) <> 'DEMOC'");
+        const QString before = m_db->value(filters).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == (changed >= 0), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (ran)
+            QCOMPARE(q.numRowsAffected() > 0, changed > 0);
+        else
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
+        QCOMPARE(m_db->value(filters).toString(), before);
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.
