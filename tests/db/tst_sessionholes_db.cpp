@@ -5,8 +5,8 @@
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
-// pools' lists and stored texts written by another pool's administrator, and the users and
-// login filters of another pool.
+// pools' lists and stored texts written by another pool's administrator, and the users, login
+// filters and roles of another pool.
 #include "testdb.h"
 
 #include <memory>
@@ -710,6 +710,42 @@ private Q_SLOTS:
         else
             QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
         QCOMPARE(m_db->value(filters).toString(), before);
+    }
+
+    // Roles are shared, but a role that users of another pool hold is neither deleted nor made
+    // (or unmade) an administrators' role by an administrator who cannot see those users.
+    void rolesHeldByOtherPoolsStay_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("make another pool's clerks administrators")
+            << QStringLiteral("UPDATE app_roles SET is_admin = 1 WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("delete the role they log in with") << QStringLiteral("DELETE FROM app_roles WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("through the role routine") << QStringLiteral("SELECT delete_role(id) FROM app_roles WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("move it to another application")
+            << QStringLiteral("UPDATE app_roles SET appid = (SELECT max(id) FROM apps) WHERE role = 'Yard Clerk' AND appid <> (SELECT max(id) FROM apps)")
+            << false;
+        QTest::newRow("edit its tabs") << QStringLiteral("UPDATE app_roles SET tabs = tabs, role = role WHERE role = 'Yard Clerk'") << true;
+        QTest::newRow("a role nobody else holds") << QStringLiteral("DELETE FROM app_roles WHERE role = 'Spare'") << true;
+    }
+
+    void rolesHeldByOtherPoolsStay()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        if (value(QStringLiteral("SELECT count(*) FROM apps")) < 2)
+            QVERIFY(run(QStringLiteral("INSERT INTO apps (appname) VALUES ('Other')")));
+        if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Spare'")) == 0)
+            QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Spare')")));
+        const QString roles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles");
+        const QString before = m_db->value(roles).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (!allowed) {
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
+            QCOMPARE(m_db->value(roles).toString(), before);
+        }
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.
