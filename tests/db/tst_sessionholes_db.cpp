@@ -669,6 +669,18 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(demoUsers).toString(), before);
     }
 
+    // A user's yard is one of the yards of the user's pool.
+    void usersYardIsTheOwnPools()
+    {
+        const qint64 demoYard = value(QStringLiteral("SELECT min(l.id) FROM pl_location l JOIN pl_pool p ON p.id = l.pool_id WHERE p.code = 'DEMO'"));
+        const qint64 ownYard = value(QStringLiteral("SELECT min(l.id) FROM pl_location l JOIN pl_pool p ON p.id = l.pool_id WHERE p.code = 'DEMOC'"));
+        QVERIFY(demoYard > 0 && ownYard > 0);
+        const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
+        const QString setYard = QStringLiteral("UPDATE app_users SET location_id = %1 WHERE logindomain = 'DEMOC'");
+        QVERIFY(!error(admin, setYard.arg(demoYard)).isEmpty());
+        QCOMPARE(error(admin, setYard.arg(ownYard)), QString());
+    }
+
     // A login filter keeps the users of the domain it names out: an administrator writes the
     // filters of the own domain only, and the addresses of those.
     void loginFiltersOfTheOwnDomain_data()
