@@ -574,7 +574,7 @@ private Q_SLOTS:
                                .arg(m_acme).arg(ann).arg(ivan).arg(m_pool).arg(elsewhere)));
         QVERIFY(m_db->exec(QStringLiteral(
             "INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, description, amount, pool_id, vendor_or_buyer, complex) "
-            "VALUES (%1, %2, 'Ann cash', 15, %4, 'BUYER', 0), (%1, %3, 'Ivan check', 25, %4, 'BUYER', 0), "
+            "VALUES (%1, %2, 'Ann cash', 15, %4, 'BUYER', 2), (%1, %3, 'Ivan check', 25, %4, 'BUYER', 2), "
             "(%1, %2, 'Vendor complex', 35, %4, 'VENDOR', 1), (%1, %2, 'Vendor plain', 5, %4, 'VENDOR', 0)")
                                .arg(m_acme).arg(ann).arg(ivan).arg(m_pool)));
         using D = TCompanyAccountDoors;
