@@ -92,6 +92,21 @@ private:
         return q.exec(sql) ? QString() : q.lastError().databaseText();
     }
 
+    // How the statement's outcome differs from the one expected (changed: -1 refused by a row
+    // policy, 0 ran without changing a row, 1 changed rows), or empty when it does not.
+    static QString outcomeMismatch(const QSqlDatabase &c, const QString &sql, int changed)
+    {
+        QSqlQuery q(c);
+        const bool ran = q.exec(sql);
+        if (ran != (changed >= 0))
+            return sql + QStringLiteral(": ") + (ran ? QStringLiteral("ran") : q.lastError().text());
+        if (ran && (q.numRowsAffected() > 0) != (changed > 0))
+            return sql + QStringLiteral(": %1 rows changed").arg(q.numRowsAffected());
+        if (!ran && !q.lastError().databaseText().contains(QLatin1String("row-level security")))
+            return sql + QStringLiteral(": ") + q.lastError().text();
+        return {};
+    }
+
 private Q_SLOTS:
     // A fresh clone of the demo database for each test function; the rows of a data-driven one
     // share it, each putting in place what it needs.
@@ -619,15 +634,9 @@ private Q_SLOTS:
                                                 "OR skey IN (SELECT id::text FROM qx_string WHERE skey = 'DEMO')")
                                      .arg(demo);
         const QString before = m_db->value(demoRows).toString();
-        const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
-        QSqlQuery q(admin);
         const QString text = QString(sql).replace(QLatin1String("{demo}"), QString::number(demo));
-        const bool ran = q.exec(text);
-        QVERIFY2(ran == (changed >= 0), qPrintable(text + QStringLiteral(": ") + q.lastError().text()));
-        if (ran)
-            QCOMPARE(q.numRowsAffected() > 0, changed > 0);
-        else
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
+        const QString mismatch = outcomeMismatch(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true), text, changed);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(m_db->value(demoRows).toString(), before);
     }
 
@@ -714,13 +723,8 @@ private Q_SLOTS:
                                                "(SELECT string_agg(i.value, ',' ORDER BY i.id) FROM app_filters_ip i WHERE i.app_filters_id = f.id)), "
                                                "',' ORDER BY f.id)) FROM app_filters f WHERE upper(f.domainname) <> 'DEMOC'");
         const QString before = m_db->value(filters).toString();
-        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
-        const bool ran = q.exec(sql);
-        QVERIFY2(ran == (changed >= 0), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-        if (ran)
-            QCOMPARE(q.numRowsAffected() > 0, changed > 0);
-        else
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
+        const QString mismatch = outcomeMismatch(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true), sql, changed);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(m_db->value(filters).toString(), before);
     }
 
