@@ -83,12 +83,15 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     });
 }
 
-void TfrmEditCharge::Load(const QDate &date, int typeId, const QString &name, Money amount)
+void TfrmEditCharge::Load(const QDate &date, int typeId, const QString &name, Money amount, bool automatic, bool mayMoveDate)
 {
     edDate->setDate(date.isValid() ? date : QDate::currentDate());
     cmbChargeType->setCurrentIndex(cmbChargeType->findData(typeId));
     edChargeName->setText(name);
     edAmount->SetValue(amount);
+    for (QWidget *input : std::initializer_list<QWidget *>{cmbChargeType, edChargeName, edAmount})
+        input->setEnabled(!automatic);
+    edDate->setEnabled(!automatic || mayMoveDate);
     if (typeId == 0) {
         cmbChargeType->setFocus();
     } else {
@@ -546,19 +549,29 @@ void TfrmEditCharges::EditCharge()
     if (!adsMaster->Active() || adsMaster->IsEmpty() || !confirmBilledChange())
         return;
     const qint64 id = adsMaster->FieldByName(IdFieldName)->AsInteger();
+    // The fee calculation's charges keep their type, name and amount; a privileged user may
+    // still move one's date.
+    const bool automatic = adsMaster->FieldByName(QStringLiteral("was_automatic"))->AsInteger() > 0;
     frmEditCharge->Load(adsMaster->FieldByName(QStringLiteral("charge_date"))->AsDateTime().date(),
                         int(adsMaster->FieldByName(QStringLiteral("charge_type_id"))->AsInteger()),
                         adsMaster->FieldByName(QStringLiteral("charge_name"))->AsString(),
-                        adsMaster->FieldByName(QStringLiteral("amount"))->AsMoney());
+                        adsMaster->FieldByName(QStringLiteral("amount"))->AsMoney(), automatic,
+                        DataModule() && DataModule()->IsPrivilegedUser());
     if (frmEditCharge->exec() != QDialog::Accepted)
         return;
-    adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_type_id = :charge_type_id, charge_name = :charge_name, "
-                                     "amount = :amount, charge_date = :charge_date where id = :id"));
-    bindEditedCharge();
+    if (automatic) {
+        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_date = :charge_date where id = :id"));
+        adsCharge->ParamByName(QStringLiteral("charge_date"))->SetValue(frmEditCharge->edDate->date().startOfDay());
+    } else {
+        // A charge the fee calculation has taken over meanwhile is left to it.
+        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_type_id = :charge_type_id, charge_name = :charge_name, "
+                                         "amount = :amount, charge_date = :charge_date where id = :id and nvl(was_automatic, 0) <= 0"));
+        bindEditedCharge();
+    }
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(id);
     // A charge another session deleted meanwhile is not there to change: say so.
     if (runChargeStatement() == 0)
-        refuse(QStringLiteral("The charge was not saved: it is no longer there."));
+        refuse(QStringLiteral("The charge was not saved: it is no longer there or the fee calculation has taken it over."));
     actRefreshGridExecute();
 }
 

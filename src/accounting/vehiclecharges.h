@@ -37,8 +37,9 @@ public:
     QPushButton *btnCancel;
 
     // Fills the boxes: a new charge (type 0) starts in the type box, an existing one in the
-    // amount box with its text selected.
-    void Load(const QDate &date, int typeId, const QString &name, Money amount);
+    // amount box with its text selected. A charge the fee calculation made (automatic) keeps
+    // its type, name and amount; its date may be changed only where mayMoveDate says so.
+    void Load(const QDate &date, int typeId, const QString &name, Money amount, bool automatic = false, bool mayMoveDate = false);
     // The chosen type's id; 0 when none is chosen.
     int ChargeTypeId() const;
     // The amount typed, once accept has taken it.

@@ -107,10 +107,13 @@ private:
     // Runs the window on the vehicle: work inside it, then OK. Each "Edit Charge" the work
     // opens takes the next of fills; message boxes get answer and are recorded in *texts.
     void runWindow(qint64 car, QMessageBox::StandardButton answer, std::deque<std::function<void(TfrmEditCharge &)>> fills,
-                   const std::function<void(TfrmEditCharges &)> &work, QStringList *texts = nullptr)
+                   const std::function<void(TfrmEditCharges &)> &work, QStringList *texts = nullptr, bool privileged = false)
     {
         OfflineDataModule<SqlConnection> dm(m_db->connection());
         dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.IsAdmin = privileged;
+        dm.SetSession(session);
         TfrmEditCharges window(nullptr, &dm);
         ModalWatcher watcher(answer);
         RunWhenShown(
@@ -240,6 +243,40 @@ private Q_SLOTS:
                                     QStringLiteral("6 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
                                     QString(), QStringLiteral("0")}));
         QCOMPARE(texts, QStringList{QStringLiteral(" Do you really want to delete this charge?")});
+    }
+
+    // A charge the fee calculation made keeps its type, name and amount in "Edit Charge"; only a
+    // privileged user may move its date. A manual charge stays open to every change.
+    void automaticChargeKeepsItsAmount_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("clerk") << false << "6 Seller Fee 75.00 2026-03-01";
+        QTest::newRow("privileged") << true << "6 Seller Fee 75.00 2026-03-05";
+    }
+    void automaticChargeKeepsItsAmount()
+    {
+        QFETCH(bool, privileged);
+        QFETCH(QString, stored);
+        const qint64 car = vehicle(false);
+        insert(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date, "
+                              "was_automatic) VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01', 1)")
+                   .arg(car));
+        QList<bool> enabled;
+        std::deque<std::function<void(TfrmEditCharge &)>> fills;
+        fills.push_back([&](TfrmEditCharge &editor) {
+            enabled = {editor.edDate->isEnabled(), editor.cmbChargeType->isEnabled(), editor.edChargeName->isEnabled(),
+                       editor.edAmount->isEnabled()};
+            if (editor.edDate->isEnabled())
+                editor.edDate->setDate(QDate(2026, 3, 5));
+            // Whatever reaches the locked boxes is not stored.
+            editor.edAmount->setText(QStringLiteral("1"));
+            editor.edChargeName->setText(QStringLiteral("Other"));
+            editor.btnOk->click();
+        });
+        runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, nullptr, privileged);
+        QCOMPARE(enabled, (QList<bool>{privileged, false, false, false}));
+        QCOMPARE(charges(car), QStringList{stored});
     }
 
     // The amount is read as the workstation writes it, or as the program shows it; what cannot
