@@ -210,38 +210,26 @@ private Q_SLOTS:
                                     "5|Titles|1|1", "6|Ready For Sale|0|0", "7|Sold Still On Lot|1|1", "8|Sold But Unpaid|1|0"}));
     }
 
+    // The twelve-month charts count 396 days back; the legend's pie, the last twelve months, 365.
     void chartWindow_data()
     {
+        QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("today");
         QTest::addColumn<QString>("window");
-        QTest::newRow("15 March 2024") << "2024-03-15" << "2023-03-01|2024-03-31";
-        QTest::newRow("31 March 2024") << "2024-03-31" << "2023-04-01|2024-03-31";
-        QTest::newRow("29 February 2024") << "2024-02-29" << "2023-02-01|2024-02-29";
+        QTest::newRow("charts, 15 March 2024") << "chart_window" << "2024-03-15" << "2023-03-01|2024-03-31";
+        QTest::newRow("charts, 31 March 2024") << "chart_window" << "2024-03-31" << "2023-04-01|2024-03-31";
+        QTest::newRow("charts, 29 February 2024") << "chart_window" << "2024-02-29" << "2023-02-01|2024-02-29";
+        QTest::newRow("legend, 15 March 2024") << "share_window" << "2024-03-15" << "2023-04-01|2024-03-31";
+        QTest::newRow("legend, 31 March 2024") << "share_window" << "2024-03-31" << "2023-05-01|2024-03-31";
+        QTest::newRow("legend, 1 January 2025") << "share_window" << "2025-01-01" << "2024-02-01|2025-01-31";
     }
     void chartWindow()
     {
         REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, function);
         QFETCH(QString, today);
         QFETCH(QString, window);
-        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.chart_window('%1')").arg(today)),
-                 QStringList{window});
-    }
-
-    // The legend's pie covers the last twelve months (365 days back), not the charts' window.
-    void legendShareWindow_data()
-    {
-        QTest::addColumn<QString>("today");
-        QTest::addColumn<QString>("window");
-        QTest::newRow("15 March 2024") << "2024-03-15" << "2023-04-01|2024-03-31";
-        QTest::newRow("31 March 2024") << "2024-03-31" << "2023-05-01|2024-03-31";
-        QTest::newRow("1 January 2025") << "2025-01-01" << "2024-02-01|2025-01-31";
-    }
-    void legendShareWindow()
-    {
-        REQUIRE_TESTDB(*m_db);
-        QFETCH(QString, today);
-        QFETCH(QString, window);
-        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.share_window('%1')").arg(today)),
+        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.%1('%2')").arg(function, today)),
                  QStringList{window});
     }
 
