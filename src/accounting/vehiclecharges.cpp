@@ -110,7 +110,8 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     reporting->Add(QStringLiteral("Cost Amount"), edCostAmount);
     auto *source = new TFormRows(gbSourceData);
     gbSourceData->setLayout(source);
-    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "VFP Charge Id", "VFP Id", "Parent Charge Id"}) {
+    // The plan and the parent charge show by their code and name rather than their ids.
+    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "VFP Charge Id"}) {
         auto *value = new QLabel(gbSourceData);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(QLatin1String(caption));
@@ -260,7 +261,7 @@ void TfrmEditCharge::loadSourceData(qint64 chargeId)
         "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
         "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
-        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id, C.vfp_id, C.fp_charge_id "
+        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id "
         "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
         "left join pl_fp_charge FC on FC.id = C.fp_charge_id where C.id = :id"));
     info.ParamByName(QStringLiteral("id"))->SetValue(chargeId);

@@ -361,6 +361,8 @@ private Q_SLOTS:
                         source << label->text();
                 }
             }
+            if (administrator)
+                SaveWindowShot(editor, "editcharge-source");
             editor.btnOk->click();
         });
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) {
