@@ -761,9 +761,11 @@ bool TfrmEditCharges::callProcedure(const QString &name, const QString &paramete
 
 namespace {
 
-// What "Edit Charge" writes of every charge, and of a manual one besides.
+// What "Edit Charge" writes of every charge, and of a manual one besides. The editor shows the
+// day only: a date left as it was keeps its time of day.
 const QString kEditedColumns = QStringLiteral(
-    "charge_date = cast(:charge_date as date), comments = nullif(:comments, ''), groupingname = nullif(:groupingname, ''), "
+    "charge_date = case when trunc(charge_date) = cast(:charge_date as date) then charge_date else cast(:charge_date as date) end, "
+    "comments = nullif(:comments, ''), groupingname = nullif(:groupingname, ''), "
     "reportingcolumn = cast(nullif(:reportingcolumn, '') as integer), income_acct = nullif(:income_acct, ''), "
     "cost_acct = nullif(:cost_acct, ''), cost_amt = cast(nullif(:cost_amt, '') as numeric)");
 const QString kManualColumns = QStringLiteral(

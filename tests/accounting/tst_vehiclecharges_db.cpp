@@ -279,7 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         const qint64 car = vehicle(false);
         insert(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date, "
-                              "was_automatic) VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01', 1)")
+                              "was_automatic) VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01 14:30', 1)")
                    .arg(car));
         QList<bool> enabled;
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
@@ -295,6 +295,10 @@ private Q_SLOTS:
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, nullptr, privileged);
         QCOMPARE(enabled, (QList<bool>{privileged, false, false, false}));
         QCOMPARE(charges(car), QStringList{stored});
+        // A date left as it was keeps its time of day.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT to_char(charge_date, 'HH24:MI') FROM quendrix.pl_inventory_charges WHERE inventory_id = %1")
+                                 .arg(car)).toString(),
+                 privileged ? QStringLiteral("00:00") : QStringLiteral("14:30"));
     }
 
     // A charge picked from the plan's list is stored with the plan, parent and plan charge that
