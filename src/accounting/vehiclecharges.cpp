@@ -46,6 +46,37 @@ const QString kBilledVehicleQuestion = QStringLiteral(
     "The Vehicle IS SOLD and VENDOR IS BILLED!\r\n\r\nChanging any charge(s) may cause WRONG PROCEED RESULT!\r\nIf you have to "
     "change/insert/delete any charge(s), you must fix the results as well.\r\n\r\nDo You Really Want to procced?");
 
+// The charge of the dataset's current row, read by the columns of pl_inventory_charges (the
+// amounts as their decimal text); a column the dataset lacks stays empty.
+TVehicleCharge chargeOfRow(const TAstaClientDataSet &row)
+{
+    const auto field = [&row](const char *name) { return row.FindField(QLatin1String(name)); };
+    const auto value = [&field](const char *name) {
+        const TField *f = field(name);
+        return !f || f->IsNull() ? QVariant() : f->Value();
+    };
+    const auto money = [&value](const char *name) {
+        const QVariant text = value(name);
+        return text.isNull() ? std::optional<Money>() : Money::fromDecimalText(text.toString());
+    };
+    TVehicleCharge charge;
+    if (const TField *date = field("charge_date"); date && !date->IsNull())
+        charge.Date = date->AsDateTime().date();
+    charge.TypeId = value("charge_type_id").toInt();
+    charge.Name = value("charge_name").toString();
+    charge.Amount = money("amount").value_or(Money());
+    charge.Comments = value("comments").toString();
+    charge.VfpId = value("vfp_id");
+    charge.FpChargeId = value("fp_charge_id");
+    charge.VfpChargeId = value("vfp_charge_id");
+    charge.GroupingName = value("groupingname").toString();
+    charge.ReportingColumn = value("reportingcolumn");
+    charge.IncomeAccount = value("income_acct").toString();
+    charge.CostAccount = value("cost_acct").toString();
+    charge.CostAmount = money("cost_amt");
+    return charge;
+}
+
 } // namespace
 
 TfrmEditCharge::TfrmEditCharge(QWidget *parent)
@@ -187,9 +218,9 @@ void TfrmEditCharge::loadChargeList(int typeId, const QString &current)
     };
     if (DataModule && DataModule->DataConnection() && typeId != 0) {
         TAstaClientDataSet list(nullptr, DataModule->DataConnection());
-        list.SetSQL(QStringLiteral("select charge_name, grouping_name, charge_amount::text as charge_amount, nvl(auto, 0) as auto, comments, "
-                                   "vfp_id, fp_charge_id, vfp_charge_id, reporting_column, income_acct, cost_acct, "
-                                   "cost_amount::text as cost_amount from v_pl_manual_charges "
+        list.SetSQL(QStringLiteral("select charge_name, grouping_name as groupingname, charge_amount::text as amount, nvl(auto, 0) as auto, "
+                                   "comments, vfp_id, fp_charge_id, vfp_charge_id, reporting_column as reportingcolumn, income_acct, "
+                                   "cost_acct, cost_amount::text as cost_amt from v_pl_manual_charges "
                                    "where vendor_domain_id = :domain_id and nvl(vfp_id, 0) in (0, :plan_id) and charge_type = :type_id "
                                    "order by charge_name"));
         list.ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule->Session.VendorDomainId);
@@ -197,24 +228,8 @@ void TfrmEditCharge::loadChargeList(int typeId, const QString &current)
         list.ParamByName(QStringLiteral("type_id"))->SetValue(typeId);
         list.Open();
         for (list.First(); !list.Eof(); list.Next()) {
-            const auto field = [&list](const char *name) { return list.FieldByName(QLatin1String(name)); };
-            const auto value = [&field](const char *name) { return field(name)->IsNull() ? QVariant() : field(name)->Value(); };
-            const auto money = [&field](const char *name) {
-                return field(name)->IsNull() ? std::optional<Money>() : Money::fromDecimalText(field(name)->AsString());
-            };
-            TVehicleCharge offered;
-            offered.Name = field("charge_name")->AsString();
-            offered.Amount = money("charge_amount").value_or(Money());
-            offered.Comments = field("comments")->AsString();
-            offered.VfpId = value("vfp_id");
-            offered.FpChargeId = value("fp_charge_id");
-            offered.VfpChargeId = value("vfp_charge_id");
-            offered.GroupingName = field("grouping_name")->AsString();
-            offered.ReportingColumn = value("reporting_column");
-            offered.IncomeAccount = field("income_acct")->AsString();
-            offered.CostAccount = field("cost_acct")->AsString();
-            offered.CostAmount = money("cost_amount");
-            addRow(offered.Name, offered.GroupingName, offered.Amount.format(), field("auto")->AsInteger() > 0);
+            const TVehicleCharge offered = chargeOfRow(list);
+            addRow(offered.Name, offered.GroupingName, offered.Amount.format(), list.FieldByName(QStringLiteral("auto"))->AsInteger() > 0);
             m_offered << offered;
         }
     }
@@ -714,26 +729,7 @@ TVehicleCharge TfrmEditCharges::readCharge(qint64 id)
                               "from pl_inventory_charges where id = :id"));
     row.ParamByName(QStringLiteral("id"))->SetValue(id);
     row.Open();
-    TVehicleCharge charge;
-    if (row.IsEmpty())
-        return charge;
-    const auto field = [&row](const char *name) { return row.FieldByName(QLatin1String(name)); };
-    const auto value = [&field](const char *name) { return field(name)->IsNull() ? QVariant() : field(name)->Value(); };
-    charge.Date = field("charge_date")->AsDateTime().date();
-    charge.TypeId = int(field("charge_type_id")->AsInteger());
-    charge.Name = field("charge_name")->AsString();
-    charge.Amount = Money::fromDecimalText(field("amount")->AsString()).value_or(Money());
-    charge.Comments = field("comments")->AsString();
-    charge.VfpId = value("vfp_id");
-    charge.FpChargeId = value("fp_charge_id");
-    charge.VfpChargeId = value("vfp_charge_id");
-    charge.GroupingName = field("groupingname")->AsString();
-    charge.ReportingColumn = value("reportingcolumn");
-    charge.IncomeAccount = field("income_acct")->AsString();
-    charge.CostAccount = field("cost_acct")->AsString();
-    if (!field("cost_amt")->IsNull())
-        charge.CostAmount = Money::fromDecimalText(field("cost_amt")->AsString());
-    return charge;
+    return row.IsEmpty() ? TVehicleCharge() : chargeOfRow(row);
 }
 
 qint64 TfrmEditCharges::runChargeStatement()
