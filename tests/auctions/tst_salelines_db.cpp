@@ -99,7 +99,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
-        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = NULL")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = NULL, sale_date = NULL")));
     }
 
     // Each case starts from vehicles 501..503 at A001..A003 (504 at A999 in the last case).
@@ -180,6 +180,24 @@ private Q_SLOTS:
         QVERIFY(!run(clerk, QStringLiteral("SELECT * FROM usp_pl_setcar_seq_in_sale_line(801, 811, 502, 9)")).isEmpty());
         QCOMPARE(run(clerk, QStringLiteral("SELECT usp_pl_delcars_from_sale_line(801, 811)")), QString());
         QCOMPARE(layout(), QStringLiteral("A002=502"));
+    }
+
+    // A vehicle sold in another auction is not placed again (a scan or a drop of it by mistake
+    // would take it off the auction its sale belongs to); the list's check refuses it alike.
+    void vehicleSoldElsewhereStaysOut()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (802, 506, 811, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 300, sale_amount = 300 "
+                                    "WHERE auction_id = 802 AND inventory_id = 506")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 802, sale_date = trunc(sysdate()) - 1 WHERE id = 506")));
+        QSqlDatabase clerk = session(3);
+        const QString refusal = add(clerk, kAuction, kLineA, 506, -1, 1);
+        QVERIFY2(refusal.contains(QStringLiteral("Stock #1006 is sold")), qPrintable(refusal));
+        QCOMPARE(run(clerk, QStringLiteral("SELECT test_desc AS error_message FROM usp_pl_test_addcar_to_sale(801, 811, 1006)")),
+                 QStringLiteral("Stock #1006 is sold."));
+        QCOMPARE(layout(), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT auction_id FROM pl_inventory WHERE id = 506")).toInt(), kPastAuction);
     }
 
     // A past auction (yesterday 23:59) is the administrator tier's only; another pool's

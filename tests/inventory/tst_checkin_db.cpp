@@ -62,6 +62,11 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (801, 3, 'A3', trunc(sysdate()) + 2), "
                                     "(802, 4, 'A4', trunc(sysdate()) + 2)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name) VALUES (811, 3, 'Lane A'), (812, 4, 'Lane B')")));
+        // Vehicle 504 was sold at last week's auction.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (504, 3, 1004, 'MAZDA')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (803, 3, 'A3 LAST', trunc(sysdate()) - 7)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, is_sold, "
+                                    "bid_amount, sale_amount) VALUES (803, 504, 811, 1, 1, 900, 900)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) VALUES "
                                     "(70001, 42, '*', 'Vendor Inspection', 'INSP', 'VENDOR'), "
                                     "(70002, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR'), "
@@ -110,7 +115,8 @@ private Q_SLOTS:
     }
 
     // The sale-line assignment after check-in: the session's own vehicle, auction and sale line
-    // only; a taken run number is refused; no number takes the next one.
+    // only; a taken run number is refused, and so is a vehicle sold in another auction; no number
+    // takes the next one.
     void saleLineAssignment_data()
     {
         QTest::addColumn<int>("vehicle");
@@ -122,6 +128,7 @@ private Q_SLOTS:
         QTest::newRow("run 7 taken") << 502 << 801 << 811 << QStringLiteral("7") << QStringLiteral("Run #7 is taken|");
         QTest::newRow("next run") << 503 << 801 << 811 << QString() << QStringLiteral("|8");
         QTest::newRow("twice") << 501 << 801 << 811 << QStringLiteral("9") << QStringLiteral("The vehicle is in this auction already|");
+        QTest::newRow("sold elsewhere") << 504 << 801 << 811 << QString() << QStringLiteral("Stock #1004 is sold.|");
         QTest::newRow("another pool's vehicle") << 601 << 801 << 811 << QStringLiteral("10")
                                                 << QStringLiteral("Vehicle 601 is not a vehicle of this pool|");
         QTest::newRow("another pool's auction") << 502 << 802 << 811 << QStringLiteral("10")
