@@ -394,7 +394,11 @@ private:
         }
     }
 
-    void framesRead() override { decide(); }
+    void framesRead() override
+    {
+        m_catchingUp = false;
+        decide();
+    }
 
     // Logged in; true when it leaves for the server that offered it (the login went through a
     // balancer) to log in there with its ticket.
@@ -442,14 +446,19 @@ private:
             m_resyncFrom = -1;
             --m_stats.awaiting;
         }
-        // Back after a drop the snapshot is the newest state.
-        if (name == QLatin1String("SNAPSHOT"))
+        // Back after a drop the snapshot is the newest state. The events that come with it are
+        // those the others had while this one was away: they count as seen by those that were
+        // there, not by this one (a bid's time to everyone while they come back is the time to
+        // the connections back by then).
+        if (name == QLatin1String("SNAPSHOT")) {
             m_ownBidAhead = 0;
+            m_catchingUp = true;
+        }
         // Every follower hears of the other lanes opening and closing; the bidder minds its own.
         const qint64 lane = event.asInteger("sale_line_id");
         if (m_laneId > 0 && lane != 0 && lane != m_laneId)
             return;
-        if (name == QLatin1String("BID")) {
+        if (name == QLatin1String("BID") && !m_catchingUp) {
             Tally::Seen &seen = m_tally.seen[Stats::key(inventoryId, event.asInteger("amt"))];
             seen.lastAt = m_stats.clock.elapsed();
             ++seen.connections;
@@ -590,6 +599,7 @@ private:
     QTimer *m_directWait = new QTimer(this);
     qint64 m_resyncFrom = -1; // ms, since its connection was dropped, until its snapshot came
     int m_drop = 0;           // the number of that drop
+    bool m_catchingUp = false; // the events read with the snapshot, until what came together is read
     QString m_ticket;         // for logging in again without the password
     const Options &m_options;
     Stats &m_stats;
