@@ -481,6 +481,54 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 704")), QStringLiteral("null"));
     }
 
+    // Clearing a bid asks for the right the windows ask for, also of a session that calls the
+    // routine itself: one of Clear Bid or the buyer desk's two Renege/Undo Sale actions, in their
+    // restricted form for a vehicle billed to its vendor. Another pool's session clears nothing,
+    // whatever its rights.
+    void clearingNeedsItsRight_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QStringList>("denied");
+        QTest::addColumn<bool>("cleared");
+        const QStringList plain = {"actClearBid", "actUndoBuy", "actUndoBuyAndNoSale"};
+        const QStringList restricted = {"actClearBidRestricted", "actUndoBuyRestricted", "actUndoBuyAndNoSaleRestricted"};
+        QTest::newRow("every right") << false << QStringList() << true;
+        QTest::newRow("no plain action, the restricted ones held") << false << plain << false;
+        QTest::newRow("the buyer desk's renege only") << false << QStringList{"actClearBid", "actUndoBuyAndNoSale"} << true;
+        QTest::newRow("billed, no restricted action") << true << restricted << false;
+        QTest::newRow("billed, the console's restricted one") << true << (plain + QStringList{"actUndoBuyRestricted",
+                                                                                              "actUndoBuyAndNoSaleRestricted"})
+                                                              << true;
+    }
+    void clearingNeedsItsRight()
+    {
+        QFETCH(bool, billed);
+        QFETCH(QStringList, denied);
+        QFETCH(bool, cleared);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 700, sale_amount = 700, buyer_id = 951, "
+                                    "buyer_auction_id = 101 WHERE inventory_id = 704")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vendor_billed_date = %1 WHERE id = 704")
+                         .arg(billed ? QStringLiteral("sysdate()") : QStringLiteral("NULL"))));
+        QVERIFY(exec(QStringLiteral("DELETE FROM app_security WHERE control LIKE 'act%Buy%' OR control LIKE 'actClearBid%'")));
+        for (const QString &control : denied)
+            QVERIFY(exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) "
+                                        "SELECT min(id), 1, 'frmBidEnter', '%1', 3 FROM apps").arg(control)));
+        const QString sold = QStringLiteral("SELECT concat_ws(',', is_sold, bid_amount::int) FROM pl_auction_inventory WHERE inventory_id = 704");
+        const QString clear = QStringLiteral("SELECT usp_pl_clear_bid(901, 704)");
+        QVERIFY(m_db->execAsSession(4, 12, QStringLiteral("JSMITH"), false, clear).contains(QStringLiteral("not in one of your pool's auctions")));
+        QCOMPARE(row(sold), QStringLiteral("1,700"));
+        const QString answer = m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, clear);
+        QVERIFY(exec(QStringLiteral("DELETE FROM app_security WHERE control LIKE 'act%Buy%' OR control LIKE 'actClearBid%'")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vendor_billed_date = NULL WHERE id = 704")));
+        if (cleared) {
+            QCOMPARE(answer, QString());
+            QCOMPARE(row(sold), QString());
+        } else {
+            QVERIFY2(answer.contains(QStringLiteral("no right to clear the bid")), qPrintable(answer));
+            QCOMPARE(row(sold), QStringLiteral("1,700"));
+        }
+    }
+
     // The demo's sale day: today's sale with its on-line bidders added, both lanes filled, on-line
     // bids and a no sale, and the documents printed automatically.
     void demoSaleDay()

@@ -234,6 +234,38 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 507")).toInt(), 0);
     }
 
+    // A vehicle taken off the line of its current auction points to the other auction it stays
+    // placed in; one left in none has no current auction; a removal from another auction than
+    // the current one leaves the current one. Vehicles 508 and 509 run in both auctions, 510
+    // in the later one only, which is the current auction of all three.
+    void removalKeepsTheOtherAuction_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("off the current auction") << QStringLiteral("SELECT usp_pl_delcar_from_sale_line(804, 508, 811, 0)")
+                                                 << QStringLiteral("508:801 509:804 510:804");
+        QTest::newRow("off the other auction") << QStringLiteral("SELECT usp_pl_delcar_from_sale_line(801, 508, NULL, 0)")
+                                               << QStringLiteral("508:804 509:804 510:804");
+        QTest::newRow("the whole line") << QStringLiteral("SELECT usp_pl_delcars_from_sale_line(804, 811)")
+                                        << QStringLiteral("508:801 509:801 510:-");
+    }
+    void removalKeepsTheOtherAuction()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, current);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (804, 3, 'LATER', trunc(sysdate()) + 9) "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (804, 811) ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 508, 811, 1), (801, 509, 811, 2), (804, 508, 811, 1), (804, 509, 811, 2), (804, 510, 811, 3)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 804 WHERE id IN (508, 509, 510)")));
+        QCOMPARE(run(session(3), call), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(id || ':' || coalesce(auction_id::text, '-'), ' ' ORDER BY id) "
+                                            "FROM pl_inventory WHERE id IN (508, 509, 510)"))
+                     .toString(),
+                 current);
+    }
+
     // Two clerks placing at one free position at the same time: the second waits for the
     // line's lock, then finds the position taken; no position holds two vehicles.
     void twoSessionsAtOnePosition()
