@@ -730,6 +730,97 @@ private Q_SLOTS:
         QCOMPARE(charges(car), QStringList{QStringLiteral("6 Seller Fee 75.00 2026-01-05")});
     }
 
+    // What "Edit Charge" leaves to the higher tier holds against a session's own statements: a
+    // clerk writes reporting data only as the plan charge named has them, an administrator any;
+    // an automatic charge keeps its type, name, amount and mark for both, and only the
+    // administrator moves its date. The fee calculation a clerk runs still writes its charges,
+    // and a session of another pool changes nothing.
+    void chargeTiersAgainstPlainSql()
+    {
+        const int pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) "
+                                                   "VALUES ('CHT', 'Charge Tiers', %1)").arg(m_domain)));
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
+                                                  "VALUES (-%1, 'TIR', 'Tiers Plan', 1)").arg(m_domain));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                          "VALUES (%1, 'FIXED', 'Plan Fee', 30)").arg(plan)));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id, vfp_id_manually_set) "
+                                                 "VALUES (%1, %2, 1)").arg(pool).arg(plan));
+        const qint64 fee = m_db->value(QStringLiteral("SELECT C.id FROM quendrix.pl_fp_charge C JOIN quendrix.pl_fp F ON F.id = C.fp_id "
+                                                      "WHERE F.vendor_domain_id = %1 AND C.chargename = 'Admin Fee'").arg(m_domain)).toLongLong();
+        const qint64 manual = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
+                                                    "amount, fp_charge_id, groupingname) VALUES (%1, 5, 'Admin Fee', 25, %2, 'Fees')")
+                                         .arg(car).arg(fee));
+        const qint64 automatic = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, "
+                                                       "charge_name, amount, charge_date, was_automatic) "
+                                                       "VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01 14:30', 1)").arg(car));
+        const QString add = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
+                                           "fp_charge_id, groupingname, income_acct) VALUES (%1, 5, 'Admin Fee', 25, %2)").arg(car);
+        const QString change = QStringLiteral("UPDATE quendrix.pl_inventory_charges SET %2 WHERE id = %1");
+        struct Case { QString name; QString sql; bool clerk; bool administrator; };
+        const QList<Case> cases = {
+            {QStringLiteral("plan's reporting data"), add.arg(QStringLiteral("%1, ' Fees', NULL").arg(fee)), true, true},
+            {QStringLiteral("no reporting data"), add.arg(QStringLiteral("NULL, NULL, NULL")), true, true},
+            {QStringLiteral("own grouping"), add.arg(QStringLiteral("%1, 'Mine', NULL").arg(fee)), false, true},
+            {QStringLiteral("account without a plan charge"), add.arg(QStringLiteral("NULL, NULL, '4100'")), false, true},
+            {QStringLiteral("manual: comments and amount"), change.arg(manual).arg(QStringLiteral("comments = 'x', amount = 30")), true, true},
+            {QStringLiteral("manual: account"), change.arg(manual).arg(QStringLiteral("income_acct = '9999'")), false, true},
+            {QStringLiteral("manual: grouping cleared"), change.arg(manual).arg(QStringLiteral("groupingname = NULL")), false, true},
+            {QStringLiteral("automatic: comments"), change.arg(automatic).arg(QStringLiteral("comments = 'note'")), true, true},
+            {QStringLiteral("automatic: date"), change.arg(automatic).arg(QStringLiteral("charge_date = '2026-03-05'")), false, true},
+            {QStringLiteral("automatic: amount"), change.arg(automatic).arg(QStringLiteral("amount = 1")), false, false},
+            {QStringLiteral("automatic: name"), change.arg(automatic).arg(QStringLiteral("charge_name = 'Other Fee'")), false, false},
+            {QStringLiteral("automatic: type"), change.arg(automatic).arg(QStringLiteral("charge_type_id = 5")), false, false},
+            {QStringLiteral("automatic: mark cleared"), change.arg(automatic).arg(QStringLiteral("was_automatic = 0")), false, false},
+        };
+        const QStringList before = charges(car);
+        for (const bool administrator : {false, true}) {
+            const QString name = administrator ? QStringLiteral("tiersAdmin") : QStringLiteral("tiersClerk");
+            {
+                QSqlDatabase session = m_db->openSession(name, administrator ? QStringLiteral("zelto_session_admin")
+                                                                             : QStringLiteral("zelto_session_user"),
+                                                         pool, administrator);
+                QVERIFY(session.isOpen());
+                for (const Case &c : cases) {
+                    const bool allowed = administrator ? c.administrator : c.clerk;
+                    QVERIFY(session.transaction());
+                    QSqlQuery q(session);
+                    const bool ran = q.exec(c.sql);
+                    const QString what = name + QLatin1Char(' ') + c.name + QLatin1Char(' ') + q.lastError().databaseText();
+                    QVERIFY2(ran == allowed, qPrintable(what));
+                    if (ran)
+                        QVERIFY2(q.numRowsAffected() == 1, qPrintable(what));
+                    QVERIFY(session.rollback());
+                }
+                // The recalculation replaces the plan's automatic charge with the plan's.
+                QSqlQuery recalc(session);
+                QVERIFY2(recalc.exec(QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)), qPrintable(recalc.lastError().databaseText()));
+                session.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            QCOMPARE(undated(car), (QStringList{QStringLiteral("5 Admin Fee 25.00"), QStringLiteral("6 Plan Fee 30.00")}));
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND id <> %2").arg(car).arg(manual)));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (id, inventory_id, charge_type_id, charge_name, amount, "
+                                              "charge_date, was_automatic) VALUES (%2, %1, 6, 'Seller Fee', 75, '2026-03-01 14:30', 1)")
+                                   .arg(car).arg(automatic)));
+            QCOMPARE(charges(car), before);
+        }
+        // Another pool's sessions see no charge of the vehicle to change, of either tier.
+        const int other = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) "
+                                                    "VALUES ('CHY', 'Other Tiers', %1)").arg(m_domain)));
+        {
+            QSqlDatabase intruder = m_db->openSession(QStringLiteral("tiersOther"), QStringLiteral("zelto_session_admin"), other, true);
+            QVERIFY(intruder.isOpen());
+            QSqlQuery q(intruder);
+            QVERIFY(q.exec(change.arg(manual).arg(QStringLiteral("income_acct = '9999'"))));
+            QCOMPARE(q.numRowsAffected(), 0);
+            QVERIFY(q.exec(change.arg(automatic).arg(QStringLiteral("charge_date = '2026-03-05'"))));
+            QCOMPARE(q.numRowsAffected(), 0);
+            intruder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tiersOther"));
+        QCOMPARE(charges(car), before);
+    }
+
     // A vehicle without a plan: the error, and the window does not open.
     void vehicleWithoutPlan()
     {
