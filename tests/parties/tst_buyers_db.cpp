@@ -706,6 +706,95 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
     }
 
+    // A kept registration cannot be freed first and deleted after: it is not moved to another
+    // bidder or auction, and the online mark is cleared only as the desk signs the bidder in.
+    // A bidder with a standing online bid stays once signed in; one who only registered online
+    // goes as the desk lets him; a row the sale does not hold moves freely. Another pool's
+    // session reaches none of them.
+    void registrationStaysThroughUpdates()
+    {
+        const auto auctionNamed = [this](const char *code) {
+            return int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, '%2', trunc(sysdate()))")
+                                  .arg(m_pool).arg(QLatin1String(code))));
+        };
+        const int auction = auctionNamed("BT-MOVE");
+        const int later = auctionNamed("BT-LATER");
+        const auto id = [this](const char *name) { return m_bidders.value(QLatin1String(name)); };
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
+                                          "VALUES (%1, %2, 601, 0), (%1, %3, 602, 1), (%1, %4, 603, 1), (%1, %5, 604, 0)")
+                               .arg(auction).arg(id("Ann Acme")).arg(id("Olga Online")).arg(id("Bob Best")).arg(id("Tina Today"))));
+        const auto lot = [&](const QString &columns, const QString &values) {
+            const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'MOVE')").arg(m_pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, %1) VALUES (%2, %3, %4)")
+                                   .arg(columns).arg(auction).arg(car).arg(values)));
+        };
+        lot(QStringLiteral("buyer_id, is_sold, sale_amount"), QStringLiteral("%1, 1, 900").arg(id("Ann Acme")));
+        lot(QStringLiteral("biduserid, bidcurbid, is_sold"), QStringLiteral("%1, 500, 0").arg(id("Bob Best")));
+
+        const auto move = [](const QString &set, int auctionId, qint64 buyer) {
+            return QStringLiteral("UPDATE quendrix.pl_auction_buyers SET %1 WHERE auction_id = %2 AND buyer_id = %3").arg(set).arg(auctionId).arg(buyer);
+        };
+        const auto remove = [](int auctionId, qint64 buyer) {
+            return QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2").arg(auctionId).arg(buyer);
+        };
+        // The desk's statement for an internet bidder who comes to the floor.
+        const QString signIn = QStringLiteral("online_bidder = 0, checkin_date = sysdate()");
+        const QString toLater = QStringLiteral("auction_id = %1").arg(later);
+        const QString toIvan = QStringLiteral("buyer_id = %1").arg(id("Ivan Idle"));
+        struct Step { QString sql; bool runs; };
+        const QList<Step> steps = {
+            {move(toIvan, auction, id("Ann Acme")), false},
+            {move(toLater, auction, id("Ann Acme")), false},
+            {move(QStringLiteral("online_bidder = 0"), auction, id("Olga Online")), false},
+            {move(toLater, auction, id("Olga Online")), false},
+            {move(signIn, auction, id("Olga Online")), true},
+            {move(signIn, auction, id("Bob Best")), true},
+            {remove(auction, id("Bob Best")), false},
+            {move(toIvan, auction, id("Bob Best")), false},
+            {remove(auction, id("Olga Online")), true},
+            {move(toLater, auction, id("Tina Today")), true},
+            {remove(later, id("Tina Today")), true},
+        };
+        const auto registered = [&] {
+            return m_db->value(QStringLiteral("SELECT string_agg(B.auction_id || ':' || O.name || ':' || B.online_bidder, ', ' ORDER BY O.name) "
+                                              "FROM quendrix.pl_auction_buyers B JOIN quendrix.pl_orgbox O ON O.id = B.buyer_id "
+                                              "WHERE B.auction_id IN (%1, %2)").arg(auction).arg(later)).toString();
+        };
+        {
+            // Another pool's administrator finds no row to move or delete.
+            const int other = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id) VALUES ('BTX', 'Elsewhere', %1)")
+                                             .arg(m_domain)));
+            QSqlDatabase intruder = m_db->openSession(QStringLiteral("moveOther"), QStringLiteral("zelto_session_admin"), other, true);
+            QVERIFY(intruder.isOpen());
+            QSqlQuery q(intruder);
+            for (const QString &sql : {move(toLater, auction, id("Tina Today")), move(signIn, auction, id("Olga Online")),
+                                       remove(auction, id("Tina Today"))}) {
+                QVERIFY2(q.exec(sql), qPrintable(q.lastError().databaseText()));
+                QCOMPARE(q.numRowsAffected(), 0);
+            }
+            intruder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("moveOther"));
+        const QString all = QStringLiteral("%1:Ann Acme:0, %1:Bob Best:1, %1:Olga Online:1, %1:Tina Today:0").arg(auction);
+        QCOMPARE(registered(), all);
+        {
+            QSqlDatabase clerk = m_db->openSession(QStringLiteral("moveRegistration"), QStringLiteral("zelto_session_user"), m_pool, false);
+            QVERIFY(clerk.isOpen());
+            for (const Step &step : steps) {
+                QSqlQuery q(clerk);
+                const bool ran = q.exec(step.sql);
+                QVERIFY2(ran == step.runs, qPrintable(step.sql + QLatin1Char(' ') + q.lastError().databaseText()));
+                if (ran)
+                    QVERIFY2(q.numRowsAffected() == 1, qPrintable(step.sql));
+            }
+            clerk.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("moveRegistration"));
+        QCOMPARE(registered(), QStringLiteral("%1:Ann Acme:0, %1:Bob Best:0").arg(auction));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id IN (%1, %2)").arg(auction).arg(later)));
+    }
+
     void cancelledGuestLabelKeepsTheCount()
     {
         Dm dm(m_db->connection());
