@@ -116,7 +116,11 @@ private Q_SLOTS:
         QCOMPARE(charges(car), QStringLiteral("Admin Fee 15.00 auto, Gate Fee 40.00 auto, Hand Made 7.00, Performance 20.00"));
 
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = chargeamt + 10 WHERE vfp_id = %1").arg(m_plan));
-        QCOMPARE(asPool(m_pool, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1, amount = 35 "
+        // The amount stands for one the charge had when it was locked: no session changes an
+        // automatic charge's amount.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory_charges SET amount = 35 "
+                                          "WHERE inventory_id = %1 AND charge_name = 'Gate Fee'").arg(car)));
+        QCOMPARE(asPool(m_pool, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1 "
                                                "WHERE inventory_id = %1 AND charge_name = 'Gate Fee'")
                                     .arg(car)),
                  QString());
