@@ -7,6 +7,7 @@
 #include "bidclient.h"
 #include "bidserverprocess.h"
 #include "testdb.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QFile>
@@ -32,6 +33,8 @@ class TestBidServerPgStop : public QObject
 private:
     QTemporaryDir m_state; // the cluster's pointers, for scripts/pgtest
     bool m_clusterStarted = false;
+    // Stops the cluster when the program ends without cleaning up (aborted or killed).
+    std::unique_ptr<AfterTestProgram> m_stopCluster;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_app; // makes the certificate the bid server uses
     std::unique_ptr<BidServerProcess> m_bid;
@@ -85,6 +88,10 @@ private Q_SLOTS:
         const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
         if (!TestDb::fixtureRunning())
             QSKIP("no test cluster to copy (run the tests through ctest)");
+        m_stopCluster = std::make_unique<AfterTestProgram>(
+            QStringLiteral("bash"), QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"),
+                                                QStringLiteral("stop"), m_state.path()});
+        QVERIFY(m_stopCluster->isArmed());
         QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
         m_clusterStarted = true;
         qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
@@ -108,6 +115,7 @@ private Q_SLOTS:
         m_db.reset();
         if (m_clusterStarted)
             pgtest(QStringLiteral("stop"));
+        m_stopCluster.reset();
     }
 
     void immediateStopLosesNoTakenBid()

@@ -8,6 +8,7 @@
 
 #include "bidclient.h"
 #include "testclient.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QDir>
@@ -117,6 +118,9 @@ class TestRunCommand : public QObject
     QString m_password;
     int m_appPort = 0, m_bidPort = 0, m_standinPort = 0, m_parserPort = 0, m_pgPort = 0;
     QString m_lastOutput;
+    // The run's servers and cluster live on outside this program: stopped, and their files
+    // removed, when it ends without its own clean-up (aborted, or killed at its time limit).
+    std::unique_ptr<AfterTestProgram> m_stopRun;
 
     QProcessEnvironment Environment() const
     {
@@ -183,12 +187,27 @@ class TestRunCommand : public QObject
         return pids;
     }
 
+    // What the run's servers say: whether each still runs, and the end of each one's output (where
+    // a server that ended tells why), for the message of a check of them that failed.
+    QString ServerState() const
+    {
+        QString text;
+        const QDir pids(m_var + QStringLiteral("/pids"));
+        const QStringList names = pids.entryList(QDir::Files);
+        for (const QString &name : names) {
+            const qint64 pid = ReadText(pids.filePath(name)).toLongLong();
+            text += QStringLiteral("\n%1 (pid %2): %3").arg(name).arg(pid).arg(Alive(pid) ? QStringLiteral("runs") : QStringLiteral("ended"));
+            text += QStringLiteral("\n") + ReadText(m_var + QStringLiteral("/log/%1.out").arg(name)).right(400);
+        }
+        return text;
+    }
+
     // The demo's sale day as the demo user sees it through the application server, with the
     // database's own verdict on whether it is today.
     void CheckServers(QString *saleDay, bool *saleDayIsToday)
     {
         TestClient client(TestEndpoint{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")});
-        QVERIFY2(client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(client.error()));
+        QVERIFY2(client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(client.error() + ServerState()));
         const TestClient::Query sale = client.query(QStringLiteral(
             "SELECT to_char(the_date, 'YYYY-MM-DD'), (the_date::pg_catalog.date = current_date)::int "
             "FROM pl_auction WHERE calendar_text = 'Demo sale day'"));
@@ -203,9 +222,9 @@ class TestRunCommand : public QObject
         QSignalSpy verdicts(&bidder, &BidClient::loggedIn);
         QSignalSpy connected(&bidder, &BidClient::connected);
         bidder.connectToServer(QStringLiteral("127.0.0.1"), quint16(m_bidPort));
-        QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty(), kHangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!connected.isEmpty(), qPrintable(ServerState()), kHangMs);
         bidder.login(QStringLiteral("nobody-%1").arg(QRandomGenerator::global()->generate()), QStringLiteral("wrong"));
-        QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), kHangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!verdicts.isEmpty(), qPrintable(ServerState()), kHangMs);
         QCOMPARE(verdicts.at(0).at(0).toBool(), false);
         bidder.close();
 
@@ -215,7 +234,7 @@ class TestRunCommand : public QObject
         configuration.setCaCertificates(QSslCertificate::fromPath(m_var + QStringLiteral("/tls/server.crt")));
         parser.setSslConfiguration(configuration);
         parser.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_parserPort));
-        QVERIFY2(parser.waitForEncrypted(kHangMs), qPrintable(parser.errorString()));
+        QVERIFY2(parser.waitForEncrypted(kHangMs), qPrintable(parser.errorString() + ServerState()));
         parser.write("POST /parse HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(parser.canReadLine() || parser.state() != QAbstractSocket::ConnectedState, kHangMs);
         QVERIFY(parser.readLine().startsWith("HTTP/1.1 "));
@@ -245,6 +264,14 @@ private Q_SLOTS:
         m_standinPort = ports[2];
         m_parserPort = ports[3];
         m_pgPort = ports[4];
+        m_stopRun = std::make_unique<AfterTestProgram>(
+            QStringLiteral("bash"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("bash \"$0\" stop; cluster=$(cat \"$ZELTO_VAR/pg-dir\" 2>/dev/null); "
+                                       "case $cluster in /var/tmp/zelto-pg-*) rm -rf \"$cluster\" ;; esac; rm -rf \"$1\""),
+                        qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), m_state.path()},
+            Environment());
+        QVERIFY(m_stopRun->isArmed());
     }
 
     void firstRunLoadsTheDemo()
@@ -291,6 +318,7 @@ private Q_SLOTS:
         const QString cluster = ReadText(m_var + QStringLiteral("/pg-dir"));
         if (cluster.startsWith(QStringLiteral("/var/tmp/zelto-pg-")))
             QDir(cluster).removeRecursively();
+        m_stopRun.reset();
     }
 };
 
