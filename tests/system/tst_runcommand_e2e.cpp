@@ -4,7 +4,8 @@
 // parser answering, and `scripts/run stop` leaving nothing running. Two runs on the one state
 // folder: the first loads the demo (dated on the day it is loaded, so its sale day stays where it
 // is) and then moves the demo's dates back a week, as on a machine whose clock is days past the
-// load; the second re-uses the database and re-dates the sale day to today.
+// load; the second re-uses the database and re-dates the sale day to today; a third start waits
+// for servers that are slow to start, as on a busy machine.
 
 #include "bidclient.h"
 #include "testclient.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +120,8 @@ class TestRunCommand : public QObject
     QString m_password;
     int m_appPort = 0, m_bidPort = 0, m_standinPort = 0, m_parserPort = 0, m_pgPort = 0;
     QString m_lastOutput;
+    // A folder put first on the run's PATH (its programs stand in for the system's), or empty.
+    QString m_pathFirst;
     // The run's servers and cluster live on outside this program: stopped, and their files
     // removed, when it ends without its own clean-up (aborted, or killed at its time limit).
     std::unique_ptr<AfterTestProgram> m_stopRun;
@@ -136,6 +140,8 @@ class TestRunCommand : public QObject
         // A small cluster: this test holds a handful of sessions, not a yard's five hundred.
         env.insert(QStringLiteral("ZELTO_MAX_SESSIONS"), QStringLiteral("20"));
         env.insert(QStringLiteral("ZELTO_JOBS"), QStringLiteral("1"));
+        if (!m_pathFirst.isEmpty())
+            env.insert(QStringLiteral("PATH"), m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         // The tests' own settings must not leak into the system under test.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
@@ -307,6 +313,29 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(today, qPrintable(QStringLiteral("the demo's sale day is %1 after the re-dating").arg(saleDay)));
+        Stop();
+    }
+
+    // On a busy machine a server started in the background takes a while to become the program
+    // (the shell that starts it, then nohup, then the server): the run waits for it instead of
+    // taking it for a server that ended at start. A nohup that takes a second to hand over stands
+    // in for such a machine.
+    void slowStartIsWaitedFor()
+    {
+        const QString nohup = QStandardPaths::findExecutable(QStringLiteral("nohup"));
+        QVERIFY(!nohup.isEmpty());
+        QTemporaryDir slow;
+        QFile script(slow.filePath(QStringLiteral("nohup")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 1\nexec '%1' \"$@\"\n").arg(nohup).toLocal8Bit());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_pathFirst = slow.path();
+        const bool started = Run(QStringLiteral("servers"));
+        m_pathFirst.clear();
+        QVERIFY2(started, qPrintable(OutputTail()));
+        for (qint64 pid : Started())
+            QVERIFY2(Alive(pid), qPrintable(QStringLiteral("process %1 does not run").arg(pid) + ServerState()));
         Stop();
     }
 
