@@ -151,6 +151,8 @@ class TestRunCommand : public QObject
     bool Run(const QString &argument)
     {
         QProcess run;
+        // An aborted test's run does not go on starting servers beside the watch's clean-up.
+        EndWithTestProgram(run);
         run.setProcessEnvironment(Environment());
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("bash"), {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), argument});
