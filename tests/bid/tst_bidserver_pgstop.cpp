@@ -6,6 +6,7 @@
 #include "appserverprocess.h"
 #include "bidclient.h"
 #include "bidserverprocess.h"
+#include "kernelports.h"
 #include "testdb.h"
 #include "testprocesses.h"
 #include "testwaits.h"
@@ -97,6 +98,14 @@ private Q_SLOTS:
         qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        // The test clusters listen outside the kernel's range for the own ends of connections:
+        // inside it, the busy machine's connections often held the port chosen (the start failed
+        // on a taken port three times running), and this copy starts again on its port below.
+        QFile sharedPort(shared + QStringLiteral("/port"));
+        QVERIFY(sharedPort.open(QIODevice::ReadOnly));
+        const auto [low, high] = KernelPortRange();
+        for (const int port : {int(sharedPort.readAll().trimmed().toInt()), m_db->port()})
+            QVERIFY2(port > 0 && (port < low || port > high), qPrintable(QStringLiteral("port %1 is in %2-%3").arg(port).arg(low).arg(high)));
         QFile fixture(QStringLiteral(BID_FIXTURE));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));

@@ -8,6 +8,7 @@
 // for servers that are slow to start, as on a busy machine.
 
 #include "bidclient.h"
+#include "kernelports.h"
 #include "testclient.h"
 #include "testprocesses.h"
 #include "testwaits.h"
@@ -45,7 +46,7 @@ public:
     // count distinct ports nobody listens on or holds; fewer when none are left.
     explicit ReservedPorts(int count)
     {
-        const auto [low, high] = EphemeralRange();
+        const auto [low, high] = KernelPortRange();
         // 10000 and up: below it are the well-known services and the run's default ports.
         QList<int> candidates;
         for (int port = 10000; port <= 65535; ++port) {
@@ -69,16 +70,6 @@ public:
     const QList<int> &ports() const { return m_ports; }
 
 private:
-    // The kernel's range for ports it chooses itself (Linux's default when it cannot be read).
-    static std::pair<int, int> EphemeralRange()
-    {
-        QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-        const QList<QByteArray> fields = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
-        if (fields.size() == 2 && fields.at(0).toInt() > 0 && fields.at(1).toInt() >= fields.at(0).toInt())
-            return {fields.at(0).toInt(), fields.at(1).toInt()};
-        return {32768, 60999};
-    }
-
     // Nothing listens on the port and a server may bind it now.
     static bool Bindable(int port)
     {
