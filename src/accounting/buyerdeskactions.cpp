@@ -22,11 +22,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -271,6 +274,12 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     actDeleteARCharge = action("actDeleteARCharge", QStringLiteral("Delete A/R Charge"));
     actRefreshARCharges = action("actRefreshARCharges", QStringLiteral("Refresh A/R Charges"));
     popCharges->addActions({actAddARCharge, actEditARCharge, actDeleteARCharge, actRefreshARCharges});
+    QMenu *selectCharges = popCharges->addMenu(QStringLiteral("Select A/R Charges"));
+    actSelectFirst400ARCharges = action("actSelectFirst400ARCharges", QStringLiteral("Select First 400 A/R Charges"));
+    actSelectFirst500ARCharges = action("actSelectFirst500ARCharges", QStringLiteral("Select First 500 A/R Charges"));
+    selectCharges->addActions({actSelectFirst400ARCharges, actSelectFirst500ARCharges});
+    connect(actSelectFirst400ARCharges, &QAction::triggered, this, [this] { SelectFirstARCharges(400); });
+    connect(actSelectFirst500ARCharges, &QAction::triggered, this, [this] { SelectFirstARCharges(500); });
     popupOn(desk->grdBuyerARCharges, popCharges, [this] { UpdateActions(); });
     connect(actAddARCharge, &QAction::triggered, this, [this] { EditARCharge(true); });
     connect(actEditARCharge, &QAction::triggered, this, [this] { EditARCharge(false); });
@@ -385,6 +394,8 @@ void TBuyerDeskActions::UpdateActions()
     actEditARCharge->setEnabled(charge);
     // The list holds open charges only; the statement's condition guards a charge paid since.
     actDeleteARCharge->setEnabled(charge);
+    actSelectFirst400ARCharges->setEnabled(charge);
+    actSelectFirst500ARCharges->setEnabled(charge);
     const bool prepaid = open && TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerPayments, "id") > 0;
     actEditARPayment->setEnabled(prepaid);
     // Whether the prepaid is a piece of a split one is asked when its popup opens.
@@ -403,8 +414,12 @@ void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
 
 void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)
 {
-    m_desk->reopenUnpaid();
-    m_desk->adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+    // The vehicle's row read again keeps what the cashier selected; a vehicle no longer unpaid
+    // (paid or reneged meanwhile) takes the whole list, and the selection, with it.
+    if (!m_desk->RereadUnpaidRow(inventoryId)) {
+        m_desk->reopenUnpaid();
+        m_desk->adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+    }
     m_desk->RefreshSummary();
 }
 
@@ -640,6 +655,16 @@ void TBuyerDeskActions::DeleteARCharge()
                         "and upper(vendor_or_buyer) = 'BUYER'"),
          {{QStringLiteral("id"), charge}, {QStringLiteral("pool_id"), dataModule()->Session.PoolId}});
     refreshList(m_desk->adsBuyerARCharges, m_desk->grdBuyerARCharges);
+}
+
+void TBuyerDeskActions::SelectFirstARCharges(int count)
+{
+    TDBGrid *grid = m_desk->grdBuyerARCharges;
+    const int rows = std::min(count, m_desk->adsBuyerARCharges->Active() ? m_desk->adsBuyerARCharges->RecordCount() : 0);
+    grid->clearSelection();
+    if (rows > 0)
+        grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(rows - 1, 0)),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TBuyerDeskActions::DeleteARPayment()

@@ -54,6 +54,7 @@ public:
         *actBuyerStatement;
     QAction *actEditBuyerCompany, *actEditBuyerBidder, *actGetFloorPlanData;
     QAction *actAddARCharge, *actEditARCharge, *actDeleteARCharge, *actRefreshARCharges;
+    QAction *actSelectFirst400ARCharges, *actSelectFirst500ARCharges;
     QAction *actAddARPayment, *actEditARPayment, *actDeleteARPayment, *actRefreshARPayments;
 
     // An action of the desk: owned by it, so that its security restrictions find it by name.
@@ -75,6 +76,8 @@ public:
     void DeclineCurrentCall(bool noSale);
     void DeclineAllCalls();
     void DeleteARCharge();
+    // Selects the first charges of the list, in list order, and no others.
+    void SelectFirstARCharges(int count);
     void DeleteARPayment();
     void EditARCharge(bool insert);
     void EditARPayment(bool insert, bool deposit = false);

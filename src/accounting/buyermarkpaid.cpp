@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -324,8 +323,6 @@ bool BuyerMarkPaid::closeSelection(int paymentTypeId, const QString &documentNum
     const BuyerPosting::Selection selection = m_desk->CurrentSelection();
     BuyerPosting::Selection sent = selection;
     sent.prepaidsTotal -= splitAmount;
-    // The lists are read again whatever happens, printing failures included.
-    const auto refresh = qScopeGuard([this] { refreshAfterClosing(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_desk->pgsBuyer->widget(0)->setEnabled(false);
     qint64 receipt = -3;
@@ -342,10 +339,20 @@ bool BuyerMarkPaid::closeSelection(int paymentTypeId, const QString &documentNum
         fail(QStringLiteral("An error was encountered: %1").arg(error));
     if (receipt < 1) {
         inform(QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!"));
+        refreshAfterClosing();
         return false;
     }
-    if (m_desk->chkPrintDocuments->isChecked())
-        m_desk->PrintBuyerDocuments(receipt, selection);
+    // The lists are read again whatever happens, printing failures included; not from a scope
+    // guard, since reading them may fail as well while the printing failure goes up.
+    if (m_desk->chkPrintDocuments->isChecked()) {
+        try {
+            m_desk->PrintBuyerDocuments(receipt, selection);
+        } catch (...) {
+            refreshAfterClosing();
+            throw;
+        }
+    }
+    refreshAfterClosing();
     return true;
 }
 

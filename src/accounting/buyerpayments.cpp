@@ -30,12 +30,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMultiHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace BuyerReceiptRules;
 
@@ -53,12 +56,35 @@ QString buyerCondition(const char *column)
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
-QString feeSum(const QString &prefix)
+// The count and sums of a list of vehicles as the totals shown with it: the bid amount where the
+// list has one, the sale amount, the fees that are not 0, and the total.
+QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, const char *saleField, const QString &totalCaption)
 {
-    QStringList parts;
-    for (const char *fee : kFees)
-        parts << QStringLiteral("nvl(%1%2, 0)").arg(prefix, QLatin1String(fee));
-    return parts.join(QStringLiteral(" + "));
+    Money bid, sale, total;
+    Money fees[std::size(kFees)];
+    const int rows = data->Active() ? data->RecordCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        if (bidField)
+            bid += GridSelection::cellMoney(data, row, bidField);
+        sale += GridSelection::cellMoney(data, row, saleField);
+        total += GridSelection::cellMoney(data, row, "total_amount");
+        for (std::size_t f = 0; f < std::size(kFees); ++f)
+            fees[f] += GridSelection::cellMoney(data, row, kFees[f]);
+    }
+    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
+                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
+    QString first = QStringLiteral("Vehicles: ") + QLocale(QLocale::English).toString(rows);
+    if (bidField)
+        first += QStringLiteral("    Bid Amount: ") + bid.format();
+    QStringList lines{first + QStringLiteral("    Sale Amount: ") + sale.format()};
+    QStringList feeTexts;
+    for (std::size_t f = 0; f < std::size(kFees); ++f)
+        if (!fees[f].isZero())
+            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
+    if (!feeTexts.isEmpty())
+        lines << feeTexts.join(QStringLiteral("    "));
+    lines << totalCaption + total.formatCurrency();
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The kind each payment action hands to the receipt editor, and the types whose flags refuse it.
@@ -94,6 +120,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     , adsBuyerReceipts(new TAstaClientDataSet(this))
     , adsReceiptCars(new TAstaClientDataSet(this))
     , adsReceiptPayments(new TAstaClientDataSet(this))
+    , adsReceiptARPayments(new TAstaClientDataSet(this))
+    , adsReceiptARCharges(new TAstaClientDataSet(this))
     , adsChecks(new TAstaClientDataSet(this))
     , adsBuyerComments(new TAstaClientDataSet(this))
     , adsOtherPoolCars(new TAstaClientDataSet(this))
@@ -115,7 +143,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
 
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
-    adsUnpaid->SetSQL(QStringLiteral("select U.id as inventory_id, U.auction_id, U.the_date as sale_date, U.code as auction, "
+    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, "
+                                     "U.code as auction, "
                                      "substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order as seq_num, U.run_number, U.ctrl_num, U.year, "
                                      "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
                                      "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date "
@@ -129,13 +158,15 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                buyerCondition("U.buyer_id")));
     adsBuyerARCharges->setObjectName(QStringLiteral("adsBuyerARCharges"));
     adsBuyerARCharges->SetSQL(QStringLiteral(
-        "select CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount from pl_company_charges CC "
+        "select 0 as selected, CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount "
+        "from pl_company_charges CC "
         "left join pl_inventory I on I.id = CC.inventory_id where CC.company_id = :company_id and CC.pool_id = :pool_id "
         "and upper(CC.vendor_or_buyer) = 'BUYER' and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
         "order by CC.date_time, CC.charge_name, CC.id"));
     adsBuyerPayments->setObjectName(QStringLiteral("adsBuyerPayments"));
     adsBuyerPayments->SetSQL(QStringLiteral(
-        "select CP.id, CP.inventory_id, CP.the_date, T.name as payment_type, coalesce(CP.doc_number, CP.num::text) as doc_number, "
+        "select 0 as selected, CP.id, CP.inventory_id, CP.the_date, T.name as payment_type, "
+        "coalesce(CP.doc_number, CP.num::text) as doc_number, "
         "I.ctrl_num, CP.amount from pl_buyer_payment CP left join pl_payment_type T on T.id = CP.payment_type_id "
         "left join pl_inventory I on I.id = CP.inventory_id where CP.company_id = :company_id and CP.pool_id = :pool_id "
         "and upper(CP.vendor_or_buyer) = 'BUYER' and ((CP.orgbox_id = :bidder_id) or (0 = :bidder_id)) and nvl(CP.receipt_id, 0) = 0 "
@@ -173,7 +204,21 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "select P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, "
         "case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end as amount, P.description "
         "from pl_buyer_payment P left join pl_payment_type T on T.id = P.payment_type_id where P.receipt_id = :receipt_id "
+        "and (nvl(P.complex, 0) = 0 or (nvl(P.complex, 0) = 2 and nvl(P.auto, 0) in (1, 2))) "
         "order by P.payment_type_id, P.the_date, P.doc_number"));
+    // The buyer's earlier payments (A/R prepaids) and the A/R charges the receipt closed.
+    adsReceiptARPayments->setObjectName(QStringLiteral("adsReceiptARPayments"));
+    adsReceiptARPayments->SetSQL(QStringLiteral(
+        "select P.id, P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, I.ctrl_num, "
+        "case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end as amount, P.description "
+        "from pl_buyer_payment P left join pl_payment_type T on T.id = P.payment_type_id "
+        "left join pl_inventory I on I.id = P.inventory_id where P.receipt_id = :receipt_id "
+        "and nvl(P.auto, 0) = 0 and nvl(P.complex, 0) <> 0 order by P.the_date, P.payment_type_id, P.amount"));
+    adsReceiptARCharges->setObjectName(QStringLiteral("adsReceiptARCharges"));
+    adsReceiptARCharges->SetSQL(QStringLiteral(
+        "select C.id, C.date_time, C.charge_name, C.amount, I.ctrl_num, I.vin, I.year, I.make, I.model, I.color, "
+        "nvl(C.was_automatic, 0) as was_automatic from pl_company_charges C left join pl_inventory I on I.id = C.inventory_id "
+        "where C.receipt_id = :receipt_id order by C.date_time, C.charge_name, C.amount"));
     adsChecks->setObjectName(QStringLiteral("adsChecks"));
     adsChecks->SetSQL(QStringLiteral(
         "select P.id, T.name as payment_type, P.the_date, coalesce(P.doc_number, P.num::text) as doc_number, P.amount, R.id as receipt_id, "
@@ -187,13 +232,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsBuyerComments->SetSQL(QStringLiteral("select username, added_date, cmts from pl_orgbox_comment where orgbox_id = :id "
                                             "order by added_date desc"));
     adsOtherPoolCars->setObjectName(QStringLiteral("adsOtherPoolCars"));
-    adsOtherPoolCars->SetSQL(QStringLiteral(
-        "select P.short_name as pool_name, I.sale_date, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, I.bid_paid, "
-        "%1 as total_fees, nvl(I.bid_paid, 0) + %1 as total_amount from pl_inventory I join pl_pool P on P.id = I.pool_id "
-        "where I.sale_date is not null and I.paid_date is null and nvl(I.action_pending, 0) > 0 and I.pool_id <> :pool_id "
-        "and P.buyer_domain_id = (select Q.buyer_domain_id from pl_pool Q where Q.id = :pool_id) and %2 "
-        "order by I.pool_id, I.sale_date")
-                                 .arg(feeSum(QStringLiteral("I.")), buyerCondition("I.buyer_id")));
+    // The session reads only its own pool's vehicles: the server answers the other pools' ones.
+    adsOtherPoolCars->SetSQL(QStringLiteral("select * from pkg_pl_complex_payment.other_pools_unpaid_vehicles(cast(:id as integer))"));
     // Vehicles paid today by a floor plan company's credit that the company has not paid the
     // yard for yet: what the cashier tells the floor plan company to expect.
     adsFloorPlanData->setObjectName(QStringLiteral("adsFloorPlanData"));
@@ -267,7 +307,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     unpaidLayout->addWidget(bar);
     auto *split = new QSplitter(Qt::Vertical, unpaid);
     gridUnpaid = addList(split, "gridUnpaid", adsUnpaid,
-                         {{QStringLiteral("sale_date"), QStringLiteral("Sale Date")}, {QStringLiteral("auction"), QStringLiteral("Auction")},
+                         {{QStringLiteral("selected"), QStringLiteral("$")}, {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
+                          {QStringLiteral("auction"), QStringLiteral("Auction")},
                           {QStringLiteral("seq_num"), QStringLiteral("Run #")}, {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                           {QStringLiteral("year"), QStringLiteral("Year")}, {QStringLiteral("make"), QStringLiteral("Make")},
                           {QStringLiteral("model"), QStringLiteral("Model")}, {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")},
@@ -276,19 +317,28 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                           {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")}});
     auto *arSplit = new QSplitter(Qt::Horizontal, split);
     grdBuyerARCharges = addList(arSplit, "grdBuyerARCharges", adsBuyerARCharges,
-                                {{QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
+                                {{QStringLiteral("selected"), QStringLiteral("$")},
+                                 {QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
                                  {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
                                  {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     grdBuyerPayments = addList(arSplit, "grdBuyerPayments", adsBuyerPayments,
-                               {{QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                               {{QStringLiteral("selected"), QStringLiteral("$")},
+                                {QStringLiteral("the_date"), QStringLiteral("Paid Date")},
                                 {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
                                 {QStringLiteral("doc_number"), QStringLiteral("Document #")},
                                 {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     unpaidLayout->addWidget(split, 1);
-    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments})
+    // "$" ticks the selected rows; its title selects every row when none is selected and
+    // clears the selection otherwise.
+    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments}) {
         grid->SetMultiSelect(true);
+        grid->Model()->SetRowChecks(QStringLiteral("selected"),
+                                    [grid](int row) { return grid->selectionModel() && grid->selectionModel()->isRowSelected(row, {}); });
+        connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid, [grid] { grid->Model()->RowChecksChanged(); });
+        GridSelection::selectAllOnTitleClick(grid);
+    }
     auto *popup = new QMenu(gridUnpaid);
     actSelectCurrentVehicle = Named("actSelectCurrentVehicle", popup->addAction(QStringLiteral("Select Current Vehicle")));
     actSelectAllVehicles = Named("actSelectAllVehicles", popup->addAction(QStringLiteral("Select All Vehicles")));
@@ -388,15 +438,34 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                   {QStringLiteral("doc_number"), QStringLiteral("Document #")},
                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")},
                                   {QStringLiteral("description"), QStringLiteral("Description")}});
+    grdReceiptARPayments = addList(details, "grdReceiptARPayments", adsReceiptARPayments,
+                                   {{QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                                    {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                                    {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                                    {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                                    {QStringLiteral("amount"), QStringLiteral("$ Amount")},
+                                    {QStringLiteral("description"), QStringLiteral("Description")}});
+    grdReceiptARCharges = addList(details, "grdReceiptARCharges", adsReceiptARCharges,
+                                  {{QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
+                                   {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
+                                   {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                                   {QStringLiteral("vin"), QStringLiteral("VIN")},
+                                   {QStringLiteral("year"), QStringLiteral("Year")},
+                                   {QStringLiteral("make"), QStringLiteral("Make")},
+                                   {QStringLiteral("model"), QStringLiteral("Model")},
+                                   {QStringLiteral("color"), QStringLiteral("Color")},
+                                   {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     details->addTab(grdReceiptCars, QStringLiteral("Receipt Vehicles"));
     details->addTab(grdReceiptPayments, QStringLiteral("Receipt Payments"));
+    details->addTab(grdReceiptARPayments, QStringLiteral("Receipt A/R Prepaids"));
+    details->addTab(grdReceiptARCharges, QStringLiteral("Receipt A/R Charges"));
     receiptsLayout->addWidget(receiptSplit, 1);
     pgsBuyer->addTab(receipts, QStringLiteral("Buyer Receipts"));
     connect(adsBuyerReceipts, &TAstaClientDataSet::afterScroll, this, [this] {
         const qint64 receipt = adsBuyerReceipts->Active() && !adsBuyerReceipts->IsEmpty()
                                    ? adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger()
                                    : 0;
-        for (TAstaClientDataSet *detail : {adsReceiptCars, adsReceiptPayments}) {
+        for (TAstaClientDataSet *detail : {adsReceiptCars, adsReceiptPayments, adsReceiptARPayments, adsReceiptARCharges}) {
             detail->SetConnection(adsMaster->Connection());
             detail->Close();
             detail->ParamByName(QStringLiteral("receipt_id"))->SetValue(receipt);
@@ -459,9 +528,25 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
                                        {QStringLiteral("color"), QStringLiteral("Color")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
                                        {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")},
-                                       {QStringLiteral("total_fees"), QStringLiteral("Total Fees")},
+                                       {QStringLiteral("buyer_fee"), QStringLiteral("Buyer Fee")},
+                                       {QStringLiteral("draft_fee"), QStringLiteral("Draft Fee")},
+                                       {QStringLiteral("misc_fee"), QStringLiteral("Misc. Fee")},
+                                       {QStringLiteral("tax_fee"), QStringLiteral("Sales Tax")},
+                                       {QStringLiteral("delivery_fee"), QStringLiteral("Delivery Fee")},
+                                       {QStringLiteral("internet_fee"), QStringLiteral("Internet Fee")},
+                                       {QStringLiteral("late_fee"), QStringLiteral("Late Fee")},
+                                       {QStringLiteral("gate_fee"), QStringLiteral("Gate Fee")},
+                                       {QStringLiteral("load_fee"), QStringLiteral("Loading Fee")},
+                                       {QStringLiteral("storage_fee"), QStringLiteral("Storage Fee")},
+                                       {QStringLiteral("renege_fee"), QStringLiteral("Renege Fee")},
+                                       {QStringLiteral("title_fee"), QStringLiteral("Title Fee")},
                                        {QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
     othersLayout->addWidget(grdOtherPoolsUnpaidCars);
+    lblOtherPoolsTotals = Named("lblOtherPoolsTotals", new QLabel(others));
+    othersLayout->addWidget(lblOtherPoolsTotals);
+    connect(adsOtherPoolCars, &TAstaClientDataSet::afterOpen, this, [this] {
+        lblOtherPoolsTotals->setText(vehicleTotals(adsOtherPoolCars, nullptr, "bid_paid", QStringLiteral("Total Amt: ")));
+    });
     pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
     connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);
 
@@ -488,9 +573,26 @@ TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAsta
     auto *grid = Named(gridName, new TDBGrid(parent));
     grid->SetDataSet(dataSet);
     grid->ShowColumns(columns);
-    dataSet->SetDisplayFormat({QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
-                               QStringLiteral("bid_amount"), QStringLiteral("sale_amount")},
-                              QStringLiteral("#,##0.00"));
+    // Every list but the comments keeps its column layout: a column moved or resized is saved,
+    // and the saved layout comes back once the list's columns are first known (the narrow "$"
+    // column of the selection lists before it).
+    grid->SetLayoutFormName(QStringLiteral("frmBuyerPayments"));
+    grid->SetLayoutStorageEnabled(dataSet != adsBuyerComments);
+    auto firstRead = std::make_shared<bool>(true);
+    connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [grid, dataSet, firstRead] {
+        if (!*firstRead || !grid->Model() || grid->Model()->columnCount() == 0)
+            return;
+        *firstRead = false;
+        if (dataSet->FindField(QStringLiteral("selected")))
+            grid->SetColumnWidthsInChars({{QStringLiteral("selected"), 3}});
+        if (grid->LayoutStorageEnabled())
+            grid->LoadGridLayout();
+    });
+    QStringList amounts{QStringLiteral("amount"), QStringLiteral("total_amount"), QStringLiteral("total_fees"),
+                        QStringLiteral("bid_amount"), QStringLiteral("sale_amount"), QStringLiteral("bid_paid")};
+    for (const char *fee : kFees)
+        amounts << QLatin1String(fee);
+    dataSet->SetDisplayFormat(amounts, QStringLiteral("#,##0.00"));
     if (auto *splitter = qobject_cast<QSplitter *>(parent))
         splitter->addWidget(grid);
     return grid;
@@ -533,6 +635,32 @@ void TfrmBuyerPayments::reopenUnpaid()
     if (current > 0)
         adsUnpaid->Locate(QStringLiteral("inventory_id"), current);
     showUnpaidTotals();
+}
+
+bool TfrmBuyerPayments::RereadUnpaidRow(qint64 inventoryId)
+{
+    if (!adsUnpaid->Active() || !adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId))
+        return false;
+    const qint64 auction = adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger();
+    QString sql = adsUnpaid->SQL();
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" order by "));
+    if (order < 0)
+        return false;
+    sql.insert(order, QStringLiteral(" and U.id = :inventory_id and U.auction_id = :auction_id"));
+    TAstaClientDataSet row(nullptr, adsMaster->Connection());
+    row.SetSQL(sql);
+    bindKeys(&row);
+    row.ParamByName(QStringLiteral("inventory_id"))->SetValue(inventoryId);
+    row.ParamByName(QStringLiteral("auction_id"))->SetValue(auction);
+    row.Open();
+    if (row.RecordCount() != 1 || row.FieldCount() != adsUnpaid->FieldCount())
+        return false;
+    QVariantList values;
+    for (int c = 0; c < row.FieldCount(); ++c)
+        values << row.CellValue(0, c);
+    adsUnpaid->ReplaceCurrentRow(values);
+    showUnpaidTotals();
+    return true;
 }
 
 void TfrmBuyerPayments::openTab(int index)
@@ -656,28 +784,7 @@ void TfrmBuyerPayments::updatePaymentActions()
 
 void TfrmBuyerPayments::showUnpaidTotals()
 {
-    Money bid, sale, total;
-    Money fees[std::size(kFees)];
-    const int rows = adsUnpaid->Active() ? adsUnpaid->RecordCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        bid += GridSelection::cellMoney(adsUnpaid, row, "bid_amount");
-        sale += GridSelection::cellMoney(adsUnpaid, row, "sale_amount");
-        total += GridSelection::cellMoney(adsUnpaid, row, "total_amount");
-        for (std::size_t f = 0; f < std::size(kFees); ++f)
-            fees[f] += GridSelection::cellMoney(adsUnpaid, row, kFees[f]);
-    }
-    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
-                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
-    QStringList lines{QStringLiteral("Vehicles: %1    Bid Amount: %2    Sale Amount: %3")
-                          .arg(QLocale(QLocale::English).toString(rows), bid.format(), sale.format())};
-    QStringList feeTexts;
-    for (std::size_t f = 0; f < std::size(kFees); ++f)
-        if (!fees[f].isZero())
-            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
-    if (!feeTexts.isEmpty())
-        lines << feeTexts.join(QStringLiteral("    "));
-    lines << QStringLiteral("Total Amount: ") + total.formatCurrency();
-    lblTotals->setText(lines.join(QLatin1Char('\n')));
+    lblTotals->setText(vehicleTotals(adsUnpaid, "bid_amount", "sale_amount", QStringLiteral("Total Amount: ")));
 }
 
 void TfrmBuyerPayments::RefreshSummary()
@@ -764,6 +871,11 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     draft.payments = editor.Payments();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pgsBuyer->widget(0)->setEnabled(false);
+    const auto finish = [this] {
+        pgsBuyer->widget(0)->setEnabled(true);
+        reopenUnpaid();
+        RefreshSummary();
+    };
     BuyerPosting::NewReceipt posted;
     QString error;
     try {
@@ -774,13 +886,19 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
-    if (!error.isEmpty() || posted.result != BuyerPosting::Posted)
+    if (!error.isEmpty() || posted.result != BuyerPosting::Posted) {
         QMessageBox::information(this, windowTitle(), BuyerPosting::notPostedMessage());
-    else if (chkPrintDocuments->isChecked())
-        PrintBuyerDocuments(posted.receiptId, selection);
-    pgsBuyer->widget(0)->setEnabled(true);
-    reopenUnpaid();
-    RefreshSummary();
+    } else if (chkPrintDocuments->isChecked()) {
+        // The payment is committed before anything prints: a document that fails to print
+        // still leaves the tab usable and the lists showing what was paid, then goes on up.
+        try {
+            PrintBuyerDocuments(posted.receiptId, selection);
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+    finish();
 }
 
 void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection)
@@ -799,6 +917,7 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
             run();
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (flag("auto_print_payment_rcpt")) {
         const int receipt = int(receiptId);
         if (selection.chargeIds.isEmpty() && selection.prepaidIds.isEmpty())
@@ -814,7 +933,6 @@ void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting
         if (flag("auto_gate_pass"))
             print(QStringLiteral("GatePass"), car, [car] { PrintGatePass(car, true); });
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmBuyerPayments::ShowFloorPlanData(qint64 companyId)

@@ -54,14 +54,19 @@ public:
     QComboBox *cmbFilter;
     TAstaClientDataSet *adsReceiptCars;
     TDBGrid *grdReceiptCars;
-    TAstaClientDataSet *adsReceiptPayments;
+    TAstaClientDataSet *adsReceiptPayments;   // the payments taken on the receipt
     TDBGrid *grdReceiptPayments;
+    TAstaClientDataSet *adsReceiptARPayments; // the A/R prepaids the receipt closed
+    TDBGrid *grdReceiptARPayments;
+    TAstaClientDataSet *adsReceiptARCharges;  // the A/R charges the receipt closed
+    TDBGrid *grdReceiptARCharges;
     TAstaClientDataSet *adsChecks;
     TDBGrid *gridChecks;
     TAstaClientDataSet *adsBuyerComments;
     TDBGrid *grdComments;
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
+    QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
     // What floor plan companies owe for the company's vehicles paid today, per floor plan company.
     TAstaClientDataSet *adsFloorPlanData;
 
@@ -105,6 +110,9 @@ public:
     void ShowFloorPlanData(qint64 companyId);
     // Why a receipt filter entry keeps a receipt row; "$ Amount?" with the amount given.
     void ApplyReceiptFilter(int entry, const QString &amount = QString());
+    // Reads the unpaid vehicle again into its row, the selection kept; false when it is no
+    // longer an unpaid vehicle of the buyer (or no longer the current row).
+    bool RereadUnpaidRow(qint64 inventoryId);
 
     void PrepareData() override;
 

@@ -76,7 +76,7 @@ NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &
                                       ":pool_id, :user_id)"));
         payment.ParamByName(QStringLiteral("receipt_id"))->SetValue(answer.receiptId);
         payment.ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::DateTime);
-        payment.ParamByName(QStringLiteral("the_date"))->SetValue(draft.date.startOfDay());
+        payment.ParamByName(QStringLiteral("the_date"))->SetValue((p.date.isValid() ? p.date : draft.date).startOfDay());
         payment.ParamByName(QStringLiteral("num"))->SetDataType(ParamType::String);
         payment.ParamByName(QStringLiteral("payment_type_id"))->SetValue(p.typeId);
         // The document number is text; its number only when it is digits alone.

@@ -146,7 +146,7 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     connect(popReceiptCars, &QMenu::aboutToShow, this, buildForms);
     connect(m_desk->DeskActions->popUnpaid, &QMenu::aboutToShow, this, buildForms);
 
-    for (TAstaClientDataSet *list : {desk->adsBuyerReceipts, desk->adsReceiptCars, desk->adsReceiptPayments})
+    for (TAstaClientDataSet *list : {desk->adsBuyerReceipts, desk->adsReceiptCars, desk->adsReceiptPayments, desk->adsReceiptARPayments})
         for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
             connect(list, signal, this, &TBuyerReceiptUpkeep::UpdateActions);
     UpdateActions();
@@ -180,7 +180,10 @@ void TBuyerReceiptUpkeep::UpdateActions()
     const bool complex = receipt && !text("complex").isEmpty();
     const bool done = receipt && text("receipt_done").toInt() > 0;
     const int cars = receipt && m_desk->adsReceiptCars->Active() ? m_desk->adsReceiptCars->RecordCount() : 0;
-    const int payments = receipt && m_desk->adsReceiptPayments->Active() ? m_desk->adsReceiptPayments->RecordCount() : 0;
+    // Payments taken on it and prepaids it closed alike, as the server counts them.
+    int payments = 0;
+    for (TAstaClientDataSet *list : {m_desk->adsReceiptPayments, m_desk->adsReceiptARPayments})
+        payments += receipt && list->Active() ? list->RecordCount() : 0;
     const QDate date = receipt ? receipts->FieldByName(QStringLiteral("the_date"))->AsDateTime().date() : QDate();
     const bool privileged = dataModule() && dataModule()->IsPrivilegedUser();
     // An incomplete simple receipt goes with the restricted delete only.

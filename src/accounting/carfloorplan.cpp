@@ -74,9 +74,13 @@ TfrmEditCarFloorPlan::TfrmEditCarFloorPlan(QWidget *parent, TdmMain *dataModule)
         {QStringLiteral("Address:"), QStringLiteral("buyer_address")}, {QStringLiteral("City:"), QStringLiteral("buyer_city")},
         {QStringLiteral("State:"), QStringLiteral("buyer_state")},     {QStringLiteral("ZIP:"), QStringLiteral("buyer_zip")},
         {QStringLiteral("Buyer Paid Date:"), QStringLiteral("paid_date")}};
-    for (const auto &fee : kBuyerFees)
+    QStringList amounts{QStringLiteral("bid_paid")};
+    for (const auto &fee : kBuyerFees) {
         vehicleFields.append({QLatin1String(fee.caption), QLatin1String(fee.field)});
+        amounts << QLatin1String(fee.field);
+    }
     readOnlyRows(vehicle, vehicleFields, 3);
+    adsMaster->SetDisplayFormat(amounts, QStringLiteral("#,##0.00"));
 
     auto *company = Named("grpFloorCompany", new QGroupBox(QStringLiteral("Floor Plan Company Data"), pnlClient));
     readOnlyRows(company,

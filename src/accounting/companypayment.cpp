@@ -75,6 +75,7 @@ void TfrmEditCompanyPayment::build()
     txtAmount = rows->Add(QStringLiteral("Amount"), Named("txtAmount", new QLineEdit(pnlInput)));
     lblOriginalAmount = rows->AddField<TDBText>(QStringLiteral("Original Amount"), "lblOriginalAmount", adsMaster,
                                                 QStringLiteral("amount_original"));
+    adsMaster->SetDisplayFormat({QStringLiteral("amount_original")}, QStringLiteral("#,##0.00"));
     cmbPaymentType = rows->AddField<TDBLookupCombo>(QStringLiteral("Payment Type"), "cmbPaymentType", adsMaster,
                                                     QStringLiteral("payment_type_id"));
     cmbPaymentType->SetLookup(adsPaymentTypes, QStringLiteral("id"), QStringLiteral("name"));

@@ -111,6 +111,11 @@ QComboBox *TfrmEditReceipt::floorPlanBox(int row) const
     return qobject_cast<QComboBox *>(grdPayments->cellWidget(row, ColFloorPlan));
 }
 
+QDateEdit *TfrmEditReceipt::dateBox(int row) const
+{
+    return qobject_cast<QDateEdit *>(grdPayments->cellWidget(row, ColDate));
+}
+
 void TfrmEditReceipt::PrepareData()
 {
     m_types.clear();
@@ -156,8 +161,12 @@ int TfrmEditReceipt::AddPayment(const Payment &payment)
     m_filling = true;
     const int row = grdPayments->rowCount();
     grdPayments->insertRow(row);
-    grdPayments->setItem(row, ColDate, new QTableWidgetItem(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))));
-    grdPayments->item(row, ColDate)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    // Each payment has its own date, today unless the cashier gives another.
+    auto *date = new QDateEdit(payment.date.isValid() ? payment.date : QDate::currentDate(), grdPayments);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    date->setAccessibleName(QStringLiteral("Payment Date"));
+    grdPayments->setCellWidget(row, ColDate, date);
     auto *type = new QComboBox(grdPayments);
     type->addItem(QString(), 0);
     for (const auto &[id, name] : std::as_const(m_types))
@@ -228,6 +237,7 @@ Payment TfrmEditReceipt::rowPayment(int row) const
     p.amount = Money::parse(grdPayments->item(row, ColAmount)->text()).value_or(Money());
     p.description = grdPayments->item(row, ColDescription)->text().trimmed();
     p.floorPlanCompanyId = p.typeId == FloorPlan && floorPlanBox(row) ? floorPlanBox(row)->currentData().toLongLong() : 0;
+    p.date = dateBox(row) ? dateBox(row)->date() : QDate();
     return p;
 }
 

@@ -73,6 +73,7 @@ private:
     void floorPlanChosen(int row);
     QComboBox *typeBox(int row) const;
     QComboBox *floorPlanBox(int row) const;
+    QDateEdit *dateBox(int row) const;
     BuyerReceiptRules::Payment rowPayment(int row) const;
     // The first refusal of the rows, each checked as it would be stored, in order.
     QString rowsRefusal() const;

@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,7 @@ struct Payment
     QString number;
     QString description;
     qint64 floorPlanCompanyId = 0;
+    QDate date; // the payment's own date; empty takes the receipt's
 };
 
 // The rows a receipt opens with: one row of the kind for the whole amount; the two-part kinds

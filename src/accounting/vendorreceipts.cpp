@@ -178,7 +178,9 @@ void TVendorSettledPage::printInvoices(const QList<TVehiclePdfMail> &vehicles, c
 {
     int n = 0;
     for (const TVehiclePdfMail &vehicle : vehicles) {
-        say(status.arg(vehicle.Stock).arg(++n).arg(vehicles.size()));
+        // The status names the stock number, and where it asks for them the place and the count.
+        ++n;
+        say(status.contains(QLatin1String("%2")) ? status.arg(vehicle.Stock).arg(n).arg(vehicles.size()) : status.arg(vehicle.Stock));
         try {
             PrintInvoice(int(vehicle.InventoryId), vehicle.Stock);
         } catch (const std::exception &) {
@@ -457,21 +459,12 @@ void TfrmVendorReceiptsPage::ChangeDocNumber()
     } else if (number.size() > 10) {
         Inform(QStringLiteral("Payment Document # Cannot Be More Than 10 Digits!"));
     } else {
-        // The server changes the number on every row of the receipt, named by one of its
-        // vehicle payments; it also refuses what is not digits.
-        ParamList key;
-        key.add(QStringLiteral("receipt_id"), currentReceipt());
-        QString payment;
-        try {
-            payment = Dm()->GetSQLValue(QStringLiteral("select min(id) from pl_vendor_payment where receipt_id = :receipt_id"), key);
-        } catch (const ZException &e) {
-            Inform(e.message());
-        }
-        if (payment.toLongLong() > 0)
-            runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.change_payment_doc_number(:id, :num)"),
-                       {{QStringLiteral("id"), payment.toLongLong()}, {QStringLiteral("num"), number}});
-        else
-            Inform(kReceiptProblem + QStringLiteral("This receipt paid no vehicle; its document # cannot change here."));
+        // The server changes the number on every row of the receipt and names the receipt after
+        // this payment's type; it also refuses what is not digits.
+        runRoutine(QStringLiteral("select oresult from pkg_pl_complex_payment.change_receipt_doc_number(:receipt, :payment, :num)"),
+                   {{QStringLiteral("receipt"), currentReceipt()},
+                    {QStringLiteral("payment"), settledKey(adsReceiptPayments, "id")},
+                    {QStringLiteral("num"), number}});
     }
     RefreshReceipts();
 }

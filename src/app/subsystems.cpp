@@ -463,6 +463,11 @@ void BindTowDeskDoors()
         manager.ShowDocuments(QString());
     };
     doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
+    doors.EditCaller = [](TdmMain &dm, QWidget *parent, qint64 companyId) {
+        TfrmEditVendor editor(parent, &dm);
+        editor.DomainId = dm.Session.VendorDomainId;
+        editor.Execute(companyId, false);
+    };
     // "QuickBooks Sync..." of the two tow tabs, and the editors its lists open.
     doors.QuickBooksSync = [](TdmMain &dm, QWidget *parent, int poolId) { TfrmQuickBooks(parent, &dm).Execute(poolId, false); };
     TfrmQuickBooks::TDoors &exchange = TfrmQuickBooks::Doors();

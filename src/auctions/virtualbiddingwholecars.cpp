@@ -81,6 +81,8 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
     // The auction data typed on the console are the vehicle's own columns.
     adsCars->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsCars->PrimeFields = {QStringLiteral("ID")};
+    // The dealer screens show the car's best price elsewhere as they show its floor.
+    adsCars->SetDisplayFormat({QStringLiteral("PREVIOUS_MAXBID")}, QStringLiteral("#,##0.00"));
     TDataConnection *data = dataModule ? dataModule->DataConnection() : nullptr;
     const auto lookup = [this, data](const char *name, const QString &sql) {
         auto *list = new TAstaClientDataSet(this, data);

@@ -123,8 +123,10 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
                                          "left join pl_payment_type PT on PT.id = P.payment_type_id "
                                          "where P.tow_call_detail_id = :id order by P.the_date, P.payment_type_id, P.num"),
                           QStringLiteral("PL_TOW_CALL_PAYMENTS"));
+    // The picker shows each description with the truck it prices and its formula: the same plan
+    // line comes once per truck that carries the plan.
     adsChargeDescriptions = IntakeData(this, "adsChargeDescriptions", QStringLiteral(
-        "select * from ( "
+        "select D.*, concat(D.charge_name, ' (', D.dispatch_truck, ', ', D.charge_type, ')') as picker_text from ( "
         "select (10000000000*t.id+a.id) as id, a.charge_name, a.charge_type, a.charge_comment, a.fixed_amount, "
         "a.from_name, a.to_name, a.step_unit, a.step_size, a.step_min, a.rate, a.rate_unit, "
         "a.koeff, a.min_amount, a.max_amount, 0 as global, a.tow_call_tfp_id, t.id as call_truck_id, t.dispatch_truck "
@@ -175,6 +177,7 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(split, 1);
     pgcTowCallCar = Named("pgcTowCallCar", new QTabWidget(split));
     buildActions();
+    buildPreviewActions();
     pgcTowCallCar->addTab(buildVehicleTab(), QStringLiteral("Vehicle"));
     pgcTowCallCar->addTab(buildRouteTab(), QStringLiteral("Route"));
     pgcTowCallCar->addTab(buildChargesTab(), QStringLiteral("Tow Charges"));
@@ -191,15 +194,18 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     scan->setText(QStringLiteral("Scan"));
     scan->setPopupMode(QToolButton::InstantPopup);
     scan->setMenu(new QMenu(scan));
-    auto *autoClub = NamedButton(pnlBottom, "btnAutoClubInvoices", QStringLiteral("AutoClub Invoices..."));
-    auto *details = NamedButton(pnlBottom, "btnTowCallDetails", QStringLiteral("Tow Call Details..."));
+    auto *autoClub = Named("btnAutoClubInvoices", new QToolButton(pnlBottom));
+    autoClub->setDefaultAction(actAllAutoClubInvoices);
+    auto *details = Named("btnTowCallDetails", new QToolButton(pnlBottom));
+    details->setDefaultAction(actAllTowCallDetails);
     int x = 4;
     for (QWidget *w : {static_cast<QWidget *>(save), static_cast<QWidget *>(scan), static_cast<QWidget *>(autoClub),
                        static_cast<QWidget *>(details)}) {
         w->setGeometry(x, 4, w == scan ? 50 : 120, 25);
         x += w->width() + 4;
     }
-    BindDocumentButtons(scan->menu(), autoClub, details);
+    BindDocumentButtons(scan->menu());
+    buildMenus();
 
     // Reading the call and moving between items.
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditTowCall::openCall);
@@ -276,6 +282,12 @@ void TfrmEditTowCall::buildHeader(QWidget *parent)
         ->setMaximumHeight(48);
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Customer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
+    for (QLabel *label : parent->findChildren<QLabel *>()) {
+        if (label->buddy() == cmbVendor) {
+            m_customerLabel = label;
+            label->installEventFilter(this);
+        }
+    }
     right->AddField<TDBEdit>(QStringLiteral("Requested By"), "txtRequestedBy", m, QStringLiteral("requested_by"));
     right->AddField<TDBEdit>(QStringLiteral("Contact Phone"), "txtContactPhone", m, QStringLiteral("contact_phone"));
     connect(actMarkCallCleared, &QAction::triggered, this, [this] { toggleMark(adsMaster, "cleared_date", nullptr); });
@@ -394,6 +406,19 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
     auto *clearAll = Named("btnClearPayee", new QToolButton(page));
     clearAll->setDefaultAction(actClearPayee);
     payee->Add(QString(), new QWidget(page))->setLayout(ButtonRow({clearId, clearAll}));
+    // The item's papers; the storage invoice's action comes with the "Inventory" tab.
+    QList<QWidget *> papers;
+    for (const auto &[name, act] : {std::pair{"btnAutoClubInvoice", actAutoClubInvoice}, std::pair{"btnTowInvoice", actTowInvoice},
+                                    std::pair{"btnStorageInvoice", static_cast<QAction *>(nullptr)},
+                                    std::pair{"btnTowCallDetail", actTowCallDetail}}) {
+        auto *b = Named(name, new QToolButton(page));
+        if (act)
+            b->setDefaultAction(act);
+        else
+            m_vehicleStorageInvoice = b;
+        papers << b;
+    }
+    payee->Add(QString(), new QWidget(page))->setLayout(ButtonRow(papers));
 
     for (const auto &[caption, name, field] :
          {std::tuple{"Year", "txtYear", "year"}, std::tuple{"Make", "txtMake", "make"}, std::tuple{"Model", "txtModel", "model"},
@@ -433,9 +458,26 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     pickup->AddField<TDBDateEdit>(QStringLiteral("Date Of Loss:"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
     pickup->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbPickupCounty", i, QStringLiteral("pickup_county"))
         ->SetLookup(adsPickupCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    // The item's marks: typed here when they were not marked at the time, or set and cleared.
+    const auto mark = [i, page](TFormRows *rows, const QString &caption, const char *name, const char *field, const char *button,
+                                QAction *act) {
+        auto *holder = new QWidget(page);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *date = Named(name, new TDBDateTimeEdit(holder));
+        date->SetDataSource(i, QLatin1String(field));
+        auto *set = Named(button, new QToolButton(holder));
+        set->setDefaultAction(act);
+        line->addWidget(date, 1);
+        line->addWidget(set);
+        rows->Add(caption, holder);
+    };
+    mark(pickup, QStringLiteral("In-Tow Date"), "dtpInTowDate", "intow_date", "btnSetInTow", actMarkInTow);
     auto *towing = pickup->AddField<TDBLookupCombo>(QStringLiteral("Towing Truck"), "cmbTowingTruck", i,
                                                     QStringLiteral("pickup_tow_call_truck_id"));
     towing->SetLookup(adsCallTrucks, QStringLiteral("id"), QStringLiteral("dispatch_truck"));
+    mark(delivery, QStringLiteral("Arrived Date"), "dtpArrivedDate", "arrived_date", "btnSetArrived", actMarkArrived);
+    mark(delivery, QStringLiteral("Cleared Date"), "dtpItemClearedDate", "cleared_date", "btnSetItemCleared", actMarkCleared);
     for (const auto &[caption, name, field] :
          {std::tuple{"Delivery Name", "txtDeliveryName", "delivery_name"}, std::tuple{"Contact", "txtDeliveryContact", "delivery_contact"},
           std::tuple{"Phone", "txtDeliveryPhone", "delivery_phone"}, std::tuple{"Address 1", "txtDeliveryAddress1", "delivery_address1"},
@@ -495,6 +537,8 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     menu->addSeparator();
     menu->addActions({actRecalculate, actRecalculateAll});
     menu->addSeparator();
+    menu->addAction(actTowInvoice);
+    menu->addSeparator();
     menu->addActions({actRefreshCharges, actRefreshCallData});
     actions->setMenu(menu);
     navCharges = Named("navCharges", new TDBNavigator(page));
@@ -517,7 +561,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     auto *rows = new TFormRows(pgcChargeData);
     panel->addLayout(rows);
     cmbChargeDesc = rows->AddField<TDBLookupCombo>(QStringLiteral("Name"), "cmbChargeDesc", c, QStringLiteral("charge_id"));
-    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("charge_name"));
+    cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("picker_text"));
     connect(cmbChargeDesc, &QComboBox::activated, this, [this] { PickChargeDescription(cmbChargeDesc->KeyValue()); });
     rows->AddField<TDBEdit>(QStringLiteral("Type"), "txtChargeType", c, QStringLiteral("charge_type"))->setReadOnly(true);
     rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date"), "dtpChargeDate", c, QStringLiteral("the_date"));
@@ -677,6 +721,13 @@ QWidget *TfrmEditTowCall::buildTrucks()
         ->SetLookup(adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
     row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"))
         ->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
+    // The truck's marks, typed when they were not marked at the time.
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Dispatch Date", "dtpTruckDispatchDate", "dispatch_date"},
+          std::tuple{"En-Route Date", "dtpTruckEnRouteDate", "enroute_date"},
+          std::tuple{"On-Scene Date", "dtpTruckOnSceneDate", "onscene_date"},
+          std::tuple{"Cleared Date", "dtpTruckClearedDate", "cleared_date"}})
+        row->AddField<TDBDateTimeEdit>(QLatin1String(caption), name, adsTowCallTrucks, QLatin1String(field));
     layout->addLayout(row);
     gridTowCallTrucks = IntakeGrid(box, "gridTowCallTrucks", adsTowCallTrucks,
                                 {{QStringLiteral("truck_num"), QStringLiteral("#")}, {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
@@ -884,6 +935,7 @@ void TfrmEditTowCall::updateActions()
     actRecalculateAll->setEnabled(charges);
     actRecalculate->setEnabled(recalculateEnabled());
     actRefreshCallData->setEnabled(refreshCallDataEnabled());
+    updatePreviewActions();
     actSaveTowCall->setEnabled(editing(adsMaster) || editing(adsTowCallCars) || editing(adsTowCallTrucks) || editing(adsCharges)
                                || editing(adsPayments));
 }

@@ -9,10 +9,12 @@
 #include <functional>
 
 class QAction;
+class QEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 class TAstaClientDataSet;
 class TDBGrid;
@@ -67,6 +69,12 @@ public:
     // The "Inventory" tab: the current item moved into the pool's inventory and back.
     QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice, *actDecodeInventoryVIN, *actCarCharges,
         *actCarPayments;
+    // The previews of the call's papers: of the current item, or of every item ("All ...", the
+    // call's tow invoices also while it has no item). Each stores what is being edited first.
+    QAction *actTowInvoice, *actAllTowInvoices, *actAutoClubInvoice, *actAllAutoClubInvoices, *actTowCallDetail,
+        *actAllTowCallDetails;
+    // The context menus of the item, truck and payment grids.
+    QMenu *popCars, *popTrucks, *popPayments;
     // The item's inventory vehicle, edited on the tab's panel (enabled while the vehicle can be
     // opened) and posted with the call.
     TAstaClientDataSet *adsCar;
@@ -131,9 +139,15 @@ private:
     QWidget *buildPaymentsTab();
     QWidget *buildInventoryTab();
     QWidget *buildInventoryPanel(QWidget *page);
-    // The scans, the document manager and the previews of every item, through the towing
-    // desk's doors (disabled with a hint while a door is not bound).
-    void BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details);
+    // The scans and the document manager of the bottom bar, through the towing desk's doors.
+    void BindDocumentButtons(QMenu *scans);
+    // The preview actions, and their state: disabled with a hint while a door is not bound.
+    void buildPreviewActions();
+    void updatePreviewActions();
+    // The grids' context menus, once every action they offer exists.
+    void buildMenus();
+    // A double click on the caller's caption opens the caller company.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void updateInventoryActions();
     // Reads the current item's inventory vehicle onto the panel (again: even when it shows that
     // vehicle already), posting edits of the one shown.
@@ -174,4 +188,6 @@ private:
     bool postChecked(TAstaClientDataSet *dataSet, const QString &message);
 
     bool m_readingCall = false;
+    QLabel *m_customerLabel = nullptr;
+    QToolButton *m_vehicleStorageInvoice = nullptr;
 };

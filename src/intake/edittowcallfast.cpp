@@ -36,7 +36,16 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
                                                              "order by upper(a.name)"));
     adsCallType = IntakeData(this, "adsCallType", QStringLiteral("select sdesc from qx_string where stringtype = 47 and "
                                                                  "upper(skey) = upper(:domain_name) order by upper(sdesc)"));
+    adsPickupCounty = IntakeData(this, "adsPickupCounty", QStringLiteral("select statecode, county_code, county_name from "
+                                                                         "v_pl_state_county where (upper(statecode)=upper(:state)) "
+                                                                         "order by county_name"));
+    adsPickupCounty->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditTowCallFast::openCall);
+    // The county picker offers the counties of the state typed or decoded.
+    connect(adsTowCallCars, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
+        if (adsTowCallCars->Field(column)->FieldName().compare(QLatin1String("pickup_state"), Qt::CaseInsensitive) == 0)
+            readCounties();
+    });
 
     TAstaClientDataSet *m = adsMaster;
     TAstaClientDataSet *i = adsTowCallCars;
@@ -99,8 +108,11 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
           std::tuple{"Address 1", "txtPickupAddress1", "pickup_address_1"},
           std::tuple{"Address 2", "txtPickupAddress2", "pickup_address_2"}, std::tuple{"City", "txtPickupCity", "pickup_city"},
           std::tuple{"State", "txtPickupState", "pickup_state"}, std::tuple{"Zip", "txtPickupZip", "pickup_zip"},
-          std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}, std::tuple{"County", "txtPickupCounty", "pickup_county"}})
+          std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}})
         pickupRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    cmbPickupCounty = pickupRows->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbPickupCounty", i,
+                                                           QStringLiteral("pickup_county"));
+    cmbPickupCounty->SetLookup(adsPickupCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
     // The pickup place from the address book, its ZIP decoded, and the map of it.
     auto *zip = pickup->findChild<TDBEdit *>(QStringLiteral("txtPickupZip"));
     auto *decodeZip = NamedButton(pickup, "btnPickupZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City, State and County..."));
@@ -174,6 +186,18 @@ void TfrmEditTowCallFast::openCall()
     adsTowCallCars->Append();
     adsTowCallCars->FieldByName(QStringLiteral("id"))->SetValue(dm->NextSequenceValue(QStringLiteral("seq_pl_tow_call_details")));
     adsTowCallCars->FieldByName(QStringLiteral("tow_call_id"))->SetValue(call);
+    readCounties();
+}
+
+void TfrmEditTowCallFast::readCounties()
+{
+    if (!DataModule())
+        return;
+    const QString state = IntakeValue(adsTowCallCars, "pickup_state").toString().trimmed();
+    if (adsPickupCounty->Active() && adsPickupCounty->ParamByName(QStringLiteral("state"))->AsString() == state)
+        return;
+    adsPickupCounty->ParamByName(QStringLiteral("state"))->SetValue(state);
+    Reopen(adsPickupCounty);
 }
 
 bool TfrmEditTowCallFast::ValidateData()

@@ -19,8 +19,8 @@ class TfrmEditTowCallFast : public TfrmEditData
 public:
     explicit TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent = nullptr);
 
-    TAstaClientDataSet *adsTowCallCars, *adsVendor, *adsOffice, *adsCallType;
-    TDBLookupCombo *cmbVendor, *cmbCallType;
+    TAstaClientDataSet *adsTowCallCars, *adsVendor, *adsOffice, *adsCallType, *adsPickupCounty;
+    TDBLookupCombo *cmbVendor, *cmbCallType, *cmbPickupCounty;
     // The server's VIN decoder for the VIN "..." (tests replace it).
     std::function<ParamList(const QString &vin)> DecodeVin;
 
@@ -36,4 +36,6 @@ protected:
 
 private:
     void openCall();
+    // The counties of the pickup state, for the county picker.
+    void readCounties();
 };

@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -13,6 +14,7 @@
 #include "intake/vendorfees.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +43,9 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actOpenInventory = action("actOpenInventory", QStringLiteral("Open Inventory"));
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
+    actStorageInvoice->setIconText(actStorageInvoice->text());
+    if (m_vehicleStorageInvoice)
+        m_vehicleStorageInvoice->setDefaultAction(actStorageInvoice);
     actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
     // A tool button shows the icon text, which drops a trailing "..." from the caption.
     actDecodeInventoryVIN->setIconText(QStringLiteral("..."));
@@ -196,37 +201,123 @@ void TfrmEditTowCall::decodeInventoryVin()
     }
 }
 
-void TfrmEditTowCall::BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details)
+void TfrmEditTowCall::BindDocumentButtons(QMenu *scans)
 {
-    const TTowDeskDoors &doors = TowDeskDoors();
     const auto callId = [this] { return IntakeValue(adsMaster, "id").toLongLong(); };
     for (const char *type : {"ChargesInvoice", "PaperFile"}) {
-        QAction *item = scans->addAction(QString::fromLatin1(type) == QLatin1String("PaperFile") ? QStringLiteral("Paper File")
-                                                                                                 : QStringLiteral("Charges Invoice"));
+        const bool paper = QString::fromLatin1(type) == QLatin1String("PaperFile");
+        QAction *item = scans->addAction(paper ? QStringLiteral("Paper File") : QStringLiteral("Charges Invoice"));
+        item->setObjectName(paper ? QStringLiteral("actScanPaperFile") : QStringLiteral("actScanChargesInvoice"));
         connect(item, &QAction::triggered, this, [this, type, callId] {
             if (DataModule() && PostTowCallData())
                 ScanTowCallDocument(*DataModule(), callId(), QLatin1String(type));
         });
     }
+    scans->addSeparator();
     QAction *manager = scans->addAction(QStringLiteral("Document Manager"));
+    manager->setObjectName(QStringLiteral("actDocManager"));
     manager->setShortcut(Qt::CTRL | Qt::Key_D);
-    manager->setEnabled(bool(doors.DocumentManager));
+    manager->setEnabled(bool(TowDeskDoors().DocumentManager));
     connect(manager, &QAction::triggered, this, [this, callId] {
-        if (DataModule())
+        if (DataModule() && TowDeskDoors().DocumentManager)
             TowDeskDoors().DocumentManager(*DataModule(), this, callId());
     });
-    const std::pair<QPushButton *, std::function<void(int, int)>> previews[] = {{autoClub, doors.AutoClubInvoice},
-                                                                                 {details, doors.TowCallDetails}};
-    for (const auto &[button, print] : previews) {
-        button->setEnabled(bool(print));
-        if (!print)
-            button->setToolTip(NotAvailableHint(QStringLiteral("tow-call invoices")));
-        else
-            connect(button, &QPushButton::clicked, this, [this, print = print, callId] {
-                if (PostTowCallData())
-                    print(int(callId()), 0);
-            });
+}
+
+namespace {
+
+// A preview of the call's papers: its action, caption, the door that prints it and whether it
+// covers every item of the call.
+struct TPreview
+{
+    QAction *TfrmEditTowCall::*action;
+    const char *name;
+    const char *caption;
+    std::function<void(int, int)> TTowDeskDoors::*print;
+    bool allItems;
+};
+const TPreview kPreviews[] = {
+    {&TfrmEditTowCall::actTowInvoice, "actTowInvoice", "Tow Invoice...", &TTowDeskDoors::TowInvoice, false},
+    {&TfrmEditTowCall::actAllTowInvoices, "actAllTowInvoices", "All Tow Invoices...", &TTowDeskDoors::TowInvoice, true},
+    {&TfrmEditTowCall::actAutoClubInvoice, "actAutoClubInvoice", "AutoClub Invoice...", &TTowDeskDoors::AutoClubInvoice, false},
+    {&TfrmEditTowCall::actAllAutoClubInvoices, "actAllAutoClubInvoices", "AutoClub Invoices...", &TTowDeskDoors::AutoClubInvoice,
+     true},
+    {&TfrmEditTowCall::actTowCallDetail, "actTowCallDetail", "Tow Call Detail...", &TTowDeskDoors::TowCallDetails, false},
+    {&TfrmEditTowCall::actAllTowCallDetails, "actAllTowCallDetails", "Tow Call Details...", &TTowDeskDoors::TowCallDetails,
+     true},
+};
+
+} // namespace
+
+void TfrmEditTowCall::buildPreviewActions()
+{
+    for (const TPreview &preview : kPreviews) {
+        QAction *act = Named(preview.name, new QAction(QLatin1String(preview.caption), this));
+        // Tool buttons show the icon text, which would lose the trailing "...".
+        act->setIconText(act->text());
+        this->*preview.action = act;
+        connect(act, &QAction::triggered, this, [this, preview] {
+            const std::function<void(int, int)> &print = TowDeskDoors().*preview.print;
+            if (!print || !PostTowCallData())
+                return;
+            const int call = int(IntakeValue(adsMaster, "id").toLongLong());
+            const int item = preview.allItems ? 0 : int(IntakeValue(adsTowCallCars, "id").toLongLong());
+            if (call > 0 && (preview.allItems || item > 0))
+                print(call, item);
+        });
     }
+}
+
+void TfrmEditTowCall::updatePreviewActions()
+{
+    const bool open = adsMaster->Active() && !adsMaster->IsEmpty();
+    const bool items = open && adsTowCallCars->Active() && !adsTowCallCars->IsEmpty();
+    for (const TPreview &preview : kPreviews) {
+        QAction *act = this->*preview.action;
+        const bool bound = bool(TowDeskDoors().*preview.print);
+        // The call's tow invoices can be shown before it has an item; the others need one.
+        act->setEnabled(bound && (act == actAllTowInvoices ? open : items));
+        act->setToolTip(bound ? act->text() : NotAvailableHint(QStringLiteral("tow-call invoices")));
+    }
+}
+
+void TfrmEditTowCall::buildMenus()
+{
+    const auto attach = [this](TDBGrid *grid, const char *name, const QList<QAction *> &actions) {
+        auto *menu = Named(name, new QMenu(grid));
+        for (QAction *act : actions) {
+            if (act)
+                menu->addAction(act);
+            else
+                menu->addSeparator();
+        }
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, menu](const QPoint &at) {
+            updateActions();
+            updateInventoryActions();
+            menu->popup(grid->viewport()->mapToGlobal(at));
+        });
+        return menu;
+    };
+    popCars = attach(gridTowCallCars, "popCars",
+                     {actMarkInTow, actMarkArrived, actMarkCleared, nullptr, actAutoClubInvoice, actTowCallDetail, actTowInvoice,
+                      actAllTowInvoices, actStorageInvoice, nullptr, actOpenInventory, nullptr, actRefreshCars});
+    popTrucks = attach(gridTowCallTrucks, "popTrucks",
+                       {actMarkTruckDispatched, actMarkTruckEnRoute, actMarkTruckOnScene, actMarkTruckCleared, nullptr,
+                        actAllTowInvoices, nullptr, actRefreshTrucks});
+    popPayments = attach(gridPayments, "popPayments",
+                         {actAddPayment, nullptr, actTowInvoice, nullptr, actRefreshPayments, actRefreshCallData});
+}
+
+bool TfrmEditTowCall::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_customerLabel && event->type() == QEvent::MouseButtonDblClick) {
+        const qint64 caller = IntakeValue(adsMaster, "vendor_id").toLongLong();
+        if (caller > 0 && DataModule() && TowDeskDoors().EditCaller)
+            TowDeskDoors().EditCaller(*DataModule(), this, caller);
+        return true;
+    }
+    return TfrmEditData::eventFilter(watched, event);
 }
 
 qint64 TfrmEditTowCall::ItemInventoryId() const

@@ -26,6 +26,8 @@ struct TTowDeskDoors
     std::function<bool(TdmMain &dm, QWidget *parent, qint64 inventoryId)> EditCarStored;
     // The charges and the vendor payments windows of an inventory vehicle.
     std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> VehicleCharges, VehiclePayments;
+    // The caller company of a tow call in the vendor editor.
+    std::function<void(TdmMain &dm, QWidget *parent, qint64 companyId)> EditCaller;
     // The accounting import of the pool's settled vehicles and tow calls ("QuickBooks Sync...").
     std::function<void(TdmMain &dm, QWidget *parent, int poolId)> QuickBooksSync;
 };

@@ -200,8 +200,8 @@ class TestAdvanceRunDb : public QObject
     }
     QStringList paidStates() const
     {
-        return {"billed", "paid", "paid 1:200.00:1002:r", "paid", "billed", "paid", "paid 1:200.00:1000:r",
-                "paid 3:50.00:1001:r", "paid", "paid 1:200.00:1001:r"};
+        return {"billed", "paid", "paid 1:200.00:1002:r", "paid", "billed", "paid 1:0.00:1000:r", "paid 1:200.00:1000:r",
+                "paid 3:50.00:1001:r", "paid 1:0.00:1001:r", "paid 1:200.00:1001:r"};
     }
 
 private Q_SLOTS:
@@ -393,8 +393,7 @@ private Q_SLOTS:
                                                   "LOS Pelican Bay Insurance Claims -50.00", "      1002 Pelican Bay Insurance Claims 200.00"}));
         const qint64 process = newProcess();
         QCOMPARE(post(m_clerk, process, result), 9);
-        QCOMPARE(states(), (QStringList{"billed", "paid", "paid 1:200.00:1002:r", "paid", "billed", "paid", "paid 1:200.00:1000:r",
-                                        "paid 3:50.00:1001:r", "paid", "paid 1:200.00:1001:r"}));
+        QCOMPARE(states(), paidStates());
         QCOMPARE(text(QStringLiteral(
                      "SELECT string_agg(R.name || ' ' || C.code || ' ' || P.amount || '/' || O.amount || ' ' || P.payment_type_id || ' ' "
                      "|| P.payee, '; ' ORDER BY R.name) FROM quendrix.pl_buyer_payment_receipt R "
@@ -417,6 +416,43 @@ private Q_SLOTS:
         QVERIFY(!value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
         QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
         undoAll();
+    }
+
+    // A vehicle of result 0 paid under a check leaves with the check's receipt: deleting the
+    // receipt unbills it with the check's other vehicles, and taking it out of the receipt
+    // unbills it alone. The vehicle of result 0 whose group came to 0 has no check to leave.
+    void zeroResultLeavesWithItsCheck_data()
+    {
+        QTest::addColumn<bool>("deleteReceipt");
+        QTest::addColumn<QStringList>("keystone"); // stocks 3305 to 3307 afterwards
+        QTest::newRow("receipt deleted") << true << QStringList{"billed", "open", "open"};
+        QTest::newRow("vehicle taken out") << false << QStringList{"billed", "open", "paid 1:200.00:1000:r"};
+    }
+    void zeroResultLeavesWithItsCheck()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(bool, deleteReceipt);
+        QFETCH(QStringList, keystone);
+        const qint64 process = postedRun();
+        QVERIFY(process > 0);
+        QCOMPARE(states(), paidStates());
+        const qint64 receipt = value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_vendor_payment WHERE migration_id = %1 AND num = '1000' "
+                                                    "AND inventory_id = %2").arg(process).arg(car(3306))).toLongLong();
+        QVERIFY(receipt > 0);
+        QSqlQuery q(m_clerk);
+        QVERIFY2(q.exec(deleteReceipt ? QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(receipt)
+                                      : QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_vendor_payment_car(%1, %2)")
+                                            .arg(receipt)
+                                            .arg(car(3306)))
+                     && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), QString());
+        QCOMPARE(states().mid(4, 3), keystone);
+        // The other checks and the vehicle of Pelican Bay's group of 0 stay as the run left them.
+        QCOMPARE(states().mid(7), paidStates().mid(7));
+        QCOMPARE(states().mid(0, 4), paidStates().mid(0, 4));
+        undoAll();
+        QCOMPARE(states(), untouched());
     }
 
     // Marlin's net below 0 leaves one loss record and its vehicles billed only; a net of
@@ -469,7 +505,7 @@ private Q_SLOTS:
         QVERIFY(begin.exec(QStringLiteral("COMMIT")));
         QCOMPARE(post(m_second, newProcess(), second), int(VehicleNotOpen));
         QVERIFY_THROWS_EXCEPTION(std::exception, post(m_clerk, process, first));
-        QCOMPARE(runPayments(), 4);
+        QCOMPARE(runPayments(), 6);
         QCOMPARE(runReceipts(), 3);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(waiting)).toInt(), 0);
         undoAll();
@@ -484,7 +520,7 @@ private Q_SLOTS:
         doomed.close();
         QCOMPARE(states(), untouched());
         QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
-        QCOMPARE(runPayments(), 4);
+        QCOMPARE(runPayments(), 6);
         undoAll();
     }
 

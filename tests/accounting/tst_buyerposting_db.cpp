@@ -16,6 +16,7 @@
 #include "accounting/buyerposting.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/editreceipt.h"
+#include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -26,7 +27,9 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -38,10 +41,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class TestBuyerPostingDb : public QObject
 {
@@ -188,10 +193,22 @@ class TestBuyerPostingDb : public QObject
                       .arg(amount)
                       .arg(car));
     }
-    // The desk's data module: the clerk's session of the pool.
-    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule()
+    // A check taken on the receipt (a payment entered there) from the company (ids: company,
+    // bidder).
+    void checkOnReceipt(qint64 receipt, const QString &amount, const QString &number, const QList<qint64> &ids)
     {
-        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "doc_number, company_id, orgbox_id, vendor_or_buyer) VALUES (%1, %2, 2, %3, 0, 0, '%4', %5, %6, 'BUYER')")
+                       .arg(receipt)
+                       .arg(m_pool)
+                       .arg(amount, number)
+                       .arg(ids.at(0))
+                       .arg(ids.at(1)));
+    }
+    // The desk's data module: the clerk's session of the pool.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule(std::optional<QSqlDatabase> session = std::nullopt)
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(session ? *session : m_clerk);
         TSession s = dm->Session;
         s.PoolId = m_pool;
         s.BuyerDomainId = int(value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toLongLong());
@@ -214,6 +231,8 @@ class TestBuyerPostingDb : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Column layouts the desk saves go to the test's own settings.
+        QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Posting')"));
@@ -720,6 +739,33 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(credit)), 1);
     }
 
+    // The connection lost while the documents of a Mark Paid print: the closing stands, and the
+    // failure to read the lists again goes up as an error instead of ending the program.
+    void deskMarkPaidConnectionLostWhilePrinting()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("MLC"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("500"), QStringLiteral("0"), ids.at(1));
+        const qint64 prepaid = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("500"), car);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1 WHERE id = %1").arg(m_pool)));
+        QSqlDatabase session = m_db->openSession(QStringLiteral("lost"), QStringLiteral("zelto_session_user"), m_pool, false);
+        QVERIFY(session.isOpen());
+        auto dm = deskModule(session);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.PrintDocument = [&session](const QString &, int) {
+            session.close();
+            throw ZException(QStringLiteral("The printer is gone."));
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QCOMPARE(desk.SelectedCount(), 2);
+        QVERIFY_THROWS_EXCEPTION(ZException, desk.Closing->MarkPaid());
+        QVERIFY(paidState(car).startsWith(QLatin1String("1 ")));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id IS NOT NULL").arg(prepaid)), 1);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(desk.pgsBuyer->widget(0)->isEnabled());
+    }
+
     // "Buyer Will Be Paid...": 500.00 against a prepaid of 800.00 by Check 5561 pays 300.00 back
     // and shows in Payments To Buyer, whose check prints; a check without a number or with
     // eleven digits is refused first; through the prompt a Cash pay-back needs no number.
@@ -917,6 +963,25 @@ private Q_SLOTS:
         QVERIFY(desk.NetSelected().isNegative());
         QVERIFY(!desk.actPayCash->isEnabled() && !desk.actPayComplex->isEnabled());
 
+        // The first charges in list order, and only those: a charge selected before leaves.
+        desk.grdBuyerPayments->clearSelection();
+        selectRow(desk.grdBuyerARCharges, 1);
+        desk.DeskActions->SelectFirstARCharges(1);
+        QCOMPARE(desk.SelectedCount(), 1);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("20.00"));
+        QVERIFY(desk.DeskActions->actSelectFirst400ARCharges->isEnabled());
+        desk.DeskActions->actSelectFirst400ARCharges->trigger();
+        QCOMPARE(desk.SelectedCount(), 2);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("50.00"));
+        // "$" ticks the selected rows; its title clears a selection and selects all of none.
+        const QModelIndex tick = desk.grdBuyerARCharges->model()->index(1, desk.grdBuyerARCharges->ColumnOfField(QStringLiteral("selected")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        Q_EMIT desk.grdBuyerARCharges->TitleButtonClicked(QStringLiteral("selected"));
+        QCOMPARE(desk.SelectedCount(), 0);
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        Q_EMIT desk.grdBuyerARCharges->TitleButtonClicked(QStringLiteral("selected"));
+        QCOMPARE(desk.SelectedCount(), 2);
+
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET no_2 = 1 WHERE id = %1").arg(ids.at(0))));
         openDesk(desk, ids.at(1));
         QVERIFY(desk.lblNoChecks->isVisibleTo(&desk));
@@ -1082,6 +1147,51 @@ private Q_SLOTS:
                                                                  desk.grdReceipts->ColumnOfField(QStringLiteral("unbalanced")));
         QCOMPARE(bad.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(bad.data(Qt::DisplayRole).toString().isEmpty());
+
+        // A receipt dated back a day: its payments keep the dates their rows show, today unless
+        // the cashier gave another.
+        const qint64 second = soldVehicle(QStringLiteral("300"), QStringLiteral("0"), ids.at(1));
+        desk.actRefreshUnpaid->trigger();
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditReceipt *>(dialog);
+            if (!editor)
+                return;
+            editor->edtDate->setDate(QDate::currentDate().addDays(-1));
+            QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        const qint64 backDated = value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(second)).toLongLong();
+        QVERIFY(backDated > 0);
+        QCOMPARE(value(QStringLiteral("SELECT to_char(R.the_date, 'YYYY-MM-DD') || ' ' || string_agg(to_char(P.the_date, 'YYYY-MM-DD'), ',') "
+                                      "FROM quendrix.pl_buyer_payment_receipt R JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id "
+                                      "WHERE R.id = %1 GROUP BY R.the_date").arg(backDated)).toString(),
+                 QDate::currentDate().addDays(-1).toString(Qt::ISODate) + u' ' + QDate::currentDate().toString(Qt::ISODate));
+    }
+
+    // A document that fails to print after the payment was taken: the payment stays, the
+    // failure goes on up, and the desk is left usable with its lists read again.
+    void deskPrintFailureAfterPayment()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PRF"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("700"), QStringLiteral("50"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1 WHERE id = %1").arg(m_pool)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        desk.PrintDocument = [](const QString &, int) { throw ZException(QStringLiteral("The printer is gone.")); };
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY_THROWS_EXCEPTION(ZException, desk.PostBuyerPayment(BuyerReceiptRules::Cash));
+        QVERIFY(paidState(car).startsWith(QLatin1String("1 ")));
+        QVERIFY(desk.pgsBuyer->widget(0)->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+        QCOMPARE(desk.SelectedCount(), 0);
     }
 
     // "Make Payment" in the buyer company's charge list pays the selected open charges with one
@@ -1211,14 +1321,28 @@ private Q_SLOTS:
                            .arg(inventoryId));
             return false;
         };
+        const qint64 other = soldVehicle(QStringLiteral("100"), QStringLiteral("0"), ids.at(1));
         openDesk(desk, ids.at(1));
+        // Both vehicles selected: an edit reads its row again and keeps the selection, whose
+        // sum follows the new fee.
+        for (int row = 0; row < desk.adsUnpaid->RecordCount(); ++row)
+            selectRow(desk.gridUnpaid, row);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1090.00"));
         QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
         for (QAction *edit : {desk.actEditSaleData, desk.DeskActions->actEditFees, desk.DeskActions->actEditDelivery})
             edit->trigger();
-        TfrmBuyerPayments::EditFees = saved;
         QCOMPARE(modes, (QStringList{QStringLiteral("SALE"), QStringLiteral("FEES"), QStringLiteral("DELIVERY")}));
-        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger(), car);
         QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("buyer_fee"))->AsString(), QStringLiteral("93"));
+        QCOMPARE(desk.SelectedCount(), 2);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1093.00"));
+        // A vehicle reneged meanwhile leaves the list, and the selection is read afresh.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_sold = 0 WHERE inventory_id = %1").arg(other)));
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), other));
+        desk.DeskActions->actEditFees->trigger();
+        TfrmBuyerPayments::EditFees = saved;
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        QCOMPARE(desk.SelectedCount(), 0);
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor
@@ -1428,12 +1552,7 @@ private Q_SLOTS:
             cars << soldVehicle(QStringLiteral("4000"), QStringLiteral("0"), ids.at(1));
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(cars.last()));
         }
-        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
-                                  "doc_number, company_id, orgbox_id, vendor_or_buyer) VALUES (%1, %2, 2, 8000, 0, 0, '5561', %3, %4, 'BUYER')")
-                       .arg(r)
-                       .arg(m_pool)
-                       .arg(ids.at(0))
-                       .arg(ids.at(1)));
+        checkOnReceipt(r, QStringLiteral("8000"), QStringLiteral("5561"), ids);
         auto dm = deskModule();
         TfrmBuyerPayments desk(nullptr, dm.get());
         openDesk(desk, ids.at(1));
@@ -1482,6 +1601,57 @@ private Q_SLOTS:
         QVERIFY(!upkeep.actRemoveCarFromReceiptOnAR->isEnabled() && !upkeep.actRemoveCarFromReceiptOnAccount->isEnabled());
         // Reopened at the same receipt.
         QCOMPARE(desk.adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger(), r);
+    }
+
+    // A receipt's details keep apart the payments taken on it, the buyer's earlier payments (A/R
+    // prepaids) it used and the A/R charges it closed. A receipt of an earlier day that only used
+    // a prepaid is not an empty one: the plain delete stays off, as the server refuses it.
+    void deskReceiptDetails()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RDT"), 0, 1);
+        const auto receiptOf = [&](int daysAgo) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                     "receipt_done, the_date) VALUES (%1, %2, %3, 2, 1, trunc(sysdate()) - %4)")
+                          .arg(m_pool)
+                          .arg(ids.at(1))
+                          .arg(ids.at(0))
+                          .arg(daysAgo));
+        };
+        const qint64 r = receiptOf(0);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("0"), ids.at(1));
+        const int stock = m_stock;
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(r).arg(car));
+        checkOnReceipt(r, QStringLiteral("850"), QStringLiteral("7001"), ids);
+        const qint64 used = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("300"), car);
+        const qint64 closed = companyCharge(ids.at(0), QStringLiteral("150"), car);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = %1 WHERE id = %2").arg(r).arg(used));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(r).arg(closed));
+        const qint64 old = receiptOf(2);
+        const qint64 oldPrepaid = companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("40"), 0);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = %1 WHERE id = %2").arg(old).arg(oldPrepaid));
+
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        desk.pgsBuyer->setCurrentIndex(2);
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), r));
+        // "what amount" of each row.
+        const auto rows = [](TAstaClientDataSet *list, const char *what) {
+            QStringList texts;
+            for (int row = 0; list->Active() && row < list->RecordCount(); ++row)
+                texts << list->CellValue(row, list->FieldByName(QLatin1String(what))->Index()).toString() + u' '
+                             + Money::fromVariant(list->CellValue(row, list->FieldByName(QStringLiteral("amount"))->Index()))
+                                   .value_or(Money())
+                                   .toDecimalText();
+            return texts.join(u',');
+        };
+        QCOMPARE(rows(desk.adsReceiptPayments, "doc_number"), QStringLiteral("7001 850.00"));
+        QCOMPARE(rows(desk.adsReceiptARPayments, "ctrl_num"), QStringLiteral("%1 300.00").arg(stock));
+        QCOMPARE(rows(desk.adsReceiptARCharges, "charge_name"), QStringLiteral("Storage 150.00"));
+        QVERIFY(desk.adsBuyerReceipts->Locate(QStringLiteral("id"), old));
+        QCOMPARE(desk.adsReceiptPayments->RecordCount(), 0);
+        QCOMPARE(desk.adsReceiptARPayments->RecordCount(), 1);
+        QVERIFY(!desk.actDeleteReceipt->isEnabled() && desk.ReceiptUpkeep->actDeleteReceiptRestricted->isEnabled());
     }
 
     // "Get Floor Plans Data...": per floor plan company, what it financed today for any bidder of
@@ -1573,6 +1743,79 @@ private Q_SLOTS:
         editor.PrepareData();
         editor.LoadData();
         QVERIFY(!editor.btnGetFloorPlanData->isEnabled());
+    }
+
+    // The buyer's unpaid vehicles in the other pools of the buyer domain, which the session's own
+    // reads cannot see: every bidder's of the company, with their count and sums under the list;
+    // a public buyers company's bidder its own only; a paid one, another company's and a session
+    // of another domain get none.
+    void deskOtherPoolsUnpaidVehicles()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("OPL"), 0, 2);
+        const QList<qint64> stranger = buyerCompany(QStringLiteral("OPX"), 0, 1);
+        const qint64 sister = id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, short_name, buyer_domain_id, vendor_domain_id) "
+                                                "SELECT 'PS2', 'Sister Pool', 'SIS', buyer_domain_id, vendor_domain_id FROM quendrix.pl_pool "
+                                                "WHERE id = %1").arg(m_pool));
+        const auto boughtThere = [&](qint64 bidder, const char *paidDate) {
+            id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, buyer_id, bid_paid, buyer_fee, storage_fee, "
+                              "action_pending, paid_date) VALUES (%1, %2, sysdate(), %3, 2000, 100, 25.5, 1, %4)")
+                   .arg(sister)
+                   .arg(++m_stock)
+                   .arg(bidder)
+                   .arg(QLatin1String(paidDate)));
+        };
+        boughtThere(ids.at(1), "null");
+        boughtThere(ids.at(2), "null");
+        boughtThere(ids.at(1), "sysdate()");
+        boughtThere(stranger.at(1), "null");
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.pgsBuyer->isTabVisible(5));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 2);
+        QCOMPARE(desk.adsOtherPoolCars->FieldByName(QStringLiteral("pool_name"))->AsString(), QStringLiteral("SIS"));
+        const QString totals = desk.lblOtherPoolsTotals->text();
+        for (const char *part : {"Vehicles: 2", "Sale Amount: 4,000.00", "Buyer Fees: 200.00", "Storage Fees: 51.00", "Total Amt: $4,251.00"})
+            QVERIFY2(totals.contains(QLatin1String(part)), qPrintable(totals));
+        openDesk(desk, stranger.at(1));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        // A public buyers company is kept bidder by bidder.
+        const QList<qint64> walkIns = buyerCompany(QStringLiteral("OPP"), 12, 2);
+        boughtThere(walkIns.at(1), "null");
+        boughtThere(walkIns.at(2), "null");
+        openDesk(desk, walkIns.at(1));
+        QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
+        QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
+        QCOMPARE(call(m_clerk, rows.arg(m_otherBidder)), QStringList{QStringLiteral("0")});
+    }
+
+    // The desk's lists keep their column layouts between runs; the comments do not.
+    void deskKeepsColumnLayouts()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("LAY"), 0, 1);
+        auto dm = deskModule();
+        const auto nameWidth = [](TfrmBuyerPayments &desk) {
+            for (const auto &[field, width] : desk.grdReceipts->ColumnWidthsInChars())
+                if (field.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+                    return width;
+            return -1;
+        };
+        {
+            TfrmBuyerPayments desk(nullptr, dm.get());
+            openDesk(desk, ids.at(1));
+            desk.pgsBuyer->setCurrentIndex(2);
+            desk.pgsBuyer->setCurrentIndex(4);
+            QVERIFY(nameWidth(desk) != 33);
+            desk.grdReceipts->SetColumnWidthsInChars({{QStringLiteral("name"), 33}});
+            QVERIFY(desk.grdReceipts->SaveGridLayout());
+            QVERIFY(!desk.grdComments->SaveGridLayout());
+        }
+        TfrmBuyerPayments again(nullptr, dm.get());
+        openDesk(again, ids.at(1));
+        again.pgsBuyer->setCurrentIndex(2);
+        QCOMPARE(nameWidth(again), 33);
+        QVERIFY(again.grdReceipts->ClearGridLayout());
     }
 
     void cleanupTestCase()

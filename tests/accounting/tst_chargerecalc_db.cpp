@@ -255,6 +255,41 @@ private Q_SLOTS:
         QCOMPARE(buyerCharges(car), QStringLiteral("Buyer Admin 25.00 auto paid, Gate Out 40.00 auto, Hand Made 7.00"));
     }
 
+    // A tow priced by formula (base + miles x (per mile + fuel surcharge)) takes the pool's fuel
+    // surcharge, in the vendor's and in the buyer's plan: 50 + 10 x (1.50 + 0.25).
+    void towFormulaTakesThePoolsFuelSurcharge()
+    {
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET fuel_surcharge = 0.25 WHERE id = %1").arg(m_pool));
+        const qint64 vendorPlan = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code, matching_order) "
+                                                    "SELECT vendor_id, 0, 'TOWF', 1 FROM quendrix.pl_vfp WHERE id = %1")
+                                         .arg(m_plan));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt, simple_amt, "
+                                  "simple_use_tow_amount) VALUES (%1, 'TOW', 'Tow In', 50, 1.50, 3)")
+                       .arg(vendorPlan));
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, vfp_id, tow_miles) VALUES (%1, %2, %3, 10)")
+                                  .arg(m_pool)
+                                  .arg(m_office)
+                                  .arg(vendorPlan));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(car)), QString());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(charge_name || ' ' || amount, ', ') FROM quendrix.pl_inventory_charges "
+                                      "WHERE inventory_id = %1")
+                           .arg(car))
+                     .toString(),
+                 QStringLiteral("Tow In 67.50"));
+
+        const Buyer b = buyer();
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_bfp_charge SET formula_type = 'TOW', chargeamt = 50, simple_amt = 1.50, "
+                                  "simple_use_tow_amount = 2, chargename = 'Tow Out' WHERE bfp_id = %1 AND event_trigger IS NULL")
+                       .arg(b.plan));
+        const qint64 sold = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_paid, tow_miles) "
+                                              "VALUES (%1, %2, sysdate() - 3, 1000, 10)")
+                                   .arg(m_pool)
+                                   .arg(b.bidder));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_bfp.recalc_bfp(%1)").arg(sold)), QString());
+        QCOMPARE(buyerCharges(sold), QStringLiteral("Tow Out 67.50 auto"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET fuel_surcharge = NULL WHERE id = %1").arg(m_pool));
+    }
+
     // Refused, changing nothing: a vehicle not sold; a session whose role may not run the
     // action; a session of another pool, which does not find the vehicle.
     void buyerRecalculationRefusals()

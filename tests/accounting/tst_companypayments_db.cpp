@@ -223,22 +223,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("original"); // as the editor shows it
         const QString cannot = QStringLiteral("\r\n\r\nYou cannot change it!");
-        QTest::newRow("open") << QStringLiteral("complex = 2") << QString();
+        QTest::newRow("open") << QStringLiteral("complex = 2") << QString() << QString();
         QTest::newRow("assigned") << QStringLiteral("receipt_id = 77")
-                                  << QStringLiteral("This Payment is ALREADY assigned: Something has been paid by it.") + cannot;
+                                  << QStringLiteral("This Payment is ALREADY assigned: Something has been paid by it.") + cannot << QString();
         QTest::newRow("block payment") << QStringLiteral("complex = 1")
-                                       << QStringLiteral("This Payment is NOT Vendor Company Payment.") + cannot;
-        QTest::newRow("changed piece") << QStringLiteral("id_original = 5, amount_original = 90")
+                                       << QStringLiteral("This Payment is NOT Vendor Company Payment.") + cannot << QString();
+        QTest::newRow("changed piece") << QStringLiteral("id_original = 5, amount_original = 1290")
                                        << QStringLiteral("This Payment is NOT Original Payment: It is a piece of the original payment.")
-                + cannot;
-        QTest::newRow("unchanged piece") << QStringLiteral("id_original = 5, amount_original = 40") << QString();
+                + cannot << QStringLiteral("1,290.00");
+        QTest::newRow("unchanged piece") << QStringLiteral("id_original = 5, amount_original = 40") << QString() << QStringLiteral("40.00");
     }
 
     void storedPayments()
     {
         QFETCH(QString, change);
         QFETCH(QString, refusal);
+        QFETCH(QString, original);
         const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
                                                 "type, vendor_or_buyer, pool_id, complex) VALUES (%1, %2, 40, 2, 4, 'VENDOR', %3, 2)")
                                      .arg(m_vendor)
@@ -251,13 +253,16 @@ private Q_SLOTS:
         editor.CompanyId = m_vendor;
         QString shownAmount;
         QString office;
+        QString shownOriginal;
         const Run run = runEditor(editor, id, false, [&] {
             shownAmount = editor.txtAmount->text();
+            shownOriginal = editor.lblOriginalAmount->text();
             office = editor.cmbFilingEntity->currentText();
             editor.txtAmount->setText(QStringLiteral("41.10"));
             editor.btnOk->click();
         });
         QCOMPARE(shownAmount, QStringLiteral("40.00"));
+        QCOMPARE(shownOriginal, original);
         QCOMPARE(office, QStringLiteral("Acme North"));
         QCOMPARE(run.okEnabled, refusal.isEmpty());
         QCOMPARE(run.texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});

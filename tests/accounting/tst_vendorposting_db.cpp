@@ -516,6 +516,28 @@ private Q_SLOTS:
         QCOMPARE(billed({a, b, c}), 2);
     }
 
+    // A vendor paid back its prepaid of 40 by cash, no vehicle selected: the payment has no payee
+    // of its own, so the payments to the vendor name the company.
+    void refundWithoutVehicles()
+    {
+        const Vendor v = vendor(QStringLiteral("Refunded"), 2);
+        const qint64 arp = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, amount, vendor_or_buyer, complex, "
+                                             "type, outgoing, payment_type_id, description, the_date) VALUES (%1, 0, %2, 40, 'VENDOR', 2, 4, 0, 2, "
+                                             "'Prepaid', '2026-03-01')").arg(v.company).arg(m_pool));
+        inWindow(v.company, [&](TfrmVendorComplexPayment &w) {
+            pick(w.gridVendorPayments, w.adsVendorPayments, arp);
+            w.ChoosePayment = [](int &type, QString &number) {
+                type = 1;
+                number.clear();
+                return true;
+            };
+            QVERIFY(w.IssueCheck());
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->RecordCount(), 1);
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->FieldByName(QStringLiteral("payee"))->AsString(), QStringLiteral("Refunded"));
+            QCOMPARE(w.tshPaymentsToVendor->adsChecks->FieldByName(QStringLiteral("receipt_name"))->AsString(), QStringLiteral("Cash #"));
+        });
+    }
+
     // Mark Paid from the window: a loss of 300 against an A/R payment of 500 splits the payment,
     // an open 200 staying in the list; then Pay For All Vehicles pays what is left.
     void markPaidAndAutoFromWindow()

@@ -297,6 +297,52 @@ private Q_SLOTS:
         QVERIFY(!said.join(QLatin1Char('\n')).contains(QLatin1String("A problem was encountered")));
     }
 
+    // A receipt that paid the vendor back what it paid beyond its charges has no vehicle: its
+    // number changes by the receipt and its payment all the same (the payment's type names it).
+    // Another pool's session, or a payment of another receipt, changes nothing.
+    void receiptWithoutVehiclesTakesANewNumber()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 refund = value(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, filing_id, buyer_id, "
+                                                   "buyer_company_id, complex, the_date, name) VALUES (%1, %2, %3, 0, 0, 2, trunc(sysdate()), "
+                                                   "'Wire #600') RETURNING id")
+                                        .arg(m_pool)
+                                        .arg(m_company)
+                                        .arg(m_office))
+                                  .toLongLong();
+        const qint64 payment = value(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (pool_id, receipt_id, amount, outgoing, complex, auto, "
+                                                    "type, num, doc_number, vendor_or_buyer, company_id, orgbox_id, payment_type_id) VALUES "
+                                                    "(%1, %2, 70, 1, 2, 2, 1, 600, '600', 'VENDOR', %3, %4, 9) RETURNING id")
+                                         .arg(m_pool)
+                                         .arg(refund)
+                                         .arg(m_company)
+                                         .arg(m_office))
+                                   .toLongLong();
+        const QString rows = QStringLiteral("SELECT R.name || '|' || string_agg(P.num || ':' || P.doc_number, ',') FROM quendrix.pl_buyer_payment_receipt R "
+                                            "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id WHERE R.id = %1 GROUP BY R.name")
+                                 .arg(refund);
+        QCOMPARE(call(m_other, QStringLiteral("change_receipt_doc_number(%1, %2, '601')").arg(refund).arg(payment)),
+                 QStringLiteral("There is no such receipt payment."));
+        const qint64 demoPayment = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2").arg(m_receipt)).toLongLong();
+        QCOMPARE(call(m_pool, QStringLiteral("change_receipt_doc_number(%1, %2, '601')").arg(refund).arg(demoPayment)),
+                 QStringLiteral("There is no such receipt payment."));
+        QCOMPARE(text(rows), QStringLiteral("Wire #600|600:600"));
+
+        PageDm pdm(session(m_pool), m_pool);
+        TfrmVendorReceiptsPage page(&pdm.dm);
+        QStringList said;
+        answer(page, &said, QStringLiteral("0601"));
+        page.Open(m_company, m_office);
+        QVERIFY(selectRow(page.adsReceipts, "id", refund));
+        QVERIFY(page.adsReceiptCars->IsEmpty());
+        QVERIFY(page.actChangeDocNumber->isEnabled());
+        page.ChangeDocNumber();
+        QCOMPARE(said.join(QLatin1Char('|')), QStringLiteral("Do You Want To Change Payment Document #?"));
+        QCOMPARE(text(rows), QStringLiteral("Wire #0601|601:0601"));
+        QCOMPARE(text(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(m_receipt)),
+                 QStringLiteral("Check #40512"));
+    }
+
     // The payments page lists the check with its payee; a wire payment cannot print a check;
     // the mail run puts one mail per vehicle with its PDF in the outbox, and opens the PDF of a
     // mail that fails; a vendor without a fax gets no mail and is named.

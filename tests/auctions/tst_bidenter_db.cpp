@@ -3,6 +3,7 @@
 // unknown paddle registered only when the clerk agrees, and what the database keeps of a sale
 // (the vehicle carries it; a paid one can be neither changed nor cleared).
 #include "auctions/bidenter.h"
+#include "auctions/bidentryeditors.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -14,6 +15,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +75,8 @@ private Q_SLOTS:
                                     "(901, 951, 101, 0), (901, 952, 102, 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901 FROM generate_series(701, 704) g")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (902, 3, 'NEXT WEEK', trunc(sysdate()) + 7)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (902, 911)")));
         VehicleDocumentPrints().BlockTicket = [this](int auction, int id, bool print) {
             m_printed << QStringLiteral("block %1/%2%3").arg(auction).arg(id).arg(print ? QString() : QStringLiteral(" preview"));
         };
@@ -87,7 +91,8 @@ private Q_SLOTS:
         m_printed.clear();
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE paddle_num NOT IN (101, 102)")));
-        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, buyer_fee = NULL")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, bid_paid = NULL, "
+                                    "buyer_fee = NULL, auction_id = 901")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
                                     "SELECT 901, g, 911, g - 700 FROM generate_series(701, 704) g")));
     }
@@ -138,6 +143,66 @@ private Q_SLOTS:
         const bool sold = stored.startsWith(QLatin1Char('1'));
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL, bid_amt::int FROM pl_inventory WHERE id = 701")),
                  sold ? QStringLiteral("true,500") : QStringLiteral("false,null"));
+    }
+
+    // The clerk types the sale, opens the buyer-fee or will-call editor from the entry panel (the
+    // typed row is written first) and then saves: the sale goes through with the editor's answer,
+    // a fee typed there kept, a seller's Confirm sold at the bid.
+    void saveAfterTheEditors_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("buyer fee") << "fee" << "1,500,90,No,null";
+        QTest::newRow("will call confirmed") << "call" << "1,500,75,Called,Confirm";
+    }
+    void saveAfterTheEditors()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, stored);
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        bool saved = false;
+        TfrmBidEnter window(&dm);
+        const auto answerEditor = [&watcher](QWidget *dialog) {
+            QTimer::singleShot(0, dialog, [dialog, &watcher] {
+                if (auto *fees = qobject_cast<TfrmEditBidEntryBuyerFee *>(dialog)) {
+                    fees->edtBuyerFee->selectAll();
+                    QTest::keyClicks(fees->edtBuyerFee, QStringLiteral("90"));
+                    fees->btnOk->click();
+                } else if (auto *call = qobject_cast<TfrmEditBidEntryWillCall *>(dialog)) {
+                    call->grpChoices->button(0)->click();
+                    call->btnOk->click();
+                }
+                if (dialog->isVisible()) {
+                    watcher.texts << QStringLiteral("editor stayed open");
+                    qobject_cast<QDialog *>(dialog)->reject();
+                }
+            });
+        };
+        RunWhenShown(
+            watcher, window,
+            [&] {
+                type(window.txtAmount, QStringLiteral("500"));
+                type(window.txtBuyerID, QStringLiteral("101"));
+                QTest::keyClick(window.txtBuyerID, Qt::Key_Return);
+                if (editor == QLatin1String("fee")) {
+                    window.btnBuyerFee->click();
+                } else {
+                    window.adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
+                    window.btnWillCall->click();
+                }
+                window.adsMaster->SetRecNo(1);
+                saved = window.SaveBid();
+                window.done(1);
+            },
+            answerEditor);
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, 701);
+        QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount::int, buyer_fee::int, willcall, willcall_choice "
+                                    "FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 stored);
     }
 
     // A typed amount with cents is sold at exactly that amount, its fee the schedule's for it;
@@ -379,6 +444,25 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE is_sold = 1")), QStringLiteral("0"));
     }
 
+    // A vehicle placed in next week's sale too (which became its current auction) and sold today
+    // carries today's sale: the sale's auction becomes its own, with the sale date, buyer and
+    // amounts; clearing the bid takes them off again.
+    void saleInAnEarlierAuctionIsTheVehicles()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (902, 702, 911, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 902 WHERE id = 702")));
+        const auto asClerk = [this](const QString &sql) { return m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, sql); };
+        QCOMPARE(asClerk(QStringLiteral("SELECT * FROM pl_bid_entry_sale(901, 702, %1, 101, 500, NULL, 'No', NULL, NULL, NULL, NULL)")
+                             .arg(kFloorBidder)),
+                 QString());
+        QCOMPARE(row(QStringLiteral("SELECT i.auction_id, i.sale_date = a.the_date, i.buyer_id, i.bid_amt::int, i.bid_paid::int "
+                                    "FROM pl_inventory i JOIN pl_auction a ON a.id = 901 WHERE i.id = 702")),
+                 QStringLiteral("901,true,%1,500,500").arg(kFloorBidder));
+        QCOMPARE(asClerk(QStringLiteral("SELECT usp_pl_clear_bid(901, 702)")), QString());
+        QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', sale_date, buyer_id, bid_amt) FROM pl_inventory WHERE id = 702")), QString());
+    }
+
     // The database keeps a paid sale as it was paid: no change of its result, no clearing.
     void paidSaleStaysAsPaid()
     {
@@ -395,6 +479,54 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 0 WHERE inventory_id = 704")));
         QCOMPARE(clear(), QString());
         QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 704")), QStringLiteral("null"));
+    }
+
+    // Clearing a bid asks for the right the windows ask for, also of a session that calls the
+    // routine itself: one of Clear Bid or the buyer desk's two Renege/Undo Sale actions, in their
+    // restricted form for a vehicle billed to its vendor. Another pool's session clears nothing,
+    // whatever its rights.
+    void clearingNeedsItsRight_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QStringList>("denied");
+        QTest::addColumn<bool>("cleared");
+        const QStringList plain = {"actClearBid", "actUndoBuy", "actUndoBuyAndNoSale"};
+        const QStringList restricted = {"actClearBidRestricted", "actUndoBuyRestricted", "actUndoBuyAndNoSaleRestricted"};
+        QTest::newRow("every right") << false << QStringList() << true;
+        QTest::newRow("no plain action, the restricted ones held") << false << plain << false;
+        QTest::newRow("the buyer desk's renege only") << false << QStringList{"actClearBid", "actUndoBuyAndNoSale"} << true;
+        QTest::newRow("billed, no restricted action") << true << restricted << false;
+        QTest::newRow("billed, the console's restricted one") << true << (plain + QStringList{"actUndoBuyRestricted",
+                                                                                              "actUndoBuyAndNoSaleRestricted"})
+                                                              << true;
+    }
+    void clearingNeedsItsRight()
+    {
+        QFETCH(bool, billed);
+        QFETCH(QStringList, denied);
+        QFETCH(bool, cleared);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 700, sale_amount = 700, buyer_id = 951, "
+                                    "buyer_auction_id = 101 WHERE inventory_id = 704")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vendor_billed_date = %1 WHERE id = 704")
+                         .arg(billed ? QStringLiteral("sysdate()") : QStringLiteral("NULL"))));
+        QVERIFY(exec(QStringLiteral("DELETE FROM app_security WHERE control LIKE 'act%Buy%' OR control LIKE 'actClearBid%'")));
+        for (const QString &control : denied)
+            QVERIFY(exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) "
+                                        "SELECT min(id), 1, 'frmBidEnter', '%1', 3 FROM apps").arg(control)));
+        const QString sold = QStringLiteral("SELECT concat_ws(',', is_sold, bid_amount::int) FROM pl_auction_inventory WHERE inventory_id = 704");
+        const QString clear = QStringLiteral("SELECT usp_pl_clear_bid(901, 704)");
+        QVERIFY(m_db->execAsSession(4, 12, QStringLiteral("JSMITH"), false, clear).contains(QStringLiteral("not in one of your pool's auctions")));
+        QCOMPARE(row(sold), QStringLiteral("1,700"));
+        const QString answer = m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, clear);
+        QVERIFY(exec(QStringLiteral("DELETE FROM app_security WHERE control LIKE 'act%Buy%' OR control LIKE 'actClearBid%'")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vendor_billed_date = NULL WHERE id = 704")));
+        if (cleared) {
+            QCOMPARE(answer, QString());
+            QCOMPARE(row(sold), QString());
+        } else {
+            QVERIFY2(answer.contains(QStringLiteral("no right to clear the bid")), qPrintable(answer));
+            QCOMPARE(row(sold), QStringLiteral("1,700"));
+        }
     }
 
     // The demo's sale day: today's sale with its on-line bidders added, both lanes filled, on-line

@@ -186,6 +186,22 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.isEmpty());
     }
 
+    // A sale line leaves its auction only while it holds no vehicle: the database refuses a
+    // session's delete of a line with a vehicle (the window counts first; a statement sent
+    // directly, or a vehicle placed meanwhile, meets the same rule).
+    void saleLineWithVehiclesStays()
+    {
+        const QString refused = m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false,
+                                                    QStringLiteral("DELETE FROM pl_auction_sale_line WHERE auction_id = 903"));
+        QVERIFY2(refused.contains(QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles.")), qPrintable(refused));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903")), QStringLiteral("1"));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (903, 812)")));
+        QCOMPARE(m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false,
+                                     QStringLiteral("DELETE FROM pl_auction_sale_line WHERE auction_id = 903 AND sale_line_id = 812")),
+                 QString());
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903")), QStringLiteral("1"));
+    }
+
     // Deleting is refused while the auction holds vehicles; closing its sale line reaches the
     // server routine with the line shown, 0 with every line.
     void deleteAndClose()

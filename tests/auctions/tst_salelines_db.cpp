@@ -99,7 +99,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
-        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = NULL")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = NULL, sale_date = NULL")));
     }
 
     // Each case starts from vehicles 501..503 at A001..A003 (504 at A999 in the last case).
@@ -182,6 +182,24 @@ private Q_SLOTS:
         QCOMPARE(layout(), QStringLiteral("A002=502"));
     }
 
+    // A vehicle sold in another auction is not placed again (a scan or a drop of it by mistake
+    // would take it off the auction its sale belongs to); the list's check refuses it alike.
+    void vehicleSoldElsewhereStaysOut()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (802, 506, 811, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 300, sale_amount = 300 "
+                                    "WHERE auction_id = 802 AND inventory_id = 506")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 802, sale_date = trunc(sysdate()) - 1 WHERE id = 506")));
+        QSqlDatabase clerk = session(3);
+        const QString refusal = add(clerk, kAuction, kLineA, 506, -1, 1);
+        QVERIFY2(refusal.contains(QStringLiteral("Stock #1006 is sold")), qPrintable(refusal));
+        QCOMPARE(run(clerk, QStringLiteral("SELECT test_desc AS error_message FROM usp_pl_test_addcar_to_sale(801, 811, 1006)")),
+                 QStringLiteral("Stock #1006 is sold."));
+        QCOMPARE(layout(), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT auction_id FROM pl_inventory WHERE id = 506")).toInt(), kPastAuction);
+    }
+
     // A past auction (yesterday 23:59) is the administrator tier's only; another pool's
     // vehicle, auction or line is refused and left as it was.
     void pastAuctionAndOtherPools()
@@ -214,6 +232,38 @@ private Q_SLOTS:
                                     "VALUES (801, 507, 814, '1')")));
         QCOMPARE(run(session(3), QStringLiteral("SELECT usp_pl_delcar_from_sale_line(801, 507, NULL, 0)")), QString());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 507")).toInt(), 0);
+    }
+
+    // A vehicle taken off the line of its current auction points to the other auction it stays
+    // placed in; one left in none has no current auction; a removal from another auction than
+    // the current one leaves the current one. Vehicles 508 and 509 run in both auctions, 510
+    // in the later one only, which is the current auction of all three.
+    void removalKeepsTheOtherAuction_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("off the current auction") << QStringLiteral("SELECT usp_pl_delcar_from_sale_line(804, 508, 811, 0)")
+                                                 << QStringLiteral("508:801 509:804 510:804");
+        QTest::newRow("off the other auction") << QStringLiteral("SELECT usp_pl_delcar_from_sale_line(801, 508, NULL, 0)")
+                                               << QStringLiteral("508:804 509:804 510:804");
+        QTest::newRow("the whole line") << QStringLiteral("SELECT usp_pl_delcars_from_sale_line(804, 811)")
+                                        << QStringLiteral("508:801 509:801 510:-");
+    }
+    void removalKeepsTheOtherAuction()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, current);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (804, 3, 'LATER', trunc(sysdate()) + 9) "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (804, 811) ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 508, 811, 1), (801, 509, 811, 2), (804, 508, 811, 1), (804, 509, 811, 2), (804, 510, 811, 3)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = 804 WHERE id IN (508, 509, 510)")));
+        QCOMPARE(run(session(3), call), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(id || ':' || coalesce(auction_id::text, '-'), ' ' ORDER BY id) "
+                                            "FROM pl_inventory WHERE id IN (508, 509, 510)"))
+                     .toString(),
+                 current);
     }
 
     // Two clerks placing at one free position at the same time: the second waits for the

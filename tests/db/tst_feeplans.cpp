@@ -61,6 +61,31 @@ private:
         return id;
     }
 
+    // A buyer fee of a new plan (the columns of pl_bfp_fee after bfp_id and fee_name) with its rate
+    // rows, priced for a sale of 2,000 on the day sale whose fee ends on the day end.
+    QString buyerFeeAmount(const QString &fee, const QString &rates, const QString &sale, const QString &end)
+    {
+        const int bfp = m_db->value(QStringLiteral("INSERT INTO pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'T') RETURNING id")
+                                        .arg(kDomain))
+                            .toInt();
+        const int id = m_db->value(QStringLiteral("INSERT INTO pl_bfp_fee (bfp_id, fee_name, date_start, date_start_plus_periods, "
+                                                  "period_name, date_end, include_last_date, not_calculated, min_amount, max_amount, "
+                                                  "fixed_amount) VALUES (%1, 'Fee', %2) RETURNING id")
+                                       .arg(bfp)
+                                       .arg(fee))
+                           .toInt();
+        if (id <= 0)
+            return QStringLiteral("no fee: ") + m_db->error();
+        if (!rates.isEmpty()
+            && !m_db->exec(QStringLiteral("INSERT INTO pl_bfp_fee_calc (bfp_fee_id, period_name, free_periods, unit_amount, unit_name) "
+                                          "SELECT %1, r.* FROM (VALUES %2) r")
+                               .arg(id)
+                               .arg(rates)))
+            return QStringLiteral("no rates: ") + m_db->error();
+        return m_db->value(QStringLiteral("SELECT pl_bfp_fee_amount(%1, '%2', '%3', 2000)::numeric(12,2)::text").arg(id).arg(sale, end))
+            .toString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -305,25 +330,34 @@ private Q_SLOTS:
         QFETCH(QString, rates);
         QFETCH(QString, end);
         QFETCH(QString, expected);
-        const int bfp = m_db->value(QStringLiteral("INSERT INTO pl_bfp (buyer_domain_id, plan_code) VALUES (%1, 'T') RETURNING id")
-                                        .arg(kDomain))
-                            .toInt();
-        const int id = m_db->value(QStringLiteral("INSERT INTO pl_bfp_fee (bfp_id, fee_name, date_start, date_start_plus_periods, "
-                                                  "period_name, date_end, include_last_date, not_calculated, min_amount, max_amount, "
-                                                  "fixed_amount) VALUES (%1, 'Fee', %2) RETURNING id")
-                                       .arg(bfp)
-                                       .arg(fee))
-                           .toInt();
-        QVERIFY(id > 0);
-        if (!rates.isEmpty())
-            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_bfp_fee_calc (bfp_fee_id, period_name, free_periods, unit_amount, unit_name) "
-                                               "SELECT %1, r.* FROM (VALUES %2) r")
-                                    .arg(id)
-                                    .arg(rates)),
-                     qPrintable(m_db->error()));
-        QCOMPARE(m_db->value(QStringLiteral("SELECT pl_bfp_fee_amount(%1, '2026-12-11', '%2', 2000)::numeric(12,2)::text").arg(id).arg(end))
-                     .toString(),
-                 expected);
+        QCOMPARE(buyerFeeAmount(fee, rates, QStringLiteral("2026-12-11"), end), expected);
+    }
+
+    // Months and years begun are counted on the calendar from the start day: a month that starts
+    // on the 31st begins its second month on the last day of a shorter month and its third on the
+    // 31st again, not on the shorter month's day ever after.
+    void monthlyFeesFollowTheCalendar_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("second month from the 31st") << "Month(s)" << "2027-01-31" << "2027-03-29" << "200.00";
+        QTest::newRow("third month from the 31st") << "Month(s)" << "2027-01-31" << "2027-03-31" << "300.00";
+        QTest::newRow("a day before the next month") << "Month(s)" << "2027-01-15" << "2027-02-14" << "100.00";
+        QTest::newRow("on the next month's day") << "Month(s)" << "2027-01-15" << "2027-02-15" << "200.00";
+        QTest::newRow("years from a leap day") << "Year(s)" << "2028-02-29" << "2032-02-28" << "400.00";
+        QTest::newRow("the leap day four years on") << "Year(s)" << "2028-02-29" << "2032-02-29" << "500.00";
+    }
+
+    void monthlyFeesFollowTheCalendar()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, sale);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        const QString fee = QStringLiteral("'Sale Date', 0, '%1', 'Off Lot Date', 1, 0, NULL, NULL, NULL").arg(period);
+        QCOMPARE(buyerFeeAmount(fee, QStringLiteral("('%1', 0, 100, '$')").arg(period), sale, end), expected);
     }
 
     // Brackets include both bounds; where two meet, the higher one takes the amount.
@@ -484,6 +518,21 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_vfp WHERE plan_code = 'STD'")).toInt(), 1);
     }
 
+    // A plan of the source's own vendor made a copy in place takes the source's offices instead
+    // of its own: the copy is limited to the offices the source is limited to.
+    void copyWithCodeAtTheSameVendorTakesTheOffices()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES "
+                           "(7202, 50, 100, 'OFX', 'Tampa only', 1), (7203, 50, 100, 'OLDX', 'Miami only', 1)"),
+            QStringLiteral("INSERT INTO pl_vfp_office (vfp_id, office_id) VALUES (7202, 1000), (7203, 1001)"),
+        });
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT result FROM usp_pl_copy_vfp_to_all_code(7202, 'OLDX', 0)")).toInt(), 1);
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT string_agg(office_id::text, ',' ORDER BY office_id) FROM pl_vfp_office "
+                                               "WHERE vfp_id = 7203")).toString(),
+                 QStringLiteral("1000"));
+    }
+
     void renameDeactivateAndCopyBetweenVendors()
     {
         QCOMPARE(value(m_admin, QStringLiteral("SELECT result FROM usp_pl_rename_vfp_for_all(7200, 'CPY2', 2)")).toInt(), 2); // own + Rent Co
@@ -571,7 +620,11 @@ private Q_SLOTS:
         seed({QStringLiteral("UPDATE pl_company SET bfp_id = %1 WHERE id = 100").arg(second)});
         QCOMPARE(value(m_admin, QStringLiteral("SELECT error_message FROM pl_delete_bfp(%1)").arg(second)).toString(),
                  QStringLiteral("You cannot DELETE this Buyer Fee Plan. It assigned to several Buyer Companies!!!"));
-        seed({QStringLiteral("UPDATE pl_company SET bfp_id = NULL WHERE id = 100")});
+        // A company's plan for non-vehicle items holds the plan as well.
+        seed({QStringLiteral("UPDATE pl_company SET bfp_id = NULL, non_vehicle_bfp_id = %1 WHERE id = 100").arg(second)});
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT error_message FROM pl_delete_bfp(%1)").arg(second)).toString(),
+                 QStringLiteral("You cannot DELETE this Buyer Fee Plan. It assigned to several Buyer Companies!!!"));
+        seed({QStringLiteral("UPDATE pl_company SET non_vehicle_bfp_id = NULL WHERE id = 100")});
         QCOMPARE(value(m_admin, QStringLiteral("SELECT coalesce(error_message, '') FROM pl_delete_bfp(%1)").arg(second)).toString(), QString());
         QCOMPARE(value(m_admin, QStringLiteral("SELECT coalesce(error_message, '') FROM pl_delete_bfp(%1)").arg(first)).toString(), QString());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bfp_fee")).toInt(), 0);
@@ -675,6 +728,32 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(charges).toString(),
                  QStringLiteral("9391 No Show 90.00, 9391 Prime Run 120.00, 9392 No Show 40.00, 9392 Regular Run 35.00, "
                                 "9393 Prime Run 120.00"));
+    }
+
+    // A plan charge triggered by "Auction No Sale" is due once the vehicle was run and not sold
+    // in an auction (its entry's no-sale date), and only then; one triggered by "Auction
+    // Entered" once the vehicle is entered in an auction.
+    void auctionChargesAfterTheirEvents()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7293, 50, 100, 'NS', 'No sale', 0)"),
+            QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt) VALUES "
+                           "(7293, 500, 'FIXED', 'Auction No Sale', 'No Sale Fee', 45), "
+                           "(7293, 500, 'FIXED', 'Auction Entered', 'Entry Fee', 15)"),
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (993, %1, 'NOSALE', now())").arg(kPool),
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
+                           "(9395, %1, 7293, 1000), (9396, %1, 7293, 1000), (9397, %1, 7293, 1000)")
+                .arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, no_sale_date) VALUES "
+                           "(993, 9395, now()), (993, 9396, NULL)"),
+        });
+        for (int id = 9395; id <= 9397; ++id)
+            QCOMPARE(run(m_clerk, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id)), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
+                                            "ORDER BY inventory_id, charge_name), '') FROM pl_inventory_charges "
+                                            "WHERE inventory_id BETWEEN 9395 AND 9397"))
+                     .toString(),
+                 QStringLiteral("9395 Entry Fee 15.00, 9395 No Sale Fee 45.00, 9396 Entry Fee 15.00"));
     }
 
     // Closing an auction charges the vehicles of all its sale lines the "Close Auction" charges

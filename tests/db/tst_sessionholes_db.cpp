@@ -217,6 +217,33 @@ private Q_SLOTS:
         QVERIFY2(error(clerk, own).isEmpty(), qPrintable(own + QStringLiteral(": ") + error(clerk, own)));
     }
 
+    // A link is looked up through the named table's key: the check gives the id in the key's
+    // own type, so writing a row reads the one row it names, not every row of the pool or of the
+    // table (with the id as numeric no index on the key serves, whatever the table's size).
+    void linksAreLookedUpThroughTheKey()
+    {
+        const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
+        const qint64 car = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = %1").arg(west));
+        QVERIFY(car > 0);
+        // A table of some size, as a pool's lot has, so that the planner weighs the key's index.
+        QVERIFY(run(QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending) "
+                                   "SELECT id, 900000 + g, 1 FROM pl_pool, generate_series(1, 2000) g WHERE code IN ('DEMO', 'DEMOW')")));
+        QVERIFY(run(QStringLiteral("ANALYZE pl_inventory")));
+        QSqlQuery q(session(kWest, QStringLiteral("clerk"), false));
+        QVERIFY2(q.exec(QStringLiteral("BEGIN")), qPrintable(q.lastError().text()));
+        const auto rowsRead = [&q] {
+            const bool read = q.exec(QStringLiteral("SELECT seq_tup_read + idx_tup_fetch FROM pg_stat_xact_user_tables "
+                                                    "WHERE relid = 'quendrix.pl_inventory'::regclass"))
+                              && q.next();
+            return read ? q.value(0).toLongLong() : -1;
+        };
+        QCOMPARE(rowsRead(), 0);
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount) VALUES (%1, %2, 5)").arg(west).arg(car)),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(rowsRead(), 1);
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    }
+
     // A closed vehicle of another pool handed to the pool as a network vehicle: the destination's
     // clerk no longer changes it through the network routines (which run with the owner's
     // rights); an open one still, and the destination's administrator also a closed one.

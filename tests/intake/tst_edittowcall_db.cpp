@@ -3,10 +3,13 @@
 // plan of its type; charges picked from a plan line or a global fee are priced and stored with
 // the measured time written back; "Recalculate All" leaves a typed global fee alone; the last
 // truck and item cannot be deleted; a payment on a moved item shows the last failing check;
-// In-Tow records the truck then in view and clearing it forgets the truck.
+// In-Tow records the truck then in view and clearing it forgets the truck; the call's papers
+// are previewed from the editor's menus and buttons once the pending edits are stored.
 #include "common/zexception.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittowcall.h"
+#include "intake/towcalls.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -14,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -211,6 +215,140 @@ private Q_SLOTS:
                  QStringLiteral("20.00 Global Fee"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), qint64(2));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments")), qint64(0));
+    }
+
+    // Marks not set at the time are typed in the truck panel and on the "Route" tab, and a time
+    // charge measures between the typed dates. The charge picker names each line's truck.
+    void typedMarksPriceTheCharge()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        const qint64 truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) "
+                                                  "VALUES (%1, 'Flatbed 2', %2) RETURNING id").arg(call).arg(m_plan));
+        const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make) VALUES (%1, 'JEEP') "
+                                                 "RETURNING id").arg(call));
+        // A second truck on the same plan: its lines are told apart by their truck.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) VALUES "
+                                          "(%1, 'Wheel Lift 1', %2)").arg(call).arg(m_plan)));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        const QDate day(2026, 3, 4);
+        QStringList descriptions;
+        run(editor, watcher, call, [&] {
+            for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
+                descriptions << editor.cmbChargeDesc->itemText(i);
+            const auto type = [&editor](const char *name, const QDateTime &when) {
+                auto *box = editor.findChild<TDBDateTimeEdit *>(QLatin1String(name));
+                QVERIFY2(box, name);
+                box->setDateTime(when);
+            };
+            type("dtpTruckDispatchDate", QDateTime(day, QTime(7, 0)));
+            type("dtpInTowDate", QDateTime(day, QTime(8, 15)));
+            type("dtpArrivedDate", QDateTime(day, QTime(9, 40)));
+            type("dtpItemClearedDate", QDateTime(day, QTime(10, 1)));
+            editor.AddCharge();
+            editor.PickChargeDescription(10000000000LL * truck + m_timeLine);
+            editor.btnOk->click();
+        });
+        QCOMPARE(value(QStringLiteral("SELECT to_char(dispatch_date, 'HH24:MI') FROM quendrix.pl_tow_call_trucks WHERE id = %1")
+                           .arg(truck)).toString(),
+                 QStringLiteral("07:00"));
+        QCOMPARE(value(QStringLiteral("SELECT to_char(intow_date, 'HH24:MI') || ' ' || to_char(arrived_date, 'HH24:MI') || ' ' || "
+                                      "to_char(cleared_date, 'HH24:MI') FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item))
+                     .toString(),
+                 QStringLiteral("08:15 09:40 10:01"));
+        // 3 h 1 min, raised to four hours at 75 an hour.
+        QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || delta_hours || ':' || delta_mins FROM quendrix.pl_tow_call_charges "
+                                      "WHERE tow_call_detail_id = %1").arg(item)).toString(),
+                 QStringLiteral("300.00 3:1"));
+        QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
+                                            QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
+                                            QStringLiteral("Labor (Wheel Lift 1, Time)"),
+                                            QStringLiteral("Fuel Surcharge (<Any Truck>, Global Fee)")}));
+    }
+
+    // The papers of the call from its editor: every item's tow invoices also before the call
+    // has an item, the rest once it has one, each after the pending edits are stored; and the
+    // caller's caption opens the caller company.
+    void previewsOfTheCallAndItsItems()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        TTowDeskDoors &doors = TowDeskDoors();
+        const TTowDeskDoors kept = doors;
+        QStringList printed;
+        const auto door = [&](const char *what) {
+            return [&printed, this, what](int callId, int itemId) {
+                // What the paper would show: the item as stored when it is printed.
+                const QString make = itemId > 0 ? value(QStringLiteral("SELECT make FROM quendrix.pl_tow_call_details WHERE id = %1")
+                                                           .arg(itemId)).toString()
+                                                : QString();
+                printed << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(what)).arg(callId).arg(itemId).arg(make).trimmed();
+            };
+        };
+        doors.TowInvoice = door("tow");
+        doors.AutoClubInvoice = door("club");
+        doors.TowCallDetails = door("details");
+        qint64 openedCaller = 0;
+        doors.EditCaller = [&openedCaller](TdmMain &, QWidget *, qint64 companyId) { openedCaller = companyId; };
+
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QList<bool> withoutItem, withItem;
+        QStringList carsMenu, trucksMenu, paymentsMenu;
+        qint64 item = 0;
+        const auto states = [&editor] {
+            return QList<bool>{editor.actAllTowInvoices->isEnabled(), editor.actTowInvoice->isEnabled(),
+                               editor.actAutoClubInvoice->isEnabled(), editor.actAllAutoClubInvoices->isEnabled(),
+                               editor.actTowCallDetail->isEnabled(), editor.actAllTowCallDetails->isEnabled()};
+        };
+        const auto captions = [](QMenu *menu) {
+            QStringList texts;
+            for (QAction *act : menu->actions())
+                texts << (act->isSeparator() ? QStringLiteral("-") : act->text());
+            return texts;
+        };
+        run(editor, watcher, call, [&] {
+            withoutItem = states();
+            editor.actAllTowInvoices->trigger();
+            editor.AddItem();
+            item = field(editor.adsTowCallCars, "id").toLongLong();
+            editor.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("DODGE"));
+            withItem = states();
+            // The item typed but not yet stored is stored before its invoice shows it.
+            editor.actTowInvoice->trigger();
+            editor.actAutoClubInvoice->trigger();
+            editor.actAllTowCallDetails->trigger();
+            carsMenu = captions(editor.popCars);
+            trucksMenu = captions(editor.popTrucks);
+            paymentsMenu = captions(editor.popPayments);
+            QLabel *customer = nullptr;
+            for (QLabel *label : editor.findChildren<QLabel *>())
+                if (label->buddy() == editor.cmbVendor)
+                    customer = label;
+            QVERIFY(customer);
+            QTest::mouseDClick(customer, Qt::LeftButton);
+        });
+        doors = kept;
+        QCOMPARE(withoutItem, (QList<bool>{true, false, false, false, false, false}));
+        QCOMPARE(withItem, (QList<bool>{true, true, true, true, true, true}));
+        QCOMPARE(printed, (QStringList{QStringLiteral("tow %1 0").arg(call), QStringLiteral("tow %1 %2 DODGE").arg(call).arg(item),
+                                       QStringLiteral("club %1 %2 DODGE").arg(call).arg(item),
+                                       QStringLiteral("details %1 0").arg(call)}));
+        QCOMPARE(carsMenu, (QStringList{QStringLiteral("Set In-Tow"), QStringLiteral("Set Arrived"), QStringLiteral("Set Cleared"),
+                                        QStringLiteral("-"), QStringLiteral("AutoClub Invoice..."),
+                                        QStringLiteral("Tow Call Detail..."), QStringLiteral("Tow Invoice..."),
+                                        QStringLiteral("All Tow Invoices..."), QStringLiteral("Storage Invoice..."),
+                                        QStringLiteral("-"), QStringLiteral("Open Inventory"), QStringLiteral("-"),
+                                        QStringLiteral("Refresh Cars")}));
+        QCOMPARE(trucksMenu, (QStringList{QStringLiteral("Set Dispatched"), QStringLiteral("Set En-Route"),
+                                          QStringLiteral("Set On-Scene"), QStringLiteral("Set Cleared"), QStringLiteral("-"),
+                                          QStringLiteral("All Tow Invoices..."), QStringLiteral("-"),
+                                          QStringLiteral("Refresh Trucks")}));
+        QCOMPARE(paymentsMenu, (QStringList{QStringLiteral("Add Payment"), QStringLiteral("-"), QStringLiteral("Tow Invoice..."),
+                                            QStringLiteral("-"), QStringLiteral("Refresh Payments"),
+                                            QStringLiteral("Refresh Call Data")}));
+        QCOMPARE(openedCaller, m_caller);
     }
 };
 

@@ -187,11 +187,16 @@ private Q_SLOTS:
     }
 
     // Quick entry: OK keeps one call, one item billed to the caller's first office and one bare
-    // truck; Cancel leaves nothing. Its VIN "..." decodes into the item.
+    // truck; Cancel leaves nothing. Its VIN "..." decodes into the item; its county is one of
+    // the pickup state's.
     void quickEntry()
     {
         auto dm = dataModule();
         const qint64 callsBefore = count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.zip_codes (zip, city, county, state) VALUES "
+                                          "('33701', 'St. Petersburg', 'PINELLAS', 'FL'), ('33602', 'Tampa', 'HILLSBOROUGH', 'FL'), "
+                                          "('30301', 'Atlanta', 'FULTON', 'GA') ON CONFLICT DO NOTHING")));
+        QStringList counties;
         for (const bool ok : {true, false}) {
             TfrmEditTowCallFast entry(dm.get());
             ModalWatcher watcher;
@@ -206,6 +211,14 @@ private Q_SLOTS:
                     entry.findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"))->click();
                     entry.adsTowCallCars->FieldByName(QStringLiteral("pickup_zip"))->SetValue(QStringLiteral("00000"));
                     entry.findChild<QPushButton *>(QStringLiteral("btnPickupZip"))->click();
+                    // The county is picked from the counties of the state typed, and stored by
+                    // its code.
+                    entry.adsTowCallCars->FieldByName(QStringLiteral("pickup_state"))->SetValue(QStringLiteral("fl "));
+                    for (int i = 0; i < entry.cmbPickupCounty->count(); ++i)
+                        counties << entry.cmbPickupCounty->itemText(i);
+                    const int pinellas = entry.cmbPickupCounty->findText(QStringLiteral("PINELLAS"));
+                    entry.cmbPickupCounty->setCurrentIndex(pinellas);
+                    Q_EMIT entry.cmbPickupCounty->activated(pinellas);
                 }
                 (ok ? entry.btnOk : entry.btnCancel)->click();
             });
@@ -224,6 +237,10 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT concat_ws(' ', year, model, vin, pickup_city) FROM quendrix.pl_tow_call_details "
                                           "WHERE tow_call_id = %1").arg(call)).toString(),
                      QStringLiteral("2018 CIVIC 2HGFC2F59JH000001"));
+            QCOMPARE(counties, (QStringList{QStringLiteral("HILLSBOROUGH"), QStringLiteral("PINELLAS")}));
+            QCOMPARE(value(QStringLiteral("SELECT pickup_county FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call))
+                         .toString(),
+                     QStringLiteral("PINELLAS"));
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 1);
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1 AND dispatch_truck "
                                           "IS NULL AND dispatch_driver IS NULL AND vtp_id IS NULL AND dispatch_date IS NULL").arg(call)), 1);

@@ -116,6 +116,37 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT gate_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(plain)).toString(), QStringLiteral("25.00"));
     }
 
+    // A buyer company's default plans are two, as at every level: a non-vehicle item sold to it
+    // takes its non-vehicle plan, a vehicle its vehicle plan; a non-vehicle item of a company
+    // without a non-vehicle plan goes on to the levels and the domain's default, not to the
+    // company's vehicle plan.
+    void companyPlanByKindOfItem()
+    {
+        const qint64 vehiclePlan = id(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code) SELECT buyer_domain_id, "
+                                                     "'VEH' FROM quendrix.pl_pool WHERE id = %1")
+                                          .arg(m_pool));
+        const qint64 itemPlan = id(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, not_vehicle_flag) SELECT "
+                                                  "buyer_domain_id, 'ITEM', 1 FROM quendrix.pl_pool WHERE id = %1")
+                                       .arg(m_pool));
+        const qint64 both = buyer("FBN", vehiclePlan);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET non_vehicle_bfp_id = %1 WHERE id = "
+                                  "(SELECT company_id FROM quendrix.pl_orgbox WHERE id = %2)")
+                       .arg(itemPlan)
+                       .arg(both));
+        const qint64 vehicleOnly = buyer("FBV", vehiclePlan);
+        const auto planOf = [this](qint64 buyerId, int notVehicle) {
+            const qint64 car = soldVehicle(buyerId);
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET not_vehicle = %1 WHERE id = %2").arg(notVehicle).arg(car));
+            return value(QStringLiteral("SELECT quendrix.pl_vehicle_bfp(%1)").arg(car)).toLongLong();
+        };
+        QCOMPARE(planOf(both, 0), vehiclePlan);
+        QCOMPARE(planOf(both, 1), itemPlan);
+        QCOMPARE(planOf(vehicleOnly, 0), vehiclePlan);
+        const qint64 fallback = planOf(m_plainBuyer, 1);
+        QVERIFY(fallback > 0);
+        QCOMPARE(planOf(vehicleOnly, 1), fallback);
+    }
+
     // Clearing empties the five fees of both rows and leaves the buyer fee; only a privileged
     // user may.
     void clearing()

@@ -61,7 +61,21 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (502, 3, 1002, 'HONDA'), (503, 3, 1003, 'JEEP')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (801, 3, 'A3', trunc(sysdate()) + 2), "
                                     "(802, 4, 'A4', trunc(sysdate()) + 2)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name) VALUES (811, 3, 'Lane A'), (812, 4, 'Lane B')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (811, 3, 'Lane A', 'A'), "
+                                    "(812, 4, 'Lane B', 'B'), (813, 3, 'Lane C', 'C'), (814, 3, 'Lane D', 'D')")));
+        // Auction 801 runs lanes A and D; lane C is the pool's but not the auction's. Lane D
+        // already runs a vehicle as D020.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (801, 811), (801, 814), "
+                                    "(802, 812)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (505, 3, 1005, 'FIAT')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (801, 505, 814, 20)")));
+        // Vehicle 504 was sold at last week's auction.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (504, 3, 1004, 'MAZDA')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (803, 3, 'A3 LAST', trunc(sysdate()) - 7)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (803, 811)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, is_sold, "
+                                    "bid_amount, sale_amount) VALUES (803, 504, 811, 1, 1, 900, 900)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) VALUES "
                                     "(70001, 42, '*', 'Vendor Inspection', 'INSP', 'VENDOR'), "
                                     "(70002, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR'), "
@@ -109,8 +123,12 @@ private Q_SLOTS:
         QCOMPARE(seen.value(0).toInt(), 0);
     }
 
-    // The sale-line assignment after check-in: the session's own vehicle, auction and sale line
-    // only; a taken run number is refused; no number takes the next one.
+    // The sale-line assignment after check-in (and from the vehicle lists and the car editor):
+    // the typed number is the position in the line, stored under the line's prefix; no number
+    // takes the place after the last vehicle of that line, whatever other lines of the auction
+    // hold; a vehicle placed again moves. Refused: a taken place, a vehicle sold in another
+    // auction, another pool's vehicle, auction or line, a line the auction does not run, a past
+    // auction, and a run number that is no number.
     void saleLineAssignment_data()
     {
         QTest::addColumn<int>("vehicle");
@@ -118,16 +136,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("saleLine");
         QTest::addColumn<QString>("run");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("own, run 7") << 501 << 801 << 811 << QStringLiteral("7") << QStringLiteral("|7");
-        QTest::newRow("run 7 taken") << 502 << 801 << 811 << QStringLiteral("7") << QStringLiteral("Run #7 is taken|");
-        QTest::newRow("next run") << 503 << 801 << 811 << QString() << QStringLiteral("|8");
-        QTest::newRow("twice") << 501 << 801 << 811 << QStringLiteral("9") << QStringLiteral("The vehicle is in this auction already|");
+        QTest::addColumn<QString>("places");
+        QTest::newRow("own, run 7") << 501 << 801 << 811 << QStringLiteral("7") << QStringLiteral("|7") << QStringLiteral("801:A007@7");
+        QTest::newRow("run 7 taken") << 502 << 801 << 811 << QStringLiteral("7") << QStringLiteral("Run #7 is taken|") << QString();
+        QTest::newRow("next run of the line") << 503 << 801 << 811 << QString() << QStringLiteral("|8") << QStringLiteral("801:A008@8");
+        QTest::newRow("placed again moves") << 501 << 801 << 811 << QStringLiteral("9") << QStringLiteral("|9")
+                                            << QStringLiteral("801:A009@9");
+        QTest::newRow("sold elsewhere") << 504 << 801 << 811 << QString() << QStringLiteral("Stock #1004 is sold.|")
+                                        << QStringLiteral("803:A001@1");
+        QTest::newRow("not a number") << 502 << 801 << 811 << QStringLiteral("A10")
+                                      << QStringLiteral("Run #A10 is not a run number (1 to 999)|") << QString();
+        QTest::newRow("past 999") << 502 << 801 << 811 << QStringLiteral("1000")
+                                  << QStringLiteral("Position 1000 is not a run number (1 to 999)|") << QString();
         QTest::newRow("another pool's vehicle") << 601 << 801 << 811 << QStringLiteral("10")
-                                                << QStringLiteral("Vehicle 601 is not a vehicle of this pool|");
-        QTest::newRow("another pool's auction") << 502 << 802 << 811 << QStringLiteral("10")
-                                                << QStringLiteral("The auction or sale line is not one of this pool|");
+                                                << QStringLiteral("Vehicle 601 is not a vehicle of this pool|") << QString();
+        QTest::newRow("another pool's auction") << 502 << 802 << 812 << QStringLiteral("10")
+                                                << QStringLiteral("Auction 802 is not an auction of this pool|") << QString();
         QTest::newRow("another pool's sale line") << 502 << 801 << 812 << QStringLiteral("10")
-                                                  << QStringLiteral("The auction or sale line is not one of this pool|");
+                                                  << QStringLiteral("Sale line 812 is not a sale line of auction \"A3\"|") << QString();
+        QTest::newRow("a line the auction does not run") << 502 << 801 << 813 << QString()
+                                                         << QStringLiteral("Sale line 813 is not a sale line of auction \"A3\"|") << QString();
+        QTest::newRow("past auction") << 502 << 803 << 811 << QString()
+                                      << QStringLiteral("You cannot edit Sale \"A3 LAST\", as its date is in the past.|") << QString();
     }
     void saleLineAssignment()
     {
@@ -136,6 +166,7 @@ private Q_SLOTS:
         QFETCH(int, saleLine);
         QFETCH(QString, run);
         QFETCH(QString, answer);
+        QFETCH(QString, places);
         QVERIFY(becomeSession(3));
         QSqlQuery q(conn());
         q.prepare(QStringLiteral("SELECT error_message || '|' || coalesce(run_number, '') FROM usp_pl_addcar_to_sale_line(?, ?, ?, ?)"));
@@ -146,6 +177,13 @@ private Q_SLOTS:
         QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
         QCOMPARE(q.value(0).toString(), answer);
         QSqlQuery(conn()).exec(QStringLiteral("RESET ROLE"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(auction_id || ':' || run_number || '@' || seq_order, ',' ORDER BY auction_id) "
+                                            "FROM pl_auction_inventory WHERE inventory_id = %1").arg(vehicle))
+                     .toString(),
+                 places);
+        if (answer.startsWith(QLatin1Char('|'))) // placed: the auction is the vehicle's current one
+            QCOMPARE(m_db->value(QStringLiteral("SELECT auction_id FROM pl_inventory WHERE id = %1").arg(vehicle)).toString(),
+                     places.section(QLatin1Char(':'), 0, 0));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE auction_id = 802")).toInt(), 0);
     }
 

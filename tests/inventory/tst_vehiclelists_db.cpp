@@ -69,14 +69,16 @@ private:
         dm.SetSession(session);
     }
 
-    // The Locate tab of a demo pool's session, found by a claim number.
-    void locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
+    // The Locate tab of a demo pool's session, found by a claim number, on that vehicle's row
+    // with its detail read; false when the vehicle or its detail is missing.
+    bool locateClaim(Dm &dm, TfrmLocate &locate, const QString &claim)
     {
         dm.DataAccessEnabled = true;
         setPool(dm, m_demo, QStringLiteral("DEMO"));
         locate.SetDataModule(&dm);
         locate.FormActivate();
         locate.ApplyMenuFilter(103, claim);
+        return locate.adsMaster->Locate(QStringLiteral("claim_num"), claim) && locate.adsDetail->Active() && !locate.adsDetail->IsEmpty();
     }
 
 private Q_SLOTS:
@@ -264,14 +266,79 @@ private Q_SLOTS:
                                .arg(a.at(0), a.at(1), a.at(2), a.at(3))));
         Dm dm(m_db->connection());
         TfrmLocate locate;
-        locateClaim(dm, locate, QStringLiteral("SM-24-112080"));
-        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("SM-24-112080")));
-        QVERIFY(locate.adsDetail->Active());
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-112080")));
         QVERIFY(!locate.pnlDovrel->isHidden());
         QCOMPARE(locate.txtDovrelTotalCharges->text(), charges);
         QCOMPARE(locate.txtDovrelProceed->text(), proceeds);
         locate.resize(1280, 720);
         SaveWindowShot(locate, "dovrel_panel");
+    }
+
+    // The detail panel's amounts read as the grids show amounts: grouped, two decimals, exact
+    // (a float detour would lose the cents of the largest); a value the vehicle lacks stays empty,
+    // but for the sale amount, which the detail reads as 0 until there is one. The proceeds part
+    // shows the vehicle's charges, its prepaids and its result.
+    void detailPanelShowsAmountsInTheMoneyFormat_data()
+    {
+        QTest::addColumn<QString>("amounts"); // acv, minimum_bid, bid_paid
+        QTest::addColumn<QStringList>("shown");
+        // Total charges, auction charges, advance charges, prepaids, result: the vehicle has an
+        // auction charge of 125.50, an advance charge of 1,000.25 and 200 of them prepaid.
+        QTest::addColumn<QStringList>("proceeds");
+        QTest::newRow("whole dollars") << "9800, 7500.5, 4250" << QStringList{"9,800.00", "7,500.50", "4,250.00"}
+                                       << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "3,324.25"};
+        QTest::newRow("cents exact") << "1234567.89, 0.1, 9999999999.99" << QStringList{"1,234,567.89", "0.10", "9,999,999,999.99"}
+                                     << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "9,999,999,074.24"};
+        QTest::newRow("none") << "null, null, null" << QStringList{"", "", "0.00"}
+                              << QStringList{"1,125.75", "125.50", "1,000.25", "200.00", "-925.75"};
+    }
+
+    void detailPanelShowsAmountsInTheMoneyFormat()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, amounts);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, proceeds);
+        const QStringList a = amounts.split(QStringLiteral(", "));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = %1, minimum_bid = %2, bid_paid = %3 "
+                                          "WHERE claim_num = 'SM-24-111020'")
+                               .arg(a.at(0), a.at(1), a.at(2))));
+        const QString car = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE claim_num = 'SM-24-111020'")).toString();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1; "
+                                          "DELETE FROM quendrix.pl_vendor_payment WHERE inventory_id = %1; "
+                                          "INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Storage', 125.50), (%1, 5, 'Tow', 1000.25); "
+                                          "INSERT INTO quendrix.pl_vendor_payment (pool_id, inventory_id, type, incoming, amount) "
+                                          "SELECT pool_id, id, 2, 1, 200 FROM quendrix.pl_inventory WHERE id = %1")
+                               .arg(car)));
+        const qint64 zone = m_db->value(QStringLiteral("SELECT min(Z.id) FROM quendrix.pl_zone Z JOIN quendrix.pl_inventory I "
+                                                       "ON I.pool_id = Z.pool_id WHERE I.id = %1").arg(car)).toLongLong();
+        QVERIFY(zone > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET title_state_sent_date = '2026-03-04', zone_id = %1 WHERE id = %2")
+                               .arg(zone)
+                               .arg(car)));
+        Dm dm(m_db->connection());
+        TfrmLocate locate;
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-111020")));
+        const auto label = [&locate](const char *name) {
+            const QList<QLabel *> found = locate.findChildren<QLabel *>(QLatin1String(name));
+            return found.isEmpty() ? QStringLiteral("(missing)") : found.first()->text();
+        };
+        QCOMPARE(label("lblACV"), shown.at(0));
+        QCOMPARE(label("lblMINIMUM_BID"), shown.at(1));
+        // "Sale Amt:" of the car and "Sale Amount:" of the proceeds alike.
+        const QList<QLabel *> sale = locate.findChildren<QLabel *>(QStringLiteral("lblBID_PAID"));
+        QCOMPARE(sale.size(), 2);
+        for (const QLabel *each : sale)
+            QCOMPARE(each->text(), shown.at(2));
+        QStringList figures;
+        for (const char *name : {"lblTOTAL_CHARGES", "lblPOOL_CHARGES", "lblADV_CHARGES", "lblADV_CHARGES_PAID", "lblPROCEED_RESULT"})
+            figures << label(name);
+        QCOMPARE(figures, proceeds);
+        // The title's way out and the pickup place's zone and route show beside them.
+        QCOMPARE(label("lblTITLE_STATE_SENT_DATE"), QStringLiteral("03/04/2026"));
+        QCOMPARE(label("lblZONE_NAME"), m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_zone WHERE id = %1").arg(zone)).toString());
+        SaveWindowShot(locate, "detail_amounts");
     }
 
     // The detail panel's captions open the editors of what they show, with the ids of the
@@ -335,7 +402,7 @@ private Q_SLOTS:
 
         Dm dm(m_db->connection());
         TfrmLocate locate;
-        locateClaim(dm, locate, QStringLiteral("SM-24-110342"));
+        QVERIFY(locateClaim(dm, locate, QStringLiteral("SM-24-110342")));
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("id"), id));
         QVERIFY(locate.adsDetail->Active());
         const auto click = [&locate](const char *caption) {

@@ -229,6 +229,29 @@ private Q_SLOTS:
         }
     }
 
+    // Combining two buyer companies carries the old one's on-account balance over to the one that
+    // stays, with its history rows, so the balance stays the sum of the history; the kept
+    // company's credit limit stays. Two companies without a balance stay without one.
+    void combiningCompaniesKeepsTheirBalances()
+    {
+        const qint64 kept = holder(QStringLiteral("company"), QStringLiteral("300"));
+        const qint64 gone = holder(QStringLiteral("company"), QStringLiteral("900"));
+        for (const auto &[id, amount] : {std::pair{kept, QStringLiteral("20")}, std::pair{gone, QStringLiteral("55.25")}})
+            QCOMPARE(runAs(false, QStringLiteral("SELECT * FROM pl_buyer_change_on_account(%1, %2, 0, 'wire')").arg(id).arg(amount)),
+                     QString());
+        QCOMPARE(runAs(false, QStringLiteral("SELECT usp_pl_combine_buyers(%1, %2)").arg(kept).arg(gone)), QString());
+        QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("on_account")), QStringLiteral("75.25"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT sum(amount)::text FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(kept))
+                     .toString(),
+                 QStringLiteral("75.25"));
+        QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("credit_limit")), QStringLiteral("300.00"));
+
+        const qint64 plain = holder(QStringLiteral("company"));
+        const qint64 plainGone = holder(QStringLiteral("company"));
+        QCOMPARE(runAs(false, QStringLiteral("SELECT usp_pl_combine_buyers(%1, %2)").arg(plain).arg(plainGone)), QString());
+        QCOMPARE(column(QStringLiteral("company"), plain, QStringLiteral("on_account")), QString());
+    }
+
     // Of a company's history row staff edit only the GL account; amounts and texts stay the
     // server's, and no session adds or removes rows.
     void historyRowsGiveOnlyTheirGlAccount()

@@ -9,6 +9,7 @@
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/export/reportrows.h"
 #include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
@@ -306,6 +307,20 @@ private Q_SLOTS:
                     for (const ReportObject &object : band.objects) {
                         if (object.name.startsWith(QLatin1String("DetailTitle")))
                             QVERIFY2(printed.contains(object.text), qPrintable(entry.ReportFile + u" prints no detail line"));
+                    }
+                }
+            }
+            // The lists whose names were seen cut show every value of their rows whole.
+            if (entry.ReportFile == QLatin1String("CurrentInventory.frf") && !totalsOnly) {
+                TextMeasure measure;
+                for (const RenderedPage &page : renderer.pages()) {
+                    for (const PrintedBand &band : page.bands) {
+                        for (int i = band.isData() ? band.first : band.last; i < band.last; ++i) {
+                            const auto *cell = std::get_if<TextPrimitive>(&page.items.at(i));
+                            double lineHeight = 0;
+                            QVERIFY2(!cell || measure.lines(cell->text, cell->font, cell->rect.width(), &lineHeight).size() <= 1,
+                                     qPrintable(entry.ReportFile + u": " + cell->text + u" is cut"));
+                        }
                     }
                 }
             }

@@ -380,6 +380,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) "
                                           "SELECT 9011, id, 'A-901', trunc(sysdate()) + 1 FROM pl_pool WHERE code = 'DOM'")));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name) SELECT 9012, id, 'Lane' FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (9011, 9012)")));
         ParamList events;
         events.add(QStringLiteral("iinventory_id"), 901);
         events.add(QStringLiteral("iopen_events"), QStringLiteral("90042"));

@@ -60,6 +60,8 @@ public:
         m_rules.append({key, Answer{answerColumns, answerRows, {}}});
     }
     void fail(const QString &key, const QString &message) { m_rules.append({key, Answer{{}, {}, message}}); }
+    // The answers and failures given so far no longer hold: the next ones take their place.
+    void forgetAnswers() { m_rules.clear(); }
 
     qint64 ExecSQL(const QString &sql, const ParamList &params) override
     {

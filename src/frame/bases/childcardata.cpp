@@ -66,6 +66,14 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     adsMaster->SetMacro(SubLocationMacro, NoCondition);
     adsDetail->SetSQL(QStringList{QStringLiteral("select V_PL_DETAIL.*"), QStringLiteral("from V_PL_DETAIL "),
                                   QStringLiteral("where V_PL_DETAIL.id=:id ")});
+    // The panel's amounts read as the grids and editors show amounts, exact to the cent.
+    adsDetail->SetDisplayFormat({QStringLiteral("ACV"), QStringLiteral("MINIMUM_BID"), QStringLiteral("BID_PAID"),
+                                 QStringLiteral("TOTAL_CHARGES"), QStringLiteral("POOL_CHARGES"), QStringLiteral("ADV_CHARGES"),
+                                 QStringLiteral("ADV_CHARGES_PAID"), QStringLiteral("PROCEED_RESULT"),
+                                 QStringLiteral("NETWORK_TOTAL_CHARGES"), QStringLiteral("NETWORK_POOL_CHARGES"),
+                                 QStringLiteral("NETWORK_ADV_CHARGES"), QStringLiteral("NETWORK_ADV_CHARGES_PAID"),
+                                 QStringLiteral("NETWORK_PROCEED_RESULT"), QStringLiteral("FIN_RESULT")},
+                                QStringLiteral("#,##0.00"));
     adsTracking->SetSQL(QStringList{
         QStringLiteral("select C.id,C.assignment_id,P.code||': '||II.ctrl_num as comment_stock_num,"),
         QStringLiteral("C.user_id,C.added_date,C.username,C.cmts,C.private,"),
@@ -993,6 +1001,11 @@ void TfrmChildCarData::showDetail()
     };
     const auto number = [&](const char *name) { return value(name).toDouble(); };
     const auto text = [&](const char *name) { return TField::ValueText(value(name)); };
+    // What a data-aware label shows: the field through its display format.
+    const auto shown = [this, row](const QString &name) {
+        const TField *field = row ? adsDetail->FindField(name) : nullptr;
+        return field ? field->DisplayText() : QString();
+    };
     const QList<QLabel *> labels = pnlBottom->findChildren<QLabel *>();
     for (QLabel *label : labels) {
         const QString field = label->property("field").toString();
@@ -1004,7 +1017,7 @@ void TfrmChildCarData::showDetail()
         else if (field == QLatin1String("LOCATION_PHONE"))
             label->setText(text(number("business_location") == 1 ? "phone_business" : "phone_home"));
         else
-            label->setText(text(field.toLatin1().constData()));
+            label->setText(shown(field));
     }
     if (auto *caption = findChild<QLabel *>(QStringLiteral("lblBUSINESS_OR_RESIDENTIAL")))
         caption->setText(number("business_location") == 1 ? QStringLiteral("Business:") : QStringLiteral("Residential:"));
@@ -1033,8 +1046,8 @@ void TfrmChildCarData::showDetail()
             pnlNetwork->show();
         }
     }
-    const double balance = number("fin_result");
-    lblProceeds->setToolTip(balance != 0 ? QStringLiteral("Current Vehicle Balance is : ") + text("fin_result") : QString());
+    const bool balance = !Money::fromVariant(value("fin_result")).value_or(Money()).isZero();
+    lblProceeds->setToolTip(balance ? QStringLiteral("Current Vehicle Balance is : ") + shown(QStringLiteral("fin_result")) : QString());
     updateDetailLinks();
     UpdateActions();
 }

@@ -582,6 +582,22 @@ QList<QPair<QString, int>> TDBGrid::ColumnWidthsInChars() const
     return widths;
 }
 
+void TDBGrid::WidenToContent(const QString &fieldName)
+{
+    const int column = ColumnOfField(fieldName);
+    if (column < 0 || !model())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(model()->index(row, column).data().toString()));
+    const int wanted = widest + ColumnPadding;
+    if (wanted <= columnWidth(column))
+        return;
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    setColumnWidth(column, wanted);
+}
+
 void TDBGrid::SetColumnWidthsInChars(const QHash<QString, int> &widths)
 {
     if (!m_dataSet)

@@ -171,6 +171,9 @@ public:
     // The grid shows these fields (field name, title), in this order, and hides the others; set
     // again each time the dataset opens.
     void ShowColumns(const QList<std::pair<QString, QString>> &columns);
+    // Widens the field's column to its longest value as shown (never narrows it): for names the
+    // database gives without a declared length, which the default width would cut.
+    void WidenToContent(const QString &fieldName);
 
     // Wide enough for every shown column (up to a limit), so that a window's layout opens with
     // room for its grids.

@@ -156,7 +156,7 @@ void TfrmMain::startAuctionExecute()
         return;
     const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
                             .arg(QStringLiteral("order by trunc(the_date) desc, "
-                                                "decode(upper(type),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
+                                                "decode(trim(upper(type)),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
     TAstaClientDataSet *query = m_dataModule->qryTemp;
     const auto closeQuery = qScopeGuard([query] { query->Close(); });
     QStringList names;
@@ -194,7 +194,7 @@ void TfrmMain::Auctions1Click()
         return;
     const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
                             .arg(QStringLiteral("and trunc(the_date)=trunc(sysdate()) "
-                                                "and upper(nvl(type,'')) not in ('DIRECT SALE','NETWORK SALE') order by type,code"));
+                                                "and trim(upper(type)) not in ('DIRECT SALE','NETWORK SALE') order by type,code"));
     TAstaClientDataSet *query = m_dataModule->qryTemp;
     const auto closeQuery = qScopeGuard([query] { query->Close(); });
     if (!openScratch(sql))

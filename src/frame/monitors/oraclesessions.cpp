@@ -97,6 +97,11 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
     gridAuctions = grid("gridAuctions", adsAuctions);
     gridPrograms->ShowColumns({{"program", "Program Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
     gridComputers->ShowColumns({{"computer", "Computer Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
+    // Program and computer names come without a declared length: their columns follow the
+    // longest name read.
+    connect(adsPrograms, &TAstaClientDataSet::afterOpen, gridPrograms, [this] { gridPrograms->WidenToContent(QStringLiteral("program")); });
+    connect(adsComputers, &TAstaClientDataSet::afterOpen, gridComputers,
+            [this] { gridComputers->WidenToContent(QStringLiteral("computer")); });
     gridServers->ShowColumns({{"address", "Orvik"}, {"port", "Port"}, {"status", "Status"}, {"max_users", "Max"},
                               {"status_time", "Time"}, {"users", "Users"}, {"total", "Total"}});
     gridJobs->ShowColumns({{"job", "Job ID"}, {"next_date", "Run DateTime"}, {"what", "Description"}});

@@ -930,6 +930,7 @@ private Q_SLOTS:
         QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
         QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
         QTest::newRow("tow tabs: QuickBooks Sync...") << 12 << "TfrmQuickBooks";
+        QTest::newRow("tow-call editor: the caller's caption") << 13 << "TfrmEditVendor";
     }
 
     void doorsOpenTheirWindows()
@@ -1009,6 +1010,10 @@ private Q_SLOTS:
             [&] {
                 QVERIFY(TowDeskDoors().QuickBooksSync);
                 TowDeskDoors().QuickBooksSync(dm, nullptr, 3);
+            },
+            [&] {
+                QVERIFY(TowDeskDoors().EditCaller);
+                TowDeskDoors().EditCaller(dm, nullptr, 6);
             },
         };
         doors[door]();

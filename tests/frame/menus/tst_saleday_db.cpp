@@ -3,6 +3,7 @@
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
 #include "frame/menus/saledayhooks.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -165,6 +167,32 @@ private Q_SLOTS:
         watcher.setAnswer(QMessageBox::No);
         window.actEndAuction->trigger();
         QCOMPARE(window.ActiveAuctionId(), 32);
+    }
+
+    // A direct or network sale is one whatever the spaces around its type, in today's list as at
+    // login; an auction without a type (which the auctions editor never saves) is in neither.
+    void specialTypesTrimmedUntypedNowhere()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type) VALUES "
+                                    "(36, 3, 'PADDED', trunc(sysdate()), ' Direct Sale '), "
+                                    "(37, 3, 'NO TYPE', trunc(sysdate()), NULL)")));
+        const auto removed = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM pl_auction WHERE id IN (36, 37)")); });
+        Client client(*m_db);
+        client.window->Auctions1Click();
+        const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(captions(client.window->itmTodaysAuctions),
+                 (QStringList{today + "  -  REGULAR  -  LANE A", today + "  -  REGULAR  -  LANE B"}));
+        // The login's candidates for the active auction: the same two.
+        TAstaClientDataSet *current = client.dm->adsCurrentAuction;
+        current->Close();
+        current->ParamByName(QStringLiteral("pool_id"))->SetValue(3);
+        current->Open();
+        QList<int> ids;
+        for (current->First(); !current->Eof(); current->Next())
+            ids << int(current->FieldByName(QStringLiteral("id"))->AsInteger());
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, (QList<int>{31, 32}));
     }
 
     void selectAuctionLists_newestDayFirst()

@@ -8,6 +8,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
@@ -194,6 +195,47 @@ private Q_SLOTS:
         QCOMPARE(again.size(), left.size());
         // The place within the window frame the platform adds.
         QVERIFY2((again.pos() - left.topLeft()).manhattanLength() <= 16, qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
+    }
+
+    // The server gives program and computer names without a declared length: their columns
+    // follow the longest name read, a longer one read later widens them again, and a shorter
+    // one leaves them as they are.
+    void sessionsMonitorShowsLongNamesWhole()
+    {
+        const QList<ColumnDesc> programs = {{QStringLiteral("program"), ColumnType::String, 0},
+                                            {QStringLiteral("sessions"), ColumnType::Integer, 0},
+                                            {QStringLiteral("total"), ColumnType::Integer, 0}};
+        const QList<ColumnDesc> computers = {{QStringLiteral("computer"), ColumnType::String, 0},
+                                             {QStringLiteral("sessions"), ColumnType::Integer, 0},
+                                             {QStringLiteral("total"), ColumnType::Integer, 0}};
+        OfflineDm dm;
+        dm.DataAccessEnabled = true;
+        const auto answer = [&dm, &programs, &computers](const QString &program, const QString &computer) {
+            dm.connection.forgetAnswers();
+            dm.connection.answer(QStringLiteral("group by upper(program)"), programs,
+                                 {{program, qint64(3), qint64(4)}, {QStringLiteral("PSQL"), qint64(1), qint64(4)}});
+            dm.connection.answer(QStringLiteral("as computer"), computers, {{computer, qint64(4), qint64(4)}});
+        };
+        answer(QStringLiteral("ZELTO-APPSERVER (YARD 3 WORKSTATION)"), QStringLiteral("YARD3-CASHIER-WORKSTATION.EXAMPLE.LAN"));
+        TfrmOracleSessions monitor(nullptr, &dm);
+        monitor.ExecuteDefault();
+        QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+        const auto whole = [](TDBGrid *grid, const char *field) {
+            const int column = grid->ColumnOfField(QLatin1String(field));
+            int widest = 0;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                widest = qMax(widest, grid->fontMetrics().horizontalAdvance(grid->model()->index(row, column).data().toString()));
+            return grid->columnWidth(column) >= widest + TDBGrid::ColumnPadding;
+        };
+        SaveWindowShot(monitor, "sessions_monitor_long_names");
+        QVERIFY(whole(monitor.gridPrograms, "program"));
+        QVERIFY(whole(monitor.gridComputers, "computer"));
+
+        answer(QStringLiteral("ZELTO-APPSERVER (YARD 3 WORKSTATION, SECOND SESSION OF THE DAY)"), QStringLiteral("YARD3"));
+        const int computerWidth = monitor.gridComputers->columnWidth(monitor.gridComputers->ColumnOfField(QStringLiteral("computer")));
+        monitor.tmrRefreshTimer();
+        QVERIFY(whole(monitor.gridPrograms, "program"));
+        QCOMPARE(monitor.gridComputers->columnWidth(monitor.gridComputers->ColumnOfField(QStringLiteral("computer"))), computerWidth);
     }
 
     void failingQueryLeavesTheTimerStopped()

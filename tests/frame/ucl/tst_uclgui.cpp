@@ -139,6 +139,8 @@ private Q_SLOTS:
     void executeTimesOut();
     void executeWithoutWait();
     void executeRefusesMissingFile();
+    void executeWithoutLimitKeepsPainting();
+    void executeRefusesAProgramThatCannotStart();
 
     void arrangePanelControls();
     void drawTextAligned_data();
@@ -342,6 +344,69 @@ void TestUclGui::executeRefusesMissingFile()
         },
         QMessageBox::Ok);
     QVERIFY(!ExecuteFile(missing, QString(), true, 1, 1000));
+    QVERIFY(shown);
+}
+
+// Waiting without a time limit (the clock tool, the patch tool) waits for the program's end
+// while the window goes on painting: the program ends only once a paint asked for during the
+// wait has happened.
+void TestUclGui::executeWithoutLimitKeepsPainting()
+{
+    QTemporaryDir dir;
+    const QString script = writeScript(dir.path(), QStringLiteral("waits-for-go"),
+                                       "for i in $(seq 2400); do [ -f go ] && touch ended && exit 0; sleep 0.05; done\n");
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto letGo = [&dir] {
+        QFile go(dir.filePath(QStringLiteral("go")));
+        go.open(QIODevice::WriteOnly);
+    };
+    struct PaintWatch : QObject
+    {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && painted)
+                painted();
+            return false;
+        }
+    } watch;
+    bool paintedWhileWaiting = false;
+    watch.painted = [&] {
+        paintedWhileWaiting = true;
+        letGo();
+    };
+    window.installEventFilter(&watch);
+    QTimer::singleShot(0, &window, [&window] { window.update(); });
+    // A wait that paints nothing still ends: the program gives up on its own after a while
+    // (without "ended"), and the test fails instead of hanging.
+    QVERIFY(ExecuteFile(script, QString(), true, 1, ExecuteNoTimeout));
+    window.removeEventFilter(&watch);
+    QVERIFY(paintedWhileWaiting);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ended"))));
+}
+
+// A program that exists but cannot be started (its interpreter is missing) is reported at once,
+// not waited for.
+void TestUclGui::executeRefusesAProgramThatCannotStart()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("orphan"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/no/such/interpreter\n");
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    bool shown = false;
+    answerNextBox(
+        [&](QMessageBox *box) {
+            shown = true;
+            QCOMPARE(box->text(), QStringLiteral("Unable to start program ") + program);
+        },
+        QMessageBox::Ok);
+    QVERIFY(!ExecuteFile(program, QString(), true, 1, ExecuteNoTimeout));
     QVERIFY(shown);
 }
 

@@ -1,0 +1,80 @@
+-- A vendor receipt's document number changes on the receipts page by the receipt and its payment
+-- to the vendor. A receipt that settled only A/R charges and prepaids (a vendor paid back what it
+-- paid beyond its charges) has no vehicle payment, and naming the receipt by one of those left
+-- its check number unchangeable. The vehicle payments window still names one of the receipt's
+-- vehicle payments; both ways share the checks and the writes.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- Gives the vendor receipt ireceipt_id of the session's pool the document number inum: every
+-- vehicle payment of the receipt, its resulting and offset payments, and its name (the name of
+-- the payment type itype_id, " #" and the number, cut to 20 characters). The number is digits
+-- only, at most 10. oresult is empty on success, else why nothing changed.
+CREATE FUNCTION pkg_pl_complex_payment.receipt_doc_number(ireceipt_id integer, itype_id integer, inum varchar,
+                                                          OUT oresult varchar)
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    pool constant integer := session_pool_id();
+    doc constant text := trim(inum);
+    type_name text;
+BEGIN
+    IF pool IS NULL OR NOT pl_session_action_right('actChangeDocNumber') THEN
+        oresult := 'You may not change payment document numbers.';
+        RETURN;
+    END IF;
+    IF doc IS NULL OR doc = '' THEN
+        oresult := 'Payment Document # Cannot Be Empty!';
+        RETURN;
+    END IF;
+    IF length(doc) > 10 THEN
+        oresult := 'Payment Document # Cannot Be More Than 10 Digits!';
+        RETURN;
+    END IF;
+    IF doc !~ '^[0-9]+$' THEN
+        oresult := 'Payment Document # must be digits only.';
+        RETURN;
+    END IF;
+    PERFORM 1 FROM pl_buyer_payment_receipt R
+    WHERE R.id = ireceipt_id AND R.pool_id = pool AND nvl(R.vendor_company_id, 0) <> 0
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        oresult := 'There is no such receipt payment.';
+        RETURN;
+    END IF;
+    SELECT T.name INTO type_name FROM pl_payment_type T WHERE T.id = itype_id;
+    UPDATE pl_vendor_payment SET num = doc WHERE receipt_id = ireceipt_id AND pool_id = pool;
+    UPDATE pl_buyer_payment SET num = doc::numeric, doc_number = doc
+    WHERE receipt_id = ireceipt_id AND pool_id = pool AND complex = 2 AND auto IN (1, 2);
+    UPDATE pl_buyer_payment_receipt SET name = substr(nvl(type_name, '') || ' #' || doc, 1, 20)
+    WHERE id = ireceipt_id AND pool_id = pool;
+    oresult := '';
+END
+$$;
+
+-- The receipts page: the receipt and its payment to the vendor (ipayment_id), whose payment type
+-- names the receipt.
+CREATE FUNCTION pkg_pl_complex_payment.change_receipt_doc_number(ireceipt_id integer, ipayment_id integer, inum varchar,
+                                                                 OUT oresult varchar)
+LANGUAGE sql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    SELECT pkg_pl_complex_payment.receipt_doc_number(nvl(P.receipt_id, 0), P.payment_type_id, inum)
+    FROM (SELECT 1) X LEFT JOIN pl_buyer_payment P ON P.id = ipayment_id AND P.receipt_id = ireceipt_id
+        AND P.pool_id = session_pool_id() AND P.complex = 2 AND P.auto = 2
+$$;
+
+-- The vehicle payments window: one of the receipt's vehicle payments (iid), whose payment type
+-- names the receipt.
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.change_payment_doc_number(iid integer, inum varchar, OUT oresult varchar)
+LANGUAGE sql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    SELECT pkg_pl_complex_payment.receipt_doc_number(nvl(P.receipt_id, 0), P.payment_type_id, inum)
+    FROM (SELECT 1) X LEFT JOIN pl_vendor_payment P ON P.id = iid AND P.pool_id = session_pool_id() AND nvl(P.receipt_id, 0) > 0
+$$;
+
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(integer, integer, varchar),
+    pkg_pl_complex_payment.change_receipt_doc_number(integer, integer, varchar) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.receipt_doc_number(integer, integer, varchar),
+    pkg_pl_complex_payment.change_receipt_doc_number(integer, integer, varchar) TO zelto_user, zelto_admin;
