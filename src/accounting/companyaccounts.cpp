@@ -74,7 +74,7 @@ QString paymentsSql(const QString &condition)
                           "from pl_buyer_payment P "
                           "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
-                          "and (:subject = 0 or P.orgbox_id = :subject) order by P.the_date desc, P.id desc")
+                          "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.id desc")
         .arg(condition);
 }
 
@@ -138,6 +138,27 @@ void TfrmCompanyAccountRows::inform(const QString &text)
 {
     LastMessage = text;
     QMessageBox::information(this, windowTitle(), text);
+}
+
+void TfrmCompanyAccountRows::addFooter(const QString &rowsCaption)
+{
+    m_rowsCaption = rowsCaption;
+    lblFooter = Named("lblFooter", new QLabel(this));
+    layout()->addWidget(lblFooter);
+}
+
+void TfrmCompanyAccountRows::updateFooter()
+{
+    if (!lblFooter)
+        return;
+    int count = 0;
+    Money total;
+    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
+    for (int r = 0; amount && r < adsMaster->RecordCount(); ++r, ++count)
+        total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
+    FooterCount = count;
+    FooterTotal = total;
+    lblFooter->setText(QStringLiteral("%1: %2    Amount: %3").arg(m_rowsCaption, QLocale(QLocale::English).toString(count), total.formatCurrency()));
 }
 
 void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion)
@@ -239,9 +260,7 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
                              [this] { Recalculate(false); }, true);
     actEstRecalc = addTopAction(buyer ? "actBFP_Est_Recalc" : "actVFP_Est_Recalc", QStringLiteral("Recalc.%1 Estimated Charges").arg(plan),
                                 [this] { Recalculate(true); }, true);
-    // The footer under the grid: the count and sum of the charges the filter shows.
-    lblFooter = Named("lblFooter", new QLabel(this));
-    layout()->addWidget(lblFooter);
+    addFooter(QStringLiteral("Charges"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateRowActions(); });
     updateSelection();
@@ -469,14 +488,7 @@ void TfrmCompanyChargeRows::updateRowActions()
     actDeleteCharge->setEnabled(row && Id > 0 && currentNumber("receipt_id") == 0);
     actRecalc->setEnabled(Id > 0 && InventoryId != 0);
     actEstRecalc->setEnabled(Id > 0 && InventoryId != 0);
-    int count = 0;
-    Money total;
-    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
-    for (int r = 0; amount && r < adsMaster->RecordCount(); ++r, ++count)
-        total += Money::fromVariant(adsMaster->CellValue(r, amount->Index())).value_or(Money());
-    FooterCount = count;
-    FooterTotal = total;
-    lblFooter->setText(QStringLiteral("Charges: %1    Amount: %2").arg(QLocale(QLocale::English).toString(count), total.formatCurrency()));
+    updateFooter();
 }
 
 int TfrmCompanyChargeRows::EditCharge(qint64 chargeId)
@@ -588,14 +600,16 @@ Money TfrmCompanyChargeRows::SelectedTotal() const
 void TfrmCompanyChargeRows::updateSelection()
 {
     const QList<qint64> ids = SelectedChargeIds();
-    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(SelectedTotal().formatCurrency()));
-    actMakePayment->setEnabled(!ids.isEmpty() && Id > 0);
+    const Money total = SelectedTotal();
+    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(total.formatCurrency()));
+    // A payment takes money in: a selection of credits that nets to nothing or less pays nothing.
+    actMakePayment->setEnabled(!ids.isEmpty() && Id > 0 && total > Money());
 }
 
 bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> typeAndDocument)
 {
     const QList<qint64> ids = SelectedChargeIds();
-    if (ids.isEmpty() || !DataModule())
+    if (ids.isEmpty() || !DataModule() || SelectedTotal() <= Money())
         return false;
     if (!typeAndDocument) {
         if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
@@ -644,6 +658,11 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, kPaymentColumns)
     , m_buyer(buyer)
 {
+    LocalFilters = false;
+    ReloadFilters();
+    addFooter(QStringLiteral("Payments"));
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
+        connect(adsMaster, signal, this, &TfrmCompanyPaymentRows::updateFooter);
     actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
     actEditPayment = addTopAction("actEditPayment", QStringLiteral("Edit"), [this] {
         if (const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr)
@@ -671,6 +690,14 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
         default: return QColor();
         }
     });
+}
+
+void TfrmCompanyPaymentRows::AddFilters()
+{
+    // An open payment has no receipt, whether its receipt_id is empty or 0.
+    AddFilter(QStringLiteral("Open Payments"), QStringLiteral("nvl(P.receipt_id, 0) = 0"));
+    AddFilter(QStringLiteral("Closed Payments"), QStringLiteral("nvl(P.receipt_id, 0) <> 0"));
+    AddFilter(QStringLiteral("All"), QString());
 }
 
 void TfrmCompanyPaymentRows::updateActions()
@@ -731,7 +758,7 @@ TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QW
 
 TfrmEditBuyerCompanyPayments::TfrmEditBuyerCompanyPayments(TdmMain *dataModule, QWidget *parent)
     : TfrmCompanyPaymentRows(dataModule, parent, "frmEditBuyerCompanyPayments", QStringLiteral("Buyer Company A/R Payments"),
-                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER'")), true)
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER' and nvl(P.complex, 0) <> 0")), true)
 {
 }
 

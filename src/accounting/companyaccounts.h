@@ -34,6 +34,9 @@ public:
     QAction *actClearReceipt = nullptr;
     QAction *actDeleteReceipt = nullptr;
     QString LastMessage; // the last refusal or information shown
+    QLabel *lblFooter = nullptr; // count and sum of the rows the filter shows
+    int FooterCount = 0;
+    Money FooterTotal;
 
 protected:
     // The rows' statement: parameters id (the company), pool_id and subject.
@@ -46,9 +49,13 @@ protected:
     void addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion);
     qint64 currentNumber(const char *field) const;
     void inform(const QString &text);
+    // The footer under the grid, "<rowsCaption>: count    Amount: sum", over the rows read.
+    void addFooter(const QString &rowsCaption);
+    void updateFooter();
 
 private:
     QString m_clearQuestion, m_deleteQuestion;
+    QString m_rowsCaption;
 };
 
 // The charge lists: besides the rows, the open charges selected (with their count and sum) are
@@ -69,7 +76,6 @@ public:
     QAction *actRecalc;
     QAction *actEstRecalc;
     QLabel *lblSelected;
-    QLabel *lblFooter; // count and sum of the rows the filter shows
     // The company panel: code and name, address, the entity list ("@All" and the company's
     // offices or bidders, or the preset one alone) and the company's payment flags, read only.
     QWidget *pnlVendor;
@@ -85,8 +91,6 @@ public:
     TAstaClientDataSet *adsReceiptPayments;
     TDBGrid *Grid_R;
     TDBGrid *Grid_P;
-    int FooterCount = 0;
-    Money FooterTotal;
 
     int Execute(int companyId) override;
     // The charge editor of the side on a charge (0: a new one) with the list's company and
@@ -159,6 +163,8 @@ public:
 protected:
     TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                            const QString &sql, bool buyer);
+    // "Open Payments" (first, so the list opens on them), "Closed Payments" and "All".
+    void AddFilters() override;
 
 private:
     void updateActions();

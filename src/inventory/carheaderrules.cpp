@@ -4,15 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-double round4(double value)
-{
-    return std::round(value * 10000.0) / 10000.0;
-}
-
-} // namespace
-
 QList<QPair<QString, QString>> VinDecodeColumns(const std::function<QString(const QString &name)> &decoded)
 {
     static const std::pair<const char *, const char *> kColumns[] = {
@@ -66,16 +57,25 @@ QStringList BuybackPickItems(const QStringList &qualifiedItems, const QString &q
     return items;
 }
 
-TBuyback BuybackFigures(double bidPaid, int sellerProgram, int buyerProgram, const QDateTime &saleDate,
-                        const QDateTime &now)
+TBuyback BuybackFigures(Money bidPaid, int sellerProgram, int buyerProgram, const QDateTime &saleDate, const QDateTime &now)
 {
     TBuyback buyback;
     buyback.Program = std::max(sellerProgram, buyerProgram);
-    buyback.Paid = round4(bidPaid);
-    buyback.Credit = round4(buyback.Paid * buyback.Program / 100.0);
+    buyback.Paid = bidPaid.rounded(Money::Step::TenThousandth);
+    buyback.Credit = buyback.Paid.times(Rate::ratio(buyback.Program, 100), Money::Step::TenThousandth);
     buyback.Days = int(std::lround(double(saleDate.secsTo(now)) / 86400.0));
     return buyback;
 }
+
+namespace {
+
+// Two decimals without grouping; half a cent shows as the cent above.
+QString twoDecimals(Money amount)
+{
+    return amount.format().remove(u',');
+}
+
+} // namespace
 
 QString BuybackInstructions(const TBuyback &b)
 {
@@ -86,7 +86,7 @@ QString BuybackInstructions(const TBuyback &b)
         QStringLiteral("1. This vehicle was purchased %1 ago.").arg(b.Days),
         QString(),
         QStringLiteral("2. You need to create a buyer credit transaction for $%1 = $%2 * %3%.")
-            .arg(QString::number(b.Credit, 'f', 2), QString::number(b.Paid, 'f', 2))
+            .arg(twoDecimals(b.Credit), twoDecimals(b.Paid))
             .arg(b.Program),
         QString(),
         QStringLiteral("3. You need to create a new assignment under Buyback Seller of your Auction for this car."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -34,12 +36,11 @@ QStringList BuybackPickItems(const QStringList &qualifiedItems, const QString &q
 struct TBuyback
 {
     int Program = 0;
-    double Paid = 0;
-    double Credit = 0;
+    Money Paid;
+    Money Credit;
     int Days = 0;
 };
-TBuyback BuybackFigures(double bidPaid, int sellerProgram, int buyerProgram, const QDateTime &saleDate,
-                        const QDateTime &now);
+TBuyback BuybackFigures(Money bidPaid, int sellerProgram, int buyerProgram, const QDateTime &saleDate, const QDateTime &now);
 QString BuybackInstructions(const TBuyback &buyback);
 
 // "Take Percents": the DPV price typed as a percentage of the ACV, as a whole amount (halves to

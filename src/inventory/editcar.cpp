@@ -522,6 +522,9 @@ void TfrmEditCar::FormShow()
     ClosingByOk = false;
     ClosingByCancel = false;
     ChosenVfpId = 0;
+    // The vehicle's payments are a privileged user's business on the Buyer tab.
+    if (auto *payments = tsBuyer->findChild<QToolButton *>(QStringLiteral("btnBuyerPayments")))
+        payments->setVisible(DataModule() && DataModule()->IsPrivilegedUser());
     const bool rewrite = InsertMode && PoolNumber(DataModule(), "allow_rewrite_ctrl_num") == 1;
     txtCtrlNum->DataLink().SetReadOnly(!rewrite);
     txtCtrlNum->setReadOnly(!rewrite);
@@ -632,8 +635,9 @@ void TfrmEditCar::LoadLookups()
     lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
                            : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
-    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation,
-                                                                  cmbLocationTowIn})
+    // A locked network vehicle keeps its pickup, its yard and its place in a sale.
+    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation, cmbLocationTowIn,
+                                                             btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction})
         control->setEnabled(!networkLocked);
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 
@@ -711,6 +715,15 @@ bool TfrmEditCar::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // The title code may be cleared, and its id goes with it; a read-only list takes no
+            // focus, so no key reaches it.
+            if (widget == cmbTitleCode && key->modifiers() == Qt::NoModifier
+                && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && adsMaster->Active() && !adsMaster->IsEmpty()) {
+                setMaster("TITLE_CODE", QVariant());
+                setMaster("TITLE_CODE_ID", QVariant());
+                lblTitleCode->setToolTip(QStringLiteral("Title Code ID: "));
+                return true;
+            }
             if (key->key() == Qt::Key_F12 || (key->modifiers() == Qt::NoModifier
                                               && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_F6
                                                   || key->key() == Qt::Key_F8 || key->key() == Qt::Key_F10))) {

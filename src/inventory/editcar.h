@@ -316,9 +316,12 @@ public Q_SLOTS:
     void btnDelLocationsClick();
     void btnAssignToOldAuctionClick();
     void btnDelFromAuctionClick();
+    // Asks whether unsaved changes are saved before a charges or payments window; false when
+    // the save failed.
+    bool changesSavedIfWanted();
     void actCarAuctionsExecute();
     // The vehicle's "Charges" window of the accounting subsystem, after the pending edits are
-    // stored; it binds the window at start (unbound, "Charges..." stays disabled).
+    // stored if the user says so; it binds the window at start (unbound, "Charges..." stays disabled).
     void actVendorChargesExecute();
     static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenCharges();
     // The vehicle's vendor payments window, bound the same way.

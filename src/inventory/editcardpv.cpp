@@ -254,8 +254,9 @@ void TfrmEditCar::ShowDPVFigures()
         "pl_inventory_charges where inventory_id=I.id and charge_type_id=6) as pool_charges,  (select nvl(sum(amount),0) "
         "from pl_inventory_charges where inventory_id=I.id and charge_type_id=5) as adv_charges,  (select "
         "nvl(sum(amount),0) from pl_inventory_charges where inventory_id=I.id) as total_charges,  (select "
-        "nvl(sum(amount),0) from pl_vendor_payment where inventory_id=I.id and type=2) as paid_adv_charges  from "
-        "pl_inventory I  where I.id=:id"));
+        "nvl(sum(amount),0) from pl_vendor_payment where inventory_id=I.id and type=2) as paid_adv_charges,  (select "
+        "nvl(sum(amount),0) from pl_inventory_charges where inventory_id=I.id) - (select nvl(sum(amount),0) from "
+        "pl_vendor_payment where inventory_id=I.id and type=2) as net_expenses  from pl_inventory I  where I.id=:id"));
     adsTemp->ParamByName(QStringLiteral("id"))->SetValue(number(adsMaster, "ID"));
     try {
         RefreshDataSet(adsTemp);
@@ -265,9 +266,8 @@ void TfrmEditCar::ShowDPVFigures()
         txtDPVAdvCharges->setText(value("adv_charges"));
         txtDPVTotalCharges->setText(value("total_charges"));
         txtDPVTotalPrepaid->setText(value("paid_adv_charges"));
-        txtDPVNetExpenses->setText(adsTemp->IsEmpty() ? QString()
-                                                      : QString::number(value("total_charges").toDouble()
-                                                                        - value("paid_adv_charges").toDouble()));
+        // The difference is the database's, exact to the cent.
+        txtDPVNetExpenses->setText(value("net_expenses"));
     } catch (...) {
         adsTemp->Close();
         throw;

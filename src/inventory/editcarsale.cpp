@@ -171,8 +171,10 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
         actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
         connect(actVendorPayments, &QAction::triggered, this, [this] {
-            if (OpenPayments() && applyEdits())
-                OpenPayments()(*this, number(adsMaster, "ID"));
+            if (!OpenPayments() || !changesSavedIfWanted())
+                return;
+            OpenPayments()(*this, number(adsMaster, "ID"));
+            ShowDPVFigures();
         });
     } else {
         actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
@@ -274,7 +276,9 @@ void TfrmEditCar::buildBuyerPage()
         connect(adsMaster, signal, this, updateFeeActions);
     updateFeeActions();
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(actionButton(tsBuyer, actVendorPayments));
+    QToolButton *payments = actionButton(tsBuyer, actVendorPayments);
+    payments->setObjectName(QStringLiteral("btnBuyerPayments"));
+    buttons->addWidget(payments);
     buttons->addWidget(actionButton(tsBuyer, actRecalcBuyerFees));
     QToolButton *charges = actionButton(tsBuyer, actVendorCharges);
     charges->setObjectName(QStringLiteral("btnBuyerCharges"));
@@ -586,11 +590,25 @@ std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenPayments()
     return open;
 }
 
+bool TfrmEditCar::changesSavedIfWanted()
+{
+    // The user decides whether unsaved changes go first; unsaved ones stay in the editor, and a
+    // save writes only what was changed, not what the other window wrote meanwhile.
+    if (!RecordChanged
+        || QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
+                                                "openning Charges Screen?"))
+               != QMessageBox::Yes)
+        return true;
+    return applyEdits();
+}
+
 void TfrmEditCar::actVendorChargesExecute()
 {
-    if (!OpenCharges() || !applyEdits())
+    if (!OpenCharges() || !changesSavedIfWanted())
         return;
     OpenCharges()(*this, number(adsMaster, "ID"));
+    ShowDPVFigures();
 }
 
 void TfrmEditCar::actCarAuctionsExecute()

@@ -1259,6 +1259,54 @@ private Q_SLOTS:
         QVERIFY(finished);
     }
 
+    // A payment takes money in: a selection of charges and credits is paid only while it adds up
+    // to more than nothing; a selection that nets to 0 or less leaves "Make Payment" off and
+    // writes no receipt.
+    void companyChargeListPaysOnlyAPositiveTotal()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("ARN"), 0, 1);
+        const qint64 charge = companyCharge(ids.at(0), QStringLiteral("40.00"), 0);
+        const qint64 credit = companyCharge(ids.at(0), QStringLiteral("-40.00"), 0);
+        const qint64 refund = companyCharge(ids.at(0), QStringLiteral("-15.50"), 0);
+        auto dm = deskModule();
+        TfrmEditBuyerCompanyCharges list(dm.get(), nullptr);
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool finished = false;
+        const QString receipts = QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0));
+        RunWhenShown(watcher, list, [&] {
+            const auto close = qScopeGuard([&list] { list.btnOk->click(); });
+            const auto select = [&list](const QList<qint64> &chosen) {
+                list.Grid->clearSelection();
+                for (const qint64 c : chosen) {
+                    QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), c));
+                    selectRow(list.Grid, list.adsMaster->RecNo() - 1);
+                }
+            };
+            const struct {
+                QList<qint64> chosen;
+                const char *total;
+            } refused[] = {{{refund}, "-15.50"}, {{charge, credit}, "0.00"}, {{charge, credit, refund}, "-15.50"}};
+            for (const auto &c : refused) {
+                select(c.chosen);
+                QCOMPARE(list.SelectedChargeIds().size(), c.chosen.size());
+                QCOMPARE(list.SelectedTotal().toDecimalText(), QLatin1String(c.total));
+                QVERIFY(!list.actMakePayment->isEnabled());
+                QVERIFY(!list.MakePayment(std::pair{2, QStringLiteral("55")}));
+                QCOMPARE(count(receipts), 0);
+            }
+            select({charge, refund});
+            QVERIFY(list.actMakePayment->isEnabled());
+            QVERIFY(list.MakePayment(std::pair{2, QStringLiteral("55")}));
+            QCOMPARE(value(QStringLiteral("SELECT P.amount::text FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_buyer_payment_receipt R "
+                                          "ON R.id = P.receipt_id WHERE R.buyer_company_id = %1").arg(ids.at(0)))
+                         .toString(),
+                     QStringLiteral("24.50"));
+            finished = true;
+        });
+        list.Execute(int(ids.at(0)));
+        QVERIFY(finished);
+    }
+
     // The buyer charge list opened on the company leaves the recalculations off; opened on a
     // sold vehicle it recalculates the vehicle's charges from its buyer plan after the question
     // and shows them; "No" changes nothing.

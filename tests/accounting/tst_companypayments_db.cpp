@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -351,6 +352,8 @@ private Q_SLOTS:
         RunWhenShown(
             watcher, list,
             [&] {
+                list.cmbFilter->setCurrentIndex(list.cmbFilter->findText(QStringLiteral("All")));
+                list.cmbFilterChange();
                 for (const qint64 id : {open, assigned}) {
                     QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
                     deletable[id] = list.actDeletePayment->isEnabled();
@@ -374,6 +377,76 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QCOMPARE(editorCompany, QStringLiteral("Acme Insurance"));
+    }
+
+    // Both payment lists hold the company's A/R payments only: block payments (complex 1) and
+    // single payments (complex 2). The buyer desk's own rows of the company (complex 0 or
+    // empty, such as the offset written when a vehicle leaves a receipt) are not listed. The
+    // list opens on the open payments; "Closed Payments" shows those a receipt took; the
+    // footer counts and sums what the filter shows.
+    void paymentListsHoldCompanyPaymentsOnly_data()
+    {
+        QTest::addColumn<bool>("buyer");
+        QTest::newRow("vendor") << false;
+        QTest::newRow("buyer") << true;
+    }
+    void paymentListsHoldCompanyPaymentsOnly()
+    {
+        QFETCH(bool, buyer);
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, is_buyer) "
+                                                     "VALUES (%1, '%2', 'Kinds', %3, %4)")
+                                          .arg(m_domain)
+                                          .arg(buyer ? QStringLiteral("KNB") : QStringLiteral("KNV"))
+                                          .arg(buyer ? 0 : 1)
+                                          .arg(buyer ? 1 : 0));
+        const qint64 entity = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, %2, 'Kinds')")
+                                         .arg(company)
+                                         .arg(buyer ? 6 : 1));
+        const auto payment = [&](const QString &complex, const QString &amount, const QString &receipt) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                         "type, vendor_or_buyer, pool_id, complex, receipt_id, description) "
+                                         "VALUES (%1, %2, %3, 2, 4, '%4', %5, %6, %7, 'kinds')")
+                              .arg(company)
+                              .arg(entity)
+                              .arg(amount)
+                              .arg(buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"))
+                              .arg(m_pool)
+                              .arg(complex)
+                              .arg(receipt));
+        };
+        const qint64 block = payment(QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("77"));
+        const qint64 single = payment(QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("NULL"));
+        payment(QStringLiteral("0"), QStringLiteral("-400"), QStringLiteral("77"));
+        payment(QStringLiteral("NULL"), QStringLiteral("500"), QStringLiteral("NULL"));
+        auto dm = dataModule();
+        std::unique_ptr<TfrmCompanyPaymentRows> list;
+        if (buyer)
+            list = std::make_unique<TfrmEditBuyerCompanyPayments>(dm.get());
+        else
+            list = std::make_unique<TfrmEditCompanyPayments>(dm.get());
+        QMap<QString, QSet<qint64>> listed;
+        QStringList footers;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, *list, [&] {
+            for (int filter = 0; filter < list->cmbFilter->count(); ++filter) {
+                if (filter > 0) {
+                    list->cmbFilter->setCurrentIndex(filter);
+                    list->cmbFilterChange();
+                }
+                QSet<qint64> &rows = listed[list->cmbFilter->currentText()];
+                const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
+                for (int row = 0; id && row < list->adsMaster->RecordCount(); ++row)
+                    rows << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+                footers << list->lblFooter->text();
+            }
+            list->btnOk->click();
+        });
+        list->Execute(int(company));
+        QCOMPARE(listed, (QMap<QString, QSet<qint64>>{{QStringLiteral("Open Payments"), {single}},
+                                                      {QStringLiteral("Closed Payments"), {block}},
+                                                      {QStringLiteral("All"), {block, single}}}));
+        QCOMPARE(footers, (QStringList{QStringLiteral("Payments: 1    Amount: $30.00"), QStringLiteral("Payments: 1    Amount: $20.00"),
+                                       QStringLiteral("Payments: 2    Amount: $50.00")}));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.

@@ -3,7 +3,8 @@
 // tab the new vehicle is then the one selected, other lists stay where they were, and without
 // the window the action is disabled.
 // "Create Empty Assignments..." asks for a dealer and a count and hands on only whole numbers
-// above 0 after the user confirmed twice. "Accept Assignment..." refuses a sold vehicle.
+// above 0 after the user confirmed twice. "Accept Assignment..." opens every selected vehicle but
+// a sold one.
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -12,19 +13,43 @@
 #include "testdatamodules.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
 
 using ListDm = OfflineDataModule<ScriptedConnection>;
 
+// Answers the sale year and the stock number (1000 + id) of the vehicle a query asks for.
+class SaleDateConnection : public ScriptedConnection
+{
+public:
+    QHash<qint64, QString> saleYears;
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader, const RowsCallback &onRows) override
+    {
+        const qint64 id = params.value("id").toLongLong();
+        const bool year = sql.contains(QLatin1String("to_char(sale_date"));
+        if (!year && !sql.contains(QLatin1String("select ctrl_num from pl_inventory")))
+            return ScriptedConnection::OpenQuery(sql, params, onHeader, onRows);
+        log << sql;
+        opened.append({sql, params});
+        onHeader({{QStringLiteral("value"), ColumnType::String, 0}});
+        QList<QVariantList> rows{QVariantList{year ? QVariant(saleYears.value(id)) : QVariant(QString::number(1000 + id))}};
+        onRows(rows);
+        return 1;
+    }
+};
+using SaleDates = OfflineDataModule<SaleDateConnection>;
+
 class VehicleList : public TfrmChildCarData
 {
 public:
-    VehicleList(ListDm *dm, const char *name)
+    VehicleList(TdmMain *dm, const char *name)
     {
         setObjectName(QLatin1String(name));
         adsMaster->SetSQL(QStringLiteral("select * from PL_INVENTORY\nwhere :Security and :SubFilter"));
@@ -141,40 +166,40 @@ private Q_SLOTS:
         QCOMPARE(prompts, answer == QMessageBox::No ? 0 : 1);
     }
 
-    void aSoldVehicleIsNotOpenedForAcceptance_data()
+    void eachSelectedVehicleButTheSoldOneIsOpenedForAcceptance()
     {
-        QTest::addColumn<QString>("saleYear");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("not sold") << "" << true;
-        QTest::newRow("sold") << "2026" << false;
-    }
-
-    void aSoldVehicleIsNotOpenedForAcceptance()
-    {
-        QFETCH(QString, saleYear);
-        QFETCH(bool, opened);
-        ListDm dm;
+        // Three vehicles selected, the second one sold: it is named once, the two others open in
+        // turn (the first one's failure is shown and does not stop the rest), and the list is
+        // read again afterwards.
+        SaleDates dm;
         dm.DataAccessEnabled = true;
-        dm.connection.answer(QStringLiteral("to_char(sale_date"), {{QStringLiteral("sale_year"), ColumnType::String, 0}},
-                             {{saleYear}});
-        dm.connection.answer(QStringLiteral("select ctrl_num from pl_inventory"),
-                             {{QStringLiteral("ctrl_num"), ColumnType::Integer, 0}}, {{qint64(1012)}});
+        dm.connection.saleYears = {{12, QString()}, {13, QStringLiteral("2026")}, {14, QString()}};
         dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
-        dm.connection.rows = {{qint64(12)}};
+        dm.connection.rows = {{qint64(12)}, {qint64(13)}, {qint64(14)}};
         VehicleList vehicles(&dm, "frmNewAssignment");
         vehicles.FormActivate();
-        vehicles.LocateCar(12);
+        for (int row = 0; row < 3; ++row)
+            vehicles.gridMain->selectionModel()->select(vehicles.gridMain->model()->index(row, 0),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QList<qint64> editors;
         TfrmChildCarData::OpenAcceptAssignment = [&editors](TfrmChildCarData &, qint64 id) {
             editors << id;
+            if (id == 12)
+                throw EDatabaseError(QStringLiteral("Vehicle 12 is being edited elsewhere"));
             return false;
         };
+        const auto listReads = [&dm] {
+            return std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(),
+                                 [](const ScriptedConnection::Call &call) { return call.sql.contains(QLatin1String("from PL_INVENTORY")); });
+        };
+        const auto readsBefore = listReads();
         ModalWatcher watcher;
         vehicles.AcceptAssignment();
         TfrmChildCarData::OpenAcceptAssignment = nullptr;
-        QCOMPARE(editors, opened ? QList<qint64>{12} : QList<qint64>());
-        QCOMPARE(watcher.texts, opened ? QStringList()
-                                       : QStringList{"Stock # 1012 is sold!!! You cannot accept/edit this assignment."});
+        QCOMPARE(editors, (QList<qint64>{12, 14}));
+        QCOMPARE(watcher.texts, (QStringList{"Vehicle 12 is being edited elsewhere",
+                                             "Stock # 1013 is sold!!! You cannot accept/edit this assignment."}));
+        QCOMPARE(listReads(), readsBefore + 1);
     }
 };
 

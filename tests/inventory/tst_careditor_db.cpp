@@ -471,7 +471,7 @@ private Q_SLOTS:
         rereadPool();
         const qint64 id = newVehicle(QStringLiteral(", acv, dpv_pool_price, vfp_id"), QStringLiteral(", 12345, 10, %1").arg(m_vfp));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
-                                          "amount) VALUES (%1, 6, 'Storage', 100), (%1, 5, 'Tow', 40), (%1, 1, 'Other', 10)")
+                                          "amount) VALUES (%1, 6, 'Storage', 100), (%1, 5, 'Tow', 40), (%1, 1, 'Other', 100010.25)")
                                .arg(id)));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, amount, type) "
                                           "VALUES (%1, %2, 40, 2)").arg(id).arg(m_pool)));
@@ -490,8 +490,9 @@ private Q_SLOTS:
             editor.btnOk->click();
         }, watcher);
         QCOMPARE(result, 1);
-        QCOMPARE(figures, (QStringList{QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("150"), QStringLiteral("40"),
-                                       QStringLiteral("110")}));
+        // Amounts to the cent, however large.
+        QCOMPARE(figures, (QStringList{QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("100150.25"), QStringLiteral("40"),
+                                       QStringLiteral("100110.25")}));
         QCOMPARE(value(QStringLiteral("SELECT dpv_pool_price FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toDouble(), 1234.0);
         QCOMPARE(watcher.texts.size(), 1);
         QCOMPARE(watcher.texts.constFirst(),
@@ -549,6 +550,119 @@ private Q_SLOTS:
         QCOMPARE(states, (QStringList{"00000", "11111", "00011", "11111"}));
     }
 
+    // A network vehicle locked for the network's sale keeps its pickup date, its yard and its
+    // place in a sale: the controls that change them are disabled; unlocked it is free.
+    void lockedNetworkVehicleKeepsItsSale()
+    {
+        QStringList states;
+        for (const int locked : {1, 0}) {
+            const qint64 id = newVehicle(QStringLiteral(", dovrel_pool_id, dovrel_locked, readyforsale"),
+                                         QStringLiteral(", %1, %2, 1").arg(m_pool).arg(locked));
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, false, [&] {
+                QString state;
+                for (QWidget *control : std::initializer_list<QWidget *>{editor.dtpPickupDate, editor.cmbLocation, editor.btnFutureAuctions,
+                                                                         editor.btnAssignToOldAuction, editor.btnDelFromAuction})
+                    state += control->isEnabled() ? u'1' : u'0';
+                states << state + u' ' + editor.lblCtrlNum->toolTip();
+                editor.btnCancel->click();
+            }, watcher);
+        }
+        QCOMPARE(states, (QStringList{QStringLiteral("00000 Network Car Locked (Auction View)..."),
+                                      QStringLiteral("11111 Network Car Unlocked (Auction View)...")}));
+    }
+
+    // A title code picked from the list brings its id; Delete clears both, and the vehicle then
+    // saves without a title code.
+    void titleCodeIsPickedAndCleared()
+    {
+        const qint64 code = value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (15, 'EDCAR', "
+                                                 "'Salvage Certificate') RETURNING id")).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", title_code, title_code_id, vfp_id"),
+                                     QStringLiteral(", 'Salvage Certificate', %1, %2").arg(code).arg(m_vfp));
+        const QString stored = QStringLiteral("SELECT coalesce(title_code, '-') || '/' || coalesce(title_code_id::text, '-') "
+                                              "FROM quendrix.pl_inventory WHERE id = %1").arg(id);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString shown;
+        const int result = run(editor, id, false, [&] {
+            editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
+            shown = editor.cmbTitleCode->currentText();
+            editor.cmbTitleCode->setFocus();
+            QTest::keyClick(editor.cmbTitleCode, Qt::Key_Delete);
+            shown += u'|' + editor.cmbTitleCode->currentText();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(shown, QStringLiteral("Salvage Certificate|"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(result, 1);
+        QCOMPARE(value(stored).toString(), QStringLiteral("-/-"));
+    }
+
+    // "Charges..." asks whether a changed vehicle is saved first: Yes stores the change before the
+    // charges window opens, No opens it on the stored row and keeps the change in the editor.
+    void chargesAskWhetherChangesAreSavedFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("storedWhileOpen");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << "Mazda";
+        QTest::newRow("no") << int(QMessageBox::No) << "Ford";
+    }
+
+    void chargesAskWhetherChangesAreSavedFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, storedWhileOpen);
+        const qint64 id = newVehicle();
+        QString stored;
+        TfrmEditCar::OpenCharges() = [&](TfrmEditCar &, qint64 vehicle) {
+            stored = value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        };
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        bool stillChanged = false;
+        run(editor, id, false, [&] {
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->SetValue(QStringLiteral("Mazda"));
+            editor.actVendorCharges->trigger();
+            stillChanged = editor.adsMaster->isEditing();
+            watcher.setAnswer(QMessageBox::Yes);
+            editor.close();
+        }, watcher);
+        TfrmEditCar::OpenCharges() = nullptr;
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
+                                                        "openning Charges Screen?"));
+        QCOMPARE(stored, storedWhileOpen);
+        QCOMPARE(stillChanged, answer == QMessageBox::No);
+    }
+
+    // The Buyer tab's payments button shows to a privileged user only.
+    void buyerTabPaymentsAreForPrivilegedUsers()
+    {
+        const qint64 id = newVehicle();
+        const TSession before = m_dm->Session;
+        QList<bool> shown;
+        for (const bool admin : {false, true}) {
+            TSession session = before;
+            session.IsAdmin = admin;
+            m_dm->SetSession(session);
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, false, [&] {
+                const QList<QToolButton *> buttons = editor.tsBuyer->findChildren<QToolButton *>();
+                const auto payments = std::find_if(buttons.cbegin(), buttons.cend(), [&editor](const QToolButton *button) {
+                    return button->defaultAction() == editor.actVendorPayments;
+                });
+                QVERIFY(payments != buttons.cend());
+                shown << !(*payments)->isHidden();
+                editor.btnCancel->click();
+            }, watcher);
+        }
+        m_dm->SetSession(before);
+        QCOMPARE(shown, (QList<bool>{false, true}));
+    }
+
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a
     // refusal of the server is shown and sells nothing; a session of another pool finds nothing.
     void qsaleSellsAtTheOfferedPriceToThePickedBidder()
@@ -564,7 +678,7 @@ private Q_SLOTS:
         const qint64 refused = newVehicle(offer, QStringLiteral(", 1, 900"));
         const qint64 sold = newVehicle(offer, QStringLiteral(", 1, 1500"));
         const QString sale = QStringLiteral("SELECT coalesce(buyer_id, 0) || '/' || coalesce(bid_amt, 0) || '/' || "
-                                            "(sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
+                                            "coalesce(bid_paid, 0) || '/' || (sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
         ModalWatcher watcher(QMessageBox::Ok);
         {
             TfrmEditCarAssignment editor(m_dm.get());
@@ -580,13 +694,25 @@ private Q_SLOTS:
             const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(refused)).toString();
             QCOMPARE(watcher.texts.value(0), QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\nThe buyer is not an active buyer "
                                                            "of the pool.").arg(stock));
-            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/0/false"));
         }
         TfrmEditCarAssignment editor(m_dm.get());
         editor.PickQSaleBuyer = [bidder] { return bidder; };
         const int result = run(editor, sold, false, [&] { editor.actQSaleCar->trigger(); }, watcher);
         QCOMPARE(result, 1);
-        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/true").arg(bidder));
+        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/1500.00/true").arg(bidder));
+        // The price is the sale amount the buyer's percentage fees are figured on.
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name) VALUES (%1, 'QPCT', "
+                                                 "'Quick Percent') RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 fee = value(QStringLiteral("INSERT INTO quendrix.pl_bfp_fee (bfp_id, fee_name, not_calculated, date_start, period_name, "
+                                                "date_end, include_last_date) VALUES (%1, 'Gate Fee', 0, 'Sale Date', 'Day(s)', "
+                                                "'Off Lot Date', 1) RETURNING id").arg(plan)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp_fee_calc (bfp_fee_id, unit_name, unit_amount, free_periods) "
+                                          "VALUES (%1, '%', 10, 0)").arg(fee)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET bfp_id = %1 WHERE id = %2").arg(plan).arg(buyers)));
+        QCOMPARE(value(QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_fees(%1)").arg(sold)).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT gate_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(sold)).toString(),
+                 QStringLiteral("150.00"));
 
         // Sold now, the offer is no longer open; another pool's session does not reach it.
         QSqlDatabase other = m_db->openSession(QStringLiteral("qsale-other"), QStringLiteral("zelto_session_user"),
@@ -595,7 +721,7 @@ private Q_SLOTS:
         QVERIFY(hostile.exec(QStringLiteral("SELECT sresult FROM pkg_pl_qsale.qsale_car(%1, %2, %2)").arg(refused).arg(bidder)));
         QVERIFY(hostile.next());
         QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
-        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/0/false"));
     }
 
     // The buyer tab's "Recalc.Buyer Fees" has the server price the sold vehicle's fees from its

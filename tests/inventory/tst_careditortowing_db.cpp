@@ -412,7 +412,8 @@ private Q_SLOTS:
         QVERIFY(!lastEnabledBefore);
         QVERIFY(ticked);
         QVERIFY(lastEnabledAfter);
-        QVERIFY2(current.contains(QStringLiteral("WED - Lane A - 1")), qPrintable(current));
+        // The line has no prefix: the run number is the position alone.
+        QVERIFY2(current.endsWith(QStringLiteral("WED - Lane A - 001")), qPrintable(current));
         QCOMPARE(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toLongLong(), m_auction);
         QCOMPARE(editor.LastAuctionId, int(m_auction));
 

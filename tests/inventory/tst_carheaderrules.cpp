@@ -78,19 +78,22 @@ private Q_SLOTS:
     {
         const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
         // Bought three days ago for 1000 with seller program 10 and buyer program 5.
-        const TBuyback buyback = BuybackFigures(1000, 10, 5, now.addDays(-3).addSecs(-3600), now);
+        const TBuyback buyback = BuybackFigures(Money::fromWhole(1000), 10, 5, now.addDays(-3).addSecs(-3600), now);
         QCOMPARE(buyback.Program, 10);
         QCOMPARE(buyback.Days, 3);
-        QCOMPARE(buyback.Credit, 100.0);
+        QCOMPARE(buyback.Credit, Money::fromWhole(100));
         QCOMPARE(BuybackInstructions(buyback),
                  QStringLiteral("This is not an Automated Process!\r\n\r\n\r\n1. This vehicle was purchased 3 ago.\r\n\r\n2. "
                                 "You need to create a buyer credit transaction for $100.00 = $1000.00 * 10%.\r\n\r\n3. You "
                                 "need to create a new assignment under Buyback Seller of your Auction for this car."));
         // Money to four decimals before the percentage.
-        const TBuyback rounded = BuybackFigures(1234.56789, 0, 10, now, now);
-        QCOMPARE(rounded.Paid, 1234.5679);
-        QCOMPARE(rounded.Credit, 123.4568);
-        QCOMPARE(BuybackFigures(1000, 0, 0, now, now).Program, 0);
+        const TBuyback rounded = BuybackFigures(*Money::fromDouble(1234.56789), 0, 10, now, now);
+        QCOMPARE(rounded.Paid.toDecimalText(), QStringLiteral("1234.5679"));
+        QCOMPARE(rounded.Credit.toDecimalText(), QStringLiteral("123.4568"));
+        QCOMPARE(BuybackFigures(Money::fromWhole(1000), 0, 0, now, now).Program, 0);
+        // A credit of exactly half a cent shows as the cent above, without grouping.
+        const TBuyback half = BuybackFigures(*Money::fromDecimalText(u"1234.45"), 10, 0, now, now);
+        QVERIFY2(BuybackInstructions(half).contains(QLatin1String("for $123.45 = $1234.45 * 10%.")), qPrintable(BuybackInstructions(half)));
     }
 
     void dpvPercentPrice_data()

@@ -1,8 +1,9 @@
 // The sale and scan actions of the vehicle lists over a scripted connection and stand-in auction
 // windows and scanner: run numbers that follow the vehicle placed before, the blank run number,
 // the sale line and the bidder remembered (and not by the past-auction variant), the bid's values
-// and message, the network sale's refusals, actions whose window is not bound, and what a scan
-// action hands the scanner.
+// and message, the network sale's refusals, actions whose window is not bound, the vendor's and
+// buyer's company accounts, and what a scan action hands the scanner.
+#include "frame/bases/accountdoors.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/faxscannedfiles.h"
@@ -264,6 +265,50 @@ private Q_SLOTS:
             list.actBuyerPayment->trigger();
         }
         QCOMPARE(standIns.opened, QStringList{QStringLiteral("payments 41")});
+    }
+
+    void companyAccountsOpenForTheVehiclesVendorAndBuyer_data()
+    {
+        QTest::addColumn<int>("buyerCompanyType");
+        QTest::addColumn<QString>("buyerCharges");
+        QTest::newRow("public buyers: the vehicle's bidder only") << 12 << "buyer charges 71 41 21";
+        QTest::newRow("a dealer: all its bidders") << 3 << "buyer charges 71 0 21";
+    }
+
+    void companyAccountsOpenForTheVehiclesVendorAndBuyer()
+    {
+        QFETCH(int, buyerCompanyType);
+        QFETCH(QString, buyerCharges);
+        using D = TCompanyAccountDoors;
+        QStringList opened;
+        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64 inventory) {
+            const QHash<int, QString> names{{D::VendorComplexPayment, QStringLiteral("vendor payment")},
+                                            {D::VendorCharges, QStringLiteral("vendor charges")},
+                                            {D::BuyerCharges, QStringLiteral("buyer charges")}};
+            opened << QStringLiteral("%1 %2 %3 %4").arg(names.value(window, QStringLiteral("other"))).arg(company).arg(subject).arg(inventory);
+        };
+        // Vehicle 21 of office 51 (company 61), sold to bidder 41 of company 71.
+        ListDm dm;
+        const auto column = [](const char *name) { return ColumnDesc{QLatin1String(name), ColumnType::Integer, 0}; };
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                             {column("id"), column("filing_id"), column("vendor_id"), column("buyer_id"), column("buyer_company_id")},
+                             {{qint64(21), qint64(51), qint64(61), qint64(41), qint64(71)}});
+        dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {column("company_id")}, {{qint64(61)}});
+        dm.connection.answer(QStringLiteral("from PL_COMPANY"), {column("company_type_id")}, {{buyerCompanyType}});
+        prepare(dm);
+        {
+            TfrmActive list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            selectRows(list, {0});
+            for (const char *name : {"actVendorPayment", "actVendorARCharges", "actBuyerARCharges"}) {
+                auto *action = list.findChild<QAction *>(QLatin1String(name));
+                QVERIFY2(action && action->isEnabled(), name);
+                action->trigger();
+            }
+        }
+        D::Get().Open = nullptr;
+        QCOMPARE(opened, (QStringList{QStringLiteral("vendor payment 61 0 0"), QStringLiteral("vendor charges 61 51 21"), buyerCharges}));
     }
 
     void scanActionsHandTheScannerTypeAndOptions()

@@ -384,7 +384,7 @@ void TfrmChildCarData::buildVehicleActions()
     accept->setObjectName(QStringLiteral("actAcceptAssignment"));
     connect(accept, &QAction::triggered, this, &TfrmChildCarData::AcceptAssignment);
     connect(popDo, &QMenu::aboutToShow, accept, [this, accept] {
-        accept->setEnabled(bool(OpenAcceptAssignment) && adsMaster->Active() && !adsMaster->IsEmpty());
+        accept->setEnabled(bool(OpenAcceptAssignment) && RuleHolds(TActionRule::AtLeastOne));
     });
     QAction *internalCharges = popDo->addAction(QStringLiteral("Internal Charges..."));
     internalCharges->setObjectName(QStringLiteral("actInternalCharges"));
@@ -961,20 +961,30 @@ void TfrmChildCarData::CreateEmptyAssignments()
 
 void TfrmChildCarData::AcceptAssignment()
 {
-    const QVariant key = CurrentKey();
     TdmMain *dm = Dm();
-    if (!OpenAcceptAssignment || !dm || !key.isValid() || key.isNull())
+    if (!OpenAcceptAssignment || !dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    ParamList params;
-    params.add(QStringLiteral("id"), key.toLongLong());
-    if (!dm->GetSQLValue(QStringLiteral("select to_char(sale_date,'YYYY') from pl_inventory where id=:id"), params).isEmpty()) {
-        const QString stock = dm->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id"), params);
-        QMessageBox::warning(this, QStringLiteral("Accept Assignment"),
-                             QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
-        return;
-    }
-    if (OpenAcceptAssignment(*this, key.toLongLong()))
-        RefreshEditedRecord();
+    // Every selected vehicle in turn: a sold one is only named, each other one opens for acceptance.
+    ForEachSelectedRow(QStringLiteral("Accepting assignments: %1 of %2..."), [&] {
+        const QVariant key = CurrentKey();
+        if (!key.isValid() || key.isNull())
+            return;
+        ParamList params;
+        params.add(QStringLiteral("id"), key.toLongLong());
+        if (!dm->GetSQLValue(QStringLiteral("select to_char(sale_date,'YYYY') from pl_inventory where id=:id"), params).isEmpty()) {
+            const QString stock = dm->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id"), params);
+            QMessageBox::information(this, QStringLiteral("Accept Assignment"),
+                                     QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
+            return;
+        }
+        // An editor that fails says why; the other vehicles still follow.
+        try {
+            OpenAcceptAssignment(*this, key.toLongLong());
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Accept Assignment"), e.message());
+        }
+    });
+    actRefreshDataExecute();
 }
 
 void TfrmChildCarData::addCommentsExecute(int privateFlag)

@@ -2,6 +2,7 @@
 // vehicles to a sale line with consecutive run numbers, the network sale, and the auction
 // windows of a vehicle or of the pool. The windows themselves are the auctions subsystem's.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/accountdoors.h"
 #include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
@@ -12,6 +13,7 @@
 #include "frame/datamodule/dmmain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QMessageBox>
 #include <QToolButton>
@@ -60,6 +62,7 @@ void TfrmChildCarData::buildSaleActions()
             action.Hint(hint);
         return action;
     };
+    const auto detailId = [this](const char *column) { return DetailValue(column).toString().trimmed().toLongLong(); };
     const QString bidWindow = bound(windows.ChooseBid, QStringLiteral("the bid entry"));
     const QString lineWindow = bound(windows.ChooseSaleLine, QStringLiteral("assigning vehicles to auctions"));
 
@@ -111,6 +114,36 @@ void TfrmChildCarData::buildSaleActions()
                 SaleWindows().BuyerPayments(*this, buyer);
         }, ruled(bool(windows.BuyerPayments), R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; }),
               bound(windows.BuyerPayments, QStringLiteral("the buyer payment desk"))).NotInMenu(),
+        // The company accounts of the vehicle's vendor and buyer.
+        CompanyAccountAction("actVendorPayment", QStringLiteral("$"), QStringLiteral("the vendor payments"),
+                             [detailId] { return detailId("filing_id") > 0; }, [this, detailId] {
+            TdmMain *dm = Dm();
+            const qint64 office = detailId("filing_id");
+            const qint64 company = dm && office > 0
+                ? dm->GetFieldsById(int(office), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")).trimmed().toLongLong()
+                : 0;
+            // Every office of the company, not only the vehicle's.
+            if (company > 0)
+                TCompanyAccountDoors::Get().Open(dm, this, TCompanyAccountDoors::VendorComplexPayment, company, 0, 0);
+        }).NotInMenu(),
+        CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), QStringLiteral("the vendor's A/R charges"),
+                             [this] { return DetailHasRow(); }, [this, detailId] {
+            if (detailId("vendor_id") > 0)
+                TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorCharges, detailId("vendor_id"),
+                                                 detailId("filing_id"), detailId("id"));
+        }).NotInMenu(),
+        CompanyAccountAction("actBuyerARCharges", QStringLiteral("A/R Charges"), QStringLiteral("the buyer's A/R charges"),
+                             [detailId] { return detailId("buyer_id") > 0; }, [this, detailId] {
+            TdmMain *dm = Dm();
+            const qint64 company = detailId("buyer_company_id");
+            if (!dm || company <= 0)
+                return;
+            // A public buyer's company holds many unrelated bidders: only this vehicle's bidder.
+            constexpr int kPublicBuyers = 12;
+            const int type = dm->GetFieldsById(int(company), QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID")).trimmed().toInt();
+            TCompanyAccountDoors::Get().Open(dm, this, TCompanyAccountDoors::BuyerCharges, company,
+                                             type == kPublicBuyers ? detailId("buyer_id") : 0, detailId("id"));
+        }).NotInMenu(),
     });
     actBidFor = made.at(0);
     actBidForNum = made.at(1);
@@ -124,11 +157,22 @@ void TfrmChildCarData::buildSaleActions()
     actRunNumberReservation = made.at(9);
     actNetworkCarsPayment = made.at(10);
     actBuyerPayment = made.at(11);
-    // The buyer's payments open from the buyer's contact data.
-    auto *buyerPayment = new QToolButton(tshContact);
-    buyerPayment->setObjectName(QStringLiteral("btnBuyerPayment"));
-    buyerPayment->setDefaultAction(actBuyerPayment);
-    tshContact->layout()->addWidget(buyerPayment);
+    // The vendor's and the buyer's accounts open beside their contact data.
+    auto *contact = qobject_cast<QBoxLayout *>(tshContact->layout());
+    const auto buttons = [this](std::initializer_list<std::pair<const char *, QAction *>> entries) {
+        auto *column = new QVBoxLayout;
+        for (const auto &[name, action] : entries) {
+            auto *button = new QToolButton(tshContact);
+            button->setObjectName(QLatin1String(name));
+            button->setDefaultAction(action);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            column->addWidget(button);
+        }
+        column->addStretch();
+        return column;
+    };
+    contact->insertLayout(1, buttons({{"btnVendorPayment", made.at(12)}, {"btnVendorARCharges", made.at(13)}}));
+    contact->addLayout(buttons({{"btnBuyerPayment", actBuyerPayment}, {"btnBuyerARCharges", made.at(14)}}));
 }
 
 void TfrmChildCarData::bidFor(bool byBuyerNumber, qint64 bidderId)

@@ -91,6 +91,11 @@ private Q_SLOTS:
                                 .arg(m_docs.poolId))
                     .toInt();
         QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0 && m_run > 0);
+        // Stock 1001's proceeds check, which its single check prints.
+        QVERIFY(m_docs.db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, "
+                                               "the_date, type, num) VALUES (%1, %2, 0, 3795, now(), 1, '10452')")
+                                    .arg(m_sold)
+                                    .arg(m_docs.poolId)));
 
         // The workstation at the counter: two copies of the buyer's first copy.
         DocumentServer::setCopies(QStringLiteral("BuyerInvoiceCopy1"), 2);

@@ -278,22 +278,34 @@ private Q_SLOTS:
             << "CoverPage.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{"CUR_FAX='(813) 555-0142'"}
             << seller << QStringList{"FAX COVER PAGE", "(813) 555-0142", "CLERK, Demo Auto Pool", "Seller Sunshine Mutual Insurance, claim # SM-24-110342"}
             << QStringList{};
-        const QStringList check{"PAYEE_NAME=Sunshine Mutual Insurance", "CHECK_AMOUNT=3795",
-                                "AMOUNT_IN_WORDS=Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars"};
+        // The check pays the proceeds payment it is printed for: here the $3,795.00 net plus the
+        // seller's $100.00 advance prepaid, not the sale less the charges.
+        const QString payment = "INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type, num) "
+                                "SELECT id, pool_id, %1, %2, sysdate(), %3, %4 FROM pl_inventory WHERE ctrl_num = 1001 "
+                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')";
+        const QStringList proceeds{payment.arg("1", "100", "2", "NULL"), payment.arg("0", "3895", "1", "'10452'"),
+                                   payment.arg("0", "250", "1", "'10460'")};
+        const QStringList check{"PAYEE_NAME=Sunshine Mutual Insurance", "CHECK_AMOUNT=3895",
+                                "AMOUNT_IN_WORDS=Three Thousand Eight Hundred Ninety-Five and 00/100 Dollars"};
         QTest::newRow("single check")
-            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num=10452"} << QStringList{}
-            << (check + QStringList{"CHECK_NUM=10452"})
-            << QStringList{"No. 10452", "Sunshine Mutual Insurance", "$**3,795.00",
-                           "Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars", "Paid $3,795.00"}
+            << "SingleCheck.frf" << proceeds << stock1001 << QStringList{"check_num=10452"} << QStringList{}
+            << (check + QStringList{"CHECK_NUM=10452", "SALE_AMOUNT=4250", "CHARGE_TOTAL=455"})
+            << QStringList{"No. 10452", "Sunshine Mutual Insurance", "$**3,895.00",
+                           "Three Thousand Eight Hundred Ninety-Five and 00/100 Dollars", "Paid $3,895.00"}
             << QStringList{};
-        QTest::newRow("single check of a run: no number")
-            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num= NIL "} << QStringList{}
-            << (check + QStringList{"CHECK_NUM="}) << QStringList{"$**3,795.00"} << QStringList{};
-        QTest::newRow("single check, charges above the sale: nothing to pay")
-            << "SingleCheck.frf" << QStringList{"UPDATE pl_inventory_charges SET amount = 5000 WHERE charge_type_id = 6"}
-            << stock1001 << QStringList{"check_num=10453"} << QStringList{}
-            << QStringList{"CHECK_AMOUNT=0", "AMOUNT_IN_WORDS=Zero and 00/100 Dollars"} << QStringList{"$**0.00"}
-            << QStringList{};
+        QTest::newRow("single check, the number as the grid shows it")
+            << "SingleCheck.frf" << proceeds << stock1001 << QStringList{"check_num= 10452 "} << QStringList{}
+            << (check + QStringList{"CHECK_NUM=10452"}) << QStringList{"$**3,895.00"} << QStringList{};
+        QTest::newRow("single check less the seller's loss under its number")
+            << "SingleCheck.frf" << (proceeds + QStringList{payment.arg("1", "395", "3", "'10452'")}) << stock1001
+            << QStringList{"check_num=10452"} << QStringList{}
+            << QStringList{"CHECK_NUM=10452", "CHECK_AMOUNT=3500", "AMOUNT_IN_WORDS=Three Thousand Five Hundred and 00/100 Dollars"}
+            << QStringList{"$**3,500.00"} << QStringList{};
+        QTest::newRow("single check written without a number")
+            << "SingleCheck.frf" << QStringList{payment.arg("0", "1200.5", "1", "''")} << stock1001
+            << QStringList{"check_num="} << QStringList{}
+            << QStringList{"CHECK_NUM=", "CHECK_AMOUNT=1200.5", "AMOUNT_IN_WORDS=One Thousand Two Hundred and 50/100 Dollars"}
+            << QStringList{"$**1,200.50"} << QStringList{};
         const QStringList bought{"CTRL_NUM=1001", "BUYER_NAME=Bayside Auto Sales", "BUYER_NUM=5001", "SALE_AMOUNT=4250",
                                  "FEES=600", "TOTAL_DUE=4850", "PAID_STATUS=UNPAID", "AUCTION_CODE={sold_code}"};
         const QStringList boughtPrinted{"Buyer # 5001  Bayside Auto Sales  (Carl Benson)", "1001", "2017 HONDA ACCORD",
@@ -434,14 +446,42 @@ private Q_SLOTS:
             << "ChargesInvoice.frf" << QStringList{} << stock1001 + QStringList{"charges=5,6,50"} << 0 << QStringLiteral("DEMOW");
         QTest::newRow("another pool: the final invoice") << "FinalInvoice.frf" << QStringList{} << stock1001 << 0
                                                          << QStringLiteral("DEMOW");
-        QTest::newRow("another pool: the check") << "SingleCheck.frf" << QStringList{}
+        const QString payment = "INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num) "
+                                "SELECT id, pool_id, %1, %2, %3, %4 FROM pl_inventory WHERE ctrl_num = 1001 "
+                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')";
+        const QStringList checks{payment.arg("0", "3795", "1", "'10452'"), payment.arg("0", "250", "1", "'10460'")};
+        QTest::newRow("another pool: the check") << "SingleCheck.frf" << checks
                                                  << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
         QTest::newRow("vendor fee plans: every charge of both plans")
             << "VFPReport.frf" << QStringList{} << QStringList{"vfp_ids={vfps}"} << 6 << QStringLiteral("DEMO");
         QTest::newRow("vendor fee plans: a plan without charges still prints")
             << "VFPReport.frf" << QStringList{"DELETE FROM pl_vfp_charge"} << QStringList{"vfp_ids={vfps}"} << 2 << QStringLiteral("DEMO");
-        QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
+        QTest::newRow("own pool: the check") << "SingleCheck.frf" << checks
                                              << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
+        QTest::newRow("single check: every check of the vehicle") << "SingleCheck.frf" << checks
+                                                                  << stock1001 + QStringList{"check_num= NIL "} << 2
+                                                                  << QStringLiteral("DEMO");
+        QTest::newRow("single check: a number the vehicle has no check under")
+            << "SingleCheck.frf" << checks << stock1001 + QStringList{"check_num=10453"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("single check: no proceeds payment, no check")
+            << "SingleCheck.frf" << QStringList{} << stock1001 + QStringList{"check_num= NIL "} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("single check: a loss as large as the proceeds, no check")
+            << "SingleCheck.frf" << (checks + QStringList{payment.arg("1", "3795", "3", "'10452'")})
+            << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMO");
+        // The vendor statement sums what is still due: a vehicle the pool has settled with the
+        // vendor, by a run or by hand, is no longer on it.
+        const QStringList vendorStatement{"pool_id={pool}", "vendor_id={vendor}"};
+        const QString billed = "UPDATE pl_inventory SET %1 WHERE ctrl_num = 1001";
+        QTest::newRow("vendor statement: open sale") << "VendorCompanyStatement.frf" << QStringList{} << vendorStatement << 1
+                                                     << QStringLiteral("DEMO");
+        QTest::newRow("vendor statement: billed by a run")
+            << "VendorCompanyStatement.frf" << QStringList{billed.arg("vendor_billed_date = sysdate()")}
+            << vendorStatement << 0 << QStringLiteral("DEMO");
+        QTest::newRow("vendor statement: billed by hand")
+            << "VendorCompanyStatement.frf" << QStringList{billed.arg("manually_billed = 1")} << vendorStatement << 0
+            << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the vendor statement") << "VendorCompanyStatement.frf" << QStringList{}
+                                                            << vendorStatement << 0 << QStringLiteral("DEMOW");
         const QStringList run{"adv_vendor_payment_id={run}"};
         QTest::newRow("advance run, every check") << "Checks.frf" << QStringList{} << run + QStringList{"check_num= NIL "}
                                                   << 2 << QStringLiteral("DEMO");
