@@ -362,6 +362,14 @@ private Q_SLOTS:
             << QStringList{"COMPANY_NAME=Sunshine Mutual Insurance", "CTRL_NUM=1001", "SALE_AMOUNT=4250", "CHARGE_TOTAL=455",
                            "NET_AMOUNT=3795"}
             << QStringList{"Sunshine Mutual Insurance", "1001", "$455.00", "Net due to you $3,795.00"} << QStringList{};
+        QTest::newRow("vendor company statement, the seller's prepaid credited")
+            << "VendorCompanyStatement.frf"
+            << QStringList{"INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type) "
+                           "SELECT id, pool_id, 1, 100, sysdate(), 2 FROM pl_inventory WHERE ctrl_num = 1001 "
+                           "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"}
+            << QStringList{"pool_id={pool}", "vendor_id={vendor}"} << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "CHARGE_TOTAL=455", "PREPAID_TOTAL=100", "NET_AMOUNT=3895"}
+            << QStringList{"Prepaid", "$455.00", "$100.00", "$3,895.00", "Net due to you $3,895.00"} << QStringList{};
         QTest::newRow("buyer cars purchased by the buyer, all")
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
