@@ -63,6 +63,24 @@ private:
         return value;
     }
 
+    // Runs the report text of the file as stored, its parameters (name=value) bound as texts but
+    // for the ids and the paid flag, bound as integers.
+    ResultRows runReport(ServerSql &server, const QString &file, const QStringList &texts) const
+    {
+        const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
+                                              .arg(file.toUpper())).toString();
+        ParamList params;
+        for (const QString &item : texts) {
+            const QString value = resolve(item.section(u'=', 1));
+            if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
+                || item.startsWith(u"inventory_id="))
+                params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
+            else
+                params.add(item.section(u'=', 0, 0), value);
+        }
+        return server.query(sql, KeepNamedParams(params, sql));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -736,19 +754,8 @@ private Q_SLOTS:
                 m_session = std::make_unique<ServerSql>(*m_demo);
             ServerSql &server = *m_session;
             const ServerSqlRollback rollback(server);
-            const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
-                                                  .arg(file.toUpper())).toString();
-            ParamList params;
-            for (const QString &item : std::as_const(texts)) {
-                const QString value = resolve(item.section(u'=', 1));
-                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
-                    || item.startsWith(u"inventory_id="))
-                    params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
-                else
-                    params.add(item.section(u'=', 0, 0), value);
-            }
             beginSession(server, setup, pool);
-            const ResultRows result = server.query(sql, KeepNamedParams(params, sql));
+            const ResultRows result = runReport(server, file, texts);
             server.exec(QStringLiteral("ROLLBACK"));
             QCOMPARE(result.rows.size(), rows);
         } catch (const EDatabaseError &e) {
@@ -803,17 +810,9 @@ private Q_SLOTS:
                 m_session = std::make_unique<ServerSql>(*m_demo);
             ServerSql &server = *m_session;
             const ServerSqlRollback rollback(server);
-            auto run = [&](const QString &name, const QStringList &values) {
-                const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and "
-                                                                 "sdesc = '%1'").arg(name.toUpper())).toString();
-                ParamList params;
-                for (const QString &item : values)
-                    params.add(item.section(u'=', 0, 0), resolve(item.section(u'=', 1)));
-                return server.query(sql, KeepNamedParams(params, sql));
-            };
             beginSession(server, setup, QStringLiteral("DEMO"));
-            const ResultRows checks = run(QStringLiteral("SingleCheck.frf"), {"inventory_id={1001}", "check_num=10452"});
-            const ResultRows document = run(file, texts);
+            const ResultRows checks = runReport(server, QStringLiteral("SingleCheck.frf"), {"inventory_id={1001}", "check_num=10452"});
+            const ResultRows document = runReport(server, file, texts);
             server.exec(QStringLiteral("ROLLBACK"));
 
             QCOMPARE(checks.rows.size(), 1);
