@@ -656,6 +656,7 @@ private Q_SLOTS:
     void ticketsAndRunNumbers()
     {
         REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_users (id, username, logindomain, enabled, pool_id) VALUES (1, 'user1', 'P91', 1, 91)")));
         const QString ticket = m_console->value(QStringLiteral("SELECT sticket FROM pkg_pl_bidding.issue_ticket()")).toString();
         QCOMPARE(ticket.size(), 48);
         QCOMPARE(m_server->value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('p91', 'USER1', '%1')")
@@ -664,6 +665,9 @@ private Q_SLOTS:
                  QStringLiteral("1/91"));
         QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P92', 'user1', '%1')").arg(ticket)).isNull());
         QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P91', 'user2', '%1')").arg(ticket)).isNull());
+        // A user disabled after the ticket was given out opens no console with it.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 0 WHERE id = 1")));
+        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P91', 'USER1', '%1')").arg(ticket)).isNull());
         // Only the hash is kept, and sessions cannot read it.
         QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_ticket")).isEmpty());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM bc_ticket WHERE encode(ticket_hash, 'hex') = '%1'").arg(ticket)).toInt(), 0);

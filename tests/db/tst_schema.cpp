@@ -254,18 +254,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("givenFee"); // empty: FEE not sent
         QTest::addColumn<double>("fee");
+        QTest::addColumn<QString>("setup");    // statements run before the call
 
-        QTest::newRow("lowest bracket") << 1001 << 1001 << "0" << "" << 50.0;
-        QTest::newRow("top of a bracket") << 1001 << 1001 << "499.99" << "" << 50.0;
-        QTest::newRow("bottom of the next") << 1001 << 1001 << "500" << "" << 100.0;
-        QTest::newRow("middle bracket") << 1001 << 1001 << "2500" << "" << 200.0;
-        QTest::newRow("open top bracket") << 1001 << 1001 << "5000" << "" << 350.0;
-        QTest::newRow("far above") << 1001 << 1001 << "250000" << "" << 350.0;
-        QTest::newRow("given fee replaced") << 1001 << 1001 << "750" << "12.5" << 100.0;
-        QTest::newRow("sale line of the auction row") << 0 << 1002 << "750" << "" << 100.0;
-        QTest::newRow("sale line without schedule keeps the fee") << 1002 << 1001 << "750" << "12.5" << 12.5;
-        QTest::newRow("no sale line at all keeps the fee") << 0 << 1003 << "750" << "7" << 7.0;
-        QTest::newRow("no schedule and no fee given") << 1002 << 1001 << "750" << "" << 0.0;
+        QTest::newRow("lowest bracket") << 1001 << 1001 << "0" << "" << 50.0 << QString();
+        QTest::newRow("top of a bracket") << 1001 << 1001 << "499.99" << "" << 50.0 << QString();
+        QTest::newRow("bottom of the next") << 1001 << 1001 << "500" << "" << 100.0 << QString();
+        QTest::newRow("middle bracket") << 1001 << 1001 << "2500" << "" << 200.0 << QString();
+        QTest::newRow("open top bracket") << 1001 << 1001 << "5000" << "" << 350.0 << QString();
+        QTest::newRow("far above") << 1001 << 1001 << "250000" << "" << 350.0 << QString();
+        QTest::newRow("given fee replaced") << 1001 << 1001 << "750" << "12.5" << 100.0 << QString();
+        QTest::newRow("sale line of the auction row") << 0 << 1002 << "750" << "" << 100.0 << QString();
+        QTest::newRow("sale line without schedule keeps the fee") << 1002 << 1001 << "750" << "12.5" << 12.5 << QString();
+        QTest::newRow("no sale line at all keeps the fee") << 0 << 1003 << "750" << "7" << 7.0 << QString();
+        QTest::newRow("no schedule and no fee given") << 1002 << 1001 << "750" << "" << 0.0 << QString();
+
+        // Schedules that override the sale line's (the test adds schedules 1002 "Company" = 75,
+        // 1003 "Non-vehicle" = 33, 1005 "Set" = 60 of the pool, 1004 = 999 of pool two; auto-fee
+        // set 1001 names 1005 and 1003, set 1002 names none). Bidder 1002 is of company 1001.
+        const QString company = QStringLiteral("UPDATE pl_company SET buyer_fee_schedule_id = %1 WHERE id = 1001;");
+        const QString item = QStringLiteral("UPDATE pl_inventory SET not_vehicle = 1 WHERE id = 1001;");
+        const QString poolSet = QStringLiteral("UPDATE pl_pool SET buyer_auto_fee_id = 1001 WHERE id = 1001;");
+        QTest::newRow("company's schedule") << 1001 << 1001 << "750" << "" << 75.0 << company.arg(1002);
+        QTest::newRow("company's non-vehicle schedule for an item")
+            << 1001 << 1001 << "750" << "" << 33.0
+            << company.arg(1002) + item + QStringLiteral("UPDATE pl_company SET buyer_non_fee_schedule_id = 1003 WHERE id = 1001;");
+        QTest::newRow("company's vehicle schedule is not an item's") << 1001 << 1001 << "750" << "" << 100.0 << company.arg(1002) + item;
+        QTest::newRow("company's schedule of another pool") << 1001 << 1001 << "750" << "" << 100.0 << company.arg(1004);
+        QTest::newRow("company's schedule before the sets") << 1001 << 1001 << "750" << "" << 75.0 << company.arg(1002) + poolSet;
+        QTest::newRow("pool's set") << 1001 << 1001 << "750" << "" << 60.0 << poolSet;
+        QTest::newRow("pool's set for an item") << 1001 << 1001 << "750" << "" << 33.0 << poolSet + item;
+        QTest::newRow("pool's set where the line has none") << 1002 << 1001 << "750" << "12.5" << 60.0 << poolSet;
+        QTest::newRow("yard's set") << 1001 << 1001 << "750" << "" << 60.0
+                                    << QStringLiteral("UPDATE pl_location SET buyer_auto_fee_id = 1001 WHERE id = 1001;");
+        QTest::newRow("company type's set")
+            << 1001 << 1001 << "750" << "" << 60.0
+            << QStringLiteral("UPDATE pl_company SET company_type_id = 12 WHERE id = 1001;"
+                              "INSERT INTO pl_company_type_fp (pool_id, type_id, buyer_auto_fee_id) VALUES (1001, 12, 1001);");
+        QTest::newRow("the line's set without a schedule comes first")
+            << 1001 << 1001 << "750" << "" << 100.0 << poolSet + QStringLiteral("UPDATE pl_sale_line SET buyer_auto_fee_id = 1002 WHERE id = 1001;");
     }
 
     void buyerFee()
@@ -275,9 +301,19 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, givenFee);
         QFETCH(double, fee);
+        QFETCH(QString, setup);
         TestDb db;
         REQUIRE_TESTDB(db);
         QVERIFY2(seed(db), qPrintable(db.error()));
+        QVERIFY2(db.exec(QStringLiteral(
+                     "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
+                     "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
+                     "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
+                     "(1002, 0, NULL, 75), (1003, 0, NULL, 33), (1004, 0, NULL, 999), (1005, 0, NULL, 60);"
+                     "INSERT INTO pl_buyer_auto_fee (id, pool_id, name, buyer_fee_schedule_id, buyer_non_fee_schedule_id) VALUES "
+                     "(1001, 1001, 'Auto', 1005, 1003), (1002, 1001, 'Auto without schedule', NULL, NULL);")
+                     + setup),
+                 qPrintable(db.error()));
 
         QString call = QStringLiteral("SELECT fee FROM usp_pl_calculate_buyer_fee(auctionid => 1001, salelineid => %1, "
                                       "inventoryid => %2, bidderid => 1002, saleamount => %3")
@@ -290,6 +326,12 @@ private Q_SLOTS:
         const QVariant result = db.value(call);
         QVERIFY2(result.isValid(), qPrintable(db.error()));
         QCOMPARE(result.toDouble(), fee);
+
+        // A session of pool two reaches none of pool one's schedules: the fee given stays.
+        QCOMPARE(db.execAsSession(1002, 1, QStringLiteral("OTHER"), false,
+                                  QStringLiteral("SELECT 1 / (CASE WHEN fee = 3 THEN 1 ELSE 0 END) FROM usp_pl_calculate_buyer_fee("
+                                                 "1001, %1, %2, 1002, %3, 3)").arg(saleLine).arg(inventory).arg(amount)),
+                 QString());
     }
 
     // Clearing a bid empties the sale result of that vehicle in that auction and the sale the

@@ -5,7 +5,8 @@
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
-// pools' lists and stored texts written by another pool's administrator.
+// pools' lists and stored texts written by another pool's administrator, and the users, login
+// filters and roles of another pool.
 #include "testdb.h"
 
 #include <memory>
@@ -89,6 +90,21 @@ private:
     {
         QSqlQuery q(c);
         return q.exec(sql) ? QString() : q.lastError().databaseText();
+    }
+
+    // How the statement's outcome differs from the one expected (changed: -1 refused by a row
+    // policy, 0 ran without changing a row, 1 changed rows), or empty when it does not.
+    static QString outcomeMismatch(const QSqlDatabase &c, const QString &sql, int changed)
+    {
+        QSqlQuery q(c);
+        const bool ran = q.exec(sql);
+        if (ran != (changed >= 0))
+            return sql + QStringLiteral(": ") + (ran ? QStringLiteral("ran") : q.lastError().text());
+        if (ran && (q.numRowsAffected() > 0) != (changed > 0))
+            return sql + QStringLiteral(": %1 rows changed").arg(q.numRowsAffected());
+        if (!ran && !q.lastError().databaseText().contains(QLatin1String("row-level security")))
+            return sql + QStringLiteral(": ") + q.lastError().text();
+        return {};
     }
 
 private Q_SLOTS:
@@ -618,16 +634,134 @@ private Q_SLOTS:
                                                 "OR skey IN (SELECT id::text FROM qx_string WHERE skey = 'DEMO')")
                                      .arg(demo);
         const QString before = m_db->value(demoRows).toString();
-        const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
-        QSqlQuery q(admin);
         const QString text = QString(sql).replace(QLatin1String("{demo}"), QString::number(demo));
-        const bool ran = q.exec(text);
-        QVERIFY2(ran == (changed >= 0), qPrintable(text + QStringLiteral(": ") + q.lastError().text()));
-        if (ran)
-            QCOMPARE(q.numRowsAffected() > 0, changed > 0);
-        else
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("row-level security")), qPrintable(q.lastError().text()));
+        const QString mismatch = outcomeMismatch(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true), text, changed);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(m_db->value(demoRows).toString(), before);
+    }
+
+    // A user row that names no pool still belongs to the pool of its login domain: another
+    // pool's administrator can neither change it nor give it a role, while the pool's own
+    // administrator keeps editing its own such rows.
+    void usersStayWithTheirLoginDomain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("disable another pool's users") << QStringLiteral("UPDATE app_users SET enabled = 0 WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("rename them") << QStringLiteral("UPDATE app_users SET username = username || 'x' WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("take them into the pool")
+            << QStringLiteral("UPDATE app_users SET pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMOC') WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("delete them") << QStringLiteral("DELETE FROM app_users WHERE logindomain = 'DEMO'") << false;
+        QTest::newRow("give them a role")
+            << QStringLiteral("INSERT INTO app_access (appid, userid, roleid) SELECT 4, u.id, r.id FROM app_users u, app_roles r "
+                              "WHERE u.logindomain = 'DEMO' AND r.appid = 4 AND r.role = 'Administrator'")
+            << false;
+        QTest::newRow("take their roles") << QStringLiteral("DELETE FROM app_access WHERE userid IN (SELECT id FROM app_users WHERE logindomain = 'DEMO')") << false;
+        QTest::newRow("own users") << QStringLiteral("UPDATE app_users SET enabled = enabled WHERE logindomain = 'DEMOC'") << true;
+    }
+
+    void usersStayWithTheirLoginDomain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, own);
+        QVERIFY(run(QStringLiteral("UPDATE app_users SET pool_id = NULL WHERE logindomain IN ('DEMO', 'DEMOC')")));
+        const QString demoUsers = QStringLiteral(
+            "SELECT md5(string_agg(concat_ws('|', u.id, u.username, u.enabled, u.pool_id, "
+            "(SELECT string_agg(a.roleid::text, ',' ORDER BY a.id) FROM app_access a WHERE a.userid = u.id)), ',' ORDER BY u.id)) "
+            "FROM app_users u WHERE u.logindomain = 'DEMO'");
+        const QString before = m_db->value(demoUsers).toString();
+        QVERIFY(!before.isEmpty());
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        QCOMPARE(q.numRowsAffected() > 0, own);
+        QCOMPARE(m_db->value(demoUsers).toString(), before);
+    }
+
+    // A user's yard is one of the yards of the user's pool.
+    void usersYardIsTheOwnPools()
+    {
+        const qint64 demoYard = value(QStringLiteral("SELECT min(l.id) FROM pl_location l JOIN pl_pool p ON p.id = l.pool_id WHERE p.code = 'DEMO'"));
+        const qint64 ownYard = value(QStringLiteral("SELECT min(l.id) FROM pl_location l JOIN pl_pool p ON p.id = l.pool_id WHERE p.code = 'DEMOC'"));
+        QVERIFY(demoYard > 0 && ownYard > 0);
+        const QSqlDatabase admin = session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true);
+        const QString setYard = QStringLiteral("UPDATE app_users SET location_id = %1 WHERE logindomain = 'DEMOC'");
+        QVERIFY(!error(admin, setYard.arg(demoYard)).isEmpty());
+        QCOMPARE(error(admin, setYard.arg(ownYard)), QString());
+    }
+
+    // A login filter keeps the users of the domain it names out: an administrator writes the
+    // filters of the own domain only, and the addresses of those.
+    void loginFiltersOfTheOwnDomain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("changed"); // -1 refused, 0 nothing, 1 rows
+        QTest::newRow("deny another pool's users") << QStringLiteral("INSERT INTO app_filters (domainname) VALUES ('DEMO')") << -1;
+        QTest::newRow("deny every pool's users") << QStringLiteral("INSERT INTO app_filters (domainname) VALUES ('*')") << -1;
+        QTest::newRow("turn another pool's filter on everybody")
+            << QStringLiteral("UPDATE app_filters SET username = '*' WHERE domainname = 'DEMO'") << 0;
+        QTest::newRow("lift another pool's filter") << QStringLiteral("DELETE FROM app_filters WHERE domainname = 'DEMO'") << 0;
+        QTest::newRow("let another pool's denied user in")
+            << QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.1.1.1' FROM app_filters WHERE domainname = 'DEMO'") << -1;
+        QTest::newRow("own filter moved to another pool")
+            << QStringLiteral("UPDATE app_filters SET domainname = 'DEMO' WHERE domainname = 'DEMOC'") << -1;
+        QTest::newRow("own filter") << QStringLiteral("INSERT INTO app_filters (domainname, username) VALUES ('democ', 'WHOLECAR')") << 1;
+        QTest::newRow("own filter's address")
+            << QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.1.1.1' FROM app_filters WHERE domainname = 'DEMOC'")
+            << 1;
+    }
+
+    void loginFiltersOfTheOwnDomain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, changed);
+        if (value(QStringLiteral("SELECT count(*) FROM app_filters WHERE domainname = 'DEMO'")) == 0) {
+            QVERIFY(run(QStringLiteral("INSERT INTO app_filters (domainname, username) VALUES ('DEMO', 'CLERK'), ('DEMOC', 'ADMIN')")));
+            QVERIFY(run(QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, value) SELECT id, '10.0.0.1' FROM app_filters")));
+        }
+        const QString filters = QStringLiteral("SELECT md5(string_agg(concat_ws('|', f.id, f.appname, f.domainname, f.username, "
+                                               "(SELECT string_agg(i.value, ',' ORDER BY i.id) FROM app_filters_ip i WHERE i.app_filters_id = f.id)), "
+                                               "',' ORDER BY f.id)) FROM app_filters f WHERE upper(f.domainname) <> 'DEMOC'");
+        const QString before = m_db->value(filters).toString();
+        const QString mismatch = outcomeMismatch(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true), sql, changed);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(m_db->value(filters).toString(), before);
+    }
+
+    // Roles are shared, but a role that users of another pool hold is neither deleted nor made
+    // (or unmade) an administrators' role by an administrator who cannot see those users.
+    void rolesHeldByOtherPoolsStay_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("make another pool's clerks administrators")
+            << QStringLiteral("UPDATE app_roles SET is_admin = 1 WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("delete the role they log in with") << QStringLiteral("DELETE FROM app_roles WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("through the role routine") << QStringLiteral("SELECT delete_role(id) FROM app_roles WHERE role = 'Yard Clerk'") << false;
+        QTest::newRow("move it to another application")
+            << QStringLiteral("UPDATE app_roles SET appid = (SELECT max(id) FROM apps) WHERE role = 'Yard Clerk' AND appid <> (SELECT max(id) FROM apps)")
+            << false;
+        QTest::newRow("edit its tabs") << QStringLiteral("UPDATE app_roles SET tabs = tabs, role = role WHERE role = 'Yard Clerk'") << true;
+        QTest::newRow("a role nobody else holds") << QStringLiteral("DELETE FROM app_roles WHERE role = 'Spare'") << true;
+    }
+
+    void rolesHeldByOtherPoolsStay()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        if (value(QStringLiteral("SELECT count(*) FROM apps")) < 2)
+            QVERIFY(run(QStringLiteral("INSERT INTO apps (appname) VALUES ('Other')")));
+        if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Spare'")) == 0)
+            QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Spare')")));
+        const QString roles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles");
+        const QString before = m_db->value(roles).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (!allowed) {
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
+            QCOMPARE(m_db->value(roles).toString(), before);
+        }
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.

@@ -678,7 +678,7 @@ private Q_SLOTS:
         const qint64 refused = newVehicle(offer, QStringLiteral(", 1, 900"));
         const qint64 sold = newVehicle(offer, QStringLiteral(", 1, 1500"));
         const QString sale = QStringLiteral("SELECT coalesce(buyer_id, 0) || '/' || coalesce(bid_amt, 0) || '/' || "
-                                            "(sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
+                                            "coalesce(bid_paid, 0) || '/' || (sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
         ModalWatcher watcher(QMessageBox::Ok);
         {
             TfrmEditCarAssignment editor(m_dm.get());
@@ -694,13 +694,25 @@ private Q_SLOTS:
             const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(refused)).toString();
             QCOMPARE(watcher.texts.value(0), QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\nThe buyer is not an active buyer "
                                                            "of the pool.").arg(stock));
-            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/0/false"));
         }
         TfrmEditCarAssignment editor(m_dm.get());
         editor.PickQSaleBuyer = [bidder] { return bidder; };
         const int result = run(editor, sold, false, [&] { editor.actQSaleCar->trigger(); }, watcher);
         QCOMPARE(result, 1);
-        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/true").arg(bidder));
+        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/1500.00/true").arg(bidder));
+        // The price is the sale amount the buyer's percentage fees are figured on.
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name) VALUES (%1, 'QPCT', "
+                                                 "'Quick Percent') RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 fee = value(QStringLiteral("INSERT INTO quendrix.pl_bfp_fee (bfp_id, fee_name, not_calculated, date_start, period_name, "
+                                                "date_end, include_last_date) VALUES (%1, 'Gate Fee', 0, 'Sale Date', 'Day(s)', "
+                                                "'Off Lot Date', 1) RETURNING id").arg(plan)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp_fee_calc (bfp_fee_id, unit_name, unit_amount, free_periods) "
+                                          "VALUES (%1, '%', 10, 0)").arg(fee)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET bfp_id = %1 WHERE id = %2").arg(plan).arg(buyers)));
+        QCOMPARE(value(QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_fees(%1)").arg(sold)).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT gate_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(sold)).toString(),
+                 QStringLiteral("150.00"));
 
         // Sold now, the offer is no longer open; another pool's session does not reach it.
         QSqlDatabase other = m_db->openSession(QStringLiteral("qsale-other"), QStringLiteral("zelto_session_user"),
@@ -709,7 +721,7 @@ private Q_SLOTS:
         QVERIFY(hostile.exec(QStringLiteral("SELECT sresult FROM pkg_pl_qsale.qsale_car(%1, %2, %2)").arg(refused).arg(bidder)));
         QVERIFY(hostile.next());
         QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
-        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/0/false"));
     }
 
     // The buyer tab's "Recalc.Buyer Fees" has the server price the sold vehicle's fees from its

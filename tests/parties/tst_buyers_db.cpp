@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -657,6 +659,51 @@ private Q_SLOTS:
         D::Get().Open = nullptr;
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
         QCOMPARE(opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob}, {D::BuyerPayments, m_acme, 0}, {D::AddBuyerPayment, 0, 0}}));
+    }
+
+    // A bidder who bought or holds a will-call in an auction, or bids online in it, keeps the
+    // registration also against a clerk's own delete statement; one who only bid or did nothing
+    // may be taken off the list.
+    void registrationOfABuyerStaysAgainstPlainSql()
+    {
+        const int auction = int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                      "VALUES (%1, 'BT-KEEP', trunc(sysdate()))").arg(m_pool)));
+        struct Case { QString bidder; QString lot; int online; bool kept; };
+        const QList<Case> cases = {{QStringLiteral("Ann Acme"), QStringLiteral("1, 'No'"), 0, true},
+                                   {QStringLiteral("Bob Best"), QStringLiteral("0, 'Yes'"), 0, true},
+                                   {QStringLiteral("Olga Online"), QString(), 1, true},
+                                   {QStringLiteral("Tina Today"), QStringLiteral("0, 'No'"), 0, false},
+                                   {QStringLiteral("Yuri Yesterday"), QString(), 0, false}};
+        int paddle = 500;
+        for (const Case &c : cases) {
+            const qint64 id = m_bidders.value(c.bidder);
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
+                                              "VALUES (%1, %2, %3, %4)").arg(auction).arg(id).arg(++paddle).arg(c.online)));
+            if (c.lot.isEmpty())
+                continue;
+            const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'KEEP')").arg(m_pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, "
+                                              "willcall) VALUES (%1, %2, %3, %4)").arg(auction).arg(car).arg(id).arg(c.lot)));
+        }
+        {
+            QSqlDatabase clerk = m_db->openSession(QStringLiteral("keepRegistration"), QStringLiteral("zelto_session_user"), m_pool, false);
+            QVERIFY(clerk.isOpen());
+            for (const Case &c : cases) {
+                QSqlQuery q(clerk);
+                const bool ran = q.exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                            .arg(auction).arg(m_bidders.value(c.bidder)));
+                QVERIFY2(ran != c.kept, qPrintable(c.bidder + QLatin1Char(' ') + q.lastError().databaseText()));
+                if (c.kept)
+                    QVERIFY2(q.lastError().databaseText().contains(QLatin1String("stays on the Auction List")), qPrintable(c.bidder));
+                QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                         .arg(auction).arg(m_bidders.value(c.bidder))).toInt(),
+                         c.kept ? 1 : 0);
+            }
+            clerk.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("keepRegistration"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
     }
 
     void cancelledGuestLabelKeepsTheCount()

@@ -1,0 +1,78 @@
+-- The buyer fee of a sale came only from the sale line's fee schedule: the schedule a buyer
+-- company names for its purchases and the one of the buyer auto-fee set assigned to the pool, a
+-- yard, a sale line or a company type were stored and never used, although both are offered as
+-- overriding the sale line's schedule. The schedule is now the buyer company's own; else that of
+-- the auto-fee set at the first level that has one, in the order the buyer plans are chosen (the
+-- sale line, the vehicle's yard, the buyer company's type in the pool, the pool); else the sale
+-- line's. Non-vehicle items take the non-vehicle schedules. Only a schedule of the vehicle's
+-- pool counts, so a company shared by the pools of a buyer domain is charged by each pool's own
+-- schedules. An amount that no bracket holds keeps the fee given, as before.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+CREATE OR REPLACE FUNCTION usp_pl_calculate_buyer_fee(auctionid integer, salelineid integer, inventoryid integer,
+                                                      bidderid integer, saleamount numeric,
+                                                      INOUT fee numeric DEFAULT 0)
+LANGUAGE plpgsql STABLE
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
+AS $$
+DECLARE
+    line integer := nullif(usp_pl_calculate_buyer_fee.salelineid, 0);
+    schedule integer;
+    bracket_fee numeric;
+BEGIN
+    IF saleamount IS NULL THEN
+        RETURN;
+    END IF;
+    IF line IS NULL THEN
+        SELECT ai.sale_line_id INTO line
+        FROM pl_auction_inventory ai
+        WHERE ai.auction_id = usp_pl_calculate_buyer_fee.auctionid
+          AND ai.inventory_id = usp_pl_calculate_buyer_fee.inventoryid;
+    END IF;
+    WITH car AS (
+        SELECT I.pool_id, I.location_id, nvl(I.not_vehicle, 0) <> 0 AS nv, C.company_type_id,
+               CASE WHEN nvl(I.not_vehicle, 0) <> 0 THEN C.buyer_non_fee_schedule_id ELSE C.buyer_fee_schedule_id END AS company_schedule
+        FROM pl_inventory I
+        LEFT JOIN pl_orgbox B ON B.id = usp_pl_calculate_buyer_fee.bidderid
+        LEFT JOIN pl_company C ON C.id = B.company_id
+        WHERE I.id = usp_pl_calculate_buyer_fee.inventoryid),
+    auto_set AS (
+        SELECT L.set_id FROM (
+            SELECT 1 AS n, S.buyer_auto_fee_id AS set_id FROM pl_sale_line S WHERE S.id = line
+            UNION ALL
+            SELECT 2, Y.buyer_auto_fee_id FROM car JOIN pl_location Y ON Y.id = car.location_id
+            UNION ALL
+            SELECT 3, T.buyer_auto_fee_id FROM car JOIN pl_company_type_fp T ON T.pool_id = car.pool_id AND T.type_id = car.company_type_id
+            UNION ALL
+            SELECT 4, P.buyer_auto_fee_id FROM car JOIN pl_pool P ON P.id = car.pool_id) L
+        WHERE L.set_id IS NOT NULL
+        ORDER BY L.n
+        LIMIT 1),
+    candidates AS (
+        SELECT 1 AS n, car.company_schedule AS schedule_id FROM car
+        UNION ALL
+        SELECT 2, CASE WHEN car.nv THEN A.buyer_non_fee_schedule_id ELSE A.buyer_fee_schedule_id END
+        FROM car CROSS JOIN auto_set JOIN pl_buyer_auto_fee A ON A.id = auto_set.set_id
+        UNION ALL
+        SELECT 3, S.buyer_fee_schedule_id FROM pl_sale_line S WHERE S.id = line)
+    SELECT K.schedule_id INTO schedule
+    FROM candidates K
+    JOIN pl_buyer_fee_schedule F ON F.id = K.schedule_id
+    WHERE K.n = 3 OR F.pool_id = (SELECT car.pool_id FROM car)
+    ORDER BY K.n
+    LIMIT 1;
+    IF schedule IS NULL THEN
+        RETURN;
+    END IF;
+    SELECT d.fee INTO bracket_fee
+    FROM pl_buyer_fee_schedule_details d
+    WHERE d.schedule_id = schedule
+      AND d.min_amount <= saleamount
+      AND (d.max_amount IS NULL OR saleamount <= d.max_amount)
+    ORDER BY d.min_amount DESC, d.id
+    LIMIT 1;
+    IF FOUND THEN
+        fee := bracket_fee;
+    END IF;
+END
+$$;
