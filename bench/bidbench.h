@@ -187,8 +187,9 @@ public:
 class Server
 {
 public:
-    // ioThreads: the server's I/O threads (0: its default).
-    Server(const Setup &setup, const QString &program, bool behindBalancer, int ioThreads = 0)
+    // ioThreads: the server's I/O threads, workConnections: its database connections for the
+    // logins, registrations and catch-up reads (0: its defaults).
+    Server(const Setup &setup, const QString &program, bool behindBalancer, int ioThreads = 0, int workConnections = 0)
         : m_program(program)
     {
         QFile ini(m_var.filePath(QStringLiteral("appserver.ini")));
@@ -202,7 +203,8 @@ public:
                   + "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n"
                   // Behind the balancer each server offers its clients to come back to it directly.
                   + (behindBalancer ? "DirectAddress=127.0.0.1:0\n" : "")
-                  + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray()));
+                  + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray())
+                  + (workConnections > 0 ? "WorkConnections=" + QByteArray::number(workConnections) + "\n" : QByteArray()));
         ini.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -233,14 +235,17 @@ private:
 };
 
 // Servers of one program, one alone or several behind HAProxy; what the simulator connects to.
-// Several share the I/O threads one would have (four), so that they have the same cores' worth.
+// Several share the I/O threads one would have (four), so that they have the same cores' worth,
+// and its two database connections for the logins: more of those at once only take the cores
+// from the bids while every bidder comes back.
 class Stand
 {
 public:
     Stand(const Setup &setup, const QString &program, int count)
     {
         for (int i = 0; i < count; ++i)
-            servers.push_back(std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0));
+            servers.push_back(
+                std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0, count > 1 ? qMax(1, 2 / count) : 0));
         if (count > 1) {
             QList<quint16> ports;
             for (const auto &server : servers)

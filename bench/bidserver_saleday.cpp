@@ -2,14 +2,15 @@
 // simulated bidders share them; ZELTO_BENCH_CORES picks which): 20 lanes, each driven by an
 // auctioneer, and 100 internet bidders following each lane. Measured for one bid server, for two
 // behind HAProxy (the bidders log in through it and come back to the server that offers them
-// directly), for the same two with the bidders staying on HAProxy, and, when
+// directly), for the same two with the bidders staying on HAProxy (unless
+// ZELTO_BENCH_SKIP_THROUGH=1), and, when
 // ZELTO_BENCH_BASELINE_BIDSERVER names the program of the code before, for one server of that
 // code, all in the same run:
 // - the time from a bid to the moment every follower of its lane saw its event, at 100 offered
 //   bids per second in all (p99), and the servers' CPU time per event copy delivered;
 // - the bids taken per second in all when the bidders bid as fast as they can;
-// - every bidder's connection dropped at once in the middle of a paced run: the time until all of
-//   them have their snapshot again, and the bids' p99 meanwhile.
+// - every bidder's connection dropped at once in a paced run, several times: the time until all of
+//   them have their snapshot again (the slowest drop), and the p99 of the bids taken meanwhile.
 // A part that fails or does not end in time is reported and the others still run. Ends with
 // "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at saturation,
 // resync K s" for one server of this build. Each run bids 30 s (ZELTO_BENCH_SECONDS=n: n s).
@@ -25,6 +26,8 @@ constexpr int kLanes = 20;
 constexpr int kBiddersPerLane = 100;
 constexpr int kBidders = kLanes * kBiddersPerLane;
 constexpr int kVehiclesPerLane = 10;
+// Times every bidder drops at once in the run with the drops.
+constexpr int kDrops = 8;
 
 // A figure no part measured (its run failed or did not end in time) is negative.
 struct Figures
@@ -95,17 +98,23 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
         say(QStringLiteral("%1: bid-to-all p99 at saturation: %2 ms").arg(label).arg(figure(*saturated, QStringLiteral("bid-to-all p99"))));
         say(QStringLiteral("%1: connections dropped at saturation: %2").arg(label).arg(figure(*saturated, QStringLiteral("connections dropped"))));
     }
-    // Every bidder's connection drops a third into a paced run while the auctioneers go on.
+    // Every bidder's connection drops a third into a paced run while the auctioneers go on, and
+    // again kDrops - 1 times, each a few seconds after all are back: the p99 while they come back
+    // is of the bids of every drop's spell, several hundred, not the slowest of a few dozen.
     if (const std::optional<QString> storm =
             part(setup, stand,
-                 crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100"), QStringLiteral("--drop-after"), QString::number(qMax(1, seconds() / 3))},
-                 label, QStringLiteral("run with the drop"))) {
+                 crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100"), QStringLiteral("--drop-after"), QString::number(qMax(1, seconds() / 3)),
+                                     QStringLiteral("--drops"), QString::number(kDrops)},
+                 label, QStringLiteral("run with the drops"))) {
         figures.resyncSeconds = figure(*storm, QStringLiteral("resync")) / 1000.0;
         figures.stormP99 = figure(*storm, QStringLiteral("bid-to-all p99 while they came back"));
-        say(QStringLiteral("%1: all %2 dropped at once, back with their snapshot after: %3 s (half of them after %4 s)")
+        say(QStringLiteral("%1: all %2 dropped at once, %3 times, all back with their snapshot after: %4 s at the slowest, %5 s "
+                           "the median drop (half of the bidders after %6 s)")
                 .arg(label)
                 .arg(kBidders)
+                .arg(figure(*storm, QStringLiteral("drops")))
                 .arg(figures.resyncSeconds, 0, 'f', 1)
+                .arg(figure(*storm, QStringLiteral("resync median of the drops")) / 1000.0, 0, 'f', 1)
                 .arg(figure(*storm, QStringLiteral("resync p50")) / 1000.0, 0, 'f', 1));
         say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids)")
                 .arg(label)
@@ -138,7 +147,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     // Nine runs of the simulator (twelve with a baseline), each with 2,000 logins before it bids:
-    // 30 s of bidding each keeps the whole benchmark within about ten minutes.
+    // 30 s of bidding each (the runs with the drops a minute or more) keeps the whole benchmark
+    // within about ten minutes.
     defaultSeconds() = 30;
     QElapsedTimer clock;
     clock.start();
@@ -164,9 +174,12 @@ int main(int argc, char *argv[])
 
     const Figures one = measure(setup, thisBidServer(), 1, QStringLiteral("one server"));
     const Figures two = measure(setup, thisBidServer(), 2, QStringLiteral("two servers behind HAProxy"));
-    // For the record: the same two servers with every event copy passing HAProxy.
-    const Figures through = measure(setup, thisBidServer(), 2, QStringLiteral("two servers, bidders staying on HAProxy"),
-                                    {QStringLiteral("--ignore-direct")});
+    // For the record: the same two servers with every event copy passing HAProxy
+    // (ZELTO_BENCH_SKIP_THROUGH=1 leaves it out, for runs that compare one server and two).
+    const bool skipThrough = qEnvironmentVariableIntValue("ZELTO_BENCH_SKIP_THROUGH") == 1;
+    const Figures through = skipThrough ? Figures()
+                                        : measure(setup, thisBidServer(), 2, QStringLiteral("two servers, bidders staying on HAProxy"),
+                                                  {QStringLiteral("--ignore-direct")});
     const auto compare = [&one](const QString &what, const Figures &other) {
         say(QStringLiteral("%1 against one: p99 %2; saturation %3; resync %4; p99 while they came back %5")
                 .arg(what, change(other.p99, one.p99, true), change(other.taken, one.taken, false),
@@ -180,7 +193,8 @@ int main(int argc, char *argv[])
                     .arg(other.balancerPerCopy, 0, 'f', 1));
     };
     compare(QStringLiteral("two servers"), two);
-    compare(QStringLiteral("two servers, bidders staying on HAProxy,"), through);
+    if (!skipThrough)
+        compare(QStringLiteral("two servers, bidders staying on HAProxy,"), through);
     if (!baselineBidServer().isEmpty())
         measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server"));
     say(QStringLiteral("bidserver saleday: %1 lanes, %2 bidders, p99 %3 ms at 100 bids/s, %4 bids/s at saturation, resync %5 s")

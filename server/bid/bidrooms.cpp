@@ -90,14 +90,30 @@ void BidRooms::takeEvent(int auctionId, qint64 seq, const QJsonObject &params)
     if (found == m_auctions.end() || seq <= found->lastSeq)
         return;
     Auction &auction = *found;
-    if (!auction.stale && !auction.reading && seq == auction.lastSeq + 1) {
+    // The notifications come in the order of the event numbers (each event takes the auction's
+    // number row until it commits): the next one goes out at once, even while a read is under
+    // way. A read asked for a member whose snapshot is ahead, or while every bidder comes back,
+    // waits its turn behind the logins; holding the auction's live events for it would hold
+    // every follower's.
+    if (seq == auction.lastSeq + 1) {
         queue(auctionId, auction, seq, params);
+        queueEarly(auctionId, auction);
         return;
     }
-    // Out of its place, or behind a read under way: kept until what comes before it is known.
+    // Out of its place: kept until what comes before it is known.
     if (auction.early.size() < 10 * kRecentEvents)
         auction.early.insert(seq, params);
     auction.stale = true;
+}
+
+void BidRooms::queueEarly(int auctionId, Auction &auction)
+{
+    while (!auction.early.isEmpty() && auction.early.firstKey() <= auction.lastSeq + 1) {
+        const qint64 seq = auction.early.firstKey();
+        const QJsonObject params = auction.early.take(seq);
+        if (seq == auction.lastSeq + 1)
+            queue(auctionId, auction, seq, params);
+    }
 }
 
 void BidRooms::markStale(int auctionId)
@@ -153,12 +169,7 @@ void BidRooms::eventsRead(int auctionId, qint64 afterSeq, const QList<Event> &ev
         if (event.seq > auction.lastSeq)
             queue(auctionId, auction, event.seq, event.params);
     }
-    while (!auction.early.isEmpty() && auction.early.firstKey() <= auction.lastSeq + 1) {
-        const qint64 seq = auction.early.firstKey();
-        const QJsonObject params = auction.early.take(seq);
-        if (seq == auction.lastSeq + 1)
-            queue(auctionId, auction, seq, params);
-    }
+    queueEarly(auctionId, auction);
     auction.stale = more || !auction.early.isEmpty();
     sendPending(auction);
     if (auction.stale)

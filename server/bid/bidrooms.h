@@ -125,6 +125,8 @@ private:
 
     static bool reaches(const Lanes &lanes, const QJsonObject &params);
     void queue(int auctionId, Auction &auction, qint64 seq, const QJsonObject &params);
+    // The events kept that are next now, in order.
+    void queueEarly(int auctionId, Auction &auction);
     void sendPending(Auction &auction);
     void admitWaiters(int auctionId, Auction &auction);
     void enter(Member *member, int auctionId, Auction &auction, const Lanes &lanes, qint64 snapshotSeq,

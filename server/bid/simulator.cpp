@@ -57,8 +57,10 @@ struct Options
     QList<std::pair<QString, QString>> logins;
     // The lanes the bidders are spread over, each following its own; none: the whole auction.
     QList<int> lanes;
-    // When every bidder's connection drops at once, after the bidding started (0: never).
+    // When every bidder's connection drops at once, after the bidding started (0: never) ...
     qint64 dropAfterMs = 0;
+    // ... and how many times: each next drop comes kDropGapMs after every bidder is back.
+    int drops = 1;
     // A bidder logged in through a balancer comes back to the server that offers it.
     bool followOffer = true;
 };
@@ -67,6 +69,10 @@ struct Options
 // it goes back to the address it was given. The login there may take longer: a whole sale's
 // bidders logging in at once wait their turn there as they would anywhere.
 constexpr int kDirectWaitMs = 10000;
+// Between one drop's last bidder back and the next drop: the bidding settles first.
+constexpr qint64 kDropGapMs = 3000;
+// A drop whose bidders are not all back by then ends the dropping (the run still ends).
+constexpr qint64 kDropGiveUpMs = 60'000;
 
 
 // The bids' fan-out: when each taken bid was sent and when each connection saw its event. Each
@@ -89,7 +95,8 @@ struct Tally
         int lane = 0; // index in Options::lanes, 0 without lanes
     };
     QHash<qint64, Sent> sentAt; // event key -> when and in which lane, of the taken bids
-    QList<qint64> resyncMs;     // after the drop: how long each bidder took to have its snapshot again
+    // After each drop (by its number): how long each bidder took to have its snapshot again.
+    QList<QList<qint64>> resyncMs;
     struct Seen
     {
         qint64 lastAt = 0; // ms
@@ -108,7 +115,10 @@ struct Tally
         moves += other.moves;
         failedMoves += other.failedMoves;
         onOffered += other.onOffered;
-        resyncMs += other.resyncMs;
+        if (resyncMs.size() < other.resyncMs.size())
+            resyncMs.resize(other.resyncMs.size());
+        for (qsizetype drop = 0; drop < other.resyncMs.size(); ++drop)
+            resyncMs[drop] += other.resyncMs.at(drop);
         for (auto i = other.sentAt.cbegin(); i != other.sentAt.cend(); ++i) {
             const auto known = sentAt.constFind(i.key());
             if (known == sentAt.cend() || i->atMs < known->atMs)
@@ -133,7 +143,7 @@ struct Stats
     std::unique_ptr<std::atomic<int>[]> following; // bidders following each lane now
     std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
     std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
-    std::atomic<qint64> droppedAt = -1; // ms, when every connection was dropped
+    std::atomic<int> awaiting = 0;       // bidders dropped that have not had their snapshot again
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
 };
@@ -187,8 +197,8 @@ public:
     void startBidding();
     // The bidders go (their tallies stay).
     void stop();
-    // Every bidder's connection drops at once.
-    void dropAll();
+    // Every bidder's connection drops at once (the drop's number).
+    void dropAll(int drop);
     // The thread's sockets (made in the thread on first use).
     SimPoller &poller();
 
@@ -253,9 +263,10 @@ public:
     }
 
     // The connection drops (with every other one): it comes back at once and registers again.
-    void drop()
+    void drop(int number)
     {
         m_resyncFrom = m_stats.clock.elapsed();
+        m_drop = number;
         m_dropping = true;
         m_link.close();
     }
@@ -383,7 +394,11 @@ private:
         }
     }
 
-    void framesRead() override { decide(); }
+    void framesRead() override
+    {
+        m_catchingUp = false;
+        decide();
+    }
 
     // Logged in; true when it leaves for the server that offered it (the login went through a
     // balancer) to log in there with its ticket.
@@ -425,17 +440,25 @@ private:
         if (m_stats.bidding)
             ++m_tally.copies;
         if (m_resyncFrom >= 0 && name == QLatin1String("SNAPSHOT")) {
-            m_tally.resyncMs.append(m_stats.clock.elapsed() - m_resyncFrom);
+            if (m_tally.resyncMs.size() <= m_drop)
+                m_tally.resyncMs.resize(m_drop + 1);
+            m_tally.resyncMs[m_drop].append(m_stats.clock.elapsed() - m_resyncFrom);
             m_resyncFrom = -1;
+            --m_stats.awaiting;
         }
-        // Back after a drop the snapshot is the newest state.
-        if (name == QLatin1String("SNAPSHOT"))
+        // Back after a drop the snapshot is the newest state. The events that come with it are
+        // those the others had while this one was away: they count as seen by those that were
+        // there, not by this one (a bid's time to everyone while they come back is the time to
+        // the connections back by then).
+        if (name == QLatin1String("SNAPSHOT")) {
             m_ownBidAhead = 0;
+            m_catchingUp = true;
+        }
         // Every follower hears of the other lanes opening and closing; the bidder minds its own.
         const qint64 lane = event.asInteger("sale_line_id");
         if (m_laneId > 0 && lane != 0 && lane != m_laneId)
             return;
-        if (name == QLatin1String("BID")) {
+        if (name == QLatin1String("BID") && !m_catchingUp) {
             Tally::Seen &seen = m_tally.seen[Stats::key(inventoryId, event.asInteger("amt"))];
             seen.lastAt = m_stats.clock.elapsed();
             ++seen.connections;
@@ -575,6 +598,8 @@ private:
     QString m_passedOver;    // an offer that failed: passed over the next time
     QTimer *m_directWait = new QTimer(this);
     qint64 m_resyncFrom = -1; // ms, since its connection was dropped, until its snapshot came
+    int m_drop = 0;           // the number of that drop
+    bool m_catchingUp = false; // the events read with the snapshot, until what came together is read
     QString m_ticket;         // for logging in again without the password
     const Options &m_options;
     Stats &m_stats;
@@ -667,12 +692,12 @@ void Crowd::startBidding()
     }
 }
 
-void Crowd::dropAll()
+void Crowd::dropAll(int drop)
 {
     const QObjectList bidders = children();
     for (QObject *child : bidders) {
         if (auto *bidder = dynamic_cast<SimBidder *>(child))
-            bidder->drop();
+            bidder->drop(drop);
     }
 }
 
@@ -775,6 +800,10 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
                                        QStringLiteral("Seconds into the bidding when every bidder's connection drops at once and "
                                                       "comes back (the time until all have their snapshot again is measured)."),
                                        QStringLiteral("n"));
+    const QCommandLineOption drops(QStringLiteral("drops"),
+                                   QStringLiteral("How many times every connection drops: each next drop comes a few seconds after "
+                                                  "every bidder is back, and the run goes on until the last (default 1)."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption serverPid(QStringLiteral("server-pid"),
                                        QStringLiteral("Process ids of the servers (comma list) whose CPU time per event copy delivered "
                                                       "is measured over the bidding."),
@@ -787,7 +816,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
                                           QStringLiteral("Stay on the given address when a server behind a balancer offers to take "
                                                          "the bidder directly (for comparison)."));
     parser.addOptions({host, port, certificate, var, bidders, seed, auction, seconds, rate, cap, strategies, makeBiddersOption, pool,
-                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid, balancerPid,
+                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, drops, serverPid, balancerPid,
                        ignoreDirect});
     parser.process(arguments);
     const QString loginsPath = QDir(parser.value(var)).absoluteFilePath(QStringLiteral("sim-bidders.txt"));
@@ -839,6 +868,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     for (const QString &pid : parser.value(serverPid).split(QLatin1Char(','), Qt::SkipEmptyParts))
         serverPids.append(pid.trimmed().toLongLong());
     options.dropAfterMs = qMax(0, parser.value(dropAfter).toInt()) * 1000LL;
+    options.drops = qMax(1, parser.value(drops).toInt());
     const QList<qint64> balancerPids = parser.isSet(balancerPid) ? QList<qint64>{parser.value(balancerPid).toLongLong()} : QList<qint64>{};
     std::vector<std::unique_ptr<Auctioneer>> drivers;
     try {
@@ -898,6 +928,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     // The bidding starts once every bidder is in (or after a limit of waiting): the figures are
     // those of the whole crowd, not of a thousand logins.
     QTimer waitForCrowd;
+    QTimer dropTimer;
+    qint64 bidFrom = 0; // ms, when the bidding started
     qint64 cpuAtStart = -1;
     qint64 balancerAtStart = -1;
     QObject::connect(&waitForCrowd, &QTimer::timeout, &app, [&] {
@@ -911,17 +943,49 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         stats.bidding = true;
         for (Crowd *crowd : std::as_const(crowds))
             QMetaObject::invokeMethod(crowd, &Crowd::startBidding, Qt::QueuedConnection);
-        if (options.dropAfterMs > 0) {
-            QTimer::singleShot(options.dropAfterMs, &app, [&] {
-                stats.droppedAt = stats.clock.elapsed();
-                for (Crowd *crowd : std::as_const(crowds))
-                    QMetaObject::invokeMethod(crowd, &Crowd::dropAll, Qt::QueuedConnection);
-            });
+        bidFrom = stats.clock.elapsed();
+        if (options.dropAfterMs > 0)
+            dropTimer.start(50);
+        else
+            QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+    });
+    // The drops: the first dropAfterMs into the bidding, each next one kDropGapMs after every
+    // bidder of the one before is back. A run with drops bids its seconds, and on until its drops
+    // are done.
+    QList<qint64> dropTimes; // ms, when every connection was dropped, by the drop's number
+    qint64 allBackAt = -1;   // when every bidder of the last drop was back
+    bool dropsOver = false;
+    const auto dropNow = [&](qint64 now) {
+        dropTimes.append(now);
+        allBackAt = -1;
+        stats.awaiting = count;
+        for (Crowd *crowd : std::as_const(crowds))
+            QMetaObject::invokeMethod(crowd, [crowd, drop = int(dropTimes.size() - 1)] { crowd->dropAll(drop); }, Qt::QueuedConnection);
+    };
+    QObject::connect(&dropTimer, &QTimer::timeout, &app, [&] {
+        const qint64 now = stats.clock.elapsed();
+        if (dropsOver) {
+            // Nothing more to drop.
+        } else if (dropTimes.isEmpty()) {
+            if (now - bidFrom >= options.dropAfterMs)
+                dropNow(now);
+        } else if (stats.awaiting > 0) {
+            if (now - dropTimes.constLast() >= kDropGiveUpMs)
+                dropsOver = true;
+        } else if (dropTimes.size() >= options.drops) {
+            dropsOver = true;
+        } else {
+            if (allBackAt < 0)
+                allBackAt = now;
+            if (now - allBackAt >= kDropGapMs)
+                dropNow(now);
         }
-        QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+        if (dropsOver && now - bidFrom >= options.seconds * 1000LL)
+            app.quit();
     });
     waitForCrowd.start(100);
     app.exec();
+    const qint64 biddingMs = qMax<qint64>(1, stats.clock.elapsed() - bidFrom);
     const qint64 cpuAtEnd = cpuMs(serverPids);
     const qint64 balancerAtEnd = cpuMs(balancerPids);
     // The bidders stop with their threads; their tallies stay for the count.
@@ -937,14 +1001,30 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     }
 
     // A taken bid counts once every connection that follows its lane has seen its event. While
-    // the bidders come back after the drop, a bid counts as seen by the connections back by then.
-    const qint64 droppedAt = stats.droppedAt;
-    const qint64 lastBack = total.resyncMs.isEmpty() ? -1 : droppedAt + *std::max_element(total.resyncMs.cbegin(), total.resyncMs.cend());
+    // the bidders come back after a drop (from the drop to the last one's snapshot), a bid counts
+    // as seen by the connections back by then; the bids of every drop's spell are taken together.
+    struct Spell
+    {
+        qint64 from = 0;
+        qint64 to = -1; // ms, when the last bidder was back; -1: nobody came back
+        qsizetype back = 0;
+    };
+    QList<Spell> spells;
+    QList<qint64> allResyncs;
+    for (qsizetype drop = 0; drop < dropTimes.size(); ++drop) {
+        const QList<qint64> resyncs = total.resyncMs.value(drop);
+        allResyncs += resyncs;
+        const qint64 slowest = resyncs.isEmpty() ? -1 : *std::max_element(resyncs.cbegin(), resyncs.cend());
+        spells.append({dropTimes.at(drop), slowest < 0 ? -1 : dropTimes.at(drop) + slowest, resyncs.size()});
+    }
+    const auto inSpell = [&spells](qint64 atMs) {
+        return std::any_of(spells.cbegin(), spells.cend(), [atMs](const Spell &spell) { return atMs >= spell.from && atMs <= spell.to; });
+    };
     QList<qint64> latencies;
     QList<qint64> stormLatencies;
     for (auto taken = total.sentAt.cbegin(); taken != total.sentAt.cend(); ++taken) {
         const Tally::Seen seen = total.seen.value(taken.key());
-        if (droppedAt >= 0 && taken->atMs >= droppedAt && taken->atMs <= lastBack) {
+        if (inSpell(taken->atMs)) {
             if (seen.connections > 0)
                 stormLatencies.append(seen.lastAt - taken->atMs);
         } else if (seen.connections >= qMax(1, stats.following[taken->lane].load())) {
@@ -952,10 +1032,21 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         }
     }
     QTextStream out(stdout);
-    if (droppedAt >= 0) {
-        out << "bidders back after the drop: " << total.resyncMs.size() << " bidders\n"
-            << "resync: " << (lastBack < 0 ? -1 : lastBack - droppedAt) << " ms\n"
-            << "resync p50: " << percentile(total.resyncMs, 0.5) << " ms\n"
+    if (!spells.isEmpty()) {
+        // Each drop's time until every bidder was back; a drop some never came back from counts
+        // as not measured (-1) and makes the slowest -1 too.
+        QList<qint64> resyncs;
+        QStringList backs;
+        for (const Spell &spell : std::as_const(spells)) {
+            resyncs.append(spell.to < 0 || spell.back < count ? -1 : spell.to - spell.from);
+            backs.append(QString::number(spell.back));
+        }
+        const bool allMeasured = std::none_of(resyncs.cbegin(), resyncs.cend(), [](qint64 ms) { return ms < 0; });
+        out << "drops: " << spells.size() << " drops\n"
+            << "bidders back after each drop: " << backs.join(QLatin1Char(',')) << " bidders\n"
+            << "resync: " << (allMeasured ? *std::max_element(resyncs.cbegin(), resyncs.cend()) : -1) << " ms\n"
+            << "resync median of the drops: " << percentile(resyncs, 0.5) << " ms\n"
+            << "resync p50: " << percentile(allResyncs, 0.5) << " ms\n"
             << "bids taken while they came back: " << stormLatencies.size() << " bids\n"
             << "bid-to-all p99 while they came back: " << percentile(stormLatencies, 0.99) << " ms\n";
     }
@@ -974,8 +1065,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     }
     out << "bids offered: " << total.offered << " bids\n"
         << "bids taken: " << total.taken << " bids\n"
-        << "bids offered per second: " << qRound(total.offered / double(options.seconds)) << " bids/s\n"
-        << "bids taken per second: " << qRound(total.taken / double(options.seconds)) << " bids/s\n"
+        << "bids offered per second: " << qRound(total.offered * 1000.0 / double(biddingMs)) << " bids/s\n"
+        << "bids taken per second: " << qRound(total.taken * 1000.0 / double(biddingMs)) << " bids/s\n"
         << "bids refused: " << total.refused << " bids\n"
         << "late bids refused: " << total.lateRefused << " bids\n"
         << "connections dropped: " << total.drops << " connections\n"
@@ -986,6 +1077,6 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         << "bid-to-all p50: " << percentile(latencies, 0.5) << " ms\n"
         << "bid-to-all p99: " << percentile(latencies, 0.99) << " ms\n"
         << "bidserver: " << count << " bidders, bid-to-all p99 " << percentile(latencies, 0.99) << " ms, "
-        << qRound(total.taken / double(options.seconds)) << " bids/s\n";
+        << qRound(total.taken * 1000.0 / double(biddingMs)) << " bids/s\n";
     return 0;
 }

@@ -23,6 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -42,35 +46,119 @@ const QString kBilledVehicleQuestion = QStringLiteral(
     "The Vehicle IS SOLD and VENDOR IS BILLED!\r\n\r\nChanging any charge(s) may cause WRONG PROCEED RESULT!\r\nIf you have to "
     "change/insert/delete any charge(s), you must fix the results as well.\r\n\r\nDo You Really Want to procced?");
 
+// The charge of the dataset's current row, read by the columns of pl_inventory_charges (the
+// amounts as their decimal text); a column the dataset lacks stays empty.
+TVehicleCharge chargeOfRow(const TAstaClientDataSet &row)
+{
+    const auto field = [&row](const char *name) { return row.FindField(QLatin1String(name)); };
+    const auto value = [&field](const char *name) {
+        const TField *f = field(name);
+        return !f || f->IsNull() ? QVariant() : f->Value();
+    };
+    const auto money = [&value](const char *name) {
+        const QVariant text = value(name);
+        return text.isNull() ? std::optional<Money>() : Money::fromDecimalText(text.toString());
+    };
+    TVehicleCharge charge;
+    if (const TField *date = field("charge_date"); date && !date->IsNull())
+        charge.Date = date->AsDateTime().date();
+    charge.TypeId = value("charge_type_id").toInt();
+    charge.Name = value("charge_name").toString();
+    charge.Amount = money("amount").value_or(Money());
+    charge.Comments = value("comments").toString();
+    charge.VfpId = value("vfp_id");
+    charge.FpChargeId = value("fp_charge_id");
+    charge.VfpChargeId = value("vfp_charge_id");
+    charge.GroupingName = value("groupingname").toString();
+    charge.ReportingColumn = value("reportingcolumn");
+    charge.IncomeAccount = value("income_acct").toString();
+    charge.CostAccount = value("cost_acct").toString();
+    charge.CostAmount = money("cost_amt");
+    return charge;
+}
+
 } // namespace
 
 TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     : QDialog(parent)
     , edDate(Named("edDate", new QDateEdit(this)))
     , cmbChargeType(Named("cmbChargeType", new QComboBox(this)))
-    , edChargeName(Named("edChargeName", new QLineEdit(this)))
+    , cmbChargeName(Named("cmbChargeName", new QComboBox(this)))
     , edAmount(Named("edAmount", new TMoneyEdit(this)))
+    , edComments(Named("edComments", new QLineEdit(this)))
+    , edGroupingName(Named("edGroupingName", new QLineEdit(this)))
+    , edReportingColumn(Named("edReportingColumn", new QLineEdit(this)))
+    , edIncomeAccount(Named("edIncomeAccount", new QLineEdit(this)))
+    , edCostAccount(Named("edCostAccount", new QLineEdit(this)))
+    , edCostAmount(Named("edCostAmount", new TMoneyEdit(this)))
+    , gbSourceData(Named("gbSourceData", new QGroupBox(QStringLiteral("Source Data"), this)))
     , btnOk(NamedButton(this, "btnOk", QStringLiteral("OK")))
     , btnCancel(NamedButton(this, "btnCancel", QStringLiteral("Cancel")))
 {
     setObjectName(QStringLiteral("frmEditCharge"));
     setWindowTitle(QStringLiteral("Edit Charge"));
+    setMinimumWidth(620);
     edDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     edDate->setCalendarPopup(true);
     for (const auto &[caption, type] : kVehicleChargeTypes)
         cmbChargeType->addItem(QLatin1String(caption), type);
-    edChargeName->setMaxLength(100);
-    // The column's range, numeric(12, 2), is the edit's; credits are negative amounts.
+    // The drop-down lists the offered charges with their group, default amount and default flag.
+    auto *names = new QStandardItemModel(0, 4, cmbChargeName);
+    names->setHorizontalHeaderLabels({QStringLiteral("Charge Name"), QStringLiteral("Grouping Name"), QStringLiteral("Default Amount"),
+                                      QStringLiteral("Default")});
+    cmbChargeName->setModel(names);
+    auto *namesView = new QTableView(cmbChargeName);
+    namesView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    namesView->verticalHeader()->hide();
+    namesView->horizontalHeader()->setStretchLastSection(true);
+    namesView->setMinimumWidth(520);
+    cmbChargeName->setView(namesView);
+    cmbChargeName->setAccessibleName(QStringLiteral("Charge Name"));
+    edComments->setMaxLength(50);
+    edGroupingName->setMaxLength(100);
+    edReportingColumn->setValidator(new QIntValidator(0, 9, edReportingColumn));
+    edIncomeAccount->setMaxLength(30);
+    edCostAccount->setMaxLength(30);
+    // The columns' range, numeric(12, 2), is the edits'; credits are negative amounts.
     edAmount->FieldName = QStringLiteral("Amount");
     edAmount->setAccessibleName(QStringLiteral("Amount"));
+    edCostAmount->FieldName = QStringLiteral("Cost Amount");
+    edCostAmount->setAccessibleName(QStringLiteral("Cost Amount"));
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Date"), edDate);
     rows->Add(QStringLiteral("Charge Type"), cmbChargeType);
-    rows->Add(QStringLiteral("Charge Name"), edChargeName);
+    rows->Add(QStringLiteral("Charge Name"), cmbChargeName);
     rows->Add(QStringLiteral("Amount"), edAmount);
+    rows->Add(QStringLiteral("Comments"), edComments);
+    auto *gbReporting = Named("gbReportingData", new QGroupBox(QStringLiteral("Reporting Data"), this));
+    auto *reporting = new TFormRows(gbReporting);
+    gbReporting->setLayout(reporting);
+    reporting->Add(QStringLiteral("Grouping Name"), edGroupingName);
+    reporting->Add(QStringLiteral("Reporting Column"), edReportingColumn);
+    reporting->Add(QStringLiteral("Income Account"), edIncomeAccount);
+    reporting->Add(QStringLiteral("Cost Account"), edCostAccount);
+    reporting->Add(QStringLiteral("Cost Amount"), edCostAmount);
+    auto *source = new TFormRows(gbSourceData);
+    gbSourceData->setLayout(source);
+    // The plan and the parent charge show by their code and name rather than their ids.
+    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "VFP Charge Id"}) {
+        auto *value = new QLabel(gbSourceData);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setAccessibleName(QLatin1String(caption));
+        source->Add(QLatin1String(caption), value);
+        m_sourceValues << value;
+    }
+    m_sourceValues[5]->setToolTip(QStringLiteral("VFP Charge Id (Unique Charge Id for this VFP)..."));
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addLayout(rows);
+    left->addWidget(gbReporting);
+    left->addStretch();
+    columns->addLayout(left, 3);
+    columns->addWidget(gbSourceData, 2);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(rows);
+    layout->addLayout(columns);
     layout->addLayout(ButtonRow({}, {btnOk, btnCancel}));
     btnOk->setDefault(true);
     btnOk->setShortcut(Qt::Key_F12);
@@ -78,26 +166,125 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditCharge::reject);
     // Another type starts the charge over: its name and amount belong to the old type.
     connect(cmbChargeType, &QComboBox::activated, this, [this] {
-        edChargeName->clear();
+        loadChargeList(ChargeTypeId(), QString());
         edAmount->SetValue(Money());
     });
+    connect(cmbChargeName, &QComboBox::activated, this, &TfrmEditCharge::chargePicked);
 }
 
-void TfrmEditCharge::Load(const QDate &date, int typeId, const QString &name, Money amount, bool automatic, bool mayMoveDate)
+void TfrmEditCharge::Load(const TVehicleCharge &charge, qint64 chargeId, bool automatic, bool mayMoveDate, bool administrator)
 {
-    edDate->setDate(date.isValid() ? date : QDate::currentDate());
-    cmbChargeType->setCurrentIndex(cmbChargeType->findData(typeId));
-    edChargeName->setText(name);
-    edAmount->SetValue(amount);
-    for (QWidget *input : std::initializer_list<QWidget *>{cmbChargeType, edChargeName, edAmount})
+    m_charge = charge;
+    edDate->setDate(charge.Date.isValid() ? charge.Date : QDate::currentDate());
+    cmbChargeType->setCurrentIndex(cmbChargeType->findData(charge.TypeId));
+    loadChargeList(charge.TypeId, charge.Name);
+    edAmount->SetValue(charge.Amount);
+    edComments->setText(charge.Comments);
+    showReporting();
+    for (QWidget *input : std::initializer_list<QWidget *>{cmbChargeType, cmbChargeName, edAmount})
         input->setEnabled(!automatic);
     edDate->setEnabled(!automatic || mayMoveDate);
-    if (typeId == 0) {
+    // The reporting data come with the picked charge; only an administrator retypes them.
+    for (QLineEdit *box : {edGroupingName, edReportingColumn, edIncomeAccount, edCostAccount})
+        box->setReadOnly(!administrator);
+    loadSourceData(chargeId);
+    if (charge.TypeId == 0) {
         cmbChargeType->setFocus();
     } else {
         edAmount->setFocus();
         edAmount->selectAll();
     }
+}
+
+void TfrmEditCharge::showReporting()
+{
+    edGroupingName->setText(m_charge.GroupingName);
+    edReportingColumn->setText(m_charge.ReportingColumn.isNull() ? QString() : m_charge.ReportingColumn.toString());
+    edIncomeAccount->setText(m_charge.IncomeAccount);
+    edCostAccount->setText(m_charge.CostAccount);
+    edCostAmount->setText(m_charge.CostAmount ? m_charge.CostAmount->format() : QString());
+}
+
+void TfrmEditCharge::loadChargeList(int typeId, const QString &current)
+{
+    m_offered.clear();
+    auto *names = static_cast<QStandardItemModel *>(cmbChargeName->model());
+    names->removeRows(0, names->rowCount());
+    const auto addRow = [names](const QString &name, const QString &group, const QString &amount, bool isDefault) {
+        QList<QStandardItem *> row{new QStandardItem(name), new QStandardItem(group), new QStandardItem(amount),
+                                   new QStandardItem(isDefault ? QStringLiteral("Yes") : QString())};
+        row[2]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        names->appendRow(row);
+    };
+    if (DataModule && DataModule->DataConnection() && typeId != 0) {
+        TAstaClientDataSet list(nullptr, DataModule->DataConnection());
+        list.SetSQL(QStringLiteral("select charge_name, grouping_name as groupingname, charge_amount::text as amount, nvl(auto, 0) as auto, "
+                                   "comments, vfp_id, fp_charge_id, vfp_charge_id, reporting_column as reportingcolumn, income_acct, "
+                                   "cost_acct, cost_amount::text as cost_amt from v_pl_manual_charges "
+                                   "where vendor_domain_id = :domain_id and nvl(vfp_id, 0) in (0, :plan_id) and charge_type = :type_id "
+                                   "order by charge_name"));
+        list.ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule->Session.VendorDomainId);
+        list.ParamByName(QStringLiteral("plan_id"))->SetValue(PlanId);
+        list.ParamByName(QStringLiteral("type_id"))->SetValue(typeId);
+        list.Open();
+        for (list.First(); !list.Eof(); list.Next()) {
+            const TVehicleCharge offered = chargeOfRow(list);
+            addRow(offered.Name, offered.GroupingName, offered.Amount.format(), list.FieldByName(QStringLiteral("auto"))->AsInteger() > 0);
+            m_offered << offered;
+        }
+    }
+    // A charge named otherwise (an older plan's, or one from before the list) keeps its name.
+    int index = -1;
+    for (int row = 0; row < m_offered.size() && index < 0; ++row) {
+        if (m_offered[row].Name == current)
+            index = row;
+    }
+    if (index < 0 && !current.isEmpty()) {
+        addRow(current, m_charge.GroupingName, QString(), false);
+        index = names->rowCount() - 1;
+    }
+    cmbChargeName->setCurrentIndex(index);
+}
+
+void TfrmEditCharge::chargePicked(int index)
+{
+    if (index < 0 || index >= m_offered.size())
+        return;
+    const TVehicleCharge &offered = m_offered[index];
+    edAmount->SetValue(offered.Amount);
+    edComments->setText(offered.Comments);
+    // The plan's own columns follow the pick as they are; the date and type stay the user's.
+    for (auto [to, from] : {std::pair{&m_charge.VfpId, &offered.VfpId}, std::pair{&m_charge.FpChargeId, &offered.FpChargeId},
+                            std::pair{&m_charge.VfpChargeId, &offered.VfpChargeId}})
+        *to = *from;
+    m_charge.GroupingName = offered.GroupingName;
+    m_charge.ReportingColumn = offered.ReportingColumn;
+    m_charge.IncomeAccount = offered.IncomeAccount;
+    m_charge.CostAccount = offered.CostAccount;
+    m_charge.CostAmount = offered.CostAmount;
+    showReporting();
+}
+
+void TfrmEditCharge::loadSourceData(qint64 chargeId)
+{
+    for (QLabel *value : m_sourceValues)
+        value->clear();
+    if (!DataModule || !DataModule->DataConnection() || chargeId == 0)
+        return;
+    TAstaClientDataSet info(nullptr, DataModule->DataConnection());
+    info.SetSQL(QStringLiteral(
+        "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
+        "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
+        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
+        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id "
+        "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
+        "left join pl_fp_charge FC on FC.id = C.fp_charge_id where C.id = :id"));
+    info.ParamByName(QStringLiteral("id"))->SetValue(chargeId);
+    info.Open();
+    if (info.IsEmpty())
+        return;
+    for (int column = 0; column < m_sourceValues.size(); ++column)
+        m_sourceValues[column]->setText(info.Field(column)->AsString());
 }
 
 int TfrmEditCharge::ChargeTypeId() const
@@ -111,19 +298,35 @@ void TfrmEditCharge::accept()
         cmbChargeType->setFocus();
         return;
     }
-    if (edChargeName->text().trimmed().isEmpty()) {
-        edChargeName->setFocus();
+    if (cmbChargeName->currentText().trimmed().isEmpty()) {
+        cmbChargeName->setFocus();
         return;
     }
     // An amount that cannot be read is never guessed: nothing is stored until it is typed again.
+    const auto refuse = [this](TMoneyEdit *edit) {
+        ShowError(edit->Error());
+        edit->setFocus();
+        edit->selectAll();
+    };
     const std::optional<Money> amount = edAmount->Value();
-    if (!amount) {
-        ShowError(edAmount->Error());
-        edAmount->setFocus();
-        edAmount->selectAll();
-        return;
+    if (!amount)
+        return refuse(edAmount);
+    std::optional<Money> cost;
+    if (!edCostAmount->text().trimmed().isEmpty()) {
+        cost = edCostAmount->Value();
+        if (!cost)
+            return refuse(edCostAmount);
     }
-    m_amount = *amount;
+    m_charge.Date = edDate->date();
+    m_charge.TypeId = ChargeTypeId();
+    m_charge.Name = cmbChargeName->currentText().trimmed();
+    m_charge.Amount = *amount;
+    m_charge.Comments = edComments->text().trimmed();
+    m_charge.GroupingName = edGroupingName->text().trimmed();
+    m_charge.ReportingColumn = edReportingColumn->text().trimmed().isEmpty() ? QVariant() : QVariant(edReportingColumn->text().toInt());
+    m_charge.IncomeAccount = edIncomeAccount->text().trimmed();
+    m_charge.CostAccount = edCostAccount->text().trimmed();
+    m_charge.CostAmount = cost;
     QDialog::accept();
 }
 
@@ -494,10 +697,39 @@ bool TfrmEditCharges::confirmBilledChange()
 
 void TfrmEditCharges::bindEditedCharge()
 {
-    adsCharge->ParamByName(QStringLiteral("charge_type_id"))->SetValue(frmEditCharge->ChargeTypeId());
-    adsCharge->ParamByName(QStringLiteral("charge_name"))->SetValue(frmEditCharge->edChargeName->text().trimmed());
-    adsCharge->ParamByName(QStringLiteral("amount"))->SetAsMoney(frmEditCharge->Amount());
-    adsCharge->ParamByName(QStringLiteral("charge_date"))->SetValue(frmEditCharge->edDate->date().startOfDay());
+    const TVehicleCharge &charge = frmEditCharge->Charge();
+    const auto bind = [this](const char *name, ParamType type, const QVariant &value) {
+        if (TParam *param = adsCharge->FindParam(QLatin1String(name))) {
+            param->SetDataType(type);
+            param->SetValue(value);
+        }
+    };
+    const auto text = [](const QVariant &value) { return value.isNull() ? QString() : value.toString(); };
+    bind("charge_type_id", ParamType::Integer, charge.TypeId);
+    bind("charge_name", ParamType::String, charge.Name);
+    // Amounts travel as their exact decimal text.
+    bind("amount", ParamType::String, charge.Amount.toDecimalText());
+    bind("charge_date", ParamType::String, charge.Date.toString(Qt::ISODate));
+    bind("comments", ParamType::String, charge.Comments);
+    bind("vfp_id", ParamType::String, text(charge.VfpId));
+    bind("fp_charge_id", ParamType::String, text(charge.FpChargeId));
+    bind("vfp_charge_id", ParamType::String, text(charge.VfpChargeId));
+    bind("groupingname", ParamType::String, charge.GroupingName);
+    bind("reportingcolumn", ParamType::String, text(charge.ReportingColumn));
+    bind("income_acct", ParamType::String, charge.IncomeAccount);
+    bind("cost_acct", ParamType::String, charge.CostAccount);
+    bind("cost_amt", ParamType::String, charge.CostAmount ? charge.CostAmount->toDecimalText() : QString());
+}
+
+TVehicleCharge TfrmEditCharges::readCharge(qint64 id)
+{
+    TAstaClientDataSet row(nullptr, adsMaster->Connection());
+    row.SetSQL(QStringLiteral("select charge_date, charge_type_id, charge_name, amount::text as amount, comments, vfp_id, fp_charge_id, "
+                              "vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt::text as cost_amt "
+                              "from pl_inventory_charges where id = :id"));
+    row.ParamByName(QStringLiteral("id"))->SetValue(id);
+    row.Open();
+    return row.IsEmpty() ? TVehicleCharge() : chargeOfRow(row);
 }
 
 qint64 TfrmEditCharges::runChargeStatement()
@@ -523,18 +755,43 @@ bool TfrmEditCharges::callProcedure(const QString &name, const QString &paramete
     return true;
 }
 
+namespace {
+
+// What "Edit Charge" writes of every charge, and of a manual one besides. The editor shows the
+// day only: a date left as it was keeps its time of day.
+const QString kEditedColumns = QStringLiteral(
+    "charge_date = case when trunc(charge_date) = cast(:charge_date as date) then charge_date else cast(:charge_date as date) end, "
+    "comments = nullif(:comments, ''), groupingname = nullif(:groupingname, ''), "
+    "reportingcolumn = cast(nullif(:reportingcolumn, '') as integer), income_acct = nullif(:income_acct, ''), "
+    "cost_acct = nullif(:cost_acct, ''), cost_amt = cast(nullif(:cost_amt, '') as numeric)");
+const QString kManualColumns = QStringLiteral(
+    "charge_type_id = :charge_type_id, charge_name = :charge_name, amount = cast(:amount as numeric), "
+    "vfp_id = cast(nullif(:vfp_id, '') as integer), fp_charge_id = cast(nullif(:fp_charge_id, '') as integer), "
+    "vfp_charge_id = cast(nullif(:vfp_charge_id, '') as integer)");
+
+} // namespace
+
 void TfrmEditCharges::AddCharge()
 {
     if (!adsMaster->Active() || !confirmBilledChange())
         return;
-    frmEditCharge->Load(QDate::currentDate(), 0, QString(), Money());
+    frmEditCharge->DataModule = DataModule();
+    frmEditCharge->PlanId = PlanId;
+    TVehicleCharge charge;
+    charge.Date = QDate::currentDate();
+    frmEditCharge->Load(charge, 0, false, false, DataModule() && DataModule()->IsPrivilegedUser());
     if (frmEditCharge->exec() != QDialog::Accepted)
         return;
     qint64 id = 0;
     if (!attempt([this, &id] { id = NextSequenceValue(SequenceName); }))
         return;
-    adsCharge->SetSQL(QStringLiteral("insert into pl_inventory_charges (id, inventory_id, charge_type_id, charge_name, amount, charge_date) "
-                                     "values (:id, :inventory_id, :charge_type_id, :charge_name, :amount, :charge_date)"));
+    adsCharge->SetSQL(QStringLiteral(
+        "insert into pl_inventory_charges (id, inventory_id, charge_type_id, charge_name, amount, charge_date, comments, vfp_id, "
+        "fp_charge_id, vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt) "
+        "values (:id, :inventory_id, :charge_type_id, :charge_name, cast(:amount as numeric), cast(:charge_date as date), "
+        "nullif(:comments, ''), cast(nullif(:vfp_id, '') as integer), cast(nullif(:fp_charge_id, '') as integer), "
+        "cast(nullif(:vfp_charge_id, '') as integer), nullif(:groupingname, ''), cast(nullif(:reportingcolumn, '') as integer), "
+        "nullif(:income_acct, ''), nullif(:cost_acct, ''), cast(nullif(:cost_amt, '') as numeric))"));
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(id);
     adsCharge->ParamByName(QStringLiteral("inventory_id"))->SetValue(Id);
     bindEditedCharge();
@@ -552,22 +809,23 @@ void TfrmEditCharges::EditCharge()
     // The fee calculation's charges keep their type, name and amount; a privileged user may
     // still move one's date.
     const bool automatic = adsMaster->FieldByName(QStringLiteral("was_automatic"))->AsInteger() > 0;
-    frmEditCharge->Load(adsMaster->FieldByName(QStringLiteral("charge_date"))->AsDateTime().date(),
-                        int(adsMaster->FieldByName(QStringLiteral("charge_type_id"))->AsInteger()),
-                        adsMaster->FieldByName(QStringLiteral("charge_name"))->AsString(),
-                        adsMaster->FieldByName(QStringLiteral("amount"))->AsMoney(), automatic,
-                        DataModule() && DataModule()->IsPrivilegedUser());
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    TVehicleCharge stored;
+    if (!attempt([this, id, &stored] { stored = readCharge(id); }))
+        return;
+    frmEditCharge->DataModule = DataModule();
+    frmEditCharge->PlanId = PlanId;
+    frmEditCharge->Load(stored, id, automatic, privileged, privileged);
     if (frmEditCharge->exec() != QDialog::Accepted)
         return;
     if (automatic) {
-        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_date = :charge_date where id = :id"));
-        adsCharge->ParamByName(QStringLiteral("charge_date"))->SetValue(frmEditCharge->edDate->date().startOfDay());
+        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set %1 where id = :id").arg(kEditedColumns));
     } else {
         // A charge the fee calculation has taken over meanwhile is left to it.
-        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_type_id = :charge_type_id, charge_name = :charge_name, "
-                                         "amount = :amount, charge_date = :charge_date where id = :id and nvl(was_automatic, 0) <= 0"));
-        bindEditedCharge();
+        adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set %1, %2 where id = :id and nvl(was_automatic, 0) <= 0")
+                              .arg(kManualColumns, kEditedColumns));
     }
+    bindEditedCharge();
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(id);
     // A charge another session deleted meanwhile is not there to change: say so.
     if (runChargeStatement() == 0)

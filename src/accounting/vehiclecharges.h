@@ -6,12 +6,15 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <QVariant>
 
 #include "common/money.h"
 
 class QAction;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class TMoneyEdit;
 class QLabel;
 class QLineEdit;
@@ -19,9 +22,29 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
-// "Edit Charge": the date, type, name and amount of one vehicle charge. OK is refused, with
-// the focus on the box, while the type or the name is empty, and with a message naming the
-// field while the amount cannot be read.
+// One vehicle charge as "Edit Charge" shows and stores it. The plan columns (vfp_id,
+// fp_charge_id, vfp_charge_id) stay null (an invalid QVariant) where the charge has none.
+struct TVehicleCharge
+{
+    QDate Date;
+    int TypeId = 0;
+    QString Name;
+    Money Amount;
+    QString Comments;
+    QVariant VfpId, FpChargeId, VfpChargeId;
+    QString GroupingName;
+    QVariant ReportingColumn;
+    QString IncomeAccount, CostAccount;
+    std::optional<Money> CostAmount;
+};
+
+// "Edit Charge": one vehicle charge. The name is picked from the charges the vehicle's plan
+// (or the whole vendor domain) offers for the type; the pick brings its default amount, its
+// plan, parent and plan charge, and its reporting group, column, accounts and cost amount, so
+// that a charge entered by hand is accounted like the plan's own. Only administrators retype
+// the reporting group, column and accounts; the cost amount and the comments are anyone's.
+// OK is refused, with the focus on the box, while the type or the name is empty, and with a
+// message naming the field while an amount cannot be read.
 class TfrmEditCharge : public QDialog
 {
     Q_OBJECT
@@ -31,27 +54,51 @@ public:
 
     QDateEdit *edDate;
     QComboBox *cmbChargeType;
-    QLineEdit *edChargeName;
+    QComboBox *cmbChargeName;
     TMoneyEdit *edAmount;
+    QLineEdit *edComments;
+    QLineEdit *edGroupingName;
+    QLineEdit *edReportingColumn;
+    QLineEdit *edIncomeAccount;
+    QLineEdit *edCostAccount;
+    TMoneyEdit *edCostAmount;
+    QGroupBox *gbSourceData;
     QPushButton *btnOk;
     QPushButton *btnCancel;
+    // Where the charge list is read, and the vehicle's plan whose charges it offers.
+    TdmMain *DataModule = nullptr;
+    qint64 PlanId = 0;
 
-    // Fills the boxes: a new charge (type 0) starts in the type box, an existing one in the
-    // amount box with its text selected. A charge the fee calculation made (automatic) keeps
-    // its type, name and amount; its date may be changed only where mayMoveDate says so.
-    void Load(const QDate &date, int typeId, const QString &name, Money amount, bool automatic = false, bool mayMoveDate = false);
+    // Fills the boxes and the charge list of the charge's type: a new charge (type 0) starts
+    // in the type box, an existing one in the amount box with its text selected. A charge the
+    // fee calculation made (automatic) keeps its type, name and amount; its date may be
+    // changed only where mayMoveDate says so. The administrator retypes the reporting boxes.
+    // chargeId (0 for a new charge) picks what "Source Data" shows.
+    void Load(const TVehicleCharge &charge, qint64 chargeId = 0, bool automatic = false, bool mayMoveDate = false,
+              bool administrator = false);
     // The chosen type's id; 0 when none is chosen.
     int ChargeTypeId() const;
-    // The amount typed, once accept has taken it.
-    Money Amount() const { return m_amount; }
-    // Tells the user why the amount was refused; tests replace it.
+    // The charge as edited, once accept has taken it.
+    const TVehicleCharge &Charge() const { return m_charge; }
+    // Tells the user why an amount was refused; tests replace it.
     std::function<void(const QString &text)> ShowError;
 
 public Q_SLOTS:
     void accept() override;
 
 private:
-    Money m_amount;
+    // Reads the charges offered for the type into the name box; a name the list lacks (kept
+    // from an older plan) stays offered as it is.
+    void loadChargeList(int typeId, const QString &current);
+    // Copies the picked charge's defaults into the charge.
+    void chargePicked(int index);
+    void showReporting();
+    void loadSourceData(qint64 chargeId);
+
+    TVehicleCharge m_charge;
+    // The charge list of the current type, one row per name of cmbChargeName (by its data).
+    QList<TVehicleCharge> m_offered;
+    QList<QLabel *> m_sourceValues;
 };
 
 // "Charges": the charges of one vehicle (advance, auction and tow charges) by type, with the
@@ -147,8 +194,10 @@ private:
     // For a billed vehicle, whether the user really wants to change its charges.
     bool confirmBilledChange();
     bool confirm(const QString &caption, const QString &text);
-    // Gives adsCharge's statement the type, name, amount and date of "Edit Charge".
+    // Gives adsCharge's statement the charge as "Edit Charge" left it.
     void bindEditedCharge();
+    // The stored charge of the id, as "Edit Charge" starts from it.
+    TVehicleCharge readCharge(qint64 id);
     // Runs the statement of adsCharge; the rows it touched, or -1 when it failed (shown).
     qint64 runChargeStatement();
     // Runs a server procedure on the vehicle; false, with its error shown, when it failed.

@@ -17,6 +17,7 @@
 #include "testdb.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDateEdit>
 #include <QLocale>
 #include <QLabel>
@@ -104,6 +105,21 @@ private:
         return rows;
     }
 
+    // Picks a charge of the editor's list by name, as a click in its drop-down does.
+    static void pick(TfrmEditCharge &editor, const QString &name)
+    {
+        const int index = editor.cmbChargeName->findText(name);
+        QVERIFY2(index >= 0, qPrintable(name));
+        editor.cmbChargeName->setCurrentIndex(index);
+        editor.cmbChargeName->activated(index);
+    }
+
+    static void chooseType(TfrmEditCharge &editor, int type)
+    {
+        editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(type));
+        editor.cmbChargeType->activated(editor.cmbChargeType->currentIndex());
+    }
+
     // Runs the window on the vehicle: work inside it, then OK. Each "Edit Charge" the work
     // opens takes the next of fills; message boxes get answer and are recorded in *texts.
     void runWindow(qint64 car, QMessageBox::StandardButton answer, std::deque<std::function<void(TfrmEditCharge &)>> fills,
@@ -113,6 +129,7 @@ private:
         dm.DataAccessEnabled = true;
         TSession session = dm.Session;
         session.IsAdmin = privileged;
+        session.VendorDomainId = m_domain;
         dm.SetSession(session);
         TfrmEditCharges window(nullptr, &dm);
         ModalWatcher watcher(answer);
@@ -201,15 +218,18 @@ private Q_SLOTS:
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([](TfrmEditCharge &editor) {
             QCOMPARE(editor.ChargeTypeId(), 0);
-            editor.edChargeName->setText(QStringLiteral("Gate Fee"));
             editor.btnOk->click(); // no type yet
             QVERIFY(editor.isVisible());
-            editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(6));
-            editor.cmbChargeType->activated(editor.cmbChargeType->currentIndex()); // a new type clears the name
-            QVERIFY(editor.edChargeName->text().isEmpty());
+            chooseType(editor, 5);
+            pick(editor, QStringLiteral("Admin Fee"));
+            chooseType(editor, 6); // a new type clears the name; the plan offers no pool charge
+            QCOMPARE(editor.cmbChargeName->currentText(), QString());
+            QCOMPARE(editor.cmbChargeName->count(), 0);
             editor.btnOk->click(); // no name
             QVERIFY(editor.isVisible());
-            editor.edChargeName->setText(QStringLiteral("Gate Fee"));
+            chooseType(editor, 5);
+            pick(editor, QStringLiteral("Gate Fee"));
+            QCOMPARE(editor.edAmount->text(), QStringLiteral("15.00")); // the list's default
             editor.edAmount->setText(QStringLiteral("40"));
             editor.edDate->setDate(QDate(2026, 3, 1));
             editor.btnOk->click();
@@ -217,12 +237,11 @@ private Q_SLOTS:
         });
         fills.push_back([](TfrmEditCharge &editor) { editor.btnCancel->click(); });
         fills.push_back([](TfrmEditCharge &editor) {
-            QCOMPARE(editor.ChargeTypeId(), 6);
-            QCOMPARE(editor.edChargeName->text(), QStringLiteral("Gate Fee"));
+            QCOMPARE(editor.ChargeTypeId(), 5);
+            QCOMPARE(editor.cmbChargeName->currentText(), QStringLiteral("Gate Fee"));
             QCOMPARE(editor.edAmount->text(), QStringLiteral("40.00"));
             QCOMPARE(editor.edDate->date(), QDate(2026, 3, 1));
-            editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(5));
-            editor.edChargeName->setText(QStringLiteral("Storage"));
+            pick(editor, QStringLiteral("Storage"));
             editor.edAmount->setText(QStringLiteral("-12.5"));
             editor.btnOk->click();
         });
@@ -239,8 +258,8 @@ private Q_SLOTS:
             window.actDeleteCharge->trigger();
             seen << charges(car).join(QLatin1Char(',')) << QString::number(window.adsMaster->RecordCount());
         }, &texts);
-        QCOMPARE(seen, (QStringList{QStringLiteral("6 Gate Fee 40.00 2026-03-01"), QStringLiteral("Charges: 1, Amount: $40.00"),
-                                    QStringLiteral("6 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral("Charges: 1, Amount: $40.00"),
+                                    QStringLiteral("5 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
                                     QString(), QStringLiteral("0")}));
         QCOMPARE(texts, QStringList{QStringLiteral(" Do you really want to delete this charge?")});
     }
@@ -260,23 +279,109 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         const qint64 car = vehicle(false);
         insert(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date, "
-                              "was_automatic) VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01', 1)")
+                              "was_automatic) VALUES (%1, 6, 'Seller Fee', 75, '2026-03-01 14:30', 1)")
                    .arg(car));
         QList<bool> enabled;
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([&](TfrmEditCharge &editor) {
-            enabled = {editor.edDate->isEnabled(), editor.cmbChargeType->isEnabled(), editor.edChargeName->isEnabled(),
+            enabled = {editor.edDate->isEnabled(), editor.cmbChargeType->isEnabled(), editor.cmbChargeName->isEnabled(),
                        editor.edAmount->isEnabled()};
             if (editor.edDate->isEnabled())
                 editor.edDate->setDate(QDate(2026, 3, 5));
             // Whatever reaches the locked boxes is not stored.
             editor.edAmount->setText(QStringLiteral("1"));
-            editor.edChargeName->setText(QStringLiteral("Other"));
             editor.btnOk->click();
         });
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, nullptr, privileged);
         QCOMPARE(enabled, (QList<bool>{privileged, false, false, false}));
         QCOMPARE(charges(car), QStringList{stored});
+        // A date left as it was keeps its time of day.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT to_char(charge_date, 'HH24:MI') FROM quendrix.pl_inventory_charges WHERE inventory_id = %1")
+                                 .arg(car)).toString(),
+                 privileged ? QStringLiteral("00:00") : QStringLiteral("14:30"));
+    }
+
+    // A charge picked from the plan's list is stored with the plan, parent and plan charge that
+    // priced it and with the parent's reporting group, column, accounts and cost amount; a clerk
+    // may change the comments and the cost amount but not the reporting data, an administrator
+    // may. Editing the charge again shows where it came from.
+    void pickedChargeKeepsItsAccounts_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("clerk") << false << "6 Volume Fee 60.50 per unit plan parent plan-charge Volumes 3 4100 5100 8.00";
+        QTest::newRow("administrator") << true << "6 Volume Fee 60.50 per unit plan parent plan-charge Volumes 3 41009 5100 8.00";
+    }
+    void pickedChargeKeepsItsAccounts()
+    {
+        QFETCH(bool, administrator);
+        QFETCH(QString, stored);
+        // The parent charge stands in a catalogue of its own, so that the domain's stays as the
+        // other cases expect it; another plan's charges are never offered.
+        const qint64 parentDomain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Parent Domain')"));
+        const qint64 fees = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code) VALUES (%1, 'VOL')").arg(parentDomain));
+        const qint64 parent = insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt, groupingname, "
+                                                    "reportingcolumn, income_acct, cost_acct, cost_amt) "
+                                                    "VALUES (%1, 'Volume Parent', 1, 'Volumes', 3, '4100', '5100', 7.25)")
+                                         .arg(fees));
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
+                                                  "VALUES (-%1, 'PLN', 'Picked Plan', 1)").arg(m_domain));
+        const qint64 other = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
+                                                   "VALUES (-%1, 'OTH', 'Other Plan', 1)").arg(m_domain));
+        const qint64 planCharge = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, fp_charge_id, chargename, chargeamt, "
+                                                        "charge_comment, event_trigger) VALUES (%1, %2, 'Volume Fee', 60.5, 'per unit', 'SOLD')")
+                                             .arg(plan).arg(parent));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, chargename, chargeamt) VALUES (%1, 'Other Fee', 9)")
+                               .arg(other)));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id, vfp_id_manually_set) VALUES (%1, %2, 1)")
+                                      .arg(m_pool).arg(plan));
+        QStringList offered;
+        QList<bool> readOnly;
+        QStringList source;
+        std::deque<std::function<void(TfrmEditCharge &)>> fills;
+        fills.push_back([&](TfrmEditCharge &editor) {
+            chooseType(editor, 6);
+            for (int row = 0; row < editor.cmbChargeName->count(); ++row)
+                offered << editor.cmbChargeName->itemText(row);
+            pick(editor, QStringLiteral("Volume Fee"));
+            QCOMPARE(editor.edAmount->text(), QStringLiteral("60.50"));
+            QCOMPARE(editor.edCostAmount->text(), QStringLiteral("7.25"));
+            for (QLineEdit *box : {editor.edGroupingName, editor.edReportingColumn, editor.edIncomeAccount, editor.edCostAccount,
+                                   static_cast<QLineEdit *>(editor.edCostAmount), editor.edComments})
+                readOnly << box->isReadOnly();
+            // Typed as a person types: a read-only box takes nothing.
+            QTest::keyClick(editor.edIncomeAccount, Qt::Key_End);
+            QTest::keyClicks(editor.edIncomeAccount, QStringLiteral("9"));
+            editor.edCostAmount->setText(QStringLiteral("8"));
+            if (administrator)
+                SaveWindowShot(editor, "editcharge-picked");
+            editor.btnOk->click();
+        });
+        fills.push_back([&](TfrmEditCharge &editor) {
+            for (const char *caption : {"Created By", "VFP Code", "Trigger Event", "Parent Name"}) {
+                const auto labels = editor.gbSourceData->findChildren<QLabel *>();
+                for (QLabel *label : labels) {
+                    if (label->accessibleName() == QLatin1String(caption))
+                        source << label->text();
+                }
+            }
+            if (administrator)
+                SaveWindowShot(editor, "editcharge-source");
+            editor.btnOk->click();
+        });
+        runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) {
+            window.actAddCharge->trigger();
+            window.actEditCharge->trigger();
+        }, nullptr, administrator);
+        QCOMPARE(offered, QStringList{QStringLiteral("Volume Fee")});
+        QCOMPARE(readOnly, (QList<bool>{!administrator, !administrator, !administrator, !administrator, false, false}));
+        QCOMPARE(source, (QStringList{QStringLiteral("VFP"), QStringLiteral("PLN"), QStringLiteral("SOLD"), QStringLiteral("Volume Parent")}));
+        const QString row = m_db->value(QStringLiteral(
+            "SELECT concat_ws(' ', charge_type_id, charge_name, amount, comments, CASE WHEN vfp_id = %2 THEN 'plan' END, "
+            "CASE WHEN fp_charge_id = %3 THEN 'parent' END, CASE WHEN vfp_charge_id = %4 THEN 'plan-charge' END, groupingname, "
+            "reportingcolumn, income_acct, cost_acct, cost_amt) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1")
+                                            .arg(car).arg(plan).arg(parent).arg(planCharge)).toString();
+        QCOMPARE(row, stored);
     }
 
     // The amount is read as the workstation writes it, or as the program shows it; what cannot
@@ -311,8 +416,8 @@ private Q_SLOTS:
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([&](TfrmEditCharge &editor) {
             editor.ShowError = [&errors](const QString &text) { errors << text; };
-            editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(5));
-            editor.edChargeName->setText(QStringLiteral("Storage"));
+            chooseType(editor, 5);
+            pick(editor, QStringLiteral("Storage"));
             editor.edAmount->setText(typed);
             if (qstrcmp(QTest::currentDataTag(), "German workstation") == 0)
                 SaveWindowShot(editor, "editcharge-german");

@@ -12,6 +12,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "testwaits.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -99,6 +100,10 @@ private:
         };
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
+            // A billed vehicle's warning comes as the window opens: it is answered before the work
+            // starts, whichever of the two the watcher's poll finds first.
+            if (window.VendorBilled)
+                QVERIFY(QTest::qWaitFor([&] { return !watcher.texts.isEmpty(); }, kHangMs));
             work(window);
             window.btnOk->click();
         });

@@ -259,6 +259,33 @@ private Q_SLOTS:
         QCOMPARE(member.seqs(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     }
 
+    // While a read is under way (here for a member whose snapshot is ahead), the events that come
+    // next in order go out at once; one out of order waits for the one before it; the member
+    // waiting joins once they reach its snapshot, and the read's answer repeats none of them.
+    void eventsGoOnWhileAReadIsUnderWay()
+    {
+        Fixture f;
+        FakeMember first(true), ahead(true);
+        f.rooms->join(&first, 961, {}, 10, {});
+        QCOMPARE(f.rooms->join(&ahead, 961, {}, 12, {}), BidRooms::Joined::Waiting);
+        QCOMPARE(f.reads, (QList<std::pair<int, qint64>>{{961, 10}}));
+        f.take(11, laneEvent(951));
+        f.take(13, laneEvent(952));
+        f.rooms->flush();
+        QCOMPARE(first.seqs(), (QList<qint64>{11}));
+        QVERIFY(ahead.events.isEmpty());
+        f.take(12, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(first.seqs(), (QList<qint64>{11, 12, 13}));
+        QCOMPARE(ahead.seqs(true), (QList<qint64>{12, 13}));
+        f.rooms->eventsRead(961, 10, {{11, laneEvent(951)}, {12, laneEvent(951)}, {13, laneEvent(952)}}, false, false);
+        f.take(14, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(first.seqs(), (QList<qint64>{11, 12, 13, 14}));
+        QCOMPARE(ahead.seqs(true), (QList<qint64>{12, 13, 14}));
+        QCOMPARE(f.reads.size(), 1);
+    }
+
     void peersCountsComeAndGo()
     {
         BidPeers here;

@@ -210,21 +210,44 @@ private Q_SLOTS:
                                     "5|Titles|1|1", "6|Ready For Sale|0|0", "7|Sold Still On Lot|1|1", "8|Sold But Unpaid|1|0"}));
     }
 
+    // The twelve-month charts count 396 days back; the legend's pie, the last twelve months, 365.
     void chartWindow_data()
     {
+        QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("today");
         QTest::addColumn<QString>("window");
-        QTest::newRow("15 March 2024") << "2024-03-15" << "2023-03-01|2024-03-31";
-        QTest::newRow("31 March 2024") << "2024-03-31" << "2023-04-01|2024-03-31";
-        QTest::newRow("29 February 2024") << "2024-02-29" << "2023-02-01|2024-02-29";
+        QTest::newRow("charts, 15 March 2024") << "chart_window" << "2024-03-15" << "2023-03-01|2024-03-31";
+        QTest::newRow("charts, 31 March 2024") << "chart_window" << "2024-03-31" << "2023-04-01|2024-03-31";
+        QTest::newRow("charts, 29 February 2024") << "chart_window" << "2024-02-29" << "2023-02-01|2024-02-29";
+        QTest::newRow("legend, 15 March 2024") << "share_window" << "2024-03-15" << "2023-04-01|2024-03-31";
+        QTest::newRow("legend, 31 March 2024") << "share_window" << "2024-03-31" << "2023-05-01|2024-03-31";
+        QTest::newRow("legend, 1 January 2025") << "share_window" << "2025-01-01" << "2024-02-01|2025-01-31";
     }
     void chartWindow()
     {
         REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, function);
         QFETCH(QString, today);
         QFETCH(QString, window);
-        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.chart_window('%1')").arg(today)),
+        QCOMPARE(run({}, QStringLiteral("SELECT first_day::text, last_day::text FROM pkg_pl_qry.%1('%2')").arg(function, today)),
                  QStringList{window});
+    }
+
+    // A vehicle entered twelve months before this month lies outside the legend's pie; one of ten
+    // months back is in it.
+    void legendShareLeavesOutTheThirteenthMonth()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString vehicles = QStringLiteral(
+            "INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, created_date, sale_date) VALUES "
+            "(95001, 9001, 1, 9201, 9401, date_trunc('month', current_date) - interval '12 months' + interval '2 hours', "
+            "date_trunc('month', current_date) - interval '12 months' + interval '3 hours'), "
+            "(95002, 9001, 2, 9201, 9402, date_trunc('month', current_date) - interval '10 months' + interval '2 hours', "
+            "date_trunc('month', current_date) - interval '10 months' + interval '3 hours')");
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 0, '')")),
+                 QStringList{"Beta Mutual|1"});
+        QCOMPARE(run({vehicles}, QStringLiteral("SELECT * FROM pkg_pl_qry.vendor_share(9001, 0, 0, 0, 1, '')")),
+                 QStringList{"Beta Mutual|1"});
     }
 
     // A/R charges follow the yard and the vendor chosen (by the charge's own yard and company),
@@ -248,6 +271,48 @@ private Q_SLOTS:
         QCOMPARE(fees(0, 9301, 0), QStringList{"201"});
         QCOMPARE(run(setup, QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.pool_revenue(9001, 0, 0, 0) WHERE order_num = 1")),
                  QStringList{"251"});
+    }
+
+    // The income of the vehicles sold today: the auction charges (type 6 only), the buyer's fees
+    // and a DPV step's price less its original's, each summed exactly and rounded once, in the
+    // month's bar and in today's revenue alike.
+    void vehicleIncomeOfTheMonth()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString today = QStringLiteral("date_trunc('day', sysdate()) + interval '1 hour'");
+        const QStringList setup{
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, sale_date, bid_paid, buyer_fee, "
+                           "dpv_original_id, dpv_new_id) VALUES "
+                           "(95001, 9001, 1, 9201, 9401, %1, 2000, 125.50, NULL, NULL), "
+                           "(95002, 9001, 2, 9201, 9401, sysdate() - interval '3 years', 1000, NULL, NULL, 95003), "
+                           "(95003, 9001, 3, 9201, 9401, %1, 1300, NULL, 95002, NULL)").arg(today),
+            QStringLiteral("INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) VALUES "
+                           "(95001, 6, 'Auction', 100.40), (95001, 6, 'Gate', 50.35), (95001, 5, 'Advance', 400), "
+                           "(95003, 6, 'Auction', 20.10)")};
+        const QString month = QDate::currentDate().toString(QStringLiteral("yy/MM"));
+        QCOMPARE(run(setup, QStringLiteral("SELECT ar_fees, seller_fees, buyer_fees, dpv_results FROM pkg_pl_qry.fee_performance(9001, 0, 0, 0) "
+                                           "WHERE month = '%1'").arg(month)),
+                 QStringList{"0|171|126|300"});
+        QCOMPARE(run(setup, QStringLiteral("SELECT ar_fees, seller_fees, buyer_fees, dpv_results FROM pkg_pl_qry.pool_revenue(9001, 0, 0, 0) "
+                                           "WHERE order_num = 1")),
+                 QStringList{"0|171|126|300"});
+        // The vendor chosen filters the vehicles' income too.
+        QCOMPARE(run(setup, QStringLiteral("SELECT seller_fees, buyer_fees, dpv_results FROM pkg_pl_qry.pool_revenue(9001, 0, 9302, 0) "
+                                           "WHERE order_num = 1")),
+                 QStringList{"0|0|0"});
+    }
+
+    // Today's vehicles by how they came: by hand (no mark or 0), from the web (1), by a DPV step (2).
+    void vehiclesEnteredByHowTheyCame()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QStringList setup{QStringLiteral(
+            "INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, created_date, web_created) "
+            "SELECT 95000 + g, 9001, g, 9201, 9401, date_trunc('day', sysdate()), "
+            "(ARRAY[NULL, 0, 1, 1, 2])[g] FROM generate_series(1, 5) g")};
+        QCOMPARE(run(setup, QStringLiteral("SELECT ttl, ttl_manual, ttl_web, ttl_dpv FROM pkg_pl_qry.cars_entered(9001, 0, 0, 0) "
+                                           "WHERE pos = 1")),
+                 QStringList{"5|2|2|1"});
     }
 
     void noOtherPoolsFigures_data()

@@ -615,6 +615,56 @@ private Q_SLOTS:
         server.exec(QStringLiteral("ROLLBACK"));
     }
 
+    // A vehicle sold without a buyer on file is still in the salvage and wholesale files (and so
+    // among the vehicles the NICB export marks), its buyer fields blank and its record full length.
+    void partnerFilesListAVehicleWithoutBuyer()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        const int pool = m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toInt();
+        const QDate today = QDate::currentDate();
+        const auto text = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
+        const ParamList params = PartnerFileParams(pool, text(PreviousMonthFirst(today)), text(PreviousMonthLast(today)));
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        const ResultRows sold = server.query(
+            QStringLiteral("SELECT I.id FROM pl_inventory I WHERE I.pool_id = %1 AND I.buyer_id IS NOT NULL AND nvl(I.not_vehicle, 0) = 0 "
+                           "AND I.sale_date >= date_trunc('month', current_date) - interval '1 month' "
+                           "AND I.sale_date < date_trunc('month', current_date) ORDER BY I.id LIMIT 1").arg(pool),
+            ParamList());
+        QCOMPARE(sold.rows.size(), 1);
+        const qint64 car = sold.value(0, QStringLiteral("id")).toLongLong();
+        server.exec(QStringLiteral("UPDATE pl_inventory SET buyer_id = NULL WHERE id = %1").arg(car));
+        beginSessionInTransaction(server);
+        const ResultRows ids = server.query(NicbIdQuery(), params);
+        QStringList listed;
+        for (const QVariantList &row : std::as_const(ids.rows))
+            listed << row.first().toString();
+        QVERIFY(listed.contains(QString::number(car)));
+        ParamList one;
+        one.add(QStringLiteral("id"), car);
+        const ResultRows nicb = server.query(
+            QStringLiteral("SELECT concat(buyl, buyf, buym, buyb, badd, bcty, bst, bzip) AS buyer FROM vw_pl_iso_salvage "
+                           "WHERE id = cast(:id as integer)"), one);
+        QCOMPARE(nicb.rows.size(), 1);
+        QCOMPARE(nicb.value(0, QStringLiteral("buyer")).toString(), QString(20 + 15 + 1 + 35 + 35 + 20 + 2 + 9, u' '));
+        // The records of the file are the vehicles marked, one for one.
+        for (const auto &[sql, length] : {std::pair{NicbDataQuery(), 529}, std::pair{IsoQuery(), 620}}) {
+            const ResultRows rows = server.query(sql, params);
+            QCOMPARE(rows.rows.size(), ids.rows.size());
+            for (const QVariantList &row : std::as_const(rows.rows))
+                QCOMPARE(row.first().toString().size(), length);
+        }
+        const ResultRows wholesaleRows = server.query(WholesaleQuery(), params);
+        for (const QVariantList &row : wholesaleRows.rows)
+            QCOMPARE(row.first().toString().size(), 445);
+        const ResultRows wholesale = server.query(
+            QStringLiteral("SELECT concat(txtsldtonm, txtsldtodl, txtsldtoadd, txtsldtocty, txtsldtost, txtsldtozpc) AS sold_to "
+                           "FROM vw_pl_wholesale WHERE id = cast(:id as integer)"), one);
+        QCOMPARE(wholesale.rows.size(), 1);
+        QCOMPARE(wholesale.value(0, QStringLiteral("sold_to")).toString(), QString(35 + 15 + 35 + 20 + 2 + 9, u' '));
+        server.exec(QStringLiteral("ROLLBACK"));
+    }
+
     // The stored Nation Wide query: its title row first, then one record per vehicle of the
     // vendor on the lot on the day.
     void nationWideQuery()

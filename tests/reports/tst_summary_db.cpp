@@ -189,7 +189,7 @@ private Q_SLOTS:
         double total = 0;
         for (const QPieSlice *slice : chart.Items->slices())
             total += slice->value();
-        QCOMPARE(qint64(total), m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory I JOIN pkg_pl_qry.chart_window(current_date) W "
+        QCOMPARE(qint64(total), m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory I JOIN pkg_pl_qry.share_window(current_date) W "
                                                            "ON I.sale_date >= W.first_day AND I.sale_date < W.last_day + 1 "
                                                            "WHERE I.pool_id = %1").arg(m_pool)).toLongLong());
         chart.show();

@@ -315,8 +315,10 @@ void TestUclGui::executeWaitsInItsFolder()
 void TestUclGui::executeTimesOut()
 {
     QTemporaryDir dir;
-    // The script outlives the wait by far: the call gives up before the script gets to its end.
-    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 10\ntouch ended 2>/dev/null\n");
+    // The script waits for its input to end, which stays open as long as this program runs: the
+    // call gives up before the script gets to its end, whatever the machine's load. (A script that
+    // slept instead kept the test's output open, and ctest waiting, for its whole sleep.)
+    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "cat >/dev/null\ntouch ended 2>/dev/null\n");
     bool eventsRan = false;
     QTimer::singleShot(0, this, [&eventsRan] { eventsRan = true; });
     QVERIFY(!ExecuteFile(script, QString(), true, 1, 200));
