@@ -31,6 +31,24 @@ free_port() {
     echo "$p"
 }
 
+# random_free_port: a port from 10000 up that nothing listens on, at random and outside the range
+# the kernel hands out for the own ends of connections (ip_local_port_range): a port in that range
+# that nothing listens on may still be the own end of some connection, and a server cannot bind
+# it; on a machine with many connections open (tests, benchmarks) it often is.
+random_free_port() {
+    local low=32768 high=60999 p tries
+    read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+    for tries in $(seq 1 200); do
+        p=$((10000 + (RANDOM * 32768 + RANDOM) % 55536))
+        # A kernel whose range leaves nothing outside it: any port from 10000 up.
+        if [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then :
+        elif [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then continue
+        fi
+        port_in_use "$p" || { echo "$p"; return 0; }
+    done
+    die "no free port found outside the kernel's range $low-$high"
+}
+
 # Runs a command as the account that owns the PostgreSQL cluster (PostgreSQL refuses root).
 as_pg_owner() {
     if [ "$(id -u)" = 0 ]; then

@@ -319,7 +319,7 @@ void TfrmBidEnter::EditBuyerFee()
     }
     bool changed = false;
     FeeConfirmed = BuyerFeeEditor()->Confirm(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID")),
-                                             [this] { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); }, [this] { rereadRow(); }, changed);
+                                             [this]() -> QString { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); }, [this] { rereadRow(); }, changed);
     if (wasEditing || changed)
         adsMaster->Edit();
     UpdateActions();

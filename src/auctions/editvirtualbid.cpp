@@ -650,7 +650,7 @@ void TfrmEditVirtualBid::EditBuyerFee()
     if (!m_feeEditor)
         m_feeEditor = new TfrmEditBidEntryBuyerFee(this, DataModule());
     bool changed = false;
-    FeeEdited = m_feeEditor->Confirm(AuctionId, InventoryId, [this] { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); },
+    FeeEdited = m_feeEditor->Confirm(AuctionId, InventoryId, [this]() -> QString { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); },
                                      [this] { reopenMaster(); }, changed);
     if (wasEditing || changed)
         ensureEdit();

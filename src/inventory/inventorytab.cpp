@@ -172,14 +172,7 @@ void TfrmActive::FindByDate(int tag)
     const QString column = tag == 50 ? QStringLiteral("title_state_received_date")
                          : tag == 60 ? QStringLiteral("date_marked_readyforsale")
                                      : QString();
-    if (column.isEmpty() || !PromptFilterPage)
-        return;
-    const QString caption = tag == 50 ? QStringLiteral("Final Title In Date...") : QStringLiteral("Date Marked Ready For Sale...");
-    TFilterAnswer answer;
-    answer.Value = answer.Value2 = FilterDateText(QDate::currentDate());
-    if (!PromptFilterPage(5, QStringLiteral("Filter Dialog"), caption, QString(), QString(), false, answer))
-        return;
-    SetFieldFilter(column, RecordFilterDate(answer.Value), RecordFilterDate(answer.Value2), CarFilter::DateRange, 1);
+    FindDateRange(column, tag == 50 ? QStringLiteral("Final Title In Date...") : QStringLiteral("Date Marked Ready For Sale..."));
 }
 
 void TfrmActive::buildFinds()
@@ -218,15 +211,16 @@ void TfrmActive::buildFinds()
 
     const auto flag = [this](QMenu *menu, const char *name, const QString &caption, const char *field, const QString &value, int kind) {
         AddFind(menu, name, caption, R::Custom, [this, field, value, kind] {
-            SetFieldFilter(QLatin1String(field), value, QString(), kind, kind == CarFilter::Empty ? 0 : 1);
+            SetFieldFilter(QLatin1String(field), value, QString(), kind, value.isEmpty() ? 0 : 1);
         }, [this, field] { return ListHasField(QLatin1String(field)); });
     };
     flag(mnuStatus, "actFindRepoItems", QStringLiteral("Repossession Items"), "repo_car", QStringLiteral("1"), CarFilter::Equals);
     flag(mnuStatus, "actFindDealerItems", QStringLiteral("Dealer Items"), "dealer_car", QStringLiteral("1"), CarFilter::Equals);
     AddThirdPartyLossFinds(mnuStatus);
     AddKeyFinds(mnuStatus);
-    flag(mnuSpecial, "actFindNoACV", QStringLiteral("No ACV"), "acv", QString(), CarFilter::Empty);
-    flag(mnuSpecial, "actFindNoMinimumBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Empty);
+    // A value of 0 is as much "none" as a missing one.
+    flag(mnuSpecial, "actFindNoACV", QStringLiteral("No ACV"), "acv", QString(), CarFilter::Zero);
+    flag(mnuSpecial, "actFindNoMinimumBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Zero);
     // Finds of a value the user picks from a lookup: the column, the chosen text, the kind and
     // the shortest text the find takes.
     const auto picked = [this](const char *name, const QString &caption, const QString &label, std::function<QString()> lookup,

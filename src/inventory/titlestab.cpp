@@ -1,7 +1,10 @@
 #include "inventory/titlestab.h"
 
+#include "frame/bases/carfilter.h"
+#include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/ucl.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -74,6 +77,61 @@ TfrmTitles::TfrmTitles(QWidget *parent)
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {nullptr, actExecuteDPV, actSetFinalTitleApproved, actSetFinalTitleOut});
+    buildFinds();
+}
+
+void TfrmTitles::buildFinds()
+{
+    using R = TActionRule;
+    PopMenu->addSeparator();
+    QMenu *dates = PopMenu->addMenu(QStringLiteral("Dates"));
+    dates->setObjectName(QStringLiteral("mnuDates"));
+    const std::tuple<const char *, const char *, const char *> dateFinds[] = {
+        {"FinalTitleInDate1", "Final Title In Date...", "title_state_received_date"},
+        {"MarkReadyForSaleDate1", "Mark Ready For Sale Date...", "date_marked_readyforsale"},
+        {"NonExecTitleInDate1", "Non Exec. Title In Date...", "non_exec_title_in_date"},
+        {"FinalTitleApprovalRequestDate1", "Final Title Approval Request Date...", "final_title_approval_req_date"},
+        {"FinalTitleApprovedDate1", "Final Title Approved Date...", "final_title_approved_date"}};
+    for (const auto &[name, caption, field] : dateFinds) {
+        const QString label = QLatin1String(caption), column = QLatin1String(field);
+        AddFind(dates, name, label, R::Always, [this, column, label] { FindDateRange(column, label); });
+    }
+
+    AddFind(mnuSpecial, "actFindTitleSentTo", QStringLiteral("Title Sent To..."), R::Custom, [this] {
+        const QString places = QStringLiteral("select row_number() over (order by upper(sdesc)) as key,sdesc as display from qx_string "
+                                              "where stringtype=31 and skey=%1 order by upper(sdesc) ")
+                                   .arg(QuoteString(Session().PoolCode.toUpper(), QStringLiteral("'")));
+        TFilterAnswer answer;
+        if (PromptFilterPage && PromptFilterPage(0, QStringLiteral("Select..."), QStringLiteral("Title Sent To"), QString(), places, false, answer)
+            && !answer.Value.trimmed().isEmpty())
+            SetFieldFilter(QStringLiteral("title_sent_to"), answer.Value.trimmed(), QString(), CarFilter::EqualsAnyCase, 1);
+    }, [this] { return ListHasField(QStringLiteral("title_sent_to")); });
+
+    QMenu *dpv = mnuSpecial->addMenu(QStringLiteral("DPV Vehicles"));
+    const auto dpvOn = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
+    const std::tuple<const char *, const char *, const char *> dpvFinds[] = {
+        {"actFindDPVNeedReview", "DPV Vehicles - Need Review", "-1"},
+        {"actFindDPVReviewed", "DPV Vehicles - Reviewed", "-2"},
+        {"actFindDPVReadyToPay", "DPV Vehicles - Ready To Pay", "1"},
+        {"actFindDPVPaid", "DPV Vehicles - Paid", "2"}};
+    for (const auto &[name, caption, stateText] : dpvFinds) {
+        const QString state = QLatin1String(stateText);
+        AddFind(dpv, name, QLatin1String(caption), R::Custom, [this, state] {
+            SetFieldFilter(QStringLiteral("DPV_READY_TO_PAY"), state, QString(), CarFilter::Equals, 1);
+        }, dpvOn);
+    }
+
+    QMenu *mileage = mnuSpecial->addMenu(QStringLiteral("Mileage"));
+    const std::tuple<const char *, const char *, const char *, const char *> mileageFinds[] = {
+        {"Actual1", "Actual", "mileage_actual", "1"},        {"NotActual1", "Not Actual", "mileage_actual", "0"},
+        {"Exceed1", "Exceed", "mileage_exceeds", "1"},       {"Notexceed1", "Not Exceed", "mileage_exceeds", "0"},
+        {"Exempt1", "Exempt", "mileage_exempt", "1"},        {"NotExempt1", "Not Exempt", "mileage_exempt", "0"}};
+    for (const auto &[name, caption, field, flag] : mileageFinds) {
+        const QString column = QLatin1String(field), value = QLatin1String(flag);
+        AddFind(mileage, name, QLatin1String(caption), R::Custom, [this, column, value] {
+            SetFieldFilter(column, value, QString(), CarFilter::Equals, 1);
+        }, [this, column] { return ListHasField(column); });
+    }
 }
 
 void TfrmTitles::AddSubFilters()

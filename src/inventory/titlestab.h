@@ -14,4 +14,8 @@ public:
     explicit TfrmTitles(QWidget *parent = nullptr);
 
     void AddSubFilters() override;
+
+private:
+    // "Dates" in "Find...", and the title-sent-to, DPV and mileage finds under "Special".
+    void buildFinds();
 };

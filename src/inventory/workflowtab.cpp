@@ -99,9 +99,11 @@ void TfrmWorkflow::addSavedSearches()
     if (ids.isEmpty())
         ids << QStringLiteral("0");
     TAstaClientDataSet searches(nullptr, adsMaster->Connection());
-    // The ids are whole numbers checked above.
+    // The ids are whole numbers checked above. Headings first in their group: a heading whose
+    // condition was cleared holds an empty text rather than null.
     searches.SetSQL(QStringLiteral("select * from qx_string where stringtype=34 and upper(skey)=upper(:pool_code) and id "
-                                   "in (%1) order by svalue1,decode(nvl(svalue::text,'@'::text),'@'::text,1,2),svalue2")
+                                   "in (%1) order by svalue1,case when nullif(btrim(svalue::text),'') is null then 1 else 2 end,"
+                                   "svalue2")
                         .arg(ids.join(QLatin1Char(','))));
     searches.ParamByName(QStringLiteral("pool_code"))->SetValue(dm->Session.PoolCode.trimmed().toUpper());
     QList<std::tuple<QString, QString, QString>> rows;

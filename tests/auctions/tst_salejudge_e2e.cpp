@@ -8,6 +8,7 @@
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "testprocesses.h"
 
 #include <QDebug>
 #include <QProcess>
@@ -106,6 +107,7 @@ private Q_SLOTS:
         QVERIFY(make.waitForFinished(kHangMs));
         QCOMPARE(make.exitCode(), 0);
         m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        EndWithTestProgram(m_simulator);
         m_simulator.start(bidServerProgram(),
                           QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(m_servers.bid->port()),
                                       QStringLiteral("--certificate"), m_servers.app->certificatePath(), QStringLiteral("--var"),

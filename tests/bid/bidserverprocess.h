@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testdb.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QDeadlineTimer>
@@ -38,6 +39,7 @@ public:
         const QString portFile = m_var.filePath(QStringLiteral("bidserver.port"));
         QFile::remove(portFile);
         m_process = std::make_unique<QProcess>();
+        EndWithTestProgram(*m_process);
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->start(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-bidserver"),

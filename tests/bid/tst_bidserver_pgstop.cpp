@@ -6,7 +6,9 @@
 #include "appserverprocess.h"
 #include "bidclient.h"
 #include "bidserverprocess.h"
+#include "kernelports.h"
 #include "testdb.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QFile>
@@ -32,6 +34,8 @@ class TestBidServerPgStop : public QObject
 private:
     QTemporaryDir m_state; // the cluster's pointers, for scripts/pgtest
     bool m_clusterStarted = false;
+    // Stops the cluster when the program ends without cleaning up (aborted or killed).
+    std::unique_ptr<AfterTestProgram> m_stopCluster;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_app; // makes the certificate the bid server uses
     std::unique_ptr<BidServerProcess> m_bid;
@@ -85,11 +89,23 @@ private Q_SLOTS:
         const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
         if (!TestDb::fixtureRunning())
             QSKIP("no test cluster to copy (run the tests through ctest)");
+        m_stopCluster = std::make_unique<AfterTestProgram>(
+            QStringLiteral("bash"), QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"),
+                                                QStringLiteral("stop"), m_state.path()});
+        QVERIFY(m_stopCluster->isArmed());
         QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
         m_clusterStarted = true;
         qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        // The test clusters listen outside the kernel's range for the own ends of connections:
+        // inside it, the busy machine's connections often held the port chosen (the start failed
+        // on a taken port three times running), and this copy starts again on its port below.
+        QFile sharedPort(shared + QStringLiteral("/port"));
+        QVERIFY(sharedPort.open(QIODevice::ReadOnly));
+        const auto [low, high] = KernelPortRange();
+        for (const int port : {int(sharedPort.readAll().trimmed().toInt()), m_db->port()})
+            QVERIFY2(port > 0 && (port < low || port > high), qPrintable(QStringLiteral("port %1 is in %2-%3").arg(port).arg(low).arg(high)));
         QFile fixture(QStringLiteral(BID_FIXTURE));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
@@ -108,6 +124,7 @@ private Q_SLOTS:
         m_db.reset();
         if (m_clusterStarted)
             pgtest(QStringLiteral("stop"));
+        m_stopCluster.reset();
     }
 
     void immediateStopLosesNoTakenBid()

@@ -1,4 +1,4 @@
-// A tow call's papers through the real file store: pages scanned through SANE's test back end
+// A tow call's papers through the real file store: pages scanned through the tests' stand-in scanner
 // stored under the call as "ChargesInvoice", a PDF and a picture stored beside them, and
 // "E-Mail All Documents as PDF..." handing one combined PDF, read back by pdftotext, to the mail
 // client for the caller; a call without papers gets no mail.
@@ -11,7 +11,7 @@
 #include "frame/ucl/mailclient.h"
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
-#include "sanetest.h"
+#include "scannerstandin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -38,7 +38,7 @@ class TestTowCallsE2e : public QObject
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_dm;
-    QTemporaryDir m_sane;
+    QTemporaryDir m_scanner;
     QTemporaryDir m_files;
     int m_pool = 0;
 
@@ -73,8 +73,7 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        if (!UseSaneTestBackend(m_sane))
-            QSKIP("scanimage (sane-utils) is not installed");
+        QVERIFY(UseScannerStandIn(m_scanner));
         SetAppName(QStringLiteral("Zelto"));
         LoginTo(*m_server, kDomain, kUser, kPassword);
         m_dm = std::make_unique<ConnectionDm>();

@@ -514,6 +514,12 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->RecordCount(), 1);
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("id"))->Value().toLongLong(), polk);
         QCOMPARE(watcher.texts, QStringList());
+
+        // A heading whose condition was cleared to an empty text, ordered after its searches,
+        // still heads its group.
+        value(QStringLiteral("UPDATE quendrix.qx_string SET svalue = '', svalue2 = '5' WHERE id = %1").arg(heading));
+        list.ApplyNewUserConfigSettings1->trigger();
+        QCOMPARE(captions(), (QStringList{QStringLiteral("No Items Selected"), QStringLiteral("Pickups")}));
         m_dm->SetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"), QString());
     }
 };

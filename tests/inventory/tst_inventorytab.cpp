@@ -7,6 +7,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/controls/dbcontrols.h"
 #include "inventory/inventorytab.h"
+#include "inventory/titlestab.h"
 #include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -127,6 +128,94 @@ private Q_SLOTS:
         // Another sub-filter's "%s" would not be touched; the other ready-for-sale ones have none.
         list.SelectSubFilter(QStringLiteral("Ready For Sale Not Sold"));
         QVERIFY(lastQuery(dm, QStringLiteral("from V_PL_INVENTORY")).contains(QLatin1String("((readyforsale=1)and(sale_date is null))")));
+    }
+
+    // "No ACV" and "No Minimum Bid" keep a value of 0 as well as a missing one; "No Keys" is the
+    // vehicles recorded without keys, not those whose keys were never recorded.
+    void zeroAndKeyFindsKeepTheRightVehicles_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("no ACV") << QStringLiteral("actFindNoACV") << QList<qint64>{31, 32};
+        QTest::newRow("no minimum bid") << QStringLiteral("actFindNoMinimumBid") << QList<qint64>{32, 33};
+        QTest::newRow("no keys") << QStringLiteral("actFindNoKeys") << QList<qint64>{31};
+        QTest::newRow("has keys") << QStringLiteral("actFindHasKeys") << QList<qint64>{32};
+    }
+
+    void zeroAndKeyFindsKeepTheRightVehicles()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<qint64>, shown);
+        ListDm dm;
+        prepare(dm);
+        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                                 {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                                 {QStringLiteral("acv"), ColumnType::Float, 0},
+                                 {QStringLiteral("minimum_bid"), ColumnType::Float, 0},
+                                 {QStringLiteral("keys"), ColumnType::Integer, 0}};
+        dm.connection.rows = {{qint64(31), qint64(1031), 0.0, 250.0, 0},
+                              {qint64(32), qint64(1032), QVariant(), 0.0, 1},
+                              {qint64(33), qint64(1033), 1500.0, QVariant(), QVariant()}};
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.UpdateActions();
+        QAction *find = list.findChild<QAction *>(action);
+        QVERIFY(find && find->isEnabled());
+        find->trigger();
+        QList<qint64> visible;
+        for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+            if (!list.gridMain->isRowHidden(row))
+                visible << list.adsMaster->CellValue(row, 0).toLongLong();
+        }
+        QCOMPARE(visible, shown);
+    }
+
+    // The Titles tab's date-range finds take whole days at both ends; its mileage finds test
+    // their flag.
+    void titlesDateAndMileageFinds()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                                 {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                                 {QStringLiteral("date_marked_readyforsale"), ColumnType::DateTime, 0},
+                                 {QStringLiteral("mileage_actual"), ColumnType::Integer, 0}};
+        dm.connection.rows = {{qint64(41), qint64(1041), QDateTime(QDate(2026, 4, 30), QTime(23, 0)), 1},
+                              {qint64(42), qint64(1042), QDateTime(QDate(2026, 5, 1), QTime(0, 0)), 0},
+                              {qint64(43), qint64(1043), QDateTime(QDate(2026, 5, 31), QTime(23, 59)), QVariant()},
+                              {qint64(44), qint64(1044), QDateTime(QDate(2026, 6, 1), QTime(0, 0)), 1}};
+        TfrmTitles list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.UpdateActions();
+        const auto visible = [&list] {
+            QList<qint64> ids;
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+                if (!list.gridMain->isRowHidden(row))
+                    ids << list.adsMaster->CellValue(row, 0).toLongLong();
+            }
+            return ids;
+        };
+        QStringList asked;
+        list.PromptFilterPage = [&asked](int kind, const QString &caption, const QString &label, const QString &, const QString &, bool,
+                                         TFilterAnswer &answer) {
+            asked << QStringLiteral("%1 %2 %3").arg(kind).arg(caption, label);
+            answer.Value = QStringLiteral("01-MAY-2026");
+            answer.Value2 = QStringLiteral("31-MAY-2026");
+            return true;
+        };
+        QAction *marked = list.findChild<QAction *>(QStringLiteral("MarkReadyForSaleDate1"));
+        QVERIFY(marked);
+        marked->trigger();
+        QCOMPARE(asked, QStringList{QStringLiteral("5 Filter Dialog Mark Ready For Sale Date...")});
+        QCOMPARE(visible(), (QList<qint64>{42, 43}));
+
+        QAction *notActual = list.findChild<QAction *>(QStringLiteral("NotActual1"));
+        QVERIFY(notActual && notActual->isEnabled());
+        notActual->trigger();
+        QCOMPARE(visible(), QList<qint64>{42});
+        QCOMPARE(list.FilterCount(), 1); // "+" is up: the mileage find replaced the date find
     }
 
     void rowsReadyForSaleOutsideAuctionsAreGreen()

@@ -36,7 +36,7 @@ private:
     std::unique_ptr<TestDb> m_db;
 
     // The refusal of the statement as a session of pool 3 (its settings are those of the
-    // session's pool code, P1); empty when it ran.
+    // session's login domain, the pool's code); empty when it ran.
     QString asSession(bool admin, const QString &sql)
     {
         QString error;
@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString insert = QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
-                                              "VALUES ('Zelto', '*', 'P1', '%1', 'https://evil.example/')").arg(name);
+                                              "VALUES ('Zelto', '*', (SELECT code FROM quendrix.pl_pool WHERE id = 3), '%1', 'https://evil.example/')").arg(name);
         QVERIFY(asSession(false, insert).contains(QLatin1String("Only an administrator")));
         QCOMPARE(asSession(true, insert), QString());
         const QString change = QStringLiteral("UPDATE app_user_settings SET value = 'x' WHERE value_name = '%1'").arg(name);
@@ -158,10 +158,10 @@ private Q_SLOTS:
                  QStringLiteral("https://evil.example/"));
         // A user's own window choices stay the user's; a name nobody listed is an administrator's.
         QCOMPARE(asSession(false, QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
-                                                 "VALUES ('Zelto', 'u', 'P1', 'VBSCREEN', '1') ON CONFLICT DO NOTHING")),
+                                                 "VALUES ('Zelto', 'u', (SELECT code FROM quendrix.pl_pool WHERE id = 3), 'VBSCREEN', '1') ON CONFLICT DO NOTHING")),
                  QString());
         QVERIFY(asSession(false, QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
-                                                "VALUES ('Zelto', 'u', 'P1', 'GRID_%1', '1')").arg(name))
+                                                "VALUES ('Zelto', 'u', (SELECT code FROM quendrix.pl_pool WHERE id = 3), 'GRID_%1', '1')").arg(name))
                     .contains(QLatin1String("Only an administrator")));
     }
 };

@@ -323,6 +323,37 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
     }
 
+    // "Select All" (and a Shift-click range) also selects the rows a find hides; what the user
+    // does with the selection reaches only the rows on the screen.
+    void selectionActionsSkipTheRowsAFindHides()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        QVERIFY(list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("~ford"), QString(), 3, 3));
+        QCOMPARE(visibleRows(list), 2);
+        list.UpdateActions();
+        list.actSelectAll->trigger();
+        list.UpdateActions();
+        QCOMPARE(list.GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")), QStringLiteral("112,7"));
+
+        list.PromptFilterPage = [](int, const QString &, const QString &, const QString &, const QString &, bool, TFilterAnswer &answer) {
+            answer.Value = QStringLiteral("HOLD");
+            return true;
+        };
+        QAction *status = list.findChild<QAction *>(QStringLiteral("actSetInternalStatus"));
+        QVERIFY(status && status->isEnabled());
+        const qsizetype before = dm.connection.executed.size();
+        status->trigger();
+        QSet<qint64> written;
+        for (const ScriptedConnection::Call &call : dm.connection.executed.mid(before)) {
+            if (call.sql.startsWith(QLatin1String("update pl_inventory set internal_status")))
+                written << call.params.asInteger("id");
+        }
+        QCOMPARE(written, (QSet<qint64>{112, 7}));
+    }
+
     void savedFilterFiles()
     {
         ListDm dm;
@@ -387,6 +418,11 @@ private Q_SLOTS:
         list.UpdateActions();
         QVERIFY(list.actAddToWatch->isEnabled());
         QVERIFY(!list.actDeleteWatch->isEnabled());
+        // The flag changes the current row only: a selection of several rows offers neither.
+        selectRows(list, {12, 7});
+        QVERIFY(!list.actAddToWatch->isEnabled());
+        QVERIFY(!list.actDeleteWatch->isEnabled());
+        selectRows(list, {12});
         list.PromptLine = [](const QString &caption, const QString &label, const QString &) -> std::optional<QString> {
             if (caption != QLatin1String("Flag Car") || label != QLatin1String("Please enter you comment"))
                 return std::nullopt;

@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -277,6 +278,16 @@ private Q_SLOTS:
         made.clear();
         QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailStatementCarsOnly, false), 2);
         QCOMPARE(made.size(), 2);
+        // Each bidder's statement goes to that bidder alone, never with another's.
+        const QHash<QString, qint64> owner{{QStringLiteral("ella@example.com"), m_ella},
+                                           {QStringLiteral("pete@example.com"), m_pete}};
+        QCOMPARE(mails.size(), 2);
+        for (const TMailMessage &mail : std::as_const(mails)) {
+            QCOMPARE(mail.To.size(), 1);
+            QVERIFY2(owner.contains(mail.To.first()), qPrintable(mail.To.first()));
+            const QString own = QStringLiteral("mail-%1-%2.pdf").arg(int(TfrmBuyers::MailStatementCarsOnly)).arg(owner.value(mail.To.first()));
+            QCOMPARE(mail.Attachments, QStringList{m_files.filePath(own)});
+        }
 
         mails.clear();
         QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailExpiredNotice, false), 1);

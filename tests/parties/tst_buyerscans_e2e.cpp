@@ -1,5 +1,5 @@
-// The Buyers tab's scans against the running application server: pages scanned through SANE's
-// test back end land in the file store under the bidder's company for a company document and
+// The Buyers tab's scans against the running application server: pages scanned through the tests'
+// stand-in scanner land in the file store under the bidder's company for a company document and
 // under the bidder for a bidder document, named after the document type; the scan button
 // offers the nine company scans, the three bidder scans and the document manager.
 #include "appserverprocess.h"
@@ -10,7 +10,7 @@
 #include "loginsession.h"
 #include "modalwatcher.h"
 #include "parties/buyers.h"
-#include "sanetest.h"
+#include "scannerstandin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -34,7 +34,7 @@ class TestBuyerScansE2e : public QObject
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_clerk;
-    QTemporaryDir m_sane;
+    QTemporaryDir m_scanner;
     qint64 m_company = 0;
     qint64 m_bidder = 0;
 
@@ -76,8 +76,7 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        if (!UseSaneTestBackend(m_sane))
-            QSKIP("scanimage (sane-utils) is not installed");
+        QVERIFY(UseScannerStandIn(m_scanner));
         SetAppName(QStringLiteral("Zelto"));
         m_clerk = LoginSession(*m_server, QStringLiteral("DEMO"), QStringLiteral("scans"), kPassword, clerk, pool, false);
         QVERIFY(m_clerk);
@@ -128,7 +127,7 @@ private Q_SLOTS:
             action->trigger();
         }
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        // The test back end gives two pages a scan.
+        // The stand-in gives two pages a scan.
         const QStringList company = stored(m_company, QStringLiteral("Zelto.Companies"));
         QCOMPARE(company.size(), 2);
         for (const QString &name : company)

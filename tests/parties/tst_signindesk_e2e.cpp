@@ -8,6 +8,7 @@
 #include "parties/buyersignin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "testprocesses.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,6 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         SetAppName(QStringLiteral("Zelto")); // the settings are the program's
         if (m_parser.state() == QProcess::NotRunning) {
+            EndWithTestProgram(m_parser);
             m_parser.start(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-licenseparser"),
                            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--certificate"), m_server->certificatePath(),
                             QStringLiteral("--key"), m_server->varPath() + QStringLiteral("/tls/server.key")});

@@ -1,6 +1,7 @@
 #include "appserverprocess.h"
 
 #include "testdb.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QDeadlineTimer>
@@ -143,6 +144,7 @@ bool AppServerProcess::start()
     if (m_transport == Transport::PlainTcp)
         arguments << QStringLiteral("--no-tls");
     m_process = std::make_unique<QProcess>();
+    EndWithTestProgram(*m_process);
     m_process->setStandardOutputFile(m_var.filePath(QStringLiteral("stdout.txt")), QIODevice::Append);
     m_process->setStandardErrorFile(m_var.filePath(QStringLiteral("stderr.txt")), QIODevice::Append);
     m_process->start(binaryPath(), arguments);

@@ -1,5 +1,7 @@
 #include "balancerprocess.h"
 
+#include "testprocesses.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +82,7 @@ bool BalancerProcess::start(const QList<quint16> &servers, const QString &balanc
         }
         file.close();
         m_process = std::make_unique<QProcess>();
+        EndWithTestProgram(*m_process);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("haproxy.out")));
         m_process->start(binaryPath(), {QStringLiteral("-db"), QStringLiteral("-f"), file.fileName()});

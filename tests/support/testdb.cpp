@@ -122,6 +122,13 @@ std::unique_ptr<TestDb> TestDb::cloneOf(const TestDb &prepared)
     return std::unique_ptr<TestDb>(new TestDb(NotMade{}, prepared.error()));
 }
 
+// The login domain a session of the pool registers, as the server does: the pool's code (a
+// pool the test made up without a row gets a code of its own).
+static QString domainOf(int poolId)
+{
+    return QStringLiteral("coalesce((SELECT p.code FROM quendrix.pl_pool p WHERE p.id = %1), 'P%1')").arg(poolId);
+}
+
 QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
@@ -136,10 +143,11 @@ QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &r
     }
     QSqlQuery pid(c);
     if (!pid.exec(QStringLiteral("SELECT pg_backend_pid()")) || !pid.next()
-        || !exec(QStringLiteral("SELECT register_session(%1, 1, 'u', %2, 'P1', 1, %3)")
+        || !exec(QStringLiteral("SELECT register_session(%1, 1, 'u', %2, %4, 1, %3)")
                      .arg(pid.value(0).toInt())
                      .arg(poolId)
-                     .arg(admin ? QStringLiteral("true") : QStringLiteral("false")))) {
+                     .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))
+                     .arg(domainOf(poolId)))) {
         qWarning() << "the session was not registered:" << m_error;
         c.close();
     }
@@ -179,11 +187,12 @@ QString TestDb::execAsSession(int poolId, int userId, const QString &userName, b
 {
     QSqlQuery q(connection());
     const QString steps[] = {
-        QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, 'X', 1, %4)")
+        QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, %5, 1, %4)")
             .arg(userId)
             .arg(QString(userName).replace(u'\'', QStringLiteral("''")))
             .arg(poolId)
-            .arg(admin ? QStringLiteral("true") : QStringLiteral("false")),
+            .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(domainOf(poolId)),
         admin ? QStringLiteral("SET ROLE zelto_session_admin") : QStringLiteral("SET ROLE zelto_session_user"),
         sql,
     };

@@ -4,10 +4,13 @@
 // parser answering, and `scripts/run stop` leaving nothing running. Two runs on the one state
 // folder: the first loads the demo (dated on the day it is loaded, so its sale day stays where it
 // is) and then moves the demo's dates back a week, as on a machine whose clock is days past the
-// load; the second re-uses the database and re-dates the sale day to today.
+// load; the second re-uses the database and re-dates the sale day to today; a third start waits
+// for servers that are slow to start, as on a busy machine.
 
 #include "bidclient.h"
+#include "kernelports.h"
 #include "testclient.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +46,7 @@ public:
     // count distinct ports nobody listens on or holds; fewer when none are left.
     explicit ReservedPorts(int count)
     {
-        const auto [low, high] = EphemeralRange();
+        const auto [low, high] = KernelPortRange();
         // 10000 and up: below it are the well-known services and the run's default ports.
         QList<int> candidates;
         for (int port = 10000; port <= 65535; ++port) {
@@ -66,16 +70,6 @@ public:
     const QList<int> &ports() const { return m_ports; }
 
 private:
-    // The kernel's range for ports it chooses itself (Linux's default when it cannot be read).
-    static std::pair<int, int> EphemeralRange()
-    {
-        QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-        const QList<QByteArray> fields = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
-        if (fields.size() == 2 && fields.at(0).toInt() > 0 && fields.at(1).toInt() >= fields.at(0).toInt())
-            return {fields.at(0).toInt(), fields.at(1).toInt()};
-        return {32768, 60999};
-    }
-
     // Nothing listens on the port and a server may bind it now.
     static bool Bindable(int port)
     {
@@ -117,6 +111,11 @@ class TestRunCommand : public QObject
     QString m_password;
     int m_appPort = 0, m_bidPort = 0, m_standinPort = 0, m_parserPort = 0, m_pgPort = 0;
     QString m_lastOutput;
+    // A folder put first on the run's PATH (its programs stand in for the system's), or empty.
+    QString m_pathFirst;
+    // The run's servers and cluster live on outside this program: stopped, and their files
+    // removed, when it ends without its own clean-up (aborted, or killed at its time limit).
+    std::unique_ptr<AfterTestProgram> m_stopRun;
 
     QProcessEnvironment Environment() const
     {
@@ -132,6 +131,8 @@ class TestRunCommand : public QObject
         // A small cluster: this test holds a handful of sessions, not a yard's five hundred.
         env.insert(QStringLiteral("ZELTO_MAX_SESSIONS"), QStringLiteral("20"));
         env.insert(QStringLiteral("ZELTO_JOBS"), QStringLiteral("1"));
+        if (!m_pathFirst.isEmpty())
+            env.insert(QStringLiteral("PATH"), m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         // The tests' own settings must not leak into the system under test.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
@@ -141,6 +142,8 @@ class TestRunCommand : public QObject
     bool Run(const QString &argument)
     {
         QProcess run;
+        // An aborted test's run does not go on starting servers beside the watch's clean-up.
+        EndWithTestProgram(run);
         run.setProcessEnvironment(Environment());
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("bash"), {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), argument});
@@ -183,12 +186,27 @@ class TestRunCommand : public QObject
         return pids;
     }
 
+    // What the run's servers say: whether each still runs, and the end of each one's output (where
+    // a server that ended tells why), for the message of a check of them that failed.
+    QString ServerState() const
+    {
+        QString text;
+        const QDir pids(m_var + QStringLiteral("/pids"));
+        const QStringList names = pids.entryList(QDir::Files);
+        for (const QString &name : names) {
+            const qint64 pid = ReadText(pids.filePath(name)).toLongLong();
+            text += QStringLiteral("\n%1 (pid %2): %3").arg(name).arg(pid).arg(Alive(pid) ? QStringLiteral("runs") : QStringLiteral("ended"));
+            text += QStringLiteral("\n") + ReadText(m_var + QStringLiteral("/log/%1.out").arg(name)).right(400);
+        }
+        return text;
+    }
+
     // The demo's sale day as the demo user sees it through the application server, with the
     // database's own verdict on whether it is today.
     void CheckServers(QString *saleDay, bool *saleDayIsToday)
     {
         TestClient client(TestEndpoint{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")});
-        QVERIFY2(client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(client.error()));
+        QVERIFY2(client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(client.error() + ServerState()));
         const TestClient::Query sale = client.query(QStringLiteral(
             "SELECT to_char(the_date, 'YYYY-MM-DD'), (the_date::pg_catalog.date = current_date)::int "
             "FROM pl_auction WHERE calendar_text = 'Demo sale day'"));
@@ -203,9 +221,9 @@ class TestRunCommand : public QObject
         QSignalSpy verdicts(&bidder, &BidClient::loggedIn);
         QSignalSpy connected(&bidder, &BidClient::connected);
         bidder.connectToServer(QStringLiteral("127.0.0.1"), quint16(m_bidPort));
-        QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty(), kHangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!connected.isEmpty(), qPrintable(ServerState()), kHangMs);
         bidder.login(QStringLiteral("nobody-%1").arg(QRandomGenerator::global()->generate()), QStringLiteral("wrong"));
-        QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), kHangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!verdicts.isEmpty(), qPrintable(ServerState()), kHangMs);
         QCOMPARE(verdicts.at(0).at(0).toBool(), false);
         bidder.close();
 
@@ -215,7 +233,7 @@ class TestRunCommand : public QObject
         configuration.setCaCertificates(QSslCertificate::fromPath(m_var + QStringLiteral("/tls/server.crt")));
         parser.setSslConfiguration(configuration);
         parser.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_parserPort));
-        QVERIFY2(parser.waitForEncrypted(kHangMs), qPrintable(parser.errorString()));
+        QVERIFY2(parser.waitForEncrypted(kHangMs), qPrintable(parser.errorString() + ServerState()));
         parser.write("POST /parse HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(parser.canReadLine() || parser.state() != QAbstractSocket::ConnectedState, kHangMs);
         QVERIFY(parser.readLine().startsWith("HTTP/1.1 "));
@@ -245,6 +263,14 @@ private Q_SLOTS:
         m_standinPort = ports[2];
         m_parserPort = ports[3];
         m_pgPort = ports[4];
+        m_stopRun = std::make_unique<AfterTestProgram>(
+            QStringLiteral("bash"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("bash \"$0\" stop; cluster=$(cat \"$ZELTO_VAR/pg-dir\" 2>/dev/null); "
+                                       "case $cluster in /var/tmp/zelto-pg-*) rm -rf \"$cluster\" ;; esac; rm -rf \"$1\""),
+                        qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), m_state.path()},
+            Environment());
+        QVERIFY(m_stopRun->isArmed());
     }
 
     void firstRunLoadsTheDemo()
@@ -283,6 +309,29 @@ private Q_SLOTS:
         Stop();
     }
 
+    // On a busy machine a server started in the background takes a while to become the program
+    // (the shell that starts it, then nohup, then the server): the run waits for it instead of
+    // taking it for a server that ended at start. A nohup that takes a second to hand over stands
+    // in for such a machine.
+    void slowStartIsWaitedFor()
+    {
+        const QString nohup = QStandardPaths::findExecutable(QStringLiteral("nohup"));
+        QVERIFY(!nohup.isEmpty());
+        QTemporaryDir slow;
+        QFile script(slow.filePath(QStringLiteral("nohup")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 1\nexec '%1' \"$@\"\n").arg(nohup).toLocal8Bit());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_pathFirst = slow.path();
+        const bool started = Run(QStringLiteral("servers"));
+        m_pathFirst.clear();
+        QVERIFY2(started, qPrintable(OutputTail()));
+        for (qint64 pid : Started())
+            QVERIFY2(Alive(pid), qPrintable(QStringLiteral("process %1 does not run").arg(pid) + ServerState()));
+        Stop();
+    }
+
     void cleanupTestCase()
     {
         if (m_var.isEmpty() || !QFile::exists(m_var + QStringLiteral("/pg-dir")))
@@ -291,6 +340,7 @@ private Q_SLOTS:
         const QString cluster = ReadText(m_var + QStringLiteral("/pg-dir"));
         if (cluster.startsWith(QStringLiteral("/var/tmp/zelto-pg-")))
             QDir(cluster).removeRecursively();
+        m_stopRun.reset();
     }
 };
 

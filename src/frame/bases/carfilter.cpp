@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -30,6 +31,30 @@ double number(const QString &value)
     bool ok = false;
     const double d = value.trimmed().toDouble(&ok);
     return ok ? d : 0.0;
+}
+
+// The date finds hold their dates as the record filter compares them ("2026/03/09") or, when
+// the server runs them, as the server reads them ("09-MAR-2026"); a saved filter file can carry
+// either to the other kind of list, so both sides read both.
+QDate findDate(const QString &value)
+{
+    const QString t = value.trimmed();
+    QDate date = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+    if (!date.isValid() && t.size() == 11)
+        date = QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+    return date;
+}
+
+QString clientDate(const QString &value)
+{
+    const QDate date = findDate(value);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : value;
+}
+
+QString serverDate(const QString &value)
+{
+    const QDate date = findDate(value);
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper() : value;
 }
 
 const QString V1 = QStringLiteral("VALUE1");
@@ -130,7 +155,7 @@ TServerCondition FilterSQL(const TFilterRec &f)
         break;
     case DateEquals:
         c.Sql = QStringLiteral("Trunc(") + F + QStringLiteral(")=Trunc(To_Date(:VALUE1,'DD-MON-YYYY'))");
-        c.Params.insert(V1, f.Value);
+        c.Params.insert(V1, serverDate(f.Value));
         break;
     case SelectedRows:
     case RememberedRows:
@@ -154,7 +179,8 @@ TServerCondition FilterSQL(const TFilterRec &f)
     case DateRange:
         c.Sql = QStringLiteral("Trunc(") + F
               + QStringLiteral(") between Trunc(To_Date(:VALUE1,'DD-MON-YYYY')) and Trunc(To_Date(:VALUE2,'DD-MON-YYYY'))");
-        bindBoth();
+        c.Params.insert(V1, serverDate(f.Value));
+        c.Params.insert(V2, serverDate(f.Value2));
         break;
     case Zero:
         c.Sql = F + QStringLiteral(" = 0");
@@ -212,7 +238,7 @@ bool Accepts(const TFilterRec &f, const std::function<QVariant(const QString &)>
             || text(fieldValue(f.Value2)).toUpper().contains(search);
     }
     case DateEquals:
-        return DateKey(fieldValue(f.Field)) == f.Value;
+        return DateKey(fieldValue(f.Field)) == clientDate(f.Value);
     case SelectedRows:
     case RememberedRows:
     case NonSelectedRows:
@@ -223,7 +249,7 @@ bool Accepts(const TFilterRec &f, const std::function<QVariant(const QString &)>
         return S().isEmpty();
     case DateRange: {
         const QString d = DateKey(fieldValue(f.Field));
-        return f.Value <= d && d <= f.Value2;
+        return clientDate(f.Value) <= d && d <= clientDate(f.Value2);
     }
     case Zero:
         return number(S()) == 0.0;

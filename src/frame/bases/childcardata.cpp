@@ -240,15 +240,16 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         }).Menu(QStringLiteral("Selection")),
         TListAction("itmCopySelectedItems", QStringLiteral("Copy Selected Items"), R::Always, [this] { copySelectedItems(); })
             .Menu(QStringLiteral("Selection")),
+        // The flag changes the current row only, so both actions wait for a single selected row.
         TListAction("actAddToWatch", QStringLiteral("Flag Assignment"), R::Custom, [this] { flagExecute(1); })
             .Test([this] {
-                return adsDetail->Active() && !adsDetail->IsEmpty() && adsDetail->FindField(QStringLiteral("needs_attention"))
+                return OneRowWithDetail() && adsDetail->FindField(QStringLiteral("needs_attention"))
                     && adsDetail->FieldByName(QStringLiteral("needs_attention"))->AsInteger() == 0;
             })
             .Button("btnAddWatch"),
         TListAction("actDeleteWatch", QStringLiteral("Clear Flag"), R::Custom, [this] { flagExecute(0); })
             .Test([this] {
-                return adsDetail->Active() && !adsDetail->IsEmpty() && adsDetail->FindField(QStringLiteral("needs_attention"))
+                return OneRowWithDetail() && adsDetail->FindField(QStringLiteral("needs_attention"))
                     && adsDetail->FieldByName(QStringLiteral("needs_attention"))->AsInteger() == 1;
             })
             .Button("btnDelWatch"),

@@ -551,6 +551,9 @@ protected:
     void AddThirdPartyLossFinds(QMenu *status);
     void AddKeyFinds(QMenu *status);
     void AddEventFinds(QMenu *status);
+    // A date-range find on a column, asked with both dates preset to today and run by the record
+    // filter (label: the menu item's caption).
+    void FindDateRange(const QString &column, const QString &label);
     // Whether "Exclude Stock #s..." is offered (a list of every vehicle has nothing to exclude from).
     bool ExcludeFindEnabled = true;
     // When "Vendor Name...", "Office Name..." and "Adjuster Name..." may run.

@@ -50,7 +50,10 @@ void TfrmChildCarData::AddKeyFinds(QMenu *status)
 {
     QMenu *keys = status->addMenu(QStringLiteral("Keys"));
     addFlagFind(keys, "actFindKeysExempt", QStringLiteral("Keys Exempt"), "keys_exempt", CarFilter::Equals);
-    addFlagFind(keys, "actFindNoKeys", QStringLiteral("No Keys"), "keys", CarFilter::Differs);
+    // Recorded without keys; a vehicle whose keys were never recorded is neither.
+    AddFind(keys, "actFindNoKeys", QStringLiteral("No Keys"), TActionRule::Custom, [this] {
+        SetFieldFilter(QStringLiteral("keys"), QStringLiteral("0"), QString(), CarFilter::Equals, 1);
+    }, [this] { return ListHasField(QStringLiteral("keys")); });
     addFlagFind(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", CarFilter::Equals);
 }
 
@@ -105,4 +108,15 @@ void TfrmChildCarData::AddEventFinds(QMenu *status)
             byEvent(QStringLiteral("Select Finished Event..."), TEventState::Finished));
     AddFind(menu, "actFindCarsWithAnyEvent", QStringLiteral("Vehicles With Event..."), R::Always,
             byEvent(QStringLiteral("Select Event..."), TEventState::Any));
+}
+
+void TfrmChildCarData::FindDateRange(const QString &column, const QString &label)
+{
+    if (column.isEmpty() || !PromptFilterPage)
+        return;
+    TFilterAnswer answer;
+    answer.Value = answer.Value2 = FilterDateText(QDate::currentDate());
+    if (!PromptFilterPage(5, QStringLiteral("Filter Dialog"), label, QString(), QString(), false, answer))
+        return;
+    SetFieldFilter(column, RecordFilterDate(answer.Value), RecordFilterDate(answer.Value2), CarFilter::DateRange, 1);
 }

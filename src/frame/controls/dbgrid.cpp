@@ -369,8 +369,12 @@ QList<int> TDBGrid::SelectedRows() const
     if (!selectionModel())
         return rows;
     const QModelIndexList selected = selectionModel()->selectedRows();
-    for (const QModelIndex &index : selected)
-        rows << index.row();
+    // "Select All" and Shift-click ranges also select the rows a filter hides; the actions on
+    // the selection are for the rows the user sees.
+    for (const QModelIndex &index : selected) {
+        if (!isRowHidden(index.row()))
+            rows << index.row();
+    }
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty() && currentIndex().isValid())
         rows << currentIndex().row();

@@ -153,9 +153,11 @@ class TestConnection : public QObject
 
 private:
     // Waits until the data module has handled its n-th verdict.
-    static bool waitVerdicts(QSignalSpy &verdicts, int n, int timeout = 5000)
+    // A reconnect comes after the six seconds of the reconnect timer, a redirect's way back after
+    // several of them: the wait is for the event, however long a busy machine takes.
+    static bool waitVerdicts(QSignalSpy &verdicts, int n)
     {
-        return QTest::qWaitFor([&] { return verdicts.count() >= n; }, timeout);
+        return QTest::qWaitFor([&] { return verdicts.count() >= n; }, kHangMs);
     }
 
 private Q_SLOTS:
@@ -207,7 +209,7 @@ private Q_SLOTS:
 
         // A reconnect announces the same addresses, not the list grown by a second copy.
         server.dropClients();
-        QVERIFY(waitVerdicts(verdicts, 2, 10000));
+        QVERIFY(waitVerdicts(verdicts, 2));
         QCOMPARE(server.logins.size(), 2);
         QCOMPARE(server.logins.at(1).params, login.params);
         QCOMPARE(server.logins.at(1).userName, login.userName);
@@ -449,7 +451,7 @@ private Q_SLOTS:
         server.stopListening();
         server.dropClients();
 
-        QVERIFY(waitVerdicts(verdicts, 2, 10000));
+        QVERIFY(waitVerdicts(verdicts, 2));
         QVERIFY(backOnline);
         QCOMPARE(attemptsAtDialog, 5);
         QCOMPARE(statusAtDialog, (QStringList{lost(), lost(), attemptFailed(1), attemptFailed(2), attemptFailed(3),
@@ -477,7 +479,7 @@ private Q_SLOTS:
         server.dropClients();
         QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2, kHangMs);
         QVERIFY(server.listen(port));
-        QVERIFY(waitVerdicts(verdicts, 2, 10000));
+        QVERIFY(waitVerdicts(verdicts, 2));
         QCOMPARE(dm->ReconnectAttempts(), 0);
         QCOMPARE(status->last(), QStringLiteral("0:"));
         QVERIFY(!dm->WaitingDialog());
@@ -600,7 +602,7 @@ private Q_SLOTS:
         // Five failures at the new server lead back to the one used before the redirect.
         second.stopListening();
         second.dropClients();
-        QVERIFY(waitVerdicts(verdicts, 3, 10000));
+        QVERIFY(waitVerdicts(verdicts, 3));
         QCOMPARE(first.logins.size(), 2);
         QCOMPARE(dialogs, 1);
         QCOMPARE(portAtDialog, int(first.port()));
@@ -873,7 +875,7 @@ private Q_SLOTS:
         }
         QVERIFY2(message.contains(QStringLiteral("sent again")), qPrintable(message));
 
-        QVERIFY(waitVerdicts(verdicts, 2, 10000));
+        QVERIFY(waitVerdicts(verdicts, 2));
         QTRY_COMPARE_WITH_TIMEOUT(server.execs.size(), 2, kHangMs);
         const QString key = TAstaClientSocket::RequestKeyItem();
         QCOMPARE(server.execs.at(1).sql, server.execs.at(0).sql);
@@ -883,7 +885,7 @@ private Q_SLOTS:
         QVERIFY(!dm->PendingSql);
         // Sent once: a later reconnect has nothing to resend.
         server.dropClients();
-        QVERIFY(waitVerdicts(verdicts, 3, 10000));
+        QVERIFY(waitVerdicts(verdicts, 3));
         QTest::qWait(100);
         QCOMPARE(server.execs.size(), 2);
     }

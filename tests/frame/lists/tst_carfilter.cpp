@@ -80,6 +80,17 @@ private Q_SLOTS:
                                   << "SALE_DATE between 2026/03/01 and 2026/03/31"
                                   << "Trunc(SALE_DATE) between Trunc(To_Date(:VALUE1,'DD-MON-YYYY')) and Trunc(To_Date(:VALUE2,'DD-MON-YYYY'))"
                                   << QVariant(sold) << true;
+        // Dates in the server's form (a filter file saved on the Locate tab) are read as dates.
+        QTest::newRow("19 server dates, inside") << 19 << "SALE_DATE" << "09-MAR-2026" << "31-mar-2026"
+                                                 << "SALE_DATE between 09-MAR-2026 and 31-mar-2026"
+                                                 << "Trunc(SALE_DATE) between Trunc(To_Date(:VALUE1,'DD-MON-YYYY')) and Trunc(To_Date(:VALUE2,'DD-MON-YYYY'))"
+                                                 << QVariant(sold) << true;
+        QTest::newRow("19 server dates, outside") << 19 << "SALE_DATE" << "10-MAR-2026" << "31-MAR-2026"
+                                                  << "SALE_DATE between 10-MAR-2026 and 31-MAR-2026"
+                                                  << "Trunc(SALE_DATE) between Trunc(To_Date(:VALUE1,'DD-MON-YYYY')) and Trunc(To_Date(:VALUE2,'DD-MON-YYYY'))"
+                                                  << QVariant(sold) << false;
+        QTest::newRow("12 server date") << 12 << "SALE_DATE" << "09-MAR-2026" << "" << "SALE_DATE=09-MAR-2026"
+                                        << "Trunc(SALE_DATE)=Trunc(To_Date(:VALUE1,'DD-MON-YYYY'))" << QVariant(sold) << true;
         // The rows not selected: 12 is not taken for a part of 112.
         QTest::newRow("20 not selected, 12") << 20 << "ID" << "12" << "" << "Not Selected Rows" << "ID IN (12)"
                                              << QVariant(12) << true;
@@ -128,6 +139,11 @@ private Q_SLOTS:
         const CarFilter::TServerCondition list = CarFilter::FilterSQL({23, QStringLiteral("VIN"), QStringLiteral("'A1','B''2'"), {}});
         QCOMPARE(list.Params.value(QStringLiteral("LIST1")).toString(), QStringLiteral("A1"));
         QCOMPARE(list.Params.value(QStringLiteral("LIST2")).toString(), QStringLiteral("B''2"));
+        // The server reads its dates as DD-MON-YYYY, whichever form the find holds.
+        const CarFilter::TServerCondition dates = CarFilter::FilterSQL({19, QStringLiteral("SALE_DATE"), QStringLiteral("2026/03/01"),
+                                                                        QStringLiteral("31-mar-2026")});
+        QCOMPARE(dates.Params.value(QStringLiteral("VALUE1")).toString(), QStringLiteral("01-MAR-2026"));
+        QCOMPARE(dates.Params.value(QStringLiteral("VALUE2")).toString(), QStringLiteral("31-MAR-2026"));
         // Key lists reach the text only as numbers.
         QVERIFY(!CarFilter::FilterSQL({13, QStringLiteral("ID"), QStringLiteral("1,2) or (1=1"), {}}).Error.isEmpty());
         QVERIFY(CarFilter::FilterSQL({13, QStringLiteral("ID"), QStringLiteral("1,2) or (1=1"), {}}).Sql.isEmpty());

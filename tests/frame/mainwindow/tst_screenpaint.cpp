@@ -24,6 +24,7 @@
 #include "scriptedconnection.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
+#include "testprocesses.h"
 #include "windowshot.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ bool startXServer()
     if (xvfb.isEmpty())
         return false;
     g_xserver = new QProcess;
+    EndWithTestProgram(*g_xserver);
     g_xserver->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!g_xserver->waitForStarted(10000))

@@ -1,13 +1,13 @@
-// A scan through SANE's test back end stored in the real file store: the pages named after the
-// document type, each in the file log, the pool's follow-up update done and the scan folder left
-// empty.
+// A scan through the tests' stand-in scanner stored in the real file store: the pages named
+// after the document type, each in the file log, the pool's follow-up update done and the scan
+// folder left empty.
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
 #include "modalwatcher.h"
-#include "sanetest.h"
+#include "scannerstandin.h"
 #include "frame/services/scanning.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -33,7 +33,7 @@ class TestScanningE2e : public QObject
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_dm;
-    QTemporaryDir m_sane;
+    QTemporaryDir m_scanner;
     QTemporaryDir m_scan;
 
 private Q_SLOTS:
@@ -50,8 +50,7 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        if (!UseSaneTestBackend(m_sane))
-            QSKIP("scanimage (sane-utils) is not installed");
+        QVERIFY(UseScannerStandIn(m_scanner));
         SetAppName(QStringLiteral("Zelto"));
         LoginTo(*m_server, kDomain, kUser, kPassword);
         m_dm = std::make_unique<ConnectionDm>();
@@ -86,7 +85,7 @@ private Q_SLOTS:
         QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), false),
                  qPrintable(watcher.texts.join(u'|')));
 
-        // The test back end gives a batch of pages; each is stored under the document type's name.
+        // The stand-in gives a batch of pages; each is stored under the document type's name.
         const QStringList logged = m_db->value(QStringLiteral("SELECT string_agg(file_type || ' ' || file_name, '|' ORDER BY id) "
                                                               "FROM quendrix.app_scanned_images WHERE car_id = %1").arg(car))
                                        .toString()

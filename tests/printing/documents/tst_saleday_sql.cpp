@@ -63,6 +63,24 @@ private:
         return value;
     }
 
+    // Runs the report text of the file as stored, its parameters (name=value) bound as texts but
+    // for the ids and the paid flag, bound as integers.
+    ResultRows runReport(ServerSql &server, const QString &file, const QStringList &texts) const
+    {
+        const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
+                                              .arg(file.toUpper())).toString();
+        ParamList params;
+        for (const QString &item : texts) {
+            const QString value = resolve(item.section(u'=', 1));
+            if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
+                || item.startsWith(u"inventory_id="))
+                params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
+            else
+                params.add(item.section(u'=', 0, 0), value);
+        }
+        return server.query(sql, KeepNamedParams(params, sql));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -267,6 +285,24 @@ private Q_SLOTS:
         QTest::newRow("network invoice") << "NetworkInvoice.frf" << QStringList{} << stock1001 << QStringList{}
                                          << QStringList{} << settled << (settlement + QStringList{"NETWORK INVOICE"})
                                          << QStringList{};
+        // The seller's advance prepaid is credited back on the net: $3,795.00 plus $100.00.
+        const QString prepaid = "INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type) "
+                                "SELECT id, pool_id, 1, 100, sysdate(), 2 FROM pl_inventory WHERE ctrl_num = 1001 "
+                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')";
+        QTest::newRow("remittance invoice, the seller's prepaid credited")
+            << "RemittanceInvoice.frf" << QStringList{prepaid} << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"SALE_AMOUNT=4250", "CHARGE_TOTAL=455", "PREPAID_TOTAL=100", "NET_AMOUNT=3895"}
+            << QStringList{"$455.00", "Advance prepaids credited $100.00", "$3,895.00", "Net $3,895.00"} << QStringList{};
+        QTest::newRow("confirmation letter, the seller's prepaid credited")
+            << "ConfirmationLetter.frf" << QStringList{prepaid} << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"PREPAID_TOTAL=100", "NET_AMOUNT=3895"} << QStringList{} << QStringList{};
+        // A vendor paid on the sale amount alone bears no charges and gets no prepaid back.
+        QTest::newRow("final invoice of a vendor paid the sale alone")
+            << "FinalInvoice.frf"
+            << QStringList{prepaid, "UPDATE pl_company SET paid_sale_amount = 1 WHERE name = 'Sunshine Mutual Insurance'"}
+            << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"SALE_AMOUNT=4250", "CHARGE_TOTAL=0", "PREPAID_TOTAL=0", "NET_AMOUNT=4250"}
+            << QStringList{"Advance prepaids credited $0.00", "$4,250.00"} << QStringList{};
         QTest::newRow("final invoice of an unsold vehicle")
             << "FinalInvoice.frf" << QStringList{} << QStringList{"inventory_id={1003}"} << QStringList{} << QStringList{}
             << QStringList{"CTRL_NUM=1003", "SALE_AMOUNT=0", "CHARGE_TOTAL=0", "NET_AMOUNT=0", "BUYER_NAME="}
@@ -344,6 +380,14 @@ private Q_SLOTS:
             << QStringList{"COMPANY_NAME=Sunshine Mutual Insurance", "CTRL_NUM=1001", "SALE_AMOUNT=4250", "CHARGE_TOTAL=455",
                            "NET_AMOUNT=3795"}
             << QStringList{"Sunshine Mutual Insurance", "1001", "$455.00", "Net due to you $3,795.00"} << QStringList{};
+        QTest::newRow("vendor company statement, the seller's prepaid credited")
+            << "VendorCompanyStatement.frf"
+            << QStringList{"INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type) "
+                           "SELECT id, pool_id, 1, 100, sysdate(), 2 FROM pl_inventory WHERE ctrl_num = 1001 "
+                           "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"}
+            << QStringList{"pool_id={pool}", "vendor_id={vendor}"} << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "CHARGE_TOTAL=455", "PREPAID_TOTAL=100", "NET_AMOUNT=3895"}
+            << QStringList{"Prepaid", "$455.00", "$100.00", "$3,895.00", "Net due to you $3,895.00"} << QStringList{};
         QTest::newRow("buyer cars purchased by the buyer, all")
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
@@ -637,6 +681,15 @@ private Q_SLOTS:
         QTest::newRow("tow checks of the reimbursement run") << "TowChecks.frf" << QStringList{}
                                                              << QStringList{"payment_id={yard_run}", "check_num= NIL "} << 0
                                                              << QStringLiteral("DEMO");
+        // A check whose tows net below zero owes the payee nothing: it is not printed.
+        const QString credit = "UPDATE pl_inventory_internal_charges SET amount = -amount WHERE internal_id IN "
+                               "(SELECT id FROM pl_inventory_internal WHERE %1)";
+        QTest::newRow("tow checks, one below zero") << "TowChecks.frf" << QStringList{credit.arg("paid_document = '5002'")}
+                                                    << QStringList{"payment_id={tow_run}", "check_num= NIL "} << 1
+                                                    << QStringLiteral("DEMO");
+        QTest::newRow("reimbursement checks, below zero")
+            << "ReimburseChecks.frf" << QStringList{credit.arg("nvl(reimbursment_payment_id, 0) > 0")}
+            << QStringList{"payment_id={yard_run}", "check_num= NIL "} << 0 << QStringLiteral("DEMO");
         QTest::newRow("reimbursement checks") << "ReimburseChecks.frf" << QStringList{}
                                               << QStringList{"payment_id={yard_run}", "check_num= NIL "} << 1
                                               << QStringLiteral("DEMO");
@@ -701,21 +754,77 @@ private Q_SLOTS:
                 m_session = std::make_unique<ServerSql>(*m_demo);
             ServerSql &server = *m_session;
             const ServerSqlRollback rollback(server);
-            const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
-                                                  .arg(file.toUpper())).toString();
-            ParamList params;
-            for (const QString &item : std::as_const(texts)) {
-                const QString value = resolve(item.section(u'=', 1));
-                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
-                    || item.startsWith(u"inventory_id="))
-                    params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
-                else
-                    params.add(item.section(u'=', 0, 0), value);
-            }
             beginSession(server, setup, pool);
-            const ResultRows result = server.query(sql, KeepNamedParams(params, sql));
+            const ResultRows result = runReport(server, file, texts);
             server.exec(QStringLiteral("ROLLBACK"));
             QCOMPARE(result.rows.size(), rows);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
+    // What a seller's document gives as the net due is what the seller's check pays: the check
+    // is written for the vehicle's proceeds result, as the vendor payments write it, and each
+    // document's net is compared with the check printed for it and with the amount worked out
+    // by hand. Stock 1001: sold for $4,250.00 with $455.00 of charges.
+    void sellerNetIsTheCheck_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("net");
+
+        const QString payment = "INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type, num) "
+                                "SELECT id, pool_id, %1, %2, sysdate(), %3, %4 FROM pl_inventory WHERE ctrl_num = 1001 "
+                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')";
+        // The proceeds check as the vendor payments write it: the vehicle's proceeds result.
+        const QString check = payment.arg("0", "(SELECT R.proceed_result FROM vw_pl_proceed_result R WHERE R.id = "
+                                               "pl_inventory.id)", "1", "'10452'");
+        // $100.00 prepaid by the vendor, $20.00 of it returned: $80.00 back on top of the net.
+        const QStringList prepaid{payment.arg("1", "100", "2", "NULL"), payment.arg("0", "20", "2", "NULL"), check};
+        const QStringList bidAlone{"UPDATE pl_company SET paid_sale_amount = 1 WHERE name = 'Sunshine Mutual Insurance'",
+                                   payment.arg("1", "100", "2", "NULL"), check};
+        const QStringList stock1001{"inventory_id={1001}"};
+        const QList<std::pair<const char *, QStringList>> documents{
+            {"FinalInvoice.frf", stock1001},
+            {"RemittanceInvoice.frf", stock1001},
+            {"NetworkInvoice.frf", stock1001},
+            {"ConfirmationLetter.frf", stock1001},
+            {"FinalInvoiceForAllCarsNew.frf", QStringList{"inventory_ids={1001},{1002}"}},
+            {"VendorCompanyStatement.frf", QStringList{"pool_id={pool}", "vendor_id={vendor}"}},
+        };
+        for (const auto &[file, texts] : documents) {
+            QTest::addRow("%s, a vendor's prepaid", file) << QString::fromLatin1(file) << texts << prepaid << "3875";
+            QTest::addRow("%s, a vendor paid the sale alone", file) << QString::fromLatin1(file) << texts << bidAlone << "4250";
+        }
+    }
+    void sellerNetIsTheCheck()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, net);
+        REQUIRE_TESTDB(*m_demo);
+        try {
+            if (!m_session)
+                m_session = std::make_unique<ServerSql>(*m_demo);
+            ServerSql &server = *m_session;
+            const ServerSqlRollback rollback(server);
+            beginSession(server, setup, QStringLiteral("DEMO"));
+            const ResultRows checks = runReport(server, QStringLiteral("SingleCheck.frf"), {"inventory_id={1001}", "check_num=10452"});
+            const ResultRows document = runReport(server, file, texts);
+            server.exec(QStringLiteral("ROLLBACK"));
+
+            QCOMPARE(checks.rows.size(), 1);
+            QCOMPARE(text(checks.value(0, QStringLiteral("CHECK_AMOUNT"))), net);
+            int stock1001 = 0;
+            for (int row = 0; row < document.rows.size(); ++row) {
+                if (text(document.value(row, QStringLiteral("CTRL_NUM"))) != QLatin1String("1001"))
+                    continue;
+                ++stock1001;
+                QCOMPARE(text(document.value(row, QStringLiteral("NET_AMOUNT"))), net);
+            }
+            QVERIFY(stock1001 > 0);
         } catch (const EDatabaseError &e) {
             QFAIL(qPrintable(e.message()));
         }

@@ -1,4 +1,5 @@
 #include "privatecups.h"
+#include "testprocesses.h"
 #include "testwaits.h"
 
 #include <QDeadlineTimer>
@@ -118,6 +119,7 @@ QString PrivateCups::missingPrograms()
 
 bool PrivateCups::startProcess(QProcess &process, const QString &name, const QStringList &arguments, QString *why)
 {
+    EndWithTestProgram(process);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(path(QStringLiteral("log/") + name + QStringLiteral(".log")));
     process.start(program(name), arguments);

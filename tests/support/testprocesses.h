@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// What a test program starts must not outlive it, however it ends: a failed check that crashes
+// it, QtTest's time limit of a function (an abort), ctest's time limit (a kill) or a kill by
+// hand. A server left running holds its port, its database and its files, and the next run
+// meets it.
+
+// The process the QProcess starts (a server of the test's own) is killed by the system the
+// moment the test program ends. Call before start(), from the thread that lives as long as the
+// program (the system watches the thread that started the process).
+void EndWithTestProgram(QProcess &process);
+
+// For what lives on outside the test program by design (a database cluster, the servers a
+// script starts in the background): runs the command once the test program has ended, unless
+// this object went first (the test cleaned up itself). The command runs outside the program's
+// process tree, so that ctest's kill of the tree does not take it along.
+class AfterTestProgram
+{
+public:
+    AfterTestProgram(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    ~AfterTestProgram();
+    AfterTestProgram(const AfterTestProgram &) = delete;
+    AfterTestProgram &operator=(const AfterTestProgram &) = delete;
+
+    // False when the watch could not be set up (the reason is logged).
+    bool isArmed() const { return m_pid > 0; }
+    // The watch's process (outside this program's process tree), or 0.
+    qint64 processId() const { return m_pid; }
+
+private:
+    qint64 m_pid = 0;
+};
