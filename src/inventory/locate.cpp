@@ -583,20 +583,18 @@ void TfrmLocate::buildFinds()
                                "(Upper(INTERNAL_STATUS) like %2) ) and ( (LOCATION_ID=%3) or (0=%3) )")
                     .arg(quoted(status), quoted(status + QStringLiteral("%")), QString::number(yard)));
     });
-    QMenu *dpv = mnuSpecial->addMenu(QStringLiteral("DPV Vehicles"));
-    const auto dpvOn = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
-    const auto dpvState = [this](const char *state) {
-        return [this, state] { SetFieldFilter(QStringLiteral("DPV_READY_TO_PAY"), QLatin1String(state), QString(), 1, 1); };
-    };
-    AddFind(dpv, "actFindDPVNeedReview", QStringLiteral("DPV Vehicles - Need Review"), R::Custom, dpvState("-1"), dpvOn);
-    AddFind(dpv, "actFindDPVReviewed", QStringLiteral("DPV Vehicles - Reviewed"), R::Custom, dpvState("-2"), dpvOn);
-    AddFind(dpv, "actFindDPVNoSaleAmount", QStringLiteral("DPV Vehicles - Ready To Pay: No Sale Amount"), R::Custom, [this] {
+    QMenu *dpv = AddDPVFinds(mnuSpecial);
+    // This tab's own DPV find, among the shared ones before "Ready To Pay".
+    QAction *noSaleAmount = AddFind(dpv, "actFindDPVNoSaleAmount", QStringLiteral("DPV Vehicles - Ready To Pay: No Sale Amount"),
+                                    R::Custom, [this] {
         rawFind(QStringLiteral("DPV ReadyToPay No SalePrice"),
                 QStringLiteral("(id in (select D.id from pl_inventory D where D.pool_id=%1 and D.dpv_ready_to_pay=1 and "
                                "nvl(D.dpv_pool_price,0)=0))").arg(PoolId()));
-    }, dpvOn);
-    AddFind(dpv, "actFindDPVReadyToPay", QStringLiteral("DPV Vehicles - Ready To Pay"), R::Custom, dpvState("1"), dpvOn);
-    AddFind(dpv, "actFindDPVPaid", QStringLiteral("DPV Vehicles - Paid"), R::Custom, dpvState("2"), dpvOn);
+    }, [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; });
+    for (QAction *shared : dpv->actions()) {
+        if (shared != noSaleAmount && shared->objectName() == QLatin1String("actFindDPVReadyToPay"))
+            dpv->insertAction(shared, noSaleAmount);
+    }
     QMenu *nicb = mnuSpecial->addMenu(QStringLiteral("NICB Reporting"));
     AddFind(nicb, "actFindBadNICBType", QStringLiteral("Bad/Missing NICB Type"), R::Always, flag("bad_nicb_type", 1));
     AddFind(nicb, "actFindBadNICBMake", QStringLiteral("Bad/Missing NICB Make"), R::Always, flag("bad_nicb_make", 1));

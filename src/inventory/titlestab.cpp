@@ -107,19 +107,7 @@ void TfrmTitles::buildFinds()
             SetFieldFilter(QStringLiteral("title_sent_to"), answer.Value.trimmed(), QString(), CarFilter::EqualsAnyCase, 1);
     }, [this] { return ListHasField(QStringLiteral("title_sent_to")); });
 
-    QMenu *dpv = mnuSpecial->addMenu(QStringLiteral("DPV Vehicles"));
-    const auto dpvOn = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
-    const std::tuple<const char *, const char *, const char *> dpvFinds[] = {
-        {"actFindDPVNeedReview", "DPV Vehicles - Need Review", "-1"},
-        {"actFindDPVReviewed", "DPV Vehicles - Reviewed", "-2"},
-        {"actFindDPVReadyToPay", "DPV Vehicles - Ready To Pay", "1"},
-        {"actFindDPVPaid", "DPV Vehicles - Paid", "2"}};
-    for (const auto &[name, caption, stateText] : dpvFinds) {
-        const QString state = QLatin1String(stateText);
-        AddFind(dpv, name, QLatin1String(caption), R::Custom, [this, state] {
-            SetFieldFilter(QStringLiteral("DPV_READY_TO_PAY"), state, QString(), CarFilter::Equals, 1);
-        }, dpvOn);
-    }
+    AddDPVFinds(mnuSpecial);
 
     QMenu *mileage = mnuSpecial->addMenu(QStringLiteral("Mileage"));
     const std::tuple<const char *, const char *, const char *, const char *> mileageFinds[] = {

@@ -551,6 +551,9 @@ protected:
     void AddThirdPartyLossFinds(QMenu *status);
     void AddKeyFinds(QMenu *status);
     void AddEventFinds(QMenu *status);
+    // The "DPV Vehicles" menu of the four DPV states' finds (offered when the pool runs DPV and
+    // the list has the state's column).
+    QMenu *AddDPVFinds(QMenu *parent);
     // A date-range find on a column, asked with both dates preset to today and run by the record
     // filter (label: the menu item's caption).
     void FindDateRange(const QString &column, const QString &label);

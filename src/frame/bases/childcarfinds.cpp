@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QMenu>
+#include <tuple>
 
 namespace {
 
@@ -55,6 +56,24 @@ void TfrmChildCarData::AddKeyFinds(QMenu *status)
         SetFieldFilter(QStringLiteral("keys"), QStringLiteral("0"), QString(), CarFilter::Equals, 1);
     }, [this] { return ListHasField(QStringLiteral("keys")); });
     addFlagFind(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", CarFilter::Equals);
+}
+
+QMenu *TfrmChildCarData::AddDPVFinds(QMenu *parent)
+{
+    QMenu *dpv = parent->addMenu(QStringLiteral("DPV Vehicles"));
+    const auto on = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
+    const std::tuple<const char *, const char *, const char *> states[] = {
+        {"actFindDPVNeedReview", "DPV Vehicles - Need Review", "-1"},
+        {"actFindDPVReviewed", "DPV Vehicles - Reviewed", "-2"},
+        {"actFindDPVReadyToPay", "DPV Vehicles - Ready To Pay", "1"},
+        {"actFindDPVPaid", "DPV Vehicles - Paid", "2"}};
+    for (const auto &[name, caption, stateText] : states) {
+        const QString state = QLatin1String(stateText);
+        AddFind(dpv, name, QLatin1String(caption), TActionRule::Custom, [this, state] {
+            SetFieldFilter(QStringLiteral("DPV_READY_TO_PAY"), state, QString(), CarFilter::Equals, 1);
+        }, on);
+    }
+    return dpv;
 }
 
 void TfrmChildCarData::AddEventFinds(QMenu *status)
