@@ -821,6 +821,53 @@ private Q_SLOTS:
         QCOMPARE(types, (QStringList{QStringLiteral("GUEST # %1/301").arg(before + 1), QStringLiteral("GUEST # %1/301").arg(before + 1)}));
     }
 
+    // The register's "$ Amount" is what the buyer owes for the vehicles its "# Cars" counts: a
+    // sold vehicle with every fee (the renege fee too) and a will-call; a bid that did not sell
+    // owes nothing.
+    void registerAmountIsWhatTheBuyerOwes()
+    {
+        const int auction = int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                      "VALUES (%1, 'BT-OWES', trunc(sysdate()))").arg(m_pool)));
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (%1, %2, 701)")
+                               .arg(auction).arg(ann)));
+        const auto lot = [&](const QString &columns, const QString &values) {
+            const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'OWES')").arg(m_pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, %1) "
+                                              "VALUES (%2, %3, %4, %5)").arg(columns).arg(auction).arg(car).arg(ann).arg(values)));
+        };
+        lot(QStringLiteral("is_sold, willcall, sale_amount, buyer_fee, gate_fee, renege_fee"), QStringLiteral("1, 'No', 1000.10, 100, 15, 25.50"));
+        lot(QStringLiteral("is_sold, willcall, sale_amount, buyer_fee"), QStringLiteral("0, 'Yes', 400, 40"));
+        lot(QStringLiteral("is_sold, willcall, sale_amount"), QStringLiteral("0, 'No', 999"));
+
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.SetAuctionId(auction);
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), ann));
+        QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_num_bought"))->AsInteger(), 2);
+        QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_amount"))->AsMoney(), Money::fromCents(158060));
+        desk.adsRegister->Close();
+        {
+            // A clerk's session reads the same amount.
+            QSqlDatabase clerk = m_db->openSession(QStringLiteral("owesClerk"), QStringLiteral("zelto_session_user"), m_pool, false);
+            QVERIFY(clerk.isOpen());
+            QSqlQuery q(clerk);
+            QVERIFY2(q.exec(QStringLiteral("SELECT car_amount::text FROM quendrix.vw_pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                .arg(auction).arg(ann)) && q.next(),
+                     qPrintable(q.lastError().databaseText()));
+            QCOMPARE(q.value(0).toString(), QStringLiteral("1580.60"));
+            q.finish();
+            clerk.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("owesClerk"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
+    }
+
     // A scanned card must carry its badge's check number.
     void cardWithAWrongCheckIsRefused()
     {
