@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
+#include "parties/buyereditor.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -866,6 +868,53 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1").arg(auction)));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
+    }
+
+    // "Edit Buyer Info" from the Sign In page: what the company editor saved shows in the finds'
+    // pick list at once.
+    void editBuyerInfoShowsInTheFinds()
+    {
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.ShowError = [](const QString &text) { QFAIL(qPrintable(text)); };
+        desk.SetAuctionId(m_auction);
+        for (TAstaClientDataSet *data : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            data->SetConnection(dm.DataConnection());
+        QString picked;
+        desk.ChooseBuyer = [&picked, ann](const QString &, TAstaClientDataSet *rows, const QList<int> &) -> qint64 {
+            picked = rows->Locate(QStringLiteral("id"), ann) ? rows->FieldByName(QStringLiteral("company_name"))->AsString()
+                                                             : QStringLiteral("(not listed)");
+            return 0;
+        };
+        desk.FindBuyer(QStringLiteral("NAME"));
+        QCOMPARE(picked, QStringLiteral("Acme Salvage"));
+        desk.Beep = [] {};
+        desk.ProcessBuyer(ann);
+        QCOMPARE(desk.ShownBuyerId(), ann);
+
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditBuyer *>(dialog);
+            if (!editor) {
+                qobject_cast<QDialog *>(dialog)->reject();
+                return;
+            }
+            QTimer::singleShot(0, editor, [editor] {
+                editor->adsMaster->Edit();
+                editor->adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Acme Salvage Two"));
+                editor->btnOk->click();
+                if (editor->isVisible())
+                    editor->btnCancel->click();
+            });
+        };
+        desk.actEditBuyerInfo->trigger();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_company WHERE id = %1").arg(m_acme)).toString(),
+                 QStringLiteral("Acme Salvage Two"));
+        desk.FindBuyer(QStringLiteral("NAME"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET name = 'Acme Salvage' WHERE id = %1").arg(m_acme)));
+        QCOMPARE(picked, QStringLiteral("Acme Salvage Two"));
     }
 
     // A scanned card must carry its badge's check number.
