@@ -391,6 +391,10 @@ void TfrmEditBuyer::actSwitchToVendorExecute()
         return;
     SwitchFlag = 1;
     btnOk->click();
+    // A company that did not save keeps the editor open: the switch was not made, and a later
+    // Cancel or OK closes the editor without one.
+    if (isVisible())
+        SwitchFlag = 0;
 }
 
 void TfrmEditBuyer::gotoBidderRow(int row)
