@@ -353,7 +353,7 @@ void TfrmEditBuyer::actCombineOrgboxExecute()
         return;
     CombineRemoveId = id;
     CombineKeepId = SelectBidder(QStringLiteral("Select Destination Bidder"),
-                                 QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_buyer_orgbox  "
+                                 QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_buyer_orgbox  "
                                                 "where company_id = %1  and id <> %2  order by upper(name) ")
                                      .arg(CompanyId())
                                      .arg(id));

@@ -778,7 +778,7 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
     if (!company || !dm || !SelectId())
         return;
     const qint64 old = company->AsInteger();
-    const QString sql = QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_company_buyer  "
+    const QString sql = QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_company_buyer  "
                                        "where domain_id = %1  and id <> %2 order by upper(name) ")
                             .arg(Session().BuyerDomainId)
                             .arg(old);

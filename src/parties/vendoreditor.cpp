@@ -421,7 +421,7 @@ void TfrmEditVendor::actCombineOrgboxExecute()
                                      currentText("zip")));
     QString text;
     const int keep = SelectId(QStringLiteral("Select Entity"),
-                              QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_vendor_orgbox  where "
+                              QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_vendor_orgbox  where "
                                              "vendor_id = %1  and decode(nvl(type,0),4,0,type) = %2  and id <> %3  order by "
                                              "upper(name) ")
                                   .arg(CompanyId())

@@ -917,6 +917,56 @@ private Q_SLOTS:
         QCOMPARE(picked, QStringLiteral("Acme Salvage Two"));
     }
 
+    // The pick lists of the combines name every choice, also one without a city or state: the
+    // user has to see which company or bidder stays.
+    void combinePickersNameEveryChoice()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        const auto names = [&dm](const QString &sql) {
+            TAstaClientDataSet rows(nullptr, dm.DataConnection());
+            rows.SetSQL(sql);
+            rows.Open();
+            QStringList texts;
+            for (rows.First(); !rows.Eof(); rows.Next())
+                texts << rows.FieldByName(QStringLiteral("name"))->AsString();
+            return texts;
+        };
+        QString sql;
+        auto &select = TfrmBuyers::SelectId();
+        const auto saved = select;
+        select = [&sql](TdmMain *, const QString &, const QString &text, QWidget *) {
+            sql = text;
+            return 0;
+        };
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_bidders.value(QStringLiteral("Ann Acme"))));
+        list.actCombineBuyerCompanyExecute();
+        select = saved;
+        QVERIFY(names(sql).contains(QStringLiteral("Best Autos  ---  ,")));
+
+        // The company editor's "Combine Bidders..." over Acme's other bidders.
+        TfrmEditBuyer editor(nullptr, &dm);
+        editor.FocusBidderId = m_bidders.value(QStringLiteral("Ann Acme"));
+        sql.clear();
+        editor.SelectBidder = [&sql](const QString &, const QString &text) -> qint64 {
+            sql = text;
+            return 0;
+        };
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&editor] {
+            editor.actCombineOrgbox->trigger();
+            editor.btnCancel->click();
+        });
+        editor.Execute(m_acme, false);
+        const QStringList bidders = names(sql);
+        QVERIFY(bidders.contains(QStringLiteral("Ivan Idle  ---  ,")));
+        QVERIFY(!bidders.contains(QString()));
+    }
+
     // A scanned card must carry its badge's check number.
     void cardWithAWrongCheckIsRefused()
     {
