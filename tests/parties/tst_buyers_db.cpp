@@ -1325,9 +1325,14 @@ private Q_SLOTS:
         list.FormActivate();
         list.ApplyMenuFilter(201, QStringLiteral("Badge Cards"));
         list.gridMain->selectAll();
+        QStringList status;
+        connect(&list, &TfrmBuyers::statusPanelText, this, [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher(QMessageBox::Yes);
         const int printed = list.PrintBuyerBadges(false);
         print = saved;
+        // The status bar counts the selected bidders through and is cleared after.
+        QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
+                                      QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));
         QCOMPARE(printed, 1);
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards.first().Name, QStringLiteral("Vera Valid"));
