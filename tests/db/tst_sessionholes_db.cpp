@@ -6,7 +6,7 @@
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
 // pools' lists and stored texts written by another pool's administrator, and the users, login
-// filters and roles of another pool.
+// filters, roles and sub-roles of another pool.
 #include "testdb.h"
 
 #include <memory>
@@ -761,6 +761,46 @@ private Q_SLOTS:
         if (!allowed) {
             QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
             QCOMPARE(m_db->value(roles).toString(), before);
+        }
+    }
+
+    // Sub-roles are shared as roles are: one that users of another pool hold is neither deleted
+    // nor moved under another role by an administrator who cannot see those users.
+    void subRolesHeldByOtherPoolsStay_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("delete the sub-role they hold") << QStringLiteral("DELETE FROM app_subroles WHERE role = 'Gate Exempt'") << false;
+        QTest::newRow("move it under another role")
+            << QStringLiteral("UPDATE app_subroles SET parent_role = (SELECT id FROM app_roles WHERE role = 'Administrator') "
+                              "WHERE role = 'Gate Exempt'")
+            << false;
+        QTest::newRow("rename it") << QStringLiteral("UPDATE app_subroles SET role = 'Gate Exempt', description = 'Gate' "
+                                                     "WHERE role = 'Gate Exempt'")
+                                   << true;
+        QTest::newRow("a sub-role nobody else holds") << QStringLiteral("DELETE FROM app_subroles WHERE role = 'Spare Exempt'") << true;
+    }
+
+    void subRolesHeldByOtherPoolsStay()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        if (value(QStringLiteral("SELECT count(*) FROM app_subroles WHERE role = 'Gate Exempt'")) == 0)
+            QVERIFY(run(QStringLiteral(
+                "INSERT INTO app_subroles (role, parent_role) SELECT 'Gate Exempt', id FROM app_roles WHERE role = 'Yard Clerk';"
+                "INSERT INTO app_access (appid, userid, roleid) SELECT 4, u.id, s.id FROM app_users u, app_subroles s "
+                "WHERE u.username = 'clerk' AND u.logindomain = 'DEMO' AND s.role = 'Gate Exempt'")));
+        if (value(QStringLiteral("SELECT count(*) FROM app_subroles WHERE role = 'Spare Exempt'")) == 0)
+            QVERIFY(run(QStringLiteral("INSERT INTO app_subroles (role, parent_role) SELECT 'Spare Exempt', id FROM app_roles "
+                                       "WHERE role = 'Yard Clerk'")));
+        const QString subRoles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role), ',' ORDER BY id)) FROM app_subroles");
+        const QString before = m_db->value(subRoles).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (!allowed) {
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
+            QCOMPARE(m_db->value(subRoles).toString(), before);
         }
     }
 
