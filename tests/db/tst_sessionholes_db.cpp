@@ -6,7 +6,7 @@
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
 // pools' lists and stored texts written by another pool's administrator, and the users, login
-// filters, roles and sub-roles of another pool.
+// filters, roles and sub-roles of another pool, and its letterhead.
 #include "testdb.h"
 
 #include <memory>
@@ -802,6 +802,19 @@ private Q_SLOTS:
             QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
             QCOMPARE(m_db->value(subRoles).toString(), before);
         }
+    }
+
+    // The letterhead a document prints is the session's own pool's; the server's own connection
+    // reads every pool's.
+    void letterheadOfTheOwnPool()
+    {
+        const QString codes = QStringLiteral("SELECT string_agg(code, ',' ORDER BY code) FROM vw_pl_pool_letterhead");
+        for (const QString &pool : {QStringLiteral("DEMO"), QStringLiteral("DEMOW")}) {
+            QSqlQuery q(session(pool, QStringLiteral("clerk"), false));
+            QVERIFY2(q.exec(codes) && q.next(), qPrintable(q.lastError().text()));
+            QCOMPARE(q.value(0).toString(), pool);
+        }
+        QCOMPARE(m_db->value(codes).toString(), QStringLiteral("DEMO,DEMOC,DEMOW"));
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.
