@@ -92,6 +92,20 @@ private:
         return q.exec(sql) ? QString() : q.lastError().databaseText();
     }
 
+    // Runs the statement as the administrator of DEMOC, who cannot see DEMO's users: allowed, it
+    // runs; else it is refused for the users of pool DEMO and what the checksum reads stays.
+    void heldByDemoStays(const QString &sql, bool allowed, const QString &checksum)
+    {
+        const QString before = m_db->value(checksum).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (!allowed) {
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
+            QCOMPARE(m_db->value(checksum).toString(), before);
+        }
+    }
+
     // How the statement's outcome differs from the one expected (changed: -1 refused by a row
     // policy, 0 ran without changing a row, 1 changed rows), or empty when it does not.
     static QString outcomeMismatch(const QSqlDatabase &c, const QString &sql, int changed)
@@ -753,15 +767,8 @@ private Q_SLOTS:
             QVERIFY(run(QStringLiteral("INSERT INTO apps (appname) VALUES ('Other')")));
         if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Spare'")) == 0)
             QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Spare')")));
-        const QString roles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles");
-        const QString before = m_db->value(roles).toString();
-        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
-        const bool ran = q.exec(sql);
-        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-        if (!allowed) {
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
-            QCOMPARE(m_db->value(roles).toString(), before);
-        }
+        heldByDemoStays(sql, allowed,
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles"));
     }
 
     // Sub-roles are shared as roles are: one that users of another pool hold is neither deleted
@@ -793,15 +800,8 @@ private Q_SLOTS:
         if (value(QStringLiteral("SELECT count(*) FROM app_subroles WHERE role = 'Spare Exempt'")) == 0)
             QVERIFY(run(QStringLiteral("INSERT INTO app_subroles (role, parent_role) SELECT 'Spare Exempt', id FROM app_roles "
                                        "WHERE role = 'Yard Clerk'")));
-        const QString subRoles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role), ',' ORDER BY id)) FROM app_subroles");
-        const QString before = m_db->value(subRoles).toString();
-        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
-        const bool ran = q.exec(sql);
-        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-        if (!allowed) {
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
-            QCOMPARE(m_db->value(subRoles).toString(), before);
-        }
+        heldByDemoStays(sql, allowed,
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role), ',' ORDER BY id)) FROM app_subroles"));
     }
 
     // The letterhead a document prints is the session's own pool's; the server's own connection
