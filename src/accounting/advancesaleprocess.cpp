@@ -42,8 +42,10 @@ QVariant TfrmAdvanceSaleProcessNew::poolValue(const char *name) const
 }
 
 // The paid checks' files, under temporary names until the run has posted (a failed run leaves
-// none). False, said to the user, when they cannot be written: the run then pays nothing, as
-// checks nobody can import would have to be entered by hand.
+// none). A run without a paid check (nothing due, or losses only) still leaves both files with
+// their header lines, so the bank and the books get a file for every run. False, said to the
+// user, when they cannot be written: the run then pays nothing, as checks nobody can import
+// would have to be entered by hand.
 bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDateTime &started)
 {
     QList<TCheckFileRow> rows;
@@ -51,8 +53,6 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
         if (!check.isLoss())
             rows.append({check.checkNum, check.amount, check.payee, check.vendor, check.ctrlNum, check.adjuster,
                          check.filingAddress, check.filingCsz, check.claimNum, check.vehicle});
-    if (rows.isEmpty())
-        return true;
     TDataConnection *connection = adsMaster->Connection();
     const TCheckFileAccounts accounts =
         CheckFileAccounts(YardCode, poolValue("debit_account").toString(), poolValue("credit_account").toString(),

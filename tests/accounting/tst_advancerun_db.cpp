@@ -905,7 +905,24 @@ private Q_SLOTS:
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
         messages.clear();
 
-        // Nothing due: the run says so and previews no check.
+        // A run without a paid check still leaves both files, their header lines alone: when
+        // nothing is due (the run says so and previews no check), and when every group of the
+        // vendor comes to a loss (Pelican Bay's 200 vehicle made a loss of -100 for the while).
+        const auto headersOnly = [&files](const TfrmAdvanceSaleProcessNew &done) {
+            QFile qif(done.CheckFilePath);
+            QString iifPath = done.CheckFilePath;
+            iifPath.replace(iifPath.size() - 3, 3, QStringLiteral("iif"));
+            QFile iif(iifPath);
+            if (!done.CheckFilePath.startsWith(files.path()) || !qif.open(QIODevice::ReadOnly) || !iif.open(QIODevice::ReadOnly))
+                return QStringLiteral("no pair of files beside %1").arg(done.CheckFilePath);
+            const QByteArray qifText = qif.readAll();
+            // The first field of each IIF line, the lines ended by CR LF.
+            QStringList starts;
+            for (const QString &line : QString::fromLatin1(iif.readAll()).split(QStringLiteral("\r\n")))
+                starts << line.section(u'\t', 0, 0);
+            return QStringLiteral("%1 | %2").arg(QString::fromLatin1(qifText.toPercentEncoding("!:")), starts.join(u' '));
+        };
+        const QString headers = QStringLiteral("!Type:Bank%0D%0A | !ACCNT !VEND !TRNS !SPL !ENDTRNS ");
         TfrmAdvanceSaleProcessNew empty(dm.get());
         empty.StartCheck = 1;
         empty.VendorIds = QStringLiteral("0");
@@ -916,8 +933,30 @@ private Q_SLOTS:
         empty.RunWithProgress();
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
-        QCOMPARE(empty.CheckFilePath, QString());
-        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(headersOnly(empty), headers);
+        QVERIFY(title.contains(QDir::toNativeSeparators(empty.CheckFilePath)));
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
+        messages.clear();
+
+        const QString loss = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                            "VALUES (%1, 5, 'Storage', 300.00)").arg(car(3303));
+        QVERIFY(m_db->exec(loss));
+        TfrmAdvanceSaleProcessNew losses(dm.get());
+        losses.StartCheck = 7000;
+        losses.VendorIds = text(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE is_vendor = 1 AND code = 'PBI'"));
+        losses.ShowMessage = run.ShowMessage;
+        losses.PreviewChecks = run.PreviewChecks;
+        losses.PrintFinalInvoices = run.PrintFinalInvoices;
+        losses.CheckFileFolder = files.path();
+        losses.RunWithProgress();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(losses.PostResult, 3);
+        QCOMPARE(previewed, (QStringList{"LOS", "LOS"}));
+        QCOMPARE(headersOnly(losses), headers);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 6);
+        undoAll();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_type_id = 5 "
+                                          "AND amount = 300.00").arg(car(3303))));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = NULL, print_final_invoice_order = NULL, "
                                           "print_final_check_order = NULL WHERE id = 1")));
     }
