@@ -793,6 +793,13 @@ void TfrmBuyerPayments::RefreshSummary()
         pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
     RecomputeSelectedTotals();
     showUnpaidTotals();
+    // The bidder row again: its balance, credit limit and refused types may have changed since
+    // the desk opened (a receipt's funds put on account, an edit at another workstation), and
+    // the next payment's credit check takes them from here.
+    if (adsMaster->Active()) {
+        adsMaster->Close();
+        adsMaster->Open();
+    }
     if (!adsMaster->Active() || adsMaster->IsEmpty()) {
         lblBalances->clear();
         return;
