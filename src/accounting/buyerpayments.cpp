@@ -332,13 +332,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     unpaidLayout->addWidget(split, 1);
     // "$" ticks the selected rows; its title selects every row when none is selected and
     // clears the selection otherwise.
-    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments}) {
-        grid->SetMultiSelect(true);
-        grid->Model()->SetRowChecks(QStringLiteral("selected"),
-                                    [grid](int row) { return grid->selectionModel() && grid->selectionModel()->isRowSelected(row, {}); });
-        connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid, [grid] { grid->Model()->RowChecksChanged(); });
-        GridSelection::selectAllOnTitleClick(grid);
-    }
+    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments})
+        GridSelection::showSelectionColumn(grid);
     auto *popup = new QMenu(gridUnpaid);
     actSelectCurrentVehicle = Named("actSelectCurrentVehicle", popup->addAction(QStringLiteral("Select Current Vehicle")));
     actSelectAllVehicles = Named("actSelectAllVehicles", popup->addAction(QStringLiteral("Select All Vehicles")));

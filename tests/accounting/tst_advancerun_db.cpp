@@ -811,6 +811,17 @@ private Q_SLOTS:
         selectRow(dialog.gridVendors, pelican);
         selectRow(dialog.gridVendors, keystone);
         QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        // "Select" ticks the chosen vendors; its title clears a choice, and selects all of none.
+        const QModelIndex tick = dialog.gridVendors->model()->index(pelican, dialog.gridVendors->ColumnOfField(QStringLiteral("selected")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("0 vendor(s), 0 car(s)")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("%1 vendor(s)").arg(names.size())));
+        dialog.gridVendors->clearSelection();
+        selectRow(dialog.gridVendors, pelican);
+        selectRow(dialog.gridVendors, keystone);
         dialog.show();
         SaveWindowShot(dialog, "advancevendorselection");
         QVERIFY(dialog.ValidateData());
