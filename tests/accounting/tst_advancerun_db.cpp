@@ -302,6 +302,21 @@ private Q_SLOTS:
         QCOMPARE(vehicleTexts(result), (QStringList{"1:3paid:00", "2:1paid:00"}));
     }
 
+    // Two vendor companies of one name, one payee name, one net check each: a check pays one
+    // vendor.
+    void namesakeVendorsApart()
+    {
+        Builder builder;
+        Item first = item(1, QStringLiteral("V"), QStringLiteral("P"), 2, "100");
+        Item second = item(2, QStringLiteral("V"), QStringLiteral("P"), 2, "-30");
+        second.vendorId = first.vendorId + 1;
+        builder.add(first);
+        builder.add(second);
+        const Result result = builder.finish(1000, -1, -1);
+        QCOMPARE(checkTexts(result), (QStringList{"      1000 P 100.00", "LOS P -30.00"}));
+        QCOMPARE(vehicleTexts(result), (QStringList{"1:1paid:1000", "2:0billed:00"}));
+    }
+
     // Checks numbered in sort order from the starting number, losses skipped, ten characters
     // right-aligned; each order sorts by its own fields, vehicles the same way by theirs.
     void numberingAndOrders()
