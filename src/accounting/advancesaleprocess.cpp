@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidget *parent)
     : TfrmProgress(parent)
     , m_dataModule(dataModule)
@@ -89,6 +91,20 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     Result = m_builder.finish(StartCheck, poolSetting("print_final_check_order"), poolSetting("print_final_invoice_order"));
     if (CheckFileFolder.isEmpty())
         CheckFileFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF"));
+    // A check number has at most ten digits; a run numbered past them would be refused by the
+    // server, again at every start, as if its amounts had changed.
+    qint64 lastNumber = 0;
+    for (const AdvanceRun::Check &check : std::as_const(Result.checks))
+        if (!check.isLoss())
+            lastNumber = std::max(lastNumber, check.checkNum.trimmed().toLongLong());
+    if (lastNumber > 9999999999LL) {
+        PostResult = AdvanceRun::AmountChanged - 1;
+        ShowMessage(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
+                                   "please start from a lower check number. Nothing was paid.")
+                        .arg(lastNumber),
+                    true);
+        return;
+    }
     TCheckFilePair files;
     if (!writeCheckFiles(files, started)) {
         PostResult = AdvanceRun::AmountChanged - 1;

@@ -931,6 +931,24 @@ private Q_SLOTS:
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
         messages.clear();
 
+        // Checks that would be numbered past ten digits: the run says so and pays nothing.
+        TfrmAdvanceSaleProcessNew tooLong(dm.get());
+        tooLong.StartCheck = 9999999999LL;
+        tooLong.VendorIds = m_vendors;
+        tooLong.CheckFileFolder = files.path();
+        tooLong.ShowMessage = run.ShowMessage;
+        tooLong.PreviewChecks = run.PreviewChecks;
+        tooLong.PrintFinalInvoices = run.PrintFinalInvoices;
+        tooLong.RunWithProgress();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).contains(QStringLiteral("(up to 10000000001)")) && messages.at(0).contains(QStringLiteral("Nothing was paid.")),
+                 qPrintable(messages.at(0)));
+        QCOMPARE(previewed, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(tooLong.ProcessId)).toInt(), 0);
+        QCOMPARE(states(), untouched());
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        messages.clear();
+
         // A run without a paid check still leaves both files, their header lines alone: when
         // nothing is due (the run says so and previews no check), and when every group of the
         // vendor comes to a loss (Pelican Bay's 200 vehicle made a loss of -100 for the while).
