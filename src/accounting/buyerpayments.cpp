@@ -983,9 +983,16 @@ void TfrmBuyerPayments::PrepareData()
     const bool found = adsMaster->Active() && !adsMaster->IsEmpty();
     m_companyId = found ? adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger() : 0;
     m_companyType = found ? int(adsMaster->FieldByName(QStringLiteral("company_type_id"))->AsInteger()) : 0;
-    // The other pools' tab shows only where the buyer has unpaid vehicles there.
-    reopen(adsOtherPoolCars);
-    pgsBuyer->setTabVisible(5, !adsOtherPoolCars->IsEmpty());
+    // The other pools' tab shows only where the buyer has unpaid vehicles there; a list that
+    // cannot be read leaves it hidden and the desk open for this pool's work.
+    bool otherPools = false;
+    try {
+        reopen(adsOtherPoolCars);
+        otherPools = !adsOtherPoolCars->IsEmpty();
+    } catch (const std::exception &) {
+        adsOtherPoolCars->Close();
+    }
+    pgsBuyer->setTabVisible(5, otherPools);
     reopen(adsWillCalls);
     pgsBuyer->blockSignals(true);
     pgsBuyer->setCurrentIndex(0);

@@ -1866,6 +1866,18 @@ private Q_SLOTS:
         boughtThere(walkIns.at(2), "null");
         openDesk(desk, walkIns.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        // Other pools' vehicles that cannot be read: the tab stays hidden and the desk opens.
+        const QString function = QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.%1(integer) RENAME TO %2");
+        QVERIFY(m_db->exec(function.arg(QStringLiteral("other_pools_unpaid_vehicles"), QStringLiteral("other_pools_unpaid_gone"))));
+        {
+            const auto back = qScopeGuard([&] {
+                m_db->exec(function.arg(QStringLiteral("other_pools_unpaid_gone"), QStringLiteral("other_pools_unpaid_vehicles")));
+            });
+            openDesk(desk, ids.at(1));
+        }
+        QVERIFY(!desk.pgsBuyer->isTabVisible(5));
+        QCOMPARE(desk.adsUnpaid->Active(), true);
+        QVERIFY(desk.pnlClient->isEnabled());
         const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
         QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
         QCOMPARE(call(m_clerk, rows.arg(m_otherBidder)), QStringList{QStringLiteral("0")});
