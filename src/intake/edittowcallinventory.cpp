@@ -292,7 +292,10 @@ void TfrmEditTowCall::buildMenus()
             else
                 menu->addSeparator();
         }
-        AttachGridPopup(grid, menu, [this] { updateActions(); updateInventoryActions(); });
+        AttachGridPopup(grid, menu, [this] {
+            updateActions();
+            updateInventoryActions();
+        });
         return menu;
     };
     popCars = attach(gridTowCallCars, "popCars",
