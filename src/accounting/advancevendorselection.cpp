@@ -10,6 +10,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "printing/documents/checks.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -132,11 +133,9 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     actUnselectAll = Named("actUnselectAll", popup->addAction(QStringLiteral("Unselect All")));
     actReportCurrent = Named("actReportCurrent", popup->addAction(QStringLiteral("Items To Pay For Current Vendor Report...")));
     actReportSelected = Named("actReportSelected", popup->addAction(QStringLiteral("Items To Pay For Selected Vendors Report...")));
-    gridVendors->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridVendors, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+    AttachGridPopup(gridVendors, popup, [this] {
         actReportCurrent->setEnabled(!adsMaster->IsEmpty());
         actReportSelected->setEnabled(!m_selectionOrder.isEmpty());
-        popup->popup(gridVendors->viewport()->mapToGlobal(at));
     });
     btnReport = NamedButton(pnlBottom, "btnReport", QStringLiteral("Items To Pay For Selected Vendors Report..."));
     btnReport->adjustSize();

@@ -17,6 +17,7 @@
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -342,13 +343,11 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     actRefreshUnpaid->setShortcut(Qt::Key_F5);
     addAction(actRefreshUnpaid);
     popup->addAction(actEditSaleData);
-    gridUnpaid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridUnpaid, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+    AttachGridPopup(gridUnpaid, popup, [this] {
         const QModelIndex current = gridUnpaid->currentIndex();
         actSelectCurrentVehicle->setText(current.isValid() && gridUnpaid->selectionModel()->isRowSelected(current.row(), {})
                                              ? QStringLiteral("UnSelect Current &Vehicle")
                                              : QStringLiteral("Select Current Vehicle"));
-        popup->popup(gridUnpaid->viewport()->mapToGlobal(at));
     });
     connect(actSelectCurrentVehicle, &QAction::triggered, this, [this] {
         const QModelIndex current = gridUnpaid->currentIndex();
