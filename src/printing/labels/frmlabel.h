@@ -105,6 +105,8 @@ private:
     bool m_graphic = true;
     bool m_filling = false;
     bool m_opened = false;
+    // The label type whose labels are shown.
+    int m_typeIndex = 0;
     QPoint m_dragStart;
 };
 
