@@ -409,6 +409,8 @@ void TfrmLabel::updateButtons()
 void TfrmLabel::AddClicked()
 {
     leaveRow();
+    if (Editing())
+        return; // the label shown could not be saved: it stays, with its edits
     // A label without an id from the sequence is never started.
     qint64 id = 0;
     try {
