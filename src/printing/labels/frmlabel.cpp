@@ -599,7 +599,19 @@ void TfrmLabel::PrintClicked()
 void TfrmLabel::closeEvent(QCloseEvent *event)
 {
     ConfirmSaveChanges();
+    if (Editing()) {
+        // The label could not be saved: the window stays open with the user's edits.
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void TfrmLabel::reject()
+{
+    ConfirmSaveChanges();
+    if (!Editing())
+        QDialog::reject();
 }
 
 void ShowLabelDesigner(TdmMain *dataModule, QWidget *parent)

@@ -84,6 +84,9 @@ public:
     // The client INI's [Labels] TextDevice: the first parallel port unless set.
     QString TextLabelDevice;
 
+    // Escape, like closing, asks about unsaved changes first.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -317,8 +317,16 @@ private Q_SLOTS:
         QVERIFY(w.Editing());
         QCOMPARE(w.LabelMap->Nodes().size(), 2);
         QCOMPARE(stored(), QStringLiteral("Keep Label|") + keep);
+        // Closing, and Escape, neither lose the edits nor pass them for saved.
+        w.show();
+        QVERIFY(!w.close());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible() && w.Editing());
+        QCOMPARE(w.grdLabels->currentItem()->text(), longName);
         w.btnCancel->click();
         QVERIFY(!w.Editing());
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
     }
 };
 
