@@ -1,8 +1,8 @@
 // The Tow Calls tab against the real schema: which calls each list shows (also after a find and
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
-// a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
-// delete and clear-inventory routines, also as a hostile session of another pool, with the
-// comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
+// a cancel whose comment prompt is cancelled, a refused cancel that keeps no comment, drops
+// without exactly one row, and the server's delete and clear-inventory routines, also as a
+// hostile session of another pool, with the comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
 // storage invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
 #include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
@@ -376,6 +376,37 @@ private Q_SLOTS:
         QCOMPARE(board->questions, QStringList{QStringLiteral("Are You Sure You Want To Cancel This Tow Call?")});
         QVERIFY(!value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
+    }
+
+    void cancelRefusedKeepsNoComment()
+    {
+        // The database refuses this call's cancel: its comment must not stay behind alone.
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CANCEL2"));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.tst_refuse_cancel() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'This call cannot be cancelled'; END $$; "
+            "CREATE TRIGGER tst_refuse_cancel BEFORE UPDATE OF cancel_date ON quendrix.pl_tow_call FOR EACH ROW "
+            "WHEN (NEW.id = %1) EXECUTE FUNCTION quendrix.tst_refuse_cancel()").arg(call)));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.PromptText = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("Caller went home")); };
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.CancelTowCall();
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER tst_refuse_cancel ON quendrix.pl_tow_call; "
+                                          "DROP FUNCTION quendrix.tst_refuse_cancel()")));
+        QVERIFY(value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
+        QVERIFY(board->watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("This call cannot be cancelled")));
+
+        // Given and accepted, the comment and the cancel land together.
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.CancelTowCall();
+        QVERIFY(!value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(cmts, ',') FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1")
+                           .arg(call))
+                     .toString(),
+                 QStringLiteral("Caller went home"));
     }
 
     void dropsNeedOneRow()
