@@ -46,7 +46,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditCarStored"));
     setWindowTitle(QStringLiteral("Edit Car Stored"));
-    resize(980, 640);
+    resize(1000, 720);
     if (dataModule) {
         adsDetail->SetConnection(dataModule->DataConnection());
         adsPayees->SetConnection(dataModule->DataConnection());
@@ -92,22 +92,55 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     upper(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
     upper(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
     edit(car, QStringLiteral("Body Type:"), "edtBodyType", QStringLiteral("BODY_TYPE"));
+    edit(car, QStringLiteral("Transmission:"), "edtTransmission", QStringLiteral("TRANSMISSION"));
+    edit(car, QStringLiteral("Trim Level:"), "edtTrimLevel", QStringLiteral("TRIM_LEVEL"));
+    edit(car, QStringLiteral("Car Class:"), "edtClass", QStringLiteral("CLASS"));
     edit(car, QStringLiteral("Color:"), "edtColor", QStringLiteral("COLOR"));
     car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"))
         ->SetItems(StoredCarTypes());
     edit(car, QStringLiteral("Mileage:"), "edtMileage", QStringLiteral("MILEAGE_CURRENT"));
     car->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("ODOMETER_TYPE"))
         ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
+    // Controls that share one row of a group.
+    const auto sideBySide = [this](TFormRows *rows, const QString &caption, const QList<QWidget *> &controls) {
+        auto *row = new QWidget(pnlClient);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *control : controls)
+            line->addWidget(control);
+        line->addStretch(1);
+        rows->Add(caption, row);
+    };
+    QList<QWidget *> mileageFlags;
+    for (const auto &[name, field, caption] :
+         {std::tuple{"chkMileageActual", "MILEAGE_ACTUAL", "Actual"}, std::tuple{"chkMileageExceeds", "MILEAGE_EXCEEDS", "Exceeds"},
+          std::tuple{"chkMileageExempt", "MILEAGE_EXEMPT", "Exempt"}}) {
+        auto *box = Named(name, new TDBCheckBox(pnlClient));
+        box->SetDataSource(adsMaster, QLatin1String(field));
+        box->setText(QLatin1String(caption));
+        mileageFlags << box;
+    }
+    sideBySide(car, QStringLiteral("Mileage Is:"), mileageFlags);
     car->AddField<TDBText>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"));
     edit(car, QStringLiteral("Alt.Stock #:"), "edtAltStockNum", QStringLiteral("ALT_STOCK_NUM"));
     car->AddField<TDBText>(QStringLiteral("Customer:"), "txtVendorName", adsMaster, QStringLiteral("VENDOR_NAME"));
+    car->AddField<TDBText>(QString(), "txtVendorAddress", adsMaster, QStringLiteral("VENDOR_ADDRESS"));
+    car->AddField<TDBText>(QString(), "txtVendorCsz", adsMaster, QStringLiteral("VENDOR_CSZ"));
     edit(car, QStringLiteral("Insured:"), "edtInsured", QStringLiteral("INSURED"));
     edit(car, QStringLiteral("Claimant:"), "edtClaimant", QStringLiteral("CLAIMANT"));
     edit(car, QStringLiteral("Claim #:"), "edtClaimNum", QStringLiteral("CLAIM_NUM"));
     car->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster, QStringLiteral("PICKUP_DATE"));
     car->AddField<TDBDateEdit>(QStringLiteral("Moved To Lot:"), "dtpMovedToLot", adsMaster, QStringLiteral("MOVED_TO_LOT_DATE"));
     car->AddField<TDBText>(QStringLiteral("Off Lot:"), "txtOffLotDate", adsMaster, QStringLiteral("OFFLOT_DATE"));
-    car->AddField<TDBText>(QStringLiteral("Yard:"), "txtYardName", adsMaster, QStringLiteral("YARD_NAME"));
+    QList<QWidget *> yard;
+    for (const auto &[name, field] : {std::pair{"txtYardShortName", "YARD_SHORT_NAME"}, std::pair{"txtYardName", "YARD_NAME"}}) {
+        auto *text = Named(name, new TDBText(pnlClient));
+        text->SetDataSource(adsMaster, QLatin1String(field));
+        yard << text;
+    }
+    sideBySide(car, QStringLiteral("Yard:"), yard);
+    car->AddField<TDBDateEdit>(QStringLiteral("Return Request:"), "dtpReturnRequest", adsMaster,
+                               QStringLiteral("RETURN_REQUEST_DATE"));
     for (const auto &[name, field, caption, readOnly] :
          {std::tuple{"chkLegalHold", "LEGAL_HOLD", "Legal Hold", true}, std::tuple{"chkArbitration", "ARBITRATION_FLAG", "Arbitration", true},
           std::tuple{"chkDealerCar", "DEALER_CAR", "Dealer Car", false}, std::tuple{"chkRepoCar", "REPO_CAR", "Repo Car", false}}) {
