@@ -112,6 +112,11 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     cmbInventorySheet->addItems(choices + QStringList{QStringLiteral("FAX")});
     cmbCarSticker = right->Add(QStringLiteral("Car Sticker:"), Named("cmbCarSticker", new QComboBox(pnlClient)));
     cmbCarSticker->addItems(choices + QStringList{QStringLiteral("Fax")});
+    for (int i = 0; i < 3; ++i) {
+        QComboBox *choice = QList<QComboBox *>{cmbPickupOrder, cmbInventorySheet, cmbCarSticker}.at(i);
+        choice->setCurrentIndex(LastPrintChoices[i]);
+        connect(choice, &QComboBox::currentIndexChanged, this, [i](int index) { LastPrintChoices[i] = index; });
+    }
 
     auto *zip = NamedButton(pnlClient, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
     auto *findLocation = NamedButton(pnlClient, "btnFindLocation", QStringLiteral("Find Location - Internet"));

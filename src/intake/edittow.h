@@ -46,6 +46,9 @@ public:
     QComboBox *cmbPickupOrder, *cmbInventorySheet, *cmbCarSticker;
 
     enum PrintChoice { pcNone, pcPreview, pcPrint, pcPrint2, pcEmail, pcFax };
+    // The last "Print On Exit" choices of the run (pickup order, inventory sheet, car sticker):
+    // each dispatch starts with the choices the one before it ended with.
+    static inline int LastPrintChoices[3] = {pcNone, pcNone, pcNone};
 
     void PrepareData() override;
     void LoadData() override;

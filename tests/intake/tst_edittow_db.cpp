@@ -3,7 +3,7 @@
 // and a company-less row standing for every tow company of the domain, preferred first) are
 // offered; choosing one sets the driver and the tow fee; on OK the pickup order is faxed to the
 // tower's number and the stickers mailed, named by stock and claim; FAX without a number sends
-// nothing.
+// nothing; the print choices carry over to the next dispatch.
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
@@ -147,6 +147,30 @@ private Q_SLOTS:
         QVERIFY(sent.isEmpty());
         QVERIFY(watcher.texts.contains(QStringLiteral("The Tower FAX is empty: nothing was faxed.")));
         prints = TDispatchPrints();
+    }
+
+    void printChoicesCarryToTheNextDispatch()
+    {
+        ModalWatcher watcher;
+        {
+            TfrmEditTow first(m_dm.get());
+            watcher.onDialog = [&](QWidget *dialog) {
+                if (dialog != &first)
+                    return;
+                first.cmbPickupOrder->setCurrentIndex(TfrmEditTow::pcPrint2);
+                first.cmbInventorySheet->setCurrentIndex(TfrmEditTow::pcPreview);
+                first.cmbCarSticker->setCurrentIndex(TfrmEditTow::pcNone);
+                first.btnCancel->click();
+            };
+            first.Execute(m_vehicle, false);
+        }
+        // The next dispatch, in an editor of its own, starts with the choices left before.
+        TfrmEditTow next(m_dm.get());
+        QCOMPARE(QList<int>({next.cmbPickupOrder->currentIndex(), next.cmbInventorySheet->currentIndex(),
+                             next.cmbCarSticker->currentIndex()}),
+                 QList<int>({TfrmEditTow::pcPrint2, TfrmEditTow::pcPreview, TfrmEditTow::pcNone}));
+        for (QComboBox *choice : {next.cmbPickupOrder, next.cmbInventorySheet, next.cmbCarSticker})
+            choice->setCurrentIndex(TfrmEditTow::pcNone);
     }
 };
 
