@@ -1,9 +1,10 @@
 // The Tow Calls tab against the real schema: which calls each list shows (also after a find and
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
 // a cancel whose comment prompt is cancelled, a refused cancel that keeps no comment, drops
-// without exactly one row, and the server's delete and clear-inventory routines, also as a
-// hostile session of another pool, with the comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
-// storage invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
+// without exactly one row, and the server's delete (which keeps the call's payments) and
+// clear-inventory routines, also as a hostile session of another pool, with the comment rules
+// on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the storage
+// invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
 #include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
@@ -515,14 +516,23 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(call)), 2);
         m_db->exec(QStringLiteral("DROP TRIGGER test_refuse ON quendrix.pl_tow_call_comment"));
 
-        // The pool's own session deletes the call with its payments and another user's comment.
+        // The pool's own session deletes the call with another user's comment; the money taken
+        // for it stays on record, under the call's pool, tied to no item.
+        const qint64 payment = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1")
+                                         .arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_payments (tow_call_detail_id, amount) VALUES (%1, 15)").arg(item));
         QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call)), QString());
         for (const QString &table : {QStringLiteral("pl_tow_call WHERE id"), QStringLiteral("pl_tow_call_trucks WHERE tow_call_id"),
                                      QStringLiteral("pl_tow_call_details WHERE tow_call_id"),
                                      QStringLiteral("pl_tow_call_comment WHERE assignment_id")})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.%1 = %2").arg(table).arg(call)), 0);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1").arg(item)), 0);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1").arg(item)), 0);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(concat_ws(':', amount, pool_id = %1), ',' ORDER BY amount) FROM "
+                                      "quendrix.pl_tow_call_payments WHERE tow_call_detail_id IS NULL AND (id = %2 OR amount = 15)")
+                           .arg(m_pool)
+                           .arg(payment))
+                     .toString(),
+                 QStringLiteral("15.00:t,85.00:t"));
     }
 
     void deleteFromTheBoard()
