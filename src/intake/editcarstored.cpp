@@ -68,19 +68,9 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     const auto edit = [this](TFormRows *rows, const QString &caption, const char *name, const QString &field) {
         return rows->AddField<TDBEdit>(caption, name, adsMaster, field);
     };
-    const auto upper = [](TDBEdit *edit) {
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-            if (text != text.toUpper()) {
-                const int at = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(at);
-            }
-        });
-        return edit;
-    };
 
     TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
-    upper(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
+    TypedInCapitals(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
     btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
                                                    QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
                                                                   "Classs, Transmition and Trim Level")));
@@ -89,8 +79,8 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));
     edit(car, QStringLiteral("Model:"), "edtModel", QStringLiteral("MODEL"));
     edit(car, QStringLiteral("Engine:"), "edtEngine", QStringLiteral("ENGINE"));
-    upper(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
-    upper(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
+    TypedInCapitals(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
+    TypedInCapitals(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
     edit(car, QStringLiteral("Body Type:"), "edtBodyType", QStringLiteral("BODY_TYPE"));
     edit(car, QStringLiteral("Transmission:"), "edtTransmission", QStringLiteral("TRANSMISSION"));
     edit(car, QStringLiteral("Trim Level:"), "edtTrimLevel", QStringLiteral("TRIM_LEVEL"));

@@ -73,6 +73,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         left->AddField<TDBEdit>(QLatin1String(caption), name, m, QLatin1String(field));
     txtLocationState = left->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", m, QStringLiteral("location_state"));
     txtLocationState->setMaxLength(2);
+    TypedInCapitals(txtLocationState);
     txtLocationZip = left->AddField<TDBEdit>(QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"));
     left->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", m, QStringLiteral("location_county"))
         ->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));

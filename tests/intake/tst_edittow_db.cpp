@@ -3,8 +3,9 @@
 // and a company-less row standing for every tow company of the domain, preferred first) are
 // offered; choosing one sets the driver and the tow fee; on OK the pickup order is faxed to the
 // tower's number and the stickers mailed, named by stock and claim; FAX without a number sends
-// nothing; the print choices carry over to the next dispatch.
+// nothing; the print choices carry over to the next dispatch; the state is typed in capitals.
 #include "common/zexception.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
 #include "modalwatcher.h"
@@ -171,6 +172,23 @@ private Q_SLOTS:
                  QList<int>({TfrmEditTow::pcPrint2, TfrmEditTow::pcPreview, TfrmEditTow::pcNone}));
         for (QComboBox *choice : {next.cmbPickupOrder, next.cmbInventorySheet, next.cmbCarSticker})
             choice->setCurrentIndex(TfrmEditTow::pcNone);
+    }
+
+    void stateIsTypedInCapitals()
+    {
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        QString typed;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            editor.txtLocationState->clear();
+            QTest::keyClicks(editor.txtLocationState, QStringLiteral("ga"));
+            typed = editor.txtLocationState->text();
+            editor.btnCancel->click();
+        };
+        editor.Execute(m_vehicle, false);
+        QCOMPARE(typed, QStringLiteral("GA"));
     }
 };
 
