@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -108,14 +109,8 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
                                 QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
     rows->Add(QString(), new QWidget(pnlEdit))->setLayout(ButtonRow({zip, findZip}));
     btnCancel = addCancel(this);
-    // Cancel sits left of Ok. It keeps what was typed into the entry, like Ok, but picks
-    // nothing; a post that fails keeps the window open with the edit.
+    // Cancel sits left of Ok.
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(pnlBottom->layout()->indexOf(btnOk), btnCancel);
-    disconnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        if (PostRow())
-            reject();
-    });
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
         adsMaster->FieldByName(QStringLiteral("business_location"))->SetValue(1);
@@ -154,6 +149,14 @@ int TfrmAddressBook::PickAddress(int poolId)
     const int result = Execute(poolId);
     PickFlag = false;
     return result == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty() ? ModalResult::Ok : ModalResult::Cancel;
+}
+
+void TfrmAddressBook::reject()
+{
+    // Cancel (or closing the window) keeps what was typed into the entry, like Ok, but picks
+    // nothing; a post that fails keeps the window open with the edit.
+    if (PostRow())
+        TfrmEditGrid::reject();
 }
 
 int TfrmAddressBook::Execute(int poolId)

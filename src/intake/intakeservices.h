@@ -62,6 +62,8 @@ public:
     QString GetDirections() const { return value("directions"); }
     QString GetXStreets() const { return value("xstreets"); }
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

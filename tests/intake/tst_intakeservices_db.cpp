@@ -167,6 +167,17 @@ private Q_SLOTS:
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
         QCOMPARE(contact(), QStringLiteral("Kept"));
         QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
+        // Closing the window does the same as Cancel.
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            book.adsMaster->Edit();
+            book.adsMaster->FieldByName(QStringLiteral("contact"))->SetValue(QStringLiteral("Closed"));
+            book.close();
+        };
+        QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        QCOMPARE(contact(), QStringLiteral("Closed"));
     }
 
     void addressBookCountyFollowsTheState()
