@@ -831,9 +831,12 @@ private Q_SLOTS:
         auto dm = dataModule();
         ModalWatcher watcher;
         QStringList captions;
-        bool kept = false, ticked = false, idleEmpty = false;
+        bool kept = false, ticked = false, idleEmpty = false, listOnly = false;
         TfrmTowTrucks trucks(dm.get());
         RunWhenShown(watcher, trucks, [&] {
+            // The pool's trucks are not added, changed or deleted here.
+            listOnly = !trucks.dbNavigator->isVisible() && !trucks.pnlEdit->isVisible()
+                    && !(trucks.Grid->model()->flags(trucks.Grid->model()->index(0, 0)) & Qt::ItemIsEditable);
             QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Idle Truck")));
             idleEmpty = trucks.adsTowCalls->IsEmpty() && !trucks.actCallCleared->isEnabled();
             QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Flatbed 2")));
@@ -849,6 +852,7 @@ private Q_SLOTS:
             trucks.btnOk->click();
         });
         trucks.Execute(0);
+        QVERIFY(listOnly);
         QVERIFY(idleEmpty);
         QVERIFY(kept);
         QVERIFY(ticked);
