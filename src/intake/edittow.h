@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAstaClientDataSet;
@@ -39,6 +40,8 @@ public:
 
     TAstaClientDataSet *adsYards, *adsZones, *adsRoutes, *adsDrivers, *adsTowCompanies, *adsCounties;
     TDBLookupCombo *cmbYard;
+    // The chosen yard's address.
+    QLabel *lblYardAddress;
     QComboBox *cmbTowCompany;
     QLineEdit *txtTowerEmail, *txtTowerFax;
     TDBEdit *txtLocationState, *txtLocationZip;
@@ -67,6 +70,7 @@ protected:
 private:
     void readTowCompanies(bool always);
     void showTowCompany();
+    void showYardAddress();
     void sendDocuments();
 
     bool m_closedWithOk = false;
