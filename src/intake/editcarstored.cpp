@@ -1,5 +1,6 @@
 #include "intake/editcarstored.h"
 
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/bases/notavailable.h"
@@ -363,13 +364,12 @@ void TfrmEditCarStored::MoveOffLot()
     ParamList params;
     params.add(QStringLiteral("id"), Key.toLongLong());
     params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
-    bool number = false;
-    const double balance = dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory "
-                                                          "where id=:id and pool_id=:pool_id"),
-                                           params)
-                               .toDouble(&number);
+    // An amount, exactly; anything that is not a number counts as no balance.
+    const std::optional<Money> balance = Money::fromVariant(dm->GetSQLValue(
+        QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory where id=:id and pool_id=:pool_id"),
+        params));
     int confirmed = 0;
-    if (number && balance != 0) {
+    if (balance && !balance->isZero()) {
         if (!dm->IsPrivilegedUser()
             || QMessageBox::question(this, windowTitle(),
                                      QStringLiteral("This Vehicle (Stock # %1) is Unbalanced!\r\nDO YOU WANT TO MOVE THIS UNBALANCED "
