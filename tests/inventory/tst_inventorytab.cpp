@@ -101,6 +101,24 @@ class TestInventoryTab : public QObject
 {
     Q_OBJECT
 
+    // The Inventory tab over the rows; the find named leaves the rows of shown.
+    void checkFind(const QList<ColumnDesc> &columns, const QList<QVariantList> &rows, const QString &action,
+                   const QList<qint64> &shown)
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.columns = columns;
+        dm.connection.rows = rows;
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.UpdateActions();
+        QAction *find = list.findChild<QAction *>(action);
+        QVERIFY2(find && find->isEnabled(), qPrintable(action));
+        find->trigger();
+        QCOMPARE(visibleIds(list), shown);
+    }
+
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -157,24 +175,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QList<qint64>, shown);
-        ListDm dm;
-        prepare(dm);
-        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
-                                 {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
-                                 {QStringLiteral("acv"), ColumnType::Float, 0},
-                                 {QStringLiteral("minimum_bid"), ColumnType::Float, 0},
-                                 {QStringLiteral("keys"), ColumnType::Integer, 0}};
-        dm.connection.rows = {{qint64(31), qint64(1031), 0.0, 250.0, 0},
-                              {qint64(32), qint64(1032), QVariant(), 0.0, 1},
-                              {qint64(33), qint64(1033), 1500.0, QVariant(), QVariant()}};
-        TfrmActive list;
-        list.SetDataModule(&dm);
-        list.FormActivate();
-        list.UpdateActions();
-        QAction *find = list.findChild<QAction *>(action);
-        QVERIFY(find && find->isEnabled());
-        find->trigger();
-        QCOMPARE(visibleIds(list), shown);
+        checkFind({{QStringLiteral("id"), ColumnType::Integer, 0},
+                   {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                   {QStringLiteral("acv"), ColumnType::Float, 0},
+                   {QStringLiteral("minimum_bid"), ColumnType::Float, 0},
+                   {QStringLiteral("keys"), ColumnType::Integer, 0}},
+                  {{qint64(31), qint64(1031), 0.0, 250.0, 0},
+                   {qint64(32), qint64(1032), QVariant(), 0.0, 1},
+                   {qint64(33), qint64(1033), 1500.0, QVariant(), QVariant()}},
+                  action, shown);
     }
 
     // The paired status finds of every list: arbitration, sale status, item type and missing
@@ -197,25 +206,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QList<qint64>, shown);
-        ListDm dm;
-        prepare(dm);
-        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
-                                 {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
-                                 {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
-                                 {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
-                                 {QStringLiteral("not_vehicle"), ColumnType::Integer, 0},
-                                 {QStringLiteral("missing_parts"), ColumnType::Integer, 0}};
-        dm.connection.rows = {{qint64(51), qint64(1051), 1, kDay, QVariant(), 1},
-                              {qint64(52), qint64(1052), 0, QVariant(), 0, QVariant()},
-                              {qint64(53), qint64(1053), QVariant(), kDay, 1, 0}};
-        TfrmActive list;
-        list.SetDataModule(&dm);
-        list.FormActivate();
-        list.UpdateActions();
-        QAction *find = list.findChild<QAction *>(action);
-        QVERIFY(find && find->isEnabled());
-        find->trigger();
-        QCOMPARE(visibleIds(list), shown);
+        checkFind({{QStringLiteral("id"), ColumnType::Integer, 0},
+                   {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                   {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
+                   {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+                   {QStringLiteral("not_vehicle"), ColumnType::Integer, 0},
+                   {QStringLiteral("missing_parts"), ColumnType::Integer, 0}},
+                  {{qint64(51), qint64(1051), 1, kDay, QVariant(), 1},
+                   {qint64(52), qint64(1052), 0, QVariant(), 0, QVariant()},
+                   {qint64(53), qint64(1053), QVariant(), kDay, 1, 0}},
+                  action, shown);
     }
 
     // The Titles tab's date-range finds take whole days at both ends; its mileage finds test
