@@ -177,6 +177,10 @@ public:
                         QStringLiteral("P91"), QStringLiteral("--var"), var.path()}
                 + dbArguments(),
             600'000);
+        // A yard's database knows its tables' sizes; just after 2,000 bidders were added it
+        // would not until the autovacuum came round, and the logins' plans would tell of that.
+        if (!db.exec(QStringLiteral("ANALYZE")))
+            fail(QStringLiteral("ANALYZE: ") + db.error());
     }
 
     TestDb db;

@@ -62,8 +62,12 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
                                           QString::number(kLanes)}
                               + simulatorOptions;
     Figures figures;
-    if (const std::optional<QString> paced = part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")}, label,
-                                                  QStringLiteral("paced run"))) {
+    // ZELTO_BENCH_DROPS_ONLY=1: only the run with the drops (while looking for a cost there).
+    const bool dropsOnly = qEnvironmentVariableIntValue("ZELTO_BENCH_DROPS_ONLY") == 1;
+    const std::optional<QString> paced =
+        dropsOnly ? std::nullopt
+                  : part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")}, label, QStringLiteral("paced run"));
+    if (paced) {
         figures.p99 = figure(*paced, QStringLiteral("bid-to-all p99"));
         figures.cpuPerCopy = figure(*paced, QStringLiteral("server CPU per event copy"));
         say(QStringLiteral("%1: all %2 bidders in after: %3 ms").arg(label).arg(kBidders).arg(figure(*paced, QStringLiteral("bidders in after"))));
@@ -88,8 +92,10 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
         }
         say(QStringLiteral("%1: connections dropped, paced: %2").arg(label).arg(figure(*paced, QStringLiteral("connections dropped"))));
     }
-    if (const std::optional<QString> saturated = part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")}, label,
-                                                      QStringLiteral("run at saturation"))) {
+    const std::optional<QString> saturated =
+        dropsOnly ? std::nullopt
+                  : part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")}, label, QStringLiteral("run at saturation"));
+    if (saturated) {
         figures.taken = figure(*saturated, QStringLiteral("bids taken")) / seconds();
         say(QStringLiteral("%1: bids taken at saturation: %2 bids/s (%3 offered)")
                 .arg(label)
@@ -116,6 +122,10 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
                 .arg(figures.resyncSeconds, 0, 'f', 1)
                 .arg(figure(*storm, QStringLiteral("resync median of the drops")) / 1000.0, 0, 'f', 1)
                 .arg(figure(*storm, QStringLiteral("resync p50")) / 1000.0, 0, 'f', 1));
+        const QRegularExpressionMatch phases =
+            QRegularExpression(QStringLiteral("^resync phases [^:]*: (.*)$"), QRegularExpression::MultilineOption).match(*storm);
+        if (phases.hasMatch())
+            say(QStringLiteral("%1: on their way back (p50/p99): %2").arg(label, phases.captured(1)));
         say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids)")
                 .arg(label)
                 .arg(figures.stormP99)

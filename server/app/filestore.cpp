@@ -229,6 +229,16 @@ void writeFile(Session &session, const Owner &target, const QString &name, const
     indexFile(session, "ADD", target, name, content.size());
 }
 
+// Whether the plain file at path (no link) holds exactly content.
+bool sameContent(const QString &path, const QByteArray &content)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != content.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == content;
+}
+
 QStringList storedFiles(const QString &folder)
 {
     QDir dir(folder);
@@ -468,7 +478,13 @@ std::optional<ParamList> copyFiles(Session &session, qint32, quint32, const Para
                 QFile file(QDir(source.folder).filePath(name));
                 if (!file.open(QIODevice::ReadOnly))
                     throw Refusal{QStringLiteral("cannot read %1").arg(file.fileName())};
-                writeFile(session, target, name, file.readAll());
+                const QByteArray content = file.readAll();
+                // A copy that is there already needs no write: a network vehicle's photos go to
+                // its local copy and come back under the same names, and the origin's files
+                // are not the destination's to replace.
+                if (sameContent(QDir(target.folder).filePath(name), content))
+                    continue;
+                writeFile(session, target, name, content);
                 ++copied;
             }
         }

@@ -97,6 +97,9 @@ struct Tally
     QHash<qint64, Sent> sentAt; // event key -> when and in which lane, of the taken bids
     // After each drop (by its number): how long each bidder took to have its snapshot again.
     QList<QList<qint64>> resyncMs;
+    // ... and, of all drops together, when it had its connection (TLS done) and its login again.
+    QList<qint64> reconnectMs;
+    QList<qint64> reloginMs;
     struct Seen
     {
         qint64 lastAt = 0; // ms
@@ -119,6 +122,8 @@ struct Tally
             resyncMs.resize(other.resyncMs.size());
         for (qsizetype drop = 0; drop < other.resyncMs.size(); ++drop)
             resyncMs[drop] += other.resyncMs.at(drop);
+        reconnectMs += other.reconnectMs;
+        reloginMs += other.reloginMs;
         for (auto i = other.sentAt.cbegin(); i != other.sentAt.cend(); ++i) {
             const auto known = sentAt.constFind(i.key());
             if (known == sentAt.cend() || i->atMs < known->atMs)
@@ -305,6 +310,8 @@ private:
     void linkOpened() override
     {
         m_directWait->stop();
+        if (m_resyncFrom >= 0)
+            m_tally.reconnectMs.append(m_stats.clock.elapsed() - m_resyncFrom);
         LoginRequest request;
         request.userName = m_login.first;
         request.password = m_login.second;
@@ -367,6 +374,8 @@ private:
             // A ticket no longer taken: the password next time.
             if (!verdict.accepted)
                 m_ticket.clear();
+            if (verdict.accepted && m_resyncFrom >= 0)
+                m_tally.reloginMs.append(m_stats.clock.elapsed() - m_resyncFrom);
             if (verdict.accepted && followOffer(verdict.details.asString("DirectAddress")))
                 break;
             if (verdict.accepted) {
@@ -1047,6 +1056,11 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
             << "resync: " << (allMeasured ? *std::max_element(resyncs.cbegin(), resyncs.cend()) : -1) << " ms\n"
             << "resync median of the drops: " << percentile(resyncs, 0.5) << " ms\n"
             << "resync p50: " << percentile(allResyncs, 0.5) << " ms\n"
+            // Where a bidder's way back goes: its connection, its login, its snapshot.
+            << "resync phases (p50/p99 of all drops): connected " << percentile(total.reconnectMs, 0.5) << "/"
+            << percentile(total.reconnectMs, 0.99) << " ms, logged in " << percentile(total.reloginMs, 0.5) << "/"
+            << percentile(total.reloginMs, 0.99) << " ms, snapshot " << percentile(allResyncs, 0.5) << "/"
+            << percentile(allResyncs, 0.99) << " ms\n"
             << "bids taken while they came back: " << stormLatencies.size() << " bids\n"
             << "bid-to-all p99 while they came back: " << percentile(stormLatencies, 0.99) << " ms\n";
     }

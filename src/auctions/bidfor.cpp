@@ -76,7 +76,7 @@ TfrmBidFor::TfrmBidFor(TdmMain *dataModule, QWidget *parent)
         "to_char(A.the_date,'MM/DD/YYYY')||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine "
         "from pl_auction A, pl_auction_sale_line ASL, pl_sale_line SL, pl_pool P where A.pool_id=:pool_id and "
         "ASL.auction_id=A.id and SL.id=ASL.sale_line_id and P.id=A.pool_id and "
-        "trunc(A.the_date)>trunc((sysdate-:days)-decode(nvl(P.allow_add_car_in_today_auction,0),0,0,1)) "
+        "trunc(A.the_date)>trunc((sysdate()-cast(:days as integer))-decode(nvl(P.allow_add_car_in_today_auction,0),0,0,1)) "
         "order by A.the_date,A.code,SL.order_pos,SL.name"));
 
     pnlBid = Named("pnlBid", new QWidget(pnlClient));

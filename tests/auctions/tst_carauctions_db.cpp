@@ -187,6 +187,41 @@ private Q_SLOTS:
         QCOMPARE(rows, 0);
     }
 
+    // A vehicle taken out of the auction its record names as current points to the latest auction
+    // it is still placed in, then to none; taken out of another one, it keeps its current one.
+    void removedFromItsCurrentAuction()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE form = 'frmCarAuctions'")));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num) VALUES (%1, 5003)").arg(m_pool));
+        const qint64 later = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, the_date, code, type) "
+                                                   "VALUES (%1, DATE '2024-05-07', 'C300', 'ORDINARY')").arg(m_pool));
+        const auto place = [&] {
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE inventory_id = %1; "
+                                              "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, run_number, is_sold) "
+                                              "VALUES (%2, %1, 'A102', 0), (%3, %1, 'C001', 0); "
+                                              "UPDATE quendrix.pl_inventory SET auction_id = %3 WHERE id = %1")
+                                   .arg(car)
+                                   .arg(m_unsold)
+                                   .arg(later)));
+        };
+        const auto remove = [&](qint64 auction) {
+            const QString error = m_db->execAsSession(m_pool, 12, QStringLiteral("JSMITH"), false,
+                                                      QStringLiteral("SELECT pl_delete_car_from_auction(%1, %2)").arg(auction).arg(car));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        };
+        const auto current = [&] {
+            return m_db->value(QStringLiteral("SELECT coalesce(auction_id, 0) FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toLongLong();
+        };
+        place();
+        remove(later);
+        QCOMPARE(current(), m_unsold);
+        remove(m_unsold);
+        QCOMPARE(current(), qint64(0));
+        place();
+        remove(m_unsold);
+        QCOMPARE(current(), later);
+    }
+
     // What the server decides, whatever the client does: sessions of user 12 (role 1) of the
     // pool, or of another pool, speaking SQL directly.
     void serverRules_data()

@@ -737,7 +737,8 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
     }
 
-    // The sale routine keeps each session to its own pool's auction, vehicle and network buyers.
+    // The sale routine keeps each session to its own pool's auction, vehicle and network buyers,
+    // and takes the amount paid to the cent, as it is given.
     void saleRoutineRefusesWhatIsNotThePools()
     {
         struct Case
@@ -756,6 +757,10 @@ private Q_SLOTS:
             {"not a network buyer", m_demo, call.arg(99180).arg(8832).arg(plainBuyer), "is not a network buyer of this pool"},
             {"another pool's vehicle", m_demo, call.arg(99180).arg(8801).arg(m_buyer), "is not a vehicle of this pool"},
             {"sold already", m_demo, call.arg(99180).arg(8830).arg(m_buyer), "is sold already"},
+            {"a fraction of a cent", m_demo,
+             QStringLiteral("SELECT usp_pl_sale_network_car(99180, 99180, 8832, %1, 500.005)").arg(m_buyer), "in cents"},
+            {"below 0", m_demo, QStringLiteral("SELECT usp_pl_sale_network_car(99180, 99180, 8832, %1, -1)").arg(m_buyer),
+             "must be 0 or more"},
         };
         for (const Case &c : cases) {
             const QString error = asSession(c.pool, c.call);

@@ -2,9 +2,11 @@
 // grown, blocked and given fees (a too long layout refused with its total), and the day's
 // reservations laid down from the layouts (the any-line layout where a lane has none), held for
 // a dealer on free slots only, counted in the selection label, and handed to the empty
-// assignments with the dealer and the number.
+// assignments with the dealer and the number; the sale lines a vehicle can be assigned to.
+#include "auctions/bidfor.h"
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinereservefee.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -168,6 +170,41 @@ private Q_SLOTS:
         window.btnClearDealer->click();
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
         TfrmRunNumberReservation::OpenEmptyAssignments() = nullptr;
+    }
+
+    // Assigning a vehicle to an auction offers the sale lines of the coming auctions, of today's
+    // too where the pool allows it, and of the last 30 days besides for "Past/Today/Future".
+    void bidForOffersTheSaleLinesByDate()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type) VALUES "
+                                    "(803, 3, 'PAST', trunc(sysdate()) - 5, 'Regular'), (804, 3, 'TODAY', trunc(sysdate()), 'Regular'), "
+                                    "(805, 3, 'OLD', trunc(sysdate()) - 40, 'Regular')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (803, 811), (804, 811), (805, 811)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (901, 3, 9001)")));
+        const auto offered = [this](qint64 auction, qint64 line) {
+            TfrmBidFor dialog(m_dm.get());
+            dialog.Mode = TfrmBidFor::AssignAuction;
+            dialog.AuctionId = auction;
+            dialog.SaleLineId = line;
+            dialog.InventoryId = 901;
+            dialog.Key = 901;
+            dialog.PrepareData();
+            dialog.LoadData();
+            QStringList lines;
+            for (int row = 0; row < dialog.adsSaleLines->RecordCount(); ++row)
+                lines << QStringLiteral("%1/%2").arg(dialog.adsSaleLines->CellValue(row, dialog.adsSaleLines->FieldByName(
+                                                                                          QStringLiteral("auction_code"))->Index()).toString(),
+                                                     dialog.adsSaleLines->CellValue(row, dialog.adsSaleLines->FieldByName(
+                                                                                          QStringLiteral("sale_line_name"))->Index()).toString());
+            if (dialog.cmbSaleLine->count() != lines.size())
+                lines << QStringLiteral("(the box shows %1)").arg(dialog.cmbSaleLine->count());
+            return lines.join(u' ');
+        };
+        QCOMPARE(offered(0, 0), QStringLiteral("DIRECT/Lane A NEXT/Lane A NEXT/Lane B"));
+        QCOMPARE(offered(-1, -1), QStringLiteral("PAST/Lane A TODAY/Lane A DIRECT/Lane A NEXT/Lane A NEXT/Lane B"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_add_car_in_today_auction = 1 WHERE id = 3")));
+        QCOMPARE(offered(801, 812), QStringLiteral("TODAY/Lane A DIRECT/Lane A NEXT/Lane A NEXT/Lane B"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_add_car_in_today_auction = NULL WHERE id = 3")));
     }
 };
 

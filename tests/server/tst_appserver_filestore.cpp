@@ -336,6 +336,64 @@ private Q_SLOTS:
         QVERIFY(!QDir(storeFolder()).exists(kCarPhotos + u'/' + QString::number(m_otherPoolCar)));
     }
 
+    // A vehicle of another pool handed to this one as a network vehicle: its files are read and
+    // copied to and from the local copy, both ways, while the origin's own files stay the
+    // origin's. A vehicle handed to a third pool, or no longer handed over, stays refused.
+    void networkVehicleFilesOfTheDestination()
+    {
+        const std::unique_ptr<TestClient> origin = loggedInClient(*m_server, QStringLiteral("ELSEWHERE\\dave"), kPassword);
+        QVERIFY(origin->isConnected());
+        const qint64 third = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name) SELECT max(id) + 1, 'THIRD', "
+                                                        "'Third pool' FROM quendrix.pl_pool RETURNING id")).toLongLong();
+        const qint64 handed = newCar(QStringLiteral("ELSEWHERE"));
+        const qint64 elsewhere = newCar(QStringLiteral("ELSEWHERE"));
+        const qint64 local = newCar(QStringLiteral("STORE"));
+        QVERIFY(third > 0 && handed > 0 && elsewhere > 0 && local > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = %1 WHERE id = %2; "
+                                          "UPDATE quendrix.pl_inventory SET dovrel_pool_id = %3 WHERE id = %4")
+                               .arg(m_pool).arg(handed).arg(third).arg(elsewhere)));
+        const auto originAdds = [&origin](qint64 car, const QString &name, const QByteArray &content) {
+            ParamList params = ownerParams(car);
+            params.add(QStringLiteral("FileStream"), content);
+            params.add(QStringLiteral("FileName"), name);
+            return origin->request(Msg::AddStoredFile, params).values.asBoolean("Result");
+        };
+        QVERIFY(originAdds(handed, QStringLiteral("front.jpg"), "origin front"));
+        QVERIFY(originAdds(handed, QStringLiteral("title.pdf"), "%PDF title"));
+        QVERIFY(originAdds(elsewhere, QStringLiteral("front.jpg"), "elsewhere"));
+
+        // The destination sees the network vehicle's files and copies its photos to the local copy.
+        QCOMPARE(list(handed), QStringList({QStringLiteral("front.jpg=12"), QStringLiteral("title.pdf=10")}));
+        QCOMPARE(get(handed, QStringLiteral("front.jpg")), QByteArray("origin front"));
+        QVERIFY(copy(QString::number(handed), QString::number(local), QStringLiteral("*.jpg")));
+        QCOMPARE(list(local), QStringList({QStringLiteral("front.jpg=12")}));
+        // And back, with a photo of its own: the same file is left as it is.
+        QVERIFY(add(local, QStringLiteral("side.jpg"), "local side"));
+        QVERIFY(copy(QString::number(local), QString::number(handed), QStringLiteral("*.*")));
+        QCOMPARE(list(handed), QStringList({QStringLiteral("front.jpg=12"), QStringLiteral("side.jpg=10"),
+                                            QStringLiteral("title.pdf=10")}));
+        QCOMPARE(get(handed, QStringLiteral("side.jpg")), QByteArray("local side"));
+
+        // The origin's own files are not the destination's to replace or remove.
+        QVERIFY(!add(handed, QStringLiteral("front.jpg"), "replaced"));
+        ParamList remove = ownerParams(handed);
+        remove.add(QStringLiteral("FileName"), QStringLiteral("title.pdf"));
+        remove.add(QStringLiteral("Hash"), FileStore::checksum(handed, QStringLiteral("title.pdf")));
+        QVERIFY(!m_client->request(Msg::DeleteStoredFile, remove).values.asBoolean("Result"));
+        QVERIFY(add(local, QStringLiteral("front.jpg"), "local front"));
+        QVERIFY(!copy(QString::number(local), QString::number(handed), QStringLiteral("*.jpg")));
+        QCOMPARE(get(handed, QStringLiteral("front.jpg")), QByteArray("origin front"));
+        QCOMPARE(get(handed, QStringLiteral("title.pdf")), QByteArray("%PDF title"));
+
+        // Handed to another pool, or handed back: none of the destination's business.
+        QCOMPARE(list(elsewhere), std::nullopt);
+        QVERIFY(!copy(QString::number(elsewhere), QString::number(local), QStringLiteral("*.*")));
+        QVERIFY(!copy(QString::number(local), QString::number(elsewhere), QStringLiteral("*.*")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE id = %1").arg(handed)));
+        QCOMPARE(list(handed), std::nullopt);
+        QCOMPARE(get(handed, QStringLiteral("side.jpg")), std::nullopt);
+    }
+
     void wrongChecksumIsRefused()
     {
         QVERIFY(add(m_carEmpty, QStringLiteral("kept.jpg"), "kept"));
