@@ -1249,7 +1249,7 @@ void TfrmVirtualBidding::SendMessage()
     const QString text = cboMessage->currentText().trimmed();
     actSendMessage->setStatusTip(text);
     if (!text.isEmpty()) {
-        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Text=%1").arg(text));
+        m_calls->SendAudienceMessage(CurrentCarId, text);
         rememberMessage(text);
     }
     cboMessage->setCurrentIndex(-1);

@@ -366,7 +366,12 @@ private Q_SLOTS:
         vb->BidsOpen = true;
         const QString text = QStringLiteral("Lot %1 next").arg(QDateTime::currentMSecsSinceEpoch());
         vb->cboMessage->setEditText(text);
+        dm.connection.called.clear();
         vb->SendMessage();
+        // The audience gets the text as typed, under the one "Text=" the server reads.
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.at(0).params.asString("SMSG"), QStringLiteral("MSG"));
+        QCOMPARE(dm.connection.called.at(0).params.asString("STEXT"), QStringLiteral("Text=") + text);
         QCOMPARE(vb->cboMessage->itemText(0), text);
         QVERIFY(vb->cboMessage->findText(QStringLiteral("Gone!")) >= 0);
         vb->CloseConsole();
