@@ -237,6 +237,15 @@ private Q_SLOTS:
         clearOn(904);
         QCOMPARE(carried(), vb->actClearBid);
         QVERIFY(vb->btnClearBid->isEnabled());
+        // A role refused the restricted clearing still clears a vehicle whose vendor was neither
+        // billed nor paid, and only such a one.
+        vb->actClearBidRestricted->setVisible(false);
+        vb->UpdateActions();
+        QVERIFY(vb->btnClearBid->isEnabled());
+        clearOn(906);
+        QVERIFY(!vb->btnClearBid->isEnabled());
+        vb->actClearBidRestricted->setVisible(true);
+        clearOn(904);
         // Not while a vehicle is being sold.
         vb->BidsOpen = true;
         vb->UpdateActions();
