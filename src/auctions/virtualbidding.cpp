@@ -1185,7 +1185,10 @@ void TfrmVirtualBidding::Gone()
     Progress.Set(sold ? QStringLiteral("The Item was SOLD...") : QStringLiteral("The Item was NOT SOLD..."));
     if (sold) {
         if (continueBidding) {
-            setStatus(CurrentCarId, Bidding);
+            // A vehicle the server does not put back into bidding stays stopped: the clerk is told
+            // why and may put it on the block again.
+            if (stopRefused(setStatus(CurrentCarId, Bidding)))
+                return;
             refreshVehicleRows(false);
             BidsOpen = SaleInProgress = true;
             cmbSaleLine->setEnabled(false);

@@ -313,6 +313,31 @@ private Q_SLOTS:
         QCOMPARE(mainBar.last(), QString());
     }
 
+    // Continue Bidding in the winning-bid dialog that the server does not take: the console does
+    // not pretend the bidding is open again; the clerk is told why and has the list back.
+    void continueBiddingRefused()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        vb->Settle = [&](int, bool, bool &continueBidding) {
+            dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"),
+                                            QStringLiteral("The sale line cannot go from status 3 to 2"));
+            continueBidding = true;
+            return true;
+        };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        vb->Gone();
+        QCOMPARE(errors, QStringList{QStringLiteral("The sale line cannot go from status 3 to 2")});
+        QVERIFY(!vb->BidsOpen);
+        QVERIFY(!vb->SaleInProgress);
+        QVERIFY(vb->cmbSaleLine->isEnabled());
+        QVERIFY(!vb->tmrBidding->isActive());
+    }
+
     // The opening bid refused, then the start price cancelled: bidding closes and the vehicle goes
     // back on the block, so that the clerk can start it again or choose another.
     void cancelledStartPriceGivesTheConsoleBack()

@@ -438,6 +438,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("lastAllowed");
         QTest::newRow("open, car, bidding, gone, sold") << QList<int>{9, 1, 2, 8, 3} << true;
         QTest::newRow("gone, continue") << QList<int>{9, 1, 2, 8, 2} << true;
+        QTest::newRow("settling, continue bidding") << QList<int>{9, 1, 2, 8, 3, 2} << true;
         QTest::newRow("no sale after sold") << QList<int>{9, 1, 2, 8, 3, 4} << true;
         QTest::newRow("next car after no sale") << QList<int>{9, 1, 2, 8, 4, 1} << true;
         QTest::newRow("bidding without a car") << QList<int>{9, 2} << false;
