@@ -277,6 +277,12 @@ void TfrmVirtualBidding::buildControls()
     imgCar->setFixedSize(240, 180);
     imgCar->setFrameShape(QFrame::Box);
     imgCar->setAlignment(Qt::AlignCenter);
+    // The picture's menu switches the loading of photos and saves that choice for the user.
+    imgCar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgCar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_dataModule)
+            m_dataModule->popLoadPicture->popup(imgCar->mapToGlobal(at));
+    });
     auto *vehicleRows = new TFormRows(grpCurrentVehicle);
     vehicleRows->AddField<TDBText>(QStringLiteral("Year"), "dbtYear", adsCars, QStringLiteral("YEAR"));
     vehicleRows->AddField<TDBText>(QStringLiteral("Make"), "dbtMake", adsCars, QStringLiteral("MAKE"));
@@ -634,6 +640,11 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         tmrAutoBidding->setInterval(AutoFirstWait);
         FloorDelay = poolNumber("VIRBID_FLOORTIMER", 100);
         InternetDelay = poolNumber("VIRBID_APPLETTIMER", 1000);
+        // The user's own choice whether the console fetches the vehicles' photos (slow lines at
+        // the sale hall turn it off); without one it does.
+        bool isNumber = false;
+        const int loadPicture = m_dataModule->GetUserSetting(QStringLiteral("VBLoadPicture")).trimmed().toInt(&isNumber);
+        m_dataModule->mniLoadPicture->setChecked(!isNumber || loadPicture > 0);
     }
     openCars();
     resetBidding();
@@ -811,7 +822,9 @@ void TfrmVirtualBidding::rowChanged()
         if (id != ShownPhotoId) {
             const auto progress = Progress.Scope(QStringLiteral("Load Image Picture 1 in process..."));
             ShownPhotoId = id;
-            const QPixmap picture = LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"));
+            const QPixmap picture = m_dataModule && m_dataModule->mniLoadPicture->isChecked()
+                                        ? LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"))
+                                        : QPixmap();
             imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             const QString pictureHint = id > 0 ? QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(rowInteger("CTRL_NUM")).arg(rowText("RUN_NUMBER")) : QString();
             const QString stockHint = id > 0 ? QStringLiteral("Inventory ID: %1... ").arg(id) : QString();

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QScopeGuard>
 #include <QMenu>
 
 #include <QLabel>
@@ -182,7 +184,7 @@ private Q_SLOTS:
         const auto car = [&](qint64 id, const QVariant &noSale, qint64 sold, const QVariant &saleDate, qint64 status, qint64 bidder,
                              qint64 paid, const QVariant &billed) {
             return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
-                                status, bidder, paid, billed, none, QString(), 0};
+                                status, bidder, paid, billed, none, id == 902 ? QStringLiteral("front.png") : QString(), 0};
         };
         // A vehicle's row read again is 904's (after its bid was cleared), or unsold 908's; the list is all of them.
         connection.answer(QStringLiteral("AI.id=:id"), columns,
@@ -311,6 +313,27 @@ private Q_SLOTS:
         vb->NoSale();
         QVERIFY2(mainBar.contains(QStringLiteral("No Sale in process...")), qPrintable(mainBar.join(u'|')));
         QCOMPARE(mainBar.last(), QString());
+    }
+
+    // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
+    void photosFollowTheUsersSetting()
+    {
+        const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/902"));
+        QVERIFY(QDir().mkpath(folder));
+        QPixmap photo(40, 30);
+        photo.fill(Qt::darkBlue);
+        QVERIFY(photo.save(folder + QStringLiteral("/front.png")));
+        const auto cleanUp = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        for (const auto &[setting, shown] : {std::pair{"0", false}, std::pair{"", true}, std::pair{"1", true}}) {
+            OfflineDataModule<ScriptedConnection> dm;
+            scriptCars(dm);
+            dm.connection.answer(QStringLiteral("app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}},
+                                 {{QString::fromLatin1(setting)}});
+            auto vb = console(false, &dm);
+            QCOMPARE(dm.mniLoadPicture->isChecked(), shown);
+            QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 902));
+            QCOMPARE(!vb->imgCar->pixmap().isNull(), shown);
+        }
     }
 
     // Continue Bidding in the winning-bid dialog that the server does not take: the console does
