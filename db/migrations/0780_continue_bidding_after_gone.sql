@@ -8,7 +8,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, 
                                                  nstatus integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
 AS $$
 DECLARE
     line pl_auction_sale_line := pkg_pl_bidding.lock_sale_line(nauctionid, nslid);

@@ -11,7 +11,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_bidding.pl_placebid(nbidderid integer, naliasi
                                            OUT rinc numeric, OUT rauctiontype varchar, OUT rmsg varchar,
                                            OUT rextended integer, OUT rtopn_n integer, OUT rretval integer)
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
 AS $$
 DECLARE
     line pl_auction_sale_line;
