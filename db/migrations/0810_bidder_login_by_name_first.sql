@@ -10,7 +10,7 @@ CREATE INDEX IF NOT EXISTS pl_login_info_upper_name_ix ON pl_login_info (upper(l
 
 CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_login(ilogin varchar, OUT bidder_id integer, OUT password_hash varchar)
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
 AS $$
     WITH named AS MATERIALIZED (
         SELECT o.id, s.password_hash

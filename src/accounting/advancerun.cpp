@@ -139,7 +139,9 @@ void Builder::closeGroup()
 
 void Builder::add(const Item &item)
 {
-    if (!m_open || item.vendorName != m_group.first.vendorName) {
+    // A new vendor starts a new group. Two vendor companies of one name stay apart: a check pays
+    // one vendor, and the server refuses a check whose payments belong to two.
+    if (!m_open || item.vendorName != m_group.first.vendorName || item.vendorId != m_group.first.vendorId) {
         closeGroup();
         startGroup(item);
     } else {

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 TfrmAdvanceSaleProcessNew::TfrmAdvanceSaleProcessNew(TdmMain *dataModule, QWidget *parent)
     : TfrmProgress(parent)
     , m_dataModule(dataModule)
@@ -42,8 +44,10 @@ QVariant TfrmAdvanceSaleProcessNew::poolValue(const char *name) const
 }
 
 // The paid checks' files, under temporary names until the run has posted (a failed run leaves
-// none). False, said to the user, when they cannot be written: the run then pays nothing, as
-// checks nobody can import would have to be entered by hand.
+// none). A run without a paid check (nothing due, or losses only) still leaves both files with
+// their header lines, so the bank and the books get a file for every run. False, said to the
+// user, when they cannot be written: the run then pays nothing, as checks nobody can import
+// would have to be entered by hand.
 bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDateTime &started)
 {
     QList<TCheckFileRow> rows;
@@ -51,8 +55,6 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
         if (!check.isLoss())
             rows.append({check.checkNum, check.amount, check.payee, check.vendor, check.ctrlNum, check.adjuster,
                          check.filingAddress, check.filingCsz, check.claimNum, check.vehicle});
-    if (rows.isEmpty())
-        return true;
     TDataConnection *connection = adsMaster->Connection();
     const TCheckFileAccounts accounts =
         CheckFileAccounts(YardCode, poolValue("debit_account").toString(), poolValue("credit_account").toString(),
@@ -89,6 +91,20 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     Result = m_builder.finish(StartCheck, poolSetting("print_final_check_order"), poolSetting("print_final_invoice_order"));
     if (CheckFileFolder.isEmpty())
         CheckFileFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QIF"));
+    // A check number has at most ten digits; a run numbered past them would be refused by the
+    // server, again at every start, as if its amounts had changed.
+    qint64 lastNumber = 0;
+    for (const AdvanceRun::Check &check : std::as_const(Result.checks))
+        if (!check.isLoss())
+            lastNumber = std::max(lastNumber, check.checkNum.trimmed().toLongLong());
+    if (lastNumber > 9999999999LL) {
+        PostResult = AdvanceRun::AmountChanged - 1;
+        ShowMessage(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
+                                   "please start from a lower check number. Nothing was paid.")
+                        .arg(lastNumber),
+                    true);
+        return;
+    }
     TCheckFilePair files;
     if (!writeCheckFiles(files, started)) {
         PostResult = AdvanceRun::AmountChanged - 1;

@@ -31,7 +31,7 @@ public:
     qint64 ProcessId = 0;
     AdvanceRun::Result Result;
     int PostResult = 0;
-    QString CheckFilePath; // the run's QIF file; empty when the run has no check to pay
+    QString CheckFilePath; // the run's QIF file once the run has posted
 
     // Where the run's QIF and IIF files go (the program's "QIF" folder unless set).
     QString CheckFileFolder;

@@ -1,5 +1,6 @@
 #include "accounting/advancevendorselection.h"
 
+#include "accounting/gridselection.h"
 #include "common/money.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
@@ -9,6 +10,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "printing/documents/checks.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -57,7 +59,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     resize(1000, 660);
     // The vendors with vehicles due under the filters, as the vendor list counts them.
     adsMaster->SetSQL(QStringLiteral(
-        "select R.vendor_id as id, R.vendor_code as code, R.vendor_name as name, "
+        "select 0 as selected, R.vendor_id as id, R.vendor_code as code, R.vendor_name as name, "
         "concat_ws(' ', C.address, C.city, C.state, C.zip) as vendor_csz, round(sum(R.proceeds), 2) as proceeds, "
         "count(*) as cars, case nvl(C.vendor_check_grouping, 0) when 0 then 'Each Item' when 1 then 'Proceed Items' "
         "when 2 then 'All Items' else 'UNKNOWN' end as check_grouping "
@@ -101,13 +103,15 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     auto *vendorLayout = new QVBoxLayout(vendorBox);
     gridVendors = Named("gridVendors", new TDBGrid(vendorBox));
     gridVendors->SetDataSet(adsMaster);
-    gridVendors->SetMultiSelect(true);
-    gridVendors->ShowColumns({{QStringLiteral("code"), QStringLiteral("Code")},
+    gridVendors->ShowColumns({{QStringLiteral("selected"), QStringLiteral("Select")},
+                              {QStringLiteral("code"), QStringLiteral("Code")},
                               {QStringLiteral("name"), QStringLiteral("Vendor Name")},
                               {QStringLiteral("vendor_csz"), QStringLiteral("Vendor City, State, ZIP")},
                               {QStringLiteral("proceeds"), QStringLiteral("Proceeds")},
                               {QStringLiteral("cars"), QStringLiteral("#Cars")},
                               {QStringLiteral("check_grouping"), QStringLiteral("Check Grouping")}});
+    // "Select" ticks the chosen vendors; its title selects all of none, or clears the choice.
+    GridSelection::showSelectionColumn(gridVendors);
     adsMaster->SetDisplayFormat({QStringLiteral("proceeds")}, QStringLiteral("#,##0.00"));
     vendorLayout->addWidget(gridVendors, 1);
     lblTotals = Named("lblTotals", new QLabel(vendorBox));
@@ -129,11 +133,9 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     actUnselectAll = Named("actUnselectAll", popup->addAction(QStringLiteral("Unselect All")));
     actReportCurrent = Named("actReportCurrent", popup->addAction(QStringLiteral("Items To Pay For Current Vendor Report...")));
     actReportSelected = Named("actReportSelected", popup->addAction(QStringLiteral("Items To Pay For Selected Vendors Report...")));
-    gridVendors->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridVendors, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+    AttachGridPopup(gridVendors, popup, [this] {
         actReportCurrent->setEnabled(!adsMaster->IsEmpty());
         actReportSelected->setEnabled(!m_selectionOrder.isEmpty());
-        popup->popup(gridVendors->viewport()->mapToGlobal(at));
     });
     btnReport = NamedButton(pnlBottom, "btnReport", QStringLiteral("Items To Pay For Selected Vendors Report..."));
     btnReport->adjustSize();
@@ -166,7 +168,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
                 updateTotals();
             });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
-        gridVendors->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28},
+        gridVendors->SetColumnWidthsInChars({{QStringLiteral("selected"), 5}, {QStringLiteral("code"), 8}, {QStringLiteral("name"), 28},
                                              {QStringLiteral("vendor_csz"), 36}, {QStringLiteral("proceeds"), 12},
                                              {QStringLiteral("cars"), 7}, {QStringLiteral("check_grouping"), 18}});
         m_selectionOrder.clear();

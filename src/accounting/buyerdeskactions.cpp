@@ -19,6 +19,7 @@
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,11 +50,7 @@ void popupOn(TDBGrid *grid, QMenu *menu, const std::function<void()> &before)
         menu->addSeparator();
         menu->addActions(grid->actions());
     }
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu, before](const QPoint &at) {
-        before();
-        menu->popup(grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(grid, menu, before);
 }
 
 } // namespace

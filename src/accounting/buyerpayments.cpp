@@ -17,6 +17,7 @@
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,13 +333,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     unpaidLayout->addWidget(split, 1);
     // "$" ticks the selected rows; its title selects every row when none is selected and
     // clears the selection otherwise.
-    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments}) {
-        grid->SetMultiSelect(true);
-        grid->Model()->SetRowChecks(QStringLiteral("selected"),
-                                    [grid](int row) { return grid->selectionModel() && grid->selectionModel()->isRowSelected(row, {}); });
-        connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid, [grid] { grid->Model()->RowChecksChanged(); });
-        GridSelection::selectAllOnTitleClick(grid);
-    }
+    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments})
+        GridSelection::showSelectionColumn(grid);
     auto *popup = new QMenu(gridUnpaid);
     actSelectCurrentVehicle = Named("actSelectCurrentVehicle", popup->addAction(QStringLiteral("Select Current Vehicle")));
     actSelectAllVehicles = Named("actSelectAllVehicles", popup->addAction(QStringLiteral("Select All Vehicles")));
@@ -347,13 +343,11 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     actRefreshUnpaid->setShortcut(Qt::Key_F5);
     addAction(actRefreshUnpaid);
     popup->addAction(actEditSaleData);
-    gridUnpaid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridUnpaid, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+    AttachGridPopup(gridUnpaid, popup, [this] {
         const QModelIndex current = gridUnpaid->currentIndex();
         actSelectCurrentVehicle->setText(current.isValid() && gridUnpaid->selectionModel()->isRowSelected(current.row(), {})
                                              ? QStringLiteral("UnSelect Current &Vehicle")
                                              : QStringLiteral("Select Current Vehicle"));
-        popup->popup(gridUnpaid->viewport()->mapToGlobal(at));
     });
     connect(actSelectCurrentVehicle, &QAction::triggered, this, [this] {
         const QModelIndex current = gridUnpaid->currentIndex();
@@ -793,6 +787,13 @@ void TfrmBuyerPayments::RefreshSummary()
         pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
     RecomputeSelectedTotals();
     showUnpaidTotals();
+    // The bidder row again: its balance, credit limit and refused types may have changed since
+    // the desk opened (a receipt's funds put on account, an edit at another workstation), and
+    // the next payment's credit check takes them from here.
+    if (adsMaster->Active()) {
+        adsMaster->Close();
+        adsMaster->Open();
+    }
     if (!adsMaster->Active() || adsMaster->IsEmpty()) {
         lblBalances->clear();
         return;
@@ -981,9 +982,16 @@ void TfrmBuyerPayments::PrepareData()
     const bool found = adsMaster->Active() && !adsMaster->IsEmpty();
     m_companyId = found ? adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger() : 0;
     m_companyType = found ? int(adsMaster->FieldByName(QStringLiteral("company_type_id"))->AsInteger()) : 0;
-    // The other pools' tab shows only where the buyer has unpaid vehicles there.
-    reopen(adsOtherPoolCars);
-    pgsBuyer->setTabVisible(5, !adsOtherPoolCars->IsEmpty());
+    // The other pools' tab shows only where the buyer has unpaid vehicles there; a list that
+    // cannot be read leaves it hidden and the desk open for this pool's work.
+    bool otherPools = false;
+    try {
+        reopen(adsOtherPoolCars);
+        otherPools = !adsOtherPoolCars->IsEmpty();
+    } catch (const std::exception &) {
+        adsOtherPoolCars->Close();
+    }
+    pgsBuyer->setTabVisible(5, otherPools);
     reopen(adsWillCalls);
     pgsBuyer->blockSignals(true);
     pgsBuyer->setCurrentIndex(0);

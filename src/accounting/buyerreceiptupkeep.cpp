@@ -15,6 +15,7 @@
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,11 +69,7 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     popReceipts->addActions({actRedateToToday, actRedateToTomorrow});
     popReceipts->addSeparator();
     popReceipts->addAction(desk->actRefreshReceipts);
-    desk->grdReceipts->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(desk->grdReceipts, &QWidget::customContextMenuRequested, popReceipts, [this](const QPoint &at) {
-        UpdateActions();
-        popReceipts->popup(m_desk->grdReceipts->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(desk->grdReceipts, popReceipts, [this] { UpdateActions(); });
     connect(desk->actDeleteReceipt, &QAction::triggered, this, &TBuyerReceiptUpkeep::DeleteReceipt);
     connect(actDeleteReceiptRestricted, &QAction::triggered, this, &TBuyerReceiptUpkeep::DeleteReceipt);
     connect(desk->actClearReceipt, &QAction::triggered, this, &TBuyerReceiptUpkeep::ClearReceipt);
@@ -106,11 +103,7 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     removal->setToolTipsVisible(true);
     popReceiptCars->addAction(actGenerateRejectFee25);
     popReceiptCars->setToolTipsVisible(true);
-    desk->grdReceiptCars->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(desk->grdReceiptCars, &QWidget::customContextMenuRequested, popReceiptCars, [this](const QPoint &at) {
-        UpdateActions();
-        popReceiptCars->popup(m_desk->grdReceiptCars->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(desk->grdReceiptCars, popReceiptCars, [this] { UpdateActions(); });
     connect(actRemoveCarFromReceiptOnAccount, &QAction::triggered, this, [this] { RemoveCar(false); });
     connect(actRemoveCarFromReceiptOnAR, &QAction::triggered, this, [this] { RemoveCar(true); });
     connect(actGenerateRejectFee25, &QAction::triggered, this, [this] { GenerateRejectFee(actGenerateRejectFee25->data().toInt()); });

@@ -22,12 +22,30 @@ QString amountText(const Money &amount)
     return amount.rounded(Money::Step::Cent).toDecimalText();
 }
 
+// A text as one field of one line: the files are read line by line (QIF) and field by field
+// (IIF), so a line break or tab typed into a name or an address would start a record or field
+// of its own there, an amount line among them; every control character becomes a blank.
+QString plain(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return result;
+}
+
 QList<TCheckFileRow> paidChecks(const QList<TCheckFileRow> &checks)
 {
     QList<TCheckFileRow> paid;
-    for (const TCheckFileRow &check : checks)
-        if (check.CheckNum.trimmed() != kLoss)
-            paid << check;
+    for (const TCheckFileRow &check : checks) {
+        if (check.CheckNum.trimmed() == kLoss)
+            continue;
+        TCheckFileRow row = check;
+        for (QString *text : {&row.CheckNum, &row.Payee, &row.Vendor, &row.CtrlNum, &row.AdjusterName, &row.FilingAddress,
+                              &row.FilingCSZ, &row.ClaimNum, &row.Vehicle})
+            *text = plain(*text);
+        paid << row;
+    }
     return paid;
 }
 
@@ -117,14 +135,16 @@ QByteArray IifFileText(const QList<TCheckFileRow> &checks, const TCheckFileAccou
                 .join(QLatin1Char('\t'));
     text << QStringLiteral("!ENDTRNS");
     const QString toPrint = accounts.ToPrint ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString debit = plain(accounts.Debit);
+    const QString credit = plain(accounts.Credit);
     for (const TCheckFileRow &check : paid) {
         const QString memo = QStringLiteral("Stock#: %1, Claim#: %2, Veh: %3").arg(check.CtrlNum.trimmed(), check.ClaimNum, check.Vehicle);
         const QString number = QString::number(check.CheckNum.trimmed().toLongLong());
         const QString date = fileDate(today);
-        text << fields({QStringLiteral("TRNS"), QString(), QStringLiteral("CHECK"), date, accounts.Debit, check.Payee,
+        text << fields({QStringLiteral("TRNS"), QString(), QStringLiteral("CHECK"), date, debit, check.Payee,
                         amountText(-check.Amount), number, memo, QStringLiteral("N"), toPrint},
                        12);
-        text << fields({QStringLiteral("SPL"), QString(), QStringLiteral("CHECK"), date, accounts.Credit, check.Payee,
+        text << fields({QStringLiteral("SPL"), QString(), QStringLiteral("CHECK"), date, credit, check.Payee,
                         amountText(check.Amount), number, memo, QString(), QString(), QStringLiteral("N")},
                        15);
         text << fields({QStringLiteral("ENDTRNS")}, 4);

@@ -13,6 +13,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,11 +163,7 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
     ReloadFilters();
 
     popup = new QMenu(this);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        updateActions();
-        popup->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popup, [this] { updateActions(); });
 
     const bool isIncoming = incoming(kind);
     if (kind == Kind::Float) {

@@ -17,6 +17,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/receipts.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,11 +117,7 @@ TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *d
     actRefreshCurrent->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actRefreshCurrent);
     popGrid->addActions({actVendorPayment, actBuyerPayment, actRefreshCurrent, actRefreshGrid});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        updateActions();
-        popGrid->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popGrid, [this] { updateActions(); });
 
     // The footer above the buttons; the buttons beside OK.
     lblFooter->setObjectName(QStringLiteral("lblFooter"));
@@ -357,11 +354,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
 
     popGrid->addActions({actPreviewCheck, actPrintCheck, actPrintSelected, actDeleteCheck, actDeleteSelected, actPrintReceipt,
                          actFindByCheck, actEmailPdfs, actRefreshGrid});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        updateActions();
-        popGrid->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popGrid, [this] { updateActions(); });
 
     Ask = [this](const QString &text) {
         return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -48,4 +48,13 @@ void selectAllOnTitleClick(TDBGrid *grid)
     });
 }
 
+void showSelectionColumn(TDBGrid *grid)
+{
+    grid->SetMultiSelect(true);
+    grid->Model()->SetRowChecks(QStringLiteral("selected"),
+                                [grid](int row) { return grid->selectionModel() && grid->selectionModel()->isRowSelected(row, {}); });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid, [grid] { grid->Model()->RowChecksChanged(); });
+    selectAllOnTitleClick(grid);
+}
+
 } // namespace GridSelection

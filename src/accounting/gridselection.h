@@ -18,5 +18,7 @@ qint64 cellId(const TAstaClientDataSet *data, int row, const char *field);
 QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order);
 // A click on the title of the check column "selected" selects every row, or none when some are.
 void selectAllOnTitleClick(TDBGrid *grid);
+// A multi-select grid whose column "selected" ticks the selected rows, its title as above.
+void showSelectionColumn(TDBGrid *grid);
 
 } // namespace GridSelection

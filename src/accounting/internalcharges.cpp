@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/formatfloat.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,8 +155,7 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     popGrid->addActions({actSetMainDates, actSetPaymentDate, actSetReimbursmentDate});
     popGrid->addSeparator();
     popGrid->addActions({actViewRelocationTicket, actPrintRelocationTicket});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(Grid, popGrid);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (actEditCharge->isEnabled())
             actEditCharge->trigger();

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -91,8 +92,7 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
         connect(action, &QAction::changed, button, [button = button, action = action] { button->setEnabled(action->isEnabled()); });
     }
     popGrid->addActions({actCloseTill, actAcceptTill});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(Grid, popGrid);
 
     Ask = [this](const QString &text) {
         return QMessageBox::question(this, QStringLiteral("Confirmation"), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -8,6 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -207,9 +208,7 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     actEditChecks = action("actEditChecks", QStringLiteral("Edit Checks..."));
     actChangeHistory = action("actChangeHistory", QStringLiteral("Change History..."));
     popCars->addActions({actPrintFinalInvoice, actEditCar, actEditCharges, actEditChecks, actChangeHistory});
-    GridCars->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GridCars, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popCars->popup(GridCars->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(GridCars, popCars);
     connect(actPrintFinalInvoice, &QAction::triggered, this, [this] {
         if (currentCar() > 0 && Doors().FinalInvoice)
             Doors().FinalInvoice(int(currentCar()),
@@ -443,9 +442,7 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
     popCars->addSeparator();
     popCars->addAction(actRememberStockNumbers);
     popChecks->addActions({actPreviewCheck, actPrintCheck});
-    GridChecks->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GridChecks, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popChecks->popup(GridChecks->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(GridChecks, popChecks);
     static_cast<QHBoxLayout *>(pnlTop->layout())->insertWidget(1, btnPrintChecks);
     connect(btnPrintChecks, &QPushButton::clicked, actPrintChecks, &QAction::trigger);
     connect(actPrintChecks, &QAction::changed, btnPrintChecks, [this] { btnPrintChecks->setEnabled(actPrintChecks->isEnabled()); });

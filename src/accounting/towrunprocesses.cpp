@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "printing/documents/towchecks.h"
 #include "common/zexception.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -193,9 +194,7 @@ TfrmTowRunChecksPrinting::TfrmTowRunChecksPrinting(const TTowRunKind &kind, QWid
     }
     connect(actCheckReport, &QAction::changed, btnCheckReports, [this] { btnCheckReports->setEnabled(actCheckReport->isEnabled()); });
     popChecks->addActions({actPreviewCheck, actPrintCheck});
-    GridChecks->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GridChecks, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popChecks->popup(GridChecks->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(GridChecks, popChecks);
     btnOk->setText(QStringLiteral("Close"));
     btnOk->show();
     disconnect(btnOk, &QPushButton::clicked, nullptr, nullptr);

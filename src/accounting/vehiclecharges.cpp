@@ -15,6 +15,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/formatfloat.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -473,8 +474,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     }
     popGrid->addSeparator();
     popGrid->addActions({actAddAllAdvCharges, actVFP_Recalc, actVFP_Est_Recalc, actVFP_LockCharge, actMoveToCompanyAR});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(Grid, popGrid);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (StateAction(EditAction)->isEnabled())
             StateAction(EditAction)->trigger();

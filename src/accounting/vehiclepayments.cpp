@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -207,8 +208,7 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     popGrid->addActions({actAddPrepaids, actAddProceeds, actAddLoss, actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss});
     popGrid->addSeparator();
     popGrid->addActions({actDeleteCheck, actRefreshGrid});
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(Grid, popGrid);
     connect(Grid, &QAbstractItemView::doubleClicked, actEditCheck, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditChecks::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmEditChecks::updateActions);

@@ -16,6 +16,7 @@
 #include "parties/vendororgbox.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/invoices.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -356,7 +357,6 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
             if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) == 0)
                 toggleAll(grid);
         });
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
         // A sort or a re-read drops the selection without a word: the sums follow.
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
             if (!m_following)
@@ -413,8 +413,7 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     for (const auto &pair : {std::pair{gridCars, carsMenu}, {gridVendorARCharges, chargesMenu}, {gridVendorPayments, paymentsMenu}}) {
         TDBGrid *grid = pair.first;
         QMenu *menu = pair.second;
-        connect(grid, &QWidget::customContextMenuRequested, menu,
-                [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+        AttachGridPopup(grid, menu);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/receipts.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -38,14 +39,6 @@ qint64 settledKey(const TAstaClientDataSet *list, const char *field)
         return 0;
     const TField *f = list->FindField(QLatin1String(field));
     return f ? f->AsInteger() : 0;
-}
-
-// Shows the popup's actions at the grid's point.
-void attachSettledPopup(TDBGrid *grid, QMenu *menu)
-{
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
 } // namespace
@@ -314,9 +307,9 @@ TfrmVendorReceiptsPage::TfrmVendorReceiptsPage(TdmMain *dataModule, QWidget *par
     actRemoveCar = Named("actRemoveCarFromVendorReceipt", popReceiptCars->addAction(QStringLiteral("Remove Car Form Reciept...")));
     popReceiptPayments = Named("popReceiptPayments", new QMenu(this));
     actChangeDocNumber = Named("actChangeDocNumber", popReceiptPayments->addAction(QStringLiteral("Change Payment Document #...")));
-    attachSettledPopup(grdReceipts, popReceipts);
-    attachSettledPopup(grdReceiptCars, popReceiptCars);
-    attachSettledPopup(grdReceiptPayments, popReceiptPayments);
+    AttachGridPopup(grdReceipts, popReceipts);
+    AttachGridPopup(grdReceiptCars, popReceiptCars);
+    AttachGridPopup(grdReceiptPayments, popReceiptPayments);
 
     EditCarPayments = [this](qint64 inventoryId) {
         TfrmEditChecks checks(this, Dm());
@@ -519,7 +512,7 @@ TfrmPaymentsToVendorPage::TfrmPaymentsToVendorPage(TdmMain *dataModule, QWidget 
     actPrintCheckInvoices = Named("actPrintCheckInvoices", popChecks->addAction(QStringLiteral("Print Check Invoices")));
     actEmailPdfs = Named("actEmailPdfs", popChecks->addAction(QStringLiteral("E-Mail PDF File With All Docs...")));
     actRefreshChecks = Named("actRefreshChecks", popChecks->addAction(QStringLiteral("Refresh Checks")));
-    attachSettledPopup(gridChecks, popChecks);
+    AttachGridPopup(gridChecks, popChecks);
 
     Mailer.Ask = [this](const QString &text) { return Ask(text); };
     Mailer.Inform = [this](const QString &text) { Inform(text); };

@@ -12,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,11 +307,7 @@ void TfrmBidEnter::buildActions()
     popGrid->addAction(actEditCar);
     popGrid->addSeparator();
     popGrid->addAction(actBidHistory);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        UpdateActions();
-        popGrid->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
     connect(adsMaster, &TAstaClientDataSet::rowChanged, this, &TfrmBidEnter::UpdateActions);
 }
 

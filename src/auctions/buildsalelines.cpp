@@ -15,6 +15,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QDate>
 #include <QApplication>
@@ -177,9 +178,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     popSaleLine->addAction(actChangeRunNumber);
     actEditVehicle = Named("actEditVehicle", popSaleLine->addAction(QStringLiteral("Edit Vehicle...")));
     actBiddingHistory = Named("actBiddingHistory", popSaleLine->addAction(QStringLiteral("Bidding History")));
-    grdSaleLine->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdSaleLine, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popSaleLine->popup(grdSaleLine->viewport()->mapToGlobal(pos)); });
+    AttachGridPopup(grdSaleLine, popSaleLine);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Auction:"), pnlClient));

@@ -11,6 +11,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/mruprompt.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,11 +93,7 @@ void TfrmVirtualBidding::buildCarsList()
     popSaleLineCars->addAction(actRefreshAll);
     popSaleLineCars->addSeparator();
     popSaleLineCars->addAction(actBiddingHistory);
-    gridSaleLineCars->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridSaleLineCars, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        UpdateActions();
-        popSaleLineCars->popup(gridSaleLineCars->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(gridSaleLineCars, popSaleLineCars, [this] { UpdateActions(); });
 
     gridSaleLineCars->Model()->SetRowColour([cars = adsCars](int row) { return vbCarColour(cars, row); });
 

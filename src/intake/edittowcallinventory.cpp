@@ -12,6 +12,7 @@
 #include "intake/intakeeditor.h"
 #include "intake/towcalls.h"
 #include "intake/vendorfees.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QEvent>
@@ -291,11 +292,9 @@ void TfrmEditTowCall::buildMenus()
             else
                 menu->addSeparator();
         }
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, menu](const QPoint &at) {
+        AttachGridPopup(grid, menu, [this] {
             updateActions();
             updateInventoryActions();
-            menu->popup(grid->viewport()->mapToGlobal(at));
         });
         return menu;
     };

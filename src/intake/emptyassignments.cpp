@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/controls/slidepanel.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,11 +118,7 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
                 (*editor)(*DataModule(), id);
         });
     }
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        UpdateActions();
-        popGrid->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
 
     PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
         bool ok = false;

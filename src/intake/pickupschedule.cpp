@@ -10,6 +10,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittow.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -182,7 +183,6 @@ TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
     SetColumns(columns);
     Grid->SetCheckBoxFields(HourColumns());
     Grid->setItemDelegate(new TScheduleCellDelegate(Grid));
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     dbNavigator->hide();
     pnlEdit->hide();
     Grid->SetEditable(false);
@@ -249,10 +249,7 @@ TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
         if (actEditCar->isEnabled())
             actEditCar->trigger();
     });
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        updateActions();
-        popRow->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popRow, [this] { updateActions(); });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmPickupSchedule::afterBoardRead);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmPickupSchedule::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmPickupSchedule::updateActions);

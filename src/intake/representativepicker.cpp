@@ -11,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
 #include "frame/ucl/ucl.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,9 +98,7 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
     popupGrid->addActions({actAddAdjusterDealers, actAddAdjusterIndividuals, actAddAdjusterNonAuto});
     popupGrid->addSeparator();
     popupGrid->addAction(actEditOrgbox);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popupGrid->popup(Grid->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(Grid, popupGrid);
 
     disconnect(btnOk, &QPushButton::clicked, this, &TfrmEditGrid::btnOkClick);
     connect(btnOk, &QPushButton::clicked, this, &TfrmAdjusterVendorSelect::Choose);

@@ -9,6 +9,7 @@
 #include "inventory/carphotostore.h"
 #include "inventory/photorules.h"
 #include "inventory/previewpictures.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QApplication>
 #include <QTime>
@@ -181,7 +182,6 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
     local->addLayout(dirRow);
     local->addWidget(lstFiles);
     lstFiles->setDragEnabled(true);
-    lstFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     pgFiles->addTab(tsLocal, QStringLiteral("Local"));
     const QString fileNameHint = QStringLiteral("To use in conjunction with Photo Daemon to load additional pictures...");
     QAction *byId = popLocal->addAction(QStringLiteral("Find a Car by Internal # in File Name"));
@@ -210,8 +210,7 @@ TCarPhotosPage::TCarPhotosPage(TAstaClientDataSet *master, QWidget *parent)
         SetLocalFolder(txtLocalDir->text());
     });
     connect(refreshLocal, &QAction::triggered, this, [this] { SetLocalFolder(txtLocalDir->text()); });
-    connect(lstFiles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popLocal->popup(lstFiles->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(lstFiles, popLocal);
     connect(btnLocalDir, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, window()->windowTitle(), txtLocalDir->text());
         if (!folder.isEmpty())

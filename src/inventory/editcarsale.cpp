@@ -566,10 +566,18 @@ void TfrmEditCar::btnDelFromAuctionClick()
     params.add(QStringLiteral("RENUMBERING"), 0);
     try {
         DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE"), params);
-        if (adsMaster->isEditing())
-            setMaster("AUCTION_ID", QVariant());
-        else
+        if (adsMaster->isEditing()) {
+            // The routine points the vehicle to the auction it stays placed in, if any: the edited
+            // row takes that over rather than emptying it, which its save would store.
+            ParamList vehicle;
+            vehicle.add(QStringLiteral("id"), number(adsMaster, "ID"));
+            const qint64 left = DataModule()
+                                    ->GetSQLValue(QStringLiteral("select nvl(auction_id,0) from pl_inventory where id=:id"), vehicle)
+                                    .toLongLong();
+            setMaster("AUCTION_ID", left > 0 ? QVariant(left) : QVariant());
+        } else {
             RefreshDataSet(adsMaster);
+        }
     } catch (const ZException &) {
         QApplication::beep();
         QMessageBox::critical(this, windowTitle(), QStringLiteral("Cannot delete This Vehicle from This Sale Line of This Auction!"));

@@ -353,7 +353,7 @@ void TfrmEditBuyer::actCombineOrgboxExecute()
         return;
     CombineRemoveId = id;
     CombineKeepId = SelectBidder(QStringLiteral("Select Destination Bidder"),
-                                 QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_buyer_orgbox  "
+                                 QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_buyer_orgbox  "
                                                 "where company_id = %1  and id <> %2  order by upper(name) ")
                                      .arg(CompanyId())
                                      .arg(id));
@@ -391,6 +391,10 @@ void TfrmEditBuyer::actSwitchToVendorExecute()
         return;
     SwitchFlag = 1;
     btnOk->click();
+    // A company that did not save keeps the editor open: the switch was not made, and a later
+    // Cancel or OK closes the editor without one.
+    if (isVisible())
+        SwitchFlag = 0;
 }
 
 void TfrmEditBuyer::gotoBidderRow(int row)

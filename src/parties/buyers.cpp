@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -245,7 +246,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
                 TfrmBuyerSignIn::OpenBuyerPayments()(dataModule(), id->AsInteger(), this);
         })
             .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
-            .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment...")
+            .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment Screen")
                                                        : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
         CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."),
                              QStringLiteral("the company A/R payments"), [] { return true; },
@@ -271,7 +272,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             RefreshList(true);
         }),
         TListAction::Separator(),
-        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
+        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data"), R::Custom,
                     [this] {
                         if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
                             TfrmBuyerAccountingData(this, dataModule()).Execute(int(company->AsInteger()));
@@ -778,7 +779,7 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
     if (!company || !dm || !SelectId())
         return;
     const qint64 old = company->AsInteger();
-    const QString sql = QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_company_buyer  "
+    const QString sql = QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_company_buyer  "
                                        "where domain_id = %1  and id <> %2 order by upper(name) ")
                             .arg(Session().BuyerDomainId)
                             .arg(old);
@@ -882,8 +883,10 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
     QList<int> rows = gridMain->SelectedRows();
     std::sort(rows.begin(), rows.end());
     int printed = 0;
-    for (const int row : std::as_const(rows)) {
-        adsMaster->SetRecNo(row + 1);
+    const auto clearStatus = qScopeGuard([this] { Q_EMIT statusPanelText(0, QString()); });
+    for (int i = 0; i < rows.size(); ++i) {
+        Q_EMIT statusPanelText(0, QStringLiteral("Printing Buyers Badges %1 of %2").arg(i + 1).arg(rows.size()));
+        adsMaster->SetRecNo(rows.at(i) + 1);
         const auto text = [this](const char *column) {
             TField *field = adsMaster->FindField(QLatin1String(column));
             return field ? field->AsString() : QString();

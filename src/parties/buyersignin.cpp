@@ -1119,6 +1119,11 @@ void TfrmBuyerSignIn::EditBuyerInfo()
     if (editor.Execute(company, false) != ModalResult::Ok)
         return;
     RefreshRegister();
+    // The finds pick from the lookup list: it shows the company and its bidders as edited.
+    if (adsAllBuyers->Active()) {
+        adsAllBuyers->Close();
+        openAllBuyers();
+    }
     if (!onBuyers && adsMaster->Active()) {
         adsMaster->Close();
         adsMaster->Open();

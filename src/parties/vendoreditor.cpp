@@ -421,7 +421,7 @@ void TfrmEditVendor::actCombineOrgboxExecute()
                                      currentText("zip")));
     QString text;
     const int keep = SelectId(QStringLiteral("Select Entity"),
-                              QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_vendor_orgbox  where "
+                              QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_vendor_orgbox  where "
                                              "vendor_id = %1  and decode(nvl(type,0),4,0,type) = %2  and id <> %3  order by "
                                              "upper(name) ")
                                   .arg(CompanyId())
@@ -612,6 +612,10 @@ void TfrmEditVendor::actSwitchToBuyerExecute()
         return;
     SwitchFlag = 1;
     btnOk->click();
+    // A company that did not save keeps the editor open: the switch was not made, and a later
+    // Cancel or OK closes the editor without one.
+    if (isVisible())
+        SwitchFlag = 0;
 }
 
 void TfrmEditVendor::actLogHistoryExecute()

@@ -302,6 +302,21 @@ private Q_SLOTS:
         QCOMPARE(vehicleTexts(result), (QStringList{"1:3paid:00", "2:1paid:00"}));
     }
 
+    // Two vendor companies of one name, one payee name, one net check each: a check pays one
+    // vendor.
+    void namesakeVendorsApart()
+    {
+        Builder builder;
+        Item first = item(1, QStringLiteral("V"), QStringLiteral("P"), 2, "100");
+        Item second = item(2, QStringLiteral("V"), QStringLiteral("P"), 2, "-30");
+        second.vendorId = first.vendorId + 1;
+        builder.add(first);
+        builder.add(second);
+        const Result result = builder.finish(1000, -1, -1);
+        QCOMPARE(checkTexts(result), (QStringList{"      1000 P 100.00", "LOS P -30.00"}));
+        QCOMPARE(vehicleTexts(result), (QStringList{"1:1paid:1000", "2:0billed:00"}));
+    }
+
     // Checks numbered in sort order from the starting number, losses skipped, ten characters
     // right-aligned; each order sorts by its own fields, vehicles the same way by theirs.
     void numberingAndOrders()
@@ -811,6 +826,17 @@ private Q_SLOTS:
         selectRow(dialog.gridVendors, pelican);
         selectRow(dialog.gridVendors, keystone);
         QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("2 vendor(s), 6 car(s), proceeds 300.00")));
+        // "Select" ticks the chosen vendors; its title clears a choice, and selects all of none.
+        const QModelIndex tick = dialog.gridVendors->model()->index(pelican, dialog.gridVendors->ColumnOfField(QStringLiteral("selected")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("0 vendor(s), 0 car(s)")));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        Q_EMIT dialog.gridVendors->TitleButtonClicked(QStringLiteral("selected"));
+        QVERIFY(dialog.lblTotals->text().contains(QStringLiteral("%1 vendor(s)").arg(names.size())));
+        dialog.gridVendors->clearSelection();
+        selectRow(dialog.gridVendors, pelican);
+        selectRow(dialog.gridVendors, keystone);
         dialog.show();
         SaveWindowShot(dialog, "advancevendorselection");
         QVERIFY(dialog.ValidateData());
@@ -905,7 +931,42 @@ private Q_SLOTS:
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
         messages.clear();
 
-        // Nothing due: the run says so and previews no check.
+        // Checks that would be numbered past ten digits: the run says so and pays nothing.
+        TfrmAdvanceSaleProcessNew tooLong(dm.get());
+        tooLong.StartCheck = 9999999999LL;
+        tooLong.VendorIds = m_vendors;
+        tooLong.CheckFileFolder = files.path();
+        tooLong.ShowMessage = run.ShowMessage;
+        tooLong.PreviewChecks = run.PreviewChecks;
+        tooLong.PrintFinalInvoices = run.PrintFinalInvoices;
+        tooLong.RunWithProgress();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).contains(QStringLiteral("(up to 10000000001)")) && messages.at(0).contains(QStringLiteral("Nothing was paid.")),
+                 qPrintable(messages.at(0)));
+        QCOMPARE(previewed, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(tooLong.ProcessId)).toInt(), 0);
+        QCOMPARE(states(), untouched());
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        messages.clear();
+
+        // A run without a paid check still leaves both files, their header lines alone: when
+        // nothing is due (the run says so and previews no check), and when every group of the
+        // vendor comes to a loss (Pelican Bay's 200 vehicle made a loss of -100 for the while).
+        const auto headersOnly = [&files](const TfrmAdvanceSaleProcessNew &done) {
+            QFile qif(done.CheckFilePath);
+            QString iifPath = done.CheckFilePath;
+            iifPath.replace(iifPath.size() - 3, 3, QStringLiteral("iif"));
+            QFile iif(iifPath);
+            if (!done.CheckFilePath.startsWith(files.path()) || !qif.open(QIODevice::ReadOnly) || !iif.open(QIODevice::ReadOnly))
+                return QStringLiteral("no pair of files beside %1").arg(done.CheckFilePath);
+            const QByteArray qifText = qif.readAll();
+            // The first field of each IIF line, the lines ended by CR LF.
+            QStringList starts;
+            for (const QString &line : QString::fromLatin1(iif.readAll()).split(QStringLiteral("\r\n")))
+                starts << line.section(u'\t', 0, 0);
+            return QStringLiteral("%1 | %2").arg(QString::fromLatin1(qifText.toPercentEncoding("!:")), starts.join(u' '));
+        };
+        const QString headers = QStringLiteral("!Type:Bank%0D%0A | !ACCNT !VEND !TRNS !SPL !ENDTRNS ");
         TfrmAdvanceSaleProcessNew empty(dm.get());
         empty.StartCheck = 1;
         empty.VendorIds = QStringLiteral("0");
@@ -916,8 +977,30 @@ private Q_SLOTS:
         empty.RunWithProgress();
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
-        QCOMPARE(empty.CheckFilePath, QString());
-        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(headersOnly(empty), headers);
+        QVERIFY(title.contains(QDir::toNativeSeparators(empty.CheckFilePath)));
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
+        messages.clear();
+
+        const QString loss = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                            "VALUES (%1, 5, 'Storage', 300.00)").arg(car(3303));
+        QVERIFY(m_db->exec(loss));
+        TfrmAdvanceSaleProcessNew losses(dm.get());
+        losses.StartCheck = 7000;
+        losses.VendorIds = text(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE is_vendor = 1 AND code = 'PBI'"));
+        losses.ShowMessage = run.ShowMessage;
+        losses.PreviewChecks = run.PreviewChecks;
+        losses.PrintFinalInvoices = run.PrintFinalInvoices;
+        losses.CheckFileFolder = files.path();
+        losses.RunWithProgress();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(losses.PostResult, 3);
+        QCOMPARE(previewed, (QStringList{"LOS", "LOS"}));
+        QCOMPARE(headersOnly(losses), headers);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 6);
+        undoAll();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_type_id = 5 "
+                                          "AND amount = 300.00").arg(car(3303))));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_final_invoice = NULL, print_final_invoice_order = NULL, "
                                           "print_final_check_order = NULL WHERE id = 1")));
     }

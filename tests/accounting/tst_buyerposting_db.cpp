@@ -17,6 +17,7 @@
 #include "accounting/companyaccounts.h"
 #include "accounting/editreceipt.h"
 #include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -990,6 +991,38 @@ private Q_SLOTS:
         QVERIFY(!desk.actPayCheck->isEnabled() && !desk.actPayCash_Check->isEnabled());
     }
 
+    // The company's balance, credit limit and refused types change while the desk is open: a
+    // refresh shows them, and the next payment's editor checks the credit against them.
+    void deskRereadsTheBidderOnRefresh()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("RRB"), 0, 1);
+        soldVehicle(QStringLiteral("700"), QStringLiteral("0"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET credit_limit = 1000, on_account = 0 WHERE id = %1").arg(ids.at(0))));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.lblBalances->text().contains(QLatin1String("Credit Limit: 1,000.00")));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET credit_limit = 250, on_account = -40, no_2 = 1 WHERE id = %1")
+                               .arg(ids.at(0))));
+        desk.actRefreshUnpaid->trigger();
+        QVERIFY2(desk.lblBalances->text().contains(QLatin1String("Credit Limit: 250.00"))
+                     && desk.lblBalances->text().contains(QLatin1String("-40.00")),
+                 qPrintable(desk.lblBalances->text()));
+        QVERIFY(desk.lblNoChecks->isVisibleTo(&desk));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(desk.actPayCash->isEnabled() && !desk.actPayCheck->isEnabled());
+        Money limit, balance;
+        desk.RunReceiptEditor = [&](TfrmEditReceipt &editor) {
+            limit = editor.CreditLimit;
+            balance = editor.OnAccountBalance;
+            return int(ModalResult::Cancel);
+        };
+        desk.actPayCash->trigger();
+        QCOMPARE(limit.toDecimalText(), QStringLiteral("250.00"));
+        QCOMPARE(balance.toDecimalText(), QStringLiteral("-40.00"));
+    }
+
     // The receipt editor refuses what a receipt must not hold, the last failing check of its
     // order shown; the types a buyer's flags refuse are not offered.
     void receiptEditorRefusals_data()
@@ -1833,6 +1866,18 @@ private Q_SLOTS:
         boughtThere(walkIns.at(2), "null");
         openDesk(desk, walkIns.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
+        // Other pools' vehicles that cannot be read: the tab stays hidden and the desk opens.
+        const QString function = QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.%1(integer) RENAME TO %2");
+        QVERIFY(m_db->exec(function.arg(QStringLiteral("other_pools_unpaid_vehicles"), QStringLiteral("other_pools_unpaid_gone"))));
+        {
+            const auto back = qScopeGuard([&] {
+                m_db->exec(function.arg(QStringLiteral("other_pools_unpaid_gone"), QStringLiteral("other_pools_unpaid_vehicles")));
+            });
+            openDesk(desk, ids.at(1));
+        }
+        QVERIFY(!desk.pgsBuyer->isTabVisible(5));
+        QCOMPARE(desk.adsUnpaid->Active(), true);
+        QVERIFY(desk.pnlClient->isEnabled());
         const QString rows = QStringLiteral("SELECT count(*) FROM pkg_pl_complex_payment.other_pools_unpaid_vehicles(%1)");
         QCOMPARE(call(m_hostile, rows.arg(ids.at(1))), QStringList{QStringLiteral("0")});
         QCOMPARE(call(m_clerk, rows.arg(m_otherBidder)), QStringList{QStringLiteral("0")});

@@ -102,6 +102,33 @@ private Q_SLOTS:
         QCOMPARE(lines.at(10).at(7), QStringLiteral("1002"));
     }
 
+    // Line breaks and tabs typed into a payee, an address or an account stay inside their own
+    // line and field: each becomes a blank, and no amount line or field of their own appears.
+    void typedBreaksStayInTheirField()
+    {
+        TCheckFileRow odd = check("      2001", 10000, "Acme\r\nT-99999.00\r\n^", "Acme\tInsurance", "6001");
+        odd.FilingAddress = QStringLiteral("1 Main St\nSuite 2");
+        odd.FilingCSZ = QStringLiteral("Springfield,\u2028IL");
+        const QByteArray qif = QifFileText({odd}, kToday);
+        QCOMPARE(qif.count("\r\n"), 14);
+        QCOMPARE(qif.count('\n'), 14);
+        QVERIFY(qif.contains("\r\nPAcme  T-99999.00  ^\r\n"));
+        QVERIFY(qif.contains("\r\nA1 Main St Suite 2\r\nASpringfield, IL\r\n"));
+        QCOMPARE(qif.count("\r\nT-"), 1);
+
+        const QByteArray bytes = IifFileText({odd}, {QStringLiteral("Check\ting"), QStringLiteral("Pay\r\nable"), true}, kToday);
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        const QList<QStringList> lines = iifLines(bytes);
+        QStringList kinds;
+        for (const QStringList &line : lines)
+            kinds << line.first() + QLatin1Char(':') + QString::number(line.size());
+        QCOMPARE(kinds, (QStringList{"!ACCNT:26", "!VEND:26", "VEND:27", "!TRNS:26", "!SPL:11", "!ENDTRNS:1", "TRNS:12", "SPL:15", "ENDTRNS:4"}));
+        QCOMPARE(lines.at(2).mid(1, 5), (QStringList{"Acme Insurance", "", "Acme  T-99999.00  ^", "1 Main St Suite 2", "Springfield, IL"}));
+        QCOMPARE(lines.at(6).at(4), QStringLiteral("Check ing"));
+        QCOMPARE(lines.at(7).at(4), QStringLiteral("Pay  able"));
+        QCOMPARE(lines.at(6).at(6), QStringLiteral("-100.00"));
+    }
+
     void accountsByYard()
     {
         QStringList asked;

@@ -400,6 +400,45 @@ private Q_SLOTS:
         QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500)")).contains(QLatin1String("was sold")));
     }
 
+    // A will call waiting for its answer, or answered, is emptied by no session's own write: it
+    // ends with a sale, a decline or a cleared bid. Another pool's session does not reach it.
+    void aWillCallIsNotEmptied_data()
+    {
+        QTest::addColumn<int>("pool");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("after");
+        const QString waiting = QStringLiteral("Yes/9111/400");
+        QTest::newRow("no will call") << 91 << "UPDATE pl_auction_inventory SET willcall = 'No' WHERE inventory_id = 971"
+                                      << "is on will call" << waiting;
+        QTest::newRow("an empty one") << 91 << "UPDATE pl_auction_inventory SET willcall = NULL, willcall_choice = NULL "
+                                               "WHERE inventory_id = 971"
+                                      << "is on will call" << waiting;
+        QTest::newRow("declined") << 91 << "UPDATE pl_auction_inventory SET willcall = 'Called', willcall_choice = 'Declined' "
+                                           "WHERE inventory_id = 971"
+                                  << "ok" << "Called/Declined/9111/400";
+        QTest::newRow("its bid cleared") << 91 << "SELECT usp_pl_clear_bid(961, 971)" << "ok" << "No";
+        QTest::newRow("by another pool") << 92 << "UPDATE pl_auction_inventory SET willcall = 'No' WHERE inventory_id = 971"
+                                         << "ok" << waiting;
+    }
+    void aWillCallIsNotEmptied()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(int, pool);
+        QFETCH(QString, sql);
+        QFETCH(QString, outcome);
+        QFETCH(QString, after);
+        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+                                             "NULL, NULL, NULL)")),
+                 QStringLiteral("0"));
+        Session session(*m_db, 2, pool);
+        const QString ran = session.run(sql);
+        QVERIFY2(ran == outcome || (ran.startsWith(QLatin1String("error: ")) && ran.contains(outcome)), qPrintable(ran));
+        QCOMPARE(db(QStringLiteral("SELECT concat_ws('/', willcall, willcall_choice, buyer_id, trunc(bid_amount)) "
+                                   "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971")),
+                 after);
+    }
+
     // Another pool's session reaches none of the routines.
     void anotherPoolReachesNothing()
     {

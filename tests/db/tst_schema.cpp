@@ -744,6 +744,44 @@ FROM v;
             QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
     }
 
+    // A statement run as a session leaves the shared test connection as it found it: its own
+    // rights, and the identity it had (none, or one the test registered), whether the statement
+    // ran, failed, or failed inside a transaction it opened.
+    void execAsSessionRestores_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("registered");
+        const QList<std::pair<const char *, QString>> statements = {
+            {"runs", QStringLiteral("SELECT 1")},
+            {"fails", QStringLiteral("SELECT 1 / 0")},
+            {"fails in its transaction", QStringLiteral("BEGIN; SELECT 1 / 0")},
+        };
+        for (const auto &[name, sql] : statements) {
+            QTest::addRow("%s, no identity before", name) << sql << false;
+            QTest::addRow("%s, an identity before", name) << sql << true;
+        }
+    }
+
+    void execAsSessionRestores()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, registered);
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        QVERIFY2(seed(db), qPrintable(db.error()));
+        if (registered)
+            QVERIFY2(db.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'OWN', 1001, 'P1', 0, false)")),
+                     qPrintable(db.error()));
+        const QString identity = QStringLiteral("SELECT current_user || ' ' || coalesce(session_pool_id()::text, '-') || ' ' "
+                                                "|| coalesce(session_user_id()::text, '-')");
+        const QString expected = registered ? QStringLiteral("postgres 1001 17") : QStringLiteral("postgres - -");
+        QCOMPARE(db.value(identity).toString(), expected);
+
+        const QString error = db.execAsSession(1002, 1, QStringLiteral("OTHER"), false, sql);
+        QCOMPARE(error.isEmpty(), sql == QLatin1String("SELECT 1"));
+        QCOMPARE(db.value(identity).toString(), expected);
+    }
+
     // The data module's writes in their PostgreSQL form: comments, and a user setting added,
     // changed, nulled, found again and removed.
     void clientWrites()

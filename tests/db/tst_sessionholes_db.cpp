@@ -6,7 +6,7 @@
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
 // pools' lists and stored texts written by another pool's administrator, and the users, login
-// filters and roles of another pool.
+// filters, roles and sub-roles of another pool, and its letterhead.
 #include "testdb.h"
 
 #include <memory>
@@ -90,6 +90,20 @@ private:
     {
         QSqlQuery q(c);
         return q.exec(sql) ? QString() : q.lastError().databaseText();
+    }
+
+    // Runs the statement as the administrator of DEMOC, who cannot see DEMO's users: allowed, it
+    // runs; else it is refused for the users of pool DEMO and what the checksum reads stays.
+    void heldByDemoStays(const QString &sql, bool allowed, const QString &checksum)
+    {
+        const QString before = m_db->value(checksum).toString();
+        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
+        const bool ran = q.exec(sql);
+        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        if (!allowed) {
+            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
+            QCOMPARE(m_db->value(checksum).toString(), before);
+        }
     }
 
     // How the statement's outcome differs from the one expected (changed: -1 refused by a row
@@ -753,15 +767,54 @@ private Q_SLOTS:
             QVERIFY(run(QStringLiteral("INSERT INTO apps (appname) VALUES ('Other')")));
         if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Spare'")) == 0)
             QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Spare')")));
-        const QString roles = QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles");
-        const QString before = m_db->value(roles).toString();
-        QSqlQuery q(session(QStringLiteral("DEMOC"), QStringLiteral("admin"), true));
-        const bool ran = q.exec(sql);
-        QVERIFY2(ran == allowed, qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-        if (!allowed) {
-            QVERIFY2(q.lastError().databaseText().contains(QLatin1String("users of pool DEMO")), qPrintable(q.lastError().text()));
-            QCOMPARE(m_db->value(roles).toString(), before);
+        heldByDemoStays(sql, allowed,
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, appid, is_admin), ',' ORDER BY id)) FROM app_roles"));
+    }
+
+    // Sub-roles are shared as roles are: one that users of another pool hold is neither deleted
+    // nor moved under another role by an administrator who cannot see those users.
+    void subRolesHeldByOtherPoolsStay_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("delete the sub-role they hold") << QStringLiteral("DELETE FROM app_subroles WHERE role = 'Gate Exempt'") << false;
+        QTest::newRow("move it under another role")
+            << QStringLiteral("UPDATE app_subroles SET parent_role = (SELECT id FROM app_roles WHERE role = 'Administrator') "
+                              "WHERE role = 'Gate Exempt'")
+            << false;
+        QTest::newRow("rename it") << QStringLiteral("UPDATE app_subroles SET role = 'Gate Exempt', description = 'Gate' "
+                                                     "WHERE role = 'Gate Exempt'")
+                                   << true;
+        QTest::newRow("a sub-role nobody else holds") << QStringLiteral("DELETE FROM app_subroles WHERE role = 'Spare Exempt'") << true;
+    }
+
+    void subRolesHeldByOtherPoolsStay()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        if (value(QStringLiteral("SELECT count(*) FROM app_subroles WHERE role = 'Gate Exempt'")) == 0)
+            QVERIFY(run(QStringLiteral(
+                "INSERT INTO app_subroles (role, parent_role) SELECT 'Gate Exempt', id FROM app_roles WHERE role = 'Yard Clerk';"
+                "INSERT INTO app_access (appid, userid, roleid) SELECT 4, u.id, s.id FROM app_users u, app_subroles s "
+                "WHERE u.username = 'clerk' AND u.logindomain = 'DEMO' AND s.role = 'Gate Exempt'")));
+        if (value(QStringLiteral("SELECT count(*) FROM app_subroles WHERE role = 'Spare Exempt'")) == 0)
+            QVERIFY(run(QStringLiteral("INSERT INTO app_subroles (role, parent_role) SELECT 'Spare Exempt', id FROM app_roles "
+                                       "WHERE role = 'Yard Clerk'")));
+        heldByDemoStays(sql, allowed,
+                        QStringLiteral("SELECT md5(string_agg(concat_ws('|', id, parent_role), ',' ORDER BY id)) FROM app_subroles"));
+    }
+
+    // The letterhead a document prints is the session's own pool's; the server's own connection
+    // reads every pool's.
+    void letterheadOfTheOwnPool()
+    {
+        const QString codes = QStringLiteral("SELECT string_agg(code, ',' ORDER BY code) FROM vw_pl_pool_letterhead");
+        for (const QString &pool : {QStringLiteral("DEMO"), QStringLiteral("DEMOW")}) {
+            QSqlQuery q(session(pool, QStringLiteral("clerk"), false));
+            QVERIFY2(q.exec(codes) && q.next(), qPrintable(q.lastError().text()));
+            QCOMPARE(q.value(0).toString(), pool);
         }
+        QCOMPARE(m_db->value(codes).toString(), QStringLiteral("DEMO,DEMOC,DEMOW"));
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.

@@ -65,7 +65,7 @@ class TestCarEditorTowingDb : public QObject
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<Dm> m_dm;
-    qint64 m_pool = 0, m_company = 0, m_office = 0, m_rep = 0, m_auction = 0, m_line = 0, m_yard = 0;
+    qint64 m_pool = 0, m_company = 0, m_office = 0, m_rep = 0, m_auction = 0, m_line = 0, m_yard = 0, m_pastAuction = 0;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
@@ -136,11 +136,11 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)")
                                .arg(m_auction).arg(m_line)));
         // A past auction is never offered.
-        const qint64 past = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) VALUES "
-                                                 "(%1, 'OLD', trunc(now()) - interval '3 days', 'SALVAGE') RETURNING id")
-                                      .arg(m_pool)).toLongLong();
+        m_pastAuction = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) VALUES "
+                                             "(%1, 'OLD', trunc(now()) - interval '3 days', 'SALVAGE') RETURNING id")
+                                  .arg(m_pool)).toLongLong();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)")
-                               .arg(past).arg(m_line)));
+                               .arg(m_pastAuction).arg(m_line)));
 
         m_dm = std::make_unique<Dm>(m_db->connection());
         m_dm->DataAccessEnabled = true;
@@ -432,14 +432,33 @@ private Q_SLOTS:
                                .arg(vehicle)).toInt(), 0);
         }
 
-        watcher.texts.clear();
-        run(editor, id, [&] {
-            editor.btnDelFromAuction->click();
-            editor.btnOk->click();
-        }, watcher);
-        QCOMPARE(watcher.texts.size(), 1); // the question only
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(id)).toInt(), 0);
-        QVERIFY(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
+        // Removed from its sale, the vehicle names no auction when it is placed in none, and the
+        // earlier auction it did not sell in when it stays placed there, also when the clerk had
+        // changed the vehicle before (saved with it by OK).
+        const QString placed = QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(id);
+        const QString currentAuction = QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id);
+        for (const qint64 left : {qint64(0), m_pastAuction}) {
+            if (left)
+                QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, "
+                                                  "seq_order) VALUES (%1, %3, %4, 1), (%2, %3, %4, 1); "
+                                                  "UPDATE quendrix.pl_inventory SET auction_id = %2 WHERE id = %3")
+                                       .arg(left).arg(m_auction).arg(id).arg(m_line)));
+            watcher.texts.clear();
+            QString shown;
+            run(editor, id, [&] {
+                setText(editor.txtLocationName, QStringLiteral("Lot %1").arg(left));
+                editor.btnDelFromAuction->click();
+                shown = editor.txtCurrentAuction->text();
+                editor.btnOk->click();
+            }, watcher);
+            QVERIFY2(watcher.texts.size() == 1, qPrintable(watcher.texts.join(QLatin1Char('\n')))); // the question only
+            QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("WED")), qPrintable(watcher.texts.constFirst()));
+            QCOMPARE(value(placed).toInt(), left ? 1 : 0);
+            QCOMPARE(value(currentAuction).toLongLong(), left);
+            QCOMPARE(shown.contains(QLatin1String("OLD")), left != 0);
+            QCOMPARE(value(QStringLiteral("SELECT location_name FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                     QStringLiteral("Lot %1").arg(left));
+        }
     }
 
     void titlesTabOpensEmptyAndFindsTitlesAwaitingCapture()

@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
+#include "parties/buyereditor.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -821,6 +823,150 @@ private Q_SLOTS:
         QCOMPARE(types, (QStringList{QStringLiteral("GUEST # %1/301").arg(before + 1), QStringLiteral("GUEST # %1/301").arg(before + 1)}));
     }
 
+    // The register's "$ Amount" is what the buyer owes for the vehicles its "# Cars" counts: a
+    // sold vehicle with every fee (the renege fee too) and a will-call; a bid that did not sell
+    // owes nothing.
+    void registerAmountIsWhatTheBuyerOwes()
+    {
+        const int auction = int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                      "VALUES (%1, 'BT-OWES', trunc(sysdate()))").arg(m_pool)));
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (%1, %2, 701)")
+                               .arg(auction).arg(ann)));
+        const auto lot = [&](const QString &columns, const QString &values) {
+            const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'OWES')").arg(m_pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, %1) "
+                                              "VALUES (%2, %3, %4, %5)").arg(columns).arg(auction).arg(car).arg(ann).arg(values)));
+        };
+        lot(QStringLiteral("is_sold, willcall, sale_amount, buyer_fee, gate_fee, renege_fee"), QStringLiteral("1, 'No', 1000.10, 100, 15, 25.50"));
+        lot(QStringLiteral("is_sold, willcall, sale_amount, buyer_fee"), QStringLiteral("0, 'Yes', 400, 40"));
+        lot(QStringLiteral("is_sold, willcall, sale_amount"), QStringLiteral("0, 'No', 999"));
+
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.SetAuctionId(auction);
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), ann));
+        QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_num_bought"))->AsInteger(), 2);
+        QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_amount"))->AsMoney(), Money::fromCents(158060));
+        desk.adsRegister->Close();
+        {
+            // A clerk's session reads the same amount.
+            QSqlDatabase clerk = m_db->openSession(QStringLiteral("owesClerk"), QStringLiteral("zelto_session_user"), m_pool, false);
+            QVERIFY(clerk.isOpen());
+            QSqlQuery q(clerk);
+            QVERIFY2(q.exec(QStringLiteral("SELECT car_amount::text FROM quendrix.vw_pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                .arg(auction).arg(ann)) && q.next(),
+                     qPrintable(q.lastError().databaseText()));
+            QCOMPARE(q.value(0).toString(), QStringLiteral("1580.60"));
+            q.finish();
+            clerk.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("owesClerk"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
+    }
+
+    // "Edit Buyer Info" from the Sign In page: what the company editor saved shows in the finds'
+    // pick list at once.
+    void editBuyerInfoShowsInTheFinds()
+    {
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.ShowError = [](const QString &text) { QFAIL(qPrintable(text)); };
+        desk.SetAuctionId(m_auction);
+        for (TAstaClientDataSet *data : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            data->SetConnection(dm.DataConnection());
+        QString picked;
+        desk.ChooseBuyer = [&picked, ann](const QString &, TAstaClientDataSet *rows, const QList<int> &) -> qint64 {
+            picked = rows->Locate(QStringLiteral("id"), ann) ? rows->FieldByName(QStringLiteral("company_name"))->AsString()
+                                                             : QStringLiteral("(not listed)");
+            return 0;
+        };
+        desk.FindBuyer(QStringLiteral("NAME"));
+        QCOMPARE(picked, QStringLiteral("Acme Salvage"));
+        desk.Beep = [] {};
+        desk.ProcessBuyer(ann);
+        QCOMPARE(desk.ShownBuyerId(), ann);
+
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditBuyer *>(dialog);
+            if (!editor) {
+                qobject_cast<QDialog *>(dialog)->reject();
+                return;
+            }
+            QTimer::singleShot(0, editor, [editor] {
+                editor->adsMaster->Edit();
+                editor->adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Acme Salvage Two"));
+                editor->btnOk->click();
+                if (editor->isVisible())
+                    editor->btnCancel->click();
+            });
+        };
+        desk.actEditBuyerInfo->trigger();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_company WHERE id = %1").arg(m_acme)).toString(),
+                 QStringLiteral("Acme Salvage Two"));
+        desk.FindBuyer(QStringLiteral("NAME"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET name = 'Acme Salvage' WHERE id = %1").arg(m_acme)));
+        QCOMPARE(picked, QStringLiteral("Acme Salvage Two"));
+    }
+
+    // The pick lists of the combines name every choice, also one without a city or state: the
+    // user has to see which company or bidder stays.
+    void combinePickersNameEveryChoice()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        const auto names = [&dm](const QString &sql) {
+            TAstaClientDataSet rows(nullptr, dm.DataConnection());
+            rows.SetSQL(sql);
+            rows.Open();
+            QStringList texts;
+            for (rows.First(); !rows.Eof(); rows.Next())
+                texts << rows.FieldByName(QStringLiteral("name"))->AsString();
+            return texts;
+        };
+        QString sql;
+        auto &select = TfrmBuyers::SelectId();
+        const auto saved = select;
+        select = [&sql](TdmMain *, const QString &, const QString &text, QWidget *) {
+            sql = text;
+            return 0;
+        };
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_bidders.value(QStringLiteral("Ann Acme"))));
+        list.actCombineBuyerCompanyExecute();
+        select = saved;
+        QVERIFY(names(sql).contains(QStringLiteral("Best Autos  ---  ,")));
+
+        // The company editor's "Combine Bidders..." over Acme's other bidders.
+        TfrmEditBuyer editor(nullptr, &dm);
+        editor.FocusBidderId = m_bidders.value(QStringLiteral("Ann Acme"));
+        sql.clear();
+        editor.SelectBidder = [&sql](const QString &, const QString &text) -> qint64 {
+            sql = text;
+            return 0;
+        };
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&editor] {
+            editor.actCombineOrgbox->trigger();
+            editor.btnCancel->click();
+        });
+        editor.Execute(m_acme, false);
+        const QStringList bidders = names(sql);
+        QVERIFY(bidders.contains(QStringLiteral("Ivan Idle  ---  ,")));
+        QVERIFY(!bidders.contains(QString()));
+    }
+
     // A scanned card must carry its badge's check number.
     void cardWithAWrongCheckIsRefused()
     {
@@ -1179,9 +1325,14 @@ private Q_SLOTS:
         list.FormActivate();
         list.ApplyMenuFilter(201, QStringLiteral("Badge Cards"));
         list.gridMain->selectAll();
+        QStringList status;
+        connect(&list, &TfrmBuyers::statusPanelText, this, [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher(QMessageBox::Yes);
         const int printed = list.PrintBuyerBadges(false);
         print = saved;
+        // The status bar counts the selected bidders through and is cleared after.
+        QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
+                                      QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));
         QCOMPARE(printed, 1);
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards.first().Name, QStringLiteral("Vera Valid"));

@@ -11,6 +11,7 @@
 #include "parties/buyersignin.h"
 #include "parties/companyaccountingdata.h"
 #include "parties/onaccountpanel.h"
+#include "parties/vendoreditor.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -86,6 +87,36 @@ private:
         });
         editor.SetDomainId(m_domain);
         editor.Execute(id, false);
+    }
+
+    // Runs the company editor on the dealer, offered the switch, and switches while a default
+    // fee plan the domain does not have fails OK's check; then Cancel, or OK once the plan is
+    // cleared. True when the editor stayed open after the switch and ended as the user chose.
+    bool switchWithoutSaving(TfrmEditBase &editor, QAction *switchAction, const char *planField, bool cancel)
+    {
+        auto *master = editor.findChild<TAstaClientDataSet *>(QStringLiteral("adsMaster"));
+        if (!master)
+            return false;
+        bool stayedOpen = false;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            master->Edit();
+            master->FieldByName(QLatin1String(planField))->SetValue(999999);
+            switchAction->trigger();
+            stayedOpen = editor.isVisible();
+            if (!cancel) {
+                master->FieldByName(QLatin1String(planField))->Clear();
+                editor.btnOk->click();
+            }
+            if (editor.isVisible())
+                editor.btnCancel->click();
+        });
+        if (auto *buyer = qobject_cast<TfrmEditBuyer *>(&editor))
+            buyer->SwitchFlag = 1;
+        else if (auto *vendor = qobject_cast<TfrmEditVendor *>(&editor))
+            vendor->SwitchFlag = 1;
+        const int result = editor.Execute(m_dealer, false);
+        return stayedOpen && result == (cancel ? 2 : 1);
     }
 
 private Q_SLOTS:
@@ -597,6 +628,21 @@ private Q_SLOTS:
             QCOMPARE(result, offered == 1 ? 1 : 2);
             QCOMPARE(editor.SwitchFlag, offered);
             QCOMPARE(editor.SwitchAllowed, 0);
+        }
+    }
+
+    // A switch whose company does not save leaves the editor open and asks for no switch: the
+    // user's later Cancel or OK closes it without one, so the caller opens no other editor.
+    void switchThatDoesNotSaveIsNoSwitch()
+    {
+        auto dm = dataModule(false);
+        for (const bool cancel : {true, false}) {
+            TfrmEditBuyer buyer(nullptr, dm.get());
+            QVERIFY(switchWithoutSaving(buyer, buyer.actSwitchToVendor, "bfp_id", cancel));
+            QCOMPARE(buyer.SwitchFlag, 0);
+            TfrmEditVendor vendor(nullptr, dm.get());
+            QVERIFY(switchWithoutSaving(vendor, vendor.actSwitchToBuyer, "vfp_id", cancel));
+            QCOMPARE(vendor.SwitchFlag, 0);
         }
     }
 };

@@ -530,7 +530,9 @@ private Q_SLOTS:
                                .arg(offices[1])
                                .arg(reps[1])));
         TfrmEditVendor editor(nullptr, dm.get());
-        editor.SelectId = [&](const QString &, const QString &, QString &text) -> int {
+        QString pickSql;
+        editor.SelectId = [&](const QString &, const QString &sql, QString &text) -> int {
+            pickSql = sql;
             text = QStringLiteral("Office 0");
             return int(offices[0]);
         };
@@ -544,6 +546,13 @@ private Q_SLOTS:
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(watcher.texts, QStringList());
+        {
+            // The pick list names the office without a city or state, too.
+            TAstaClientDataSet choices(nullptr, dm->DataConnection());
+            choices.SetSQL(pickSql);
+            choices.Open();
+            QVERIFY(choices.Locate(QStringLiteral("name"), QStringLiteral("Office 0  ---  ,")));
+        }
         QCOMPARE(references(QStringLiteral("pl_orgbox"), offices[1], looseOrgbox), QStringList());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1").arg(offices[0])),
                  qint64(2));

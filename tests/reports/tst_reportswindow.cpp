@@ -875,8 +875,8 @@ private Q_SLOTS:
         QCOMPARE(mails.at(0).To, QStringList{"history@carfax.example.com"});
         QCOMPARE(mails.at(1).Subject, QStringLiteral("Export/ASPA Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
         QCOMPARE(mails.at(1).To, QStringList()); // the pool has no ASPA address: the user types one
-        QCOMPARE(mails.at(0).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-090507.txt")});
-        QCOMPARE(mails.at(1).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-090507-2.txt")});
+        QCOMPARE(mails.at(0).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-0905.txt")});
+        QCOMPARE(mails.at(1).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-0905-2.txt")});
         QCOMPARE(fileBytes(mails.at(0).Attachments.first()), kCarfaxFile);
         QVERIFY(onlyTheOwners(mails.at(0).Attachments.first()));
         QVERIFY(onlyTheOwners(cache));
@@ -921,7 +921,7 @@ private Q_SLOTS:
         const QByteArray mail = fileBytes(QDir(outbox).filePath(drafts.first()));
         QVERIFY(mail.contains("Subject: Export/Carfax Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
         QVERIFY(mail.contains("history@carfax.example.com"));
-        QVERIFY(mail.contains("filename=\"DEMO_CFX_20261214-090507.txt\""));
+        QVERIFY(mail.contains("filename=\"DEMO_CFX_20261214-0905.txt\""));
         QVERIFY(mail.contains(kCarfaxFile.toBase64().left(40)));
     }
 

@@ -186,6 +186,12 @@ bool TestDb::exec(const QString &sql)
 QString TestDb::execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql)
 {
     QSqlQuery q(connection());
+    // The identity the connection had before (none, or one the test registered itself), so that
+    // what follows on the shared connection runs as it did, whatever the statement did.
+    QVariant before;
+    if (q.exec(QStringLiteral("SELECT row_to_json(s)::text FROM quendrix.app_session_identity s WHERE s.pid = pg_backend_pid()"))
+        && q.next())
+        before = q.value(0);
     const QString steps[] = {
         QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, %5, 1, %4)")
             .arg(userId)
@@ -203,7 +209,22 @@ QString TestDb::execAsSession(int poolId, int userId, const QString &userName, b
             break;
         }
     }
+    // A statement that failed inside a transaction it opened leaves that transaction aborted, and
+    // nothing else would run on the connection until it ends. (Of several statements in one text
+    // the driver reports the first one's result, so the failure may show only here.)
+    if (!q.exec(QStringLiteral("SELECT 1")) && q.lastError().nativeErrorCode() == QLatin1String("25P02")) {
+        if (error.isEmpty())
+            error = q.lastError().databaseText();
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
     q.exec(QStringLiteral("RESET ROLE"));
+    q.exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = pg_backend_pid()"));
+    if (before.isValid()) {
+        q.prepare(QStringLiteral("INSERT INTO quendrix.app_session_identity "
+                                 "SELECT * FROM json_populate_record(NULL::quendrix.app_session_identity, ?::json)"));
+        q.addBindValue(before.toString());
+        q.exec();
+    }
     return error;
 }
 

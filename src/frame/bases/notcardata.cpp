@@ -15,6 +15,7 @@
 #include "frame/datamodule/filestore.h"
 #include "frame/history/loghistory.h"
 #include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
 
 #include "common/zexception.h"
 
@@ -35,18 +36,6 @@ namespace {
 const QString SecurityMacro = QStringLiteral("Security");
 const QString SubFilterMacro = QStringLiteral("SubFilter");
 const QString NoCondition = QStringLiteral("(1=1)");
-
-// The path of a menu item through its parent menus, as the sub-filter button shows it.
-QString menuPath(const QAction *item)
-{
-    QString path = item->text();
-    for (auto *menu = qobject_cast<QMenu *>(item->parent()); menu; menu = qobject_cast<QMenu *>(menu->parent())) {
-        if (!menu->menuAction() || menu->title().isEmpty())
-            break;
-        path = menu->title() + QStringLiteral(" > ") + path;
-    }
-    return path;
-}
 
 } // namespace
 
@@ -412,7 +401,7 @@ void TfrmNotCarData::SubFilterClick(TSubFilterMenuItem *item)
 {
     if (!item)
         return;
-    btnSubFilter->setText(menuPath(item));
+    btnSubFilter->setText(GetMenuItemPath(item));
     btnSubFilter->setToolTip(item->toolTip());
     const QString condition = ExpandSubFilter(item->FilterText);
     if (!condition.isEmpty()) {
@@ -439,7 +428,7 @@ void TfrmNotCarData::adsMasterBeforeOpen()
             }
         }
         if (first) {
-            btnSubFilter->setText(menuPath(first));
+            btnSubFilter->setText(GetMenuItemPath(first));
             btnSubFilter->setToolTip(first->toolTip());
             adsMaster->SetMacro(SubFilterMacro, first->FilterText);
         } else {

@@ -6,6 +6,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -125,11 +126,7 @@ TfrmCopartUpdates::TfrmCopartUpdates(QWidget *parent, TdmMain *dataModule, bool 
     addAction(actReapplyUpdate);
     popGrid->addAction(actReapplyUpdate);
     popGrid->addAction(actRefreshGrid);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        UpdateActions();
-        popGrid->popup(Grid->viewport()->mapToGlobal(at));
-    });
+    AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
     connect(btnReapply, &QPushButton::clicked, actReapplyUpdate, &QAction::trigger);
     connect(actReapplyUpdate, &QAction::triggered, this, &TfrmCopartUpdates::actReapplyUpdateExecute);
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})

@@ -9,6 +9,7 @@
 #include "frame/monitors/monitorsupport.h"
 #include "frame/monitors/monitorsql.h"
 #include "common/zexception.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -178,9 +179,7 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
     }
     mniStopTimer = popJobs->addAction(QStringLiteral("Stop Timer"), this, &TfrmOracleSessions::StopJobTimer);
     mniStopTimer->setObjectName(QStringLiteral("mniStopTimer"));
-    gridJobs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridJobs, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popJobs->popup(gridJobs->viewport()->mapToGlobal(at)); });
+    AttachGridPopup(gridJobs, popJobs);
     connect(gridJobs, &QAbstractItemView::doubleClicked, this, &TfrmOracleSessions::RefreshJobs);
 
     if (dataModule)

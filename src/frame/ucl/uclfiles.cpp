@@ -246,16 +246,29 @@ LockAttempt tryLock(const QString &lockFile, int &fd)
 bool IsFileLockedByOther(const QString &fileName)
 {
     const QByteArray path = QFile::encodeName(lockFileName(fileName));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno != ENOENT; // there but unreadable: someone else's
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno != ENOENT; // there but unreadable: someone else's
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return true;
+        }
+        // Stale: nobody holds it. The name goes only while it still names the file locked here;
+        // when its holder released it meanwhile and another process has made and taken a new
+        // one, that one is live and is looked at afresh.
+        struct stat locked = {};
+        struct stat named = {};
+        const bool lockedKnown = ::fstat(fd, &locked) == 0;
+        const bool isNamed = ::stat(path.constData(), &named) == 0;
+        const bool gone = !isNamed && errno == ENOENT;
+        const bool same = lockedKnown && isNamed && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+        if (same)
+            ::unlink(path.constData());
         ::close(fd);
-        return true;
+        if (same || gone || !lockedKnown)
+            return false;
     }
-    ::unlink(path.constData()); // stale: nobody holds it
-    ::close(fd);
-    return false;
 }
 
 bool AcquireFileLock(const QString &fileName, bool wait)

@@ -139,7 +139,7 @@ QString TfrmFRList::MakeCarfaxFileName(const QDateTime &now) const
     const QString folder = GetCacheFolder();
     // Partner files hold personal data: the folder is its user's alone (where the user owns it).
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString base = folder + prefix + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = folder + prefix + now.toString(QStringLiteral("yyyyMMdd-HHmm"));
     QString name = base + QStringLiteral(".txt");
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + u'-' + QString::number(n) + QStringLiteral(".txt");

@@ -36,8 +36,9 @@ public:
     void ShowReportError(const QString &fileName);
 
     // The file of a partner export: the cache folder (only its user may enter it), the pool's
-    // file prefix (reduced to what a file name may hold), the time as "yyyyMMdd-HHmmss", ".txt";
-    // a name already taken gets "-2", "-3", ... before ".txt", so no file is overwritten.
+    // file prefix (reduced to what a file name may hold), the time as "yyyyMMdd-HHmm" (the form
+    // the partners receive), ".txt"; a name already taken gets "-2", "-3", ... before ".txt", so
+    // no file is overwritten.
     QString MakeCarfaxFileName(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     TAstaClientDataSet *adsMaster1 = nullptr;

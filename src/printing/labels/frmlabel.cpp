@@ -176,6 +176,13 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
         if (m_filling || row < 0 || row == CurrentLabelRow())
             return;
         leaveRow();
+        if (Editing()) {
+            // Not saved: the user stays on the label with the edits.
+            m_filling = true;
+            grdLabels->setCurrentRow(CurrentLabelRow());
+            m_filling = false;
+            return;
+        }
         adsLabel->SetRecNo(row + 1);
         rowArrived();
     });
@@ -291,14 +298,25 @@ void TfrmLabel::ConfirmSaveChanges()
         return;
     if (Confirm(QStringLiteral("Do you want to save your changes?")))
         post();
-    else
-        adsLabel->Cancel();
+    else {
+        // The drawn layout goes with the edit; leaving the row then has nothing to save.
+        CancelClicked();
+    }
 }
 
 void TfrmLabel::typeChanged()
 {
     ConfirmSaveChanges();
-    leaveRow();
+    if (!Editing())
+        leaveRow();
+    if (Editing()) {
+        // The label could not be saved: it stays, under its own type, with the user's edits.
+        m_filling = true;
+        cmbLabelType->setCurrentIndex(m_typeIndex);
+        m_filling = false;
+        return;
+    }
+    m_typeIndex = cmbLabelType->currentIndex();
     WaitCursor wait;
     adsLabel->Close();
     adsLabel->ParamByName(QStringLiteral("ID"))->SetValue(cmbLabelType->currentData());
@@ -391,6 +409,8 @@ void TfrmLabel::updateButtons()
 void TfrmLabel::AddClicked()
 {
     leaveRow();
+    if (Editing())
+        return; // the label shown could not be saved: it stays, with its edits
     // A label without an id from the sequence is never started.
     qint64 id = 0;
     try {
@@ -579,7 +599,19 @@ void TfrmLabel::PrintClicked()
 void TfrmLabel::closeEvent(QCloseEvent *event)
 {
     ConfirmSaveChanges();
+    if (Editing()) {
+        // The label could not be saved: the window stays open with the user's edits.
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void TfrmLabel::reject()
+{
+    ConfirmSaveChanges();
+    if (!Editing())
+        QDialog::reject();
 }
 
 void ShowLabelDesigner(TdmMain *dataModule, QWidget *parent)

@@ -84,6 +84,9 @@ public:
     // The client INI's [Labels] TextDevice: the first parallel port unless set.
     QString TextLabelDevice;
 
+    // Escape, like closing, asks about unsaved changes first.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -105,6 +108,8 @@ private:
     bool m_graphic = true;
     bool m_filling = false;
     bool m_opened = false;
+    // The label type whose labels are shown.
+    int m_typeIndex = 0;
     QPoint m_dragStart;
 };
 

@@ -272,14 +272,22 @@ void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &ma
         report(kNoQuery);
         return;
     }
+    // No id at all is no label: an empty item would read as 0, which means every record, and
+    // print the first vehicle of the pool in place of the one the user meant.
+    QStringList items = ids.split(u',');
+    for (QString &item : items)
+        item = item.trimmed();
+    items.removeAll(QString());
+    if (items.isEmpty())
+        return;
     TfrmLabelSelect dialog(dataModule);
     dialog.HideLabelChoice();
     dialog.spnCopies->setValue(qMax(1, copies));
     if (LabelPrintHooks().Exec(&dialog) != QDialog::Accepted)
         return;
     QString error;
-    for (const QString &item : ids.split(u',')) {
-        const int id = item.trimmed().toInt();
+    for (const QString &item : std::as_const(items)) {
+        const int id = item.toInt();
         if (!printForId(dataModule, dialog.adsData, query, id, macro, false, dialog.spnCopies->value(), &error))
             break;
     }

@@ -84,7 +84,8 @@ private:
 // The label chosen in the dialog printed for the vehicle, once per copy.
 void PrintLabelForCar(TdmMain *dataModule, int vehicleId, int labelId, int copies);
 // Asks for the copies only, then prints the macro for each id of the comma text (a non-number
-// counts as 0, meaning all records).
+// counts as 0, meaning all records; empty items are no ids, and a text without ids prints
+// nothing and asks nothing).
 void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies);
 // The macro for one id, the copies given, without asking.
 void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies);

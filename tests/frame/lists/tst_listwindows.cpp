@@ -874,6 +874,19 @@ private Q_SLOTS:
         QCOMPARE(dm->connection.log.size(), reads); // a cancelled prompt leaves the list alone
     }
 
+    // A sub-filter in a group shows its whole path on the button: each group's caption and ": ".
+    void groupedSubFilterShowsItsPath()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QMenu *licenses = list.popSubFilter->addMenu(QStringLiteral("&Licenses"));
+        QMenu *dealer = licenses->addMenu(QStringLiteral("Dealer"));
+        TSubFilterMenuItem *expired =
+            list.AddSubFilter(QStringLiteral("Dealer &Expired"), QStringLiteral("(dealer_exp < sysdate())"), dealer);
+        expired->trigger();
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("Licenses: Dealer: Dealer Expired"));
+    }
+
     void defaultPromptsAskTheUser()
     {
         TfrmTestList list(dm.get());

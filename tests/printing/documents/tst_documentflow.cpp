@@ -400,8 +400,8 @@ private Q_SLOTS:
     }
 
     // The cache folder is the INI's when it names one, and only its user's; a partner file is
-    // named by the pool's prefix, which cannot lead out of it, and the second, and a second file
-    // of the same second gets its own name.
+    // named by the pool's prefix, which cannot lead out of it, and the minute, and a second file
+    // of the same minute gets its own name.
     void cacheFolderAndPartnerFile()
     {
         const QString folder = m_dir.filePath(QStringLiteral("partner cache"));
@@ -413,13 +413,13 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder).isDir());
         const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
         const QString first = host->MakeCarfaxFileName(now);
-        QCOMPARE(first, folder + QStringLiteral("/..SUN_20240305-140709.txt"));
+        QCOMPARE(first, folder + QStringLiteral("/..SUN_20240305-1407.txt"));
         QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
         QFile taken(first);
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.close();
-        QCOMPARE(host->MakeCarfaxFileName(now), folder + QStringLiteral("/..SUN_20240305-140709-2.txt"));
-        QVERIFY(host->MakeCarfaxFileName(now.addSecs(1)) != first);
+        QCOMPARE(host->MakeCarfaxFileName(now), folder + QStringLiteral("/..SUN_20240305-1407-2.txt"));
+        QCOMPARE(host->MakeCarfaxFileName(now.addSecs(60)), folder + QStringLiteral("/..SUN_20240305-1408.txt"));
         QFile::remove(first);
         QFile::remove(AppIniFileName());
         QCOMPARE(GetCacheFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/Cache/"));

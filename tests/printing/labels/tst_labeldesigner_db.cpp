@@ -258,6 +258,76 @@ private Q_SLOTS:
         QCOMPARE(w.LabelCount(), before - 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_label WHERE name = 'Text Label'")).toInt(), 0);
     }
+
+    // "No" to saving on a change of type leaves the stored layout as it was, drawn changes
+    // included; a label that cannot be saved keeps the user on it, with the edits, under its type.
+    void unsavedLabelStays()
+    {
+        const QString keep = QStringLiteral("//**LabelMap\r\nLeft=5,Top=5,Width=80,Height=30,\"Caption={CTRL_NUM}\"");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_label_type (name) VALUES ('Buyer Badge')")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_label (pool_id, name, macro, label_type_id) SELECT 3, 'Keep Label', '%1', id "
+            "FROM quendrix.pl_label_type WHERE name = 'Vehicle File'").arg(keep)));
+        const auto stored = [this] {
+            return m_db->value(QStringLiteral("SELECT name || '|' || macro FROM quendrix.pl_label WHERE macro LIKE "
+                                              "'%Top=5,%'")).toString();
+        };
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        Designer designer(&dm);
+        TfrmLabel &w = designer.window;
+        const auto rowOf = [&w](const QString &name) {
+            for (int row = 0; row < w.grdLabels->count(); ++row) {
+                if (w.grdLabels->item(row)->text() == name)
+                    return row;
+            }
+            return -1;
+        };
+        const int keepRow = rowOf(QStringLiteral("Keep Label"));
+        QVERIFY(keepRow >= 0 && w.LabelCount() >= 2);
+        w.SelectLabel(keepRow);
+        QVERIFY(w.GraphicMode());
+        QCOMPARE(w.LabelMap->Nodes().size(), 1);
+
+        w.Confirm = [](const QString &) { return false; };
+        w.AddField(QStringLiteral("{MAKE}"));
+        QVERIFY(w.Editing());
+        w.cmbLabelType->setCurrentIndex(w.cmbLabelType->findText(QStringLiteral("Buyer Badge")));
+        QCOMPARE(w.LabelCount(), 0);
+        QCOMPARE(stored(), QStringLiteral("Keep Label|") + keep);
+        QVERIFY(designer.messages.isEmpty());
+
+        // Back on the label: a name longer than the column holds is refused by the database.
+        w.cmbLabelType->setCurrentIndex(w.cmbLabelType->findText(QStringLiteral("Vehicle File")));
+        w.SelectLabel(rowOf(QStringLiteral("Keep Label")));
+        w.AddField(QStringLiteral("{MODEL}"));
+        const QString longName = QString(60, u'K');
+        w.grdLabels->currentItem()->setText(longName);
+        QVERIFY(w.Editing());
+        const int other = rowOf(QStringLiteral("File Label"));
+        QVERIFY(other >= 0);
+        w.SelectLabel(other);
+        QCOMPARE(designer.messages.size(), 1);
+        QVERIFY(w.Editing());
+        QCOMPARE(w.grdLabels->currentItem()->text(), longName);
+        QCOMPARE(w.LabelMap->Nodes().size(), 2);
+        w.Confirm = [](const QString &) { return true; };
+        w.cmbLabelType->setCurrentIndex(w.cmbLabelType->findText(QStringLiteral("Buyer Badge")));
+        QCOMPARE(w.cmbLabelType->currentText(), QStringLiteral("Vehicle File"));
+        QVERIFY(w.Editing());
+        QCOMPARE(w.LabelMap->Nodes().size(), 2);
+        QCOMPARE(stored(), QStringLiteral("Keep Label|") + keep);
+        // Closing, and Escape, neither lose the edits nor pass them for saved.
+        w.show();
+        QVERIFY(!w.close());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible() && w.Editing());
+        QCOMPARE(w.grdLabels->currentItem()->text(), longName);
+        w.btnCancel->click();
+        QVERIFY(!w.Editing());
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+    }
 };
 
 QTEST_MAIN(TestLabelDesignerDb)

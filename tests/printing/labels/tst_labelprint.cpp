@@ -235,6 +235,28 @@ private Q_SLOTS:
         QVERIFY(printed.isEmpty());
     }
 
+    // A list with no vehicle in it (an empty grid) prints no label, rather than the label of
+    // whichever vehicle comes first among all records; empty items between ids are skipped.
+    void emptyIdsPrintNothing()
+    {
+        const QString macro = kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\"");
+        const auto labelQueries = [this] {
+            QList<ScriptedConnection::Call> queries;
+            for (const auto &call : std::as_const(dm->connection.opened)) {
+                if (call.sql.contains(u"v_label_car"))
+                    queries << call;
+            }
+            return queries;
+        };
+        PrintMacroLabels(dm.get(), QString(), macro, kQuery, 1);
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(labelQueries().size(), 0);
+        PrintMacroLabels(dm.get(), QStringLiteral("42, ,"), macro, kQuery, 1);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(labelQueries().size(), 1);
+        QCOMPARE(labelQueries().first().params.asInteger("assignment_id"), 42);
+    }
+
     // A label that cannot print says why and prints nothing of itself.
     void refusedLabels_data()
     {

@@ -8,6 +8,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
+#include "frame/bases/gridpopup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -182,9 +183,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
             &TdlgAppUserManagement::CopySelectedRole);
     connect(popRoles->addAction(QStringLiteral("Delete Selected Role")), &QAction::triggered, this,
             &TdlgAppUserManagement::DeleteSelectedRole);
-    gridRoles->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridRoles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popRoles->exec(gridRoles->viewport()->mapToGlobal(pos)); });
+    AttachGridPopup(gridRoles, popRoles);
     popRoleRules = Named("popRoleRules", new QMenu(this));
     QAction *copyRules = popRoleRules->addAction(QStringLiteral("Copy Security Items"));
     QAction *pasteRules = popRoleRules->addAction(QStringLiteral("Paste Security Items"));
@@ -194,9 +193,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
         copyRules->setEnabled(adsRoleRules->Active() && !adsRoleRules->IsEmpty());
         pasteRules->setEnabled(!m_copiedRules.isEmpty());
     });
-    gridRoleRules->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridRoleRules, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popRoleRules->exec(gridRoleRules->viewport()->mapToGlobal(pos)); });
+    AttachGridPopup(gridRoleRules, popRoleRules);
 
     connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) { gridUsers->IncrementalSearch(text); });
     connect(chkCurrentDomain, &QCheckBox::clicked, this, &TdlgAppUserManagement::CurrentDomainClick);
