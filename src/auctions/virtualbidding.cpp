@@ -231,7 +231,7 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
-                             QStringLiteral("To show the on-line bidders of the auction and their activity..."));
+                             QStringLiteral("To display on-line logged bidder history of the auction..."));
     connect(btnBidders, &QPushButton::clicked, this, [this] {
         if (AuctionBiddersOpener())
             AuctionBiddersOpener()(AuctionId);
