@@ -616,13 +616,8 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     m_calls->SaleLineId = saleLineId;
     m_connection->Connect();
 
-    adsSaleLine->Close();
-    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
-    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
-    cmbSaleLine->clear();
+    openSaleLines();
     if (m_dataModule) {
-        adsSaleLine->Open();
-        FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = saleLineId});
         const QString auction = m_dataModule->GetSQLValue(
             QStringLiteral("select to_char(the_date,'MM/DD/YYYY'),code from pl_auction where id=%1").arg(auctionId));
         lblDate->setText(auction.section(QLatin1Char(','), 0, 0));
@@ -685,6 +680,19 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     cbAuto->setEnabled(!ViewerMode);
     formTimer->start();
     UpdateActions();
+}
+
+// The sale lines of the console's lane in the box, the one on the console chosen.
+void TfrmVirtualBidding::openSaleLines()
+{
+    adsSaleLine->Close();
+    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    cmbSaleLine->clear();
+    if (!m_dataModule)
+        return;
+    adsSaleLine->Open();
+    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = SaleLineId});
 }
 
 void TfrmVirtualBidding::CloseConsole()
@@ -1443,7 +1451,8 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         m_calls->AuctionId = AuctionId;
         m_calls->SaleLineId = SaleLineId;
         openCars();
-        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
+        // The line opened may be of another lane: the box offers that lane's lines.
+        openSaleLines();
         WaitingForSaleLine = false;
         // From now on the bid server sends this lane's events.
         if (m_connection->Connected())

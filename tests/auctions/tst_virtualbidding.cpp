@@ -167,6 +167,29 @@ private Q_SLOTS:
         QCOMPARE(m_transport->sent.constLast().second.asString("SaleLines"), QStringLiteral("6"));
     }
 
+    // A viewer that follows the auctioneer to a sale line of another lane names that line in its
+    // box, among the lines of that lane.
+    void viewerShowsTheSaleLineItFollows()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QList<ColumnDesc> lines = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                         {QStringLiteral("NAME"), ColumnType::String, 40},
+                                         {QStringLiteral("LABEL"), ColumnType::String, 40}};
+        const QString key = QStringLiteral("ASL.sale_line_label as label");
+        dm.connection.answer(key, lines, {{qint64(5), QStringLiteral("Lane A cars"), QStringLiteral("A")}});
+        auto vb = console(true, &dm);
+        QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane A cars"));
+        dm.connection.forgetAnswers();
+        dm.connection.answer(key, lines, {{qint64(6), QStringLiteral("Lane B trucks"), QStringLiteral("B")},
+                                          {qint64(7), QStringLiteral("Lane B cars"), QStringLiteral("B")}});
+        vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
+        vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 7}}));
+        QCOMPARE(vb->SaleLineId, 7);
+        QCOMPARE(vb->cmbSaleLine->count(), 2);
+        QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane B cars"));
+    }
+
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
     static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false)
