@@ -153,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(history(kind, id, QStringLiteral("user_id")), QStringLiteral("1"));
     }
 
-    // Only a privileged user changes a limit, for bidders and companies alike; the same limit
+    // A bidder's limit is changed by privileged users only, a company's by every user; the same limit
     // writes nothing; a change leaves one history row of amount 0 naming both limits.
     void creditLimits_data()
     {
@@ -173,7 +173,8 @@ private Q_SLOTS:
         QTest::newRow("company 100 to 0") << "company" << true << "100" << "0" << false << "0.00"
                                           << "0.00 Changing Credit Limit from $100.00 to $0.00";
         QTest::newRow("clerk, bidder") << "orgbox" << false << "500" << "750" << true << "500.00" << "";
-        QTest::newRow("clerk, company") << "company" << false << "500" << "750" << true << "500.00" << "";
+        QTest::newRow("clerk, company") << "company" << false << "500" << "750" << false << "750.00"
+                                        << "0.00 Changing Credit Limit from $500.00 to $750.00";
         QTest::newRow("not a number") << "orgbox" << true << "500" << "'abc'" << true << "500.00" << "";
     }
 
