@@ -194,6 +194,26 @@ private Q_SLOTS:
         QCOMPARE(history(kind, id, QStringLiteral("amount::text || ' ' || text")), rows);
     }
 
+    // A dealer's bidder is paid for through its company: even an administrator's session
+    // changes neither its balance nor its limit, and no history or audit entry is written.
+    void dealersBiddersKeepNoAccountOfTheirOwn()
+    {
+        const qint64 dealer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                    "VALUES (%1, 'D1', 'Dealer', 1)")
+                                         .arg(m_domain));
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, on_account, credit_limit) "
+                                                "VALUES (%1, 6, 'Dan Dealer', 75, 500)")
+                                     .arg(dealer));
+        for (const QString &sql : {QStringLiteral("SELECT * FROM pl_bidder_change_on_account(%1, 50, 0, 'cash')"),
+                                   QStringLiteral("SELECT * FROM pl_bidder_change_on_account(%1, 50, 1, 'refund')"),
+                                   QStringLiteral("SELECT * FROM pl_bidder_set_credit_limit(%1, 900)")})
+            QVERIFY2(!runAs(true, sql.arg(id)).isEmpty(), qPrintable(sql));
+        QCOMPARE(column(QStringLiteral("orgbox"), id, QStringLiteral("on_account")), QStringLiteral("75.00"));
+        QCOMPARE(column(QStringLiteral("orgbox"), id, QStringLiteral("credit_limit")), QStringLiteral("500.00"));
+        QCOMPARE(history(QStringLiteral("orgbox"), id, QStringLiteral("amount")), QString());
+        QCOMPARE(audit(QStringLiteral("orgbox"), id), QString());
+    }
+
     // A plain update of the balance or the limit is refused to every session; the record's
     // other columns stay editable, and the owner's maintenance is not hindered.
     void accountColumnsOnlyThroughTheFunctions()
