@@ -818,6 +818,55 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
         QCOMPARE(kinds.join(QStringLiteral(" | ")).replace(QStringLiteral(" | ="), QStringLiteral(" =")), expected);
     }
 
+    // Check Inventory lists every check of the month once, on its side and in its state: a vendor
+    // receipt's own check (not again as the vehicles' payments it made), a run's payment to the
+    // vendor outside any receipt, a buyer's refund that was voided; last month's check stays out.
+    void checkInventoryListsEachCheckOnce()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     car AS (SELECT i.id FROM quendrix.pl_inventory i, p WHERE i.pool_id = p.id ORDER BY i.id LIMIT 2),
+     r AS (INSERT INTO quendrix.pl_buyer_payment_receipt (name, the_date, pool_id, is_draft, receipt_done, complex)
+           SELECT 'Vendor receipt', '2030-01-07', p.id, 0, 1, 1 FROM p RETURNING id),
+     check_row AS (INSERT INTO quendrix.pl_buyer_payment (receipt_id, the_date, payment_type_id, amount, outgoing, doc_number,
+                                                          payee, vendor_or_buyer, cleared_date, voided_date, pool_id)
+           SELECT CASE WHEN v.side = 'VENDOR' THEN (SELECT r.id FROM r) END, v.day, 2, v.amount, 1, v.doc, v.payee, v.side,
+                  v.cleared, v.voided, p.id
+           FROM p, (VALUES (timestamp '2030-01-07 10:00', 950.00, '7901', 'Coral Reef', 'VENDOR', timestamp '2030-01-09', NULL::timestamp),
+                           ('2030-01-08 11:00', 30.00, '7903', 'Atlantic Export', 'BUYER', NULL, '2030-01-09'),
+                           ('2029-12-31 11:00', 70.00, '7899', 'Atlantic Export', 'BUYER', NULL, NULL))
+                AS v (day, amount, doc, payee, side, cleared, voided)
+           RETURNING id)
+INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num,
+                                        payment_type_id, receipt_id)
+SELECT (SELECT min(car.id) FROM car), p.id, 0, v.amount, 'Proceeds', v.day, 1, v.num, 2,
+       CASE WHEN v.on_receipt THEN (SELECT r.id FROM r) END
+FROM p, (VALUES (600.00, timestamp '2030-01-07 10:00', '7901', true), (350.00, '2030-01-07 10:00', '7901', true),
+                (400.00, '2030-01-08 09:00', '7902', false)) AS v (amount, day, num, on_receipt))"));
+        beginSessionInTransaction(server);
+        ParamList params = fixtureParams(*m_demo, QString(), QStringLiteral("10-JAN-2030"));
+        ResultRows rows;
+        try {
+            rows = server.query(reportSql(*m_demo, QStringLiteral("CheckFileStatus.frf")), params);
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QStringList printed;
+        for (int row = 0; row < rows.rows.size(); ++row) {
+            printed << QStringLiteral("%1 %2 %3 %4")
+                           .arg(rows.value(row, QStringLiteral("CHECK_NUM")).toString(), rows.value(row, QStringLiteral("SIDE")).toString(),
+                                moneyOf(rows.value(row, QStringLiteral("AMOUNT"))).toDecimalText(),
+                                rows.value(row, QStringLiteral("STATUS")).toString());
+        }
+        QCOMPARE(printed.join(QStringLiteral(" | ")),
+                 QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided"));
+    }
+
     // An amount owed falls in the column of its age on the report day: under 30 days current,
     // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more.
     void ageColumns_data()
