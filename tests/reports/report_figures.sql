@@ -38,3 +38,7 @@ FROM pl_auction A, pl_inventory I
 JOIN (VALUES (900001, 'A3', 1, '5002'), (900002, 'A1', 2, '5001'), (900003, 'A2', 3, '5001'), (900004, 'A4', 4, NULL))
     v (ctrl, run, seq, buyer) ON v.ctrl = I.ctrl_num
 WHERE A.code = 'FIX-300107';
+-- 900001 and 900002 paid out to their vendor on the sale day at their sale prices; 900001 sold
+-- above its last bid
+UPDATE pl_inventory SET bid_paid = bid_amt, vendor_paid_date = timestamp '2030-01-07 16:00' WHERE ctrl_num IN (900001, 900002);
+UPDATE pl_inventory SET bid_amt = 550.00 WHERE ctrl_num = 900001;
