@@ -869,8 +869,49 @@ FROM p, (VALUES (600.00, timestamp '2030-01-07 10:00', '7901', true), (350.00, '
                  QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided"));
     }
 
+    // The lot lists count a vehicle's days since its call or its move to the lot in whole calendar
+    // days: late yesterday evening is one day ago.
+    void lotListsCountWholeDays_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("pending since the call") << "InventoryPending.frf" << "call_date";
+        QTest::newRow("on the lot since the move") << "CurrentInventory.frf" << "moved_to_lot_date";
+    }
+    void lotListsCountWholeDays()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, file);
+        QFETCH(QString, column);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created, %1)
+SELECT p.id, 990201, 2015, 'FORD', 'FOCUS', (SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c
+       ON c.id = o.company_id WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1), 0, 0,
+       date_trunc('day', localtimestamp) - interval '1 hour'
+FROM quendrix.pl_pool p WHERE p.code = 'DEMO')").arg(column));
+        beginSessionInTransaction(server);
+        const ParamList params = fixtureParams(*m_demo, QString(), QString());
+        ResultRows rows;
+        try {
+            rows = server.query(reportSql(*m_demo, file), params);
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QStringList days;
+        for (int row = 0; row < rows.rows.size(); ++row) {
+            if (rows.value(row, QStringLiteral("CTRL_NUM")).toString() == u"990201")
+                days << rows.value(row, QStringLiteral("DAYS")).toString();
+        }
+        QCOMPARE(days, QStringList{QStringLiteral("1")});
+    }
+
     // An amount owed falls in the column of its age on the report day: under 30 days current,
-    // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more.
+    // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more. Its
+    // days are whole calendar days.
     void ageColumns_data()
     {
         QTest::addColumn<int>("age");
@@ -918,6 +959,8 @@ FROM p, c)").arg(age));
                 for (const QVariantList &row : rows.rows) {
                     if (row.at(columnOf(rows, QStringLiteral("ITEM_NAME"))).toString() != u"Fixture age")
                         continue;
+                    // Whole calendar days, though the amount was owed from late morning on.
+                    QCOMPARE(row.at(columnOf(rows, QStringLiteral("DAYS"))).toString(), QString::number(age));
                     for (const char *bucket : {"CURRENT_AMT", "DAYS_30", "DAYS_60", "DAYS_90", "DAYS_120"}) {
                         const QVariant cell = row.at(columnOf(rows, QLatin1String(bucket)));
                         if (!cell.isNull()) {
