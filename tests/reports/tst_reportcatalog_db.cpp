@@ -869,6 +869,55 @@ FROM p, (VALUES (600.00, timestamp '2030-01-07 10:00', '7901', true), (350.00, '
                  QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided"));
     }
 
+    // An unsold vehicle's vendor owes its charges less what the vendor paid for it, net of money
+    // paid back: a vehicle whose charges are paid leaves the receivable, a part payment stands as
+    // a credit beside the charges (counted apart from them).
+    void vendorReceivableLessWhatTheVendorPaid()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     i AS (INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created)
+           SELECT p.id, v.ctrl, 2015, 'FORD', 'FOCUS', (SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c
+           ON c.id = o.company_id WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1), 0, 0
+           FROM p, (VALUES (990301), (990302)) AS v (ctrl) RETURNING id, ctrl_num),
+     c AS (INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+           SELECT i.id, 5, 'Tow', v.amount, timestamp '2029-12-01 10:00' FROM i JOIN (VALUES (990301, 150.00), (990302, 200.00))
+           AS v (ctrl, amount) ON v.ctrl = i.ctrl_num RETURNING id)
+INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, payment_type_id)
+SELECT i.id, p.id, v.incoming, v.amount, 'Prepaid', timestamp '2029-12-20 10:00', 2, 2
+FROM p, i JOIN (VALUES (990301, 1, 150.00), (990302, 1, 80.00), (990302, 0, 20.00)) AS v (ctrl, incoming, amount)
+     ON v.ctrl = i.ctrl_num
+WHERE (SELECT count(*) FROM c) = 2)"));
+        beginSessionInTransaction(server);
+        const ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QString());
+        QStringList owed;
+        try {
+            for (const char *file : {"ReceivableReport.frf", "AgedReceivableReport.frf"}) {
+                const ResultRows rows = server.query(reportSql(*m_demo, QLatin1String(file)), params);
+                Money total;
+                QString charges;
+                for (int row = 0; row < rows.rows.size(); ++row) {
+                    const QString stock = rows.value(row, QStringLiteral("CTRL_NUM")).toString();
+                    QVERIFY2(stock != u"990301", file);
+                    if (stock != u"990302")
+                        continue;
+                    total += moneyOf(rows.value(row, QStringLiteral("AMOUNT")));
+                    if (columnOf(rows, QStringLiteral("CHARGES")) >= 0)
+                        charges = rows.value(row, QStringLiteral("CHARGES")).toString() + QStringLiteral(" charge ");
+                }
+                owed << charges + total.toDecimalText();
+            }
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(owed, (QStringList{QStringLiteral("1 charge 140.00"), QStringLiteral("140.00")}));
+    }
+
     // The lot lists count a vehicle's days since its call or its move to the lot in whole calendar
     // days: late yesterday evening is one day ago.
     void lotListsCountWholeDays_data()
