@@ -821,8 +821,9 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
     }
 
     // Check Inventory lists every check of the month once, on its side and in its state: a vendor
-    // receipt's own check (not again as the vehicles' payments it made), a run's payment to the
-    // vendor outside any receipt, a buyer's refund that was voided; last month's check stays out.
+    // receipt's own check (not again as the vehicles' payments it made), a payment to the vendor
+    // outside any receipt, a buyer's refund that was voided, a run's check as the net of its
+    // vehicles' payments (a loss alone makes no check); last month's check stays out.
     void checkInventoryListsEachCheckOnce()
     {
         REQUIRE_TESTDB(*m_demo);
@@ -843,11 +844,19 @@ WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
                 AS v (day, amount, doc, payee, side, cleared, voided)
            RETURNING id)
 INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num,
-                                        payment_type_id, receipt_id)
-SELECT (SELECT min(car.id) FROM car), p.id, 0, v.amount, 'Proceeds', v.day, 1, v.num, 2,
-       CASE WHEN v.on_receipt THEN (SELECT r.id FROM r) END
-FROM p, (VALUES (600.00, timestamp '2030-01-07 10:00', '7901', true), (350.00, '2030-01-07 10:00', '7901', true),
-                (400.00, '2030-01-08 09:00', '7902', false)) AS v (amount, day, num, on_receipt))"));
+                                        payment_type_id, receipt_id, migration_id)
+SELECT CASE WHEN v.second_car THEN (SELECT max(car.id) FROM car) ELSE (SELECT min(car.id) FROM car) END, p.id, v.incoming,
+       v.amount, 'Proceeds', v.day, CASE WHEN v.incoming = 1 THEN 3 ELSE 1 END, v.num, 2,
+       CASE WHEN v.on_receipt THEN (SELECT r.id FROM r) END,
+       CASE WHEN v.run THEN (SELECT max(a.id) FROM quendrix.pl_adv_vendor_payment a WHERE a.pool_id = p.id) END
+FROM p, (VALUES (600.00, 0, timestamp '2030-01-07 10:00', '7901', true, false, false),
+                (350.00, 0, '2030-01-07 10:00', '7901', true, false, true),
+                (400.00, 0, '2030-01-08 09:00', '7902', false, false, false),
+                (700.00, 0, '2030-01-09 09:00', '7905', false, true, false),
+                (300.00, 0, '2030-01-09 09:00', '7905', false, true, true),
+                (100.00, 1, '2030-01-09 09:00', '7905', false, true, true),
+                (80.00, 1, '2030-01-09 09:00', '7906', false, true, false))
+     AS v (amount, incoming, day, num, on_receipt, run, second_car))"));
         beginSessionInTransaction(server);
         ParamList params = fixtureParams(*m_demo, QString(), QStringLiteral("10-JAN-2030"));
         ResultRows rows;
@@ -866,7 +875,8 @@ FROM p, (VALUES (600.00, timestamp '2030-01-07 10:00', '7901', true), (350.00, '
                                 rows.value(row, QStringLiteral("STATUS")).toString());
         }
         QCOMPARE(printed.join(QStringLiteral(" | ")),
-                 QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided"));
+                 QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided | "
+                                "7905 Vendor 900.00 Written"));
     }
 
     // An unsold vehicle's vendor owes its charges less what the vendor paid for it, net of money
