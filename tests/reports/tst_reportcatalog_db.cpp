@@ -154,6 +154,21 @@ ParamList fixtureParams(TestDb &db, const QString &startDate, const QString &end
     return params;
 }
 
+// Runs a query in the transaction the caller began and rolls the transaction back; false, with
+// the database's message in error, when the query is refused.
+bool queryAndRollBack(ServerSql &server, const QString &sql, const ParamList &params, ResultRows &rows, QString &error)
+{
+    bool done = true;
+    try {
+        rows = server.query(sql, params);
+    } catch (const ZException &refusal) {
+        error = refusal.message();
+        done = false;
+    }
+    server.exec(QStringLiteral("ROLLBACK"));
+    return done;
+}
+
 Money moneyOf(const QVariant &value)
 {
     return Money::fromVariant(value).value_or(Money());
@@ -422,13 +437,8 @@ private Q_SLOTS:
             params.add(QLatin1String(name), values.value(QLatin1String(name)));
         beginSessionInTransaction(server);
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, file), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
         QStringList printed;
         const QStringList wanted = columns.split(u',');
         for (const QVariantList &row : std::as_const(rows.rows)) {
@@ -799,13 +809,8 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
         ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QStringLiteral("07-JAN-2030"));
         params.add(QStringLiteral("till"), (till == u"{accepted}" ? accepted : till).toLongLong());
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, file), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
         const qsizetype amount = columnOf(rows, QStringLiteral("AMOUNT"));
         QVERIFY(amount >= 0);
         Money total;
@@ -860,13 +865,8 @@ FROM p, (VALUES (600.00, 0, timestamp '2030-01-07 10:00', '7901', true, false, f
         beginSessionInTransaction(server);
         ParamList params = fixtureParams(*m_demo, QString(), QStringLiteral("10-JAN-2030"));
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, QStringLiteral("CheckFileStatus.frf")), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, QStringLiteral("CheckFileStatus.frf")), params, rows, error), qPrintable(error));
         QStringList printed;
         for (int row = 0; row < rows.rows.size(); ++row) {
             printed << QStringLiteral("%1 %2 %3 %4")
@@ -903,28 +903,30 @@ FROM p, i JOIN (VALUES (990301, 1, 150.00), (990302, 1, 80.00), (990302, 0, 20.0
 WHERE (SELECT count(*) FROM c) = 2)"));
         beginSessionInTransaction(server);
         const ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QString());
-        QStringList owed;
+        QList<ResultRows> reports;
         try {
-            for (const char *file : {"ReceivableReport.frf", "AgedReceivableReport.frf"}) {
-                const ResultRows rows = server.query(reportSql(*m_demo, QLatin1String(file)), params);
-                Money total;
-                QString charges;
-                for (int row = 0; row < rows.rows.size(); ++row) {
-                    const QString stock = rows.value(row, QStringLiteral("CTRL_NUM")).toString();
-                    QVERIFY2(stock != u"990301", file);
-                    if (stock != u"990302")
-                        continue;
-                    total += moneyOf(rows.value(row, QStringLiteral("AMOUNT")));
-                    if (columnOf(rows, QStringLiteral("CHARGES")) >= 0)
-                        charges = rows.value(row, QStringLiteral("CHARGES")).toString() + QStringLiteral(" charge ");
-                }
-                owed << charges + total.toDecimalText();
-            }
+            for (const char *file : {"ReceivableReport.frf", "AgedReceivableReport.frf"})
+                reports << server.query(reportSql(*m_demo, QLatin1String(file)), params);
         } catch (const ZException &error) {
             server.exec(QStringLiteral("ROLLBACK"));
             QFAIL(qPrintable(error.message()));
         }
         server.exec(QStringLiteral("ROLLBACK"));
+        QStringList owed;
+        for (const ResultRows &rows : std::as_const(reports)) {
+            Money total;
+            QString charges;
+            for (int row = 0; row < rows.rows.size(); ++row) {
+                const QString stock = rows.value(row, QStringLiteral("CTRL_NUM")).toString();
+                QVERIFY(stock != u"990301");
+                if (stock != u"990302")
+                    continue;
+                total += moneyOf(rows.value(row, QStringLiteral("AMOUNT")));
+                if (columnOf(rows, QStringLiteral("CHARGES")) >= 0)
+                    charges = rows.value(row, QStringLiteral("CHARGES")).toString() + QStringLiteral(" charge ");
+            }
+            owed << charges + total.toDecimalText();
+        }
         QCOMPARE(owed, (QStringList{QStringLiteral("1 charge 140.00"), QStringLiteral("140.00")}));
     }
 
@@ -953,13 +955,8 @@ FROM quendrix.pl_pool p WHERE p.code = 'DEMO')").arg(column));
         beginSessionInTransaction(server);
         const ParamList params = fixtureParams(*m_demo, QString(), QString());
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, file), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
         QStringList days;
         for (int row = 0; row < rows.rows.size(); ++row) {
             if (rows.value(row, QStringLiteral("CTRL_NUM")).toString() == u"990201")
