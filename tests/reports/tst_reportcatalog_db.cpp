@@ -370,6 +370,8 @@ private Q_SLOTS:
                 << (qstrcmp(parties, "0,1") == 0 ? "Fixture Mutual,2" : "Fixture Mutual,1");
         QTest::newRow("sales paid out at their sale price") << "PickupPayoutForInsuranceCos.frf" << day
             << "office_name,picked_up,paid_out,paid_out_sales" << "FXA Main,0,2,1600";
+        QTest::newRow("loss on sale as the proceeds count it") << "VehiclesWithLOS.frf" << day + QStringList{"predicate={fxa}"}
+            << "vendor_name,sold,with_los,los_total" << "Fixture Mutual,2,1,100";
         QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900003 | 900004 | 900001 | 900002";
         QTest::newRow("vendor: one") << "SellersList.frf" << day + QStringList{"predicate={fxb}"} << "ctrl_num" << "900003 | 900004";
         QTest::newRow("vendor: region") << "SellersList.frf" << day + QStringList{"predicate={region}"} << "ctrl_num" << "900003";
