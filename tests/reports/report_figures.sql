@@ -50,3 +50,6 @@ SELECT I.id, 5, 'Tow', v.amount, timestamp '2030-01-04 15:00'
 FROM pl_inventory I JOIN (VALUES (900001, 700.00), (900002, 1100.00)) v (ctrl, amount) ON v.ctrl = I.ctrl_num;
 INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, payment_type_id)
 SELECT I.id, I.pool_id, 1, 150.00, 'Prepaid', timestamp '2030-01-04 15:00', 2, 1 FROM pl_inventory I WHERE I.ctrl_num = 900001;
+-- 900003's sale carries fees besides the buyer fee
+UPDATE pl_auction_inventory AI SET buyer_fee = 50.00, tax_fee = 30.00, title_fee = 20.00
+FROM pl_inventory I WHERE I.id = AI.inventory_id AND I.ctrl_num = 900003;

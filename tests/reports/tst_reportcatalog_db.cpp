@@ -372,6 +372,8 @@ private Q_SLOTS:
             << "office_name,picked_up,paid_out,paid_out_sales" << "FXA Main,0,2,1600";
         QTest::newRow("loss on sale as the proceeds count it") << "VehiclesWithLOS.frf" << day + QStringList{"predicate={fxa}"}
             << "vendor_name,sold,with_los,los_total" << "Fixture Mutual,2,1,100";
+        QTest::newRow("unpaid sales owe every fee") << "CarsSoldButNotPaid.frf" << day << "ctrl_num,sale_amount,fees,amount_due"
+            << "900002,1000,0,1000 | 900003,500,100,600 | 900001,600,0,600";
         QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900003 | 900004 | 900001 | 900002";
         QTest::newRow("vendor: one") << "SellersList.frf" << day + QStringList{"predicate={fxb}"} << "ctrl_num" << "900003 | 900004";
         QTest::newRow("vendor: region") << "SellersList.frf" << day + QStringList{"predicate={region}"} << "ctrl_num" << "900003";
