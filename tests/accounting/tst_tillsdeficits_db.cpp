@@ -334,23 +334,24 @@ private Q_SLOTS:
             const char *expected; // npu los abandonment return floor-plan proceed final, or "absent"
         };
         const QList<Case> cases = {
-            {"return requested", QStringLiteral("return_request_date = sysdate(), fin_result = -120"), 120,
+            {"return requested", QStringLiteral("return_request_date = sysdate()"), 120,
              "0 0 0 1 0 -120.00 -120.00"},
             {"return the vendor paid", QStringLiteral("return_request_date = sysdate(), vendor_paid_date = sysdate()"), 120, "absent"},
-            {"never picked up", QStringLiteral("never_pickedup = 1, fin_result = -60"), 60, "1 0 0 0 0 -60.00 -60.00"},
-            {"abandoned", QStringLiteral("aband_vendor_date = sysdate(), fin_result = -75.5"), 0, "0 0 1 0 0 0.00 -75.50"},
-            {"loss on sale", QStringLiteral("sale_date = sysdate(), bid_paid = 100, fin_result = -200"), 300,
+            {"never picked up", QStringLiteral("never_pickedup = 1"), 60, "1 0 0 0 0 -60.00 -60.00"},
+            {"abandoned", QStringLiteral("aband_vendor_date = sysdate()"), 0, "0 0 1 0 0 0.00 0.00"},
+            {"loss on sale", QStringLiteral("sale_date = sysdate(), bid_paid = 100"), 300,
              "0 1 0 0 0 -200.00 -200.00"},
             {"loss the vendor paid", QStringLiteral("sale_date = sysdate(), bid_paid = 100, vendor_paid_date = sysdate()"), 300, "absent"},
             {"floor plan unpaid", QStringLiteral("sale_date = sysdate(), bid_paid = 900, fp_company_id = %1, fp_amount = 900").arg(floorCompany),
-             100, "0 0 0 0 1 800.00 0.00"},
+             100, "0 0 0 0 1 800.00 800.00"},
             {"floor plan paid", QStringLiteral("sale_date = sysdate(), bid_paid = 900, fp_company_id = %1, fp_paid_date = sysdate()")
                                     .arg(floorCompany),
              100, "absent"},
-            {"owed to the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 900, fin_result = 0.01"), 100,
-             "0 0 0 0 0 800.00 0.01"},
-            {"balanced", QStringLiteral("sale_date = sysdate(), bid_paid = 900, fin_result = 0"), 100, "absent"},
-            {"closed with a flag", QStringLiteral("never_pickedup = 1, action_pending = 0, fin_result = 0"), 0, "absent"},
+            {"owed to the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 100.01"), 100, "0 0 0 0 0 0.01 0.01"},
+            {"owed by the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 99.99"), 100, "0 0 0 0 0 -0.01 -0.01"},
+            {"balanced", QStringLiteral("sale_date = sysdate(), bid_paid = 100"), 100, "absent"},
+            {"settled with the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 900, vendor_paid_date = sysdate()"), 100, "absent"},
+            {"closed with a flag", QStringLiteral("never_pickedup = 1, action_pending = 0"), 0, "absent"},
         };
         int stock = 9400;
         for (const Case &c : cases) {
@@ -377,6 +378,12 @@ private Q_SLOTS:
                      qPrintable(q.lastError().text()));
             const QString got = q.next() ? q.value(0).toString() : QStringLiteral("absent");
             QVERIFY2(got == QLatin1String(c.expected), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), got)));
+            // The list's balance is the one the close check and the editors read.
+            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_deficit "
+                                           "WHERE id = %1 AND final_result <> quendrix.pl_get_fin_result_current(id)")
+                                .arg(car))
+                         && q.next() && q.value(0).toInt() == 0,
+                     c.name);
         }
         // Another pool's session sees none of them.
         QCOMPARE(m_db->execAsSession(m_other, 12, QStringLiteral("intruder"), false,

@@ -7,6 +7,7 @@
 // know; the decoded, mileage and return-request fields are stored by Ok; the payee clears
 // leave a vehicle without a detail alone; the storage invoice prices the vehicle's vendor fees
 // again first.
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -67,18 +68,22 @@ class TestTowInventoryDb : public QObject
         return dm;
     }
 
-    // A stored vehicle of the demo tow call with its balance; picked up days ago; a detail that
-    // may require a police release.
-    qint64 stored(const QString &balance, int pickedUpDaysAgo = 1, bool police = false, bool detail = true)
+    // A stored vehicle of the demo tow call with the storage its vendor owes (its balance is minus
+    // that); picked up days ago; a detail that may require a police release.
+    qint64 stored(const QString &owed, int pickedUpDaysAgo = 1, bool police = false, bool detail = true)
     {
         const qint64 id = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, pickup_date, "
-                                               "fin_result, year, make, model) VALUES (%1, (SELECT n.result FROM "
-                                               "quendrix.pl_get_next_ctrl_num(%1) n), 1, trunc(sysdate()) - %2, %3, 2015, 'DODGE', "
+                                               "year, make, model) VALUES (%1, (SELECT n.result FROM "
+                                               "quendrix.pl_get_next_ctrl_num(%1) n), 1, trunc(sysdate()) - %2, 2015, 'DODGE', "
                                                "'RAM') RETURNING id")
                                     .arg(m_demo)
-                                    .arg(pickedUpDaysAgo)
-                                    .arg(balance))
+                                    .arg(pickedUpDaysAgo))
                               .toLongLong();
+        if (!Money::fromDecimalText(owed).value_or(Money()).isZero())
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                      "VALUES (%1, 6, 'Storage', %2)")
+                           .arg(id)
+                           .arg(owed));
         if (detail)
             m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, inventory_id, police_require_release) "
                                       "VALUES (%1, %2, %3)").arg(m_towCall).arg(id).arg(police ? 1 : 0));
@@ -140,13 +145,13 @@ private Q_SLOTS:
         QVERIFY(!list.LocateCar(started));
         list.SelectSubFilter(QStringLiteral("Have $ Balance"));
         QVERIFY(list.LocateCar(started));
-        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("final_result"))->Value().toDouble(), 12.5);
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("final_result"))->Value().toDouble(), -12.5);
         // The age shows whole days.
         const QModelIndex age = list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(QStringLiteral("AGE")));
         QCOMPARE(age.data().toString(), QString::number(list.adsMaster->FieldByName(QStringLiteral("AGE"))->Value().toInt()));
         // The "Tow/Storage" page shows the vehicle the list stands on.
         QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
-        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("12.50"));
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("-12.50"));
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowMAKE"))->text(), QStringLiteral("DODGE"));
     }
 

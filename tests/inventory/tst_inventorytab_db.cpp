@@ -138,8 +138,10 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         const QList<qint64> stock{1015, 1016, 1017};
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET fin_result = 125.50 WHERE pool_id = %1 AND ctrl_num = 1016")
-                               .arg(m_demo)));
+        // Storage the vendor has not paid leaves 1016 unbalanced.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Storage', 125.50)")
+                               .arg(idOf(m_demo, 1016))));
         auto dm = dataModule();
         TfrmActive list;
         list.SetDataModule(dm.get());
@@ -222,7 +224,11 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         const qint64 unbalanced = idOf(m_demo, 1020);
         const qint64 balanced = idOf(m_demo, 1028);
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET fin_result = -40 WHERE id = %1").arg(unbalanced)));
+        // A tow the vendor has not paid: the balance comes from the vehicle's money, not from a
+        // stored figure a session could leave at 0.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 5, 'Tow', 40)")
+                               .arg(unbalanced)));
         const QString close = QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 0, closed_date = sysdate() WHERE id = %1");
         const auto open = [this](qint64 id) {
             return m_db->value(QStringLiteral("SELECT action_pending FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt();

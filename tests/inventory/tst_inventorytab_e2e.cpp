@@ -4,6 +4,7 @@
 // closes it. The Inventory tab's "Mark Completed" tells the clerk and keeps the vehicle.
 #include "appserverprocess.h"
 #include "loginsession.h"
+#include "common/money.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -37,14 +38,20 @@ class TestInventoryTabE2e : public QObject
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
-    qint64 vehicle(double balance)
+    // A vehicle in stock with charges its vendor has not paid (none for a balanced one).
+    qint64 vehicle(const QString &charges)
     {
-        return value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, action_pending, pickup_date, fin_result) "
-                                    "VALUES (%1, (SELECT nvl(max(ctrl_num), 500) + 1 FROM quendrix.pl_inventory), 'Ford', 1, "
-                                    "sysdate() - 3, %2) RETURNING id")
-                         .arg(m_pool)
-                         .arg(balance))
-            .toLongLong();
+        const qint64 id = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, action_pending, pickup_date) "
+                                               "VALUES (%1, (SELECT nvl(max(ctrl_num), 500) + 1 FROM quendrix.pl_inventory), 'Ford', 1, "
+                                               "sysdate() - 3) RETURNING id")
+                                    .arg(m_pool))
+                              .toLongLong();
+        if (!Money::fromDecimalText(charges).value_or(Money()).isZero())
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                      "VALUES (%1, 5, 'Tow', %2)")
+                           .arg(id)
+                           .arg(charges));
+        return id;
     }
 
     int pending(qint64 id) { return value(QStringLiteral("SELECT action_pending FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(); }
@@ -97,7 +104,7 @@ private Q_SLOTS:
 
     void unbalancedCloseIsRefusedByTheServer()
     {
-        const qint64 id = vehicle(310.25);
+        const qint64 id = vehicle(QStringLiteral("310.25"));
         ParamList params;
         params.add(QStringLiteral("id"), id);
         const QString close = QStringLiteral("update pl_inventory set action_pending=0, closed_date=nvl(closed_date,trunc(sysdate())) "
@@ -116,7 +123,7 @@ private Q_SLOTS:
         QVERIFY2(m_admin->ExecSQL(close, params), qPrintable(m_admin->LastSQLError()));
         QCOMPARE(pending(id), 0);
         // A balanced vehicle is the clerk's to close.
-        const qint64 balanced = vehicle(0);
+        const qint64 balanced = vehicle(QStringLiteral("0"));
         params.set(QStringLiteral("id"), balanced);
         QVERIFY2(m_clerk->ExecSQL(close, params), qPrintable(m_clerk->LastSQLError()));
         QCOMPARE(pending(balanced), 0);
@@ -124,8 +131,8 @@ private Q_SLOTS:
 
     void markCompletedThroughTheServer()
     {
-        const qint64 unbalanced = vehicle(12.5);
-        const qint64 balanced = vehicle(0);
+        const qint64 unbalanced = vehicle(QStringLiteral("12.50"));
+        const qint64 balanced = vehicle(QStringLiteral("0"));
         TfrmActive list;
         list.SetDataModule(m_clerk.get());
         list.FormActivate();

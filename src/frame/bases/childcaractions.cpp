@@ -5,6 +5,7 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/notavailable.h"
 
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
@@ -651,8 +652,8 @@ void TfrmChildCarData::actMarkCompleteExecute()
         }
         if (state.IsEmpty())
             return;
-        bool numeric = false;
-        const double balance = state.FieldByName(QStringLiteral("fin_result"))->AsString().toDouble(&numeric);
+        // Compared as money: a balance of a cent must not read as settled through rounding.
+        const bool unbalanced = !Money::fromVariant(state.FieldByName(QStringLiteral("fin_result"))->Value()).value_or(Money()).isZero();
         if (!isBlankValue(state.FieldByName(QStringLiteral("sale_date"))->Value()) && isBlankValue(state.FieldByName(QStringLiteral("paid_date"))->Value())
             && QMessageBox::question(this, QApplication::applicationName(),
                                      QStringLiteral("This Sold Vehicle (Stock # %1) is Unpaid by a Buyer!").arg(stock)
@@ -660,7 +661,7 @@ void TfrmChildCarData::actMarkCompleteExecute()
                                      QMessageBox::Yes | QMessageBox::No)
                    != QMessageBox::Yes)
             return;
-        if ((numeric && balance != 0) && !privileged) {
+        if (unbalanced && !privileged) {
             QMessageBox::critical(this, QApplication::applicationName(),
                                   QStringLiteral("You CANNOT Close this UnBalanced Vehicle (Stock # %1)!").arg(stock));
             return;
@@ -1051,13 +1052,13 @@ void TfrmChildCarData::donationCancelExecute()
     ParamList params;
     params.add(QStringLiteral("id"), key);
     params.add(QStringLiteral("pool_id"), PoolId());
-    bool numeric = false;
-    const double balance = dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory "
-                                                          "where id=:id and pool_id=:pool_id"),
-                                           params)
-                               .toDouble(&numeric);
+    const bool unbalanced = !Money::fromVariant(dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result "
+                                                                     "from pl_inventory where id=:id and pool_id=:pool_id"),
+                                                      params))
+                                 .value_or(Money())
+                                 .isZero();
     const QString stock = CurrentStockNumber();
-    if (numeric && balance != 0
+    if (unbalanced
         && QMessageBox::warning(this, QApplication::applicationName(),
                                 QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),
                                 QMessageBox::Yes | QMessageBox::No)
