@@ -346,9 +346,9 @@ private Q_SLOTS:
              100, "0 0 0 0 1 800.00 800.00"},
             {"floor plan paid", QStringLiteral("sale_date = sysdate(), bid_paid = 900, fp_company_id = %1, fp_paid_date = sysdate()")
                                     .arg(floorCompany),
-             100, "absent"},
+             100, "0 0 0 0 0 800.00 800.00"},
             {"owed to the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 100.01"), 100, "0 0 0 0 0 0.01 0.01"},
-            {"owed by the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 99.99"), 100, "0 0 0 0 0 -0.01 -0.01"},
+            {"owed by the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 99.99"), 100, "0 1 0 0 0 -0.01 -0.01"},
             {"balanced", QStringLiteral("sale_date = sysdate(), bid_paid = 100"), 100, "absent"},
             {"settled with the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 900, vendor_paid_date = sysdate()"), 100, "absent"},
             {"closed with a flag", QStringLiteral("never_pickedup = 1, action_pending = 0"), 0, "absent"},
@@ -416,7 +416,7 @@ private Q_SLOTS:
             QCOMPARE(subFilterCaptions(list), fixed + rest);
             const QList<std::pair<const char *, const char *>> expected = {
                 {"Unpaid Return Cars", "3680"}, {"Unpaid NPU Cars", "3681"},          {"Unpaid Abandonments", "3682"},
-                {"Unpaid LOS Cars", "3683"},    {"Money owed to Vendors", "3685"}, {"Money owed by Vendors", "3680,3681,3682,3683,3686"},
+                {"Unpaid LOS Cars", "3683"},    {"Money owed to Vendors", "3684,3685"}, {"Money owed by Vendors", "3680,3681,3682,3683,3686"},
                 {"All", "3680,3681,3682,3683,3684,3685,3686"},
             };
             for (const auto &[caption, stocks] : expected) {
