@@ -231,7 +231,7 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
-                             QStringLiteral("To show the on-line bidders of the auction and their activity..."));
+                             QStringLiteral("To display on-line logged bidder history of the auction..."));
     connect(btnBidders, &QPushButton::clicked, this, [this] {
         if (AuctionBiddersOpener())
             AuctionBiddersOpener()(AuctionId);
@@ -277,6 +277,12 @@ void TfrmVirtualBidding::buildControls()
     imgCar->setFixedSize(240, 180);
     imgCar->setFrameShape(QFrame::Box);
     imgCar->setAlignment(Qt::AlignCenter);
+    // The picture's menu switches the loading of photos and saves that choice for the user.
+    imgCar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgCar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_dataModule)
+            m_dataModule->popLoadPicture->popup(imgCar->mapToGlobal(at));
+    });
     auto *vehicleRows = new TFormRows(grpCurrentVehicle);
     vehicleRows->AddField<TDBText>(QStringLiteral("Year"), "dbtYear", adsCars, QStringLiteral("YEAR"));
     vehicleRows->AddField<TDBText>(QStringLiteral("Make"), "dbtMake", adsCars, QStringLiteral("MAKE"));
@@ -610,13 +616,8 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     m_calls->SaleLineId = saleLineId;
     m_connection->Connect();
 
-    adsSaleLine->Close();
-    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
-    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
-    cmbSaleLine->clear();
+    openSaleLines();
     if (m_dataModule) {
-        adsSaleLine->Open();
-        FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = saleLineId});
         const QString auction = m_dataModule->GetSQLValue(
             QStringLiteral("select to_char(the_date,'MM/DD/YYYY'),code from pl_auction where id=%1").arg(auctionId));
         lblDate->setText(auction.section(QLatin1Char(','), 0, 0));
@@ -634,6 +635,11 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         tmrAutoBidding->setInterval(AutoFirstWait);
         FloorDelay = poolNumber("VIRBID_FLOORTIMER", 100);
         InternetDelay = poolNumber("VIRBID_APPLETTIMER", 1000);
+        // The user's own choice whether the console fetches the vehicles' photos (slow lines at
+        // the sale hall turn it off); without one it does.
+        bool isNumber = false;
+        const int loadPicture = m_dataModule->GetUserSetting(QStringLiteral("VBLoadPicture")).trimmed().toInt(&isNumber);
+        m_dataModule->mniLoadPicture->setChecked(!isNumber || loadPicture > 0);
     }
     openCars();
     resetBidding();
@@ -674,6 +680,19 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     cbAuto->setEnabled(!ViewerMode);
     formTimer->start();
     UpdateActions();
+}
+
+// The sale lines of the console's lane in the box, the one on the console chosen.
+void TfrmVirtualBidding::openSaleLines()
+{
+    adsSaleLine->Close();
+    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    cmbSaleLine->clear();
+    if (!m_dataModule)
+        return;
+    adsSaleLine->Open();
+    FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = SaleLineId});
 }
 
 void TfrmVirtualBidding::CloseConsole()
@@ -811,7 +830,9 @@ void TfrmVirtualBidding::rowChanged()
         if (id != ShownPhotoId) {
             const auto progress = Progress.Scope(QStringLiteral("Load Image Picture 1 in process..."));
             ShownPhotoId = id;
-            const QPixmap picture = LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"));
+            const QPixmap picture = m_dataModule && m_dataModule->mniLoadPicture->isChecked()
+                                        ? LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"))
+                                        : QPixmap();
             imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             const QString pictureHint = id > 0 ? QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(rowInteger("CTRL_NUM")).arg(rowText("RUN_NUMBER")) : QString();
             const QString stockHint = id > 0 ? QStringLiteral("Inventory ID: %1... ").arg(id) : QString();
@@ -1185,7 +1206,10 @@ void TfrmVirtualBidding::Gone()
     Progress.Set(sold ? QStringLiteral("The Item was SOLD...") : QStringLiteral("The Item was NOT SOLD..."));
     if (sold) {
         if (continueBidding) {
-            setStatus(CurrentCarId, Bidding);
+            // A vehicle the server does not put back into bidding stays stopped: the clerk is told
+            // why and may put it on the block again.
+            if (stopRefused(setStatus(CurrentCarId, Bidding)))
+                return;
             refreshVehicleRows(false);
             BidsOpen = SaleInProgress = true;
             cmbSaleLine->setEnabled(false);
@@ -1249,7 +1273,7 @@ void TfrmVirtualBidding::SendMessage()
     const QString text = cboMessage->currentText().trimmed();
     actSendMessage->setStatusTip(text);
     if (!text.isEmpty()) {
-        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Text=%1").arg(text));
+        m_calls->SendAudienceMessage(CurrentCarId, text);
         rememberMessage(text);
     }
     cboMessage->setCurrentIndex(-1);
@@ -1427,7 +1451,8 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         m_calls->AuctionId = AuctionId;
         m_calls->SaleLineId = SaleLineId;
         openCars();
-        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
+        // The line opened may be of another lane: the box offers that lane's lines.
+        openSaleLines();
         WaitingForSaleLine = false;
         // From now on the bid server sends this lane's events.
         if (m_connection->Connected())

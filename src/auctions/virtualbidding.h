@@ -270,6 +270,7 @@ protected:
     void goingTick();
     void goingExpired();
     void openCars();
+    void openSaleLines();
     void refreshVehicleRows(bool withCurrent);
     void rereadRow(int inventoryId);
     void rowChanged();

@@ -110,9 +110,11 @@ void TfrmVirtualBidding::updateCarsListActions()
     const bool row = RowPresent();
     const bool idle = row && !BidsOpen && !SaleInProgress && rowInteger("IS_PAID") != 1;
     const bool billedOrPaid = !rowText("VENDOR_BILLED_DATE").isEmpty() || !rowText("VENDOR_PAID_DATE").isEmpty();
-    actClearBidRestricted->setEnabled(actClearBidRestricted->isVisible() && idle && rowInteger("BIDDER_ID") > 0
-                                      && rowInteger("IS_SOLD") > 0);
-    actClearBid->setEnabled(actClearBidRestricted->isEnabled() && actClearBid->isVisible() && !billedOrPaid);
+    // Each clearing stands on its own right: a role without the restricted one still clears the
+    // bids of vehicles whose vendor was neither billed nor paid.
+    const bool clearable = idle && rowInteger("BIDDER_ID") > 0 && rowInteger("IS_SOLD") > 0;
+    actClearBidRestricted->setEnabled(actClearBidRestricted->isVisible() && clearable);
+    actClearBid->setEnabled(actClearBid->isVisible() && clearable && !billedOrPaid);
     QAction *clear = billedOrPaid ? actClearBidRestricted : actClearBid;
     btnClearBid->setProperty("clearAction", QVariant::fromValue<QAction *>(clear));
     btnClearBid->setToolTip(clear->statusTip());

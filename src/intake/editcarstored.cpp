@@ -1,5 +1,6 @@
 #include "intake/editcarstored.h"
 
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/bases/notavailable.h"
@@ -46,7 +47,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditCarStored"));
     setWindowTitle(QStringLiteral("Edit Car Stored"));
-    resize(980, 640);
+    resize(1000, 720);
     if (dataModule) {
         adsDetail->SetConnection(dataModule->DataConnection());
         adsPayees->SetConnection(dataModule->DataConnection());
@@ -68,19 +69,9 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     const auto edit = [this](TFormRows *rows, const QString &caption, const char *name, const QString &field) {
         return rows->AddField<TDBEdit>(caption, name, adsMaster, field);
     };
-    const auto upper = [](TDBEdit *edit) {
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-            if (text != text.toUpper()) {
-                const int at = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(at);
-            }
-        });
-        return edit;
-    };
 
     TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
-    upper(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
+    TypedInCapitals(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
     btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
                                                    QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
                                                                   "Classs, Transmition and Trim Level")));
@@ -89,25 +80,58 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));
     edit(car, QStringLiteral("Model:"), "edtModel", QStringLiteral("MODEL"));
     edit(car, QStringLiteral("Engine:"), "edtEngine", QStringLiteral("ENGINE"));
-    upper(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
-    upper(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
+    TypedInCapitals(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
+    TypedInCapitals(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
     edit(car, QStringLiteral("Body Type:"), "edtBodyType", QStringLiteral("BODY_TYPE"));
+    edit(car, QStringLiteral("Transmission:"), "edtTransmission", QStringLiteral("TRANSMISSION"));
+    edit(car, QStringLiteral("Trim Level:"), "edtTrimLevel", QStringLiteral("TRIM_LEVEL"));
+    edit(car, QStringLiteral("Car Class:"), "edtClass", QStringLiteral("CLASS"));
     edit(car, QStringLiteral("Color:"), "edtColor", QStringLiteral("COLOR"));
     car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"))
         ->SetItems(StoredCarTypes());
     edit(car, QStringLiteral("Mileage:"), "edtMileage", QStringLiteral("MILEAGE_CURRENT"));
     car->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("ODOMETER_TYPE"))
         ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
+    // Controls that share one row of a group.
+    const auto sideBySide = [this](TFormRows *rows, const QString &caption, const QList<QWidget *> &controls) {
+        auto *row = new QWidget(pnlClient);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *control : controls)
+            line->addWidget(control);
+        line->addStretch(1);
+        rows->Add(caption, row);
+    };
+    QList<QWidget *> mileageFlags;
+    for (const auto &[name, field, caption] :
+         {std::tuple{"chkMileageActual", "MILEAGE_ACTUAL", "Actual"}, std::tuple{"chkMileageExceeds", "MILEAGE_EXCEEDS", "Exceeds"},
+          std::tuple{"chkMileageExempt", "MILEAGE_EXEMPT", "Exempt"}}) {
+        auto *box = Named(name, new TDBCheckBox(pnlClient));
+        box->SetDataSource(adsMaster, QLatin1String(field));
+        box->setText(QLatin1String(caption));
+        mileageFlags << box;
+    }
+    sideBySide(car, QStringLiteral("Mileage Is:"), mileageFlags);
     car->AddField<TDBText>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"));
     edit(car, QStringLiteral("Alt.Stock #:"), "edtAltStockNum", QStringLiteral("ALT_STOCK_NUM"));
     car->AddField<TDBText>(QStringLiteral("Customer:"), "txtVendorName", adsMaster, QStringLiteral("VENDOR_NAME"));
+    car->AddField<TDBText>(QString(), "txtVendorAddress", adsMaster, QStringLiteral("VENDOR_ADDRESS"));
+    car->AddField<TDBText>(QString(), "txtVendorCsz", adsMaster, QStringLiteral("VENDOR_CSZ"));
     edit(car, QStringLiteral("Insured:"), "edtInsured", QStringLiteral("INSURED"));
     edit(car, QStringLiteral("Claimant:"), "edtClaimant", QStringLiteral("CLAIMANT"));
     edit(car, QStringLiteral("Claim #:"), "edtClaimNum", QStringLiteral("CLAIM_NUM"));
     car->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster, QStringLiteral("PICKUP_DATE"));
     car->AddField<TDBDateEdit>(QStringLiteral("Moved To Lot:"), "dtpMovedToLot", adsMaster, QStringLiteral("MOVED_TO_LOT_DATE"));
     car->AddField<TDBText>(QStringLiteral("Off Lot:"), "txtOffLotDate", adsMaster, QStringLiteral("OFFLOT_DATE"));
-    car->AddField<TDBText>(QStringLiteral("Yard:"), "txtYardName", adsMaster, QStringLiteral("YARD_NAME"));
+    QList<QWidget *> yard;
+    for (const auto &[name, field] : {std::pair{"txtYardShortName", "YARD_SHORT_NAME"}, std::pair{"txtYardName", "YARD_NAME"}}) {
+        auto *text = Named(name, new TDBText(pnlClient));
+        text->SetDataSource(adsMaster, QLatin1String(field));
+        yard << text;
+    }
+    sideBySide(car, QStringLiteral("Yard:"), yard);
+    car->AddField<TDBDateEdit>(QStringLiteral("Return Request:"), "dtpReturnRequest", adsMaster,
+                               QStringLiteral("RETURN_REQUEST_DATE"));
     for (const auto &[name, field, caption, readOnly] :
          {std::tuple{"chkLegalHold", "LEGAL_HOLD", "Legal Hold", true}, std::tuple{"chkArbitration", "ARBITRATION_FLAG", "Arbitration", true},
           std::tuple{"chkDealerCar", "DEALER_CAR", "Dealer Car", false}, std::tuple{"chkRepoCar", "REPO_CAR", "Repo Car", false}}) {
@@ -340,13 +364,12 @@ void TfrmEditCarStored::MoveOffLot()
     ParamList params;
     params.add(QStringLiteral("id"), Key.toLongLong());
     params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
-    bool number = false;
-    const double balance = dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory "
-                                                          "where id=:id and pool_id=:pool_id"),
-                                           params)
-                               .toDouble(&number);
+    // An amount, exactly; anything that is not a number counts as no balance.
+    const std::optional<Money> balance = Money::fromVariant(dm->GetSQLValue(
+        QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory where id=:id and pool_id=:pool_id"),
+        params));
     int confirmed = 0;
-    if (number && balance != 0) {
+    if (balance && !balance->isZero()) {
         if (!dm->IsPrivilegedUser()
             || QMessageBox::question(this, windowTitle(),
                                      QStringLiteral("This Vehicle (Stock # %1) is Unbalanced!\r\nDO YOU WANT TO MOVE THIS UNBALANCED "

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,6 +74,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         left->AddField<TDBEdit>(QLatin1String(caption), name, m, QLatin1String(field));
     txtLocationState = left->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", m, QStringLiteral("location_state"));
     txtLocationState->setMaxLength(2);
+    TypedInCapitals(txtLocationState);
     txtLocationZip = left->AddField<TDBEdit>(QStringLiteral("Zip:"), "txtLocationZip", m, QStringLiteral("location_zip"));
     left->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", m, QStringLiteral("location_county"))
         ->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
@@ -104,6 +106,13 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         ->SetLookup(adsRoutes, QStringLiteral("id"), QStringLiteral("name"));
     cmbYard = right->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbYard", m, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    // The chosen yard's address, read only, below it.
+    lblYardAddress = right->Add(QString(), Named("lblYardAddress", new QLabel(pnlClient)));
+    lblYardAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(adsMaster, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
+        if (adsMaster->Field(column)->FieldName().compare(QLatin1String("location_id"), Qt::CaseInsensitive) == 0)
+            showYardAddress();
+    });
     const QStringList choices{QStringLiteral("None"), QStringLiteral("Preview"), QStringLiteral("Print"),
                               QStringLiteral("Print 2 copies"), QStringLiteral("E-Mail")};
     cmbPickupOrder = right->Add(QStringLiteral("Pickup Order:"), Named("cmbPickupOrder", new QComboBox(pnlClient)));
@@ -112,6 +121,11 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     cmbInventorySheet->addItems(choices + QStringList{QStringLiteral("FAX")});
     cmbCarSticker = right->Add(QStringLiteral("Car Sticker:"), Named("cmbCarSticker", new QComboBox(pnlClient)));
     cmbCarSticker->addItems(choices + QStringList{QStringLiteral("Fax")});
+    for (int i = 0; i < 3; ++i) {
+        QComboBox *choice = QList<QComboBox *>{cmbPickupOrder, cmbInventorySheet, cmbCarSticker}.at(i);
+        choice->setCurrentIndex(LastPrintChoices[i]);
+        connect(choice, &QComboBox::currentIndexChanged, this, [i](int index) { LastPrintChoices[i] = index; });
+    }
 
     auto *zip = NamedButton(pnlClient, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
     auto *findLocation = NamedButton(pnlClient, "btnFindLocation", QStringLiteral("Find Location - Internet"));
@@ -209,6 +223,7 @@ void TfrmEditTow::LoadData()
     adsCounties->Open();
     readTowCompanies(true);
     showTowCompany();
+    showYardAddress();
     const bool sold = !adsMaster->FieldByName(QStringLiteral("sale_date"))->IsNull();
     cmbYard->DataLink().SetReadOnly(sold);
     QPalette palette = cmbYard->palette();
@@ -250,6 +265,21 @@ void TfrmEditTow::readTowCompanies(bool always)
     for (int row = 0; row < adsTowCompanies->RecordCount(); ++row)
         cmbTowCompany->addItem(adsTowCompanies->CellValue(row, name).toString());
     cmbTowCompany->setCurrentIndex(-1);
+}
+
+void TfrmEditTow::showYardAddress()
+{
+    const QVariant yard = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("location_id"))->Value()
+                                                                       : QVariant();
+    QString address;
+    if (adsYards->Active() && !yard.isNull() && adsYards->Locate(QStringLiteral("id"), yard)) {
+        const auto cell = [this](const char *column) { return adsYards->FieldByName(QLatin1String(column))->AsString().trimmed(); };
+        const QString stateZip = QStringList{cell("state"), cell("zip")}.join(QLatin1Char(' ')).trimmed();
+        QStringList parts{cell("address1"), cell("city"), stateZip};
+        parts.removeAll(QString());
+        address = parts.join(QStringLiteral(", "));
+    }
+    lblYardAddress->setText(address);
 }
 
 void TfrmEditTow::showTowCompany()

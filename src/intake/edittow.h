@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAstaClientDataSet;
@@ -39,6 +40,8 @@ public:
 
     TAstaClientDataSet *adsYards, *adsZones, *adsRoutes, *adsDrivers, *adsTowCompanies, *adsCounties;
     TDBLookupCombo *cmbYard;
+    // The chosen yard's address.
+    QLabel *lblYardAddress;
     QComboBox *cmbTowCompany;
     QLineEdit *txtTowerEmail, *txtTowerFax;
     TDBEdit *txtLocationState, *txtLocationZip;
@@ -46,6 +49,9 @@ public:
     QComboBox *cmbPickupOrder, *cmbInventorySheet, *cmbCarSticker;
 
     enum PrintChoice { pcNone, pcPreview, pcPrint, pcPrint2, pcEmail, pcFax };
+    // The last "Print On Exit" choices of the run (pickup order, inventory sheet, car sticker):
+    // each dispatch starts with the choices the one before it ended with.
+    static inline int LastPrintChoices[3] = {pcNone, pcNone, pcNone};
 
     void PrepareData() override;
     void LoadData() override;
@@ -64,6 +70,7 @@ protected:
 private:
     void readTowCompanies(bool always);
     void showTowCompany();
+    void showYardAddress();
     void sendDocuments();
 
     bool m_closedWithOk = false;

@@ -8,6 +8,7 @@
 #include "intake/intakerules.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 
 TfrmIntakeEditor::TfrmIntakeEditor(QWidget *parent, TdmMain *dataModule)
@@ -63,6 +64,18 @@ QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet)
 {
     return CodeBox(parent, "cmbLocationType", dataSet, QStringLiteral("business_location"),
                    {QStringLiteral("Business"), QStringLiteral("Residence")}, {1, 0});
+}
+
+QLineEdit *TypedInCapitals(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (text != text.toUpper()) {
+            const int at = edit->cursorPosition();
+            edit->setText(text.toUpper());
+            edit->setCursorPosition(at);
+        }
+    });
+    return edit;
 }
 
 QString TfrmIntakeEditor::text(const char *column) const

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
 
@@ -31,6 +32,9 @@ QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSe
                    const QStringList &captions, const QList<int> &codes = {});
 // "Business" (1) or "Residence" (0), bound to the dataset's business_location.
 QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet);
+// What the user types into the box turns to capitals as it is typed (states, plates, VINs);
+// answers the box.
+QLineEdit *TypedInCapitals(QLineEdit *edit);
 
 // A stored vehicle (id bound to the parameter named keyParam) with its customer, yard and
 // balance (fin_result).

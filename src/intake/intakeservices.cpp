@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -78,25 +79,38 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
     for (const auto &[caption, name, field] :
          {std::tuple{"Name:", "edtName", "name"}, std::tuple{"Contact:", "edtContact", "contact"},
           std::tuple{"Code:", "edtCode", "code"}, std::tuple{"Address:", "edtAddress", "address"},
-          std::tuple{"City:", "edtCity", "city"}, std::tuple{"State:", "edtState", "state"}, std::tuple{"ZIP:", "edtZip", "zip"},
-          std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"},
+          std::tuple{"City:", "edtCity", "city"}, std::tuple{"State:", "edtState", "state"}})
+        rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
+    auto *state = findChild<TDBEdit *>(QStringLiteral("edtState"));
+    state->setMaxLength(2);
+    // The county is chosen among the counties of the entry's state; its code is stored.
+    adsCounties = Named("adsCounties", new TAstaClientDataSet(this));
+    if (dataModule)
+        adsCounties->SetConnection(dataModule->DataConnection());
+    adsCounties->SetSQL(QStringLiteral("select statecode,county_code,county_name from v_pl_state_county where "
+                                       "(upper(statecode)=upper(:state)) order by county_name"));
+    adsCounties->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
+    cmbCounty = rows->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", adsMaster, QStringLiteral("county"));
+    cmbCounty->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    for (const auto &[caption, name, field] :
+         {std::tuple{"ZIP:", "edtZip", "zip"}, std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"},
           std::tuple{"Phone Home:", "edtPhoneHome", "phone_home"}, std::tuple{"FAX:", "edtFax", "fax"},
           std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}, std::tuple{"Cross Streets:", "edtXStreets", "xstreets"},
           std::tuple{"Directions:", "edtDirections", "directions"}})
         rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
-    findChild<TDBEdit *>(QStringLiteral("edtState"))->setMaxLength(2);
+    // A state of two letters, typed or shown with another entry, brings its counties; any other
+    // text keeps the list as it was.
+    connect(state, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.trimmed().size() == 2)
+            ReadCounties(text.trimmed());
+    });
     auto *zip = NamedButton(pnlEdit, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
     auto *findZip = NamedButton(pnlEdit, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
                                 QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
     rows->Add(QString(), new QWidget(pnlEdit))->setLayout(ButtonRow({zip, findZip}));
     btnCancel = addCancel(this);
-    // Cancel leaves without storing what is being typed.
-    disconnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        if (adsMaster->isEditing())
-            adsMaster->Cancel();
-        reject();
-    });
+    // Cancel sits left of Ok.
+    static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(pnlBottom->layout()->indexOf(btnOk), btnCancel);
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
         adsMaster->FieldByName(QStringLiteral("business_location"))->SetValue(1);
@@ -137,6 +151,14 @@ int TfrmAddressBook::PickAddress(int poolId)
     return result == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty() ? ModalResult::Ok : ModalResult::Cancel;
 }
 
+void TfrmAddressBook::reject()
+{
+    // Cancel (or closing the window) keeps what was typed into the entry, like Ok, but picks
+    // nothing; a post that fails keeps the window open with the edit.
+    if (PostRow())
+        TfrmEditGrid::reject();
+}
+
 int TfrmAddressBook::Execute(int poolId)
 {
     const int result = TfrmEditGrid::Execute(poolId);
@@ -145,13 +167,24 @@ int TfrmAddressBook::Execute(int poolId)
     return result;
 }
 
+void TfrmAddressBook::ReadCounties(const QString &state)
+{
+    try {
+        adsCounties->Close();
+        adsCounties->ParamByName(QStringLiteral("state"))->SetValue(state);
+        adsCounties->Open();
+    } catch (const ZException &error) {
+        refuse(error.message());
+    }
+}
+
 void TfrmAddressBook::showEvent(QShowEvent *event)
 {
     TfrmEditGrid::showEvent(event);
-    btnCancel->setVisible(PickFlag);
     btnOk->setToolTip(QStringLiteral("OK for Pool #%1...").arg(Id));
     if (!adsMaster->Active())
         return;
+    ReadCounties(value("state").trimmed());
     if (!PresetPhoneHome.isEmpty())
         adsMaster->Locate(QStringLiteral("phone_home"), PresetPhoneHome);
     else if (!PresetPhoneBusiness.isEmpty())

@@ -19,6 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TdmMain;
+class TAstaClientDataSet;
+class TDBLookupCombo;
 
 // The intake and towing windows the vehicle and party windows open, as far as those callers
 // need them.
@@ -38,8 +40,13 @@ public:
     QString PresetPhoneBusiness;
     QString PresetPhoneHome;
     QPushButton *btnCancel;
+    // The counties of the entry's state, for the County box.
+    TAstaClientDataSet *adsCounties;
+    TDBLookupCombo *cmbCounty;
 
     int PickAddress(int poolId);
+    // Reads the counties of the state into the County box's list.
+    void ReadCounties(const QString &state);
     int Execute(int poolId) override;
     void AddFilters() override;
     int GetBusinessLocation() const;
@@ -54,6 +61,8 @@ public:
     QString GetPhoneHome() const { return value("phone_home"); }
     QString GetDirections() const { return value("directions"); }
     QString GetXStreets() const { return value("xstreets"); }
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

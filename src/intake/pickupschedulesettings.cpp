@@ -65,6 +65,13 @@ TfrmPickupScheduleGridBase::TfrmPickupScheduleGridBase(TdmMain *dataModule, QWid
         adsMaster->FieldByName(QStringLiteral("max_positions"))->SetValue(0);
     });
     connect(adsMaster, &TAstaClientDataSet::beforePost, this, &TfrmPickupScheduleGridBase::stampPool);
+    // The yard's code and the slot's name come from the lists above the grid; in the grid they
+    // only show.
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *shown : {"yard_code", "slot_name"})
+            if (TField *field = adsMaster->FindField(QLatin1String(shown)))
+                field->ReadOnly = true;
+    });
     // The list shows names from other tables: re-read it so they follow what was written.
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, [this] {
         QMetaObject::invokeMethod(this, [this] {

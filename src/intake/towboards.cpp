@@ -1,5 +1,6 @@
 #include "intake/towboards.h"
 
+#include "frame/bases/listonly.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -35,6 +36,8 @@ TfrmTowBoard::TfrmTowBoard(TdmMain *dataModule, QWidget *parent, bool trucks)
     , m_trucks(trucks)
 {
     resize(900, 700);
+    // The trucks and drivers are the pool's lists, kept elsewhere: here they only show.
+    ShowListOnly(this);
     adsMaster->SetSQL(trucks ? QStringLiteral("select T.*, (select count(1) from pl_tow_call TC join pl_tow_call_trucks TT on "
                                               "TC.id = TT.tow_call_id where trim(upper(TT.dispatch_truck)) = trim(upper(T.sdesc)) "
                                               "and TC.cleared_date is null and TC.pool_id = :pool_id) as open_calls "

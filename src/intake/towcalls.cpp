@@ -9,6 +9,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/scanning.h"
@@ -742,9 +743,17 @@ void TfrmTowAssignments::CancelTowCall()
     const std::optional<QString> comment =
         PromptText ? PromptText(QStringLiteral("Tow Call Cancel Comment"), QStringLiteral("Please enter you comment"))
                    : std::nullopt;
-    if (comment && !comment->trimmed().isEmpty() && dm())
-        dm()->AddTowCallComment(int(id), comment->trimmed(), 0);
-    execOnCall(id, QStringLiteral("update pl_tow_call set cancel_date=sysdate() where id=:id"));
+    // The comment that says why and the cancel land together or not at all.
+    if (TDataConnection *connection = dm() ? dm()->DataConnection() : nullptr) {
+        TScopedTransaction transaction(*connection);
+        ParamList params;
+        params.add(QStringLiteral("id"), id);
+        if ((!comment || dm()->AddTowCallComment(int(id), comment->trimmed(), 0))
+            && dm()->ExecSQL(QStringLiteral("update pl_tow_call set cancel_date=sysdate() where id=:id"), params))
+            transaction.commit();
+        else
+            QMessageBox::warning(this, windowTitle(), dm()->LastSQLError());
+    }
     actRefreshData->trigger();
 }
 

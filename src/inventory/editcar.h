@@ -147,12 +147,14 @@ public:
     TDBEdit *txtLocationName, *txtLocationAddress, *txtLocationCity, *txtLocationState, *txtLocationZip;
     TDBEdit *txtDeliveryAddress, *txtDeliveryCity, *txtDeliveryState, *txtDeliveryZip, *txtDeliveryCountry;
     TDBLookupCombo *txtLocationCounty, *txtTowoutDelCounty, *cmbTowInZone, *cmbTowInRoute;
+    // "RBA Yard": the yard chosen among those the vehicle's rule-based assignment plan allows.
+    TDBLookupCombo *txtTowRBAYard;
     QPushButton *btnLocationZipDecode, *btnFindLocationZip, *btnDrivingDirections, *btnAddressBook, *btnAddToAddressBook,
         *btnLocationBook, *btnAddToLocationBook, *btnCalcZone, *btnCalcZoneTowIn, *btnSetPickupTime,
         *btnSetPickupTimeSimple, *btnTowoutDelZIPDecode, *btnTowoutDelFindZIP, *btnDelLocations, *btnDelAddLocation;
     QAction *actSetPickupTime;
     QWidget *tshTowOutDelivery, *tshTowOutPolice, *tshTowOutRelease;
-    TAstaClientDataSet *adsVendorLocations, *adsZoneFee, *adsSchedPickupSlot;
+    TAstaClientDataSet *adsVendorLocations, *adsZoneFee, *adsSchedPickupSlot, *adsRBAYard;
 
     // Title, Buyer and QSale: the title dates, the vehicle's place on a future sale line.
     QToolButton *btnFutureAuctions;
@@ -314,6 +316,8 @@ public Q_SLOTS:
     void btnTowoutDelZIPDecodeClick();
     void btnTowoutDelFindZIPClick();
     void btnDelLocationsClick();
+    // The plan's yards are read again for the vehicle each time the "RBA Yard" list drops down.
+    void txtTowRBAYardBeforeDropDown();
     void btnAssignToOldAuctionClick();
     void btnDelFromAuctionClick();
     // Asks whether unsaved changes are saved before a charges or payments window; false when

@@ -236,8 +236,18 @@ void TfrmEditCar::buildTowInPage()
                                  Named("cmbLocationTowIn", NewDropDownLookupCombo(tsTowIn, [this] { warnOfYardFilteredSale(); })));
     cmbLocationTowIn->SetDataSource(adsMaster, QStringLiteral("LOCATION_ID"));
     cmbLocationTowIn->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
+    adsRBAYard = Named("adsRBAYard", new TAstaClientDataSet(this));
+    adsRBAYard->SetSQL(QStringLiteral(
+        "select RBAY.seq_order, Y.* from pl_rba_yard RBAY, pl_location Y where RBAY.pl_rba_id = "
+        "pkg_pl_rba.get_rba_plan(:inventory_id) and Y.id = RBAY.yard_id order by RBAY.seq_order,nvl(Y.network_pool,0),"
+        "upper(Y.name)"));
+    txtTowRBAYard = rows->Add(QStringLiteral("RBA Yard"),
+                              Named("txtTowRBAYard", NewDropDownLookupCombo(tsTowIn, [this] { txtTowRBAYardBeforeDropDown(); })));
+    txtTowRBAYard->SetDataSource(adsMaster, QStringLiteral("LOCATION_ID"));
+    txtTowRBAYard->SetLookup(adsRBAYard, QStringLiteral("id"), QStringLiteral("name"));
+    txtTowRBAYard->setToolTip(QStringLiteral("List of Yards the car is qualified per Rule Based Assignment Plans (RBA)..."));
     rows->AddField<TDBCheckBox>(QStringLiteral("Tows"), "cbxTowInOperable", adsMaster, QStringLiteral("OPERABLE"));
-    rows->setRowStretch(11, 1);
+    rows->setRowStretch(12, 1);
 
     auto *side = new QVBoxLayout;
     auto *prepaid = Named("gbPrepaidCharges", new QGroupBox(QStringLiteral("Prepaid Charges"), tsTowIn));
@@ -371,6 +381,15 @@ void TfrmEditCar::warnOfYardFilteredSale()
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("This Item is assigned to a SALE. Changing auction Yard may affect it,\r\nas Zelto "
                                             "supports Yard Filtering for Auctions!!!"));
+}
+
+void TfrmEditCar::txtTowRBAYardBeforeDropDown()
+{
+    try {
+        openLookup(adsRBAYard, QStringLiteral("inventory_id"), number(adsMaster, "ID"), true);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
 }
 
 void TfrmEditCar::showBusinessLocation()

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The application of the users who work in the vehicle lists.
@@ -96,12 +98,15 @@ TfrmEditWorkflow::TfrmEditWorkflow(QWidget *parent, TdmMain *dataModule)
     });
     connect(gridUserSearches->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
-                // The order of selecting is the order the user's searches are stored in.
+                // The order of selecting is the order the user's searches are stored in. It is
+                // kept by id: a title sort moves the rows under the selection.
                 for (const QModelIndex &index : deselected.indexes())
-                    m_selectionOrder.removeAll(index.row());
-                for (const QModelIndex &index : selected.indexes())
-                    if (!m_selectionOrder.contains(index.row()))
-                        m_selectionOrder.append(index.row());
+                    m_selectionOrder.removeAll(searchIdAt(index.row()));
+                for (const QModelIndex &index : selected.indexes()) {
+                    const qint64 id = searchIdAt(index.row());
+                    if (!m_selectionOrder.contains(id))
+                        m_selectionOrder.append(id);
+                }
             });
 
     connect(txtUser, &QComboBox::currentIndexChanged, this, &TfrmEditWorkflow::txtUserChange);
@@ -171,15 +176,33 @@ void TfrmEditWorkflow::txtUserChange()
     adsUserSearches->First();
 }
 
+qint64 TfrmEditWorkflow::searchIdAt(int row) const
+{
+    if (!adsUserSearches->Active() || row < 0 || row >= adsUserSearches->RecordCount())
+        return 0;
+    return adsUserSearches->CellValue(row, adsUserSearches->FieldByName(QStringLiteral("id"))->Index()).toLongLong();
+}
+
 bool TfrmEditWorkflow::btnSaveUserSearchesClick()
 {
     const QString user = txtUser->currentData().toString();
     if (!adsUserSearches->Active() || user.isEmpty() || !DataModule())
         return false;
-    const int idColumn = adsUserSearches->FieldByName(QStringLiteral("id"))->Index();
+    // What the grid shows selected is stored, in the order it was selected (the grid's own
+    // selected rows would name the current row when none is selected).
+    QList<qint64> selected;
+    for (const QModelIndex &index : gridUserSearches->selectionModel()->selectedRows())
+        selected << searchIdAt(index.row());
+    std::stable_sort(selected.begin(), selected.end(), [this](qint64 a, qint64 b) {
+        const auto place = [this](qint64 id) {
+            const qsizetype at = m_selectionOrder.indexOf(id);
+            return at < 0 ? m_selectionOrder.size() : at;
+        };
+        return place(a) < place(b);
+    });
     QStringList ids;
-    for (const int row : std::as_const(m_selectionOrder))
-        ids << QString::number(adsUserSearches->CellValue(row, idColumn).toLongLong());
+    for (const qint64 id : std::as_const(selected))
+        ids << QString::number(id);
     if (DataModule()->SetUserSetting(kAllowedSearches, ids.join(QLatin1Char(',')), user) == 1)
         return true;
     QMessageBox::critical(this, windowTitle(),

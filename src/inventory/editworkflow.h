@@ -40,5 +40,9 @@ protected:
     void InitOnFirstShow() override;
 
 private:
-    QList<int> m_selectionOrder;
+    // The id of the search on a row of the lower grid (0 for none).
+    qint64 searchIdAt(int row) const;
+
+    // The ids of the selected searches, in the order they were selected.
+    QList<qint64> m_selectionOrder;
 };

@@ -75,7 +75,9 @@ void TfrmWorkflow::AddSubFilters()
 
 void TfrmWorkflow::InitAfterFirstOpen()
 {
-    TfrmChildCarData::InitAfterFirstOpen();
+    // The grid's layout as every list has it; the pool's labels, PDF forms and web links are
+    // the other vehicle tabs' business, not the saved searches'.
+    TfrmNotCarData::InitAfterFirstOpen();
     addSavedSearches();
 }
 

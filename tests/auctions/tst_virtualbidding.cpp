@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QScopeGuard>
 #include <QMenu>
 
 #include <QLabel>
@@ -165,6 +167,29 @@ private Q_SLOTS:
         QCOMPARE(m_transport->sent.constLast().second.asString("SaleLines"), QStringLiteral("6"));
     }
 
+    // A viewer that follows the auctioneer to a sale line of another lane names that line in its
+    // box, among the lines of that lane.
+    void viewerShowsTheSaleLineItFollows()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QList<ColumnDesc> lines = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                         {QStringLiteral("NAME"), ColumnType::String, 40},
+                                         {QStringLiteral("LABEL"), ColumnType::String, 40}};
+        const QString key = QStringLiteral("ASL.sale_line_label as label");
+        dm.connection.answer(key, lines, {{qint64(5), QStringLiteral("Lane A cars"), QStringLiteral("A")}});
+        auto vb = console(true, &dm);
+        QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane A cars"));
+        dm.connection.forgetAnswers();
+        dm.connection.answer(key, lines, {{qint64(6), QStringLiteral("Lane B trucks"), QStringLiteral("B")},
+                                          {qint64(7), QStringLiteral("Lane B cars"), QStringLiteral("B")}});
+        vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
+        vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 7}}));
+        QCOMPARE(vb->SaleLineId, 7);
+        QCOMPARE(vb->cmbSaleLine->count(), 2);
+        QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane B cars"));
+    }
+
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
     static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false)
@@ -182,7 +207,7 @@ private Q_SLOTS:
         const auto car = [&](qint64 id, const QVariant &noSale, qint64 sold, const QVariant &saleDate, qint64 status, qint64 bidder,
                              qint64 paid, const QVariant &billed) {
             return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
-                                status, bidder, paid, billed, none, QString(), 0};
+                                status, bidder, paid, billed, none, id == 902 ? QStringLiteral("front.png") : QString(), 0};
         };
         // A vehicle's row read again is 904's (after its bid was cleared), or unsold 908's; the list is all of them.
         connection.answer(QStringLiteral("AI.id=:id"), columns,
@@ -237,6 +262,15 @@ private Q_SLOTS:
         clearOn(904);
         QCOMPARE(carried(), vb->actClearBid);
         QVERIFY(vb->btnClearBid->isEnabled());
+        // A role refused the restricted clearing still clears a vehicle whose vendor was neither
+        // billed nor paid, and only such a one.
+        vb->actClearBidRestricted->setVisible(false);
+        vb->UpdateActions();
+        QVERIFY(vb->btnClearBid->isEnabled());
+        clearOn(906);
+        QVERIFY(!vb->btnClearBid->isEnabled());
+        vb->actClearBidRestricted->setVisible(true);
+        clearOn(904);
         // Not while a vehicle is being sold.
         vb->BidsOpen = true;
         vb->UpdateActions();
@@ -304,6 +338,52 @@ private Q_SLOTS:
         QCOMPARE(mainBar.last(), QString());
     }
 
+    // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
+    void photosFollowTheUsersSetting()
+    {
+        const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/902"));
+        QVERIFY(QDir().mkpath(folder));
+        QPixmap photo(40, 30);
+        photo.fill(Qt::darkBlue);
+        QVERIFY(photo.save(folder + QStringLiteral("/front.png")));
+        const auto cleanUp = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        for (const auto &[setting, shown] : {std::pair{"0", false}, std::pair{"", true}, std::pair{"1", true}}) {
+            OfflineDataModule<ScriptedConnection> dm;
+            scriptCars(dm);
+            dm.connection.answer(QStringLiteral("app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}},
+                                 {{QString::fromLatin1(setting)}});
+            auto vb = console(false, &dm);
+            QCOMPARE(dm.mniLoadPicture->isChecked(), shown);
+            QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 902));
+            QCOMPARE(!vb->imgCar->pixmap().isNull(), shown);
+        }
+    }
+
+    // Continue Bidding in the winning-bid dialog that the server does not take: the console does
+    // not pretend the bidding is open again; the clerk is told why and has the list back.
+    void continueBiddingRefused()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        vb->Settle = [&](int, bool, bool &continueBidding) {
+            dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"),
+                                            QStringLiteral("The sale line cannot go from status 3 to 2"));
+            continueBidding = true;
+            return true;
+        };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        vb->Gone();
+        QCOMPARE(errors, QStringList{QStringLiteral("The sale line cannot go from status 3 to 2")});
+        QVERIFY(!vb->BidsOpen);
+        QVERIFY(!vb->SaleInProgress);
+        QVERIFY(vb->cmbSaleLine->isEnabled());
+        QVERIFY(!vb->tmrBidding->isActive());
+    }
+
     // The opening bid refused, then the start price cancelled: bidding closes and the vehicle goes
     // back on the block, so that the clerk can start it again or choose another.
     void cancelledStartPriceGivesTheConsoleBack()
@@ -366,7 +446,12 @@ private Q_SLOTS:
         vb->BidsOpen = true;
         const QString text = QStringLiteral("Lot %1 next").arg(QDateTime::currentMSecsSinceEpoch());
         vb->cboMessage->setEditText(text);
+        dm.connection.called.clear();
         vb->SendMessage();
+        // The audience gets the text as typed, under the one "Text=" the server reads.
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.at(0).params.asString("SMSG"), QStringLiteral("MSG"));
+        QCOMPARE(dm.connection.called.at(0).params.asString("STEXT"), QStringLiteral("Text=") + text);
         QCOMPARE(vb->cboMessage->itemText(0), text);
         QVERIFY(vb->cboMessage->findText(QStringLiteral("Gone!")) >= 0);
         vb->CloseConsole();

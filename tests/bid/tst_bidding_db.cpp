@@ -438,6 +438,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("lastAllowed");
         QTest::newRow("open, car, bidding, gone, sold") << QList<int>{9, 1, 2, 8, 3} << true;
         QTest::newRow("gone, continue") << QList<int>{9, 1, 2, 8, 2} << true;
+        QTest::newRow("settling, continue bidding") << QList<int>{9, 1, 2, 8, 3, 2} << true;
         QTest::newRow("no sale after sold") << QList<int>{9, 1, 2, 8, 3, 4} << true;
         QTest::newRow("next car after no sale") << QList<int>{9, 1, 2, 8, 4, 1} << true;
         QTest::newRow("bidding without a car") << QList<int>{9, 2} << false;
@@ -596,15 +597,17 @@ private Q_SLOTS:
         // The same user on a second console: a viewer until it reactivates.
         Conn second(*m_db, QStringLiteral("second"), 91, 1);
         QVERIFY(!second.status(971, 8).isEmpty());
-        QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")),
-                 QStringLiteral("0:Only the auctioneer of the sale line corrects a bid"));
+        // A viewer neither bids for the floor nor corrects a bid.
+        const QString notHolder = QStringLiteral("0:Another console runs virtual bidding on this sale line");
+        QCOMPARE(second.placeBid(1, 971, 600, 4), notHolder);
+        QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), notHolder);
         QCOMPARE(second.status(0, 9), QString());
         // From now on the old holder is refused, the new one drives the sale line.
         QVERIFY(!m_console->status(971, 1).isEmpty());
-        QCOMPARE(m_console->placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")),
-                 QStringLiteral("0:Bidding is not open for this vehicle"));
         QCOMPARE(second.status(971, 1), QString());
         QCOMPARE(second.status(971, 2), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 700, 4), notHolder);
+        QCOMPARE(m_console->placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), notHolder);
         QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), QStringLiteral("100/1"));
         QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 25)")).isEmpty());
         QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REACTIVATE'")).toInt(), 1);

@@ -3,8 +3,10 @@
 // and a company-less row standing for every tow company of the domain, preferred first) are
 // offered; choosing one sets the driver and the tow fee; on OK the pickup order is faxed to the
 // tower's number and the stickers mailed, named by stock and claim; FAX without a number sends
-// nothing.
+// nothing; the print choices carry over to the next dispatch; the chosen yard shows its
+// address; the state is typed in capitals.
 #include "common/zexception.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
 #include "modalwatcher.h"
@@ -147,6 +149,74 @@ private Q_SLOTS:
         QVERIFY(sent.isEmpty());
         QVERIFY(watcher.texts.contains(QStringLiteral("The Tower FAX is empty: nothing was faxed.")));
         prints = TDispatchPrints();
+    }
+
+    void printChoicesCarryToTheNextDispatch()
+    {
+        ModalWatcher watcher;
+        {
+            TfrmEditTow first(m_dm.get());
+            watcher.onDialog = [&](QWidget *dialog) {
+                if (dialog != &first)
+                    return;
+                first.cmbPickupOrder->setCurrentIndex(TfrmEditTow::pcPrint2);
+                first.cmbInventorySheet->setCurrentIndex(TfrmEditTow::pcPreview);
+                first.cmbCarSticker->setCurrentIndex(TfrmEditTow::pcNone);
+                first.btnCancel->click();
+            };
+            first.Execute(m_vehicle, false);
+        }
+        // The next dispatch, in an editor of its own, starts with the choices left before.
+        TfrmEditTow next(m_dm.get());
+        QCOMPARE(QList<int>({next.cmbPickupOrder->currentIndex(), next.cmbInventorySheet->currentIndex(),
+                             next.cmbCarSticker->currentIndex()}),
+                 QList<int>({TfrmEditTow::pcPrint2, TfrmEditTow::pcPreview, TfrmEditTow::pcNone}));
+        for (QComboBox *choice : {next.cmbPickupOrder, next.cmbInventorySheet, next.cmbCarSticker})
+            choice->setCurrentIndex(TfrmEditTow::pcNone);
+    }
+
+    void chosenYardShowsItsAddress()
+    {
+        const qint64 pool = value(QStringLiteral("SELECT pool_id FROM quendrix.pl_inventory WHERE id = %1").arg(m_vehicle)).toLongLong();
+        const qint64 north = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, address1, city, state, zip) "
+                                                  "VALUES (%1, 'North Yard', '12 Salvage Rd', 'Tampa', 'FL', '33610') RETURNING id")
+                                       .arg(pool)).toLongLong();
+        const qint64 south = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, city, state) VALUES (%1, "
+                                                  "'South Yard', 'Bradenton', 'FL') RETURNING id").arg(pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = %1 WHERE id = %2").arg(north).arg(m_vehicle)));
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            shown << editor.lblYardAddress->text();
+            editor.cmbYard->setCurrentIndex(editor.cmbYard->findText(QStringLiteral("South Yard")));
+            Q_EMIT editor.cmbYard->activated(editor.cmbYard->currentIndex());
+            shown << editor.lblYardAddress->text();
+            editor.btnCancel->click();
+        };
+        editor.Execute(m_vehicle, false);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = NULL WHERE id = %1").arg(m_vehicle)));
+        QCOMPARE(shown, (QStringList{QStringLiteral("12 Salvage Rd, Tampa, FL 33610"), QStringLiteral("Bradenton, FL")}));
+        Q_UNUSED(south)
+    }
+
+    void stateIsTypedInCapitals()
+    {
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        QString typed;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            editor.txtLocationState->clear();
+            QTest::keyClicks(editor.txtLocationState, QStringLiteral("ga"));
+            typed = editor.txtLocationState->text();
+            editor.btnCancel->click();
+        };
+        editor.Execute(m_vehicle, false);
+        QCOMPARE(typed, QStringLiteral("GA"));
     }
 };
 

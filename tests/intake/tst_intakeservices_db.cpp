@@ -1,7 +1,9 @@
 // The intake windows other windows open, on the offscreen platform against the real schema: the
-// address book picks an entry (positioned by a preset phone) and gives its fields; accepting an assignment
+// address book picks an entry (positioned by a preset phone) and gives its fields, keeps an edit
+// left with Cancel and offers the counties of the entry's state; accepting an assignment
 // stamps it once; empty assignments are made for the vendor and only the day's pending ones are
 // listed.
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/acceptassignment.h"
@@ -135,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
     }
 
-    void addressBookEditKeepsItsIdAndCancelDiscards()
+    void addressBookEditKeepsItsIdAndCancelStoresIt()
     {
         const qint64 entry = value(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name, "
                                                   "contact) VALUES (%1, 1, 'Edit Me', 'Old') RETURNING id").arg(m_pool)).toLongLong();
@@ -159,10 +161,65 @@ private Q_SLOTS:
         QCOMPARE(book.Execute(int(m_pool)), 1);
         QCOMPARE(contact(), QStringLiteral("New"));
         QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
-        typed = QStringLiteral("Discarded");
+        // Cancel keeps the edit too, while no entry counts as picked.
+        typed = QStringLiteral("Kept");
         ok = false;
-        book.Execute(int(m_pool));
-        QCOMPARE(contact(), QStringLiteral("New"));
+        QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        QCOMPARE(contact(), QStringLiteral("Kept"));
+        QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
+        // Closing the window does the same as Cancel.
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            book.adsMaster->Edit();
+            book.adsMaster->FieldByName(QStringLiteral("contact"))->SetValue(QStringLiteral("Closed"));
+            book.close();
+        };
+        QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        QCOMPARE(contact(), QStringLiteral("Closed"));
+    }
+
+    void addressBookCountyFollowsTheState()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.zip_codes (zip, city, county, state) VALUES "
+                                          "('98001', 'Auburn', 'KING', 'WA'), ('98201', 'Everett', 'SNOHOMISH', 'WA'), "
+                                          "('97201', 'Portland', 'MULTNOMAH', 'OR')")));
+        const qint64 entry = value(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name, "
+                                                  "state) VALUES (%1, 1, 'County Shop', 'WA') RETURNING id").arg(m_pool)).toLongLong();
+        TfrmAddressBook book(m_dm.get());
+        ModalWatcher watcher;
+        QStringList shown, afterOneLetter, afterOregon;
+        RunWhenShown(watcher, book, [&] {
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            const auto items = [&book] {
+                QStringList names;
+                for (int i = 0; i < book.cmbCounty->count(); ++i)
+                    names << book.cmbCounty->itemText(i);
+                names.removeAll(QString());
+                return names;
+            };
+            shown = items();
+            auto *state = book.findChild<QLineEdit *>(QStringLiteral("edtState"));
+            book.adsMaster->Edit();
+            state->setText(QStringLiteral("O"));
+            afterOneLetter = items();
+            state->setText(QStringLiteral("OR"));
+            Q_EMIT state->editingFinished();
+            afterOregon = items();
+            // The chosen county is stored by its code.
+            book.cmbCounty->setCurrentIndex(book.cmbCounty->findText(QStringLiteral("MULTNOMAH")));
+            Q_EMIT book.cmbCounty->activated(book.cmbCounty->currentIndex());
+            book.btnOk->click();
+        });
+        QCOMPARE(book.Execute(int(m_pool)), 1);
+        QCOMPARE(shown, (QStringList{QStringLiteral("KING"), QStringLiteral("SNOHOMISH")}));
+        // One letter keeps the list of the state before.
+        QCOMPARE(afterOneLetter, shown);
+        QCOMPARE(afterOregon, QStringList{QStringLiteral("MULTNOMAH")});
+        QCOMPARE(value(QStringLiteral("SELECT state || '/' || county FROM quendrix.pl_address_book WHERE id = %1").arg(entry))
+                     .toString(),
+                 QStringLiteral("OR/MULTNOMAH"));
     }
 
     void acceptingStampsTheAssignmentOnce()

@@ -4,6 +4,7 @@
 // editors' slot choices.
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/pickupschedule.h"
 #include "intake/pickupschedulesettings.h"
@@ -415,6 +416,13 @@ private Q_SLOTS:
             QVERIFY(!offered().contains(QStringLiteral("Any Noon")));
             config.adsMaster->FieldByName(QStringLiteral("location_id"))->SetValue(yard);
             QVERIFY(config.PostRow());
+            // The yard's code and the slot's name are not typed into the grid: they are no
+            // columns of the settings to write back.
+            QAbstractItemModel *cells = config.Grid->model();
+            for (const QString &shown : {QStringLiteral("yard_code"), QStringLiteral("slot_name"), QStringLiteral("max_positions")}) {
+                const int column = config.adsMaster->FieldByName(shown)->Index();
+                QCOMPARE(bool(cells->flags(cells->index(0, column)) & Qt::ItemIsEditable), shown == QLatin1String("max_positions"));
+            }
             config.reject();
         });
         config.Execute(int(m_pool));

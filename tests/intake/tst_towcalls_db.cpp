@@ -1,9 +1,10 @@
 // The Tow Calls tab against the real schema: which calls each list shows (also after a find and
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
-// a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
-// delete and clear-inventory routines, also as a hostile session of another pool, with the
-// comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
-// storage invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
+// a cancel whose comment prompt is cancelled, a refused cancel that keeps no comment, drops
+// without exactly one row, and the server's delete (which keeps the call's payments) and
+// clear-inventory routines, also as a hostile session of another pool, with the comment rules
+// on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the storage
+// invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
 #include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
@@ -378,6 +379,37 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
     }
 
+    void cancelRefusedKeepsNoComment()
+    {
+        // The database refuses this call's cancel: its comment must not stay behind alone.
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CANCEL2"));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.tst_refuse_cancel() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'This call cannot be cancelled'; END $$; "
+            "CREATE TRIGGER tst_refuse_cancel BEFORE UPDATE OF cancel_date ON quendrix.pl_tow_call FOR EACH ROW "
+            "WHEN (NEW.id = %1) EXECUTE FUNCTION quendrix.tst_refuse_cancel()").arg(call)));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.PromptText = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("Caller went home")); };
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.CancelTowCall();
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER tst_refuse_cancel ON quendrix.pl_tow_call; "
+                                          "DROP FUNCTION quendrix.tst_refuse_cancel()")));
+        QVERIFY(value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
+        QVERIFY(board->watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("This call cannot be cancelled")));
+
+        // Given and accepted, the comment and the cancel land together.
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.CancelTowCall();
+        QVERIFY(!value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(cmts, ',') FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1")
+                           .arg(call))
+                     .toString(),
+                 QStringLiteral("Caller went home"));
+    }
+
     void dropsNeedOneRow()
     {
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("DROP1"));
@@ -484,14 +516,23 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(call)), 2);
         m_db->exec(QStringLiteral("DROP TRIGGER test_refuse ON quendrix.pl_tow_call_comment"));
 
-        // The pool's own session deletes the call with its payments and another user's comment.
+        // The pool's own session deletes the call with another user's comment; the money taken
+        // for it stays on record, under the call's pool, tied to no item.
+        const qint64 payment = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1")
+                                         .arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_payments (tow_call_detail_id, amount) VALUES (%1, 15)").arg(item));
         QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call)), QString());
         for (const QString &table : {QStringLiteral("pl_tow_call WHERE id"), QStringLiteral("pl_tow_call_trucks WHERE tow_call_id"),
                                      QStringLiteral("pl_tow_call_details WHERE tow_call_id"),
                                      QStringLiteral("pl_tow_call_comment WHERE assignment_id")})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.%1 = %2").arg(table).arg(call)), 0);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1").arg(item)), 0);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1").arg(item)), 0);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(concat_ws(':', amount, pool_id = %1), ',' ORDER BY amount) FROM "
+                                      "quendrix.pl_tow_call_payments WHERE tow_call_detail_id IS NULL AND (id = %2 OR amount = 15)")
+                           .arg(m_pool)
+                           .arg(payment))
+                     .toString(),
+                 QStringLiteral("15.00:t,85.00:t"));
     }
 
     void deleteFromTheBoard()
@@ -790,9 +831,12 @@ private Q_SLOTS:
         auto dm = dataModule();
         ModalWatcher watcher;
         QStringList captions;
-        bool kept = false, ticked = false, idleEmpty = false;
+        bool kept = false, ticked = false, idleEmpty = false, listOnly = false;
         TfrmTowTrucks trucks(dm.get());
         RunWhenShown(watcher, trucks, [&] {
+            // The pool's trucks are not added, changed or deleted here.
+            listOnly = !trucks.dbNavigator->isVisible() && !trucks.pnlEdit->isVisible()
+                    && !(trucks.Grid->model()->flags(trucks.Grid->model()->index(0, 0)) & Qt::ItemIsEditable);
             QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Idle Truck")));
             idleEmpty = trucks.adsTowCalls->IsEmpty() && !trucks.actCallCleared->isEnabled();
             QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Flatbed 2")));
@@ -808,6 +852,7 @@ private Q_SLOTS:
             trucks.btnOk->click();
         });
         trucks.Execute(0);
+        QVERIFY(listOnly);
         QVERIFY(idleEmpty);
         QVERIFY(kept);
         QVERIFY(ticked);

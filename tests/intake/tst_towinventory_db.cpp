@@ -4,8 +4,9 @@
 // moves off the yard without a question, an unbalanced one is refused to an ordinary user (by
 // the editor and by the server) and asked of a privileged one; a missing police release stops
 // the invoice and the move; a VIN decode asks about a pending twin and keeps a year it does not
-// know; the payee clears leave a vehicle without a detail alone; the storage invoice prices the
-// vehicle's vendor fees again first.
+// know; the decoded, mileage and return-request fields are stored by Ok; the payee clears
+// leave a vehicle without a detail alone; the storage invoice prices the vehicle's vendor fees
+// again first.
 #include "common/paramlist.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -17,6 +18,9 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <QPushButton>
@@ -330,6 +334,38 @@ private Q_SLOTS:
         inEditor(id, false, QMessageBox::Yes, decode);
         QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("FORD F-150 2015"));
+    }
+
+    void editorKeepsTheDecodedAndMileageFields()
+    {
+        // What a VIN decode fills in, the mileage flags and the return request are the user's
+        // to correct on the editor and are stored by Ok.
+        const qint64 id = stored(QStringLiteral("0"));
+        auto dm = dataModule(false);
+        TfrmEditCarStored editor(dm.get());
+        ModalWatcher watcher;
+        RunWhenShown(watcher, editor, [&] {
+            for (const auto &[name, text] : {std::pair{"edtTransmission", "AUTOMATIC"}, std::pair{"edtTrimLevel", "SLT"},
+                                             std::pair{"edtClass", "TRUCK"}}) {
+                auto *edit = editor.findChild<QLineEdit *>(QLatin1String(name));
+                QVERIFY2(edit, name);
+                edit->setText(QLatin1String(text));
+                Q_EMIT edit->editingFinished();
+            }
+            auto *exceeds = editor.findChild<QCheckBox *>(QStringLiteral("chkMileageExceeds"));
+            QVERIFY(exceeds);
+            exceeds->click();
+            auto *request = editor.findChild<QDateEdit *>(QStringLiteral("dtpReturnRequest"));
+            QVERIFY(request);
+            request->setDate(QDate(2026, 11, 30));
+            editor.btnOk->click();
+        });
+        QCOMPARE(editor.Execute(id, false), 1);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', transmission, trim_level, class, mileage_exceeds, "
+                                      "to_char(return_request_date, 'YYYY-MM-DD')) FROM quendrix.pl_inventory WHERE id = %1")
+                           .arg(id))
+                     .toString(),
+                 QStringLiteral("AUTOMATIC/SLT/TRUCK/1/2026-11-30"));
     }
 
     void payeeClearsAndChoice()

@@ -4,7 +4,8 @@
 // refuse a place that differs only in letter case; a route named like the county brings its fee
 // and driver; "Assign To Sale" lists the future sale lines, refuses sold and held vehicles,
 // ticks the vehicle's line and offers the last sale only after a success; "Remove From Sale"
-// takes it off again. "Find Pickup Time Simple..." offers the yard's open slots. The Titles
+// takes it off again. "Find Pickup Time Simple..." offers the yard's open slots; "RBA Yard" the
+// yards of the vehicle's assignment plan. The Titles
 // and User Items tabs open empty and their sub-filters run as PostgreSQL; User Items offers
 // only the saved searches the user is allowed; "Recalc.VFP Estimated Charges..." prices the
 // vehicle's fee plan after its question.
@@ -379,6 +380,50 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', trunc(sysdate()) + 10 = sched_pickup_date, sched_pickup_start_time, "
                                       "sched_pickup_end_time) FROM quendrix.pl_inventory WHERE id = %1").arg(shared)).toString(),
                  QStringLiteral("t|8|16"));
+    }
+
+    // "RBA Yard" offers, when it drops down, the yards of the plan the vehicle falls under in the
+    // plan's order; the yard chosen there is the vehicle's yard. A vehicle no plan takes is
+    // offered none.
+    void rbaYardOffersThePlansYards()
+    {
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_rba (vendor_id, matching_order, active, plan_name) VALUES "
+                                                 "(%1, 1, 1, 'Georgia') RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_location (pl_rba_id, instate_list) VALUES (%1, 'GA')").arg(plan)));
+        const auto yard = [this](const char *name) {
+            return value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, '%2') RETURNING id")
+                             .arg(m_pool).arg(QLatin1String(name))).toLongLong();
+        };
+        const qint64 east = yard("RBA East"), west = yard("RBA West");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_yard (pl_rba_id, seq_order, yard_id) VALUES (%1, 2, %2), "
+                                          "(%1, 1, %3), (%1, 3, 0)").arg(plan).arg(east).arg(west)));
+
+        const auto offered = [&](qint64 id, const QString &choice) {
+            QStringList texts;
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, [&] {
+                editor.txtTowRBAYard->showPopup();
+                editor.txtTowRBAYard->hidePopup();
+                for (int i = 0; i < editor.txtTowRBAYard->count(); ++i)
+                    if (!editor.txtTowRBAYard->itemText(i).isEmpty())
+                        texts << editor.txtTowRBAYard->itemText(i);
+                const int index = editor.txtTowRBAYard->findText(choice);
+                if (index >= 0) {
+                    editor.txtTowRBAYard->setCurrentIndex(index);
+                    Q_EMIT editor.txtTowRBAYard->activated(index);
+                }
+                editor.btnOk->click();
+            }, watcher);
+            [&] { QCOMPARE(watcher.texts, QStringList()); }();
+            return texts;
+        };
+        const qint64 georgia = newVehicle(QStringLiteral(", location_state, location_id"), QStringLiteral(", 'GA', %1").arg(m_yard));
+        QCOMPARE(offered(georgia, QStringLiteral("RBA East")), (QStringList{QStringLiteral("RBA West"), QStringLiteral("RBA East")}));
+        QCOMPARE(value(QStringLiteral("SELECT location_id FROM quendrix.pl_inventory WHERE id = %1").arg(georgia)).toLongLong(), east);
+        const qint64 florida = newVehicle(QStringLiteral(", location_state, location_id"), QStringLiteral(", 'FL', %1").arg(m_yard));
+        QCOMPARE(offered(florida, QStringLiteral("RBA East")), QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT location_id FROM quendrix.pl_inventory WHERE id = %1").arg(florida)).toLongLong(), m_yard);
     }
 
     void saleMenuAssignsRefusesAndRemoves()

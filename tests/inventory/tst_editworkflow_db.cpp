@@ -137,6 +137,47 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.isEmpty());
     }
 
+    // A title sort of the lower grid moves the rows under the selection: what is stored is
+    // still what the grid shows selected, in the order it was picked.
+    void titleSortKeepsTheStoredChoice()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE user_name = 'ANN'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, value_name, "
+                                          "value) VALUES ('ZELTO', 'ANN', 'WFLOW', 'ALLOWED_USER_SEARCHES', '%1')")
+                               .arg(m_other)));
+        TfrmEditWorkflow editor(nullptr, m_dm.get());
+        editor.PoolCode = QStringLiteral("WFLOW");
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString afterSort;
+        RunWhenShown(watcher, editor, [&] {
+            editor.txtUser->setCurrentIndex(1);
+            TDBGrid *grid = editor.gridUserSearches;
+            const auto rowOf = [&](qint64 id) {
+                const int idColumn = editor.adsUserSearches->FieldByName(QStringLiteral("id"))->Index();
+                for (int row = 0; row < editor.adsUserSearches->RecordCount(); ++row)
+                    if (editor.adsUserSearches->CellValue(row, idColumn).toLongLong() == id)
+                        return row;
+                return -1;
+            };
+            const auto pick = [&](qint64 id) {
+                grid->selectionModel()->select(grid->model()->index(rowOf(id), 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            };
+            pick(m_heading);
+            // Sorting by caption clears the selection; the user then picks the sold search.
+            grid->TitleButtonClick(grid->ColumnOfField(QStringLiteral("sdesc")), Qt::NoModifier);
+            QVERIFY(!grid->selectionModel()->hasSelection());
+            pick(m_other);
+            pick(m_heading);
+            editor.btnSaveUserSearches->click();
+            afterSort = allowed();
+            editor.reject();
+        });
+        editor.Execute(0);
+        QCOMPARE(afterSort, QStringLiteral("%1,%2").arg(m_other).arg(m_heading));
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
     // The tab offers the editor to privileged users only.
     void tabOffersTheEditorToAdministrators()
     {

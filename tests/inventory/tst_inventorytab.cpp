@@ -84,11 +84,40 @@ QString lastQuery(const ListDm &dm, const QString &marker)
     return QString();
 }
 
+// The ids of the rows the list's finds leave shown.
+QList<qint64> visibleIds(const TfrmChildCarData &list)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+        if (!list.gridMain->isRowHidden(row))
+            ids << list.adsMaster->CellValue(row, 0).toLongLong();
+    }
+    return ids;
+}
+
 } // namespace
 
 class TestInventoryTab : public QObject
 {
     Q_OBJECT
+
+    // The Inventory tab over the rows; the find named leaves the rows of shown.
+    void checkFind(const QList<ColumnDesc> &columns, const QList<QVariantList> &rows, const QString &action,
+                   const QList<qint64> &shown)
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.columns = columns;
+        dm.connection.rows = rows;
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.UpdateActions();
+        QAction *find = list.findChild<QAction *>(action);
+        QVERIFY2(find && find->isEnabled(), qPrintable(action));
+        find->trigger();
+        QCOMPARE(visibleIds(list), shown);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -146,29 +175,47 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QList<qint64>, shown);
-        ListDm dm;
-        prepare(dm);
-        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
-                                 {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
-                                 {QStringLiteral("acv"), ColumnType::Float, 0},
-                                 {QStringLiteral("minimum_bid"), ColumnType::Float, 0},
-                                 {QStringLiteral("keys"), ColumnType::Integer, 0}};
-        dm.connection.rows = {{qint64(31), qint64(1031), 0.0, 250.0, 0},
-                              {qint64(32), qint64(1032), QVariant(), 0.0, 1},
-                              {qint64(33), qint64(1033), 1500.0, QVariant(), QVariant()}};
-        TfrmActive list;
-        list.SetDataModule(&dm);
-        list.FormActivate();
-        list.UpdateActions();
-        QAction *find = list.findChild<QAction *>(action);
-        QVERIFY(find && find->isEnabled());
-        find->trigger();
-        QList<qint64> visible;
-        for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
-            if (!list.gridMain->isRowHidden(row))
-                visible << list.adsMaster->CellValue(row, 0).toLongLong();
-        }
-        QCOMPARE(visible, shown);
+        checkFind({{QStringLiteral("id"), ColumnType::Integer, 0},
+                   {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                   {QStringLiteral("acv"), ColumnType::Float, 0},
+                   {QStringLiteral("minimum_bid"), ColumnType::Float, 0},
+                   {QStringLiteral("keys"), ColumnType::Integer, 0}},
+                  {{qint64(31), qint64(1031), 0.0, 250.0, 0},
+                   {qint64(32), qint64(1032), QVariant(), 0.0, 1},
+                   {qint64(33), qint64(1033), 1500.0, QVariant(), QVariant()}},
+                  action, shown);
+    }
+
+    // The paired status finds of every list: arbitration, sale status, item type and missing
+    // parts; "Not ..." and "No ..." keep the vehicles recorded as 0 only.
+    void statusFindsKeepTheirVehicles_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("on arbitration") << QStringLiteral("actFindArbitration") << QList<qint64>{51};
+        QTest::newRow("not on arbitration") << QStringLiteral("actFindNoArbitration") << QList<qint64>{52};
+        QTest::newRow("sold") << QStringLiteral("actFindSoldVehicles") << QList<qint64>{51, 53};
+        QTest::newRow("not sold") << QStringLiteral("actFindNotSoldVehicles") << QList<qint64>{52};
+        QTest::newRow("vehicle items") << QStringLiteral("actFindVehicleItems") << QList<qint64>{52};
+        QTest::newRow("non-vehicle items") << QStringLiteral("actFindNonVehicleItems") << QList<qint64>{53};
+        QTest::newRow("missing parts") << QStringLiteral("actFindMissParts") << QList<qint64>{51};
+        QTest::newRow("no missing parts") << QStringLiteral("actFindNotMissParts") << QList<qint64>{53};
+    }
+
+    void statusFindsKeepTheirVehicles()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<qint64>, shown);
+        checkFind({{QStringLiteral("id"), ColumnType::Integer, 0},
+                   {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                   {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
+                   {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+                   {QStringLiteral("not_vehicle"), ColumnType::Integer, 0},
+                   {QStringLiteral("missing_parts"), ColumnType::Integer, 0}},
+                  {{qint64(51), qint64(1051), 1, kDay, QVariant(), 1},
+                   {qint64(52), qint64(1052), 0, QVariant(), 0, QVariant()},
+                   {qint64(53), qint64(1053), QVariant(), kDay, 1, 0}},
+                  action, shown);
     }
 
     // The Titles tab's date-range finds take whole days at both ends; its mileage finds test

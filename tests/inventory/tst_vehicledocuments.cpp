@@ -6,11 +6,12 @@
 // unbound procedures leave their actions disabled with a hint. The mail menu groups the
 // selected vehicles into one mail per representative. The menus built from data: labels print
 // the selected vehicles, PDF forms group by consecutive description, web links open only web
-// addresses for one vehicle.
+// addresses for one vehicle; the User Items tab builds none of them.
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/inventorytab.h"
+#include "inventory/workflowtab.h"
 #include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -340,6 +341,28 @@ private Q_SLOTS:
         links.at(1)->trigger();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(watcher.texts.size(), 2);
+    }
+
+    // The User Items tab lists the administrator's saved searches; the pool's labels, PDF forms
+    // and web links are not offered there.
+    void userItemsBuildNoDataMenus()
+    {
+        ListDm userDm;
+        prepare(userDm);
+        userDm.connection.answer(QStringLiteral("stringtype=34"),
+                                 {{QStringLiteral("svalue1"), ColumnType::String, 20}, {QStringLiteral("sdesc"), ColumnType::String, 40},
+                                  {QStringLiteral("svalue"), ColumnType::String, 200}},
+                                 {});
+        ModalWatcher watcher;
+        TfrmWorkflow userItems;
+        userItems.SetDataModule(&userDm);
+        userItems.FormActivate();
+        QVERIFY(userItems.adsMaster->Active());
+        QVERIFY(userItems.LabelActions.isEmpty());
+        QVERIFY(userItems.PdfActions.isEmpty());
+        QVERIFY(!userItems.MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms")));
+        QVERIFY(userItems.popWEBLinks->actions().isEmpty());
+        QCOMPARE(watcher.texts, QStringList());
     }
 
     void unboundDocumentsAreDisabled()

@@ -224,6 +224,34 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                flagFind("Legal_Hold", QStringLiteral("1"), CarFilter::Equals, 1), has("legal_hold"));
     actFindNotLegalHold = AddFind(legal, "actFindNotLegalHold", QStringLiteral("Not On Legal Hold"), R::Custom,
                                   flagFind("Legal_Hold", QStringLiteral("1"), CarFilter::Differs, 1), has("legal_hold"));
+    // Pairs of finds over one column, each pair in a sub menu of its own.
+    struct TPairedFind
+    {
+        const char *Name;
+        const char *Caption;
+        const char *Field;
+        const char *Value;
+        int Kind;
+        int MinLength;
+    };
+    const auto pairedFinds = [this, &flagFind, &has](const QString &title, const char *column, std::initializer_list<TPairedFind> finds) {
+        QMenu *menu = mnuStatus->addMenu(title);
+        for (const TPairedFind &find : finds)
+            AddFind(menu, find.Name, QLatin1String(find.Caption), R::Custom,
+                    flagFind(find.Field, QLatin1String(find.Value), find.Kind, find.MinLength), has(column));
+    };
+    pairedFinds(QStringLiteral("Arbitration"), "arbitration_flag",
+                {{"actFindArbitration", "On Arbitration", "Arbitration_Flag", "1", CarFilter::Equals, 1},
+                 {"actFindNoArbitration", "Not On Arbitration", "Arbitration_Flag", "0", CarFilter::Equals, 1}});
+    pairedFinds(QStringLiteral("Sale Status"), "sale_date",
+                {{"actFindSoldVehicles", "Sold Vehicles", "SALE_DATE", "", CarFilter::NotEmpty, 0},
+                 {"actFindNotSoldVehicles", "Not Sold Vehicles", "SALE_DATE", "", CarFilter::Empty, 0}});
+    pairedFinds(QStringLiteral("Item Type"), "not_vehicle",
+                {{"actFindVehicleItems", "Vehicle Items", "not_vehicle", "0", CarFilter::Equals, 1},
+                 {"actFindNonVehicleItems", "Non-Vehicle Items", "not_vehicle", "1", CarFilter::Equals, 1}});
+    pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
+                {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
+                 {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
     PopMenu->addSeparator();

@@ -324,8 +324,13 @@ void TDBGrid::SetDataSet(TAstaClientDataSet *dataSet)
     if (accessibleName().isEmpty())
         setAccessibleName(objectName().isEmpty() ? dataSet->objectName() : objectName());
     // Connected after the model's own handlers, so the model has already reset when these run.
+    // A title sort moves the rows as a layout change of the model; the view must not set its
+    // current row in the middle of it (the selection's persistent rows would go astray), and
+    // the sort follows the current row itself once the rows are in place.
     m_connections << connect(dataSet, &TAstaClientDataSet::aboutToReset, this, &TDBGrid::captureColumns);
     m_connections << connect(dataSet, &TAstaClientDataSet::reset, this, [this] {
+        if (m_model && m_model->Reordering())
+            return;
         fieldsChanged();
         followDataSet();
     });
@@ -677,6 +682,7 @@ void TDBGrid::ApplyGridSort()
         return;
     WaitCursor wait;
     m_model->ReorderRows(DataSetSortOrder(*m_dataSet, m_model->SortColumns()));
+    followDataSet();
     if (currentIndex().isValid())
         scrollTo(currentIndex());
 }

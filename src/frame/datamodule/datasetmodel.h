@@ -85,6 +85,8 @@ public:
     // Moves the rows into the order given (new row i is old row order[i]) as a layout change,
     // so that views keep their columns, widths and selection; the current row follows its data.
     void ReorderRows(const std::vector<int> &order);
+    // True while ReorderRows moves the rows: the dataset's reset then is no new content.
+    bool Reordering() const { return m_reordering; }
     // The sort the header shows (it does not sort).
     void SetSortColumns(const QList<SortColumn> &columns);
     const QList<SortColumn> &SortColumns() const { return m_sortColumns; }

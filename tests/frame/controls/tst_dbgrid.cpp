@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 
@@ -140,6 +142,30 @@ private Q_SLOTS:
         QTest::newRow("text with two columns, case ignored")
             << QStringList{"STATUS", "^ID", "ID"} << QList<qint64>{5, 2, 4, 6, 3, 1}
             << QStringList{"GRIDMAIN:STATUS", "-GRIDMAIN:ID"};
+    }
+
+    // Rows selected in a grid of several selections, a title click, another row selected: the
+    // grid goes away cleanly with its dataset still there (as a dialog's grid does when the
+    // dialog closes).
+    void sortWithSelectedRowsKeepsTheGridSound()
+    {
+        ScriptedConnection c = buyersConnection();
+        auto w = std::make_unique<ListWindow>(c);
+        w->grid->SetMultiSelect(true);
+        w->form.show();
+        w->ds.Open();
+        const auto select = [&w](int row) {
+            w->grid->selectionModel()->select(w->grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        select(2);
+        select(0);
+        // The click sorts by name and clears the selection of several rows.
+        w->grid->TitleButtonClick(1, Qt::NoModifier);
+        QVERIFY(!w->grid->selectionModel()->hasSelection());
+        select(3);
+        QCOMPARE(w->ds.CellValue(w->grid->SelectedRows().value(0), 0).toLongLong(), qint64(5));
+        delete w->grid;
+        QVERIFY(w->ds.Active());
     }
 
     void titleSort()
