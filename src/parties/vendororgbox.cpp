@@ -249,12 +249,11 @@ bool TfrmEditVendorOrgbox::ValidateData()
     const int type = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
     if (!InsertMode && type != TypeAtShow && (TypeAtShow == 1 || TypeAtShow == 3) && DataModule()) {
         // Vehicles are filed under offices and assigned to representatives: those keep their type.
+        // The vehicles of every pool of the domain count, which only the server sees.
         ParamList params;
         params.add(QStringLiteral("id"), EntityId());
-        const QString count = DataModule()->GetSQLValue(
-            TypeAtShow == 1 ? QStringLiteral("select count(1) as orgbox_count from pl_inventory where filing_id = :id")
-                            : QStringLiteral("select count(1) as orgbox_count from pl_inventory where adjuster_id = :id"),
-            params);
+        const QString count =
+            DataModule()->GetSQLValue(QStringLiteral("select pl_orgbox_vehicle_count(:id) as orgbox_count"), params);
         if (count != QStringLiteral("0")) {
             AddValidationMessage(QStringLiteral("You cannot change the type of this Entity as there is/are %1 vehicles for this "
                                                 "Entity in Auction Inventory!!!")
