@@ -233,6 +233,10 @@ private Q_SLOTS:
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
     {
         auto dm = dataModule();
+        // A whole-car auction pool: the new vendor is paid once the final title is in.
+        TSession session = dm->Session;
+        session.WholeCarAuction = true;
+        dm->SetSession(session);
         // The pool has a model vendor: the new vendor is offered its fee plans.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = %1 WHERE id = %2").arg(m_insurer).arg(m_pool)));
         dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
@@ -288,6 +292,7 @@ private Q_SLOTS:
                            .arg(code)),
                  qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT is_vendor FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT paid_if_final_title_in FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
     }
 
     void documentNamesStayInsideTheirFolder()
