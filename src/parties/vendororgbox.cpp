@@ -420,11 +420,20 @@ void TfrmEditVendorOffice::FinishEdit(int modalResult)
     // Only a list loaded for this office in this edit speaks for its yards.
     if (modalResult != ModalResult::Cancel && YardsLoadedFor == EntityId() && adsMaster->Active() && !adsMaster->IsEmpty()) {
         QList<int> checked;
-        for (int i = 0; i < lstAllowedYards->count(); ++i)
+        QList<int> listed;
+        for (int i = 0; i < lstAllowedYards->count(); ++i) {
+            const int id = lstAllowedYards->item(i)->data(Qt::UserRole).toInt();
+            listed << id;
             if (lstAllowedYards->item(i)->checkState() == Qt::Checked)
-                checked << lstAllowedYards->item(i)->data(Qt::UserRole).toInt();
-        const QString value = joined(checked);
+                checked << id;
+        }
         TField *yards = adsMaster->FieldByName(QStringLiteral("allowed_yard_ids"));
+        // The office is shared by the pools of the domain and the list shows this pool's yards
+        // only: the other pools' yards stay allowed as they were.
+        for (int id : YardIds(yards->AsString()))
+            if (!listed.contains(id) && !checked.contains(id))
+                checked << id;
+        const QString value = joined(checked);
         if (yards->AsString() != value) {
             if (adsMaster->state() == TDataSet::dsBrowse)
                 adsMaster->Edit();
