@@ -246,6 +246,38 @@ private Q_SLOTS:
         QVERIFY(take);
     }
 
+    // A buyer company's limit is every user's to set: a clerk changes it from the company
+    // editor and the history names both limits.
+    void clerkChangesTheCompanyLimit()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, credit_limit) "
+                                                     "VALUES (%1, 'LIM1', 'Limited Motors', 1, 500)")
+                                          .arg(m_domain));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrganization editor(nullptr, dm.get());
+        bool enabled = false;
+        QString shown;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            TOnAccountPanel *panel = editor.OnAccount;
+            enabled = panel->actCreditLimit->isEnabled();
+            panel->AskCreditLimit = [](const QString &) { return std::optional<QString>(QStringLiteral("2,500")); };
+            panel->actCreditLimit->trigger();
+            shown = panel->edtCreditLimit->text();
+            editor.btnCancel->click();
+        });
+        editor.DomainId = m_domain;
+        editor.Execute(company, false);
+        QVERIFY(enabled);
+        QCOMPARE(shown, QStringLiteral("2,500.00"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|') FROM quendrix.pl_company_onaccount "
+                                            "WHERE company_id = %1")
+                                 .arg(company))
+                     .toString(),
+                 QStringLiteral("0.00 Changing Credit Limit from $500.00 to $2,500.00"));
+    }
+
     // Refusing a registration asks for the reason at once; approving does not.
     void notApprovedEndsInTheCommentBox()
     {
