@@ -638,7 +638,8 @@ private Q_SLOTS:
         });
         editor.Execute(call, false);
         QVERIFY(panelShown);
-        QCOMPARE(balance, QStringLiteral("0"));
+        // The unpaid charge carried over is what the vendor owes on the vehicle.
+        QCOMPARE(balance, QStringLiteral("-85"));
         QCOMPARE(decodeCaption, QStringLiteral("..."));
         QCOMPARE(stock, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString());
         QVERIFY(!watcher.texts.isEmpty() && watcher.texts.first().startsWith(QLatin1String("Duplicate Found:\r\n\r\nStock #   \t: 777001")));
