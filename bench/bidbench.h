@@ -191,8 +191,9 @@ public:
 class Server
 {
 public:
-    // ioThreads: the server's I/O threads (0: its default).
-    Server(const Setup &setup, const QString &program, bool behindBalancer, int ioThreads = 0)
+    // ioThreads: the server's I/O threads, workConnections: its database connections for the
+    // logins, registrations and catch-up reads (0: its defaults).
+    Server(const Setup &setup, const QString &program, bool behindBalancer, int ioThreads = 0, int workConnections = 0)
         : m_program(program)
     {
         QFile ini(m_var.filePath(QStringLiteral("appserver.ini")));
@@ -206,7 +207,8 @@ public:
                   + "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n"
                   // Behind the balancer each server offers its clients to come back to it directly.
                   + (behindBalancer ? "DirectAddress=127.0.0.1:0\n" : "")
-                  + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray()));
+                  + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray())
+                  + (workConnections > 0 ? "WorkConnections=" + QByteArray::number(workConnections) + "\n" : QByteArray()));
         ini.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -238,9 +240,10 @@ private:
 
 // Servers of one program, one alone or several behind HAProxy; what the simulator connects to.
 // Several share the I/O threads one would have (four), so that they have the same cores' worth;
-// each keeps its own database connections for the logins, as a server started alone does: a
-// login costs the database a fraction of a millisecond, and one connection per server made each
-// login wait behind every other of its server's while all the bidders came back.
+// each keeps its own database connections for the logins, as a server started alone does
+// (ZELTO_BENCH_WORK_CONNECTIONS=n: n each of several): a login costs the database a fraction of
+// a millisecond, and one connection per server made each login wait behind every other of its
+// server's while all the bidders came back.
 class Stand
 {
 public:
@@ -248,7 +251,8 @@ public:
     {
         for (int i = 0; i < count; ++i)
             servers.push_back(
-                std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0));
+                std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0,
+                                         count > 1 ? qEnvironmentVariableIntValue("ZELTO_BENCH_WORK_CONNECTIONS") : 0));
         if (count > 1) {
             QList<quint16> ports;
             for (const auto &server : servers)

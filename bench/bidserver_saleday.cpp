@@ -126,10 +126,13 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
             QRegularExpression(QStringLiteral("^resync phases [^:]*: (.*)$"), QRegularExpression::MultilineOption).match(*storm);
         if (phases.hasMatch())
             say(QStringLiteral("%1: on their way back (p50/p99): %2").arg(label, phases.captured(1)));
-        say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids)")
+        const QRegularExpressionMatch byDrop =
+            QRegularExpression(QStringLiteral("^bid-to-all p99 of each drop: ([0-9,-]*)"), QRegularExpression::MultilineOption).match(*storm);
+        say(QStringLiteral("%1: bid-to-all p99 while they came back: %2 ms (%3 bids; each drop's: %4 ms)")
                 .arg(label)
                 .arg(figures.stormP99)
-                .arg(figure(*storm, QStringLiteral("bids taken while they came back"))));
+                .arg(figure(*storm, QStringLiteral("bids taken while they came back")))
+                .arg(byDrop.hasMatch() ? byDrop.captured(1) : QStringLiteral("?")));
     }
     say(QStringLiteral("%1: bidserver saleday: %2 lanes, %3 bidders, p99 %4 ms at 100 bids/s, %5 bids/s at saturation, resync %6 s")
             .arg(label)

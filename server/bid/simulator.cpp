@@ -1026,16 +1026,22 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         const qint64 slowest = resyncs.isEmpty() ? -1 : *std::max_element(resyncs.cbegin(), resyncs.cend());
         spells.append({dropTimes.at(drop), slowest < 0 ? -1 : dropTimes.at(drop) + slowest, resyncs.size()});
     }
-    const auto inSpell = [&spells](qint64 atMs) {
-        return std::any_of(spells.cbegin(), spells.cend(), [atMs](const Spell &spell) { return atMs >= spell.from && atMs <= spell.to; });
+    // The spell a bid was taken in (its index), -1: none.
+    const auto spellOf = [&spells](qint64 atMs) {
+        const auto found =
+            std::find_if(spells.cbegin(), spells.cend(), [atMs](const Spell &spell) { return atMs >= spell.from && atMs <= spell.to; });
+        return found == spells.cend() ? qsizetype(-1) : qsizetype(found - spells.cbegin());
     };
     QList<qint64> latencies;
     QList<qint64> stormLatencies;
+    QList<QList<qint64>> stormLatenciesByDrop(spells.size());
     for (auto taken = total.sentAt.cbegin(); taken != total.sentAt.cend(); ++taken) {
         const Tally::Seen seen = total.seen.value(taken.key());
-        if (inSpell(taken->atMs)) {
-            if (seen.connections > 0)
+        if (const qsizetype spell = spellOf(taken->atMs); spell >= 0) {
+            if (seen.connections > 0) {
                 stormLatencies.append(seen.lastAt - taken->atMs);
+                stormLatenciesByDrop[spell].append(seen.lastAt - taken->atMs);
+            }
         } else if (seen.connections >= qMax(1, stats.following[taken->lane].load())) {
             latencies.append(seen.lastAt - taken->atMs);
         }
@@ -1063,6 +1069,11 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
             << percentile(allResyncs, 0.99) << " ms\n"
             << "bids taken while they came back: " << stormLatencies.size() << " bids\n"
             << "bid-to-all p99 while they came back: " << percentile(stormLatencies, 0.99) << " ms\n";
+        // One slow drop makes the p99 of all of them: each drop's own, to tell which.
+        QStringList byDrop;
+        for (const QList<qint64> &drop : std::as_const(stormLatenciesByDrop))
+            byDrop.append(QString::number(percentile(drop, 0.99)));
+        out << "bid-to-all p99 of each drop: " << byDrop.join(QLatin1Char(',')) << " ms\n";
     }
     if (!serverPids.isEmpty()) {
         const qint64 cpu = cpuAtStart < 0 || cpuAtEnd < 0 ? -1 : cpuAtEnd - cpuAtStart;

@@ -169,7 +169,7 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
             return;
         QString name;
         const int auction = SelectIDFromQuery(dataModule(), QStringLiteral("Print Sold Vehicles: Select auction"),
-                                              QStringLiteral(" select id, the_date || '  -  ' || code as name  from pl_auction  "
+                                              QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
                                                              "where pool_id=%1 order by the_date desc")
                                                   .arg(dataModule()->Session.PoolId),
                                               name, m_desk);

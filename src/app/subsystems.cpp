@@ -271,7 +271,7 @@ void BindVehicleListSales()
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
         QString name;
         const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Review Auction"),
-                                                QStringLiteral(" select id, (the_date||'  -  '||type||'  -  '||code) as name  "
+                                                QStringLiteral(" select id, concat(the_date,'  -  ',type,'  -  ',code) as name  "
                                                                "from pl_auction where pool_id=%1 order by the_date desc")
                                                     .arg(poolId),
                                                 name, &list);
@@ -562,7 +562,7 @@ void BindPickupSchedule()
             return;
         QString auction;
         const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
-                                                QStringLiteral(" select id, the_date || '  -  ' || code as name  from pl_auction  "
+                                                QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
                                                                "where pool_id=%1 order by the_date desc")
                                                     .arg(dataModule->Session.PoolId),
                                                 auction, &list);

@@ -73,7 +73,7 @@ TfrmBidFor::TfrmBidFor(TdmMain *dataModule, QWidget *parent)
     adsMaster->SetSQL(QStringLiteral("select id, ctrl_num from pl_inventory where id=:key"));
     adsSaleLines->SetSQL(QStringLiteral(
         "select A.pool_id,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.name as sale_line_name, "
-        "to_char(A.the_date,'MM/DD/YYYY')||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine "
+        "concat(to_char(A.the_date,'MM/DD/YYYY'),': (',A.type,') ',A.code,' - ',SL.name) as Auction_SaleLine "
         "from pl_auction A, pl_auction_sale_line ASL, pl_sale_line SL, pl_pool P where A.pool_id=:pool_id and "
         "ASL.auction_id=A.id and SL.id=ASL.sale_line_id and P.id=A.pool_id and "
         "trunc(A.the_date)>trunc((sysdate()-cast(:days as integer))-decode(nvl(P.allow_add_car_in_today_auction,0),0,0,1)) "

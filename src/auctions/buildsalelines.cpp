@@ -575,8 +575,8 @@ bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int 
         return false;
     }
     const QString already = DataModule()->GetSQLValue(
-        QStringLiteral("select 'Stock #'||to_char(I.ctrl_num)||' is in Auction: '||A.code||' ('||to_char(A.the_date)||') - '"
-                       "||S.name||', Run #'||AI.run_number as message from pl_auction_inventory AI,pl_auction A,pl_sale_line S,"
+        QStringLiteral("select concat('Stock #',I.ctrl_num,' is in Auction: ',A.code,' (',to_char(A.the_date),') - ',S.name,"
+                       "', Run #',AI.run_number) as message from pl_auction_inventory AI,pl_auction A,pl_sale_line S,"
                        "pl_inventory I where A.id=AI.auction_id and I.id=AI.inventory_id and S.id=AI.sale_line_id and "
                        "AI.auction_id=:auction_id and AI.inventory_id=:inventory_id"),
         values({{"auction_id", CurrentAuctionId()}, {"inventory_id", inventoryId}}));

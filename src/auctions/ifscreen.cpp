@@ -82,7 +82,7 @@ const QString kIfResults = QStringLiteral(
     "select AI.auction_id, AI.filing_id, AI.filing_entity_name, AI.filing_entity_phone, AI.adjuster_name, AI.adjuster_phone, "
     "AI.adjuster_email, AI.vendor_code, AI.vendor_name, AI.no_sale_date, O.id buyer_id, C.code as buyer_num, O.name as bidder_name, "
     "C.name as buyer_company, C.address as buyer_Address,C.city as buyer_city,C.state as buyer_state,C.zip as buyer_zip, "
-    "C.phone as buyer_phone,C.fax as buyer_fax, AI.sale_line_name, AI.seq_order, substr(AI.sale_line_name,1,3)||' '||AI.seq_order "
+    "C.phone as buyer_phone,C.fax as buyer_fax, AI.sale_line_name, AI.seq_order, concat(substr(AI.sale_line_name,1,3),' ',AI.seq_order) "
     "as seq_num, AI.run_number, AI.bid_amount, AI.sale_amount, AI.bid_paid, AI.willcall, AI.willcall_choice, "
     "AI.counter_offer_amount, O.phone as bidder_phone, AI.id as inventory_id, claim_num, AI.ctrl_num, AI.vin, AI.year, AI.make, "
     "AI.model, AI.is_sold, AI.is_paid from vw_pl_auction_inventory AI left join pl_orgbox O on O.id = AI.bidder_id "

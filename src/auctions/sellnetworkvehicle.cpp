@@ -34,7 +34,7 @@ const QString kMasterSql = QStringLiteral(
 // vehicle's yard allows: -22 a network yard of this pool, -11 another yard of it, -33 none of it.
 const QString kSaleLinesSql = QStringLiteral(
     "select RRR.* from ( select A.pool_id,A.the_date,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.order_pos, "
-    "SL.name as sale_line_name,A.the_date||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine, "
+    "SL.name as sale_line_name,concat(A.the_date,': (',A.type,') ',A.code,' - ',SL.name) as Auction_SaleLine, "
     "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All Non-Network Yards'::text, "
     "0,'@All'::text,(select name from pl_location where id=A.location_id)) as yard_name, nvl(cast(:yard_id as integer),0) as yard_id, "
     "nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=cast(:yard_id as integer) and pool_id=A.pool_id),-33) as yard_type "

@@ -38,7 +38,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     const auto list = [this](const char *name, const QString &sql) { return AddList(name, sql); };
     adsYards = list("adsYards", QStringLiteral("select Y.*,decode(nvl(Y.dovrel_pool_id,0),0,0,1) as zelto_yard from pl_location Y "
                                                "where Y.pool_id=:pool_id order by nvl(Y.network_pool,0),upper(Y.name)"));
-    adsZones = list("adsZones", QStringLiteral("select id, name || ' ( ' || min_distance || '  -  ' || max_distance || '  miles )' "
+    adsZones = list("adsZones", QStringLiteral("select id, concat(name, ' ( ', min_distance, '  -  ', max_distance, '  miles )') "
                                                "sdesc, fee from pl_zone where pool_id = :pool_id order by upper(name)"));
     adsRoutes = list("adsRoutes", QStringLiteral("select id, name, tow_fee, preferred_driver from pl_route where pool_id = "
                                                  ":pool_id order by upper(name)"));

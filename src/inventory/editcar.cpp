@@ -117,8 +117,8 @@ TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
                                    "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
                                    "VFP.matching_order,upper(VFP.plan_name)"));
     adsBuyer = lookup("adsBuyer", QStringLiteral("select  * from vw_pl_buyer_orgbox where id = :id"));
-    adsZone = lookup("adsZone", QStringLiteral("select id, name || ' ( ' || min_distance || '  -  ' || max_distance || "
-                                               "'  miles )' sdesc, fee from pl_zone where pool_id = :pool_id order by "
+    adsZone = lookup("adsZone", QStringLiteral("select id, concat(name, ' ( ', min_distance, '  -  ', max_distance, "
+                                               "'  miles )') sdesc, fee from pl_zone where pool_id = :pool_id order by "
                                                "upper(name)"));
     adsRoute = lookup("adsRoute", QStringLiteral("select id, name, tow_fee, preferred_driver from pl_route where pool_id = "
                                                  ":pool_id order by upper(name)"));

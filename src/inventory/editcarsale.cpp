@@ -57,7 +57,7 @@ void TfrmEditCar::buildTitlePage()
     adsFutureAuctions = Named("adsFutureAuctions", new TAstaClientDataSet(this));
     adsFutureAuctions->SetSQL(QStringLiteral(
         "select RRR.* from ( select A.pool_id,A.the_date,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.order_pos, "
-        "SL.name as sale_line_name,A.the_date||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine, "
+        "SL.name as sale_line_name,concat(A.the_date,': (',A.type,') ',A.code,' - ',SL.name) as Auction_SaleLine, "
         "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All "
         "Non-Network Yards'::text, 0,'@All'::text,(select name::text from pl_location where id=A.location_id)) as yard_name, "
         "nvl(cast(:yard_id as integer),0) as yard_id, nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=:yard_id "
@@ -69,7 +69,7 @@ void TfrmEditCar::buildTitlePage()
         "RRR.the_date,RRR.auction_code,RRR.order_pos,RRR.sale_line_name"));
     adsGetAuctionName = Named("adsGetAuctionName", new TAstaClientDataSet(this));
     adsGetAuctionName->SetSQL(QStringLiteral(
-        "select A.the_date||': '||A.code||' - '||SL.name || ' - '||AI.run_number as Auction_SaleLine from pl_auction "
+        "select concat(A.the_date,': ',A.code,' - ',SL.name,' - ',AI.run_number) as Auction_SaleLine from pl_auction "
         "A,pl_sale_line SL,pl_inventory I,pl_auction_inventory AI where I.id = :inventory_id and AI.inventory_id = I.id and "
         "AI.auction_id = I.auction_id and A.id=AI.auction_id and SL.id=AI.sale_line_id"));
 
@@ -384,7 +384,7 @@ void TfrmEditCar::buildQSalePage()
         TAstaClientDataSet buyers(this);
         buyers.setObjectName(QStringLiteral("adsQSaleBuyers"));
         buyers.SetConnection(DataConnection());
-        buyers.SetSQL(QStringLiteral("SELECT B.id as id, B.company_code||'-'||B.company_name||': '||B.name as name FROM "
+        buyers.SetSQL(QStringLiteral("SELECT B.id as id, nvl(B.company_code,'')||'-'||nvl(B.company_name,'')||': '||nvl(B.name,'') as name FROM "
                                      "vw_pl_buyer_orgbox B where B.domain_id=:domain_id and nvl(B.company_active,0)>0 and "
                                      "nvl(B.active,0)>0 order by B.company_code,B.company_name,B.name"));
         buyers.ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule() ? DataModule()->Session.BuyerDomainId : 0);

@@ -745,7 +745,7 @@ bool TfrmLocate::execForEach(const QString &status, const QString &sql, const Pa
 void TfrmLocate::changeYard()
 {
     TFilterAnswer answer;
-    const QString yards = QStringLiteral("select id as key,short_name || ' - '|| name as display from pl_location where "
+    const QString yards = QStringLiteral("select id as key,nvl(short_name,'') || ' - '|| name as display from pl_location where "
                                          "pool_id=%1 order by upper(short_name),upper(name) ").arg(PoolId());
     if (!prompt(0, QStringLiteral("Select..."), QStringLiteral("Vehicle Yard"), yards, answer))
         return;

@@ -972,11 +972,14 @@ void TfrmBuyerSignIn::deleteRegisterRow()
         return;
     // The rule of the button holds in the statement too: a bidder who bought, has a will-call
     // or bids online stays registered.
-    d->ExecSQL(QStringLiteral("delete from pl_auction_buyers AB where AB.auction_id = :auction_id and AB.buyer_id = :buyer_id "
-                              "and nvl(AB.online_bidder,0) = 0 and not exists (select 1 from pl_auction_inventory AI "
-                              "where AI.auction_id = AB.auction_id and AI.buyer_id = AB.buyer_id and "
-                              "(nvl(AI.is_sold,0) > 0 or AI.willcall = 'Yes'))"),
-               keys(AuctionId, currentRegisterBuyer()));
+    // The database keeps more bidders than the button knows of (one with a standing online bid):
+    // its refusal is the clerk's answer, not a row that silently stays.
+    if (!d->ExecSQL(QStringLiteral("delete from pl_auction_buyers AB where AB.auction_id = :auction_id and AB.buyer_id = :buyer_id "
+                                   "and nvl(AB.online_bidder,0) = 0 and not exists (select 1 from pl_auction_inventory AI "
+                                   "where AI.auction_id = AB.auction_id and AI.buyer_id = AB.buyer_id and "
+                                   "(nvl(AI.is_sold,0) > 0 or AI.willcall = 'Yes'))"),
+                    keys(AuctionId, currentRegisterBuyer())))
+        ShowError(d->LastSQLError());
     RefreshRegister();
 }
 

@@ -452,7 +452,7 @@ void TfrmVFP::actAddVFPExecute()
     QString name;
     const int fp = SelectIDFromQuery(
         DataModule(), QStringLiteral("Add New Fee Plan: Select Fee Plan"),
-        QStringLiteral(" select id, (rpad(plan_code,10)||' \t '||plan_name) as name from pl_fp  where vendor_domain_id=%1 and "
+        QStringLiteral(" select id, concat(rpad(nvl(plan_code,''),10),' \t ',plan_name) as name from pl_fp  where vendor_domain_id=%1 and "
                        "upper(plan_name)<>'ADVANCE CHARGES' order by nvl(isdefault,0) desc,upper(plan_code),upper(plan_name)")
             .arg(DataModule()->Session.VendorDomainId),
         name, this);

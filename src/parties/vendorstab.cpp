@@ -393,7 +393,7 @@ void TfrmInsCompanies::actCombineVendorExecute()
     const qint64 current = currentVendor();
     QString text;
     const int keep = SelectId(QStringLiteral("Select Vendor"),
-                              QStringLiteral(" select id,name||'  ---  '||city||','||state as name  from vw_pl_company_vendor  where "
+                              QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_company_vendor  where "
                                              "domain_id = %1  and id <> %2 order by upper(name) ")
                                   .arg(Session().VendorDomainId)
                                   .arg(current),

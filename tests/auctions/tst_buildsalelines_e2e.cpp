@@ -122,12 +122,15 @@ private Q_SLOTS:
             QCOMPARE(layout(), QStringLiteral("A002=%1 A007=%2").arg(m_vehicles.at(0)).arg(m_vehicles.at(2)));
             QCOMPARE(window.adsInventory->RecordCount(), 1);
             QCOMPARE(window.adsInventory->FieldByName(QStringLiteral("INVENTORY_ID"))->Value().toLongLong(), m_vehicles.at(1));
-            // A vehicle of the auction again: asked first, then moved to the end.
+            // A vehicle of the auction again: asked first, then moved to the end; also when its
+            // sale line has no name.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET name = NULL WHERE id = 8821")));
             window.DropVehicles({m_vehicles.at(0)}, -1, false);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET name = 'Lane A' WHERE id = 8821")));
             QCOMPARE(layout(), QStringLiteral("A007=%1 A008=%2").arg(m_vehicles.at(2)).arg(m_vehicles.at(0)));
             QVERIFY(std::any_of(watcher.texts.cbegin(), watcher.texts.cend(), [](const QString &text) {
                 return text.startsWith(QStringLiteral("Stock #88001 is in Auction: NEXT-SALE"))
-                    && text.endsWith(QStringLiteral("Lane A, Run #A002\r\n\r\nDo You Wish To Insert It In This SALE Anyway?"));
+                    && text.endsWith(QStringLiteral(") - , Run #A002\r\n\r\nDo You Wish To Insert It In This SALE Anyway?"));
             }));
 
             // A scanned vehicle whose DPV was paid goes on as its copy.

@@ -738,7 +738,8 @@ private Q_SLOTS:
     }
 
     // The sale routine keeps each session to its own pool's auction, vehicle and network buyers,
-    // and takes the amount paid to the cent, as it is given.
+    // to an auction that sells the vehicle's yard, and takes the amount paid to the cent, as it
+    // is given.
     void saleRoutineRefusesWhatIsNotThePools()
     {
         struct Case
@@ -751,12 +752,28 @@ private Q_SLOTS:
         const QString call = QStringLiteral("SELECT usp_pl_sale_network_car(%1, 99180, %2, %3, 500)");
         const int plainBuyer = m_db->value(QStringLiteral("SELECT o.id FROM quendrix.vw_pl_buyer_orgbox o WHERE o.company_type_id <> 2 "
                                                           "ORDER BY o.id LIMIT 1")).toInt();
+        // Network-sale auctions held for the non-network yards (-11) and for another yard of the
+        // pool than the one 8832 stands on.
+        const int otherYard = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_location WHERE pool_id = %1 AND id <> "
+                                                         "(SELECT location_id FROM quendrix.pl_inventory WHERE id = 8832) "
+                                                         "ORDER BY id LIMIT 1").arg(m_demo)).toInt();
+        QVERIFY(otherYard > 0);
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_auction (id, pool_id, code, the_date, type, location_id) VALUES "
+                     "(99182, %1, 'NET-OFF', trunc(sysdate()) - 2, 'NETWORK SALE', -11), "
+                     "(99183, %1, 'NET-YARD', trunc(sysdate()) - 2, 'NETWORK SALE', %2);"
+                     "INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (99182, 99180), (99183, 99180);")
+                              .arg(m_demo).arg(otherYard)),
+                 qPrintable(m_db->error()));
         const QList<Case> cases = {
             {"another pool's auction", m_west, call.arg(99180).arg(8832).arg(m_buyer), "is not a network sale of this pool"},
             {"a third pool", m_third, call.arg(99180).arg(8832).arg(m_buyer), "is not a network sale of this pool"},
             {"not a network buyer", m_demo, call.arg(99180).arg(8832).arg(plainBuyer), "is not a network buyer of this pool"},
             {"another pool's vehicle", m_demo, call.arg(99180).arg(8801).arg(m_buyer), "is not a vehicle of this pool"},
             {"sold already", m_demo, call.arg(99180).arg(8830).arg(m_buyer), "is sold already"},
+            {"an auction for the non-network yards", m_demo, call.arg(99182).arg(8832).arg(m_buyer), "does not sell the vehicles of the yard"},
+            {"an auction for another yard", m_demo, call.arg(99183).arg(8832).arg(m_buyer), "does not sell the vehicles of the yard"},
+            {"another pool's session, yard auction", m_west, call.arg(99183).arg(8832).arg(m_buyer), "is not a network sale of this pool"},
             {"a fraction of a cent", m_demo,
              QStringLiteral("SELECT usp_pl_sale_network_car(99180, 99180, 8832, %1, 500.005)").arg(m_buyer), "in cents"},
             {"below 0", m_demo, QStringLiteral("SELECT usp_pl_sale_network_car(99180, 99180, 8832, %1, -1)").arg(m_buyer),
@@ -767,6 +784,8 @@ private Q_SLOTS:
             QVERIFY2(error.contains(QLatin1String(c.error)), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
         }
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_sale_line WHERE auction_id IN (99182, 99183);"
+                                          "DELETE FROM quendrix.pl_auction WHERE id IN (99182, 99183)")));
     }
 
     // Network payments: found by a loose Alt.Stock # list; the selection's total in fixed point;
@@ -832,6 +851,68 @@ private Q_SLOTS:
         window.Find();
         QCOMPARE(told.size(), 1);
         QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
+    }
+
+    // Two clerks whose lists were read before either paid: the first settles the vehicle, the
+    // second gets the refusal and writes nothing. A settlement row beyond what is open, or of
+    // another pool's session, is refused as well.
+    void networkResultIsSettledOnce()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, auction_id, sale_date, bid_paid) VALUES "
+                     "(8843, %1, 88043, 2016, 'Nissan', 'Versa', 99180, trunc(sysdate()) - 2, 1300);"
+                     "INSERT INTO quendrix.pl_inventory_charges (inventory_id, amount, charge_type_id, charge_name) "
+                     "VALUES (8843, 1000, 5, 'Advance tow');").arg(m_demo)),
+                 qPrintable(m_db->error()));
+        auto first = dataModule(QStringLiteral("settle-first"));
+        auto second = dataModule(QStringLiteral("settle-second"));
+        TfrmNetworkCarsPayment one(first.get());
+        TfrmNetworkCarsPayment two(second.get());
+        QStringList told;
+        for (TfrmNetworkCarsPayment *window : {&one, &two}) {
+            window->Inform = [&told](const QString &text, bool) { told << text; };
+            window->Confirm = [](const QString &) { return true; };
+            window->Id = m_demo;
+            window->ClearSearch();
+            window->memValues->setPlainText(QStringLiteral("88043"));
+            window->Find();
+            QCOMPARE(cells(window->adsMaster, "NETWORK_FINAL_RESULT"), QStringList{"300"});
+            window->SelectAll();
+            window->dtpPaymentDate->setDate(QDate(2026, 12, 2));
+            window->edtDocumentNum->setText(QStringLiteral("5002"));
+        }
+        one.GenerateChecks();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        two.GenerateChecks();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("Stock # 88043 has 0.00 open")), qPrintable(told.first()));
+        const auto settlements = [this] {
+            return m_db->value(QStringLiteral("SELECT string_agg(incoming || ':' || amount::text, ',' ORDER BY id) FROM quendrix.pl_vendor_payment "
+                                              "WHERE inventory_id = 8843 AND type IN (11, 13)")).toString();
+        };
+        QCOMPARE(settlements(), QStringLiteral("1:300.00"));
+
+        // Straight from a session: a vehicle with 100.00 open takes a check of 100.00 at most, in
+        // its own direction; another pool's session takes none.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = 1400 WHERE id = 8843")));
+        const auto row = [](int incoming, const char *amount, int type) {
+            return QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, type, num, pool_id, payment_type_id) "
+                                  "VALUES (8843, %1, %2, %3, 5003, %4, 2)").arg(incoming).arg(QLatin1String(amount)).arg(type);
+        };
+        struct Case { const char *what; int pool; QString sql; const char *error; };
+        const QList<Case> cases = {
+            {"more than is open", m_demo, row(1, "100.01", 11).arg(m_demo), "has 100.00 open"},
+            {"the wrong direction", m_demo, row(0, "50", 13).arg(m_demo), "has 100.00 open"},
+            {"another pool", m_west, row(1, "100", 11).arg(m_west), "is not one of your pool's"},
+            {"the open amount", m_demo, row(1, "100", 11).arg(m_demo), ""},
+            {"once more", m_demo, row(1, "100", 11).arg(m_demo), "has 0.00 open"},
+        };
+        for (const Case &c : cases) {
+            const QString error = asSession(c.pool, c.sql);
+            QVERIFY2(*c.error ? error.contains(QLatin1String(c.error)) : error.isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+        QCOMPARE(settlements(), QStringLiteral("1:300.00,1:100.00"));
     }
 
     // The origin's yards that stand for the destination, for a vehicle the destination may move:

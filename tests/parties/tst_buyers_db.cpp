@@ -870,6 +870,52 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
     }
 
+    // The register's Delete: a bidder the button allows but the database keeps (a standing online
+    // bid) gets the database's refusal shown; a plain registration goes.
+    void registerDeleteShowsTheRefusal()
+    {
+        const int auction = int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                      "VALUES (%1, 'BT-DELETE', trunc(sysdate()))").arg(m_pool)));
+        const qint64 bob = m_bidders.value(QStringLiteral("Bob Best"));
+        const qint64 ivan = m_bidders.value(QStringLiteral("Ivan Idle"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
+                                          "VALUES (%1, %2, 801, 0), (%1, %3, 802, 0)").arg(auction).arg(bob).arg(ivan)));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'DELETE')").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, biduserid, bidcurbid, is_sold) "
+                                          "VALUES (%1, %2, %3, 500, 0)").arg(auction).arg(car).arg(bob)));
+        const auto registered = [&](qint64 buyer) {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                   .arg(auction).arg(buyer)).toInt();
+        };
+        {
+            Dm dm(m_db->openSession(QStringLiteral("registerDelete"), QStringLiteral("zelto_session_user"), m_pool, false));
+            session(dm);
+            TfrmBuyerSignIn desk(nullptr, &dm);
+            QStringList errors;
+            desk.ShowError = [&errors](const QString &text) { errors << text; };
+            desk.SetAuctionId(auction);
+            desk.adsRegister->SetConnection(dm.DataConnection());
+            desk.RefreshRegister();
+            ModalWatcher watcher(QMessageBox::Yes);
+            QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), bob));
+            QVERIFY(desk.actRegisterDelete->isEnabled());
+            desk.actRegisterDelete->trigger();
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().contains(QStringLiteral("stays on the Auction List")), qPrintable(errors.first()));
+            QCOMPARE(registered(bob), 1);
+
+            QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), ivan));
+            desk.actRegisterDelete->trigger();
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(registered(ivan), 0);
+            QCOMPARE(watcher.texts.size(), 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("registerDelete"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id = %1").arg(auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction WHERE id = %1").arg(auction)));
+    }
+
     // "Edit Buyer Info" from the Sign In page: what the company editor saved shows in the finds'
     // pick list at once.
     void editBuyerInfoShowsInTheFinds()

@@ -562,7 +562,13 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dealer_group_id = %1 WHERE id = %2").arg(gone).arg(m_pool)));
         TfrmInsCompanies list;
         list.SetDataModule(dm.get());
-        list.SelectId = [&](const QString &, const QString &, QString &text) -> int {
+        list.SelectId = [&](const QString &, const QString &sql, QString &text) -> int {
+            // The pick list names the vendor without a city or state, too.
+            TAstaClientDataSet choices(nullptr, dm->DataConnection());
+            choices.SetSQL(sql);
+            choices.Open();
+            if (!choices.Locate(QStringLiteral("name"), QStringLiteral("Keep Vendor  ---  ,")))
+                return 0;
             text = QStringLiteral("Keep Vendor");
             return int(keep);
         };

@@ -38,3 +38,18 @@ FROM pl_auction A, pl_inventory I
 JOIN (VALUES (900001, 'A3', 1, '5002'), (900002, 'A1', 2, '5001'), (900003, 'A2', 3, '5001'), (900004, 'A4', 4, NULL))
     v (ctrl, run, seq, buyer) ON v.ctrl = I.ctrl_num
 WHERE A.code = 'FIX-300107';
+-- the sold vehicles carry their sale prices; 900001 and 900002 paid out to their vendor on the
+-- sale day; 900001 sold above its last bid
+UPDATE pl_inventory SET bid_paid = bid_amt WHERE ctrl_num BETWEEN 900001 AND 900004 AND bid_amt IS NOT NULL;
+UPDATE pl_inventory SET vendor_paid_date = timestamp '2030-01-07 16:00' WHERE ctrl_num IN (900001, 900002);
+UPDATE pl_inventory SET bid_amt = 550.00 WHERE ctrl_num = 900001;
+-- charges above the sale price: 900001's vendor prepaid enough of them (proceeds 600 - 700 + 150),
+-- 900002's did not (a loss of 100)
+INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+SELECT I.id, 5, 'Tow', v.amount, timestamp '2030-01-04 15:00'
+FROM pl_inventory I JOIN (VALUES (900001, 700.00), (900002, 1100.00)) v (ctrl, amount) ON v.ctrl = I.ctrl_num;
+INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, payment_type_id)
+SELECT I.id, I.pool_id, 1, 150.00, 'Prepaid', timestamp '2030-01-04 15:00', 2, 1 FROM pl_inventory I WHERE I.ctrl_num = 900001;
+-- 900003's sale carries fees besides the buyer fee
+UPDATE pl_auction_inventory AI SET buyer_fee = 50.00, tax_fee = 30.00, title_fee = 20.00
+FROM pl_inventory I WHERE I.id = AI.inventory_id AND I.ctrl_num = 900003;

@@ -154,6 +154,21 @@ ParamList fixtureParams(TestDb &db, const QString &startDate, const QString &end
     return params;
 }
 
+// Runs a query in the transaction the caller began and rolls the transaction back; false, with
+// the database's message in error, when the query is refused.
+bool queryAndRollBack(ServerSql &server, const QString &sql, const ParamList &params, ResultRows &rows, QString &error)
+{
+    bool done = true;
+    try {
+        rows = server.query(sql, params);
+    } catch (const ZException &refusal) {
+        error = refusal.message();
+        done = false;
+    }
+    server.exec(QStringLiteral("ROLLBACK"));
+    return done;
+}
+
 Money moneyOf(const QVariant &value)
 {
     return Money::fromVariant(value).value_or(Money());
@@ -353,6 +368,12 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QStringLiteral("parties %1").arg(QLatin1String(parties)))) << "SalesAnalysisForVendor.frf"
                 << day + QStringList{QStringLiteral("parties=") + QLatin1String(parties), "predicate={fxa}"} << "vendor_name,sold"
                 << (qstrcmp(parties, "0,1") == 0 ? "Fixture Mutual,2" : "Fixture Mutual,1");
+        QTest::newRow("sales paid out at their sale price") << "PickupPayoutForInsuranceCos.frf" << day
+            << "office_name,picked_up,paid_out,paid_out_sales" << "FXA Main,0,2,1600";
+        QTest::newRow("loss on sale as the proceeds count it") << "VehiclesWithLOS.frf" << day + QStringList{"predicate={fxa}"}
+            << "vendor_name,sold,with_los,los_total" << "Fixture Mutual,2,1,100";
+        QTest::newRow("unpaid sales owe every fee") << "CarsSoldButNotPaid.frf" << day << "ctrl_num,sale_amount,fees,amount_due"
+            << "900002,1000,0,1000 | 900003,500,100,600 | 900001,600,0,600";
         QTest::newRow("vendor: all") << "SellersList.frf" << day << "ctrl_num" << "900003 | 900004 | 900001 | 900002";
         QTest::newRow("vendor: one") << "SellersList.frf" << day + QStringList{"predicate={fxb}"} << "ctrl_num" << "900003 | 900004";
         QTest::newRow("vendor: region") << "SellersList.frf" << day + QStringList{"predicate={region}"} << "ctrl_num" << "900003";
@@ -420,13 +441,8 @@ private Q_SLOTS:
             params.add(QLatin1String(name), values.value(QLatin1String(name)));
         beginSessionInTransaction(server);
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, file), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
         QStringList printed;
         const QStringList wanted = columns.split(u',');
         for (const QVariantList &row : std::as_const(rows.rows)) {
@@ -797,13 +813,8 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
         ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QStringLiteral("07-JAN-2030"));
         params.add(QStringLiteral("till"), (till == u"{accepted}" ? accepted : till).toLongLong());
         ResultRows rows;
-        try {
-            rows = server.query(reportSql(*m_demo, file), params);
-        } catch (const ZException &error) {
-            server.exec(QStringLiteral("ROLLBACK"));
-            QFAIL(qPrintable(error.message()));
-        }
-        server.exec(QStringLiteral("ROLLBACK"));
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
         const qsizetype amount = columnOf(rows, QStringLiteral("AMOUNT"));
         QVERIFY(amount >= 0);
         Money total;
@@ -818,8 +829,149 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
         QCOMPARE(kinds.join(QStringLiteral(" | ")).replace(QStringLiteral(" | ="), QStringLiteral(" =")), expected);
     }
 
+    // Check Inventory lists every check of the month once, on its side and in its state: a vendor
+    // receipt's own check (not again as the vehicles' payments it made), a payment to the vendor
+    // outside any receipt, a buyer's refund that was voided, a run's check as the net of its
+    // vehicles' payments (a loss alone makes no check); last month's check stays out.
+    void checkInventoryListsEachCheckOnce()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     car AS (SELECT i.id FROM quendrix.pl_inventory i, p WHERE i.pool_id = p.id ORDER BY i.id LIMIT 2),
+     r AS (INSERT INTO quendrix.pl_buyer_payment_receipt (name, the_date, pool_id, is_draft, receipt_done, complex)
+           SELECT 'Vendor receipt', '2030-01-07', p.id, 0, 1, 1 FROM p RETURNING id),
+     check_row AS (INSERT INTO quendrix.pl_buyer_payment (receipt_id, the_date, payment_type_id, amount, outgoing, doc_number,
+                                                          payee, vendor_or_buyer, cleared_date, voided_date, pool_id)
+           SELECT CASE WHEN v.side = 'VENDOR' THEN (SELECT r.id FROM r) END, v.day, 2, v.amount, 1, v.doc, v.payee, v.side,
+                  v.cleared, v.voided, p.id
+           FROM p, (VALUES (timestamp '2030-01-07 10:00', 950.00, '7901', 'Coral Reef', 'VENDOR', timestamp '2030-01-09', NULL::timestamp),
+                           ('2030-01-08 11:00', 30.00, '7903', 'Atlantic Export', 'BUYER', NULL, '2030-01-09'),
+                           ('2029-12-31 11:00', 70.00, '7899', 'Atlantic Export', 'BUYER', NULL, NULL))
+                AS v (day, amount, doc, payee, side, cleared, voided)
+           RETURNING id)
+INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num,
+                                        payment_type_id, receipt_id, migration_id)
+SELECT CASE WHEN v.second_car THEN (SELECT max(car.id) FROM car) ELSE (SELECT min(car.id) FROM car) END, p.id, v.incoming,
+       v.amount, 'Proceeds', v.day, CASE WHEN v.incoming = 1 THEN 3 ELSE 1 END, v.num, 2,
+       CASE WHEN v.on_receipt THEN (SELECT r.id FROM r) END,
+       CASE WHEN v.run THEN (SELECT max(a.id) FROM quendrix.pl_adv_vendor_payment a WHERE a.pool_id = p.id) END
+FROM p, (VALUES (600.00, 0, timestamp '2030-01-07 10:00', '7901', true, false, false),
+                (350.00, 0, '2030-01-07 10:00', '7901', true, false, true),
+                (400.00, 0, '2030-01-08 09:00', '7902', false, false, false),
+                (700.00, 0, '2030-01-09 09:00', '7905', false, true, false),
+                (300.00, 0, '2030-01-09 09:00', '7905', false, true, true),
+                (100.00, 1, '2030-01-09 09:00', '7905', false, true, true),
+                (80.00, 1, '2030-01-09 09:00', '7906', false, true, false))
+     AS v (amount, incoming, day, num, on_receipt, run, second_car))"));
+        beginSessionInTransaction(server);
+        ParamList params = fixtureParams(*m_demo, QString(), QStringLiteral("10-JAN-2030"));
+        ResultRows rows;
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, QStringLiteral("CheckFileStatus.frf")), params, rows, error), qPrintable(error));
+        QStringList printed;
+        for (int row = 0; row < rows.rows.size(); ++row) {
+            printed << QStringLiteral("%1 %2 %3 %4")
+                           .arg(rows.value(row, QStringLiteral("CHECK_NUM")).toString(), rows.value(row, QStringLiteral("SIDE")).toString(),
+                                moneyOf(rows.value(row, QStringLiteral("AMOUNT"))).toDecimalText(),
+                                rows.value(row, QStringLiteral("STATUS")).toString());
+        }
+        QCOMPARE(printed.join(QStringLiteral(" | ")),
+                 QStringLiteral("7901 Vendor 950.00 Cleared | 7902 Vendor 400.00 Written | 7903 Buyer 30.00 Voided | "
+                                "7905 Vendor 900.00 Written"));
+    }
+
+    // An unsold vehicle's vendor owes its charges less what the vendor paid for it, net of money
+    // paid back: a vehicle whose charges are paid leaves the receivable, a part payment stands as
+    // a credit beside the charges (counted apart from them).
+    void vendorReceivableLessWhatTheVendorPaid()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
+     i AS (INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created)
+           SELECT p.id, v.ctrl, 2015, 'FORD', 'FOCUS', (SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c
+           ON c.id = o.company_id WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1), 0, 0
+           FROM p, (VALUES (990301), (990302)) AS v (ctrl) RETURNING id, ctrl_num),
+     c AS (INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date)
+           SELECT i.id, 5, 'Tow', v.amount, timestamp '2029-12-01 10:00' FROM i JOIN (VALUES (990301, 150.00), (990302, 200.00))
+           AS v (ctrl, amount) ON v.ctrl = i.ctrl_num RETURNING id)
+INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, payment_type_id)
+SELECT i.id, p.id, v.incoming, v.amount, 'Prepaid', timestamp '2029-12-20 10:00', 2, 2
+FROM p, i JOIN (VALUES (990301, 1, 150.00), (990302, 1, 80.00), (990302, 0, 20.00)) AS v (ctrl, incoming, amount)
+     ON v.ctrl = i.ctrl_num
+WHERE (SELECT count(*) FROM c) = 2)"));
+        beginSessionInTransaction(server);
+        const ParamList params = fixtureParams(*m_demo, QStringLiteral("07-JAN-2030"), QString());
+        QList<ResultRows> reports;
+        try {
+            for (const char *file : {"ReceivableReport.frf", "AgedReceivableReport.frf"})
+                reports << server.query(reportSql(*m_demo, QLatin1String(file)), params);
+        } catch (const ZException &error) {
+            server.exec(QStringLiteral("ROLLBACK"));
+            QFAIL(qPrintable(error.message()));
+        }
+        server.exec(QStringLiteral("ROLLBACK"));
+        QStringList owed;
+        for (const ResultRows &rows : std::as_const(reports)) {
+            Money total;
+            QString charges;
+            for (int row = 0; row < rows.rows.size(); ++row) {
+                const QString stock = rows.value(row, QStringLiteral("CTRL_NUM")).toString();
+                QVERIFY(stock != u"990301");
+                if (stock != u"990302")
+                    continue;
+                total += moneyOf(rows.value(row, QStringLiteral("AMOUNT")));
+                if (columnOf(rows, QStringLiteral("CHARGES")) >= 0)
+                    charges = rows.value(row, QStringLiteral("CHARGES")).toString() + QStringLiteral(" charge ");
+            }
+            owed << charges + total.toDecimalText();
+        }
+        QCOMPARE(owed, (QStringList{QStringLiteral("1 charge 140.00"), QStringLiteral("140.00")}));
+    }
+
+    // The lot lists count a vehicle's days since its call or its move to the lot in whole calendar
+    // days: late yesterday evening is one day ago.
+    void lotListsCountWholeDays_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("pending since the call") << "InventoryPending.frf" << "call_date";
+        QTest::newRow("on the lot since the move") << "CurrentInventory.frf" << "moved_to_lot_date";
+    }
+    void lotListsCountWholeDays()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, file);
+        QFETCH(QString, column);
+        ServerSql server(*m_demo);
+        server.exec(QStringLiteral("BEGIN"));
+        server.exec(QStringLiteral(R"(
+INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created, %1)
+SELECT p.id, 990201, 2015, 'FORD', 'FOCUS', (SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c
+       ON c.id = o.company_id WHERE c.code = 'GCA' AND c.is_vendor = 1 AND o.type = 1 ORDER BY o.id LIMIT 1), 0, 0,
+       date_trunc('day', localtimestamp) - interval '1 hour'
+FROM quendrix.pl_pool p WHERE p.code = 'DEMO')").arg(column));
+        beginSessionInTransaction(server);
+        const ParamList params = fixtureParams(*m_demo, QString(), QString());
+        ResultRows rows;
+        QString error;
+        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
+        QStringList days;
+        for (int row = 0; row < rows.rows.size(); ++row) {
+            if (rows.value(row, QStringLiteral("CTRL_NUM")).toString() == u"990201")
+                days << rows.value(row, QStringLiteral("DAYS")).toString();
+        }
+        QCOMPARE(days, QStringList{QStringLiteral("1")});
+    }
+
     // An amount owed falls in the column of its age on the report day: under 30 days current,
-    // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more.
+    // then 30, 60, 90 and, for buyers, 120 days and more; vendors' last column is 90 days and more. Its
+    // days are whole calendar days.
     void ageColumns_data()
     {
         QTest::addColumn<int>("age");
@@ -867,6 +1019,8 @@ FROM p, c)").arg(age));
                 for (const QVariantList &row : rows.rows) {
                     if (row.at(columnOf(rows, QStringLiteral("ITEM_NAME"))).toString() != u"Fixture age")
                         continue;
+                    // Whole calendar days, though the amount was owed from late morning on.
+                    QCOMPARE(row.at(columnOf(rows, QStringLiteral("DAYS"))).toString(), QString::number(age));
                     for (const char *bucket : {"CURRENT_AMT", "DAYS_30", "DAYS_60", "DAYS_90", "DAYS_120"}) {
                         const QVariant cell = row.at(columnOf(rows, QLatin1String(bucket)));
                         if (!cell.isNull()) {

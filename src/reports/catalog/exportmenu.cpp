@@ -97,7 +97,7 @@ void TfrmReports::NationWideData1Click(const TReportCatalogEntry &entry)
     QString date = ReportShortDate(QDate::currentDate());
     QString key;
     QString label = QStringLiteral("Vendor Company");
-    const QString sql = QStringLiteral("select id as key, name||' - '||code as display from pl_company "
+    const QString sql = QStringLiteral("select id as key, name||' - '||nvl(code,'') as display from pl_company "
                                        "where domain_id = cast(:domain_id as integer) order by upper(name)");
     // Page 11 takes the date in the first value and gives back the company, its key and the date.
     if (Prompt(TdlgFilter::fkLookupAndDate, date, key, label, entry.DialogCaption, sql, lookupParams) != 1)

@@ -173,7 +173,7 @@ void TfrmEditAppUsers::btnSetYardClick()
 {
     TdmMain *dm = DataModule();
     TAstaClientDataSet yards(nullptr, adsMaster->Connection());
-    yards.SetSQL(QStringLiteral("select id, short_name || ': ' || name as display from pl_location "
+    yards.SetSQL(QStringLiteral("select id, nvl(short_name, '') || ': ' || name as display from pl_location "
                                 "where pool_id = :PoolID and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
     yards.ParamByName(QStringLiteral("PoolID"))->SetValue(dm ? dm->Session.PoolId : 0);
     QStringList choices;
