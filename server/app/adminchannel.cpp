@@ -29,7 +29,32 @@ bool isHostAndPort(const QString &text)
     return ok && port > 0 && port <= 65535 && !host.contains(QLatin1Char(' ')) && !host.contains(QLatin1Char(','));
 }
 
+bool isInteger(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
 } // namespace
+
+QString broadcastCommaText(const QString &argument)
+{
+    const QString text = argument.trimmed();
+    // Already a comma text with its message in quotes: it goes as it is.
+    if (text.startsWith(QLatin1Char('"')))
+        return text;
+    QStringList parts = text.split(QLatin1Char(','));
+    QStringList numbers;
+    while (parts.size() > 1 && numbers.size() < 2 && isInteger(parts.last()))
+        numbers.prepend(parts.takeLast().trimmed());
+    QString message = parts.join(QLatin1Char(',')).trimmed();
+    message.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString commaText = QLatin1Char('"') + message + QLatin1Char('"');
+    for (const QString &number : std::as_const(numbers))
+        commaText += QLatin1Char(',') + number;
+    return commaText;
+}
 
 bool isAdminCommand(const QString &name)
 {
@@ -101,7 +126,8 @@ QString AdminChannel::execute(const QString &line)
     if (command == QLatin1String("broadcast")) {
         if (argument.trimmed().isEmpty())
             return QStringLiteral("ERROR broadcast needs a text: \"message,seconds,kind\"");
-        count = m_server.sendToSessions([argument](Session &s) { s.sendBroadcast(argument); });
+        const QString text = broadcastCommaText(argument);
+        count = m_server.sendToSessions([text](Session &s) { s.sendBroadcast(text); });
     } else if (command == QLatin1String("pause")) {
         count = m_server.sendToSessions([](Session &s) { s.sendCodedMessage(Msg::Pause, QStringLiteral("Pause")); });
     } else if (command == QLatin1String("resume")) {

@@ -31,6 +31,12 @@ private:
     QLocalServer *m_local = nullptr;
 };
 
+// The broadcast text the clients read as a comma text of message, seconds and kind. The
+// clients split a comma text at blanks as well as commas, so an operator's plain
+// "message,seconds,kind" gets its message quoted (the trailing one or two whole numbers are the
+// seconds and the kind); a text whose message is quoted already is kept.
+QString broadcastCommaText(const QString &argument);
+
 // The operator commands the program takes after its options.
 bool isAdminCommand(const QString &name);
 // Sends one command to the server listening at socketPath and prints its answer; returns the

@@ -244,7 +244,9 @@ void TfrmEditBuyerOrganization::LoadData()
     Plans->Load(dm);
     reopenLookup(adsBuyerFeeSchedule, dm, "pool_id", dm ? dm->Session.PoolId : 0);
     OnAccount->HolderId = CompanyId();
-    OnAccount->CreditLimitAllowed = dm && dm->IsPrivilegedUser();
+    // Any user who edits the company sets its limit; a walk-in bidder's own limit is the
+    // privileged users'.
+    OnAccount->CreditLimitAllowed = true;
     OnAccount->SetSettingsEnabled(true);
 }
 

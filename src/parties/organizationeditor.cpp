@@ -538,6 +538,9 @@ void TfrmEditVendorOrganization::SetNewRecordDefaults()
         && adsMaster->FindField(QStringLiteral("no_10")))
         adsMaster->FieldByName(QStringLiteral("no_10"))->SetValue(0);
     adsMaster->FieldByName(QStringLiteral("is_vendor"))->SetValue(1);
+    // A whole-car auction pays the vendor only once the final title is in.
+    if (dm->Session.WholeCarAuction)
+        adsMaster->FieldByName(QStringLiteral("paid_if_final_title_in"))->SetValue(1);
 }
 
 void TfrmEditVendorOrganization::FinishEdit(int modalResult)

@@ -249,12 +249,11 @@ bool TfrmEditVendorOrgbox::ValidateData()
     const int type = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
     if (!InsertMode && type != TypeAtShow && (TypeAtShow == 1 || TypeAtShow == 3) && DataModule()) {
         // Vehicles are filed under offices and assigned to representatives: those keep their type.
+        // The vehicles of every pool of the domain count, which only the server sees.
         ParamList params;
         params.add(QStringLiteral("id"), EntityId());
-        const QString count = DataModule()->GetSQLValue(
-            TypeAtShow == 1 ? QStringLiteral("select count(1) as orgbox_count from pl_inventory where filing_id = :id")
-                            : QStringLiteral("select count(1) as orgbox_count from pl_inventory where adjuster_id = :id"),
-            params);
+        const QString count =
+            DataModule()->GetSQLValue(QStringLiteral("select pl_orgbox_vehicle_count(:id) as orgbox_count"), params);
         if (count != QStringLiteral("0")) {
             AddValidationMessage(QStringLiteral("You cannot change the type of this Entity as there is/are %1 vehicles for this "
                                                 "Entity in Auction Inventory!!!")
@@ -421,11 +420,20 @@ void TfrmEditVendorOffice::FinishEdit(int modalResult)
     // Only a list loaded for this office in this edit speaks for its yards.
     if (modalResult != ModalResult::Cancel && YardsLoadedFor == EntityId() && adsMaster->Active() && !adsMaster->IsEmpty()) {
         QList<int> checked;
-        for (int i = 0; i < lstAllowedYards->count(); ++i)
+        QList<int> listed;
+        for (int i = 0; i < lstAllowedYards->count(); ++i) {
+            const int id = lstAllowedYards->item(i)->data(Qt::UserRole).toInt();
+            listed << id;
             if (lstAllowedYards->item(i)->checkState() == Qt::Checked)
-                checked << lstAllowedYards->item(i)->data(Qt::UserRole).toInt();
-        const QString value = joined(checked);
+                checked << id;
+        }
         TField *yards = adsMaster->FieldByName(QStringLiteral("allowed_yard_ids"));
+        // The office is shared by the pools of the domain and the list shows this pool's yards
+        // only: the other pools' yards stay allowed as they were.
+        for (int id : YardIds(yards->AsString()))
+            if (!listed.contains(id) && !checked.contains(id))
+                checked << id;
+        const QString value = joined(checked);
         if (yards->AsString() != value) {
             if (adsMaster->state() == TDataSet::dsBrowse)
                 adsMaster->Edit();

@@ -416,8 +416,12 @@ private Q_SLOTS:
                 list.SelectSubFilter(QLatin1String(caption));
                 QVERIFY2(demoStocks(list) == QLatin1String(stocks), caption);
             }
+            // Of the demo's three network sales one is settled in full: only the proceeds still due
+            // and the loss still to pay are unpaid.
             list.SelectSubFilter(QStringLiteral("Unpaid Network LOS Cars"));
             QCOMPARE(cells(list.adsMaster, "CLAIM_NUM").filter(QStringLiteral("NW-")), QStringList{QStringLiteral("NW-24-300203")});
+            list.SelectSubFilter(QStringLiteral("Unpaid Network Proceed Cars"));
+            QCOMPARE(cells(list.adsMaster, "CLAIM_NUM").filter(QStringLiteral("NW-")), QStringList{QStringLiteral("NW-24-300202")});
             list.SelectSubFilter(QStringLiteral("Money owed by Vendors"));
             list.resize(1200, 640);
             SaveWindowShot(list, "deficitstab");

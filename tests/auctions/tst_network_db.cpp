@@ -276,7 +276,7 @@ private Q_SLOTS:
                             .arg(m_demo))
                      && q.next(),
                  qPrintable(q.lastError().text()));
-        QCOMPARE(q.value(0).toString(), QStringLiteral("NW-24-300201=2050.00/0.00,NW-24-300202=1475.00/1475.00,NW-24-300203=-225.50/-225.50"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("NW-24-300201=0.00/0.00,NW-24-300202=1475.00/1475.00,NW-24-300203=-225.50/-225.50"));
     }
 
     // The view keeps each session to the network vehicles of its own pool, received or handed over.

@@ -153,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(history(kind, id, QStringLiteral("user_id")), QStringLiteral("1"));
     }
 
-    // Only a privileged user changes a limit, for bidders and companies alike; the same limit
+    // A bidder's limit is changed by privileged users only, a company's by every user; the same limit
     // writes nothing; a change leaves one history row of amount 0 naming both limits.
     void creditLimits_data()
     {
@@ -173,7 +173,8 @@ private Q_SLOTS:
         QTest::newRow("company 100 to 0") << "company" << true << "100" << "0" << false << "0.00"
                                           << "0.00 Changing Credit Limit from $100.00 to $0.00";
         QTest::newRow("clerk, bidder") << "orgbox" << false << "500" << "750" << true << "500.00" << "";
-        QTest::newRow("clerk, company") << "company" << false << "500" << "750" << true << "500.00" << "";
+        QTest::newRow("clerk, company") << "company" << false << "500" << "750" << false << "750.00"
+                                        << "0.00 Changing Credit Limit from $500.00 to $750.00";
         QTest::newRow("not a number") << "orgbox" << true << "500" << "'abc'" << true << "500.00" << "";
     }
 
@@ -191,6 +192,26 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), !refused);
         QCOMPARE(column(kind, id, QStringLiteral("credit_limit")), result);
         QCOMPARE(history(kind, id, QStringLiteral("amount::text || ' ' || text")), rows);
+    }
+
+    // A dealer's bidder is paid for through its company: even an administrator's session
+    // changes neither its balance nor its limit, and no history or audit entry is written.
+    void dealersBiddersKeepNoAccountOfTheirOwn()
+    {
+        const qint64 dealer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                    "VALUES (%1, 'D1', 'Dealer', 1)")
+                                         .arg(m_domain));
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, on_account, credit_limit) "
+                                                "VALUES (%1, 6, 'Dan Dealer', 75, 500)")
+                                     .arg(dealer));
+        for (const QString &sql : {QStringLiteral("SELECT * FROM pl_bidder_change_on_account(%1, 50, 0, 'cash')"),
+                                   QStringLiteral("SELECT * FROM pl_bidder_change_on_account(%1, 50, 1, 'refund')"),
+                                   QStringLiteral("SELECT * FROM pl_bidder_set_credit_limit(%1, 900)")})
+            QVERIFY2(!runAs(true, sql.arg(id)).isEmpty(), qPrintable(sql));
+        QCOMPARE(column(QStringLiteral("orgbox"), id, QStringLiteral("on_account")), QStringLiteral("75.00"));
+        QCOMPARE(column(QStringLiteral("orgbox"), id, QStringLiteral("credit_limit")), QStringLiteral("500.00"));
+        QCOMPARE(history(QStringLiteral("orgbox"), id, QStringLiteral("amount")), QString());
+        QCOMPARE(audit(QStringLiteral("orgbox"), id), QString());
     }
 
     // A plain update of the balance or the limit is refused to every session; the record's

@@ -12,6 +12,7 @@
 #include "parties/companyaccountingdata.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"
+#include "parties/vendororgbox.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -27,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -241,6 +244,38 @@ private Q_SLOTS:
         });
         QVERIFY(!limit);
         QVERIFY(take);
+    }
+
+    // A buyer company's limit is every user's to set: a clerk changes it from the company
+    // editor and the history names both limits.
+    void clerkChangesTheCompanyLimit()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, credit_limit) "
+                                                     "VALUES (%1, 'LIM1', 'Limited Motors', 1, 500)")
+                                          .arg(m_domain));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrganization editor(nullptr, dm.get());
+        bool enabled = false;
+        QString shown;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            TOnAccountPanel *panel = editor.OnAccount;
+            enabled = panel->actCreditLimit->isEnabled();
+            panel->AskCreditLimit = [](const QString &) { return std::optional<QString>(QStringLiteral("2,500")); };
+            panel->actCreditLimit->trigger();
+            shown = panel->edtCreditLimit->text();
+            editor.btnCancel->click();
+        });
+        editor.DomainId = m_domain;
+        editor.Execute(company, false);
+        QVERIFY(enabled);
+        QCOMPARE(shown, QStringLiteral("2,500.00"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|') FROM quendrix.pl_company_onaccount "
+                                            "WHERE company_id = %1")
+                                 .arg(company))
+                     .toString(),
+                 QStringLiteral("0.00 Changing Credit Limit from $500.00 to $2,500.00"));
     }
 
     // Refusing a registration asks for the reason at once; approving does not.
@@ -483,6 +518,58 @@ private Q_SLOTS:
         QCOMPARE(questions.size(), 2);
         QCOMPARE(questions.first(),
                  QStringLiteral("Do you really want to delete the accounting data of all vendors for the accounting period 11/2026?"));
+    }
+
+    // An office keeps its type while a sister pool of the domain files a vehicle under it, which
+    // the session itself cannot see: refused in the editor with the count, and by the row.
+    void officeTypeKeptForASisterPoolsVehicles()
+    {
+        const qint64 sister = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                    "VALUES ('BO2', 'Sister Pool', %1, %1)")
+                                         .arg(m_domain));
+        const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                    "VALUES (%1, 'V8', 'Vendor Eight', 1)")
+                                         .arg(m_domain));
+        const qint64 office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Shared Office')")
+                                         .arg(vendor));
+        const qint64 free = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Empty Office')")
+                                       .arg(vendor));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id) VALUES (%1, %2)").arg(sister).arg(office)));
+        auto dm = dataModule(false);
+        const auto typeOf = [this](qint64 id) {
+            return m_db->value(QStringLiteral("SELECT type FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toInt();
+        };
+        // Changes the office into a region with OK; true when the editor closed.
+        const auto makeRegion = [&](qint64 id, QStringList &shown) {
+            TfrmEditVendorOffice editor(nullptr, dm.get());
+            bool closed = false;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(2);
+                editor.btnOk->click();
+                closed = !editor.isVisible();
+                if (!closed)
+                    editor.btnCancel->click();
+            });
+            editor.SetDomainId(m_domain);
+            editor.Execute(id, false);
+            shown = watcher.texts;
+            return closed;
+        };
+        QStringList shown;
+        QVERIFY(!makeRegion(office, shown));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("there is/are 1 vehicles")), qPrintable(shown.first()));
+        QCOMPARE(typeOf(office), 1);
+        QVERIFY(makeRegion(free, shown));
+        QCOMPARE(typeOf(free), 2);
+
+        // The session's own statement meets the same guard.
+        QSqlQuery direct(m_session);
+        QVERIFY(!direct.exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET type = 2 WHERE id = %1").arg(office)));
+        QVERIFY(direct.lastError().text().contains(QStringLiteral("there is/are 1 vehicles")));
+        QCOMPARE(typeOf(office), 1);
     }
 
     // The buyer side: a company's bidders' purchases of the month, price and buyer fee, under

@@ -233,6 +233,10 @@ private Q_SLOTS:
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
     {
         auto dm = dataModule();
+        // A whole-car auction pool: the new vendor is paid once the final title is in.
+        TSession session = dm->Session;
+        session.WholeCarAuction = true;
+        dm->SetSession(session);
         // The pool has a model vendor: the new vendor is offered its fee plans.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = %1 WHERE id = %2").arg(m_insurer).arg(m_pool)));
         dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
@@ -288,6 +292,7 @@ private Q_SLOTS:
                            .arg(code)),
                  qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT is_vendor FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT paid_if_final_title_in FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
     }
 
     void documentNamesStayInsideTheirFolder()
@@ -451,7 +456,17 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id) VALUES (%1, 990001, %2)")
                                .arg(m_pool)
                                .arg(tampa)));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET allowed_yard_ids = '999' WHERE id = %1").arg(tampa)));
+        // The office is shared with a sister pool of the domain, which allows one of its own yards.
+        const qint64 ownYard = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_location WHERE pool_id = %1").arg(m_pool));
+        const qint64 sister = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id, buyer_domain_id) "
+                                                   "VALUES ('SIS', 'Sister Pool', %1, %1) RETURNING id")
+                                        .arg(m_vendorDomain));
+        const qint64 sisterYard = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) "
+                                                       "VALUES (%1, 'Sister Yard', 'SIS') RETURNING id")
+                                            .arg(sister));
+        QVERIFY(ownYard > 0 && sisterYard > 0);
+        const QString stored = QStringLiteral("%1,%2").arg(ownYard).arg(sisterYard);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET allowed_yard_ids = '%1' WHERE id = %2").arg(stored).arg(tampa)));
         TfrmEditVendorOffice office(nullptr, dm.get());
         ModalWatcher watcher;
         // The type change is refused: the office files a vehicle.
@@ -466,20 +481,33 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.first().contains(QStringLiteral("there is/are 1 vehicles")));
         QCOMPARE(value(QStringLiteral("SELECT type FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)), qint64(1));
 
-        // OK without showing the yards keeps them; unchecking every shown yard empties them.
+        // OK without showing the yards keeps them; unchecking every shown yard empties the pool's
+        // part and keeps the sister pool's, which this pool neither lists nor decides.
+        const auto yards = [&] {
+            return m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa));
+        };
         runInside(office, tampa, false, [&] { office.btnOk->click(); }, watcher);
-        QCOMPARE(m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)).toString(),
-                 QStringLiteral("999"));
-        int yardsShown = -1;
-        runInside(office, tampa, false, [&] {
+        QCOMPARE(yards().toString(), stored);
+        QList<bool> shownChecked;
+        const auto uncheckAll = [&] {
             office.pgTabs->setCurrentWidget(office.tshAllowedYards);
-            yardsShown = office.lstAllowedYards->count();
-            for (int i = 0; i < office.lstAllowedYards->count(); ++i)
-                office.lstAllowedYards->item(i)->setCheckState(Qt::Unchecked);
+            shownChecked.clear();
+            for (int i = 0; i < office.lstAllowedYards->count(); ++i) {
+                QListWidgetItem *item = office.lstAllowedYards->item(i);
+                QVERIFY(item->data(Qt::UserRole).toLongLong() != sisterYard);
+                shownChecked << (item->checkState() == Qt::Checked);
+                item->setCheckState(Qt::Unchecked);
+            }
             office.btnOk->click();
-        }, watcher);
-        QVERIFY(yardsShown > 0);
-        QVERIFY(m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)).isNull());
+        };
+        runInside(office, tampa, false, uncheckAll, watcher);
+        QVERIFY(shownChecked.contains(true));
+        QCOMPARE(yards().toString(), QString::number(sisterYard));
+        // Unchecking every yard of an office that allows only this pool's stores an empty list.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET allowed_yard_ids = '%1' WHERE id = %2").arg(ownYard).arg(tampa)));
+        runInside(office, tampa, false, uncheckAll, watcher);
+        QVERIFY(shownChecked.contains(true));
+        QVERIFY(yards().isNull());
 
         // The virtual-bidding login is switched off by its own Save, even when the edit is cancelled.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled) VALUES (%1, 1)").arg(tampa)));

@@ -202,8 +202,9 @@ private Q_SLOTS:
     }
 
     // Balances and limits: another domain's bidder or company is unknown to the functions, a
-    // clerk changes no limit, the inner function is no session's, and a plain update of the
-    // balance is refused; the domain's clerk takes money with one history row. The bidder
+    // clerk changes no bidder's limit, the inner function is no session's, and a plain update of
+    // the balance is refused; the domain's clerk takes money with one history row and sets its
+    // company's limit with another, which another domain's clerk cannot. The bidder
     // tools reach no other domain's bidder either.
     void accountsAndBidderToolsStayInTheirDomain()
     {
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(!m_carol->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1)).error.isEmpty());
         QVERIFY(!m_carol->call(QStringLiteral("PL_BUYER_CHANGE_ON_ACCOUNT"), change("ICOMPANY_ID", m_companyA1)).error.isEmpty());
         QVERIFY(!m_alice->call(QStringLiteral("PL_BIDDER_SET_CREDIT_LIMIT"), limit("IORGBOX_ID", m_bidderA1)).error.isEmpty());
-        QVERIFY(!m_alice->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1)).error.isEmpty());
+        QVERIFY(!m_carol->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1)).error.isEmpty());
         QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_orgbox SET on_account = 1000 WHERE id = %1").arg(m_bidderA1)).error.isEmpty());
         ParamList inner = change("IID", m_bidderA1);
         inner.add(QStringLiteral("KIND"), QStringLiteral("orgbox"));
@@ -232,14 +233,30 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")) + value(QStringLiteral("SELECT count(*) FROM pl_company_onaccount")),
                  qint64(0));
 
-        const TestClient::Outcome taken = m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1));
+        // A dealer's bidder has no account of its own; a walk-in bidder of the domain has.
+        QVERIFY(!m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1)).error.isEmpty());
+        const qint64 walkInBidder = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) "
+                                                   "SELECT id, 6, 'Walk In' FROM pl_company WHERE id = %1 RETURNING id")
+                                        .arg(value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, is_buyer, company_type_id) "
+                                                                  "SELECT domain_id, '55000', 'Public', 1, 12 FROM pl_company "
+                                                                  "WHERE id = %1 RETURNING id")
+                                                       .arg(m_companyA1))));
+        const TestClient::Outcome taken = m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", walkInBidder));
         QCOMPARE(taken.error, QString());
         QCOMPARE(taken.values.asInteger(QStringLiteral("IRESULT")), qint64(1));
-        QCOMPARE(m_db->value(QStringLiteral("SELECT on_account::text FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)).toString(),
+        QCOMPARE(m_db->value(QStringLiteral("SELECT on_account::text FROM pl_orgbox WHERE id = %1").arg(walkInBidder)).toString(),
                  QStringLiteral("-50.00"));
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE orgbox_id = %1 AND amount = -50").arg(m_bidderA1)),
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE amount = -50 AND orgbox_id = %1").arg(walkInBidder)),
                  qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE orgbox_id = %1").arg(m_bidderA1)), qint64(0));
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")), qint64(0));
+        const TestClient::Outcome limited = m_alice->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1));
+        QCOMPARE(limited.error, QString());
+        QCOMPARE(limited.values.asInteger(QStringLiteral("IRESULT")), qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT credit_limit::text FROM pl_company WHERE id = %1").arg(m_companyA1)).toString(),
+                 QStringLiteral("900.00"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company_onaccount WHERE company_id = %1 AND amount = 0").arg(m_companyA1)),
+                 qint64(1));
 
         // The bidder tools: another domain's bidder is neither moved away, merged nor registered.
         ParamList bidder;

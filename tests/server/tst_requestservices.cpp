@@ -1,5 +1,6 @@
 // The parts of the server's request services that need no database: VIN checks, client-file
-// names and dates, the password rules, the FTP answer and ZIP keys.
+// names and dates, the password rules, the FTP answer, ZIP keys and the operator's broadcasts.
+#include "adminchannel.h"
 #include "clientfiles.h"
 #include "passwordchange.h"
 #include "requestservices.h"
@@ -16,6 +17,27 @@ class TestRequestServices : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What the operator types after "broadcast", and the comma text the clients receive.
+    void broadcastCommaText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("message alone") << "Yard closes early" << "\"Yard closes early\"";
+        QTest::newRow("message, seconds, kind") << "Closing at noon,60,2" << "\"Closing at noon\",60,2";
+        QTest::newRow("message and seconds") << "Closing at noon, 30" << "\"Closing at noon\",30";
+        QTest::newRow("comma inside the message") << "Back at five, sharp,60,2" << "\"Back at five, sharp\",60,2";
+        QTest::newRow("a number in the message stays") << "Gate 3 closes,10,0" << "\"Gate 3 closes\",10,0";
+        QTest::newRow("quote in the message") << "The \"A\" lane is shut" << "\"The \"\"A\"\" lane is shut\"";
+        QTest::newRow("already a comma text") << "\"Server restarts\",60,2" << "\"Server restarts\",60,2";
+    }
+
+    void broadcastCommaText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QCOMPARE(::broadcastCommaText(typed), sent);
+    }
+
     void vinCheckDigit_data()
     {
         QTest::addColumn<QString>("vin");

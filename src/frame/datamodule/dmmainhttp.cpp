@@ -3,6 +3,8 @@
 
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
+#include "frame/update/clientupdate.h"
+#include "frame/update/updateprogress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -60,7 +62,15 @@ bool TdmMainBASE::HttpGetStoredFile(const QString &fileName, const QString &loca
         QEventLoop loop;
         bool stalled = false;
         // A download that receives nothing for the timer's interval is abandoned.
-        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [this] { tmrHTTPDelay->start(); });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [this](qint64 received) {
+            tmrHTTPDelay->start();
+            // A program update shows how far its download has come.
+            if (IsUpdateProgressShowing()) {
+                const qint64 total = m_updateState->expectedTotal;
+                DebugLog(QStringLiteral("HTTP Progress:"), QStringLiteral("%1 of %2").arg(received).arg(total));
+                UpdateProgressBytes(received, total);
+            }
+        });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         const auto stall = QObject::connect(tmrHTTPDelay, &QTimer::timeout, &loop, [&] {
             stalled = true;

@@ -91,7 +91,8 @@ bool TdmMain::LoadFirstSession()
     session.CreditAccount = text(qryPool, "credit_account").trimmed();
     session.BillAccount = text(qryPool, "bill_account");
     session.PoolName = text(qryPool, "name");
-    session.LoginDomain = domain;
+    // The pool's code as every reader compares it (string-table keys, settings, the file log).
+    session.LoginDomain = domain.toUpper();
     session.WindowsUser = GetWindowsUserName();
     session.LoggedIn = true;
 

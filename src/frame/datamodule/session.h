@@ -22,7 +22,7 @@ struct TSession
     int DomainId = 0; // never filled
     QString LoginName;
     QString FullName;
-    QString LoginDomain; // as typed at the login
+    QString LoginDomain; // the login domain, upper-cased (the pool's code)
     QString WindowsUser;
     QString Role;
     QString Tabs; // comma text of the role's main tabs

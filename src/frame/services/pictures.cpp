@@ -104,7 +104,9 @@ QString ShrinkPicture(TdmMain *dm, const QString &jpegPath)
     const TPictureSize *chosen = findSize(sizes, poolInt(dm, "img_default_size_id"));
     const TPictureSize target = chosen ? *chosen : TPictureSize();
     QString error;
-    const QString result = ShrinkPictureFile(jpegPath, target, QDir::tempPath(), &error);
+    // The run's own temporary folder: the shared one would let two uploads of like-named
+    // photos (or another account) meet under the same name.
+    const QString result = ShrinkPictureFile(jpegPath, target, RunTempFolder(), &error);
     if (!error.isEmpty())
         QMessageBox::information(nullptr, QStringLiteral("Information"),
                                  QStringLiteral("Cannot convert JPEG-file to (%1 X %2). Original JPEG-file will be uploaded "

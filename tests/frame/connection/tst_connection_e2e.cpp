@@ -224,15 +224,21 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         ModalWatcher watcher;
 
-        const auto result = m_server->command({QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Yard closes early")})});
+        // The operator types the message as it is, blanks and all.
+        const auto result = m_server->command({QStringLiteral("broadcast"), QStringLiteral("Yard closes early")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{QStringLiteral("Yard closes early")}, kHangMs);
 
-        const auto closing = m_server->command(
-            {QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Server restarts"), QStringLiteral("60"), QStringLiteral("2")})});
-        QVERIFY2(closing.exitCode == 0, qPrintable(closing.output));
+        // A message already quoted as a comma text keeps its comma.
+        const auto quoted = m_server->command({QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Back at five, sharp")})});
+        QVERIFY2(quoted.exitCode == 0, qPrintable(quoted.output));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 2, kHangMs);
-        QCOMPARE(watcher.texts.at(1), QStringLiteral("Server restarts\nProgram will automatically close in 60 sec."));
+        QCOMPARE(watcher.texts.at(1), QStringLiteral("Back at five, sharp"));
+
+        const auto closing = m_server->command({QStringLiteral("broadcast"), QStringLiteral("Server restarts at noon,60,2")});
+        QVERIFY2(closing.exitCode == 0, qPrintable(closing.output));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 3, kHangMs);
+        QCOMPARE(watcher.texts.at(2), QStringLiteral("Server restarts at noon\nProgram will automatically close in 60 sec."));
         QVERIFY(dm->tmrTerminate->isActive());
         QCOMPARE(dm->tmrTerminate->interval(), 60000);
         dm->tmrTerminate->stop();

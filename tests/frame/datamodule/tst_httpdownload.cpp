@@ -6,7 +6,9 @@
 #include "testdatamodules.h"
 #include "scriptedhttpserver.h"
 #include "frame/ucl/ucl.h"
+#include "frame/update/updateprogress.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -75,6 +77,20 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(file.readAll()), saved);
         }
         QVERIFY(server.requests.first().startsWith(QLatin1String("GET /files?id=0&file=map.ini&ds=")));
+    }
+
+    // While an update shows its window, the download's bytes appear in it.
+    void progressInTheUpdateWindow()
+    {
+        ScriptedHttpServer server;
+        server.replies = QStringList{QStringLiteral("200 twelve bytes<OK>")};
+        OfflineDm dm;
+        dm.HttpUrl = server.address();
+        QTemporaryDir dir;
+        ShowUpdateProgress(QStringLiteral("Downloading executable..."));
+        QVERIFY(dm.HttpGetStoredFile(QStringLiteral("zelto.new"), dir.filePath(QStringLiteral("zelto.new"))));
+        QCOMPARE(UpdateProgressWindow()->lblReceived->text().simplified(), QStringLiteral("Received: 16 bytes"));
+        CloseUpdateProgress();
     }
 };
 

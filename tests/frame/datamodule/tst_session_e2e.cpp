@@ -141,6 +141,19 @@ private Q_SLOTS:
         QCOMPARE(qxApplication().AppId, 4);
     }
 
+    // The pool's code is matched without regard to case at the login; the session holds it
+    // upper-cased, as string-table keys, settings and the file log compare it.
+    void loginDomainTypedInLowerCase()
+    {
+        const QString domain = makeUser(QStringLiteral("Clerk"), QStringLiteral("Locate"), {});
+        Login l;
+        login(l, domain.toLower());
+        QCOMPARE(l.dm->terminations, 0);
+        QCOMPARE(l.dm->Session.LoginDomain, domain);
+        QCOMPARE(l.dm->LoginDomain(), domain);
+        QCOMPARE(l.dm->Session.PoolCode, domain);
+    }
+
     void roleWithoutTabsEndsTheProgram()
     {
         const QString domain = makeUser(QStringLiteral("No Tabs"), QString(), {});

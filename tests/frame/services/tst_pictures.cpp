@@ -1,5 +1,6 @@
 // Photo sizes within the pool's maximum, and photos shrunk to the target before upload.
 #include "frame/services/pictures.h"
+#include "frame/ucl/ucl.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -48,6 +49,16 @@ private Q_SLOTS:
         }
         QCOMPARE(result, m_out.filePath(QFileInfo(path).fileName()));
         // The whole picture is stretched onto the target: the proportions are not kept.
+        QCOMPARE(QImageReader(result).size(), QSize(426, 320));
+    }
+
+    // A photo is shrunk into the run's own temporary folder, never into the shared one.
+    void shrunkIntoTheRunsFolder()
+    {
+        const QString path = picture(QStringLiteral("run-folder.jpg"), 800, 600);
+        QVERIFY(!path.isEmpty());
+        const QString result = ShrinkPicture(nullptr, path);
+        QCOMPARE(QFileInfo(result).absolutePath() + QLatin1Char('/'), RunTempFolder());
         QCOMPARE(QImageReader(result).size(), QSize(426, 320));
     }
 
