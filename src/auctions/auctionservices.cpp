@@ -11,12 +11,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
                                           qint64 *paddle)
@@ -131,11 +134,20 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
         return picture;
     // Only the file's own name is taken from the row: it cannot lead out of the folder.
     const QString name = QFileInfo(file.trimmed()).fileName();
-    const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(carId));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return picture;
+    // The run's own folder, which no other account can reach: a shared one would let another
+    // account plant the picture shown for a vehicle, or read the photos.
+    const QString folder = RunTempFolder() + QStringLiteral("vb/%1").arg(carId);
     const QString path = folder + QLatin1Char('/') + name;
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo cached(path);
+    // A file kept earlier is used only when it is a plain file of this user's.
+    const bool reusable = cached.isFile() && !cached.isSymLink() && cached.ownerId() == ::geteuid();
+    if (!reusable) {
+        QFile::remove(path);
         QDir().mkpath(folder);
-        dataModule->GetStoredFiles(carId, name, path, QStringLiteral("Zelto.CarPhotos"));
+        if (!dataModule->GetStoredFiles(carId, name, path, QStringLiteral("Zelto.CarPhotos")))
+            return picture;
     }
     picture.load(path);
     return picture;

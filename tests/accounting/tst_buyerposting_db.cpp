@@ -496,6 +496,41 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("pl_auction_inventory WHERE (nvl(is_paid, 0) = 0) <> (nvl(receipt_id, 0) = 0)")), 0);
     }
 
+    // A receipt paid through a floor plan company that is deleted or cleared takes the vehicle's
+    // floor plan along (it no longer shows as owed by that company); once the company's payment
+    // is recorded on the vehicle, the floor plan stays.
+    void floorPlanGoesWithItsReceipt()
+    {
+        const struct
+        {
+            const char *routine;
+            bool companyPaid;
+            const char *floorPlanAfter;
+        } cases[] = {
+            {"delete_buyer_payment_type_2", false, ""},
+            {"clear_buyer_payment_type_2", false, ""},
+            {"delete_buyer_payment_type_2", true, "FP 400.00"},
+        };
+        for (const auto &c : cases) {
+            const qint64 car = soldVehicle(QStringLiteral("400"), QStringLiteral("0"));
+            const qint64 r = receipt(m_pool, QStringLiteral("400"), 10);
+            QCOMPARE(call(m_clerk, post(r, {car}, m_auction, {}, {}, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"),
+                                        m_floorPlan)),
+                     QStringList{QStringLiteral("0")});
+            if (c.companyPaid)
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET fp_paid_date = now(), fp_paid_amount = 400 "
+                                                  "WHERE id = %1").arg(car)));
+            QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.%1(%2)").arg(QLatin1String(c.routine)).arg(r)),
+                     QStringList{QString()});
+            QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+            QCOMPARE(value(QStringLiteral("SELECT coalesce(C.code || ' ' || I.fp_amount, '') FROM quendrix.pl_inventory I "
+                                          "LEFT JOIN quendrix.pl_company C ON C.id = I.fp_company_id WHERE I.id = %1")
+                               .arg(car))
+                         .toString(),
+                     QLatin1String(c.floorPlanAfter));
+        }
+    }
+
 private:
     // A selection closed without taking money. totals: "vehicles, charges, prepaids"; split:
     // "payment id, amount given to a new open prepaid".

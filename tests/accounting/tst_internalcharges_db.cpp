@@ -1,8 +1,9 @@
 // A vehicle's internal charges against the database: a tow in added from the charges window
 // with the vehicle's tow fee and advance charges copied into its lines; scanned pickup and
 // delivery labels that fill only the next empty date and then offer to move the vehicle; the
-// charge-line names of the record's kind with their accounts; paid records read only and kept;
-// and a session of another pool that can neither see nor touch the pool's records.
+// charge-line names of the record's kind with their accounts; paid records read only and kept,
+// by the database too; and a session of another pool that can neither see nor touch the pool's
+// records.
 #include "accounting/internalchargeeditors.h"
 #include "accounting/internalcharges.h"
 #include "common/money.h"
@@ -323,6 +324,60 @@ private Q_SLOTS:
         QCOMPARE(editors, (QStringList{QStringLiteral("View Internal Charge"), QStringLiteral("View Internal Charge refused")}));
         QCOMPARE(said, QStringList(2, QStringLiteral(" Do you really want to delete this charge?")));
         QCOMPARE(records(car), (QStringList{QStringLiteral("2:Tow Fee 60.00"), QStringLiteral("2:")}));
+    }
+
+    // The pool's own sessions, clerk or administrator, speaking SQL directly: a paid or reimbursed
+    // tow keeps its lines, vehicle and tow company and is not deleted, while its dates and
+    // payment notes may still be corrected; a record the run marked -1 goes with its lines, and
+    // an open record's lines change freely.
+    void settledRecordsKeptByTheDatabase()
+    {
+        const qint64 car = vehicle(m_yardA);
+        const qint64 other = vehicle(m_yardB);
+        const qint64 paid = record(car, 1, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("'2026-03-09', 7"));
+        const qint64 reimbursed = record(car, 2);
+        const qint64 undone = record(car, 3, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("'2026-03-09', -1"));
+        const qint64 open = record(car, 2);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET reimbursment_date = '2026-03-10', "
+                                          "reimbursment_payment_id = 4 WHERE id = %1").arg(reimbursed)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) "
+                                          "VALUES (%1, 'Tow Fee', 50), (%2, 'Tow Fee', 60), (%3, 'Tow Fee', 70), (%4, 'Tow Fee', 80)")
+                               .arg(paid)
+                               .arg(reimbursed)
+                               .arg(undone)
+                               .arg(open)));
+        for (const bool admin : {false, true}) {
+            const auto session = [&](const QString &sql) { return m_db->execAsSession(m_pool, 1, QStringLiteral("clerk"), admin, sql); };
+            for (const qint64 id : {paid, reimbursed}) {
+                const QString refusals[] = {
+                    session(QStringLiteral("UPDATE quendrix.pl_inventory_internal_charges SET amount = 1 WHERE internal_id = %1").arg(id)),
+                    session(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) "
+                                           "VALUES (%1, 'Extra', 5)").arg(id)),
+                    session(QStringLiteral("DELETE FROM quendrix.pl_inventory_internal_charges WHERE internal_id = %1").arg(id)),
+                    session(QStringLiteral("UPDATE quendrix.pl_inventory_internal_charges SET internal_id = %1 WHERE internal_id = %2")
+                                .arg(open)
+                                .arg(id)),
+                    session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET tower_id = NULL WHERE id = %1").arg(id)),
+                    session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET inventory_id = %1 WHERE id = %2").arg(other).arg(id)),
+                    session(QStringLiteral("DELETE FROM quendrix.pl_inventory_internal WHERE id = %1").arg(id)),
+                };
+                for (const QString &refusal : refusals)
+                    QVERIFY2(refusal.contains(QStringLiteral("paid or reimbursed")), qPrintable(refusal));
+                QCOMPARE(session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET delivery_date = '2026-03-05', "
+                                                "paid_comments = 'corrected', reimbursment_comment = 'corrected' WHERE id = %1")
+                                     .arg(id)),
+                         QString());
+            }
+        }
+        const auto session = [&](const QString &sql) { return m_db->execAsSession(m_pool, 1, QStringLiteral("clerk"), false, sql); };
+        QCOMPARE(session(QStringLiteral("UPDATE quendrix.pl_inventory_internal_charges SET amount = 85 WHERE internal_id = %1").arg(open)),
+                 QString());
+        QCOMPARE(session(QStringLiteral("DELETE FROM quendrix.pl_inventory_internal WHERE id = %1").arg(undone)), QString());
+        QCOMPARE(records(car), (QStringList{QStringLiteral("1:Tow Fee 50.00"), QStringLiteral("2:Tow Fee 60.00"),
+                                            QStringLiteral("2:Tow Fee 85.00")}));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_internal WHERE id IN (%1, %2) "
+                                     "AND delivery_date = '2026-03-05' AND tower_id = %3").arg(paid).arg(reimbursed).arg(m_tower)),
+                 QStringLiteral("2"));
     }
 
     // A session of another pool sees none of the pool's records and lines, and can neither add

@@ -3,6 +3,7 @@
 // lines, the auctioneer screens it feeds, a viewer following the vehicle on the block, and the
 // vehicle list over a scripted data module: its colours, Clear Bid, its menu and the messages sent.
 #include "auctions/auctionerscreen.h"
+#include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
 #include "common/paramlist.h"
@@ -10,6 +11,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/ucl/ucl.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -34,6 +36,8 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 class TestVirtualBidding : public QObject
 {
@@ -341,7 +345,7 @@ private Q_SLOTS:
     // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
     void photosFollowTheUsersSetting()
     {
-        const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/902"));
+        const QString folder = RunTempFolder() + QStringLiteral("vb/902");
         QVERIFY(QDir().mkpath(folder));
         QPixmap photo(40, 30);
         photo.fill(Qt::darkBlue);
@@ -357,6 +361,35 @@ private Q_SLOTS:
             QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 902));
             QCOMPARE(!vb->imgCar->pixmap().isNull(), shown);
         }
+    }
+
+    // A photo is taken only from the run's own folder, and only when this user owns it: a
+    // picture planted in the shared temporary folder, or one of another account's, is never
+    // shown for the vehicle (nothing can be fetched here, so no photo is the right answer).
+    void photosOnlyFromTheUsersOwnFiles()
+    {
+        QPixmap photo(40, 30);
+        photo.fill(Qt::darkRed);
+        const QString shared = QDir::temp().filePath(QStringLiteral("zelto-vb/902"));
+        const QString own = RunTempFolder() + QStringLiteral("vb/902");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QDir().mkpath(own));
+        const auto cleanUp = qScopeGuard([&] {
+            QDir(shared).removeRecursively();
+            QDir(own).removeRecursively();
+        });
+        QVERIFY(photo.save(shared + QStringLiteral("/front.png")));
+        OfflineDataModule<ScriptedConnection> dm;
+        QVERIFY(LoadAuctionCarPicture(&dm, 902, QStringLiteral("front.png")).isNull());
+
+        const QString foreign = own + QStringLiteral("/front.png");
+        QVERIFY(photo.save(foreign));
+        QVERIFY(!LoadAuctionCarPicture(&dm, 902, QStringLiteral("front.png")).isNull());
+        if (::geteuid() != 0 || ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+            QSKIP("files of another account can only be made by the superuser");
+        QVERIFY(LoadAuctionCarPicture(&dm, 902, QStringLiteral("front.png")).isNull());
+        QVERIFY(!QFileInfo::exists(foreign));
+        QVERIFY(LoadAuctionCarPicture(&dm, 902, QStringLiteral("..")).isNull());
     }
 
     // Continue Bidding in the winning-bid dialog that the server does not take: the console does

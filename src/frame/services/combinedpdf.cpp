@@ -2,6 +2,7 @@
 
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/services/pdfforms.h"
+#include "frame/ucl/ucl.h"
 
 #include "common/paramlist.h"
 #include "frame/datamodule/dataconnection.h"
@@ -68,7 +69,9 @@ bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, 
 }
 
 TDocConverter::TDocConverter(TdmMainBASE *dataModule)
-    : OutputFolder(QDir::temp().filePath(QStringLiteral("ZeltoPDF")))
+    // The run's own folder: in the shared temporary folder other accounts could read a
+    // vehicle's documents, or put their own file where the mail takes its attachment.
+    : OutputFolder(RunTempFolder() + QStringLiteral("ZeltoPDF"))
     , m_dm(dataModule)
 {
 }

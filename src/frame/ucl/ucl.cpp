@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,16 @@ QString programFileName()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return name.isEmpty() ? QStringLiteral("zelto") : name;
+}
+
+// A folder on the way to the run's own folder is trusted only when it is a real folder of this
+// user's that no one else may write to: the account that made it could otherwise move the run's
+// folder aside and put one of its own in its place.
+bool isOwnPrivateFolder(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -71,11 +83,15 @@ QString RunTempFolder()
 {
     UclState &s = state();
     if (s.tempFolder.isEmpty()) {
-        const QString parent = QDir::tempPath() + QStringLiteral("/Quendrix/") + programFileName();
+        const QString shared = QDir::tempPath() + QStringLiteral("/Quendrix");
+        const QString parent = shared + u'/' + programFileName();
         QDir().mkpath(parent);
-        auto dir = std::make_unique<QTemporaryDir>(parent + u'/' + QTime::currentTime().toString(QStringLiteral("hhmmsszzz"))
-                                                   + QStringLiteral("-XXXXXX"));
-        if (!dir->isValid())
+        std::unique_ptr<QTemporaryDir> dir;
+        if (isOwnPrivateFolder(shared) && isOwnPrivateFolder(parent))
+            dir = std::make_unique<QTemporaryDir>(parent + u'/' + QTime::currentTime().toString(QStringLiteral("hhmmsszzz"))
+                                                  + QStringLiteral("-XXXXXX"));
+        // Otherwise straight in the system folder, whose sticky bit keeps the folder ours.
+        if (!dir || !dir->isValid())
             dir = std::make_unique<QTemporaryDir>();
         if (dir->isValid()) {
             s.tempFolder = dir->path() + u'/';

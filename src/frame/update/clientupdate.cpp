@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <filesystem>
@@ -225,6 +226,40 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
     }
     for (qsizetype i = 0; i < entries.size(); ++i)
         writeFileAtomically(entries.at(i).data, paths.at(i), dosDateTime, replaced);
+}
+
+bool ReplaceWithCopy(const QString &source, const QString &target, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
+    const QFileInfo place(target);
+    QTemporaryFile out(place.absolutePath() + u'/' + place.fileName() + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(out.fileTemplate(), out.errorString()));
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
+        if (out.write(chunk) != chunk.size())
+            return fail(QStringLiteral("%1 cannot be written: %2").arg(out.fileName(), out.errorString()));
+    }
+    if (!out.flush() || !out.setPermissions(in.permissions()))
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(out.fileName(), out.errorString()));
+    out.close();
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(out.fileName().toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), renamed);
+    if (renamed)
+        return fail(QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromStdString(renamed.message())));
+    out.setAutoRemove(false);
+    return true;
 }
 
 void ReplaceByNewCopy(const QString &listPath)
@@ -445,10 +480,10 @@ void TdmMainBASE::RestartUpdated()
     const QString fresh = ProgramPath + QStringLiteral(".new");
     if (QFileInfo::exists(fresh) && !QFileInfo::exists(ProgramPath + QStringLiteral(".dif"))) {
         DebugLog(QStringLiteral("Try to copy the last version of EXE-file to the Server ..."));
-        if (const QString common = CommonFileOnServer(); !common.isEmpty()) {
-            QFile::remove(common);
-            QFile::copy(fresh, common);
-        }
+        // The other workstations keep finding the old common file when the copy fails.
+        QString error;
+        if (const QString common = CommonFileOnServer(); !common.isEmpty() && !ReplaceWithCopy(fresh, common, &error))
+            DebugLog(QStringLiteral("The common file for upgrades was not replaced:"), error);
         const QString old = ProgramPath + QStringLiteral(".old");
         QFile::remove(old);
         // On this platform a running program can be renamed, so the swap needs no helper

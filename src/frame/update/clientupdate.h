@@ -60,5 +60,10 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
                       qint64 dosDateTime = 0, const QString &shownName = QString(),
                       ZipUnpack unpack = ZipUnpack::FirstEntryAsTarget, ReplacedFile replaced = ReplacedFile::Dropped);
 
+// Copies source over target in one step: the copy is written beside target under a temporary
+// name with source's permissions, and only a whole copy is renamed over target, so that a failed
+// copy leaves the old target as it was. Says why in error when it answers false.
+bool ReplaceWithCopy(const QString &source, const QString &target, QString *error = nullptr);
+
 // Replaces a list by its waiting ".new" copy, when there is one.
 void ReplaceByNewCopy(const QString &listPath);

@@ -4,7 +4,10 @@
 #include "../../printing/pdftext.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/pdfforms.h"
+#include "frame/ucl/ucl.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -58,6 +61,18 @@ private Q_SLOTS:
                  qPrintable(error));
         QCOMPARE(PdfPageCount(output), 2);
         QVERIFY(PdfText(output).contains(QStringLiteral("Charges Invoice 4471")));
+    }
+
+    // Combined documents are written in the run's own folder, which no other account can enter,
+    // never in the shared temporary folder.
+    void writtenInTheRunsOwnFolder()
+    {
+        const QString folder = TDocConverter(nullptr).OutputFolder;
+        QVERIFY2(folder.startsWith(RunTempFolder()), qPrintable(folder));
+        QVERIFY(!folder.startsWith(QDir::tempPath() + QStringLiteral("/ZeltoPDF")));
+        const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(RunTempFolder()).permissions() & others, QFile::Permissions());
     }
 
     void nothingToCombine()

@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <unistd.h>
 
 // A bitwise CRC-32 (reflected EDB88320), independent of the zlib one under test.
 namespace {
@@ -64,6 +67,8 @@ private Q_SLOTS:
 
     // Last: it ends the unit.
     void runTempFolderLifecycle();
+    void runTempFolderNotInAFolderOthersControl_data();
+    void runTempFolderNotInAFolderOthersControl();
 
 private:
     QString write(const QString &relative, const QByteArray &content);
@@ -569,6 +574,48 @@ void TestUclFiles::runTempFolderLifecycle()
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!IsFileLockedByOther(locked));
     QVERIFY(!QFileInfo::exists(locked + QStringLiteral(".LCK")));
+}
+
+// A shared folder that another account made, or that others may write to, could have the run's
+// folder moved aside and replaced: the run's folder is then made straight in the system folder.
+void TestUclFiles::runTempFolderNotInAFolderOthersControl_data()
+{
+    QTest::addColumn<bool>("anotherAccount");
+    QTest::addColumn<int>("permissions");
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions everyone = owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                        | QFile::WriteOther | QFile::ExeOther;
+    QTest::newRow("writable by everyone") << false << int(everyone.toInt());
+    QTest::newRow("another account's") << true << int((owner | QFile::ReadOther | QFile::ExeOther).toInt());
+}
+
+void TestUclFiles::runTempFolderNotInAFolderOthersControl()
+{
+    QFETCH(bool, anotherAccount);
+    QFETCH(int, permissions);
+    QTemporaryDir system;
+    const QString shared = system.filePath(QStringLiteral("Quendrix"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QFile::setPermissions(shared, QFile::Permissions::fromInt(permissions)));
+    if (anotherAccount && (::geteuid() != 0 || ::chown(QFile::encodeName(shared).constData(), 65534, 65534) != 0))
+        QSKIP("folders of another account can only be made by the superuser");
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(system.path()));
+    const auto restore = qScopeGuard([&] {
+        UclFinalize();
+        if (wasSet)
+            qputenv("TMPDIR", before);
+        else
+            qunsetenv("TMPDIR");
+    });
+    UclFinalize();
+    const QString folder = RunTempFolder();
+    QVERIFY2(folder.startsWith(system.path() + u'/'), qPrintable(folder));
+    QVERIFY2(!folder.startsWith(shared + u'/'), qPrintable(folder));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+             QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestUclFiles)

@@ -239,6 +239,35 @@ private Q_SLOTS:
         QCOMPARE(readFile(dir.filePath(QStringLiteral("a/b/new.txt"))), QByteArray("made anew"));
     }
 
+    // The new program replaces the common file for upgrades in one step: a copy that fails
+    // leaves the old common file whole, and nothing half-written beside it.
+    void commonFileReplacedInOneStep()
+    {
+        QTemporaryDir dir;
+        const QString common = dir.filePath(QStringLiteral("share/zelto"));
+        writeFile(common, "old program");
+        const QString fresh = dir.filePath(QStringLiteral("zelto.new"));
+        writeFile(fresh, "new program");
+        QVERIFY(QFile::setPermissions(fresh, QFile::permissions(fresh) | QFileDevice::ExeOwner));
+        const QString folder = dir.filePath(QStringLiteral("unreadable"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &failing : {dir.filePath(QStringLiteral("missing")), folder}) {
+            QString error;
+            QVERIFY(!ReplaceWithCopy(failing, common, &error));
+            QVERIFY2(error.contains(failing), qPrintable(error));
+            QCOMPARE(readFile(common), QByteArray("old program"));
+            QCOMPARE(QDir(dir.filePath(QStringLiteral("share"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("zelto")});
+        }
+        QString error;
+        QVERIFY(!ReplaceWithCopy(fresh, dir.filePath(QStringLiteral("no folder/zelto")), &error));
+        QVERIFY(!error.isEmpty());
+
+        QVERIFY2(ReplaceWithCopy(fresh, common, &error), qPrintable(error));
+        QCOMPARE(readFile(common), QByteArray("new program"));
+        QCOMPARE(QFile::permissions(common), QFile::permissions(fresh));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("share"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("zelto")});
+    }
+
     void zipArchives()
     {
         const QByteArray text = QByteArray("invoice layout ").repeated(200);
