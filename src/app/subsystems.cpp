@@ -197,9 +197,9 @@ void BindVehicleListDocuments()
     };
 
     TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
-                                            int copies) {
+                                            int copies, bool skipBlankLines) {
         if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            PrintMacroLabels(dataModule, ids, macro, query, copies);
+            PrintMacroLabels(dataModule, ids, macro, query, copies, skipBlankLines);
     };
     TfrmChildCarData::FindReportFile = [](const QString &name) {
         TfrmFRList *reports = frmFRList();

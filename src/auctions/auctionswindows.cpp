@@ -244,7 +244,7 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
         // The auto-auctioneer runs the sale lines one after the other, each to its end.
         AutoAuctioneerRunner() = [console, dataModule](int auctionId, const QList<int> &saleLineIds) {
             for (const int saleLineId : saleLineIds) {
-                if (dataModule->Session.WholeCarAuction || dataModule->Session.VBScreenKind == 2) {
+                if (!TfrmVirtualBidding::AutoAuctioneerRuns(dataModule->Session)) {
                     console->ShowInformation(QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
                     continue;
                 }

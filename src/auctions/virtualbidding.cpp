@@ -195,6 +195,11 @@ TfrmVirtualBidding::~TfrmVirtualBidding()
         CloseConsole();
 }
 
+bool TfrmVirtualBidding::AutoAuctioneerRuns(const TSession &session)
+{
+    return session.VBScreenKind != 2;
+}
+
 QString TfrmVirtualBidding::CarsSelect() const
 {
     return kVbCarsSelect;

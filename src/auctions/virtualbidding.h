@@ -35,6 +35,7 @@ class TBidServerConnection;
 class TDBGrid;
 class TDBText;
 class TdmMain;
+struct TSession;
 class TfrmAuctionerScreen;
 class TfrmVBStartPrice;
 class TfrmEditVirtualBid;
@@ -89,6 +90,9 @@ public:
     // "Auto-Auctioneer" once it shows. The waits come from the pool (auto_vb_timer,
     // auto_vb_bid_timer); OpeningBidOnly while only the run's opening bid stands.
     bool AutoRequested = false;
+    // The run needs this console: a user whose console is the whole-car one (VBSCREEN 2) is
+    // refused, whatever kind of auctions the pool holds.
+    static bool AutoAuctioneerRuns(const TSession &session);
     int AutoFirstWait = 10000;
     int AutoNextWait = 5000;
     bool OpeningBidOnly = false;

@@ -673,9 +673,12 @@ void TfrmEditCar::cmbRoutesCloseUp(TDBLookupCombo *combo)
     // A route without a fee keeps the typed fee.
     if (adsRoute->FieldByName(QStringLiteral("tow_fee"))->Value().toDouble() > 0)
         setMaster("TOW_FEE", adsRoute->FieldByName(QStringLiteral("tow_fee"))->Value());
+    // A route's driver may be longer than the vehicle's column holds: the name is cut to fit
+    // rather than failing the vehicle's OK.
     const QString driver = text(adsRoute, "preferred_driver");
+    const int width = adsMaster->FieldByName(QStringLiteral("DISPATCH_DRIVER"))->Size();
     if (!driver.trimmed().isEmpty())
-        setMaster("DISPATCH_DRIVER", driver);
+        setMaster("DISPATCH_DRIVER", width > 0 ? driver.left(width) : driver);
 }
 
 void TfrmEditCar::actSetPickupTimeSimpleExecute()

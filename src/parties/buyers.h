@@ -24,6 +24,8 @@ public:
     QString Macro;
     QString QueryText;
     int Copies = 1;
+    // The form's "Skip Blank Lines", for text labels.
+    bool SkipBlankLines = false;
 };
 
 // The "Buyers" tab window: every bidder of the login pool's buyer domain with its company.

@@ -233,6 +233,7 @@ void TfrmBuyers::BuildLabelsMenu()
         item->Macro = text("macro");
         item->QueryText = text("query_text");
         item->Copies = int(labels.FieldByName(QStringLiteral("number_of_copies"))->AsInteger());
+        item->SkipBlankLines = text("skip_blank_lines") == u"1";
         connect(item, &QAction::triggered, this, [this, item] { LabelMenuItemClick(item); });
         mnuLabels->addAction(item);
         LabelItems << item;
@@ -248,8 +249,10 @@ void TfrmBuyers::LabelMenuItemClick(TLabelMenuItem *item)
     const QString macro = item->Macro;
     const QString query = item->QueryText;
     const int copies = item->Copies;
-    ForEachSelectedRow(QStringLiteral("Printing Labels for buyers %1 of %2"),
-                       [dm, id, macro, query, copies] { PrintMacroLabel(dm, int(id->AsInteger()), macro, query, copies); });
+    const bool skipBlankLines = item->SkipBlankLines;
+    ForEachSelectedRow(QStringLiteral("Printing Labels for buyers %1 of %2"), [dm, id, macro, query, copies, skipBlankLines] {
+        PrintMacroLabel(dm, int(id->AsInteger()), macro, query, copies, skipBlankLines);
+    });
 }
 
 void TfrmBuyers::PrintAddressLabels(int layoutCode)

@@ -425,11 +425,13 @@ void TfrmEditOrganization::btnEraseFileClick()
 TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain *dataModule)
     : TfrmEditOrganization(parent, dataModule)
     , adsEventSchedule(Named("adsEventSchedule", new TAstaClientDataSet(this)))
+    , adsVendorFeeSchedule(Named("adsVendorFeeSchedule", new TAstaClientDataSet(this)))
 {
     setObjectName(QStringLiteral("frmEditVendorOrganization"));
     setWindowTitle(QStringLiteral("Vendor Organization"));
     adsEventSchedule->SetSQL(QStringLiteral("select * from pl_event_group where pool_id = :pool_id and upper(type) = 'VENDOR' "
                                             "order by upper(name)"));
+    adsVendorFeeSchedule->SetSQL(QStringLiteral("select * from pl_vendor_fee_schedule where pool_id = :pool_id order by upper(name)"));
 
     tshVendor = addFormTab(QStringLiteral("Vendor"), "tshVendor");
     auto *rows = static_cast<TFormRows *>(tshVendor->layout());
@@ -487,6 +489,14 @@ TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain 
     cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
     cmbDefaultNonVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP",
                                              QStringLiteral("non_vehicle_vfp_id"), true);
+    const auto schedule = [&](const char *caption, const char *name, const char *column) {
+        auto *combo = rows->AddField<TDBLookupCombo>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
+        combo->SetLookup(adsVendorFeeSchedule, QStringLiteral("id"), QStringLiteral("name"));
+        return combo;
+    };
+    cmbVendorFeeSchedule = schedule("Seller Fee Schedule Vehicle Items", "cmbVendorFeeSchedule", "vendor_fee_schedule_id");
+    cmbVendorNonFeeSchedule =
+        schedule("Seller Fee Schedule Non-Vehicle Items", "cmbVendorNonFeeSchedule", "vendor_non_fee_schedule_id");
     btnVendorFeePlans = NamedButton(tshVendor, "btnVendorFeePlans", QStringLiteral("Vendor Fee Plans (VFP)"));
     rows->Add(QString(), btnVendorFeePlans);
     rows->setRowStretch(rows->rowCount(), 1);
@@ -507,14 +517,16 @@ bool TfrmEditVendorOrganization::ValidateData()
 void TfrmEditVendorOrganization::PrepareData()
 {
     TfrmEditOrganization::PrepareData();
-    if (DataModule()) {
-        adsEventSchedule->SetConnection(DataModule()->DataConnection());
-        adsEventSchedule->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
+    if (!DataModule())
+        return;
+    for (TAstaClientDataSet *lookup : {adsEventSchedule, adsVendorFeeSchedule}) {
+        lookup->SetConnection(DataModule()->DataConnection());
+        lookup->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
         try {
-            adsEventSchedule->Close();
-            adsEventSchedule->Open();
+            lookup->Close();
+            lookup->Open();
         } catch (const ZException &) {
-            // Without the schedules the combo stays empty.
+            // Without its schedules a combo stays empty.
         }
     }
 }

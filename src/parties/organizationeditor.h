@@ -94,7 +94,8 @@ private:
 };
 
 // The vendor's company editor: the company of the base with its vendor settings (stickers,
-// title approval, payment of proceeds, A/R deductions, fee-plan defaults, event schedule).
+// title approval, payment of proceeds, A/R deductions, fee-plan defaults, seller fee schedule
+// overrides, event schedule).
 class TfrmEditVendorOrganization : public TfrmEditOrganization
 {
     Q_OBJECT
@@ -103,10 +104,14 @@ public:
     explicit TfrmEditVendorOrganization(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     TAstaClientDataSet *adsEventSchedule;
+    // The pool's seller fee schedules, for the two overrides of the sale line's schedule.
+    TAstaClientDataSet *adsVendorFeeSchedule;
     QWidget *tshVendor;
     TVendorPlanChoices *VfpChoices;
     TDBLookupCombo *cmbDefaultVFP;
     TDBLookupCombo *cmbDefaultNonVFP;
+    TDBLookupCombo *cmbVendorFeeSchedule;
+    TDBLookupCombo *cmbVendorNonFeeSchedule;
     QPushButton *btnVendorFeePlans;
 
     void SetNewRecordDefaults() override;

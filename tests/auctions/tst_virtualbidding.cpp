@@ -497,6 +497,29 @@ private Q_SLOTS:
     // again: the long wait after the opening bid, the short one after any other; a bid of
     // another sale line, one that names none, or a status event leaves it alone. Unticking
     // stops it.
+    // The auto-auctioneer runs this console; only a user whose console is the whole-car one is
+    // refused, also in a pool that auctions whole cars.
+    void autoAuctioneerRefusedOnlyForTheWholeCarConsole_data()
+    {
+        QTest::addColumn<bool>("wholeCarPool");
+        QTest::addColumn<int>("screenKind");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("salvage pool, salvage console") << false << 1 << true;
+        QTest::newRow("whole-car pool, salvage console") << true << 1 << true;
+        QTest::newRow("whole-car console") << true << 2 << false;
+        QTest::newRow("whole-car console, salvage pool") << false << 2 << false;
+    }
+    void autoAuctioneerRefusedOnlyForTheWholeCarConsole()
+    {
+        QFETCH(bool, wholeCarPool);
+        QFETCH(int, screenKind);
+        QFETCH(bool, runs);
+        TSession session;
+        session.WholeCarAuction = wholeCarPool;
+        session.VBScreenKind = screenKind;
+        QCOMPARE(TfrmVirtualBidding::AutoAuctioneerRuns(session), runs);
+    }
+
     void autoCountdownFollowsOwnBidsOnly()
     {
         auto vb = console(false);

@@ -317,6 +317,30 @@ private Q_SLOTS:
                  QStringLiteral("33|Ann Free"));
     }
 
+    // A route's driver longer than the vehicle's driver column is stored cut to the column's
+    // width; OK stores the vehicle.
+    void longRouteDriverIsCutToTheColumn()
+    {
+        const QString driver = QStringLiteral("Bartholomew Alexander Montgomery-Fitzgerald of the Night Shift Crew");
+        QVERIFY(driver.size() > 50);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_route (pool_id, name, tow_fee, preferred_driver) VALUES "
+                                          "(%1, 'Long Haul', 70, '%2')").arg(m_pool).arg(driver)));
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        const int result = run(editor, id, [&] {
+            const int index = editor.cmbRoute->findText(QStringLiteral("Long Haul"));
+            QVERIFY(index >= 0);
+            editor.cmbRoute->setCurrentIndex(index);
+            Q_EMIT editor.cmbRoute->activated(index);
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT dispatch_driver FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 driver.left(50));
+    }
+
     // "Find Pickup Time Simple...": a yard with slots of its own is offered those (a slot that
     // takes nobody, or is closed on a day, is left out) on the next five days; a yard without
     // any takes the pool's slots for every yard, on the scheduled day alone. The chosen slot's

@@ -2,6 +2,7 @@
 // the tab opens empty, the next-auction sub-filter, the fifth row colour, which status action
 // is enabled for which vehicle, the legal-hold auction check and the order of its writes, and
 // the column-and-value text of "Set Vehicle Field Value...".
+#include "common/decimal.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -93,6 +94,11 @@ QList<qint64> visibleIds(const TfrmChildCarData &list)
             ids << list.adsMaster->CellValue(row, 0).toLongLong();
     }
     return ids;
+}
+
+QVariant decimal(const char *text)
+{
+    return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text)));
 }
 
 } // namespace
@@ -442,7 +448,13 @@ private Q_SLOTS:
                               << QVariant(QStringLiteral("On Lot"));
         QTest::newRow("quote inside") << QStringLiteral("INTERNAL_STATUS='O''Hare; drop table x'") << true
                                       << QStringLiteral("INTERNAL_STATUS") << QVariant(QStringLiteral("O'Hare; drop table x"));
-        QTest::newRow("number") << QStringLiteral("ACV=1500.5") << true << QStringLiteral("ACV") << QVariant(1500.5);
+        QTest::newRow("number") << QStringLiteral("ACV=1500.5") << true << QStringLiteral("ACV") << decimal("1500.5");
+        // Amounts no double holds exactly reach the column digit for digit.
+        QTest::newRow("amount beyond a double") << QStringLiteral("ACV=12345678901.23") << true << QStringLiteral("ACV")
+                                                << decimal("12345678901.23");
+        QTest::newRow("tenths") << QStringLiteral("ACV=0.30000000000000001") << true << QStringLiteral("ACV")
+                                << decimal("0.30000000000000001");
+        QTest::newRow("not a finite number") << QStringLiteral("ACV=NaN") << false << QString() << QVariant();
         QTest::newRow("date") << QStringLiteral("OFFLOT_DATE=TO_DATE('05-JUN-2024','DD-MON-YYYY')") << true
                               << QStringLiteral("OFFLOT_DATE") << QVariant(QStringLiteral("05-JUN-2024"));
         QTest::newRow("null") << QStringLiteral("ACV=null") << true << QStringLiteral("ACV") << QVariant();
@@ -473,6 +485,10 @@ private Q_SLOTS:
         }
         QCOMPARE(parsed.Column, column);
         QCOMPARE(parsed.Value, value);
+        if (Decimal::holds(value)) {
+            QVERIFY(Decimal::holds(parsed.Value));
+            QCOMPARE(parsed.Value.value<Decimal>().toString(), value.value<Decimal>().toString());
+        }
     }
 
     // "Move Car To Lot" needs the row and the slot: without them it stays open and says so; the

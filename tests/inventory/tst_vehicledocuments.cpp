@@ -55,7 +55,7 @@ void prepare(ListDm &dm)
                          {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 40},
                           {QStringLiteral("macro"), ColumnType::String, 40}, {QStringLiteral("skip_blank_lines"), ColumnType::Integer, 0},
                           {QStringLiteral("query_text"), ColumnType::String, 100}, {QStringLiteral("number_of_copies"), ColumnType::Integer, 0}},
-                         {{qint64(1), QStringLiteral("File Label"), QStringLiteral("FILE"), 0, QStringLiteral("select 1"), 2}});
+                         {{qint64(1), QStringLiteral("File Label"), QStringLiteral("FILE"), 1, QStringLiteral("select 1"), 2}});
     dm.connection.answer(QStringLiteral("pl_pool_form"),
                          {{QStringLiteral("formdesc"), ColumnType::String, 40}, {QStringLiteral("formname"), ColumnType::String, 40},
                           {QStringLiteral("filename"), ColumnType::String, 40}, {QStringLiteral("support_level"), ColumnType::Integer, 0},
@@ -300,8 +300,9 @@ private Q_SLOTS:
     void menusBuiltFromData()
     {
         QStringList printed;
-        List::PrintMacroLabels = [&printed](List &, const QString &ids, const QString &macro, const QString &, int copies) {
-            printed << QStringLiteral("%1 %2 %3").arg(ids, macro).arg(copies);
+        List::PrintMacroLabels = [&printed](List &, const QString &ids, const QString &macro, const QString &, int copies,
+                                            bool skipBlankLines) {
+            printed << QStringLiteral("%1 %2 %3 %4").arg(ids, macro).arg(copies).arg(skipBlankLines ? "skip" : "keep");
         };
         open();
         auto *forms = list->MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms"));
@@ -317,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(list->LabelActions.size(), 1);
         selectRows(*list, {0, 2});
         list->LabelActions.first()->trigger();
-        QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2")});
+        QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2 skip")});
         List::PrintMacroLabels = {};
     }
 

@@ -137,6 +137,8 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("Buyer Address Label"), QStringLiteral("Buyer Folder Label"),
                                      QStringLiteral("Buyer Label")}));
         QCOMPARE(list.LabelItems.at(1)->Copies, 2);
+        // Each form keeps its own "Skip Blank Lines" for its print.
+        QVERIFY(list.LabelItems.at(1)->SkipBlankLines);
 
         TLabelPrintHooks &hooks = LabelPrintHooks();
         const TLabelPrintHooks saved = hooks;

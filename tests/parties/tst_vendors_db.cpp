@@ -5,6 +5,7 @@
 // asked for at the same moment.
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/bases/accountdoors.h"
@@ -293,6 +294,61 @@ private Q_SLOTS:
                  qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT is_vendor FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT paid_if_final_title_in FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
+    }
+
+    // The two seller fee schedule overrides offer only the login pool's schedules; the choice is
+    // stored on the company and shown again when the company is reopened.
+    void sellerFeeScheduleOverridesAreStoredAndShown()
+    {
+        const qint64 otherPool = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_pool WHERE id <> %1").arg(m_pool));
+        QVERIFY(otherPool > 0);
+        const qint64 vehicles = value(QStringLiteral("INSERT INTO quendrix.pl_vendor_fee_schedule (pool_id, name) VALUES "
+                                                     "(%1, 'Insurer Vehicle Rates') RETURNING id").arg(m_pool));
+        const qint64 parts = value(QStringLiteral("INSERT INTO quendrix.pl_vendor_fee_schedule (pool_id, name) VALUES "
+                                                  "(%1, 'Insurer Parts Rates') RETURNING id").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_fee_schedule (pool_id, name) VALUES "
+                                          "(%1, 'Neighbour Pool Rates')").arg(otherPool)));
+        const auto stored = [&](const char *column) {
+            return m_db->value(QStringLiteral("SELECT %1 FROM quendrix.pl_company WHERE id = %2").arg(QLatin1String(column)).arg(m_insurer));
+        };
+        QVERIFY(stored("vendor_fee_schedule_id").isNull() && stored("vendor_non_fee_schedule_id").isNull());
+
+        auto dm = dataModule();
+        TfrmEditVendorOrganization editor(nullptr, dm.get());
+        ModalWatcher watcher;
+        QStringList offered;
+        const auto choose = [](TDBLookupCombo *combo, const QString &name) {
+            const int index = combo->findText(name);
+            QVERIFY(index >= 0);
+            combo->setCurrentIndex(index);
+            Q_EMIT combo->activated(index);
+        };
+        const int result = runInside(editor, m_insurer, false, [&] {
+            for (int i = 0; i < editor.cmbVendorFeeSchedule->count(); ++i)
+                offered << editor.cmbVendorFeeSchedule->itemText(i);
+            editor.adsMaster->Edit();
+            choose(editor.cmbVendorFeeSchedule, QStringLiteral("Insurer Vehicle Rates"));
+            choose(editor.cmbVendorNonFeeSchedule, QStringLiteral("Insurer Parts Rates"));
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, int(ModalResult::Ok));
+        QVERIFY(offered.contains(QStringLiteral("Standard Seller Fees")));
+        QVERIFY(offered.contains(QStringLiteral("Insurer Vehicle Rates")));
+        QVERIFY2(!offered.contains(QStringLiteral("Neighbour Pool Rates")), qPrintable(offered.join(QLatin1Char(','))));
+        QCOMPARE(stored("vendor_fee_schedule_id").toLongLong(), vehicles);
+        QCOMPARE(stored("vendor_non_fee_schedule_id").toLongLong(), parts);
+
+        QString vehicleShown, partsShown;
+        runInside(editor, m_insurer, false, [&] {
+            vehicleShown = editor.cmbVendorFeeSchedule->currentText();
+            partsShown = editor.cmbVendorNonFeeSchedule->currentText();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(vehicleShown, QStringLiteral("Insurer Vehicle Rates"));
+        QCOMPARE(partsShown, QStringLiteral("Insurer Parts Rates"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET vendor_fee_schedule_id = NULL, "
+                                          "vendor_non_fee_schedule_id = NULL WHERE id = %1").arg(m_insurer)));
     }
 
     void documentNamesStayInsideTheirFolder()

@@ -327,8 +327,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
+        // The message goes out quoted, so that a client reads it whole however many blanks it holds.
         QTest::newRow("broadcast") << QStringList{"broadcast", "Closing at noon,60,2"} << int(FrameKind::Broadcast) << 0
-                                   << QStringLiteral("Closing at noon,60,2");
+                                   << QStringLiteral("\"Closing at noon\",60,2");
         QTest::newRow("pause") << QStringList{"pause"} << int(FrameKind::CodedMessage) << int(Msg::Pause) << QString();
         QTest::newRow("resume") << QStringList{"resume"} << int(FrameKind::CodedMessage) << int(Msg::Resume) << QString();
         QTest::newRow("redirect") << QStringList{"redirect", "host2:9205"} << int(FrameKind::CodedMessage) << int(Msg::Redirect)

@@ -38,9 +38,11 @@ public:
             // A numeric comes as the application server sends it: its exact text, with its
             // precision and scale.
             decimal << (field.typeID() == kNumeric);
-            const int size = decimal.last() && field.length() > 0 && field.precision() >= 0
-                                 ? field.length() * 65536 + field.precision()
-                                 : 0;
+            // A varchar or char column carries its width, as the server reads it from the type.
+            const bool text = !decimal.last() && !integer && type == QMetaType::QString;
+            const int size = decimal.last() && field.length() > 0 && field.precision() >= 0 ? field.length() * 65536 + field.precision()
+                             : text && field.length() > 0                                   ? field.length()
+                                                                                            : 0;
             columns << ColumnDesc{record.fieldName(i), decimal.last() ? ColumnType::Decimal
                                                        : integer     ? ColumnType::Integer
                                                                      : ColumnType::String,

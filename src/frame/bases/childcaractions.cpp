@@ -5,6 +5,7 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/notavailable.h"
 
+#include "common/decimal.h"
 #include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
@@ -754,11 +755,11 @@ bool TfrmChildCarData::ParseFieldAssignment(const QString &assignment, const QHa
         return true;
     }
     if (type.startsWith(QLatin1Char('N'))) {
-        bool number = false;
-        const double value = text.toDouble(&number);
-        if (!number)
+        // Kept as the typed decimal, so an amount reaches the column exactly as typed.
+        const std::optional<Decimal> value = Decimal::fromText(text);
+        if (!value || !value->isFinite())
             return refuse(QStringLiteral("\"%1\" is not a number.").arg(text));
-        result.Value = value;
+        result.Value = QVariant::fromValue(*value);
         return true;
     }
     static const QRegularExpression quoted(QStringLiteral("^'((?:[^']|'')*)'$"));

@@ -169,10 +169,10 @@ public:
     QMenu *popWEBLinks;
     QList<QAction *> LabelActions;
     QList<QAction *> PdfActions;
-    // The printing side binds these at start: the label print of the selected ids and the
-    // layout file of a name for the pool.
+    // The printing side binds these at start: the label print of the selected ids (with the
+    // label's own "Skip Blank Lines") and the layout file of a name for the pool.
     static std::function<void(TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
-                              int copies)>
+                              int copies, bool skipBlankLines)>
         PrintMacroLabels;
     static std::function<QString(const QString &name)> FindReportFile;
 

@@ -21,7 +21,8 @@
 #include <QToolButton>
 #include <QUrl>
 
-std::function<void(TfrmChildCarData &, const QString &, const QString &, const QString &, int)> TfrmChildCarData::PrintMacroLabels;
+std::function<void(TfrmChildCarData &, const QString &, const QString &, const QString &, int, bool)>
+    TfrmChildCarData::PrintMacroLabels;
 std::function<QString(const QString &)> TfrmChildCarData::FindReportFile;
 
 namespace {
@@ -77,11 +78,13 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
         const QString macro = text(labels, row, "macro");
         const QString query = text(labels, row, "query_text");
         const int copies = text(labels, row, "number_of_copies").toInt();
+        const bool skipBlankLines = text(labels, row, "skip_blank_lines") == u"1";
         QAction *action = labelsMenu->addAction(name);
         action->setToolTip(name);
-        connect(action, &QAction::triggered, this, [this, macro, query, copies] {
+        connect(action, &QAction::triggered, this, [this, macro, query, copies, skipBlankLines] {
             if (PrintMacroLabels)
-                PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies);
+                PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies,
+                                 skipBlankLines);
         });
         action->setEnabled(bool(PrintMacroLabels));
         LabelActions << action;

@@ -183,11 +183,17 @@ TDBEdit::TDBEdit(QWidget *parent)
     , m_link(this)
 {
     m_link.Show = [this](TField *field) {
-        setText(field ? field->AsString() : QString());
-        if (field && field->Size() > 0 && field->DataType() == ColumnType::String)
-            setMaxLength(field->Size());
-        else
-            setMaxLength(32767);
+        const QString value = field ? field->AsString() : QString();
+        // A limit the window set itself (two letters for a state in a wider column) stands
+        // beside the column's size: the smaller holds. A stored value longer than that still
+        // shows whole.
+        if (maxLength() != m_columnLimit)
+            m_windowLimit = maxLength();
+        int limit = field && field->Size() > 0 && field->DataType() == ColumnType::String ? field->Size() : kNoLimit;
+        limit = qMax(qMin(limit, m_windowLimit), int(value.size()));
+        setMaxLength(limit);
+        m_columnLimit = maxLength();
+        setText(value);
         // Amounts line up on the right, as in the grids and the money edits.
         if (field && (field->DataType() == ColumnType::Decimal || field->DataType() == ColumnType::Float))
             setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -72,7 +72,13 @@ public:
     TFieldDataLink &DataLink() { return m_link; }
 
 private:
+    // QLineEdit's own default: no limit of ours.
+    static constexpr int kNoLimit = 32767;
     TFieldDataLink m_link;
+    // The limit this box last set from its column, and the one its window set (kNoLimit for
+    // none): the box takes the smaller.
+    int m_columnLimit = kNoLimit;
+    int m_windowLimit = kNoLimit;
 };
 
 // A read-only text over a field: shows the field of the dataset's current row.

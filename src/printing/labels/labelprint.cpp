@@ -266,7 +266,8 @@ void PrintLabelForCar(TdmMain *dataModule, int vehicleId, int labelId, int copie
     report(error);
 }
 
-void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies)
+void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies,
+                      bool skipBlankLines)
 {
     if (query.trimmed().isEmpty()) {
         report(kNoQuery);
@@ -288,13 +289,14 @@ void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &ma
     QString error;
     for (const QString &item : std::as_const(items)) {
         const int id = item.toInt();
-        if (!printForId(dataModule, dialog.adsData, query, id, macro, false, dialog.spnCopies->value(), &error))
+        if (!printForId(dataModule, dialog.adsData, query, id, macro, skipBlankLines, dialog.spnCopies->value(), &error))
             break;
     }
     report(error);
 }
 
-void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies)
+void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies,
+                     bool skipBlankLines)
 {
     if (query.trimmed().isEmpty()) {
         report(kNoQuery);
@@ -302,7 +304,7 @@ void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QS
     }
     TAstaClientDataSet data(nullptr, dataModule ? dataModule->DataConnection() : nullptr);
     QString error;
-    printForId(dataModule, &data, query, id, macro, false, copies, &error);
+    printForId(dataModule, &data, query, id, macro, skipBlankLines, copies, &error);
     report(error);
 }
 
@@ -319,7 +321,8 @@ void PrintFileLabel(TdmMain *dataModule, int vehicleId)
         if (name.contains(u"FILE") && name.contains(u"LABEL")) {
             const auto text = [forms](const char *field) { return forms->FieldByName(QLatin1String(field))->AsString(); };
             PrintMacroLabels(dataModule, QString::number(vehicleId), text("macro"), text("query_text"),
-                             forms->FieldByName(QStringLiteral("number_of_copies"))->AsInteger());
+                             forms->FieldByName(QStringLiteral("number_of_copies"))->AsInteger(),
+                             text("skip_blank_lines") == u"1");
             return;
         }
     }

@@ -85,9 +85,11 @@ private:
 void PrintLabelForCar(TdmMain *dataModule, int vehicleId, int labelId, int copies);
 // Asks for the copies only, then prints the macro for each id of the comma text (a non-number
 // counts as 0, meaning all records; empty items are no ids, and a text without ids prints
-// nothing and asks nothing).
-void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies);
+// nothing and asks nothing). skipBlankLines is the label's own setting, for text labels.
+void PrintMacroLabels(TdmMain *dataModule, const QString &ids, const QString &macro, const QString &query, int copies,
+                      bool skipBlankLines);
 // The macro for one id, the copies given, without asking.
-void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies);
+void PrintMacroLabel(TdmMain *dataModule, int id, const QString &macro, const QString &query, int copies,
+                     bool skipBlankLines);
 // The pool's file label (the first label named FILE ... LABEL) for a vehicle; none, nothing.
 void PrintFileLabel(TdmMain *dataModule, int vehicleId);

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void checkBoxValues_data();
     void checkBoxValues();
     void readOnlyFieldDoesNotWrite();
+    void windowsOwnLengthLimitStands();
     void textShowsTheCurrentRow();
     void typedDates_data();
     void typedDates();
@@ -414,6 +415,35 @@ void TestDbControls::readOnlyFieldDoesNotWrite()
     edit.DataLink().SetReadOnly(true);
     QVERIFY(edit.isReadOnly());
     QCOMPARE(edit.text(), QStringLiteral("1HGCM82633A004352"));
+}
+
+// A box the window limits to two letters keeps that limit on every row of a wider column; a
+// stored value longer than it still shows whole, and a box without a limit of its own takes the
+// column's size.
+void TestDbControls::windowsOwnLengthLimitStands()
+{
+    ScriptedConnection connection;
+    connection.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("STATE"), ColumnType::String, 4}};
+    connection.rows = {{qint64(1), QStringLiteral("FL")}, {qint64(2), QStringLiteral("CALI")}, {qint64(3), QVariant()}};
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM address_book"));
+    TDBEdit state;
+    state.setMaxLength(2);
+    state.SetDataSource(&ds, QStringLiteral("STATE"));
+    TDBEdit wide;
+    wide.SetDataSource(&ds, QStringLiteral("STATE"));
+    ds.Open();
+    QCOMPARE(state.maxLength(), 2);
+    QCOMPARE(wide.maxLength(), 4);
+    ds.Next();
+    QCOMPARE(state.text(), QStringLiteral("CALI"));
+    QCOMPARE(state.maxLength(), 4);
+    ds.Next();
+    QCOMPARE(state.maxLength(), 2);
+    QCOMPARE(wide.maxLength(), 4);
+    state.setFocus();
+    QTest::keyClicks(&state, QStringLiteral("nevada"));
+    QCOMPARE(state.text(), QStringLiteral("ne"));
 }
 
 void TestDbControls::typedDates_data()

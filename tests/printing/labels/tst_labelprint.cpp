@@ -8,6 +8,7 @@
 #include "printing/labels/labelprint.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
+#include "frame/ucl/ucl.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -180,7 +183,7 @@ private Q_SLOTS:
     {
         copiesAnswer = 2;
         PrintMacroLabels(dm.get(), QStringLiteral("42,x;drop table pl_inventory"),
-                         kLabelMapHeader + QStringLiteral("\r\n\"Caption={CTRL_NUM}\",PrintType=1"), kQuery, 1);
+                         kLabelMapHeader + QStringLiteral("\r\n\"Caption={CTRL_NUM}\",PrintType=1"), kQuery, 1, false);
         QCOMPARE(messages, QStringList());
         QCOMPARE(printed.size(), 4);
         QList<ScriptedConnection::Call> queries;
@@ -201,11 +204,11 @@ private Q_SLOTS:
     {
         printerFails = true;
         copiesAnswer = 3;
-        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1);
+        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1, false);
         QCOMPARE(printed.size(), 1);
         QCOMPARE(messages, QStringList{QStringLiteral("Error printing to Zebra")});
         messages.clear();
-        PrintMacroLabel(dm.get(), 42, kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 3);
+        PrintMacroLabel(dm.get(), 42, kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 3, false);
         QCOMPARE(printed.size(), 2);
         QCOMPARE(messages, QStringList{QStringLiteral("Error printing to Zebra")});
     }
@@ -218,7 +221,7 @@ private Q_SLOTS:
         SetPrinterRouting(std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool.path())));
         LabelPrintHooks().PrintPages = m_routedPrint;
         copiesAnswer = 2;
-        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1);
+        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1, false);
         SetPrinterRouting(nullptr);
         QCOMPARE(messages, QStringList{QStringLiteral("No printer is set up for \"Labels\".")});
         int queries = 0;
@@ -231,7 +234,7 @@ private Q_SLOTS:
     void cancelledCopiesPrintNothing()
     {
         accepted = false;
-        PrintMacroLabels(dm.get(), QStringLiteral("42"), kLabelMapHeader, kQuery, 1);
+        PrintMacroLabels(dm.get(), QStringLiteral("42"), kLabelMapHeader, kQuery, 1, false);
         QVERIFY(printed.isEmpty());
     }
 
@@ -248,10 +251,10 @@ private Q_SLOTS:
             }
             return queries;
         };
-        PrintMacroLabels(dm.get(), QString(), macro, kQuery, 1);
+        PrintMacroLabels(dm.get(), QString(), macro, kQuery, 1, false);
         QVERIFY(printed.isEmpty());
         QCOMPARE(labelQueries().size(), 0);
-        PrintMacroLabels(dm.get(), QStringLiteral("42, ,"), macro, kQuery, 1);
+        PrintMacroLabels(dm.get(), QStringLiteral("42, ,"), macro, kQuery, 1, false);
         QCOMPARE(printed.size(), 1);
         QCOMPARE(labelQueries().size(), 1);
         QCOMPARE(labelQueries().first().params.asInteger("assignment_id"), 42);
@@ -273,7 +276,7 @@ private Q_SLOTS:
         QFETCH(QString, macro);
         QFETCH(QString, query);
         QFETCH(QString, message);
-        PrintMacroLabel(dm.get(), 42, macro, query, 3);
+        PrintMacroLabel(dm.get(), 42, macro, query, 3, false);
         QCOMPARE(messages, QStringList{message});
         QVERIFY(printed.isEmpty());
     }
@@ -322,6 +325,43 @@ private Q_SLOTS:
         PrintFileLabel(dm.get(), 42);
         QCOMPARE(printed.size(), 2);
         QCOMPARE(printed.first().pages.size(), 1);
+    }
+
+    // A text label printed from a menu keeps its own "Skip Blank Lines": the lines that come
+    // out blank move to the end as single blanks when it is on, and stay in place when off.
+    void macroLabelsKeepTheLabelsSkipBlankLines_data()
+    {
+        QTest::addColumn<bool>("skipBlankLines");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("on") << true << QByteArray("Toyota\r\n#1234\r\n \r\n");
+        QTest::newRow("off") << false << QByteArray("Toyota\r\n\r\n#1234\r\n");
+    }
+    void macroLabelsKeepTheLabelsSkipBlankLines()
+    {
+        QFETCH(bool, skipBlankLines);
+        QFETCH(QByteArray, written);
+        dm->connection.forgetAnswers();
+        dm->connection.answer(QStringLiteral("from v_label_car"),
+                              kVehicleColumns + QList<ColumnDesc>{{QStringLiteral("NOTE"), ColumnType::String, 0}},
+                              {kVehicle + QVariantList{QString()}});
+        const QString out = m_dir.filePath(QStringLiteral("menu-text-label.txt"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Labels/TextDevice"), out);
+        }
+        const auto forget = qScopeGuard([] { QFile::remove(AppIniFileName()); });
+        const QString macro = QStringLiteral("{MAKE}\r\n{NOTE}\r\n#{CTRL_NUM}");
+        const auto read = [&out] {
+            QFile file(out);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        PrintMacroLabels(dm.get(), QStringLiteral("42"), macro, kQuery, 1, skipBlankLines);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(read(), written);
+        QFile::remove(out);
+        PrintMacroLabel(dm.get(), 42, macro, kQuery, 1, skipBlankLines);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(read(), written);
     }
 
     // Text labels go to the one configured output, lines ending CR LF; no output, no file.
