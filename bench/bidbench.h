@@ -238,12 +238,18 @@ private:
     quint16 m_port = 0;
 };
 
+// The database connections for the logins of each of several servers: one's two shared among
+// them unless ZELTO_BENCH_WORK_CONNECTIONS says.
+inline int workConnectionsOfSeveral(int count)
+{
+    const int asked = qEnvironmentVariableIntValue("ZELTO_BENCH_WORK_CONNECTIONS");
+    return asked > 0 ? asked : qMax(1, 2 / count);
+}
+
 // Servers of one program, one alone or several behind HAProxy; what the simulator connects to.
-// Several share the I/O threads one would have (four), so that they have the same cores' worth;
-// each keeps its own database connections for the logins, as a server started alone does
-// (ZELTO_BENCH_WORK_CONNECTIONS=n: n each of several): a login costs the database a fraction of
-// a millisecond, and one connection per server made each login wait behind every other of its
-// server's while all the bidders came back.
+// Several share the I/O threads one would have (four), so that they have the same cores' worth,
+// and its two database connections for the logins: with two each, the logins of every bidder
+// coming back at once took the database's cores from the bids, whose p99 meanwhile doubled.
 class Stand
 {
 public:
@@ -252,7 +258,7 @@ public:
         for (int i = 0; i < count; ++i)
             servers.push_back(
                 std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0,
-                                         count > 1 ? qEnvironmentVariableIntValue("ZELTO_BENCH_WORK_CONNECTIONS") : 0));
+                                         count > 1 ? workConnectionsOfSeveral(count) : 0));
         if (count > 1) {
             QList<quint16> ports;
             for (const auto &server : servers)
