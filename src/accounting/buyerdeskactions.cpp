@@ -212,8 +212,6 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
         TfrmEditBuyer editor(m_desk, dataModule());
         editor.FocusBidderId = m_desk->Key.toLongLong();
         editor.Execute(m_desk->CompanyId(), false);
-        m_desk->adsMaster->Close();
-        m_desk->adsMaster->Open();
         m_desk->RefreshSummary();
     });
     connect(actEditBuyerBidder, &QAction::triggered, this, [this] {
@@ -223,8 +221,6 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
         editor.SetDomainId(dataModule()->Session.BuyerDomainId);
         editor.CompanyId = m_desk->CompanyId();
         editor.Execute(m_desk->Key, false);
-        m_desk->adsMaster->Close();
-        m_desk->adsMaster->Open();
         m_desk->RefreshSummary();
     });
 

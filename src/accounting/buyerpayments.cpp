@@ -783,17 +783,17 @@ void TfrmBuyerPayments::showUnpaidTotals()
 
 void TfrmBuyerPayments::RefreshSummary()
 {
-    if (adsWillCalls->Active())
-        pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
-    RecomputeSelectedTotals();
-    showUnpaidTotals();
-    // The bidder row again: its balance, credit limit and refused types may have changed since
-    // the desk opened (a receipt's funds put on account, an edit at another workstation), and
-    // the next payment's credit check takes them from here.
+    // The bidder row again, first: its balance, credit limit and refused types may have changed
+    // since the desk opened (a receipt's funds put on account, an edit at another workstation),
+    // and the payment buttons and the next payment's credit check take them from here.
     if (adsMaster->Active()) {
         adsMaster->Close();
         adsMaster->Open();
     }
+    if (adsWillCalls->Active())
+        pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
+    RecomputeSelectedTotals();
+    showUnpaidTotals();
     if (!adsMaster->Active() || adsMaster->IsEmpty()) {
         lblBalances->clear();
         return;

@@ -1222,7 +1222,9 @@ void TfrmVirtualBidding::Gone()
             return;
         }
     } else {
-        setStatus(CurrentCarId, NotSold);
+        // A "not sold" the server refuses is told as the others are; the vehicle stays as it is.
+        if (stopRefused(setStatus(CurrentCarId, NotSold)))
+            return;
         refreshVehicleRows(false);
     }
     resetBidding();

@@ -622,7 +622,7 @@ void TfrmEditCar::LoadLookups()
     const bool sold = !text(adsMaster, "SALE_DATE").isEmpty();
     const bool yardEditable = (!onLot && !sold) || (onLot && !sold && HoldsRight(TfrmChildCarData::kRightYardOnLot))
                               || (sold && HoldsRight(TfrmChildCarData::kRightYardSold));
-    for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn})
+    for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn, txtTowRBAYard})
         yard->DataLink().SetReadOnly(!yardEditable);
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsTowIn), HoldsRight(TfrmChildCarData::kRightTowInTab));
 
@@ -637,7 +637,7 @@ void TfrmEditCar::LoadLookups()
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
     // A locked network vehicle keeps its pickup, its yard and its place in a sale.
     for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation, cmbLocationTowIn,
-                                                             btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction})
+                                                             txtTowRBAYard, btnFutureAuctions, btnAssignToOldAuction, btnDelFromAuction})
         control->setEnabled(!networkLocked);
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 

@@ -862,7 +862,7 @@ void TfrmEditCar::actExecuteBuybackExecute()
     if (!ConfirmYesNo(windowTitle(), QStringLiteral("Are you sure you want to Execute Buyback?")))
         return;
     const TField *sale = adsMaster->FieldByName(QStringLiteral("SALE_DATE"));
-    const TBuyback buyback = BuybackFigures(Money::fromVariant(adsMaster->FieldByName(QStringLiteral("BID_PAID"))->Value()).value_or(Money()),
+    const TBuyback buyback = BuybackFigures(adsMaster->FieldByName(QStringLiteral("BID_PAID"))->AsMoney(),
                                             int(number(adsMaster, "BUYBACK_SELLER_PROGRAM")),
                                             int(number(adsMaster, "BUYBACK_BUYER_PROGRAM")), sale->AsDateTime(),
                                             QDateTime::currentDateTime());

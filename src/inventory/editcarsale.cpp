@@ -4,6 +4,7 @@
 
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
+#include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
@@ -36,7 +37,7 @@ QAction *notYetAction(QObject *owner, const char *name, const QString &caption, 
     auto *action = new QAction(caption, owner);
     action->setObjectName(QLatin1String(name));
     action->setEnabled(false);
-    action->setToolTip(QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
+    action->setToolTip(NotAvailableHint(what));
     return action;
 }
 

@@ -385,6 +385,8 @@ void TfrmEditCar::warnOfYardFilteredSale()
 
 void TfrmEditCar::txtTowRBAYardBeforeDropDown()
 {
+    // The third box over the vehicle's yard, with the other two's warning.
+    warnOfYardFilteredSale();
     try {
         openLookup(adsRBAYard, QStringLiteral("inventory_id"), number(adsMaster, "ID"), true);
     } catch (const ZException &e) {
@@ -604,7 +606,7 @@ void TfrmEditCar::ApplyRouteForCounty()
         return;
     if (number(adsMaster, "POOL_ID") == DataModule()->Session.PoolId)
         setMaster("ROUTE_ID", routes.FieldByName(QStringLiteral("id"))->Value());
-    if (routes.FieldByName(QStringLiteral("tow_fee"))->Value().toDouble() > 0)
+    if (routes.FieldByName(QStringLiteral("tow_fee"))->AsMoney() > Money())
         setMaster("TOW_FEE", routes.FieldByName(QStringLiteral("tow_fee"))->Value());
     const QString driver = text(&routes, "preferred_driver");
     if (!driver.isEmpty())
@@ -671,7 +673,7 @@ void TfrmEditCar::cmbRoutesCloseUp(TDBLookupCombo *combo)
     if (!adsRoute->Active() || !adsRoute->Locate(QStringLiteral("id"), combo->KeyValue()))
         return;
     // A route without a fee keeps the typed fee.
-    if (adsRoute->FieldByName(QStringLiteral("tow_fee"))->Value().toDouble() > 0)
+    if (adsRoute->FieldByName(QStringLiteral("tow_fee"))->AsMoney() > Money())
         setMaster("TOW_FEE", adsRoute->FieldByName(QStringLiteral("tow_fee"))->Value());
     // A route's driver may be longer than the vehicle's column holds: the name is cut to fit
     // rather than failing the vehicle's OK.

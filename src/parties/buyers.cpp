@@ -880,8 +880,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
                != QMessageBox::Yes)
         return 0;
     const QString printer = protectedPrint ? TfrmEditOrgbox::ProtectedCardPrinter(dm) : QString();
-    QList<int> rows = gridMain->SelectedRows();
-    std::sort(rows.begin(), rows.end());
+    const QList<int> rows = gridMain->SelectedRows();
     int printed = 0;
     const auto clearStatus = qScopeGuard([this] { Q_EMIT statusPanelText(0, QString()); });
     for (int i = 0; i < rows.size(); ++i) {
@@ -924,8 +923,10 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         card.PrinterName = printer;
         if (!TfrmEditOrgbox::PrintBadgeCard()(dm, card))
             continue;
-        dm->ExecSQL(QStringLiteral("update pl_orgbox set badge_pending = 0 where id = :id"), key);
         ++printed;
+        // A card printed stays pending when its mark cannot be cleared: the clerk is told so.
+        if (!dm->ExecSQL(QStringLiteral("update pl_orgbox set badge_pending = 0 where id = :id"), key))
+            QMessageBox::warning(this, windowTitle(), dm->LastSQLError());
     }
     return printed;
 }

@@ -1,11 +1,11 @@
 #include "frame/bases/carfilter.h"
 #include "frame/bases/listfilter.h"
+#include "frame/bases/listprompts.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -38,11 +38,8 @@ double number(const QString &value)
 // either to the other kind of list, so both sides read both.
 QDate findDate(const QString &value)
 {
-    const QString t = value.trimmed();
-    QDate date = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
-    if (!date.isValid() && t.size() == 11)
-        date = QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    return date;
+    const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    return date.isValid() ? date : DateOfFilterText(value);
 }
 
 QString clientDate(const QString &value)
@@ -54,7 +51,7 @@ QString clientDate(const QString &value)
 QString serverDate(const QString &value)
 {
     const QDate date = findDate(value);
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper() : value;
+    return date.isValid() ? FilterDateText(date) : value;
 }
 
 const QString V1 = QStringLiteral("VALUE1");

@@ -117,14 +117,9 @@ void TfrmChildCarData::buildSaleActions()
         // The company accounts of the vehicle's vendor and buyer.
         CompanyAccountAction("actVendorPayment", QStringLiteral("$"), QStringLiteral("the vendor payments"),
                              [detailId] { return detailId("filing_id") > 0; }, [this, detailId] {
-            TdmMain *dm = Dm();
-            const qint64 office = detailId("filing_id");
-            const qint64 company = dm && office > 0
-                ? dm->GetFieldsById(int(office), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID")).trimmed().toLongLong()
-                : 0;
             // Every office of the company, not only the vehicle's.
-            if (company > 0)
-                TCompanyAccountDoors::Get().Open(dm, this, TCompanyAccountDoors::VendorComplexPayment, company, 0, 0);
+            if (detailId("vendor_id") > 0)
+                TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment, detailId("vendor_id"), 0, 0);
         }).NotInMenu(),
         CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), QStringLiteral("the vendor's A/R charges"),
                              [this] { return DetailHasRow(); }, [this, detailId] {

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QSettings>
 #include <QDrag>
@@ -594,17 +593,6 @@ void TfrmLabel::PrintClicked()
     wait.reset();
     if (!error.isEmpty())
         ShowMessage(error);
-}
-
-void TfrmLabel::closeEvent(QCloseEvent *event)
-{
-    ConfirmSaveChanges();
-    if (Editing()) {
-        // The label could not be saved: the window stays open with the user's edits.
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 void TfrmLabel::reject()

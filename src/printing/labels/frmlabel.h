@@ -84,11 +84,10 @@ public:
     // The client INI's [Labels] TextDevice: the first parallel port unless set.
     QString TextLabelDevice;
 
-    // Escape, like closing, asks about unsaved changes first.
+    // Escape and closing the window (which comes here) ask about unsaved changes first.
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
