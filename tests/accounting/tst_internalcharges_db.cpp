@@ -360,6 +360,8 @@ private Q_SLOTS:
                     session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET tower_id = NULL WHERE id = %1").arg(id)),
                     session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET inventory_id = %1 WHERE id = %2").arg(other).arg(id)),
                     session(QStringLiteral("DELETE FROM quendrix.pl_inventory_internal WHERE id = %1").arg(id)),
+                    // Its payment marked -1 by the session, it is settled all the same.
+                    session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET paid_payment_id = -1 WHERE id = %1").arg(id)),
                 };
                 for (const QString &refusal : refusals)
                     QVERIFY2(refusal.contains(QStringLiteral("paid or reimbursed")), qPrintable(refusal));
@@ -367,6 +369,13 @@ private Q_SLOTS:
                                                 "paid_comments = 'corrected', reimbursment_comment = 'corrected' WHERE id = %1")
                                      .arg(id)),
                          QString());
+                // Its dates blanked (a correction the session may make), the run's payment still
+                // settles it: the clerk's second round finds it so.
+                QCOMPARE(session(QStringLiteral("UPDATE quendrix.pl_inventory_internal SET paid_date = NULL, reimbursment_date = NULL "
+                                                "WHERE id = %1").arg(id)),
+                         QString());
+                const QString deleted = session(QStringLiteral("DELETE FROM quendrix.pl_inventory_internal WHERE id = %1").arg(id));
+                QVERIFY2(deleted.contains(QStringLiteral("paid or reimbursed")), qPrintable(deleted));
             }
         }
         const auto session = [&](const QString &sql) { return m_db->execAsSession(m_pool, 1, QStringLiteral("clerk"), false, sql); };

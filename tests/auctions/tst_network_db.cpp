@@ -899,12 +899,16 @@ private Q_SLOTS:
             return QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, type, num, pool_id, payment_type_id) "
                                   "VALUES (8843, %1, %2, %3, 5003, %4, 2)").arg(incoming).arg(QLatin1String(amount)).arg(type);
         };
+        // A row written is checked again when it changes: its own share counts as open again.
+        const QString raised = QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = %1 WHERE inventory_id = 8843 AND num = '5003'");
         struct Case { const char *what; int pool; QString sql; const char *error; };
         const QList<Case> cases = {
             {"more than is open", m_demo, row(1, "100.01", 11).arg(m_demo), "has 100.00 open"},
             {"the wrong direction", m_demo, row(0, "50", 13).arg(m_demo), "has 100.00 open"},
             {"another pool", m_west, row(1, "100", 11).arg(m_west), "is not one of your pool's"},
-            {"the open amount", m_demo, row(1, "100", 11).arg(m_demo), ""},
+            {"a part of it", m_demo, row(1, "40", 11).arg(m_demo), ""},
+            {"raised beyond what is open", m_demo, raised.arg(QStringLiteral("100.01")), "has 100.00 open"},
+            {"raised to the open amount", m_demo, raised.arg(QStringLiteral("100")), ""},
             {"once more", m_demo, row(1, "100", 11).arg(m_demo), "has 0.00 open"},
         };
         for (const Case &c : cases) {
