@@ -13,23 +13,44 @@
 -- themselves; each change they make to a settled row is recorded as an exceptional event.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The dates the check registers keep are theirs alone (mark_checks and the voids).
+-- What the sessions keep of the money tables is what their own statements need (the reviewed
+-- list is tests/db/moneywrites.cases). The dates the check registers keep are theirs alone
+-- (mark_checks and the voids); a payment or a charge joins a receipt only through the receipt's
+-- routines (the receipt editor writes its new receipt's payments with it); receipts are
+-- completed by their postings.
 REVOKE INSERT, UPDATE ON pl_buyer_payment FROM zelto_user, zelto_admin;
 GRANT INSERT (id, receipt_id, the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id, orgbox_id,
               vendor_or_buyer, type, complex, auto, amount_original, id_original, fp_company_id, inventory_id, payee, till_number,
               pool_id, user_id, created_date)
     ON pl_buyer_payment TO zelto_user, zelto_admin;
-GRANT UPDATE (receipt_id, the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id, orgbox_id,
+GRANT UPDATE (the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id, orgbox_id,
               vendor_or_buyer, type, complex, auto, amount_original, id_original, fp_company_id, inventory_id, payee, till_number,
               pool_id, user_id)
     ON pl_buyer_payment TO zelto_user, zelto_admin;
 REVOKE INSERT, UPDATE ON pl_vendor_payment FROM zelto_user, zelto_admin;
 GRANT INSERT (id, inventory_id, pool_id, incoming, amount, description, the_date, type, num, manually_entered, user_id,
-              payment_type_id, till_number, receipt_id)
+              payment_type_id, till_number)
     ON pl_vendor_payment TO zelto_user, zelto_admin;
 GRANT UPDATE (inventory_id, pool_id, incoming, amount, description, the_date, type, num, manually_entered, user_id,
-              payment_type_id, till_number, receipt_id)
+              payment_type_id, till_number)
     ON pl_vendor_payment TO zelto_user, zelto_admin;
+REVOKE INSERT, UPDATE ON pl_company_charges FROM zelto_user, zelto_admin;
+GRANT INSERT (id, company_id, filing_id, inventory_id, auction_id, sale_line_id, date_time, charge_name, amount, comments,
+              migration_id, vfp_id, fp_charge_id, vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt,
+              was_automatic, created_date, moved_from_inventory, moved_inventory_charge_id, pool_id, vendor_or_buyer,
+              vfp_original_id, closed_id, moved_closed_sale_line_id, location_id)
+    ON pl_company_charges TO zelto_user, zelto_admin;
+GRANT UPDATE (company_id, filing_id, inventory_id, auction_id, sale_line_id, date_time, charge_name, amount, comments,
+              migration_id, vfp_id, fp_charge_id, vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt,
+              was_automatic, moved_from_inventory, moved_inventory_charge_id, pool_id, vendor_or_buyer,
+              vfp_original_id, closed_id, moved_closed_sale_line_id, location_id)
+    ON pl_company_charges TO zelto_user, zelto_admin;
+REVOKE INSERT, UPDATE ON pl_buyer_payment_receipt FROM zelto_user, zelto_admin;
+GRANT INSERT (id, name, the_date, pool_id, user_id, buyer_id, buyer_company_id, vendor_company_id, filing_id, is_draft, complex,
+              till_number, created_date)
+    ON pl_buyer_payment_receipt TO zelto_user, zelto_admin;
+GRANT UPDATE (name, the_date, user_id, buyer_id, buyer_company_id, vendor_company_id, filing_id, is_draft, complex, till_number)
+    ON pl_buyer_payment_receipt TO zelto_user, zelto_admin;
 -- Payment processes are written by the runs and their undo only.
 REVOKE INSERT, UPDATE, DELETE ON pl_adv_vendor_payment FROM zelto_user, zelto_admin;
 
@@ -265,7 +286,7 @@ DECLARE
     settled boolean;
     amount_column text := 'amount';
     item numeric;
-    vehicle numeric;
+    vehicle numeric := (before ->> 'inventory_id')::numeric;
 BEGIN
     IF session_pool_id() IS NULL THEN
         RETURN NULL;
@@ -274,7 +295,6 @@ BEGIN
     WHEN 'pl_buyer_payment' THEN
         event := 'CHANGE_SETTLED_PAYMENT';
         settled := pl_payment_is_settled(OLD);
-        vehicle := OLD.inventory_id;
     WHEN 'pl_buyer_payment_receipt' THEN
         event := 'CHANGE_SETTLED_RECEIPT';
         settled := pl_receipt_is_settled(OLD);
@@ -282,17 +302,15 @@ BEGIN
     WHEN 'pl_company_charges' THEN
         event := 'CHANGE_PAID_CHARGE';
         settled := nvl(OLD.receipt_id, 0) <> 0;
-        vehicle := OLD.inventory_id;
     WHEN 'pl_auction_inventory' THEN
         event := 'CHANGE_PAID_VEHICLE';
         settled := nvl(OLD.is_paid, 0) <> 0 OR nvl(OLD.receipt_id, 0) <> 0;
         amount_column := 'receipt_id';
-        vehicle := OLD.inventory_id;
     END CASE;
     IF NOT settled OR (TG_OP = 'UPDATE' AND before = after) THEN
         RETURN NULL;
     END IF;
-    item := CASE WHEN TG_TABLE_NAME = 'pl_auction_inventory' THEN OLD.inventory_id ELSE OLD.id END;
+    item := (before ->> CASE WHEN TG_TABLE_NAME = 'pl_auction_inventory' THEN 'inventory_id' ELSE 'id' END)::numeric;
     PERFORM record_money_exception(event, item, vehicle, left(format('%s %s', lower(TG_OP), TG_TABLE_NAME), 100),
                                    (before ->> amount_column)::numeric, (after ->> amount_column)::numeric);
     RETURN NULL;

@@ -1,0 +1,679 @@
+// Settled money as a clerk of its own pool would attack it, speaking SQL directly: a vehicle
+// marked paid without money, a deposit or clearing undone by hand, a completed receipt, a paid
+// A/R charge or a counted payment changed, credit made from nothing. Each plain statement is
+// refused and changes nothing, while the routines that settle and undo still work. Besides: the
+// money columns a session may write are the reviewed ones (tests/db/moneywrites.cases), the
+// undo of a buyer receipt takes back the credit its removals gave, a payment run or a receipt
+// with a check at the bank is not undone (also when the deposit races the undo), the undo of a
+// sale's checks leaves vendor receipts alone, and the event writers log only the pool's rows.
+#include "testdb.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+QString casesFile()
+{
+    return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/moneywrites.cases");
+}
+
+const int kClerk = 901; // no restriction names this user: every action right holds
+const int kAdmin = 902;
+
+} // namespace
+
+class TestSettledMoney : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_prepared;
+    std::unique_ptr<TestDb> m_db;
+    QMap<QString, qint64> m_ids; // the fixture's rows by name ({R1}, {V1}, ...), the same in each clone
+
+    qint64 insert(TestDb &db, const QString &sql)
+    {
+        const QVariant id = db.value(sql + QStringLiteral(" RETURNING id"));
+        if (!id.isValid())
+            qWarning("%s: %s", qPrintable(sql), qPrintable(db.error()));
+        return id.toLongLong();
+    }
+
+    // The text with its {NAME} placeholders replaced by the fixture's ids.
+    QString filled(QString sql) const
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
+            sql.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), QString::number(it.value()));
+        return sql;
+    }
+
+    QString text(const QString &sql) { return m_db->value(filled(sql)).toString(); }
+
+    // A plain statement (or a call) as a clerk of the pool (the other pool of the same domains
+    // when asked); the database's error text, or empty.
+    QString asClerk(const QString &sql, bool otherPool = false, bool admin = false)
+    {
+        return m_db->execAsSession(int(m_ids.value(otherPool ? QStringLiteral("POOL2") : QStringLiteral("POOL"))),
+                                   admin ? kAdmin : kClerk, admin ? QStringLiteral("boss") : QStringLiteral("cashier"), admin,
+                                   filled(sql));
+    }
+
+    // A routine answering through its output text (oresult) or its plain text result, as the
+    // clerk: the answer, or the error prefixed "error: ".
+    QString routine(const QString &call, bool admin = false)
+    {
+        const QString error = asClerk(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS answer (t text); DELETE FROM answer; "
+                                                     "INSERT INTO answer SELECT * FROM %1")
+                                          .arg(call),
+                                      false, admin);
+        if (!error.isEmpty())
+            return QStringLiteral("error: ") + error;
+        return text(QStringLiteral("SELECT t FROM answer"));
+    }
+
+    // The pool DEMO-like fixture: two pools of the same domains, a buyer with two completed
+    // receipts (one of two vehicles paid by check, one whose check is deposited), an unpaid
+    // sold vehicle, open and paid A/R charges, an open prepaid, an accepted till with a payment,
+    // an incomplete receipt, and a payment run with its deposited check.
+    void makeFixture(TestDb &db)
+    {
+        auto &ids = m_ids;
+        const qint64 domain = insert(db, QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Settled Money')"));
+        ids[QStringLiteral("POOL")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                               "VALUES ('SM', 'Settled Money', %1, %1)").arg(domain));
+        ids[QStringLiteral("POOL2")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                                "VALUES ('SW', 'Same Domains', %1, %1)").arg(domain));
+        ids[QStringLiteral("C")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'SMB', 'Buyer')").arg(domain));
+        ids[QStringLiteral("B")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES ({C}, 6, 'Bidder')")));
+        ids[QStringLiteral("VC")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) VALUES (%1, 'SMV', 'Vendor', 1)").arg(domain));
+        ids[QStringLiteral("VO")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES ({VC}, 1, 'Office')")));
+        ids[QStringLiteral("A")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES ({POOL}, 'SM-1', trunc(sysdate()))")));
+        const auto receipt = [&](const QString &name, const QString &done) {
+            ids[name] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, "
+                                                         "receipt_done, the_date, complex, vendor_company_id, filing_id) "
+                                                         "VALUES ({POOL}, {B}, {C}, %1, trunc(sysdate()), 0, 0, 0)").arg(done)));
+        };
+        int stock = 7000;
+        const auto vehicle = [&](const QString &name, const QString &receiptName, int sale) {
+            ids[name] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, auction_id, buyer_id, sale_date, "
+                                                         "filing_id, action_pending) VALUES ({POOL}, %1, {A}, {B}, sysdate(), {VO}, 1)").arg(++stock)));
+            QVERIFY2(db.exec(filled(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, "
+                                                   "sale_amount, buyer_fee, is_paid, receipt_id) VALUES ({A}, {%1}, {B}, 1, %2, %3, %4, %5)")
+                                        .arg(name)
+                                        .arg(sale)
+                                        .arg(sale / 10)
+                                        .arg(receiptName.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("1"),
+                                             receiptName.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('{') + receiptName + QLatin1Char('}')))),
+                     qPrintable(db.error()));
+        };
+        const auto payment = [&](const QString &name, const QString &columns, const QString &values) {
+            ids[name] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (the_date, company_id, orgbox_id, vendor_or_buyer, "
+                                                         "type, pool_id, %1) VALUES (sysdate(), {C}, {B}, 'BUYER', 0, {POOL}, %2)")
+                                              .arg(columns, values)));
+        };
+        receipt(QStringLiteral("R1"), QStringLiteral("1"));
+        vehicle(QStringLiteral("V1"), QStringLiteral("R1"), 1000);
+        vehicle(QStringLiteral("V2"), QStringLiteral("R1"), 2000);
+        payment(QStringLiteral("P1"), QStringLiteral("amount, payment_type_id, receipt_id, complex, doc_number"), QStringLiteral("3300, 2, {R1}, 0, '5561'"));
+        receipt(QStringLiteral("R2"), QStringLiteral("1"));
+        vehicle(QStringLiteral("V3"), QStringLiteral("R2"), 500);
+        payment(QStringLiteral("P2"), QStringLiteral("amount, payment_type_id, receipt_id, complex, doc_number, deposited_date"),
+                QStringLiteral("550, 2, {R2}, 0, '5562', sysdate()"));
+        vehicle(QStringLiteral("V4"), QString(), 800);
+        receipt(QStringLiteral("R3"), QStringLiteral("NULL"));
+        payment(QStringLiteral("PP"), QStringLiteral("amount, payment_type_id, complex, auto, doc_number"), QStringLiteral("400, 1, 2, 0, 'pre'"));
+        payment(QStringLiteral("PC"), QStringLiteral("amount, payment_type_id, complex, outgoing, doc_number, cleared_date"),
+                QStringLiteral("120, 2, 2, 1, '88', sysdate()"));
+        payment(QStringLiteral("PV"), QStringLiteral("amount, payment_type_id, complex, outgoing, doc_number, voided_date"),
+                QStringLiteral("130, 2, 2, 1, '89', sysdate()"));
+        ids[QStringLiteral("T")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_till (pool_id, user_id, the_date, closed, close_date, "
+                                                                   "accepted_date, type) VALUES ({POOL}, %1, sysdate(), 1, sysdate(), sysdate(), 'BUYER')")
+                                                          .arg(kClerk)));
+        payment(QStringLiteral("PT"), QStringLiteral("amount, payment_type_id, complex, till_number"), QStringLiteral("60, 1, 2, {T}"));
+        const auto charge = [&](const QString &name, const QString &receiptId) {
+            ids[name] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_company_charges (pool_id, company_id, amount, charge_name, "
+                                                         "vendor_or_buyer, date_time, receipt_id) VALUES ({POOL}, {C}, 75, 'Storage', 'BUYER', "
+                                                         "sysdate(), %1)").arg(receiptId)));
+        };
+        charge(QStringLiteral("CH1"), QStringLiteral("NULL"));
+        charge(QStringLiteral("CH2"), QStringLiteral("{R1}"));
+        ids[QStringLiteral("RUN")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_adv_vendor_payment (id, pool_id, user_id, the_date, advance) "
+                                                                     "VALUES (nextval('quendrix.seq_pl_adv_vendor_payment'), {POOL}, %1, sysdate(), 1)")
+                                                            .arg(kClerk)));
+        ids[QStringLiteral("TOW")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_adv_vendor_payment (id, pool_id, user_id, the_date, towing) "
+                                                                     "VALUES (nextval('quendrix.seq_pl_adv_vendor_payment'), {POOL}, %1, sysdate(), 1)")
+                                                            .arg(kClerk)));
+        ids[QStringLiteral("RUNR")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, "
+                                                                      "filing_id, complex, the_date, migration_id) VALUES ({POOL}, {VC}, {VO}, 2, sysdate(), {RUN})")));
+        payment(QStringLiteral("RUNCHECK"), QStringLiteral("amount, payment_type_id, complex, auto, outgoing, doc_number, receipt_id, migration_id, deposited_date"),
+                QStringLiteral("900, 2, 2, 2, 1, '1001', {RUNR}, {RUN}, sysdate()"));
+        payment(QStringLiteral("TOWCHECK"), QStringLiteral("amount, payment_type_id, complex, auto, outgoing, doc_number, migration_id, cleared_date"),
+                QStringLiteral("90, 2, 2, 2, 1, '2001', {TOW}, sysdate()"));
+        // A receipt of the other pool, for the event writers.
+        ids[QStringLiteral("W1")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, "
+                                                                    "receipt_done, the_date) VALUES ({POOL2}, {B}, {C}, 1, sysdate())")));
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            QVERIFY2(it.value() > 0, qPrintable(QStringLiteral("fixture row %1: %2").arg(it.key(), db.error())));
+    }
+
+    // Whether the thread's statement waits for a lock (a backend of this database in a lock wait).
+    bool someoneWaitsForALock()
+    {
+        return m_db->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND wait_event_type = 'Lock'"))
+                   .toInt()
+               > 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_prepared = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_prepared);
+        makeFixture(*m_prepared);
+        m_prepared->release();
+    }
+
+    void init()
+    {
+        m_db = TestDb::cloneOf(*m_prepared);
+        REQUIRE_TESTDB(*m_db);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // What the sessions may write of the money tables is the reviewed list: a money column a
+    // session may insert or update, or a money table it may delete from, without a line there
+    // fails, and so does a line for what the sessions can no longer write.
+    void moneyWritesAreReviewed()
+    {
+        QFile file(casesFile());
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(casesFile()));
+        QMap<QString, QStringList> money;       // table -> its money columns (empty: every column)
+        QMap<QString, QSet<QString>> reviewed;  // "table right" -> columns
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            ++number;
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList parts = line.split(QStringLiteral(" | "));
+            const QStringList head = parts.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (head.value(0) == QLatin1String("money") && head.size() == 2 && parts.size() == 2) {
+                const QString columns = parts.at(1).trimmed();
+                money.insert(head.at(1), columns == QLatin1String("*") ? QStringList() : columns.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+            } else if (head.value(0) == QLatin1String("write") && head.size() == 2 && parts.size() == 4
+                       && QStringList({QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}).contains(parts.at(1))
+                       && !parts.at(3).trimmed().isEmpty()) {
+                QSet<QString> &columns = reviewed[head.at(1) + QLatin1Char(' ') + parts.at(1)];
+                for (const QString &column : parts.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    columns.insert(column);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("line %1 of %2 is neither \"money table | columns\" nor "
+                                                "\"write table | insert/update/delete | columns | why\"").arg(number).arg(casesFile())));
+            }
+        }
+        QSqlQuery q(m_db->connection());
+        QStringList unreviewed;
+        QStringList stale;
+        for (auto table = money.cbegin(); table != money.cend(); ++table) {
+            for (const QString right : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
+                QSet<QString> writable;
+                if (right == QLatin1String("delete")) {
+                    QVERIFY2(q.exec(QStringLiteral("SELECT has_table_privilege('zelto_user', 'quendrix.%1', 'DELETE') "
+                                                   "OR has_table_privilege('zelto_admin', 'quendrix.%1', 'DELETE')").arg(table.key()))
+                                 && q.next(),
+                             qPrintable(q.lastError().text()));
+                    if (q.value(0).toBool())
+                        writable.insert(QStringLiteral("*"));
+                } else {
+                    QVERIFY2(q.exec(QStringLiteral("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = 'quendrix.%1'::regclass "
+                                                   "AND a.attnum > 0 AND NOT a.attisdropped "
+                                                   "AND (has_column_privilege('zelto_user', a.attrelid, a.attnum, '%2') "
+                                                   "     OR has_column_privilege('zelto_admin', a.attrelid, a.attnum, '%2'))")
+                                        .arg(table.key(), right.toUpper())),
+                             qPrintable(q.lastError().text()));
+                    while (q.next()) {
+                        const QString column = q.value(0).toString();
+                        if (table.value().isEmpty() || table.value().contains(column))
+                            writable.insert(column);
+                    }
+                }
+                const QString key = table.key() + QLatin1Char(' ') + right;
+                const QSet<QString> listed = reviewed.take(key);
+                for (const QString &column : writable) {
+                    if (!listed.contains(column))
+                        unreviewed << key + QLatin1Char(' ') + column;
+                }
+                for (const QString &column : listed) {
+                    if (!writable.contains(column))
+                        stale << key + QLatin1Char(' ') + column;
+                }
+            }
+        }
+        for (auto it = reviewed.cbegin(); it != reviewed.cend(); ++it)
+            stale << it.key() + QStringLiteral(" (not a money table of the list)");
+        unreviewed.sort();
+        stale.sort();
+        QVERIFY2(unreviewed.isEmpty(), qPrintable(QStringLiteral("The sessions may write these money columns without a reviewed line in %1 "
+                                                                 "(revoke them, or name the statement that needs them and what guards them):\n  %2")
+                                                      .arg(casesFile(), unreviewed.join(QStringLiteral("\n  ")))));
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Lines of %1 name what no session may write:\n  %2")
+                                                 .arg(casesFile(), stale.join(QStringLiteral("\n  ")))));
+    }
+
+    // Each attack as the pool's own clerk: refused, and what it aimed at unchanged.
+    void plainStatementsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("checksum");
+        const QString vehicle = QStringLiteral("SELECT nvl(is_paid, 0) || '/' || nvl(receipt_id, 0) || '/' || count(*) OVER () "
+                                               "FROM quendrix.pl_auction_inventory WHERE inventory_id = {%1}");
+        const QString car = QStringLiteral("SELECT nvl(receipt_id, 0) || '/' || nvl(to_char(paid_date, 'YYYYMMDD'), '-') || '/' || "
+                                           "nvl(fp_company_id, 0) || '/' || nvl(fp_amount, 0) FROM quendrix.pl_inventory WHERE id = {%1}");
+        const QString payment = QStringLiteral("SELECT count(*) || '/' || string_agg(concat_ws(',', amount, payment_type_id, receipt_id, outgoing, "
+                                               "till_number, deposited_date IS NULL, cleared_date IS NULL, voided_date IS NULL), ';') "
+                                               "FROM quendrix.pl_buyer_payment WHERE id = {%1}");
+        const QString receipt = QStringLiteral("SELECT count(*) || '/' || string_agg(concat_ws(',', receipt_done, buyer_id, complex, the_date), ';') "
+                                               "|| '/' || (SELECT count(*) FROM quendrix.pl_buyer_payment P WHERE P.receipt_id = {%1}) "
+                                               "FROM quendrix.pl_buyer_payment_receipt WHERE id = {%1}");
+        const QString charge = QStringLiteral("SELECT count(*) || '/' || string_agg(concat_ws(',', amount, receipt_id, company_id), ';') "
+                                              "FROM quendrix.pl_company_charges WHERE id = {%1}");
+        const QString run = QStringLiteral("SELECT count(*) || '/' || string_agg(concat_ws(',', undo_date, advance), ';') "
+                                           "FROM quendrix.pl_adv_vendor_payment WHERE id = {RUN}");
+        struct Attack
+        {
+            const char *name;
+            const char *sql;
+            QString checksum;
+        };
+        const Attack attacks[] = {
+            {"unpaid vehicle marked paid", "UPDATE pl_auction_inventory SET is_paid = 1, receipt_id = {R1} WHERE inventory_id = {V4}", vehicle.arg("V4")},
+            {"paid vehicle marked unpaid", "UPDATE pl_auction_inventory SET is_paid = NULL WHERE inventory_id = {V1}", vehicle.arg("V1")},
+            {"paid vehicle moved to another receipt", "UPDATE pl_auction_inventory SET receipt_id = {R2} WHERE inventory_id = {V1}", vehicle.arg("V1")},
+            {"paid vehicle's sale line deleted", "DELETE FROM pl_auction_inventory WHERE inventory_id = {V1}", vehicle.arg("V1")},
+            {"sale line inserted paid", "INSERT INTO pl_auction_inventory (auction_id, inventory_id, is_paid, receipt_id) "
+                                        "SELECT id, {V4}, 1, {R1} FROM pl_auction WHERE id = {A} + 0 * {V4}",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE receipt_id = {R1}")},
+            {"vehicle's paid date blanked", "UPDATE pl_inventory SET paid_date = NULL WHERE id = {V1}", car.arg("V1")},
+            {"vehicle given a receipt", "UPDATE pl_inventory SET receipt_id = {R1}, paid_date = sysdate() WHERE id = {V4}", car.arg("V4")},
+            {"vehicle given a floor plan", "UPDATE pl_inventory SET fp_company_id = {C}, fp_amount = 1100 WHERE id = {V1}", car.arg("V1")},
+            {"check deposited by hand", "UPDATE pl_buyer_payment SET deposited_date = sysdate() WHERE id = {P1}", payment.arg("P1")},
+            {"deposit blanked", "UPDATE pl_buyer_payment SET deposited_date = NULL WHERE id = {P2}", payment.arg("P2")},
+            {"cleared check uncleared", "UPDATE pl_buyer_payment SET cleared_date = NULL WHERE id = {PC}", payment.arg("PC")},
+            {"voided check restored", "UPDATE pl_buyer_payment SET voided_date = NULL WHERE id = {PV}", payment.arg("PV")},
+            {"received payment raised", "UPDATE pl_buyer_payment SET amount = amount + 100 WHERE id = {P1}", payment.arg("P1")},
+            {"received payment's type changed", "UPDATE pl_buyer_payment SET payment_type_id = 1 WHERE id = {P1}", payment.arg("P1")},
+            {"received payment turned outgoing", "UPDATE pl_buyer_payment SET outgoing = 1 WHERE id = {P1}", payment.arg("P1")},
+            {"payment taken off its receipt", "UPDATE pl_buyer_payment SET receipt_id = NULL WHERE id = {P1}", payment.arg("P1")},
+            {"prepaid put on a receipt", "UPDATE pl_buyer_payment SET receipt_id = {R1} WHERE id = {PP}", payment.arg("PP")},
+            {"deposited payment deleted", "DELETE FROM pl_buyer_payment WHERE id = {P2}", payment.arg("P2")},
+            {"cleared check deleted", "DELETE FROM pl_buyer_payment WHERE id = {PC}", payment.arg("PC")},
+            {"credit added to a completed receipt", "INSERT INTO pl_buyer_payment (receipt_id, amount, payment_type_id, company_id, orgbox_id, "
+                                                    "vendor_or_buyer, type, pool_id, complex) VALUES ({R1}, -500, 6, {C}, {B}, 'BUYER', 0, {POOL}, 0)",
+             receipt.arg("R1")},
+            {"payment inserted deposited", "INSERT INTO pl_buyer_payment (amount, payment_type_id, company_id, vendor_or_buyer, pool_id, complex, "
+                                           "deposited_date) VALUES (10, 2, {C}, 'BUYER', {POOL}, 2, sysdate())",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE deposited_date IS NOT NULL")},
+            {"payment of an accepted till changed", "UPDATE pl_buyer_payment SET amount = 6 WHERE id = {PT}", payment.arg("PT")},
+            {"payment of an accepted till moved out", "UPDATE pl_buyer_payment SET till_number = NULL WHERE id = {PT}", payment.arg("PT")},
+            {"payment of an accepted till deleted", "DELETE FROM pl_buyer_payment WHERE id = {PT}", payment.arg("PT")},
+            {"payment slipped into an accepted till", "INSERT INTO pl_buyer_payment (amount, payment_type_id, company_id, vendor_or_buyer, pool_id, "
+                                                      "complex, till_number) VALUES (10, 1, {C}, 'BUYER', {POOL}, 2, {T})",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE till_number = {T}")},
+            {"completed receipt deleted", "DELETE FROM pl_buyer_payment_receipt WHERE id = {R1}", receipt.arg("R1")},
+            {"completed receipt given to another buyer", "UPDATE pl_buyer_payment_receipt SET buyer_id = 0 WHERE id = {R1}", receipt.arg("R1")},
+            {"completed receipt redated", "UPDATE pl_buyer_payment_receipt SET the_date = the_date - 30 WHERE id = {R1}", receipt.arg("R1")},
+            {"receipt completed by hand", "UPDATE pl_buyer_payment_receipt SET receipt_done = 1 WHERE id = {R3}", receipt.arg("R3")},
+            {"receipt turned into an A/R payment receipt", "UPDATE pl_buyer_payment_receipt SET complex = 1 WHERE id = {R3}", receipt.arg("R3")},
+            {"receipt inserted completed", "INSERT INTO pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex) "
+                                           "VALUES ({POOL}, {B}, {C}, 1)",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt")},
+            {"open charge paid by hand", "UPDATE pl_company_charges SET receipt_id = {R1} WHERE id = {CH1}", charge.arg("CH1")},
+            {"paid charge raised", "UPDATE pl_company_charges SET amount = 750 WHERE id = {CH2}", charge.arg("CH2")},
+            {"paid charge moved to another company", "UPDATE pl_company_charges SET company_id = {VC} WHERE id = {CH2}", charge.arg("CH2")},
+            {"paid charge opened", "UPDATE pl_company_charges SET receipt_id = NULL WHERE id = {CH2}", charge.arg("CH2")},
+            {"paid charge deleted", "DELETE FROM pl_company_charges WHERE id = {CH2}", charge.arg("CH2")},
+            {"charge inserted paid", "INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, receipt_id) "
+                                     "VALUES ({POOL}, {C}, 5, 'BUYER', {R1})",
+             receipt.arg("R1") + QStringLiteral(" || (SELECT count(*) FROM quendrix.pl_company_charges)")},
+            {"payment run marked undone", "UPDATE pl_adv_vendor_payment SET undo_date = sysdate() WHERE id = {RUN}", run},
+            {"payment run deleted", "DELETE FROM pl_adv_vendor_payment WHERE id = {RUN}", run},
+            {"till inserted accepted", "INSERT INTO pl_till (pool_id, user_id, the_date, closed, close_date, accepted_date) "
+                                       "VALUES ({POOL}, 901, sysdate(), 1, sysdate(), sysdate())",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_till")},
+            {"on-account balance raised", "UPDATE pl_company SET on_account = 5000 WHERE id = {C}",
+             QStringLiteral("SELECT nvl(on_account, 0) FROM quendrix.pl_company WHERE id = {C}")},
+        };
+        for (const Attack &a : attacks)
+            QTest::newRow(a.name) << QString::fromLatin1(a.sql) << a.checksum;
+    }
+
+    void plainStatementsRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, checksum);
+        const QString before = text(checksum);
+        QVERIFY(!before.isEmpty());
+        const QString refusal = asClerk(sql);
+        QVERIFY2(!refusal.isEmpty(), qPrintable(QStringLiteral("not refused: ") + filled(sql)));
+        QCOMPARE(text(checksum), before);
+    }
+
+    // The routines still settle and undo: a deposit by the register's step, the receipt's delete
+    // refused while the check is at the bank and done once it is not; the change of the settled
+    // rows is recorded.
+    void routinesStillWork()
+    {
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.mark_checks('deposit', ARRAY[{P1}])")), QString());
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")),
+                 QStringLiteral("Payment #5561 of this receipt is deposited already; the receipt cannot be deleted or cleared."));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("1"));
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.mark_checks('undeposit', ARRAY[{P1}])")), QString());
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")), QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(nvl(is_paid, 0) || '/' || nvl(receipt_id, 0), ' ' ORDER BY inventory_id) "
+                                     "FROM quendrix.pl_auction_inventory WHERE inventory_id IN ({V1}, {V2})")),
+                 QStringLiteral("0/0 0/0"));
+        QCOMPARE(text(QStringLiteral("SELECT nvl(receipt_id, 0) || '/' || count(*) OVER () FROM quendrix.pl_company_charges WHERE id = {CH2}")),
+                 QStringLiteral("0/1"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(event_type, ' ' ORDER BY event_type) FROM (SELECT DISTINCT event_type "
+                                     "FROM quendrix.pl_exception_event WHERE object_id IN ({R1}, {P1}, {CH2}, {V1}) "
+                                     "AND event_type <> 'CHECK_DEPOSIT' AND event_type <> 'CHECK_UNDEPOSIT') e")),
+                 QStringLiteral("CHANGE_PAID_CHARGE CHANGE_PAID_VEHICLE CHANGE_SETTLED_PAYMENT CHANGE_SETTLED_RECEIPT DELETE_BUYERPAYMENT"));
+    }
+
+    // A receipt whose payment is deposited, cleared or voided is neither deleted nor cleared.
+    void bankedReceiptStays_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("state");
+        for (const bool keep : {false, true}) {
+            const char *action = keep ? "clear" : "delete";
+            QTest::addRow("deposited, %s", action) << QStringLiteral("deposited_date") << keep << QStringLiteral("deposited");
+            QTest::addRow("cleared, %s", action) << QStringLiteral("cleared_date") << keep << QStringLiteral("cleared");
+            QTest::addRow("voided, %s", action) << QStringLiteral("voided_date") << keep << QStringLiteral("voided");
+        }
+    }
+
+    void bankedReceiptStays()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, keep);
+        QFETCH(QString, state);
+        QVERIFY(m_db->exec(filled(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET %1 = sysdate() WHERE id = {P1}").arg(column))));
+        const QString rows = QStringLiteral("SELECT (SELECT count(*) FROM quendrix.pl_buyer_payment WHERE receipt_id = {R1}) || '/' || "
+                                            "(SELECT count(*) FROM quendrix.pl_auction_inventory WHERE receipt_id = {R1})");
+        const QString before = text(rows);
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, %1)").arg(keep ? "true" : "false")),
+                 QStringLiteral("Payment #5561 of this receipt is %1 already; the receipt cannot be deleted or cleared.").arg(state));
+        QCOMPARE(text(rows), before);
+        QCOMPARE(before, QStringLiteral("1/2"));
+    }
+
+    // A vehicle taken out to the on-account balance, then the receipt deleted: the balances the
+    // removal raised are taken back, each with a history row; the vehicle is unpaid.
+    void removalToOnAccountThenDelete()
+    {
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt({R1}, {V1}, false, null)")), QString());
+        QCOMPARE(text(QStringLiteral("SELECT nvl(c.on_account, 0) || ' ' || nvl(b.on_account, 0) FROM quendrix.pl_company c, quendrix.pl_orgbox b "
+                                     "WHERE c.id = {C} AND b.id = {B}")),
+                 QStringLiteral("1100.00 1100.00"));
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")), QString());
+        QCOMPARE(text(QStringLiteral("SELECT nvl(c.on_account, 0) || ' ' || nvl(b.on_account, 0) FROM quendrix.pl_company c, quendrix.pl_orgbox b "
+                                     "WHERE c.id = {C} AND b.id = {B}")),
+                 QStringLiteral("0.00 0.00"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY id) FROM quendrix.pl_company_onaccount WHERE company_id = {C}")),
+                 QStringLiteral("1100.00 -1100.00"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY id) FROM quendrix.pl_orgbox_onaccount WHERE orgbox_id = {B}")),
+                 QStringLiteral("1100.00 -1100.00"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE company_id = {C} AND receipt_id IS NULL "
+                                     "AND amount IN (1100, -1100)")),
+                 QStringLiteral("0"));
+    }
+
+    // To A/R: the open prepaid the removal made goes with the receipt, and so does a part split
+    // from it; once a part of it paid another receipt, the delete is refused and nothing moves.
+    void removalToArThenDelete_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("credit still open") << QString() << QString();
+        QTest::newRow("credit split, still open")
+            << QStringLiteral("SELECT * FROM pkg_pl_complex_payment.split_buyer_payment("
+                              "(SELECT id FROM quendrix.pl_buyer_payment WHERE credit_from_receipt_id = {R1}), 100)")
+            << QString();
+        QTest::newRow("credit used on another receipt")
+            << QStringLiteral("UPDATE quendrix.pl_buyer_payment SET receipt_id = {R2} WHERE credit_from_receipt_id = {R1}")
+            << QStringLiteral("The A/R credit a vehicle taken from this receipt left is used on receipt #{R2}; delete that receipt first.");
+    }
+
+    void removalToArThenDelete()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, answer);
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt({R1}, {V1}, true, 1)")), QString());
+        const QString credit = QStringLiteral("SELECT count(*) || '/' || nvl(sum(amount), 0) FROM quendrix.pl_buyer_payment "
+                                              "WHERE company_id = {C} AND nvl(receipt_id, 0) IN (0, {R2}) AND amount IN (100, 1000, 1100)");
+        QCOMPARE(text(credit), QStringLiteral("1/1100.00"));
+        if (meanwhile.startsWith(QLatin1String("SELECT")))
+            QCOMPARE(routine(meanwhile.mid(14)), QString());
+        else if (!meanwhile.isEmpty())
+            QVERIFY2(m_db->exec(filled(meanwhile)), qPrintable(m_db->error()));
+        const QString before = text(credit);
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")), filled(answer));
+        if (answer.isEmpty()) {
+            QCOMPARE(text(credit), QStringLiteral("0/0"));
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("0"));
+        } else {
+            QCOMPARE(text(credit), before);
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("1"));
+        }
+    }
+
+    // "Delete Current Receipt" on a company A/R payment receipt deletes its payment with it (as
+    // the A/R payment screens' delete does) and opens the charges; clearing keeps the payment
+    // as a prepaid.
+    void arPaymentReceiptDeleted_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("payments");
+        QTest::newRow("delete") << false << QStringLiteral("0");
+        QTest::newRow("clear") << true << QStringLiteral("1");
+    }
+
+    void arPaymentReceiptDeleted()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QString, payments);
+        const QString pay = asClerk(QStringLiteral("CREATE TEMP TABLE paid AS SELECT * FROM pkg_pl_complex_payment.pl_pay_company_charges("
+                                                   "'BUYER', {C}, {B}, 2, '777', ARRAY[{CH1}], 75)"));
+        QVERIFY2(pay.isEmpty(), qPrintable(pay));
+        const qint64 receipt = m_db->value(QStringLiteral("SELECT oreceipt_id FROM paid")).toLongLong();
+        QVERIFY2(receipt > 0, qPrintable(text(QStringLiteral("SELECT oresult FROM paid"))));
+        m_ids[QStringLiteral("AR")] = receipt;
+        QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({AR}, %1)").arg(keep ? "true" : "false")), QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE company_id = {C} AND doc_number = '777'")), payments);
+        QCOMPARE(text(QStringLiteral("SELECT nvl(receipt_id, 0) FROM quendrix.pl_company_charges WHERE id = {CH1}")), QStringLiteral("0"));
+        m_ids.remove(QStringLiteral("AR"));
+    }
+
+    // A payment run with a check at the bank is not undone; judged by the routine on the rows
+    // it locks (the plain statement that would blank the date is refused above).
+    void runWithBankedCheckStays_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("advance run, deposited check")
+            << QStringLiteral("pkg_pl_complex_payment.undo_advance_payment({RUN})")
+            << QStringLiteral("Check #1001 of payment process {RUN} is deposited: the process cannot be undone.");
+        QTest::newRow("towing run, cleared check")
+            << QStringLiteral("pkg_pl_complex_payment.undo_internal_run('TOWING', {TOW})")
+            << QStringLiteral("Check #2001 of payment process {TOW} is cleared: the process cannot be undone.");
+    }
+
+    void runWithBankedCheckStays()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, answer);
+        QCOMPARE(routine(call, true), filled(answer));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id IN ({RUN}, {TOW}) AND undo_date IS NULL")),
+                 QStringLiteral("2"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id IN ({RUNCHECK}, {TOWCHECK})")), QStringLiteral("2"));
+    }
+
+    // The undo of a sale's checks undoes what the runs billed and leaves a vehicle a vendor
+    // receipt of its own paid: its vendor would otherwise be paid again.
+    void saleUndoLeavesVendorReceipts()
+    {
+        TestDb &db = *m_db;
+        QVERIFY(db.exec(filled(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET deposited_date = NULL WHERE id = {RUNCHECK}"))));
+        QVERIFY(db.exec(filled(QStringLiteral("UPDATE quendrix.pl_auction SET date_vendors_billed = sysdate() WHERE id = {A}"))));
+        // V1 billed by the run, V2 by a vendor receipt of its own.
+        QVERIFY(db.exec(filled(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate(), vendor_paid_date = sysdate(), "
+                                              "adv_vendor_payment_id = {RUN} WHERE id = {V1}"))));
+        QVERIFY(db.exec(filled(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, the_date, "
+                                              "migration_id, receipt_id) VALUES ({V1}, {POOL}, 0, 700, 1, sysdate(), {RUN}, {RUNR})"))));
+        m_ids[QStringLiteral("VR")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, "
+                                                                      "filing_id, complex, the_date) VALUES ({POOL}, {VC}, {VO}, 2, sysdate())")));
+        QVERIFY(db.exec(filled(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate(), vendor_paid_date = sysdate() "
+                                              "WHERE id = {V2}"))));
+        QVERIFY(db.exec(filled(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, the_date, "
+                                              "receipt_id) VALUES ({V2}, {POOL}, 0, 1500, 1, sysdate(), {VR})"))));
+        const QString undo = asClerk(QStringLiteral("SELECT * FROM pl_undo_checks_from_sale({A})"), false, true);
+        QVERIFY2(undo.isEmpty(), qPrintable(undo));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg((vendor_billed_date IS NULL) || '/' || (SELECT count(*) FROM quendrix.pl_vendor_payment V "
+                                     "WHERE V.inventory_id = I.id), ' ' ORDER BY id) FROM quendrix.pl_inventory I WHERE id IN ({V1}, {V2})")),
+                 QStringLiteral("true/0 false/1"));
+        m_ids.remove(QStringLiteral("VR"));
+    }
+
+    // The exceptional-event writers log rows of the session's pool only: a clerk of another pool
+    // of the same domains names the pool's receipt, vehicle, charge or payment in vain.
+    void eventWritersLogTheirPool_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("otherPool");
+        QTest::addColumn<bool>("written");
+        const QStringList calls = {QStringLiteral("log_delete_buyerpayment({R1})"), QStringLiteral("log_removecar_oa_buyerpayment({R1}, {V1})"),
+                                   QStringLiteral("log_delete_car({V4})"), QStringLiteral("log_delete_ar_charge({CH1})"),
+                                   QStringLiteral("log_delete_ar_payment({PP})")};
+        for (const QString &call : calls) {
+            QTest::addRow("%s by the pool", qPrintable(call.section(QLatin1Char('('), 0, 0))) << call << false << true;
+            QTest::addRow("%s by the other pool", qPrintable(call.section(QLatin1Char('('), 0, 0))) << call << true << false;
+        }
+        QTest::newRow("another pool's receipt with the pool's vehicle")
+            << QStringLiteral("log_removecar_oa_buyerpayment({W1}, {V1})") << false << false;
+    }
+
+    void eventWritersLogTheirPool()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, otherPool);
+        QFETCH(bool, written);
+        const QString count = QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event");
+        const int before = text(count).toInt();
+        const QString error = asClerk(QStringLiteral("SELECT pkg_pl_except_event.") + call, otherPool);
+        QCOMPARE(error.isEmpty(), written);
+        QCOMPARE(text(count).toInt(), before + (written ? 1 : 0));
+    }
+
+    // A delete and a deposit of the receipt's check at the same moment, in two sessions: the
+    // deposit holds the check; the delete waits for it and then refuses. The other way round,
+    // the deposit waits for the delete and then finds no check to deposit.
+    void deleteRacesDeposit_data()
+    {
+        QTest::addColumn<bool>("depositFirst");
+        QTest::newRow("deposit first") << true;
+        QTest::newRow("delete first") << false;
+    }
+
+    void deleteRacesDeposit()
+    {
+        QFETCH(bool, depositFirst);
+        const int pool = int(m_ids.value(QStringLiteral("POOL")));
+        QSqlDatabase first = m_db->openSession(QStringLiteral("race-first"), QStringLiteral("zelto_session_user"), pool, false);
+        QVERIFY(first.isOpen());
+        const QString deposit = filled(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_checks('deposit', ARRAY[{P1}])"));
+        const QString erase = filled(QStringLiteral("SELECT pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)"));
+        {
+            QSqlQuery head(first);
+            QVERIFY(first.transaction());
+            QVERIFY2(head.exec(depositFirst ? deposit : erase) && head.next(), qPrintable(head.lastError().text()));
+            QCOMPARE(head.value(0).toString(), QString());
+        }
+        // The second session runs in a thread of its own (a connection belongs to the thread
+        // that opens it); it is registered as the pool's clerk before it sends its statement.
+        QSemaphore opened;
+        QSemaphore registered;
+        int secondPid = 0;
+        QString answer;
+        QString failure;
+        const QString host = m_db->host();
+        const int port = m_db->port();
+        const QString name = m_db->name();
+        std::unique_ptr<QThread> second(QThread::create([&] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("race-second"));
+                c.setHostName(host);
+                c.setPort(port);
+                c.setDatabaseName(name);
+                c.setUserName(QStringLiteral("zelto_session_user"));
+                c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+                QSqlQuery q(c);
+                if (c.open() && q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+                    secondPid = q.value(0).toInt();
+                else
+                    failure = c.lastError().text();
+                opened.release();
+                registered.acquire();
+                if (failure.isEmpty()) {
+                    if (!q.exec(depositFirst ? erase : deposit) || !q.next())
+                        failure = q.lastError().text();
+                    else
+                        answer = q.value(0).toString();
+                }
+                q.finish();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("race-second"));
+        }));
+        second->start();
+        opened.acquire();
+        QVERIFY2(secondPid > 0, qPrintable(failure));
+        QVERIFY(m_db->exec(QStringLiteral("SELECT quendrix.register_session(%1, %2, 'cashier', %3, 'SM', 1, false)")
+                               .arg(secondPid)
+                               .arg(kClerk)
+                               .arg(pool)));
+        registered.release();
+        // Deterministic: the first session holds its locks until the second one is seen waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(someoneWaitsForALock() || second->isFinished(), 60000);
+        QVERIFY2(!second->isFinished(), qPrintable(QStringLiteral("the second session did not wait: ") + answer + failure));
+        QVERIFY(first.commit());
+        second->wait();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        if (depositFirst) {
+            QCOMPARE(answer, QStringLiteral("Payment #5561 of this receipt is deposited already; the receipt cannot be deleted or cleared."));
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id = {P1} AND deposited_date IS NOT NULL")),
+                     QStringLiteral("1"));
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE id = {R1}")), QStringLiteral("1"));
+        } else {
+            QCOMPARE(answer, QStringLiteral("Check 1 of 1 is not a check of this pool that can take this step; nothing was changed."));
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id = {P1}")), QStringLiteral("0"));
+        }
+        first.close();
+        QSqlDatabase::removeDatabase(QStringLiteral("race-first"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettledMoney)
+#include "tst_settledmoney_db.moc"
