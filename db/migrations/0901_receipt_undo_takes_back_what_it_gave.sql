@@ -10,7 +10,7 @@
 -- - a payment run is undone only while none of its checks is deposited, cleared or voided, read
 --   under lock; the undo of a sale's checks leaves out the vehicles a vendor receipt of its own
 --   settled, so their vendor is not paid twice;
--- - the exceptional-event writers log only rows of the session's pool.
+-- - the exceptional-event writers log no row of another pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 -- The receipt whose vehicle's removal made this A/R prepaid: the credit goes when the receipt goes.
@@ -368,35 +368,37 @@ BEGIN
 END
 $$;
 
--- Whether the row an exceptional event names is the session's pool's (its domains' for a company
--- or a bidder): a session logs only its own pool's rows.
-CREATE FUNCTION pkg_pl_except_event.names_own_row(ievent_type varchar, iid numeric, iinventory_id numeric) RETURNS boolean
+-- Whether an exceptional event names a row of another pool (or a company or bidder of no
+-- domain of the session's pool): a session records events about its own pool's rows only. An id
+-- of no row passes, since the client records a delete after it in one transaction.
+CREATE FUNCTION pkg_pl_except_event.names_other_pools_row(ievent_type varchar, iid numeric, iinventory_id numeric) RETURNS boolean
 LANGUAGE sql STABLE
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
     WITH me AS (SELECT P.id, P.vendor_domain_id, P.buyer_domain_id FROM pl_pool P WHERE P.id = session_pool_id())
-    SELECT (iinventory_id IS NULL OR EXISTS (SELECT 1 FROM pl_inventory I, me WHERE I.id = iinventory_id AND I.pool_id = me.id))
-       AND CASE
+    SELECT EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory_id AND I.pool_id IS DISTINCT FROM (SELECT id FROM me))
+        OR CASE
            WHEN ievent_type IN ('DELETE_CAR', 'CHANGE_BUYERFEES', 'CLOSE_CAR', 'UNCLOSE_CAR', 'MOVEOFFLOT_CAR', 'DOWNLOAD_CARDOCS') THEN
-               EXISTS (SELECT 1 FROM pl_inventory I, me WHERE I.id = iid AND I.pool_id = me.id)
+               EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iid AND I.pool_id IS DISTINCT FROM (SELECT id FROM me))
            WHEN ievent_type IN ('DELETE_BUYERPAYMENT', 'CLEAR_BUYERPAYMENT', 'REMOVECAR_OA_BUYERPAYMENT', 'REMOVECAR_AR_BUYERPAYMENT',
                                 'REJECTFEE_BUYERPAYMENT', 'DELETE_VENDORPAYMENT', 'REMOVECAR_VENDORPAYMENT') THEN
-               EXISTS (SELECT 1 FROM pl_buyer_payment_receipt R, me WHERE R.id = iid AND R.pool_id = me.id)
+               EXISTS (SELECT 1 FROM pl_buyer_payment_receipt R WHERE R.id = iid AND R.pool_id IS DISTINCT FROM (SELECT id FROM me))
            WHEN ievent_type = 'DELETE_CHECK' THEN
-               EXISTS (SELECT 1 FROM pl_vendor_payment V, me WHERE V.id = iid AND V.pool_id = me.id)
+               EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.id = iid AND V.pool_id IS DISTINCT FROM (SELECT id FROM me))
            WHEN ievent_type = 'DELETE_AR_CHARGE' THEN
-               EXISTS (SELECT 1 FROM pl_company_charges C, me WHERE C.id = iid AND C.pool_id = me.id)
+               EXISTS (SELECT 1 FROM pl_company_charges C WHERE C.id = iid AND C.pool_id IS DISTINCT FROM (SELECT id FROM me))
            WHEN ievent_type = 'DELETE_AR_PAYMENT' THEN
-               EXISTS (SELECT 1 FROM pl_buyer_payment B, me WHERE B.id = iid AND B.pool_id = me.id)
+               EXISTS (SELECT 1 FROM pl_buyer_payment B WHERE B.id = iid AND B.pool_id IS DISTINCT FROM (SELECT id FROM me))
            WHEN ievent_type = 'CHANGE_BUYERONACCOUNT' THEN
-               EXISTS (SELECT 1 FROM pl_company C, me WHERE C.id = iid AND C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id))
+               EXISTS (SELECT 1 FROM pl_company C WHERE C.id = iid
+                       AND NOT EXISTS (SELECT 1 FROM me WHERE C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id)))
            WHEN ievent_type = 'CHANGE_BIDDERONACCOUNT' THEN
-               EXISTS (SELECT 1 FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id, me
-                       WHERE O.id = iid AND C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id))
-           ELSE true
+               EXISTS (SELECT 1 FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id WHERE O.id = iid
+                       AND NOT EXISTS (SELECT 1 FROM me WHERE C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id)))
+           ELSE false
            END
 $$;
-REVOKE ALL ON FUNCTION pkg_pl_except_event.names_own_row(varchar, numeric, numeric) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pkg_pl_except_event.names_other_pools_row(varchar, numeric, numeric) FROM PUBLIC;
 
 CREATE OR REPLACE FUNCTION pkg_pl_except_event.write_event(ievent_type varchar, iid numeric, iinventory_id numeric DEFAULT NULL,
                                                            ifee_name varchar DEFAULT NULL, iold numeric DEFAULT NULL,
@@ -407,7 +409,7 @@ LANGUAGE plpgsql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
 BEGIN
-    IF session_pool_id() IS NOT NULL AND NOT pkg_pl_except_event.names_own_row(ievent_type, iid, iinventory_id) THEN
+    IF session_pool_id() IS NOT NULL AND pkg_pl_except_event.names_other_pools_row(ievent_type, iid, iinventory_id) THEN
         RAISE EXCEPTION 'What event % names is not of this pool: it is not recorded.', ievent_type
             USING ERRCODE = 'insufficient_privilege';
     END IF;
