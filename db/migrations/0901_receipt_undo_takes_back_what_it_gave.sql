@@ -30,7 +30,7 @@ BEGIN
     FOR p IN SELECT * FROM pl_buyer_payment WHERE receipt_id = ireceipt_id ORDER BY id FOR UPDATE LOOP
         IF p.deposited_date IS NOT NULL OR p.cleared_date IS NOT NULL OR p.voided_date IS NOT NULL THEN
             RETURN format('Payment #%s of this receipt is %s already; the receipt cannot be deleted or cleared.',
-                          nvl(nullif(trim(p.doc_number), ''), p.num::text, p.id::text),
+                          coalesce(nullif(trim(p.doc_number), ''), p.num::text, p.id::text),
                           CASE WHEN p.voided_date IS NOT NULL THEN 'voided'
                                WHEN p.cleared_date IS NOT NULL THEN 'cleared' ELSE 'deposited' END);
         END IF;

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -70,8 +71,8 @@ private:
     // clerk: the answer, or the error prefixed "error: ".
     QString routine(const QString &call, bool admin = false)
     {
-        const QString error = asClerk(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS answer (t text); DELETE FROM answer; "
-                                                     "INSERT INTO answer SELECT * FROM %1")
+        const QString error = asClerk(QStringLiteral("DO $$ BEGIN CREATE TEMP TABLE IF NOT EXISTS answer (t text); DELETE FROM answer; "
+                                                     "INSERT INTO answer SELECT * FROM %1; END $$")
                                           .arg(call),
                                       false, admin);
         if (!error.isEmpty())
@@ -113,6 +114,10 @@ private:
                                         .arg(receiptName.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("1"),
                                              receiptName.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('{') + receiptName + QLatin1Char('}')))),
                      qPrintable(db.error()));
+            if (!receiptName.isEmpty())
+                QVERIFY2(db.exec(filled(QStringLiteral("UPDATE quendrix.pl_inventory SET receipt_id = {%1}, paid_date = sysdate() WHERE id = {%2}")
+                                            .arg(receiptName, name))),
+                         qPrintable(db.error()));
         };
         const auto payment = [&](const QString &name, const QString &columns, const QString &values) {
             ids[name] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (the_date, company_id, orgbox_id, vendor_or_buyer, "
@@ -164,13 +169,11 @@ private:
             QVERIFY2(it.value() > 0, qPrintable(QStringLiteral("fixture row %1: %2").arg(it.key(), db.error())));
     }
 
-    // Whether the thread's statement waits for a lock (a backend of this database in a lock wait).
-    bool someoneWaitsForALock()
+    // Whether the backend waits for a lock another one holds (pg_locks, which the cluster keeps
+    // whatever it records of its sessions' activity).
+    bool waitsForALock(int pid)
     {
-        return m_db->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                          "AND wait_event_type = 'Lock'"))
-                   .toInt()
-               > 0;
+        return m_db->value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(pid)).toInt() > 0;
     }
 
 private Q_SLOTS:
@@ -225,7 +228,7 @@ private Q_SLOTS:
         QStringList unreviewed;
         QStringList stale;
         for (auto table = money.cbegin(); table != money.cend(); ++table) {
-            for (const QString right : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
+            for (const QString &right : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
                 QSet<QString> writable;
                 if (right == QLatin1String("delete")) {
                     QVERIFY2(q.exec(QStringLiteral("SELECT has_table_privilege('zelto_user', 'quendrix.%1', 'DELETE') "
@@ -344,7 +347,7 @@ private Q_SLOTS:
             {"paid charge deleted", "DELETE FROM pl_company_charges WHERE id = {CH2}", charge.arg("CH2")},
             {"charge inserted paid", "INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, receipt_id) "
                                      "VALUES ({POOL}, {C}, 5, 'BUYER', {R1})",
-             receipt.arg("R1") + QStringLiteral(" || (SELECT count(*) FROM quendrix.pl_company_charges)")},
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges")},
             {"payment run marked undone", "UPDATE pl_adv_vendor_payment SET undo_date = sysdate() WHERE id = {RUN}", run},
             {"payment run deleted", "DELETE FROM pl_adv_vendor_payment WHERE id = {RUN}", run},
             {"till inserted accepted", "INSERT INTO pl_till (pool_id, user_id, the_date, closed, close_date, accepted_date) "
@@ -648,6 +651,13 @@ private Q_SLOTS:
             QSqlDatabase::removeDatabase(QStringLiteral("race-second"));
         }));
         second->start();
+        // However the function ends, the first session lets go and the thread ends before it goes.
+        const auto release = qScopeGuard([&] {
+            registered.release();
+            if (first.isOpen())
+                first.rollback();
+            second->wait();
+        });
         opened.acquire();
         QVERIFY2(secondPid > 0, qPrintable(failure));
         QVERIFY(m_db->exec(QStringLiteral("SELECT quendrix.register_session(%1, %2, 'cashier', %3, 'SM', 1, false)")
@@ -656,7 +666,7 @@ private Q_SLOTS:
                                .arg(pool)));
         registered.release();
         // Deterministic: the first session holds its locks until the second one is seen waiting.
-        QTRY_VERIFY_WITH_TIMEOUT(someoneWaitsForALock() || second->isFinished(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(waitsForALock(secondPid) || second->isFinished(), 60000);
         QVERIFY2(!second->isFinished(), qPrintable(QStringLiteral("the second session did not wait: ") + answer + failure));
         QVERIFY(first.commit());
         second->wait();
