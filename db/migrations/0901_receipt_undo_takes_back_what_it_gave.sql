@@ -10,7 +10,7 @@
 -- - a payment run is undone only while none of its checks is deposited, cleared or voided, read
 --   under lock; the undo of a sale's checks leaves out the vehicles a vendor receipt of its own
 --   settled, so their vendor is not paid twice;
--- - the exceptional-event writers log no row of another pool.
+-- - the exceptional-event writers log rows of the session's pool only.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 -- The receipt whose vehicle's removal made this A/R prepaid: the credit goes when the receipt goes.
@@ -368,37 +368,74 @@ BEGIN
 END
 $$;
 
--- Whether an exceptional event names a row of another pool (or a company or bidder of no
--- domain of the session's pool): a session records events about its own pool's rows only. An id
--- of no row passes, since the client records a delete after it in one transaction.
-CREATE FUNCTION pkg_pl_except_event.names_other_pools_row(ievent_type varchar, iid numeric, iinventory_id numeric) RETURNS boolean
-LANGUAGE sql STABLE
+-- The rows of the kinds the exceptional events name that this transaction deleted: the client
+-- records a deletion in the delete's own transaction, after it, when only this list still knows
+-- the row was the session's (its row policy let the session delete it).
+CREATE FUNCTION pl_remember_deleted() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
-    WITH me AS (SELECT P.id, P.vendor_domain_id, P.buyer_domain_id FROM pl_pool P WHERE P.id = session_pool_id())
-    SELECT EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory_id AND I.pool_id IS DISTINCT FROM (SELECT id FROM me))
-        OR CASE
-           WHEN ievent_type IN ('DELETE_CAR', 'CHANGE_BUYERFEES', 'CLOSE_CAR', 'UNCLOSE_CAR', 'MOVEOFFLOT_CAR', 'DOWNLOAD_CARDOCS') THEN
-               EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iid AND I.pool_id IS DISTINCT FROM (SELECT id FROM me))
-           WHEN ievent_type IN ('DELETE_BUYERPAYMENT', 'CLEAR_BUYERPAYMENT', 'REMOVECAR_OA_BUYERPAYMENT', 'REMOVECAR_AR_BUYERPAYMENT',
-                                'REJECTFEE_BUYERPAYMENT', 'DELETE_VENDORPAYMENT', 'REMOVECAR_VENDORPAYMENT') THEN
-               EXISTS (SELECT 1 FROM pl_buyer_payment_receipt R WHERE R.id = iid AND R.pool_id IS DISTINCT FROM (SELECT id FROM me))
-           WHEN ievent_type = 'DELETE_CHECK' THEN
-               EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.id = iid AND V.pool_id IS DISTINCT FROM (SELECT id FROM me))
-           WHEN ievent_type = 'DELETE_AR_CHARGE' THEN
-               EXISTS (SELECT 1 FROM pl_company_charges C WHERE C.id = iid AND C.pool_id IS DISTINCT FROM (SELECT id FROM me))
-           WHEN ievent_type = 'DELETE_AR_PAYMENT' THEN
-               EXISTS (SELECT 1 FROM pl_buyer_payment B WHERE B.id = iid AND B.pool_id IS DISTINCT FROM (SELECT id FROM me))
-           WHEN ievent_type = 'CHANGE_BUYERONACCOUNT' THEN
-               EXISTS (SELECT 1 FROM pl_company C WHERE C.id = iid
-                       AND NOT EXISTS (SELECT 1 FROM me WHERE C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id)))
-           WHEN ievent_type = 'CHANGE_BIDDERONACCOUNT' THEN
-               EXISTS (SELECT 1 FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id WHERE O.id = iid
-                       AND NOT EXISTS (SELECT 1 FROM me WHERE C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id)))
-           ELSE false
-           END
+BEGIN
+    PERFORM set_config('zelto.deleted_rows',
+                       coalesce(current_setting('zelto.deleted_rows', true), '') || format(' %s:%s ', TG_TABLE_NAME, OLD.id), true);
+    RETURN NULL;
+END
 $$;
-REVOKE ALL ON FUNCTION pkg_pl_except_event.names_other_pools_row(varchar, numeric, numeric) FROM PUBLIC;
+REVOKE ALL ON FUNCTION pl_remember_deleted() FROM PUBLIC;
+CREATE TRIGGER pl_inventory_remember_deleted AFTER DELETE ON pl_inventory FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+CREATE TRIGGER pl_vendor_payment_remember_deleted AFTER DELETE ON pl_vendor_payment FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+CREATE TRIGGER pl_buyer_payment_remember_deleted AFTER DELETE ON pl_buyer_payment FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+CREATE TRIGGER pl_buyer_payment_receipt_remember_deleted AFTER DELETE ON pl_buyer_payment_receipt
+    FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+CREATE TRIGGER pl_company_charges_remember_deleted AFTER DELETE ON pl_company_charges FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+
+-- Whether the row an exceptional event names is the session's pool's (its domains' for a
+-- company or a bidder), or one this transaction deleted: a session records events about its own
+-- rows only, and another pool's row answers as a row that exists nowhere.
+CREATE FUNCTION pkg_pl_except_event.names_own_row(ievent_type varchar, iid numeric, iinventory_id numeric) RETURNS boolean
+LANGUAGE plpgsql STABLE
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    me pl_pool;
+    kind text := CASE
+        WHEN ievent_type IN ('DELETE_CAR', 'CHANGE_BUYERFEES', 'CLOSE_CAR', 'UNCLOSE_CAR', 'MOVEOFFLOT_CAR', 'DOWNLOAD_CARDOCS') THEN 'pl_inventory'
+        WHEN ievent_type IN ('DELETE_BUYERPAYMENT', 'CLEAR_BUYERPAYMENT', 'REMOVECAR_OA_BUYERPAYMENT', 'REMOVECAR_AR_BUYERPAYMENT',
+                             'REJECTFEE_BUYERPAYMENT', 'DELETE_VENDORPAYMENT', 'REMOVECAR_VENDORPAYMENT') THEN 'pl_buyer_payment_receipt'
+        WHEN ievent_type = 'DELETE_CHECK' THEN 'pl_vendor_payment'
+        WHEN ievent_type = 'DELETE_AR_CHARGE' THEN 'pl_company_charges'
+        WHEN ievent_type = 'DELETE_AR_PAYMENT' THEN 'pl_buyer_payment'
+        WHEN ievent_type = 'CHANGE_BUYERONACCOUNT' THEN 'pl_company'
+        WHEN ievent_type = 'CHANGE_BIDDERONACCOUNT' THEN 'pl_orgbox'
+        END;
+    deleted constant text := coalesce(current_setting('zelto.deleted_rows', true), '');
+BEGIN
+    SELECT * INTO me FROM pl_pool WHERE id = session_pool_id();
+    IF iinventory_id IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory_id AND I.pool_id = me.id)
+       AND strpos(deleted, format(' pl_inventory:%s ', iinventory_id)) = 0 THEN
+        RETURN false;
+    END IF;
+    IF kind IS NULL THEN
+        RETURN true;
+    END IF;
+    IF iid IS NOT NULL AND strpos(deleted, format(' %s:%s ', kind, iid)) > 0 THEN
+        RETURN true;
+    END IF;
+    RETURN CASE kind
+        WHEN 'pl_inventory' THEN EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iid AND I.pool_id = me.id)
+        WHEN 'pl_buyer_payment_receipt' THEN EXISTS (SELECT 1 FROM pl_buyer_payment_receipt R WHERE R.id = iid AND R.pool_id = me.id)
+        WHEN 'pl_vendor_payment' THEN EXISTS (SELECT 1 FROM pl_vendor_payment V WHERE V.id = iid AND V.pool_id = me.id)
+        WHEN 'pl_company_charges' THEN EXISTS (SELECT 1 FROM pl_company_charges C WHERE C.id = iid AND C.pool_id = me.id)
+        WHEN 'pl_buyer_payment' THEN EXISTS (SELECT 1 FROM pl_buyer_payment B WHERE B.id = iid AND B.pool_id = me.id)
+        WHEN 'pl_company' THEN EXISTS (SELECT 1 FROM pl_company C WHERE C.id = iid
+                                       AND C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id))
+        ELSE EXISTS (SELECT 1 FROM pl_orgbox O JOIN pl_company C ON C.id = O.company_id WHERE O.id = iid
+                     AND C.domain_id IN (me.vendor_domain_id, me.buyer_domain_id))
+        END;
+END
+$$;
+REVOKE ALL ON FUNCTION pkg_pl_except_event.names_own_row(varchar, numeric, numeric) FROM PUBLIC;
 
 CREATE OR REPLACE FUNCTION pkg_pl_except_event.write_event(ievent_type varchar, iid numeric, iinventory_id numeric DEFAULT NULL,
                                                            ifee_name varchar DEFAULT NULL, iold numeric DEFAULT NULL,
@@ -409,8 +446,8 @@ LANGUAGE plpgsql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
 BEGIN
-    IF session_pool_id() IS NOT NULL AND pkg_pl_except_event.names_other_pools_row(ievent_type, iid, iinventory_id) THEN
-        RAISE EXCEPTION 'What event % names is not of this pool: it is not recorded.', ievent_type
+    IF session_pool_id() IS NOT NULL AND NOT pkg_pl_except_event.names_own_row(ievent_type, iid, iinventory_id) THEN
+        RAISE EXCEPTION 'Event % names no row of this pool: it is not recorded.', ievent_type
             USING ERRCODE = 'insufficient_privilege';
     END IF;
     INSERT INTO quendrix.pl_exception_event

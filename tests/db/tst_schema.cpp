@@ -579,6 +579,15 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
 
+        // The rows the events name, of the session's pool: a session logs only its own pool's.
+        QVERIFY2(seed(db), qPrintable(db.error()));
+        QVERIFY2(db.exec(QStringLiteral(
+                     "INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i;"
+                     "INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i;"
+                     "INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10);"
+                     "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 5001, 10, 'BUYER');"
+                     "INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")),
+                 qPrintable(db.error()));
         const QString error = runAs(db, QStringLiteral("zelto_session_user"), QStringLiteral("SELECT pkg_pl_except_event.") + call);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // runAs rolls back: run it again for good as the owner, with the identity of a session
@@ -710,7 +719,7 @@ FROM v;
         QTest::newRow("exception log read") << "SELECT * FROM pl_exception_event" << true;
         QTest::newRow("exception log written directly") << "INSERT INTO pl_exception_event (event_type) VALUES ('X')" << false;
         QTest::newRow("exception log changed") << "DELETE FROM pl_exception_event" << false;
-        QTest::newRow("exception log through the package") << "SELECT pkg_pl_except_event.log_close_car(1)" << true;
+        QTest::newRow("exception log through the package") << "SELECT pkg_pl_except_event.log_close_car(1001)" << true;
         QTest::newRow("package's private writer") << "SELECT pkg_pl_except_event.write_event('X', 1)" << false;
         QTest::newRow("stock number") << "SELECT * FROM pl_get_next_ctrl_num(pool_id => 1001)" << true;
         QTest::newRow("repossession") << "SELECT * FROM pl_tow_repossession(iinventoryid => 1001)" << true;
