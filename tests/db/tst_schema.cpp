@@ -581,13 +581,12 @@ private Q_SLOTS:
 
         // The rows the events name, of the session's pool: a session logs only its own pool's.
         QVERIFY2(seed(db), qPrintable(db.error()));
-        QVERIFY2(db.exec(QStringLiteral(
-                     "INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i;"
-                     "INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i;"
-                     "INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10);"
-                     "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 5001, 10, 'BUYER');"
-                     "INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")),
-                 qPrintable(db.error()));
+        for (const char *row : {"INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i",
+                                "INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i",
+                                "INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)",
+                                "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 1001, 10, 'BUYER')",
+                                "INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')"})
+            QVERIFY2(db.exec(QString::fromLatin1(row)), qPrintable(db.error()));
         const QString error = runAs(db, QStringLiteral("zelto_session_user"), QStringLiteral("SELECT pkg_pl_except_event.") + call);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // runAs rolls back: run it again for good as the owner, with the identity of a session
