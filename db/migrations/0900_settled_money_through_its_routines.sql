@@ -7,7 +7,8 @@
 -- - attach a charge or a prepaid to a receipt, or change or remove a charge a receipt paid;
 -- - set a payment's deposited, cleared, voided or float date, nor change the amount, kind,
 --   receipt or till of a payment that is deposited, cleared or voided, sits in a closed or
---   accepted till or belongs to a completed receipt, nor remove one;
+--   accepted till or belongs to a completed receipt, nor remove one (a vendor's deposited
+--   check likewise);
 -- - insert a till that is closed or accepted already, nor change or remove a payment process.
 -- The routines that settle and undo run with their owner's rights and check the session's pool
 -- themselves; each change they make to a settled row is recorded as an exceptional event.
@@ -256,6 +257,25 @@ $$;
 CREATE TRIGGER pl_company_charges_paid
     BEFORE INSERT OR UPDATE OR DELETE ON pl_company_charges
     FOR EACH ROW EXECUTE FUNCTION pl_company_charges_paid();
+
+-- ---- Vendor payments the bank has (a vendor's check deposited through the register)
+CREATE FUNCTION pl_vendor_payment_deposited() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF current_user NOT IN ('zelto_session_user', 'zelto_session_admin') OR OLD.deposited_date IS NULL THEN
+        RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+    END IF;
+    IF TG_OP = 'DELETE' OR (to_jsonb(NEW) - ARRAY['description', 'num']) IS DISTINCT FROM (to_jsonb(OLD) - ARRAY['description', 'num']) THEN
+        RAISE EXCEPTION 'This payment is deposited: it changes only through the check register.'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER pl_vendor_payment_deposited BEFORE UPDATE OR DELETE ON pl_vendor_payment
+    FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_deposited();
 
 -- ---- Tills: a session opens a till; closing and accepting are the till's steps.
 CREATE FUNCTION pl_till_opens_only() RETURNS trigger

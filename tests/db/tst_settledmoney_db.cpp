@@ -162,6 +162,10 @@ private:
                 QStringLiteral("900, 2, 2, 2, 1, '1001', {RUNR}, {RUN}, sysdate()"));
         payment(QStringLiteral("TOWCHECK"), QStringLiteral("amount, payment_type_id, complex, auto, outgoing, doc_number, migration_id, cleared_date"),
                 QStringLiteral("90, 2, 2, 2, 1, '2001', {TOW}, sysdate()"));
+        // A vendor's check for a loss, deposited through the register.
+        ids[QStringLiteral("VP")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, "
+                                                                    "type, payment_type_id, the_date, deposited_date) VALUES ({V4}, {POOL}, 1, 250, "
+                                                                    "3, 2, sysdate(), sysdate())")));
         // A receipt of the other pool, for the event writers.
         ids[QStringLiteral("W1")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, "
                                                                     "receipt_done, the_date) VALUES ({POOL2}, {B}, {C}, 1, sysdate())")));
@@ -348,6 +352,12 @@ private Q_SLOTS:
             {"charge inserted paid", "INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, receipt_id) "
                                      "VALUES ({POOL}, {C}, 5, 'BUYER', {R1})",
              QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges")},
+            {"deposited vendor check lowered", "UPDATE pl_vendor_payment SET amount = 1 WHERE id = {VP}",
+             QStringLiteral("SELECT count(*) || '/' || string_agg(amount || ',' || (deposited_date IS NULL), ';') FROM quendrix.pl_vendor_payment WHERE id = {VP}")},
+            {"deposited vendor check deleted", "DELETE FROM pl_vendor_payment WHERE id = {VP}",
+             QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE id = {VP}")},
+            {"vendor check undeposited", "UPDATE pl_vendor_payment SET deposited_date = NULL WHERE id = {VP}",
+             QStringLiteral("SELECT count(*) || '/' || string_agg(amount || ',' || (deposited_date IS NULL), ';') FROM quendrix.pl_vendor_payment WHERE id = {VP}")},
             {"payment run marked undone", "UPDATE pl_adv_vendor_payment SET undo_date = sysdate() WHERE id = {RUN}", run},
             {"payment run deleted", "DELETE FROM pl_adv_vendor_payment WHERE id = {RUN}", run},
             {"till inserted accepted", "INSERT INTO pl_till (pool_id, user_id, the_date, closed, close_date, accepted_date) "
