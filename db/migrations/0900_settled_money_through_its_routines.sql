@@ -18,16 +18,14 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- list is tests/db/moneywrites.cases). The dates the check registers keep are theirs alone
 -- (mark_checks and the voids); a payment or a charge joins a receipt only through the receipt's
 -- routines (the receipt editor writes its new receipt's payments with it); receipts are
--- completed by their postings.
+-- completed by their postings. A payment's amount, kind and owner change through the A/R
+-- payment, split and restore routines; a session corrects its texts.
 REVOKE INSERT, UPDATE ON pl_buyer_payment FROM zelto_user, zelto_admin;
 GRANT INSERT (id, receipt_id, the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id, orgbox_id,
               vendor_or_buyer, type, complex, auto, amount_original, id_original, fp_company_id, inventory_id, payee, till_number,
               pool_id, user_id, created_date)
     ON pl_buyer_payment TO zelto_user, zelto_admin;
-GRANT UPDATE (the_date, payment_type_id, amount, outgoing, num, doc_number, description, company_id, orgbox_id,
-              vendor_or_buyer, type, complex, auto, amount_original, id_original, fp_company_id, inventory_id, payee, till_number,
-              pool_id, user_id)
-    ON pl_buyer_payment TO zelto_user, zelto_admin;
+GRANT UPDATE (num, doc_number, description, payee) ON pl_buyer_payment TO zelto_user, zelto_admin;
 REVOKE INSERT, UPDATE ON pl_vendor_payment FROM zelto_user, zelto_admin;
 GRANT INSERT (id, inventory_id, pool_id, incoming, amount, description, the_date, type, num, manually_entered, user_id,
               payment_type_id, till_number)
@@ -186,8 +184,13 @@ BEGIN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
     IF TG_OP = 'INSERT' THEN
-        -- The receipt editor writes the payments of its own incomplete receipt; nothing else
-        -- lands on a receipt or in a counted till but through a routine.
+        -- The receipt editor writes the payments of its own incomplete receipt; an open prepaid
+        -- (credit of the buyer) and anything on a completed receipt or in a counted till come
+        -- from a routine.
+        IF nvl(NEW.receipt_id, 0) = 0 THEN
+            RAISE EXCEPTION 'An A/R prepaid is taken only through the A/R payment''s routine.'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
         IF pl_payment_is_settled(NEW) THEN
             RAISE EXCEPTION 'A payment joins a completed receipt or a closed till only through its routine.'
                 USING ERRCODE = 'insufficient_privilege';
@@ -354,3 +357,8 @@ ALTER FUNCTION pkg_pl_complex_payment.pl_post_vendor_receipt(integer, integer, i
                                                              numeric, integer, integer, varchar, varchar, varchar, integer, numeric) SECURITY DEFINER;
 ALTER FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(integer) SECURITY DEFINER;
 ALTER FUNCTION pkg_pl_complex_payment.remove_vendor_payment_car(integer, integer) SECURITY DEFINER;
+ALTER FUNCTION pkg_pl_complex_payment.save_company_payment(integer, varchar, integer, integer, integer, numeric, varchar, varchar, integer)
+    SECURITY DEFINER;
+ALTER FUNCTION pkg_pl_complex_payment.restore_original_payment(integer) SECURITY DEFINER;
+ALTER FUNCTION pkg_pl_complex_payment.split_vendor_payment(integer, numeric) SECURITY DEFINER;
+ALTER FUNCTION pkg_pl_complex_payment.pl_move_payments_to_ar(integer) SECURITY DEFINER;

@@ -204,7 +204,10 @@ private Q_SLOTS:
                               "SELECT id, {car}, 5 FROM pl_auction WHERE pool_id = {west}");
         QTest::newRow("vehicle moved in the auction")
             << QStringLiteral("UPDATE pl_auction_inventory SET inventory_id = {car} WHERE inventory_id = {placed}");
-        QTest::newRow("buyer payment") << QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount) VALUES ({west}, {car}, 5)");
+        // A session writes a payment only onto its own incomplete receipt (the receipt editor's).
+        QTest::newRow("buyer payment") << QStringLiteral("WITH r AS (INSERT INTO pl_buyer_payment_receipt (pool_id) VALUES ({west}) RETURNING id) "
+                                                         "INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount, receipt_id) "
+                                                         "SELECT {west}, {car}, 5, id FROM r");
         QTest::newRow("vendor payment")
             << QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming) VALUES ({west}, {car}, 5, 1)");
         QTest::newRow("company charge")
@@ -268,7 +271,10 @@ private Q_SLOTS:
             return read ? q.value(0).toLongLong() : -1;
         };
         QCOMPARE(rowsRead(), 0);
-        QVERIFY2(q.exec(QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount) VALUES (%1, %2, 5)").arg(west).arg(car)),
+        QVERIFY2(q.exec(QStringLiteral("WITH r AS (INSERT INTO pl_buyer_payment_receipt (pool_id) VALUES (%1) RETURNING id) "
+                                       "INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount, receipt_id) SELECT %1, %2, 5, id FROM r")
+                            .arg(west)
+                            .arg(car)),
                  qPrintable(q.lastError().text()));
         QCOMPARE(rowsRead(), 1);
         QVERIFY(q.exec(QStringLiteral("ROLLBACK")));

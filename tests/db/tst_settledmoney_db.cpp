@@ -322,6 +322,10 @@ private Q_SLOTS:
             {"received payment turned outgoing", "UPDATE pl_buyer_payment SET outgoing = 1 WHERE id = {P1}", payment.arg("P1")},
             {"payment taken off its receipt", "UPDATE pl_buyer_payment SET receipt_id = NULL WHERE id = {P1}", payment.arg("P1")},
             {"prepaid put on a receipt", "UPDATE pl_buyer_payment SET receipt_id = {R1} WHERE id = {PP}", payment.arg("PP")},
+            {"prepaid made from nothing", "INSERT INTO pl_buyer_payment (amount, payment_type_id, company_id, orgbox_id, vendor_or_buyer, type, "
+                                          "pool_id, complex, auto) VALUES (5000, 1, {C}, {B}, 'BUYER', 4, {POOL}, 2, 0)",
+             QStringLiteral("SELECT count(*) || '/' || sum(amount) FROM quendrix.pl_buyer_payment WHERE company_id = {C} AND nvl(receipt_id, 0) = 0")},
+            {"open prepaid raised", "UPDATE pl_buyer_payment SET amount = 5000 WHERE id = {PP}", payment.arg("PP")},
             {"deposited payment deleted", "DELETE FROM pl_buyer_payment WHERE id = {P2}", payment.arg("P2")},
             {"cleared check deleted", "DELETE FROM pl_buyer_payment WHERE id = {PC}", payment.arg("PC")},
             {"credit added to a completed receipt", "INSERT INTO pl_buyer_payment (receipt_id, amount, payment_type_id, company_id, orgbox_id, "
