@@ -186,7 +186,10 @@ BEGIN
     IF TG_OP = 'INSERT' THEN
         -- The receipt editor writes the payments of its own incomplete receipt; an open prepaid
         -- (credit of the buyer) and anything on a completed receipt or in a counted till come
-        -- from a routine.
+        -- from a routine. Another pool's row is its row policy's to refuse.
+        IF NEW.pool_id IS DISTINCT FROM session_pool_id() THEN
+            RETURN NEW;
+        END IF;
         IF nvl(NEW.receipt_id, 0) = 0 THEN
             RAISE EXCEPTION 'An A/R prepaid is taken only through the A/R payment''s routine.'
                 USING ERRCODE = 'insufficient_privilege';
