@@ -433,11 +433,13 @@ private Q_SLOTS:
         QSignalSpy connected(&bidder, &BidClient::connected);
         bidder.connectToServer(QStringLiteral("127.0.0.1"), quint16(m_bidPort));
         QTRY_VERIFY2_WITH_TIMEOUT(!connected.isEmpty(), qPrintable(ServerState()), kHangMs);
+        // Read while connected: the refusal closes the connection.
+        const quint16 bidderPort = bidder.localPort();
         const QString name = QStringLiteral("nobody-%1").arg(QRandomGenerator::global()->generate());
         bidder.login(name, QStringLiteral("wrong"));
         QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), kHangMs);
         QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(QStringLiteral("127.0.0.1:%1 (balancer pid %2) %3: login refused")
-                                                      .arg(bidder.localPort())
+                                                      .arg(bidderPort)
                                                       .arg(haproxy)
                                                       .arg(name)),
                                   qPrintable(logs().right(600)), kHangMs);
