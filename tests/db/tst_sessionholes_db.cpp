@@ -547,6 +547,11 @@ private Q_SLOTS:
                                             "900, 40, 25, 0)");
         QCOMPARE(answer(post.arg(waiting).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("3"));
         const qint64 own = value(receiptRow.arg(west).arg(bidder).arg(company).arg(0).arg(QStringLiteral("NULL")));
+        // The session's own receipt holds the cash for those items: only whose items they are stops it.
+        QVERIFY(value(QStringLiteral("INSERT INTO pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
+                                     "VALUES (%1, %2, 1, 915, 0, 0) RETURNING id")
+                          .arg(own)
+                          .arg(west)) > 0);
         QCOMPARE(answer(post.arg(own).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_buyer_payment_receipt WHERE id = %1").arg(own)), qint64(0));
         QCOMPARE(answer(QStringLiteral("SELECT ocode || '/' || nvl(oreceipt_id, 0) || '/' || oresult FROM pkg_pl_complex_payment."
