@@ -24,6 +24,8 @@ DECLARE
     wanted integer;
     done integer;
     vendors integer[];
+    not_due boolean;
+    misfit boolean;
     numbers text[];
     receipts integer[];
 BEGIN
@@ -61,17 +63,19 @@ BEGIN
         FROM pkg_pl_complex_payment.advance_run_list(ivehicles) T
         JOIN pl_inventory I ON I.id = T.id AND I.pool_id = pool
         JOIN pl_orgbox O ON O.id = I.filing_id;
-        IF EXISTS (SELECT 1 FROM pkg_pl_complex_payment.advance_run_list(ivehicles) T
-                   LEFT JOIN pkg_pl_complex_payment.advance_run_items(vendors, 0, 0, 0) D ON D.id = T.id
-                   WHERE D.id IS NULL) THEN
+        SELECT coalesce(bool_or(D.id IS NULL), false),
+               coalesce(bool_or(D.id IS NOT NULL
+                                AND (T.proceeds IS DISTINCT FROM D.proceeds
+                                     OR (T.payment = 1 AND (T.proceeds <= 0 OR T.paid <> 1))
+                                     OR (T.payment = 3 AND (T.proceeds >= 0 OR T.paid <> 1 OR D.vendor_grouping_type <> 2))
+                                     OR (T.payment = 0 AND T.paid = 1 AND T.proceeds <> 0))), false)
+        INTO not_due, misfit
+        FROM pkg_pl_complex_payment.advance_run_list(ivehicles) T
+        LEFT JOIN pkg_pl_complex_payment.advance_run_items(vendors, 0, 0, 0) D ON D.id = T.id;
+        IF not_due THEN
             RAISE EXCEPTION USING ERRCODE = 'ZR003';
         END IF;
-        IF EXISTS (SELECT 1 FROM pkg_pl_complex_payment.advance_run_list(ivehicles) T
-                   JOIN pkg_pl_complex_payment.advance_run_items(vendors, 0, 0, 0) D ON D.id = T.id
-                   WHERE T.proceeds IS DISTINCT FROM D.proceeds
-                      OR (T.payment = 1 AND (T.proceeds <= 0 OR T.paid <> 1))
-                      OR (T.payment = 3 AND (T.proceeds >= 0 OR T.paid <> 1 OR D.vendor_grouping_type <> 2))
-                      OR (T.payment = 0 AND T.paid = 1 AND T.proceeds <> 0)) THEN
+        IF misfit THEN
             RAISE EXCEPTION USING ERRCODE = 'ZR002';
         END IF;
         UPDATE pl_inventory I

@@ -112,7 +112,8 @@ class TestBuyerPostingDb : public QObject
                       .arg(m_pool)
                       .arg(amount));
     }
-    // A receipt as the receipt editor leaves it: open, with one entered payment (complex 0).
+    // A receipt as the receipt editor leaves it: open, with one entered payment (complex 0); a
+    // Floor Plan payment is the floor plan company's.
     qint64 receipt(int pool, const QString &paid, int type = 1)
     {
         const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex) "
@@ -120,12 +121,13 @@ class TestBuyerPostingDb : public QObject
                                 .arg(pool)
                                 .arg(pool == m_pool ? m_bidder : m_otherBidder)
                                 .arg(pool == m_pool ? m_company : 0));
-        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
-                                  "VALUES (%1, %2, %3, %4, 0, 0)")
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "fp_company_id) VALUES (%1, %2, %3, %4, 0, 0, %5)")
                        .arg(r)
                        .arg(pool)
                        .arg(type)
-                       .arg(paid));
+                       .arg(paid)
+                       .arg(type == 10 ? m_floorPlan : 0));
         return r;
     }
     // An id list as an integer array literal.
