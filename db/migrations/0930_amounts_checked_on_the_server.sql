@@ -80,8 +80,9 @@ $$;
 
 -- Signs. A credit limit is never below 0; a vehicle's vendor payment carries its direction in
 -- `incoming`, never in its sign; a payment row is below 0 only as an On Account or Offset row
--- (a vehicle's money moved off a receipt, a vendor receipt's offsets).
+-- (a vehicle's money moved off a receipt, a vendor receipt's offsets) or as a single company A/R
+-- payment entered by hand (kind 4), which may correct the account either way.
 ALTER TABLE pl_company ADD CONSTRAINT pl_company_credit_limit_not_negative CHECK (credit_limit >= 0);
 ALTER TABLE pl_orgbox ADD CONSTRAINT pl_orgbox_credit_limit_not_negative CHECK (credit_limit >= 0);
 ALTER TABLE pl_vendor_payment ADD CONSTRAINT pl_vendor_payment_amount_not_negative CHECK (amount >= 0);
-ALTER TABLE pl_buyer_payment ADD CONSTRAINT pl_buyer_payment_amount_sign CHECK (amount >= 0 OR payment_type_id IN (6, 11));
+ALTER TABLE pl_buyer_payment ADD CONSTRAINT pl_buyer_payment_amount_sign CHECK (amount >= 0 OR coalesce(payment_type_id, 0) IN (6, 11) OR coalesce(type, 0) = 4);

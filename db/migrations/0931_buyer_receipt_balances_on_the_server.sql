@@ -79,7 +79,7 @@ BEGIN
     END IF;
     PERFORM pl_require_amount(ivehicles_total, 'The vehicles total', 0);
     PERFORM pl_require_amount(icharges_total, 'The A/R charges total', NULL);
-    PERFORM pl_require_amount(iprepaids_total, 'The prepaids total', 0);
+    PERFORM pl_require_amount(iprepaids_total, 'The prepaids total', NULL);
     SELECT * INTO r FROM pl_buyer_payment_receipt
     WHERE id = ireceipt_id AND pool_id = pool AND nvl(vendor_company_id, 0) = 0 AND nvl(receipt_done, 0) = 0
     FOR UPDATE;

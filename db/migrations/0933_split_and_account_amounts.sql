@@ -336,7 +336,8 @@ BEGIN
         oresult := 'Payment Amount must be entered!';
         RETURN;
     END IF;
-    oresult := pl_amount_refusal(iamount, 'Payment Amount', 1);
+    -- A single payment entered by hand may be below 0 (a correction); it is an amount all the same.
+    oresult := pl_amount_refusal(iamount, 'Payment Amount', NULL);
     IF oresult IS NOT NULL THEN
         RETURN;
     END IF;

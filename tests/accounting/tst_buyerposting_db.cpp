@@ -449,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id IS NULL AND complex = 2").arg(p)), 1);
         QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE receipt_id = %1").arg(deleted)), 0);
 
-        const qint64 cleared = receipt(m_pool, QStringLiteral("800"));
+        const qint64 cleared = receipt(m_pool, QStringLiteral("850"));
         QCOMPARE(call(m_clerk, post(cleared, {car}, m_auction, {c}, {p}, QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("200"))),
                  QStringList{QStringLiteral("0")});
         QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(cleared)),
@@ -460,7 +460,7 @@ private Q_SLOTS:
                            .arg(m_company)
                            .arg(p))
                      .toString(),
-                 QStringLiteral("200.00 800.00"));
+                 QStringLiteral("200.00 850.00"));
 
         const qint64 arReceipt =
             call(m_clerk, QStringLiteral("SELECT oreceipt_id FROM pkg_pl_complex_payment.pl_pay_company_charges('BUYER', %1, 0, 1, 'R9', '{%2}', 50)")

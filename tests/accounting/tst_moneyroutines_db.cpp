@@ -248,6 +248,9 @@ private Q_SLOTS:
                                      QStringLiteral("-1.00"), QStringLiteral("0.005"), QStringLiteral("922337203685477.5807")};
         for (const Routine &routine : routines) {
             for (const QString &amount : amounts) {
+                // A single company payment entered by hand may be a correction below 0.
+                if (amount == QLatin1String("-1.00") && QLatin1String(routine.name) == QLatin1String("save_company_payment"))
+                    continue;
                 const QString before = books();
                 const QStringList answer = call(routine.sql(amount));
                 const QString what = QStringLiteral("%1 with %2: %3").arg(QLatin1String(routine.name), amount, answer.join(QLatin1Char(' ')));
@@ -258,7 +261,7 @@ private Q_SLOTS:
         // The plain NaN is refused by the columns themselves, whoever writes it.
         QVERIFY(!m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET amount = 'NaN' WHERE id = %1").arg(charge)));
         QVERIFY(!m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET credit_limit = -5 WHERE id = %1").arg(m_company)));
-        QVERIFY(!m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET amount = -5 WHERE id = %1").arg(buyerPrepaid)));
+        QVERIFY(!m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET amount = -5 WHERE receipt_id = %1").arg(receipt)));
 
         // The routines still work with amounts of their kind.
         QCOMPARE(call(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 33.33)").arg(buyerPrepaid)), QStringList{QString()});
