@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         builder.add(AdvanceRun::ReadItem(items));
     const AdvanceRun::Result result = builder.finish(100000, 0, 0);
     const qint64 built = run.elapsed();
-    const int posted = AdvanceRun::Post(&connection, AdvanceRun::NewProcessId(&connection), result);
+    const int posted = AdvanceRun::Post(&connection, result).result;
     const qint64 total = run.elapsed();
     if (posted != kVehicles)
         fail(QStringLiteral("the run posted %1 of %2 vehicles").arg(posted).arg(kVehicles));

@@ -272,24 +272,18 @@ Item ReadItem(const TAstaClientDataSet &items)
     return item;
 }
 
-qint64 NewProcessId(TDataConnection *connection)
-{
-    TAstaClientDataSet next(nullptr, connection);
-    next.SetSQL(QStringLiteral("select nextval('seq_pl_adv_vendor_payment') as nextid"));
-    next.Open();
-    return next.FieldByName(QStringLiteral("nextid"))->AsInteger();
-}
-
-int Post(TDataConnection *connection, qint64 processId, const Result &result)
+Posted Post(TDataConnection *connection, const Result &result)
 {
     TAstaClientDataSet call(nullptr, connection);
-    call.SetSQL(QStringLiteral("select pkg_pl_complex_payment.pl_post_advance_run(:process, cast(:vehicles as jsonb), "
-                               "cast(:checks as jsonb)) as result"));
-    call.ParamByName(QStringLiteral("process"))->SetValue(processId);
+    call.SetSQL(QStringLiteral("select oresult, oprocess_id from pkg_pl_complex_payment.pl_post_advance_run(cast(:vehicles as jsonb), "
+                               "cast(:checks as jsonb))"));
     call.ParamByName(QStringLiteral("vehicles"))->SetValue(VehiclesJson(result.vehicles));
     call.ParamByName(QStringLiteral("checks"))->SetValue(ChecksJson(result.checks));
     call.Open();
-    return int(call.FieldByName(QStringLiteral("result"))->AsInteger());
+    Posted posted;
+    posted.result = int(call.FieldByName(QStringLiteral("oresult"))->AsInteger());
+    posted.processId = call.FieldByName(QStringLiteral("oprocess_id"))->AsInteger();
+    return posted;
 }
 
 } // namespace AdvanceRun

@@ -142,10 +142,14 @@ QString ItemsSql();
 void SetItemsParams(TAstaClientDataSet &items, const QString &vendorIds, int item, int dpv, int yard);
 Item ReadItem(const TAstaClientDataSet &items);
 
-// A new process id from the sequence.
-qint64 NewProcessId(TDataConnection *connection);
-// What the server's posting answers: the vehicles posted, or one of the codes.
-enum PostResult { VehicleNotOpen = -1, AmountChanged = -2 };
-int Post(TDataConnection *connection, qint64 processId, const Result &result);
+// What the server's posting answers: the vehicles posted, or one of the codes, and the process
+// id the server gave the run (its process row stays also when the run is refused).
+enum PostResult { VehicleNotOpen = -1, AmountChanged = -2, VehicleNotDue = -3 };
+struct Posted
+{
+    int result = AmountChanged;
+    qint64 processId = 0;
+};
+Posted Post(TDataConnection *connection, const Result &result);
 
 } // namespace AdvanceRun

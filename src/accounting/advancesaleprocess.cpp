@@ -65,7 +65,7 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
                               return read.Eof() ? QVariant() : read.Field(0)->Value();
                           });
     QString error;
-    if (!files.Write(CheckFileFolder, rows, accounts, started, ProcessId, &error)) {
+    if (!files.Write(CheckFileFolder, rows, accounts, started, &error)) {
         ShowMessage(error + QStringLiteral("\r\nNothing was paid."), true);
         return false;
     }
@@ -74,7 +74,7 @@ bool TfrmAdvanceSaleProcessNew::writeCheckFiles(TCheckFilePair &files, const QDa
 
 void TfrmAdvanceSaleProcessNew::BeforeRun()
 {
-    ProcessId = AdvanceRun::NewProcessId(adsMaster->Connection());
+    ProcessId = 0;
     m_builder = AdvanceRun::Builder();
     AdvanceRun::SetItemsParams(*adsMaster, VendorIds, ItemCode, DpvCode, YardCode);
 }
@@ -115,7 +115,9 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     // One call posts the run or nothing of it: its process row first, then every vehicle still
     // open and every check's receipt.
     try {
-        PostResult = AdvanceRun::Post(adsMaster->Connection(), ProcessId, Result);
+        const AdvanceRun::Posted posted = AdvanceRun::Post(adsMaster->Connection(), Result);
+        PostResult = posted.result;
+        ProcessId = posted.processId;
     } catch (const std::exception &e) {
         PostResult = AdvanceRun::AmountChanged - 1;
         ShowMessage(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
@@ -127,13 +129,17 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
                     true);
         return;
     }
+    if (PostResult == AdvanceRun::VehicleNotDue) {
+        ShowMessage(QStringLiteral("Some vehicles are no longer due to their vendors: nothing was paid. Please start the run again."), true);
+        return;
+    }
     if (PostResult == AdvanceRun::AmountChanged) {
         ShowMessage(QStringLiteral("Some proceeds changed while the run was prepared: nothing was paid. Please start the run again."), true);
         return;
     }
     if (files.IsWritten()) {
         QString error;
-        if (files.Commit(&error))
+        if (files.Commit(ProcessId, &error))
             CheckFilePath = files.QifPath();
         else
             ShowMessage(QStringLiteral("The run is paid, but its check files could not be named: %1").arg(error), true);

@@ -158,7 +158,7 @@ TCheckFilePair::~TCheckFilePair()
 }
 
 bool TCheckFilePair::Write(const QString &folder, const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts,
-                           const QDateTime &runStart, qint64 processId, QString *error)
+                           const QDateTime &runStart, QString *error)
 {
     Discard();
     if (!QDir().mkpath(folder)) {
@@ -167,7 +167,7 @@ bool TCheckFilePair::Write(const QString &folder, const QList<TCheckFileRow> &ch
         return false;
     }
     m_folder = folder;
-    m_baseName = runStart.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + QString::number(processId);
+    m_baseName = runStart.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QDate today = QDate::currentDate();
     // The QIF file first, then the IIF file.
     for (auto [text, temp] : {std::pair{QifFileText(checks, today), &m_qifTemp}, std::pair{IifFileText(checks, accounts, today), &m_iifTemp}}) {
@@ -187,7 +187,7 @@ bool TCheckFilePair::Write(const QString &folder, const QList<TCheckFileRow> &ch
     return true;
 }
 
-bool TCheckFilePair::Commit(QString *error)
+bool TCheckFilePair::Commit(qint64 processId, QString *error)
 {
     if (m_qifTemp.isEmpty() || m_iifTemp.isEmpty()) {
         if (error)
@@ -195,10 +195,11 @@ bool TCheckFilePair::Commit(QString *error)
         return false;
     }
     const QDir dir(m_folder);
-    QString base = m_baseName;
+    const QString named = m_baseName + QLatin1Char('-') + QString::number(processId);
+    QString base = named;
     for (int n = 2; QFile::exists(dir.filePath(base + QStringLiteral(".qif"))) || QFile::exists(dir.filePath(base + QStringLiteral(".iif")));
          ++n)
-        base = m_baseName + QLatin1Char('-') + QString::number(n);
+        base = named + QLatin1Char('-') + QString::number(n);
     const QString qif = dir.filePath(base + QStringLiteral(".qif"));
     const QString iif = dir.filePath(base + QStringLiteral(".iif"));
     if (!QFile::rename(m_qifTemp, qif)) {

@@ -50,7 +50,8 @@ QByteArray QifFileText(const QList<TCheckFileRow> &checks, const QDate &today);
 QByteArray IifFileText(const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts, const QDate &today);
 
 // The two files of one run. Write puts them in the folder under temporary names before the run
-// posts; Commit gives them their names once it has posted ("YYYYMMDD-HHNNSS-<process>.qif" and
+// posts; Commit gives them their names once it has posted and the server has given the run its
+// process id ("YYYYMMDD-HHNNSS-<process>.qif" and
 // ".iif", with "-2", "-3" ... when a pair of that name exists); Discard, or the destructor
 // without a Commit, removes them, so a failed run leaves no files.
 class TCheckFilePair
@@ -63,8 +64,8 @@ public:
 
     // False with the file system's reason when a file cannot be written (nothing is left then).
     bool Write(const QString &folder, const QList<TCheckFileRow> &checks, const TCheckFileAccounts &accounts,
-               const QDateTime &runStart, qint64 processId, QString *error);
-    bool Commit(QString *error);
+               const QDateTime &runStart, QString *error);
+    bool Commit(qint64 processId, QString *error);
     void Discard();
 
     // Written and not yet committed or discarded.

@@ -37,12 +37,17 @@ QString rowRefusal(const Payment &payment)
         return QStringLiteral("Check # field must be 10 chars or less!");
     if (payment.typeId <= 0)
         return QStringLiteral("You have to specify ANY Payment Type!");
+    // The server refuses a negative payment line as well: money back to the buyer is a pay-back.
+    if (payment.amount < Money())
+        return QStringLiteral("A payment cannot be negative.");
     return {};
 }
 
 QString okRefusal(const QList<Payment> &payments)
 {
-    QString refusal;
+    // A selection that nets to 0 still takes a payment row (of 0.00): the server posts no receipt
+    // without one.
+    QString refusal = payments.isEmpty() ? QStringLiteral("A receipt needs at least one payment.") : QString();
     for (const Payment &p : payments) {
         if ((p.typeId == Check || p.typeId == MoneyOrder) && p.number.trimmed().isEmpty()) {
             refusal = p.typeId == Check ? QStringLiteral("\"Check\" Payment Type needs a CHECK NUMBER!")

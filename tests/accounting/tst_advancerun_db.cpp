@@ -107,11 +107,16 @@ class TestAdvanceRunDb : public QObject
             builder.add(ReadItem(items));
         return builder.finish(start, checkOrder, invoiceOrder);
     }
-    int post(QSqlDatabase session, qint64 process, const Result &result)
+    // The posting's answer; *process the process id the server gave the run.
+    int post(QSqlDatabase session, const Result &result, qint64 *process = nullptr)
     {
         SqlConnection connection(session);
-        return Post(&connection, process, result);
+        const Posted posted = Post(&connection, result);
+        if (process)
+            *process = posted.processId;
+        return posted.result;
     }
+    int processRows() { return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment")).toInt(); }
     qint64 newProcess() { return value(QStringLiteral("SELECT nextval('quendrix.seq_pl_adv_vendor_payment')")).toLongLong(); }
 
     // Per stock: billed/paid state, and its run payments as type:amount:num:receipt-or-not.
@@ -194,8 +199,8 @@ class TestAdvanceRunDb : public QObject
     // The demo vendors' run, posted by the clerk.
     qint64 postedRun()
     {
-        const qint64 process = newProcess();
-        const int posted = post(m_clerk, process, build(m_clerk, 1000, m_vendors));
+        qint64 process = 0;
+        const int posted = post(m_clerk, build(m_clerk, 1000, m_vendors), &process);
         return posted == 9 ? process : 0;
     }
     QStringList paidStates() const
@@ -406,8 +411,8 @@ private Q_SLOTS:
         QCOMPARE(checkTexts(result), (QStringList{"LOS Keystone - Remarketing -50.00", "      1000 Keystone - Remarketing 200.00",
                                                   "      1001 Marlin Credit Union Recovery 150.00",
                                                   "LOS Pelican Bay Insurance Claims -50.00", "      1002 Pelican Bay Insurance Claims 200.00"}));
-        const qint64 process = newProcess();
-        QCOMPARE(post(m_clerk, process, result), 9);
+        qint64 process = 0;
+        QCOMPARE(post(m_clerk, result, &process), 9);
         QCOMPARE(states(), paidStates());
         QCOMPARE(text(QStringLiteral(
                      "SELECT string_agg(R.name || ' ' || C.code || ' ' || P.amount || '/' || O.amount || ' ' || P.payment_type_id || ' ' "
@@ -429,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment_receipt WHERE migration_id = %1").arg(process)).toInt(), 0);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE migration_id = %1").arg(process)).toInt(), 0);
         QVERIFY(!value(QStringLiteral("SELECT undo_date FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(process)).isNull());
-        QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
+        QCOMPARE(post(m_clerk, build(m_clerk, 1000, m_vendors)), 9);
         undoAll();
     }
 
@@ -492,16 +497,16 @@ private Q_SLOTS:
         const QString marlinId = text(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'MCU'"));
         const Result result = build(m_clerk, 1000, marlinId);
         QCOMPARE(checkTexts(result), checks);
-        QCOMPARE(post(m_clerk, newProcess(), result), 3);
+        QCOMPARE(post(m_clerk, result), 3);
         QCOMPARE(states().mid(7), marlin);
         undoAll();
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE id = %1").arg(c)));
     }
 
     // Two workstations read the same vehicles: the second's posting waits for the first and
-    // then finds them billed, so nothing of it stays but its process row; posting the same
-    // process again is refused; a run killed before its commit leaves nothing, and the next
-    // run pays every vehicle once.
+    // then finds them billed, so nothing of it stays but its process row; the first run posted
+    // again pays nothing; a run killed before its commit leaves nothing, and the next run pays
+    // every vehicle once.
     void concurrentRepeatedAndKilledRuns()
     {
         REQUIRE_TESTDB(*m_db);
@@ -509,32 +514,32 @@ private Q_SLOTS:
         const Result second = build(m_second, 2000, m_vendors);
         QSqlQuery begin(m_clerk);
         QVERIFY(begin.exec(QStringLiteral("BEGIN")));
-        const qint64 process = newProcess();
-        QCOMPARE(post(m_clerk, process, first), 9);
-        // The second waits on the first's pool lock: with a short wait it gives up, posting nothing.
+        QCOMPARE(post(m_clerk, first), 9);
+        // The second waits on the first's pool lock: with a short wait it gives up, posting nothing
+        // (not even its process row).
         QSqlQuery wait(m_second);
         QVERIFY(wait.exec(QStringLiteral("SET lock_timeout = '200ms'")));
-        const qint64 waiting = newProcess();
-        QVERIFY_THROWS_EXCEPTION(std::exception, post(m_second, waiting, second));
+        const int rows = processRows();
+        QVERIFY_THROWS_EXCEPTION(std::exception, post(m_second, second));
         QVERIFY(wait.exec(QStringLiteral("RESET lock_timeout")));
+        QCOMPARE(processRows(), rows);
         QVERIFY(begin.exec(QStringLiteral("COMMIT")));
-        QCOMPARE(post(m_second, newProcess(), second), int(VehicleNotOpen));
-        QVERIFY_THROWS_EXCEPTION(std::exception, post(m_clerk, process, first));
+        QCOMPARE(post(m_second, second), int(VehicleNotOpen));
+        QCOMPARE(post(m_clerk, first), int(VehicleNotOpen));
         QCOMPARE(runPayments(), 6);
         QCOMPARE(runReceipts(), 3);
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(waiting)).toInt(), 0);
         undoAll();
 
         // Killed inside its transaction: nothing of it stays.
         QSqlDatabase doomed = m_db->openSession(QStringLiteral("doomed"), QStringLiteral("zelto_session_user"), 1, false);
         QSqlQuery killed(doomed);
         QVERIFY(killed.exec(QStringLiteral("BEGIN")));
-        QCOMPARE(post(doomed, newProcess(), build(doomed, 1000, m_vendors)), 9);
+        QCOMPARE(post(doomed, build(doomed, 1000, m_vendors)), 9);
         QVERIFY(killed.exec(QStringLiteral("SELECT pg_backend_pid()")) && killed.next());
         QVERIFY(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(killed.value(0).toInt())));
         doomed.close();
         QCOMPARE(states(), untouched());
-        QCOMPARE(post(m_clerk, newProcess(), build(m_clerk, 1000, m_vendors)), 9);
+        QCOMPARE(post(m_clerk, build(m_clerk, 1000, m_vendors)), 9);
         QCOMPARE(runPayments(), 6);
         undoAll();
     }
@@ -547,10 +552,10 @@ private Q_SLOTS:
         Result result = build(m_clerk, 1000, m_vendors);
         const qint64 c = value(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
                                               "VALUES (%1, 5, 'Storage', 1) RETURNING id").arg(car(3303))).toLongLong();
-        QCOMPARE(post(m_clerk, newProcess(), result), int(AmountChanged));
+        QCOMPARE(post(m_clerk, result), int(AmountChanged));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE id = %1").arg(c)));
         result.checks[1].amount = money("250");
-        QCOMPARE(post(m_clerk, newProcess(), result), int(AmountChanged));
+        QCOMPARE(post(m_clerk, result), int(AmountChanged));
         QCOMPARE(states(), untouched());
     }
 
@@ -561,10 +566,10 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QCOMPARE(build(m_hostile, 1000, m_vendors).vehicles.size(), 0);
         const Result result = build(m_clerk, 1000, m_vendors);
-        QCOMPARE(post(m_hostile, newProcess(), result), int(VehicleNotOpen));
+        QCOMPARE(post(m_hostile, result), int(VehicleNotOpen));
         Result checksOnly = result;
         checksOnly.vehicles.clear();
-        QCOMPARE(post(m_hostile, newProcess(), checksOnly), int(AmountChanged));
+        QCOMPARE(post(m_hostile, checksOnly), int(AmountChanged));
         QCOMPARE(states(), untouched());
         QCOMPARE(runReceipts(), 0);
         QSqlQuery undo(m_hostile);

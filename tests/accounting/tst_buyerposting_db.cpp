@@ -112,7 +112,8 @@ class TestBuyerPostingDb : public QObject
                       .arg(m_pool)
                       .arg(amount));
     }
-    // A receipt as the receipt editor leaves it: open, with one entered payment (complex 0).
+    // A receipt as the receipt editor leaves it: open, with one entered payment (complex 0); a
+    // Floor Plan payment is the floor plan company's.
     qint64 receipt(int pool, const QString &paid, int type = 1)
     {
         const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex) "
@@ -120,12 +121,13 @@ class TestBuyerPostingDb : public QObject
                                 .arg(pool)
                                 .arg(pool == m_pool ? m_bidder : m_otherBidder)
                                 .arg(pool == m_pool ? m_company : 0));
-        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
-                                  "VALUES (%1, %2, %3, %4, 0, 0)")
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "fp_company_id) VALUES (%1, %2, %3, %4, 0, 0, %5)")
                        .arg(r)
                        .arg(pool)
                        .arg(type)
-                       .arg(paid));
+                       .arg(paid)
+                       .arg(type == 10 ? m_floorPlan : 0));
         return r;
     }
     // An id list as an integer array literal.
@@ -447,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id IS NULL AND complex = 2").arg(p)), 1);
         QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE receipt_id = %1").arg(deleted)), 0);
 
-        const qint64 cleared = receipt(m_pool, QStringLiteral("800"));
+        const qint64 cleared = receipt(m_pool, QStringLiteral("850"));
         QCOMPARE(call(m_clerk, post(cleared, {car}, m_auction, {c}, {p}, QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("200"))),
                  QStringList{QStringLiteral("0")});
         QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(cleared)),
@@ -458,7 +460,7 @@ private Q_SLOTS:
                            .arg(m_company)
                            .arg(p))
                      .toString(),
-                 QStringLiteral("200.00 800.00"));
+                 QStringLiteral("200.00 850.00"));
 
         const qint64 arReceipt =
             call(m_clerk, QStringLiteral("SELECT oreceipt_id FROM pkg_pl_complex_payment.pl_pay_company_charges('BUYER', %1, 0, 1, 'R9', '{%2}', 50)")

@@ -65,6 +65,8 @@ private Q_SLOTS:
         QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("12345678901")}), QStringLiteral("Check # field must be 10 chars or less!"));
         QCOMPARE(rowRefusal({0, money("1")}), QStringLiteral("You have to specify ANY Payment Type!"));
         QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("1234567890")}), QString());
+        QCOMPARE(rowRefusal({Cash, money("-0.01")}), QStringLiteral("A payment cannot be negative."));
+        QCOMPARE(rowRefusal({Cash, money("0")}), QString());
     }
 
     // The last failing check is the one shown.
@@ -86,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("floor plan without company") << QList<Payment>{{FloorPlan, money("1")}}
                                                     << QStringLiteral("You must specify a Floor Plan Company for \"Floor Plan Payment\" Payment Type!");
         QTest::newRow("one floor plan") << QList<Payment>{plan} << QString();
+        QTest::newRow("no payment") << QList<Payment>{} << QStringLiteral("A receipt needs at least one payment.");
     }
 
     void okRefusals()

@@ -166,11 +166,11 @@ private Q_SLOTS:
         {
             TCheckFilePair pair;
             QString error;
-            QVERIFY2(pair.Write(folder, run(), accounts, start, 4242, &error), qPrintable(error));
+            QVERIFY2(pair.Write(folder, run(), accounts, start, &error), qPrintable(error));
             QCOMPARE(names().size(), 2);
             for (const QString &name : names())
                 QVERIFY2(name.endsWith(QLatin1String(".part")), qPrintable(name));
-            QVERIFY(pair.Commit(&error));
+            QVERIFY(pair.Commit(4242, &error));
             QCOMPARE(names(), (QStringList{"20260307-101500-4242.iif", "20260307-101500-4242.qif"}));
             QFile qif(pair.QifPath());
             QVERIFY(qif.open(QIODevice::ReadOnly));
@@ -180,17 +180,17 @@ private Q_SLOTS:
             TCheckFilePair later;
             TCheckFilePair same;
             QString error;
-            QVERIFY(later.Write(folder, run(), accounts, start.addSecs(40), 4242, &error));
-            QVERIFY(same.Write(folder, run(), accounts, start, 4242, &error));
-            QVERIFY(later.Commit(&error));
-            QVERIFY(same.Commit(&error));
+            QVERIFY(later.Write(folder, run(), accounts, start.addSecs(40), &error));
+            QVERIFY(same.Write(folder, run(), accounts, start, &error));
+            QVERIFY(later.Commit(4242, &error));
+            QVERIFY(same.Commit(4242, &error));
         }
         QCOMPARE(names(), (QStringList{"20260307-101500-4242-2.iif", "20260307-101500-4242-2.qif", "20260307-101500-4242.iif",
                                        "20260307-101500-4242.qif", "20260307-101540-4242.iif", "20260307-101540-4242.qif"}));
         {
             TCheckFilePair failed;
             QString error;
-            QVERIFY(failed.Write(folder, run(), accounts, start.addSecs(60), 4242, &error));
+            QVERIFY(failed.Write(folder, run(), accounts, start.addSecs(60), &error));
             QCOMPARE(names().size(), 8);
         }
         QCOMPARE(names().size(), 6);
@@ -200,9 +200,9 @@ private Q_SLOTS:
         blocker.close();
         TCheckFilePair blocked;
         QString error;
-        QVERIFY(!blocked.Write(blocker.fileName() + QStringLiteral("/QIF"), run(), accounts, start, 4242, &error));
+        QVERIFY(!blocked.Write(blocker.fileName() + QStringLiteral("/QIF"), run(), accounts, start, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!blocked.Commit(&error));
+        QVERIFY(!blocked.Commit(4242, &error));
     }
 };
 

@@ -332,7 +332,9 @@ private Q_SLOTS:
         const qint64 car = vehicle(QStringLiteral("0"), true);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
                                           "VALUES (%1, 6, 'Seller Fee', 250)").arg(car)));
-        const qint64 check = payment(car, 1, QStringLiteral("250"), 3, QStringLiteral("21"), 78, false);
+        const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, vendor_company_id, name, complex) "
+                                                     "VALUES (%1, %2, 'Check #21', 2)").arg(m_pool).arg(m_company));
+        const qint64 check = payment(car, 1, QStringLiteral("250"), 3, QStringLiteral("21"), receipt, false);
         QStringList asked;
         const auto adjust = [&] {
             inWindow(car, [&](TfrmEditChecks &window) {
@@ -369,12 +371,16 @@ private Q_SLOTS:
                                                    "Match The Current Financial Result of This Car?")});
         QCOMPARE(text(QStringLiteral("SELECT incoming || ' ' || type || ' ' || amount || ' ' || receipt_id FROM quendrix.pl_vendor_payment "
                                      "WHERE id = %1").arg(check)),
-                 QStringLiteral("0 1 150.00 78"));
+                 QStringLiteral("0 1 150.00 %1").arg(receipt));
+        // The difference (400.00 more to the vendor) joins the receipt's offsets.
+        QCOMPARE(text(QStringLiteral("SELECT outgoing || ' ' || amount || ' ' || payment_type_id FROM quendrix.pl_buyer_payment "
+                                     "WHERE receipt_id = %1 AND auto = 1").arg(receipt)),
+                 QStringLiteral("1 -400.00 11"));
         QCOMPARE(text(QStringLiteral("SELECT event_type || ' ' || old_value || ' ' || new_value FROM quendrix.pl_exception_event "
                                      "WHERE object_id = %1").arg(check)),
                  QStringLiteral("CHANGE_ISSUED_VENDORPAYMENT 250.00 150.00"));
         // A hand-entered row is not a resulting check: the server refuses it whatever the client.
-        const qint64 manual = payment(car, 0, QStringLiteral("10"), 1, QStringLiteral("22"), 78, true);
+        const qint64 manual = payment(car, 0, QStringLiteral("10"), 1, QStringLiteral("22"), receipt, true);
         QCOMPARE(answer(session(m_pool), QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.adjust_vendor_payment(%1)").arg(manual)),
                  QStringLiteral("This payment is not a resulting check of a receipt or payment run."));
     }

@@ -517,6 +517,11 @@ private Q_SLOTS:
         const QString receiptRow = QStringLiteral("INSERT INTO pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
                                                   "receipt_done) VALUES (%1, %2, %3, %4, %5) RETURNING id");
         const qint64 waiting = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(0).arg(QStringLiteral("NULL")));
+        // The cash the waiting receipt took for the vehicle and the charge, less the prepaid.
+        QVERIFY(value(QStringLiteral("INSERT INTO pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
+                                     "VALUES (%1, %2, 1, 915, 0, 0) RETURNING id")
+                          .arg(waiting)
+                          .arg(demo)) > 0);
         const qint64 done = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(0).arg(1));
         QVERIFY(run(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(done).arg(paidCar)));
         const qint64 arReceipt = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(1).arg(1));
@@ -553,6 +558,11 @@ private Q_SLOTS:
                                             "900, 40, 25, 0)");
         QCOMPARE(answer(post.arg(waiting).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("3"));
         const qint64 own = value(receiptRow.arg(west).arg(bidder).arg(company).arg(0).arg(QStringLiteral("NULL")));
+        // The session's own receipt holds the cash for those items: only whose items they are stops it.
+        QVERIFY(value(QStringLiteral("INSERT INTO pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
+                                     "VALUES (%1, %2, 1, 915, 0, 0) RETURNING id")
+                          .arg(own)
+                          .arg(west)) > 0);
         QCOMPARE(answer(post.arg(own).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_buyer_payment_receipt WHERE id = %1").arg(own)), qint64(0));
         QCOMPARE(answer(QStringLiteral("SELECT ocode || '/' || nvl(oreceipt_id, 0) || '/' || oresult FROM pkg_pl_complex_payment."

@@ -125,6 +125,10 @@ private Q_SLOTS:
         QTest::newRow("blank comment refused") << "company" << 0 << "10" << "   " << true << "" << "" << "";
         QTest::newRow("failed update writes no history") << "orgbox" << 0 << "10000000000000" << "too much" << true << "" << ""
                                                          << "";
+        // The direction is the take flag's: an amount below 0, NaN or half a cent is no payment.
+        QTest::newRow("negative amount refused") << "company" << 0 << "-10" << "wire" << true << "" << "" << "";
+        QTest::newRow("NaN refused") << "company" << 1 << "'NaN'" << "wire" << true << "" << "" << "";
+        QTest::newRow("half a cent refused") << "orgbox" << 0 << "0.005" << "cash" << true << "" << "" << "";
     }
 
     void onAccountChanges()
@@ -176,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("clerk, company") << "company" << false << "500" << "750" << false << "750.00"
                                         << "0.00 Changing Credit Limit from $500.00 to $750.00";
         QTest::newRow("not a number") << "orgbox" << true << "500" << "'abc'" << true << "500.00" << "";
+        QTest::newRow("below 0") << "company" << true << "500" << "-1" << true << "500.00" << "";
+        QTest::newRow("NaN") << "company" << false << "500" << "'NaN'" << true << "500.00" << "";
+        QTest::newRow("half a cent") << "company" << false << "500" << "12.345" << true << "500.00" << "";
     }
 
     void creditLimits()
@@ -280,7 +287,10 @@ private Q_SLOTS:
         const qint64 kept = company(QStringLiteral("300"));
         const qint64 gone = company(QStringLiteral("900"));
         for (const auto &[id, amount] : {std::pair{kept, keptPays}, std::pair{gone, gonePays}})
-            QCOMPARE(runAs(false, QStringLiteral("SELECT * FROM pl_buyer_change_on_account(%1, %2, 0, 'wire')").arg(id).arg(amount)),
+            QCOMPARE(runAs(false, QStringLiteral("SELECT * FROM pl_buyer_change_on_account(%1, abs(%2), CASE WHEN %2 < 0 THEN 1 ELSE 0 END, "
+                                                 "'wire')")
+                                      .arg(id)
+                                      .arg(amount)),
                      QString());
         QCOMPARE(runAs(admin, QStringLiteral("SELECT %1(%2, %3)").arg(combine).arg(kept).arg(gone)), QString());
         QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("on_account")), balance);
