@@ -134,6 +134,27 @@ BEGIN
 END
 $$;
 
+-- A check is cleared and voided by the registers' routines alone: a voided one pays nothing, so
+-- a session's own statement would unpay a vendor or hide a payment from the journal. Runs with
+-- the statement's rights, so that a routine of the owner's passes and a session does not.
+CREATE FUNCTION pl_vendor_payment_register_dates() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF current_user IN ('zelto_session_user', 'zelto_session_admin')
+       AND ((TG_OP = 'INSERT' AND (NEW.cleared_date IS NOT NULL OR NEW.voided_date IS NOT NULL))
+            OR (TG_OP = 'UPDATE' AND (NEW.cleared_date IS DISTINCT FROM OLD.cleared_date
+                                      OR NEW.voided_date IS DISTINCT FROM OLD.voided_date))) THEN
+        RAISE EXCEPTION 'A check is cleared and voided in the check registers only.' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NEW;
+END
+$$;
+REVOKE ALL ON FUNCTION pl_vendor_payment_register_dates() FROM PUBLIC;
+CREATE TRIGGER pl_vendor_payment_register_dates BEFORE INSERT OR UPDATE OF cleared_date, voided_date ON pl_vendor_payment
+    FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_register_dates();
+
 -- The register steps of the outgoing checks for both kinds of rows: a payment row (id above 0)
 -- as mark_checks moves it, a vehicle's own check (id 0 and below, the vendor payment -id)
 -- here: cleared, uncleared, or the record of a voided one deleted. All the chosen checks move

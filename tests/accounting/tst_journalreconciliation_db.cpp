@@ -263,6 +263,13 @@ private Q_SLOTS:
         voiding.Execute(m_pool);
         QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 1"));
         QCOMPARE(registers(cleared), QStringLiteral("0 1 0"));
+        // Only the registers clear and void: a plain statement of the clerk's does neither.
+        for (const char *column : {"voided_date", "cleared_date"})
+            QVERIFY(call(m_clerk, QStringLiteral("UPDATE quendrix.pl_vendor_payment SET %1 = NULL WHERE id IN (%2, %3)")
+                                      .arg(QLatin1String(column))
+                                      .arg(cleared)
+                                      .arg(voidedCheck))
+                        .startsWith(QStringLiteral("error:")));
         // A cleared check is no longer voided, and a voided one not cleared.
         QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.void_vehicle_check(%1)").arg(cleared)) != QString());
         QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('clear', '{%1}')").arg(-voidedCheck))
