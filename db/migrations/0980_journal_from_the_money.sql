@@ -10,7 +10,9 @@
 --     once, by the check or transfer that carried it;
 --   - "Vehicle Sold" is the sale price, the vehicle's buyer fees are one entry per fee of its
 --     sale, and "Vehicle Bought" is what the buyer owes for it: the sale price and every fee;
---   - a voided check paid nothing and is left out.
+--   - a check written from a vehicle's own payments and voided paid nothing and is left out.
+--     (A receipt's voided check leaves its receipt standing, paid as it was, until the receipt is
+--     undone; the journal follows the receipt.)
 -- A vehicle's own vendor checks can now be cleared and voided like the receipts' (the check
 -- registers), so the vendor payment gets the two dates the outgoing checks have.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -134,7 +136,7 @@ AS $$
         FROM pl_buyer_payment bp JOIN vendors ON vendors.id = bp.company_id
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'VENDOR'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
-          AND bp.voided_date IS NULL AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
     ), entries AS (
         SELECT i.id AS inventory_id, i.ctrl_num, i.sale_date AS trans_date, 'SALE' AS trans_type, 'VSALE' AS trans_code,
                'Vehicle Sold'::varchar AS trans_name, coalesce(i.amount_to_vendor, pkg_pl_accounting.sale_price(i)) AS amount,
@@ -208,7 +210,7 @@ AS $$
         LEFT JOIN pl_payment_type t ON t.id = bp.payment_type_id
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'BUYER'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
-          AND bp.voided_date IS NULL AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
         UNION ALL
         SELECT ch.inventory_id, NULL, ch.date_time, 'ARCHG', 'BARCHG', ch.charge_name, ch.amount, ch.id::text, ch.location_id,
                ch.company_id

@@ -313,7 +313,7 @@ private Q_SLOTS:
                                            .arg(m_pool)
                                            .arg(between(QStringLiteral("V.the_date")));
         const QString signedVendor = QStringLiteral("coalesce(sum(CASE WHEN V.incoming = 1 THEN V.amount ELSE -V.amount END), 0)");
-        const QString payments = QStringLiteral("FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND P.voided_date IS NULL AND %2 "
+        const QString payments = QStringLiteral("FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND %2 "
                                                 "AND (P.receipt_id IS NULL OR EXISTS (SELECT 1 FROM quendrix.pl_buyer_payment_receipt R "
                                                 "WHERE R.id = P.receipt_id AND (R.receipt_done > 0 OR R.complex > 0)))")
                                      .arg(m_pool)
