@@ -155,7 +155,7 @@ class TestJournalReconciliationDb : public QObject
     // The journal's sum of the month for a class and kind(s), and the same from the money.
     QString journal(const char *trans_class, const QString &types, const QString &extra = QString())
     {
-        return text(QStringLiteral("SELECT coalesce(sum(trans_amount), 0) FROM quendrix.pl_accounting WHERE pool_id = %1 "
+        return text(QStringLiteral("SELECT cast(coalesce(sum(trans_amount), 0) AS numeric(14, 2))::text FROM quendrix.pl_accounting WHERE pool_id = %1 "
                                    "AND period = date_trunc('month', sysdate()) AND trans_class = '%2' AND trans_type IN (%3)%4")
                         .arg(m_pool)
                         .arg(QLatin1String(trans_class), types, extra));
@@ -319,7 +319,9 @@ private Q_SLOTS:
                                      .arg(m_pool)
                                      .arg(between(QStringLiteral("P.the_date")));
         const QString signedPayment = QStringLiteral("coalesce(sum(CASE WHEN P.outgoing = 1 THEN -P.amount ELSE P.amount END), 0)");
-        const auto money = [this](const QString &sql) { return text(QStringLiteral("SELECT ") + sql); };
+        const auto money = [this](const QString &sql) {
+            return text(QStringLiteral("SELECT cast(S.x AS numeric(14, 2))::text FROM (SELECT ") + sql + QStringLiteral(") S (x)"));
+        };
         const QString charges = QStringLiteral("FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND %2")
                                     .arg(m_pool)
                                     .arg(between(QStringLiteral("C.date_time")));
@@ -345,12 +347,12 @@ private Q_SLOTS:
         QCOMPARE(journal("VENDOR", QStringLiteral("'SALE'")), money(QStringLiteral("sum(I.bid_paid) ") + sales));
         QCOMPARE(journal("VENDOR", QStringLiteral("'ARCHG'")), QStringLiteral("80.00"));
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'")),
-                 text(QStringLiteral("SELECT (SELECT %1 %2) + (SELECT %3 %4 AND upper(P.vendor_or_buyer) = 'VENDOR')")
+                 text(QStringLiteral("SELECT cast((SELECT %1 %2) + (SELECT %3 %4 AND upper(P.vendor_or_buyer) = 'VENDOR') AS numeric(14, 2))::text")
                           .arg(signedVendor, vendorPayments, signedPayment, payments)));
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'")), QStringLiteral("-7250.00"));
-        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND vendor_id = %1").arg(m_other)), QStringLiteral("0"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND vendor_id = %1").arg(m_other)), QStringLiteral("0.00"));
         // No receipt's vehicle payments stand beside the offsets that close them.
-        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
     }
 };
 

@@ -247,7 +247,7 @@ private Q_SLOTS:
         const qint64 yard = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', "
                                                   "'NTH')")
                                        .arg(m_pool));
-        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, location_id, sale_date, bid_amt, "
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, location_id, sale_date, bid_paid, "
                                                  "buyer_fee) VALUES (%1, 7101, '2HGES1', %2, timestamp '2026-10-12', 2000, 250)")
                                       .arg(m_pool)
                                       .arg(yard));
@@ -434,7 +434,7 @@ private Q_SLOTS:
         bool answer = false;
         tab.ShowError = [&errors](const QString &text) { errors << text; };
         tab.ShowInfo = [&infos](const QString &text) { infos << text; };
-        tab.Today = [] { return QDate(2026, 9, 3); };
+        tab.Today = [] { return QDate(2099, 1, 15); };
         tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
         tab.ConfirmPeriodDelete = [&](const QString &question) {
             questions << question;
@@ -484,12 +484,15 @@ private Q_SLOTS:
         items.value(QStringLiteral("Previous Year Data"))->trigger();
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
         items.value(QStringLiteral("Current Year Data"))->trigger();
-        // September is not built yet: the list says so rather than passing August off as current.
-        QCOMPARE(tab.lblPeriodNote->text(), QStringLiteral("The accounting period 09/2026 has not been built yet: the list shows the periods "
-                                                           "built, the latest being 08/2026. \"Create ALL Data...\" in the Action menu "
-                                                           "builds it from the money of the month."));
+        // The month of today is not built yet: the list says so rather than passing the latest
+        // period built off as the current one; once it is the latest, the note goes.
+        const QString latest = row(QStringLiteral("SELECT to_char(max(period), 'MM/YYYY') FROM quendrix.pl_accounting WHERE pool_id = %1")
+                                       .arg(m_pool));
+        QCOMPARE(tab.lblPeriodNote->text(), QStringLiteral("The accounting period 01/2099 has not been built yet: the list shows the periods "
+                                                           "built, the latest being %1. \"Create ALL Data...\" in the Action menu "
+                                                           "builds it from the money of the month.").arg(latest));
         QVERIFY(tab.lblPeriodNote->isVisibleTo(&tab));
-        tab.Today = [] { return QDate(2026, 8, 31); };
+        tab.Today = [latest] { return QDate::fromString(QStringLiteral("28/") + latest, QStringLiteral("dd/MM/yyyy")); };
         items.value(QStringLiteral("Current Year Data"))->trigger();
         QVERIFY(!tab.lblPeriodNote->isVisibleTo(&tab));
         QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
