@@ -35,6 +35,11 @@ DECLARE
     car integer;
     settled timestamp;
 BEGIN
+    -- Only a proceeds or loss-on-sale payment settles: the others (prepaids, network kinds) leave
+    -- a paid date set any other way alone.
+    IF NOT ((TG_OP <> 'INSERT' AND OLD.type IN (1, 3)) OR (TG_OP <> 'DELETE' AND NEW.type IN (1, 3))) THEN
+        RETURN NULL;
+    END IF;
     FOR car IN SELECT DISTINCT X FROM unnest(ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN OLD.inventory_id END,
                                                  CASE WHEN TG_OP <> 'DELETE' THEN NEW.inventory_id END]) AS X
                WHERE X IS NOT NULL LOOP

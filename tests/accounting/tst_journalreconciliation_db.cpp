@@ -353,6 +353,15 @@ private Q_SLOTS:
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND vendor_id = %1").arg(m_other)), QStringLiteral("0.00"));
         // No receipt's vehicle payments stand beside the offsets that close them.
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
+
+        // The voided check's record goes from the voided register; the cleared one is no voided
+        // record to delete. The vehicle stays paid by the run.
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-cleared))
+                != QString());
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-voidedCheck)),
+                 QString());
+        QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 0"));
+        QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
     }
 };
 
