@@ -48,12 +48,13 @@ class TestJournalReconciliationDb : public QObject
         return q.next() ? q.value(0).toString() : QString();
     }
 
-    // A vehicle of the office sold today to the bidder at the price, with the sale's fees
+    // A vehicle of the office sold today to the bidder at the price (its last bid was lower: it
+    // sold above it), with the sale's fees
     // (name = amount, columns of the sale line) and its vehicle charges (type = amount).
     qint64 sold(qint64 office, int price, const QList<std::pair<const char *, int>> &fees, const QList<std::pair<int, int>> &charges = {})
     {
         const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, buyer_id, auction_id, sale_date, "
-                                             "bid_paid, bid_amt, action_pending) VALUES (%1, %2, %3, %4, %5, trunc(sysdate()), %6, %6, 1)")
+                                             "bid_paid, bid_amt, action_pending) VALUES (%1, %2, %3, %4, %5, trunc(sysdate()), %6, %6 - 25, 1)")
                                   .arg(m_pool)
                                   .arg(++m_stock)
                                   .arg(office)
