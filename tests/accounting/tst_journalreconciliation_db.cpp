@@ -1,7 +1,7 @@
 // A month of a pool's money posted as the clerks post it (sales with every buyer fee, buyer
 // receipts with an A/R charge, a vendor receipt, proceeds checks written from a vehicle's own
-// payments, one of them cleared and one voided, an advance run, a vehicle taken off its buyer
-// receipt), then "Create ALL Data" for the month: the journal's sums per class and kind are
+// payments, one of them cleared and one voided, an advance run and a tow run, a vehicle taken off
+// its buyer receipt), then "Create ALL Data" for the month: the journal's sums per class and kind are
 // the money tables' sums of the month, each vendor payment counts once (a vendor's payments in
 // the journal are the checks it was paid by), and the vendor paid date, the Deficits tab, the
 // payable report, the advance run and the check registers give one answer on every vehicle.
@@ -301,6 +301,22 @@ private Q_SLOTS:
             QCOMPARE(AdvanceRun::Post(&connection, process, run), 1);
         }
         QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
+        QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));
+
+        // A tow run pays the yard's own towing company: the yard's cost, which is no vehicle's,
+        // vendor's or buyer's money, so it changes neither the vendors' state nor the journal.
+        const qint64 tower = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) SELECT vendor_domain_id, 'TOW', "
+                                               "'Tow Co' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        const qint64 tow = id(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, type_id, request_date, delivery_date, "
+                                             "tower_id) VALUES (%1, 1, trunc(sysdate()), trunc(sysdate()), %2)")
+                                  .arg(unpaid)
+                                  .arg(tower));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) VALUES (%1, 'Tow', 75)")
+                       .arg(tow));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_post_internal_run('TOWING', '%1', 0, 0, "
+                                              "to_char(sysdate(), 'DD-MON-YYYY'), 8001)")
+                                   .arg(tower)),
+                 QString());
         QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));
 
         // The month's journal, built from all of it.
