@@ -264,13 +264,18 @@ private Q_SLOTS:
         voiding.Execute(m_pool);
         QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 1"));
         QCOMPARE(registers(cleared), QStringLiteral("0 1 0"));
-        // Only the registers clear and void: a plain statement of the clerk's does neither.
-        for (const char *column : {"voided_date", "cleared_date"})
-            QVERIFY(call(m_clerk, QStringLiteral("UPDATE quendrix.pl_vendor_payment SET %1 = NULL WHERE id IN (%2, %3)")
-                                      .arg(QLatin1String(column))
-                                      .arg(cleared)
-                                      .arg(voidedCheck))
-                        .startsWith(QStringLiteral("error:")));
+        // Only the registers clear and void: a plain statement of the clerk's does neither, nor
+        // changes the amount of a check the bank paid or removes it.
+        for (const auto &[statement, check] : {std::pair{"UPDATE quendrix.pl_vendor_payment SET voided_date = NULL WHERE id = %1", voidedCheck},
+                                               std::pair{"UPDATE quendrix.pl_vendor_payment SET cleared_date = NULL WHERE id = %1", cleared},
+                                               std::pair{"UPDATE quendrix.pl_vendor_payment SET amount = 1 WHERE id = %1", cleared},
+                                               std::pair{"DELETE FROM quendrix.pl_vendor_payment WHERE id = %1", cleared},
+                                               std::pair{"DELETE FROM quendrix.pl_vendor_payment WHERE id = %1", voidedCheck}})
+            QVERIFY2(call(m_clerk, QString::fromLatin1(statement).arg(check)).startsWith(QStringLiteral("error:")), statement);
+        QCOMPARE(call(m_clerk, QStringLiteral("UPDATE quendrix.pl_vendor_payment SET description = 'Proceeds, check mailed' WHERE id = %1 "
+                                              "RETURNING amount::text")
+                                   .arg(cleared)),
+                 QStringLiteral("1900.00"));
         // A cleared check is no longer voided, and a voided one not cleared.
         QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.void_vehicle_check(%1)").arg(cleared)) != QString());
         QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('clear', '{%1}')").arg(-voidedCheck))
