@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -150,6 +152,13 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
         own->addWidget(lblFirstRows);
         own->addWidget(showAll);
     }
+    lblPeriodNote = new QLabel(this);
+    lblPeriodNote->setObjectName(QStringLiteral("lblPeriodNote"));
+    lblPeriodNote->setWordWrap(true);
+    lblPeriodNote->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; padding: 4px; }"));
+    lblPeriodNote->hide();
+    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
+        column->insertWidget(1, lblPeriodNote);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAccounting::rowsRead);
     // A print of the grid is a print of the period: every row is read first.
     if (GridPrinter()) {
@@ -171,6 +180,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     };
     ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Accounting"), text); };
 }
 
 TdmMain *TfrmAccounting::dataModule() const
@@ -231,7 +241,74 @@ void TfrmAccounting::rowsRead()
                                            : QStringLiteral("Showing the first %1 of %2 entries").arg(shown, QLocale().toString(m_serverRows)));
     lblFirstRows->setVisible(m_firstRowsOnly);
     actShowAllRows->setEnabled(m_firstRowsOnly);
+    QString note;
+    try {
+        note = PeriodNote();
+    } catch (const ZException &) {
+        note.clear(); // the note is advice; the list stands without it
+    }
+    lblPeriodNote->setText(note);
+    lblPeriodNote->setVisible(!note.isEmpty());
     showCounts();
+}
+
+QString TfrmAccounting::PeriodNote()
+{
+    TdmMain *dm = dataModule();
+    if (!dm || adsMaster->Macro(QStringLiteral("SubFilter")) == QLatin1String("(0=1)"))
+        return QString();
+    adsLastPeriods->Close();
+    adsLastPeriods->SetConnection(dm->DataConnection());
+    adsLastPeriods->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+    adsLastPeriods->Open();
+    const TField *last = adsLastPeriods->IsEmpty() ? nullptr : adsLastPeriods->FieldByName(QStringLiteral("period"));
+    const QDate today = Today();
+    const QDate month(today.year(), today.month(), 1);
+    const QString builds = QStringLiteral("\"Create ALL Data...\" in the Action menu builds it from the money of the month.");
+    if (!last || last->IsNull())
+        return QStringLiteral("No accounting period has been built yet. ") + builds;
+    const QDate latest = last->AsDateTime().date();
+    if (QDate(latest.year(), latest.month(), 1) >= month)
+        return QString();
+    return QStringLiteral("The accounting period %1 has not been built yet: the list shows the periods built, the latest being %2. ")
+               .arg(month.toString(QStringLiteral("MM/yyyy")), latest.toString(QStringLiteral("MM/yyyy")))
+           + builds;
+}
+
+QString TfrmAccounting::PeriodMadeText(const QString &procedure, const QDate &period)
+{
+    TdmMain *dm = dataModule();
+    const QString upper = procedure.toUpper();
+    const bool all = upper.endsWith(QLatin1String("_ALL_DATA"));
+    const QStringList classes = all ? QStringList{QStringLiteral("CAR"), QStringLiteral("VENDOR"), QStringLiteral("BUYER")}
+                              : upper.endsWith(QLatin1String("_V_DATA")) ? QStringList{QStringLiteral("VENDOR")}
+                              : upper.endsWith(QLatin1String("_B_DATA")) ? QStringList{QStringLiteral("BUYER")}
+                                                                         : QStringList{QStringLiteral("CAR")};
+    TAstaClientDataSet count(nullptr, dm->DataConnection());
+    count.SetSQL(QStringLiteral("select upper(trans_class) as trans_class, count(*) as entries from pl_accounting "
+                                "where pool_id=:pool_id and period=date_trunc('month', cast(:period as timestamp)) "
+                                "group by upper(trans_class)"));
+    count.ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+    count.ParamByName(QStringLiteral("period"))->SetValue(period.toString(Qt::ISODate));
+    count.Open();
+    QMap<QString, qint64> entries;
+    for (count.First(); !count.Eof(); count.Next())
+        entries.insert(count.FieldByName(QStringLiteral("trans_class"))->AsString(), count.FieldByName(QStringLiteral("entries"))->AsInteger());
+    const QString month = period.toString(QStringLiteral("MM/yyyy"));
+    qint64 total = 0;
+    QStringList parts;
+    for (const QString &c : classes) {
+        const qint64 n = entries.value(c);
+        total += n;
+        const QString what = c == QLatin1String("CAR") ? QStringLiteral("vehicle") : c.toLower();
+        parts << QStringLiteral("%1 %2 %3").arg(QLocale().toString(n), what, n == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
+    }
+    if (total == 0)
+        return QStringLiteral("The accounting period %1 was built and holds no entries: nothing was sold, charged or paid in it.").arg(month);
+    QString list = parts.join(QStringLiteral(", "));
+    if (parts.size() > 1)
+        list = parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+    return QStringLiteral("The accounting period %1 was built: %2.").arg(month, list);
 }
 
 int TfrmAccounting::countOnServer()
@@ -302,8 +379,16 @@ bool TfrmAccounting::RunPeriodAction(const QString &procedure, const QString &sc
     if (IsPeriodDelete(procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(scope, *period)))
         return false;
     const QString result = CallPeriodProcedure(dm, procedure, QString(), 0, true, *period);
-    if (!result.isEmpty())
+    if (!result.isEmpty()) {
         ShowError(result);
+    } else if (!IsPeriodDelete(procedure)) {
+        try {
+            ShowInfo(PeriodMadeText(procedure, *period));
+        } catch (const ZException &) {
+            // The period was built; only its count could not be read.
+            ShowInfo(QStringLiteral("The accounting period %1 was built.").arg(period->toString(QStringLiteral("MM/yyyy"))));
+        }
+    }
     // The list shows what the server has, whatever it answered.
     RefreshList(false);
     QApplication::beep();

@@ -424,7 +424,9 @@ bool TfrmCheckRegister::runStep(const char *step, const QList<qint64> &ids)
     QString refusal;
     try {
         TAstaClientDataSet call(nullptr, adsMaster->Connection());
-        call.SetSQL(QStringLiteral("select oresult from pkg_pl_complex_payment.mark_checks(:step, cast(:ids as integer[]))"));
+        // mark_register_checks takes a vehicle's own checks (ids 0 and below) of the outgoing
+        // registers as well and hands every other step to mark_checks.
+        call.SetSQL(QStringLiteral("select oresult from pkg_pl_complex_payment.mark_register_checks(:step, cast(:ids as integer[]))"));
         call.ParamByName(QStringLiteral("step"))->SetValue(QLatin1String(step));
         QStringList texts;
         for (const qint64 id : ids)
@@ -558,7 +560,19 @@ bool TfrmCheckRegister::VoidCurrent()
         return false;
     LastMessage.clear();
     QString refusal;
-    if (receipt <= 0 || (side != QLatin1String("VENDOR") && side != QLatin1String("BUYER"))) {
+    const qint64 id = currentNumber("id");
+    if (id <= 0 && side == QLatin1String("VENDOR")) {
+        // A check written from a vehicle's payments: the vendor payment -id, outside any receipt.
+        try {
+            TAstaClientDataSet call(nullptr, adsMaster->Connection());
+            call.SetSQL(QStringLiteral("select oresult from pkg_pl_complex_payment.void_vehicle_check(:id)"));
+            call.ParamByName(QStringLiteral("id"))->SetValue(-id);
+            call.Open();
+            refusal = call.IsEmpty() ? QStringLiteral("No answer.") : call.FieldByName(QStringLiteral("oresult"))->AsString();
+        } catch (const ZException &e) {
+            refusal = e.message();
+        }
+    } else if (receipt <= 0 || (side != QLatin1String("VENDOR") && side != QLatin1String("BUYER"))) {
         refusal = QStringLiteral("Only a check paid on a vendor or buyer receipt can be voided.");
     } else {
         try {
@@ -582,10 +596,11 @@ bool TfrmCheckRegister::VoidCurrent()
 
 bool TfrmCheckRegister::DeleteVoidedCurrent()
 {
-    const qint64 id = currentNumber("id");
-    if (id <= 0 || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Delete Voided Check Record?")))
+    // A vehicle's own voided check has an id of 0 or below (its vendor payment -id).
+    if (!adsMaster->Active() || adsMaster->IsEmpty()
+        || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Delete Voided Check Record?")))
         return false;
-    return runStep("delete", {id});
+    return runStep("delete", {currentNumber("id")});
 }
 
 bool TfrmCheckRegister::FindByNumber(const QString &text)

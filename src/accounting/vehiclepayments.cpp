@@ -28,7 +28,7 @@ const QString kBilledVehicleText = QStringLiteral(
 const QString kProblem = QStringLiteral("A problem was encountered during this action: \r\n");
 
 // The vehicle's figures: its sale, its yard's network flag and the two results the result kinds
-// are preset with (absolute values; every missing amount counts 0).
+// are preset with (absolute values; every missing amount counts 0). A voided check paid nothing.
 const QString kFiguresSql = QStringLiteral(
     "select I.id, I.sale_date, I.vendor_billed_date, I.adv_vendor_payment_id, coalesce(L.network_pool, 0) as network_pool, "
     "abs(coalesce(I.bid_paid, 0) - C.all_charges - V.pay_sent + V.pre_paid) as vehicle_result, "
@@ -42,7 +42,7 @@ const QString kFiguresSql = QStringLiteral(
     "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) = 0 and P.type in (1, 2, 3)), 0) as pay_sent, "
     "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) = 0 and P.type in (11, 12, 13)), 0) as network_pre_paid, "
     "coalesce(sum(P.amount) filter (where coalesce(P.incoming, 0) > 0 and P.type in (11, 12, 13)), 0) as network_pay_sent "
-    "from pl_vendor_payment P where P.inventory_id = I.id) V "
+    "from pl_vendor_payment P where P.inventory_id = I.id and P.voided_date is null) V "
     "where I.id = :id");
 
 } // namespace

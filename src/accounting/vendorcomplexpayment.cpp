@@ -41,8 +41,9 @@
 
 namespace {
 
-// The company's sold vehicles it has not been billed for and that are payable now by its payment
-// condition, with the result the server computes for them.
+// The company's sold vehicles it has not been billed for nor paid (a check written from a
+// vehicle's own payments pays it) and that are payable now by its payment condition, with the
+// result the server computes for them.
 const QString kUnpaidVehiclesSql = QStringLiteral(
     "select 0 as selected, I.id, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, I.sale_date, I.location_id as yard_id, "
     "L.short_name as yard_code, L.name as yard_name, cast(nvl(O.company_name, O.name) as varchar) as payee, "
@@ -52,7 +53,7 @@ const QString kUnpaidVehiclesSql = QStringLiteral(
     "join vw_pl_proceed_result R on R.id = I.id left join pl_location L on L.id = I.location_id "
     "where I.pool_id = :pool_id and (:filing_id = 0 or I.filing_id = :filing_id) and (:location_id = 0 or I.location_id = :location_id) "
     "and nvl(I.action_pending, 0) <> 0 and nvl(I.arbitration_flag, 0) = 0 and I.sale_date is not null and I.vendor_billed_date is null "
-    "and (nvl(VC.paid_if_final_title_in, 0) = 0 or I.title_state_received_date is not null) "
+    "and I.vendor_paid_date is null and (nvl(VC.paid_if_final_title_in, 0) = 0 or I.title_state_received_date is not null) "
     "and pkg_pl_complex_payment.advance_pay_due(VC.adv_vendor_pay_type, VC.adv_vendor_pay_days, I.sale_date, I.paid_date, "
     "cast(sysdate() as pg_catalog.date)) "
     "order by I.location_id, upper(nvl(O.company_name, O.name)), I.sale_date, I.ctrl_num");

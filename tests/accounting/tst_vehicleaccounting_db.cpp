@@ -247,7 +247,7 @@ private Q_SLOTS:
         const qint64 yard = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', "
                                                   "'NTH')")
                                        .arg(m_pool));
-        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, location_id, sale_date, bid_amt, "
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, location_id, sale_date, bid_paid, "
                                                  "buyer_fee) VALUES (%1, 7101, '2HGES1', %2, timestamp '2026-10-12', 2000, 250)")
                                       .arg(m_pool)
                                       .arg(yard));
@@ -393,7 +393,8 @@ private Q_SLOTS:
                                         .arg(m_domain));
         const qint64 bidder = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bo Bidder')").arg(buyer));
         const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, buyer_id, sale_date, bid_amt, "
-                                                 "buyer_fee, amount_to_vendor) VALUES (%1, 7301, %2, %3, timestamp '2026-08-10', 3000, 300, 2500)")
+                                                 "bid_paid, buyer_fee, amount_to_vendor) VALUES (%1, 7301, %2, %3, timestamp '2026-08-10', 2900, "
+                                                 "3000, 300, 2500)")
                                       .arg(m_pool)
                                       .arg(office)
                                       .arg(bidder));
@@ -429,9 +430,11 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmAccounting tab;
         tab.SetDataModule(dm.get());
-        QStringList errors, questions;
+        QStringList errors, questions, infos;
         bool answer = false;
         tab.ShowError = [&errors](const QString &text) { errors << text; };
+        tab.ShowInfo = [&infos](const QString &text) { infos << text; };
+        tab.Today = [] { return QDate(2099, 1, 15); };
         tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
         tab.ConfirmPeriodDelete = [&](const QString &question) {
             questions << question;
@@ -463,6 +466,10 @@ private Q_SLOTS:
                      "VENDOR SALE VSALE Vehicle Sold 1 2500.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
                      "VENDOR VPAY VPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + c}));
         QCOMPARE(errors, QStringList());
+        // Each creation says what it made.
+        QCOMPARE(infos, QStringList(2, QStringLiteral("The accounting period 08/2026 was built: 4 vehicle entries, 3 vendor entries and "
+                                                      "3 buyer entries.")));
+        QVERIFY(!tab.lblPeriodNote->isVisibleTo(&tab));
 
         // The period sub-filters exist after the first open: the latest year present holds every
         // entry of the pool, the one before none.
@@ -477,6 +484,17 @@ private Q_SLOTS:
         items.value(QStringLiteral("Previous Year Data"))->trigger();
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
         items.value(QStringLiteral("Current Year Data"))->trigger();
+        // The month of today is not built yet: the list says so rather than passing the latest
+        // period built off as the current one; once it is the latest, the note goes.
+        const QString latest = row(QStringLiteral("SELECT to_char(max(period), 'MM/YYYY') FROM quendrix.pl_accounting WHERE pool_id = %1")
+                                       .arg(m_pool));
+        QCOMPARE(tab.lblPeriodNote->text(), QStringLiteral("The accounting period 01/2099 has not been built yet: the list shows the periods "
+                                                           "built, the latest being %1. \"Create ALL Data...\" in the Action menu "
+                                                           "builds it from the money of the month.").arg(latest));
+        QVERIFY(tab.lblPeriodNote->isVisibleTo(&tab));
+        tab.Today = [latest] { return QDate::fromString(QStringLiteral("28/") + latest, QStringLiteral("dd/MM/yyyy")); };
+        items.value(QStringLiteral("Current Year Data"))->trigger();
+        QVERIFY(!tab.lblPeriodNote->isVisibleTo(&tab));
         QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));

@@ -1,0 +1,391 @@
+// A month of a pool's money posted as the clerks post it (sales with every buyer fee, buyer
+// receipts with an A/R charge, a vendor receipt, proceeds checks written from a vehicle's own
+// payments, one of them cleared and one voided, an advance run and a tow run, a vehicle taken off
+// its buyer receipt), then "Create ALL Data" for the month: the journal's sums per class and kind are
+// the money tables' sums of the month, each vendor payment counts once (a vendor's payments in
+// the journal are the checks it was paid by), and the vendor paid date, the Deficits tab, the
+// payable report, the advance run and the check registers give one answer on every vehicle.
+#include "accounting/advancerun.h"
+#include "accounting/checkregisters.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "poolclerk.h"
+#include "sqlconnection.h"
+#include "testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+class TestJournalReconciliationDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_clerk, m_admin;
+    int m_pool = 0;
+    qint64 m_vendor = 0, m_office = 0, m_other = 0, m_otherOffice = 0, m_buyer = 0, m_bidder = 0, m_auction = 0;
+    int m_stock = 8100;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    QString text(const QString &sql) { return value(sql).toString(); }
+    qint64 id(const QString &sql)
+    {
+        const qint64 made = value(sql + QStringLiteral(" RETURNING id")).toLongLong();
+        if (made <= 0)
+            qWarning() << sql << m_db->error();
+        return made;
+    }
+
+    // The first value of a statement in a session, or the error.
+    static QString call(QSqlDatabase session, const QString &sql)
+    {
+        QSqlQuery q(session);
+        if (!q.exec(sql))
+            return QStringLiteral("error: ") + q.lastError().databaseText();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    // A vehicle of the office sold today to the bidder at the price (its last bid was lower: it
+    // sold above it), with the sale's fees
+    // (name = amount, columns of the sale line) and its vehicle charges (type = amount).
+    qint64 sold(qint64 office, int price, const QList<std::pair<const char *, int>> &fees, const QList<std::pair<int, int>> &charges = {})
+    {
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, buyer_id, auction_id, sale_date, "
+                                             "bid_paid, bid_amt, action_pending) VALUES (%1, %2, %3, %4, %5, trunc(sysdate()), %6, %6 - 25, 1)")
+                                  .arg(m_pool)
+                                  .arg(++m_stock)
+                                  .arg(office)
+                                  .arg(m_bidder)
+                                  .arg(m_auction)
+                                  .arg(price));
+        QStringList columns, amounts;
+        for (const auto &[column, amount] : fees) {
+            columns << QLatin1String(column);
+            amounts << QString::number(amount);
+        }
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, "
+                                  "bid_amount%1) VALUES (%2, %3, %4, 1, %5, %5%6)")
+                       .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")))
+                       .arg(m_auction)
+                       .arg(car)
+                       .arg(m_bidder)
+                       .arg(price)
+                       .arg(amounts.isEmpty() ? QString() : QStringLiteral(", ") + amounts.join(QStringLiteral(", "))));
+        for (const auto &[type, amount] : charges)
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date) "
+                                      "VALUES (%1, %2, 'Charge %2', %3, sysdate())")
+                           .arg(car)
+                           .arg(type)
+                           .arg(amount));
+        return car;
+    }
+
+    // A buyer receipt as the receipt editor leaves it (one payment entered), posted for the
+    // vehicles and the buyer's A/R charges: the posting's answer.
+    QString buyerReceipt(const QList<qint64> &cars, const QList<qint64> &charges, const QString &carsTotal, const QString &chargesTotal,
+                         int paymentType, const QString &paid, qint64 *receipt = nullptr)
+    {
+        const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex) "
+                                           "VALUES (%1, %2, %3, 0)")
+                                .arg(m_pool)
+                                .arg(m_bidder)
+                                .arg(m_buyer));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing, "
+                                  "doc_number, company_id, orgbox_id, vendor_or_buyer, type, till_number) "
+                                  "VALUES (%1, %2, %3, %4, 0, 0, '%1', %5, %6, 'BUYER', 0, 0)")
+                       .arg(r)
+                       .arg(m_pool)
+                       .arg(paymentType)
+                       .arg(paid)
+                       .arg(m_buyer)
+                       .arg(m_bidder));
+        if (receipt)
+            *receipt = r;
+        QStringList carIds, auctions, chargeIds;
+        for (const qint64 car : cars) {
+            carIds << QString::number(car);
+            auctions << QString::number(m_auction);
+        }
+        for (const qint64 charge : charges)
+            chargeIds << QString::number(charge);
+        return call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, '{%2}', '{%3}', '{%4}', '{}', '%5', '%6', "
+                                            "'0', 0)")
+                                 .arg(r)
+                                 .arg(carIds.join(QLatin1Char(',')), auctions.join(QLatin1Char(',')), chargeIds.join(QLatin1Char(',')),
+                                      carsTotal, chargesTotal));
+    }
+
+    // A proceeds check the clerk writes from the vehicle's payments ("Add Proceed Check..."):
+    // the vendor payment's id.
+    qint64 proceedsCheck(qint64 car, const QString &amount, const QString &number)
+    {
+        QSqlQuery q(m_clerk);
+        if (!q.exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, "
+                                   "manually_entered, pool_id, user_id, payment_type_id) VALUES (%1, 0, %2, trunc(sysdate()), '%3', 1, "
+                                   "'Proceeds From Sale', sysdate(), %4, 1, 2) RETURNING id")
+                        .arg(car)
+                        .arg(amount, number)
+                        .arg(m_pool))
+            || !q.next()) {
+            qWarning() << q.lastError().text();
+            return 0;
+        }
+        return q.value(0).toLongLong();
+    }
+
+    // How each list answers "is the vendor paid": the vehicle's paid date, the Deficits tab's
+    // balance, the payable report and the advance run's listing (read as the clerk).
+    QString vendorState(qint64 car)
+    {
+        const QString paid = call(m_clerk, QStringLiteral("SELECT CASE WHEN vendor_paid_date IS NULL THEN 'unpaid' ELSE 'paid' END "
+                                                          "FROM quendrix.pl_inventory WHERE id = %1").arg(car));
+        const QString owed = call(m_clerk, QStringLiteral("SELECT coalesce((SELECT final_result::text FROM quendrix.v_pl_deficit WHERE id = %1), '-')")
+                                               .arg(car));
+        const QString payable = call(m_clerk, QStringLiteral("SELECT coalesce((SELECT sum(amount)::text FROM quendrix.vw_pl_report_owed "
+                                                             "WHERE owed_kind = 'VENDOR_PAYABLE' AND inventory_id = %1), '-')")
+                                                  .arg(car));
+        const QString advance = call(m_clerk, QStringLiteral("SELECT coalesce((SELECT proceeds::text FROM "
+                                                             "pkg_pl_complex_payment.advance_run_items(NULL, 0, 0, 0) WHERE id = %1), '-')")
+                                                  .arg(car));
+        return QStringList{paid, owed, payable, advance}.join(QLatin1Char(' '));
+    }
+
+    // The journal's sum of the month for a class and kind(s), and the same from the money.
+    QString journal(const char *trans_class, const QString &types, const QString &extra = QString())
+    {
+        return text(QStringLiteral("SELECT cast(coalesce(sum(trans_amount), 0) AS numeric(14, 2))::text FROM quendrix.pl_accounting WHERE pool_id = %1 "
+                                   "AND period = date_trunc('month', sysdate()) AND trans_class = '%2' AND trans_type IN (%3)%4")
+                        .arg(m_pool)
+                        .arg(QLatin1String(trans_class), types, extra));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Reconciliation')"));
+        m_pool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                       "VALUES ('REC', 'Reconciliation Pool', %1, %1)").arg(domain)));
+        const auto vendor = [&](const QString &code, qint64 *office) {
+            const qint64 company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, vendor_check_grouping, "
+                                                     "adv_vendor_pay_type, adv_vendor_pay_days, paid_payment_type) "
+                                                     "VALUES (%1, '%2', '%2 Insurance', 1, 0, 0, 0, 2)")
+                                          .arg(domain)
+                                          .arg(code));
+            *office = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, company_name) VALUES (%1, 1, '%2 Claims', '%2 Payee')")
+                             .arg(company)
+                             .arg(code));
+            return company;
+        };
+        m_vendor = vendor(QStringLiteral("VEE"), &m_office);
+        m_other = vendor(QStringLiteral("DUB"), &m_otherOffice);
+        m_buyer = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) VALUES (%1, 'BUY', 'Buyers Inc', 1)")
+                         .arg(domain));
+        m_bidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bea Bidder')").arg(m_buyer));
+        m_auction = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'R1', trunc(sysdate()))").arg(m_pool));
+        m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
+        m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), m_pool, true);
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+    }
+
+    void monthReconciles()
+    {
+        // The sales: one with every buyer fee (due 4,910.00 on a price of 4,000.00), two with a
+        // buyer fee, one of another vendor; vehicle charges on two.
+        const qint64 everyFee = sold(m_office, 4000,
+                                     {{"buyer_fee", 250}, {"draft_fee", 10}, {"misc_fee", 20}, {"delivery_fee", 30}, {"internet_fee", 40},
+                                      {"tax_fee", 50}, {"late_fee", 60}, {"gate_fee", 70}, {"load_fee", 80}, {"storage_fee", 90},
+                                      {"renege_fee", 100}, {"title_fee", 110}},
+                                     {{50, 150}});
+        const qint64 handPaid = sold(m_office, 2000, {{"buyer_fee", 200}}, {{6, 100}});
+        const qint64 voided = sold(m_office, 1500, {{"buyer_fee", 150}});
+        const qint64 unpaid = sold(m_otherOffice, 1000, {{"buyer_fee", 100}});
+        const qint64 removed = sold(m_otherOffice, 800, {{"buyer_fee", 80}});
+        const qint64 storage = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                                 "amount, date_time) VALUES (%1, %2, 'BUYER', 'Storage', 45, sysdate())")
+                                      .arg(m_buyer)
+                                      .arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, date_time) "
+                                  "VALUES (%1, %2, 'VENDOR', 'Title Search', 80, sysdate())")
+                       .arg(m_vendor)
+                       .arg(m_pool));
+
+        // The buyer pays at the desk: a check for the first vehicle with the A/R charge, cash for
+        // the rest; one vehicle is taken off its receipt again, its 880.00 paid back.
+        QCOMPARE(buyerReceipt({everyFee}, {storage}, QStringLiteral("4910.00"), QStringLiteral("45.00"), 2, QStringLiteral("4955.00")),
+                 QStringLiteral("0"));
+        qint64 cash = 0;
+        QCOMPARE(buyerReceipt({handPaid, voided, unpaid, removed}, {}, QStringLiteral("5830.00"), QStringLiteral("0"), 1,
+                              QStringLiteral("5830.00"), &cash),
+                 QStringLiteral("0"));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, false, 1)")
+                                   .arg(cash)
+                                   .arg(removed)),
+                 QString());
+
+        // The vendor is paid the first vehicle by a receipt of the automatic payment.
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.vendor_complex_payment(%1, 0, 0, %2, 0, %3, 5001, 1)")
+                                   .arg(m_pool)
+                                   .arg(m_vendor)
+                                   .arg(everyFee)),
+                 QString());
+
+        // Two proceeds checks written from the vehicles' payments: both settle their vendor and
+        // wait in the clearing register; one is cleared, the other voided, which unpays it.
+        const qint64 cleared = proceedsCheck(handPaid, QStringLiteral("1900.00"), QStringLiteral("7001"));
+        const qint64 voidedCheck = proceedsCheck(voided, QStringLiteral("1500.00"), QStringLiteral("7002"));
+        QVERIFY(cleared > 0 && voidedCheck > 0);
+        const auto registers = [this](qint64 payment) {
+            QStringList found;
+            for (const char *view : {"v_pl_out_check_not_cleared", "v_pl_out_check_cleared", "v_pl_out_check_voided"})
+                found << call(m_clerk, QStringLiteral("SELECT count(*) FROM quendrix.%1 WHERE id = %2").arg(QLatin1String(view)).arg(-payment));
+            return found.join(QLatin1Char(' '));
+        };
+        QCOMPARE(registers(cleared), QStringLiteral("1 0 0"));
+        QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('clear', '{%1}')").arg(-cleared)),
+                 QString());
+        QCOMPARE(registers(cleared), QStringLiteral("0 1 0"));
+
+        // Voiding goes through the register window as the clerk does it: two questions.
+        auto dm = PoolClerk(*m_db, QStringLiteral("registers"), m_pool);
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmCheckVoid voiding(dm.get());
+        RunWhenShown(watcher, voiding, [&] {
+            QVERIFY(voiding.adsMaster->Locate(QStringLiteral("id"), -voidedCheck));
+            QCOMPARE(voiding.adsMaster->FieldByName(QStringLiteral("payee"))->AsString(), QStringLiteral("VEE Payee"));
+            QVERIFY2(voiding.VoidCurrent(), qPrintable(voiding.LastMessage));
+            voiding.accept();
+        });
+        voiding.Execute(m_pool);
+        QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 1"));
+        QCOMPARE(registers(cleared), QStringLiteral("0 1 0"));
+        // Only the registers clear and void: a plain statement of the clerk's does neither, nor
+        // changes the amount of a check the bank paid or removes it.
+        for (const auto &[statement, check] : {std::pair{"UPDATE quendrix.pl_vendor_payment SET voided_date = NULL WHERE id = %1", voidedCheck},
+                                               std::pair{"UPDATE quendrix.pl_vendor_payment SET cleared_date = NULL WHERE id = %1", cleared},
+                                               std::pair{"UPDATE quendrix.pl_vendor_payment SET amount = 1 WHERE id = %1", cleared},
+                                               std::pair{"DELETE FROM quendrix.pl_vendor_payment WHERE id = %1", cleared},
+                                               std::pair{"DELETE FROM quendrix.pl_vendor_payment WHERE id = %1", voidedCheck}})
+            QVERIFY2(call(m_clerk, QString::fromLatin1(statement).arg(check)).startsWith(QStringLiteral("error:")), statement);
+        QCOMPARE(call(m_clerk, QStringLiteral("UPDATE quendrix.pl_vendor_payment SET description = 'Proceeds, check mailed' WHERE id = %1 "
+                                              "RETURNING amount::text")
+                                   .arg(cleared)),
+                 QStringLiteral("1900.00"));
+        // A cleared check is no longer voided, and a voided one not cleared.
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.void_vehicle_check(%1)").arg(cleared)) != QString());
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('clear', '{%1}')").arg(-voidedCheck))
+                != QString());
+
+        // Every list agrees on every vehicle: the one paid by its own check is paid everywhere,
+        // the one whose check was voided is owed everywhere again.
+        QCOMPARE(vendorState(everyFee), QStringLiteral("paid - - -"));
+        QCOMPARE(vendorState(handPaid), QStringLiteral("paid - - -"));
+        QCOMPARE(vendorState(voided), QStringLiteral("unpaid 1500.00 1500.00 1500.00"));
+        QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));
+
+        // The advance run of the vendor pays what its lists showed owed: the vehicle whose check
+        // was voided, and nothing paid before.
+        {
+            SqlConnection connection(m_clerk);
+            TAstaClientDataSet items(nullptr, &connection);
+            items.SetSQL(AdvanceRun::ItemsSql());
+            AdvanceRun::SetItemsParams(items, QString::number(m_vendor), 0, 0, 0);
+            items.Open();
+            AdvanceRun::Builder builder;
+            for (items.First(); !items.Eof(); items.Next())
+                builder.add(AdvanceRun::ReadItem(items));
+            const AdvanceRun::Result run = builder.finish(6001, -1, -1);
+            QCOMPARE(run.vehicles.size(), qsizetype(1));
+            QCOMPARE(run.vehicles.first().inventoryId, voided);
+            const qint64 process = value(QStringLiteral("SELECT nextval('quendrix.seq_pl_adv_vendor_payment')")).toLongLong();
+            QCOMPARE(AdvanceRun::Post(&connection, process, run), 1);
+        }
+        QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
+        QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));
+
+        // A tow run pays the yard's own towing company: the yard's cost, which is no vehicle's,
+        // vendor's or buyer's money, so it changes neither the vendors' state nor the journal.
+        const qint64 tower = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) SELECT vendor_domain_id, 'TOW', "
+                                               "'Tow Co' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        const qint64 tow = id(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, type_id, request_date, delivery_date, "
+                                             "tower_id) VALUES (%1, 1, trunc(sysdate()), trunc(sysdate()), %2)")
+                                  .arg(unpaid)
+                                  .arg(tower));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) VALUES (%1, 'Tow', 75)")
+                       .arg(tow));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_post_internal_run('TOWING', '%1', 0, 0, "
+                                              "to_char(sysdate(), 'DD-MON-YYYY'), 8001)")
+                                   .arg(tower)),
+                 QString());
+        QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));
+
+        // The month's journal, built from all of it.
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)), QString());
+        const QString month = QStringLiteral("date_trunc('month', sysdate())");
+        const QString inMonth = QStringLiteral(" >= %1 AND %2 < %1 + interval '1 month'").arg(month);
+        const auto between = [&inMonth](const QString &column) { return column + inMonth.arg(column); };
+        const QString sales = QStringLiteral("FROM quendrix.pl_inventory I JOIN quendrix.pl_auction_inventory AI ON AI.inventory_id = I.id "
+                                             "WHERE I.pool_id = %1 AND %2").arg(m_pool).arg(between(QStringLiteral("I.sale_date")));
+        const QString vendorPayments = QStringLiteral("FROM quendrix.pl_vendor_payment V WHERE V.pool_id = %1 AND V.voided_date IS NULL AND %2")
+                                           .arg(m_pool)
+                                           .arg(between(QStringLiteral("V.the_date")));
+        const QString signedVendor = QStringLiteral("coalesce(sum(CASE WHEN V.incoming = 1 THEN V.amount ELSE -V.amount END), 0)");
+        const QString payments = QStringLiteral("FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND %2 "
+                                                "AND (P.receipt_id IS NULL OR EXISTS (SELECT 1 FROM quendrix.pl_buyer_payment_receipt R "
+                                                "WHERE R.id = P.receipt_id AND (R.receipt_done > 0 OR R.complex > 0)))")
+                                     .arg(m_pool)
+                                     .arg(between(QStringLiteral("P.the_date")));
+        const QString signedPayment = QStringLiteral("coalesce(sum(CASE WHEN P.outgoing = 1 THEN -P.amount ELSE P.amount END), 0)");
+        const auto money = [this](const QString &sql) {
+            return text(QStringLiteral("SELECT cast(S.x AS numeric(14, 2))::text FROM (SELECT ") + sql + QStringLiteral(") S (x)"));
+        };
+        const QString charges = QStringLiteral("FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND %2")
+                                    .arg(m_pool)
+                                    .arg(between(QStringLiteral("C.date_time")));
+
+        // Vehicles: sale prices, every buyer fee, charges and vendor payments (the voided one not).
+        QCOMPARE(journal("CAR", QStringLiteral("'SALE'")), money(QStringLiteral("sum(I.bid_paid) ") + sales));
+        QCOMPARE(journal("CAR", QStringLiteral("'FEE'")), money(QStringLiteral("sum(quendrix.pl_sale_total_due(AI) - AI.sale_amount) ") + sales));
+        QCOMPARE(journal("CAR", QStringLiteral("'CHARGE'")),
+                 money(QStringLiteral("sum(C.amount) FROM quendrix.pl_inventory_charges C JOIN quendrix.pl_inventory I ON I.id = C.inventory_id "
+                                      "WHERE I.pool_id = %1 AND %2").arg(m_pool).arg(between(QStringLiteral("C.charge_date")))));
+        QCOMPARE(journal("CAR", QStringLiteral("'VPAY'")), money(signedVendor + QLatin1Char(' ') + vendorPayments));
+        QCOMPARE(journal("CAR", QStringLiteral("'SALE', 'FEE'"), QStringLiteral(" AND inventory_id = %1").arg(everyFee)), QStringLiteral("4910.00"));
+        // Buyers: what they owe for what they bought, their payments, their A/R charges.
+        QCOMPARE(journal("BUYER", QStringLiteral("'PURCHASE'")), money(QStringLiteral("sum(quendrix.pl_sale_total_due(AI)) ") + sales));
+        QCOMPARE(journal("BUYER", QStringLiteral("'PURCHASE'"), QStringLiteral(" AND inventory_id = %1").arg(everyFee)), QStringLiteral("4910.00"));
+        QCOMPARE(journal("BUYER", QStringLiteral("'PAYMENT'")),
+                 money(signedPayment + QLatin1Char(' ') + payments + QStringLiteral(" AND upper(P.vendor_or_buyer) = 'BUYER'")));
+        QCOMPARE(journal("BUYER", QStringLiteral("'PAYMENT'")), QStringLiteral("9905.00"));
+        QCOMPARE(journal("BUYER", QStringLiteral("'ARCHG'")), money(QStringLiteral("sum(C.amount) ") + charges + QStringLiteral(" AND C.vendor_or_buyer = 'BUYER'")));
+        // Vendors: sales, A/R charges, and the payments: vehicle payments and payment rows
+        // together are the money, and each payment counts once, by the check that carried it:
+        // 3,850.00 on the receipt, 1,900.00 by the vehicle's own check, 1,500.00 by the run.
+        QCOMPARE(journal("VENDOR", QStringLiteral("'SALE'")), money(QStringLiteral("sum(I.bid_paid) ") + sales));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'ARCHG'")), QStringLiteral("80.00"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'")),
+                 text(QStringLiteral("SELECT cast((SELECT %1 %2) + (SELECT %3 %4 AND upper(P.vendor_or_buyer) = 'VENDOR') AS numeric(14, 2))::text")
+                          .arg(signedVendor, vendorPayments, signedPayment, payments)));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'")), QStringLiteral("-7250.00"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND vendor_id = %1").arg(m_other)), QStringLiteral("0.00"));
+        // No receipt's vehicle payments stand beside the offsets that close them.
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
+
+        // The voided check's record goes from the voided register; the cleared one is no voided
+        // record to delete. The vehicle stays paid by the run.
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-cleared))
+                != QString());
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_register_checks('delete', '{%1}')").arg(-voidedCheck)),
+                 QString());
+        QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 0"));
+        QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
+    }
+};
+
+QTEST_MAIN(TestJournalReconciliationDb)
+#include "tst_journalreconciliation_db.moc"
