@@ -603,10 +603,8 @@ void TfrmChildCarData::dropListedRows(const QList<qint64> &ids)
             adsMaster->Delete(); // the list's rows only: the vehicle stays in the database
     }
     gridMain->clearSelection();
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    SettleCurrentRow();
     showCounts();
-    UpdateActions();
 }
 
 void TfrmChildCarData::actChangeStatusExecute()
