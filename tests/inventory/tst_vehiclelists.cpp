@@ -380,6 +380,17 @@ private Q_SLOTS:
             QCOMPARE(list.adsDetail->ParamByName(QStringLiteral("id"))->Value().toLongLong(), edited);
     }
 
+    // A vehicle's payments and charges are reached from the list's "Do..." menu.
+    void paymentsAndChargesAreInTheDoMenu()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        const QList<QAction *> items = list.popDo->actions();
+        QVERIFY(items.contains(list.actChecks));
+        QVERIFY(items.contains(list.actCharges));
+    }
+
     void selectionActionsSkipTheRowsAFindHides()
     {
         ListDm dm;
