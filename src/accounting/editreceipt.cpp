@@ -236,8 +236,6 @@ void TfrmEditReceipt::typeChosen(int row)
             grdPayments->item(row, ColDescription)->setText(QString());
         }
     }
-    if (ReceiptName.isEmpty())
-        ReceiptName = receiptName(rowPayment(row));
     RecomputeTotals();
 }
 
@@ -385,9 +383,5 @@ void TfrmEditReceipt::FinishEdit(int modalResult)
         return;
     const QList<Payment> payments = Payments();
     FloorPlanCompanyID = floorPlanCompany(payments);
-    for (const Payment &p : payments) {
-        if (ReceiptName.isEmpty())
-            ReceiptName = receiptName(p);
-    }
-    ReceiptName = ReceiptName.left(20);
+    ReceiptName = receiptName(payments).left(20);
 }

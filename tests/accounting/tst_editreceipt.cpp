@@ -108,6 +108,9 @@ private Q_SLOTS:
         QCOMPARE(editor.grdPayments->item(0, AmountColumn)->text(), QStringLiteral("1,250.00"));
         QCOMPARE(editor.grdPayments->item(1, AmountColumn)->text(), QStringLiteral("1,250.00"));
         QVERIFY(editor.btnOk->isEnabled());
+        // The receipt is named for both its payments, not for the first.
+        editor.FinishEdit(1);
+        QCOMPARE(editor.ReceiptName, QStringLiteral("Cash + Check"));
     }
 };
 
