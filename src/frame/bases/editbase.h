@@ -92,6 +92,10 @@ public:
     // Runs the record's checks afresh; a record that fails them shows why and answers false.
     bool ValidatedOrShown();
     void AlignBottomButton(QWidget *control, int offset);
+    // A failure of the post as the user is told it: the database's refusal of an empty required
+    // column names the field by the caption the form gives it ("\"Car Name\" must be filled
+    // in."); any other failure stands as it is.
+    QString FailureText(const QString &failure) const;
     // What is stored can no longer be undone: Cancel is disabled with this text as its hint, and
     // Esc and the title bar's close show the text instead of ending the edit. An empty text
     // gives Cancel back.
