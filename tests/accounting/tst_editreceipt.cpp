@@ -5,6 +5,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,8 @@ void typeAmount(TfrmEditReceipt &editor, int row, const QString &typed)
     line->selectAll();
     QTest::keyClicks(line, typed);
     QTest::keyClick(line, Qt::Key_Return);
+    // The grid takes the typed text once the key is done with (a call it queues).
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -103,10 +106,11 @@ private Q_SLOTS:
         QCOMPARE(editor.grdPayments->rowCount(), 2);
         typeAmount(editor, 1, QStringLiteral("x"));
         QVERIFY(!editor.lblMessage->text().isEmpty());
-        typeAmount(editor, 1, QStringLiteral("$1250"));
+        typeAmount(editor, 1, QStringLiteral("1250.5"));
         QCOMPARE(editor.lblMessage->text(), QString());
-        QCOMPARE(editor.grdPayments->item(0, AmountColumn)->text(), QStringLiteral("1,250.00"));
-        QCOMPARE(editor.grdPayments->item(1, AmountColumn)->text(), QStringLiteral("1,250.00"));
+        typeAmount(editor, 0, QStringLiteral("$1,249.50"));
+        QCOMPARE(editor.grdPayments->item(0, AmountColumn)->text(), QStringLiteral("1,249.50"));
+        QCOMPARE(editor.grdPayments->item(1, AmountColumn)->text(), QStringLiteral("1,250.50"));
         QVERIFY(editor.btnOk->isEnabled());
         // The receipt is named for both its payments, not for the first.
         editor.FinishEdit(1);

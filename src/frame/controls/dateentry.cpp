@@ -172,11 +172,15 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
 {
     // A box nobody gave a format shows the workstation's, which may put the day first or name
     // the month; it takes the program's instead.
-    const QLocale locale = edit->locale();
     const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
     const bool hasDate = (int(edit->displayedSections()) & int(QDateTimeEdit::DateSections_Mask)) != 0;
     QString format = edit->displayFormat();
-    if (hasDate && (format == locale.dateFormat(QLocale::ShortFormat) || format == locale.dateTimeFormat(QLocale::ShortFormat)))
+    bool workstations = false;
+    for (const QLocale &locale : {edit->locale(), QLocale(), QLocale::system()}) {
+        workstations = workstations || format == locale.dateFormat(QLocale::ShortFormat)
+                    || format == locale.dateTimeFormat(QLocale::ShortFormat);
+    }
+    if (hasDate && workstations)
         format = hasTime ? ProgramDateTimeFormat() : ProgramDateFormat();
     format = FourDigitYears(format);
     if (format != edit->displayFormat())
