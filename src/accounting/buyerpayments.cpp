@@ -144,9 +144,12 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
 
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
+    // "Run #" is the vehicle's run number as the auction calls it ("A009"); the sale line's first
+    // letters and place ("Lan 9") only stand in for a vehicle that has none.
     adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, "
                                      "U.code as auction, "
-                                     "substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order as seq_num, U.run_number, U.ctrl_num, U.year, "
+                                     "coalesce(nullif(trim(U.run_number), ''), substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order) as seq_num, "
+                                     "U.run_number, U.ctrl_num, U.year, "
                                      "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
                                      "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date "
                                      "from v_pl_sold_unpaid U where U.pool_id = :pool_id and %2 "

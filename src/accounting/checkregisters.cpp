@@ -158,6 +158,8 @@ TfrmCheckRegister::TfrmCheckRegister(TdmMain *dataModule, QWidget *parent, Kind 
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     SetColumns(columnsOf(kind));
     adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
+    // A check number is a number column of the database, not an amount: no decimals.
+    adsMaster->SetDisplayFormat({QStringLiteral("num")}, QStringLiteral("0"));
     ShowListOnly(this);
     Grid->SetCheckBoxFields({QStringLiteral("can_be_deposited")});
     ReloadFilters();

@@ -2,6 +2,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
@@ -60,6 +61,12 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     grdPayments->verticalHeader()->hide();
     for (const auto &[column, width] : {std::pair{ColDate, 95}, {ColType, 150}, {ColNumber, 95}, {ColAmount, 110}, {ColDescription, 210}})
         grdPayments->setColumnWidth(column, width);
+    // Typed amounts are read as amounts, shown as "#,##0.00" like the prefilled ones, and text
+    // that is none is refused aloud with the old figure kept.
+    auto *amounts = new TMoneyDelegate(grdPayments);
+    amounts->FieldName = QStringLiteral("Amount");
+    grdPayments->setItemDelegateForColumn(ColAmount, amounts);
+    connect(amounts, &TMoneyDelegate::Refused, this, [this](const QModelIndex &, const QString &message) { refuseTyped(message); });
     layout->addWidget(grdPayments, 1);
     auto *totals = new QHBoxLayout;
     lblDue = Named("lblDue", new QLabel(pnlClient));
@@ -74,6 +81,15 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     }
     totals->addStretch();
     layout->addLayout(totals);
+    lblOkState = Named("lblOkState", new QLabel(pnlClient));
+    lblOkState->setWordWrap(true);
+    layout->addWidget(lblOkState);
+    lblMessage = Named("lblMessage", new QLabel(pnlClient));
+    lblMessage->setWordWrap(true);
+    QPalette warning = lblMessage->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    lblMessage->setPalette(warning);
+    layout->addWidget(lblMessage);
 
     connect(btnInsert, &QPushButton::clicked, this, [this] {
         const int row = AddPayment(Payment{});
@@ -91,8 +107,10 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
         RecomputeTotals();
     });
     connect(grdPayments, &QTableWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            RecomputeTotals();
+        if (m_filling)
+            return;
+        lblMessage->clear();
+        RecomputeTotals();
     });
 }
 
@@ -123,6 +141,7 @@ void TfrmEditReceipt::PrepareData()
     FloorPlanCompanyID = 0;
     ReceiptName.clear();
     LastMessage.clear();
+    lblMessage->clear();
     grdPayments->setRowCount(0);
     // Today, and a date is required: the box never stands empty.
     edtDate->setDate(QDate::currentDate());
@@ -217,8 +236,6 @@ void TfrmEditReceipt::typeChosen(int row)
             grdPayments->item(row, ColDescription)->setText(QString());
         }
     }
-    if (ReceiptName.isEmpty())
-        ReceiptName = receiptName(rowPayment(row));
     RecomputeTotals();
 }
 
@@ -268,15 +285,21 @@ void TfrmEditReceipt::RecomputeTotals()
     palette.setColor(QPalette::WindowText, diff.isNegative() ? QColor(Qt::red) : diff.isZero() ? QColor(0, 128, 0) : QColor(Qt::black));
     lblDiff->setPalette(palette);
     btnOk->setEnabled(diff.isZero());
-    // An amount that does not read as money shows as what it counts for.
-    for (int row = 0; row < grdPayments->rowCount(); ++row) {
-        QTableWidgetItem *amount = grdPayments->item(row, ColAmount);
-        if (amount && !Money::parse(amount->text()).has_value()) {
-            m_filling = true;
-            amount->setText(Money().format());
-            m_filling = false;
-        }
-    }
+    // A disabled OK says why, in the window and on the button.
+    const QString why = diff.isZero()   ? QString()
+                        : diff.isNegative() ? QStringLiteral("The payments are %1 short of the Total Due: OK takes them once they add up to it exactly.")
+                                                  .arg((-diff).formatCurrency())
+                                            : QStringLiteral("The payments are %1 more than the Total Due: OK takes them once they add up to it exactly.")
+                                                  .arg(diff.formatCurrency());
+    lblOkState->setText(why);
+    btnOk->setToolTip(why);
+}
+
+void TfrmEditReceipt::refuseTyped(const QString &message)
+{
+    LastMessage = message;
+    lblMessage->setText(message);
+    QApplication::beep();
 }
 
 void TfrmEditReceipt::deleteRow()
@@ -360,9 +383,5 @@ void TfrmEditReceipt::FinishEdit(int modalResult)
         return;
     const QList<Payment> payments = Payments();
     FloorPlanCompanyID = floorPlanCompany(payments);
-    for (const Payment &p : payments) {
-        if (ReceiptName.isEmpty())
-            ReceiptName = receiptName(p);
-    }
-    ReceiptName = ReceiptName.left(20);
+    ReceiptName = receiptName(payments).left(20);
 }

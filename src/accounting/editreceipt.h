@@ -48,6 +48,9 @@ public:
     QLabel *lblDue;
     QLabel *lblPaid;
     QLabel *lblDiff;
+    // Why OK takes the payments or not, and what was refused last.
+    QLabel *lblOkState;
+    QLabel *lblMessage;
     QPushButton *btnInsert;
     QPushButton *btnDelete;
     QPushButton *btnCopy;
@@ -78,6 +81,8 @@ private:
     // The first refusal of the rows, each checked as it would be stored, in order.
     QString rowsRefusal() const;
     void refuse(const QString &message);
+    // A typed value that was not taken: the message line says why, the cell keeps its figure.
+    void refuseTyped(const QString &message);
 
     TdmMain *m_dataModule;
     QList<std::pair<int, QString>> m_types;

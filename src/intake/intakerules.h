@@ -27,7 +27,8 @@ struct TWizardStepValues
     qint64 VfpId = 0;
     qint64 StockNum = 0;
 };
-// The message of the step's last failing check in check order, empty when the step is valid.
+// One line for each check of the step that fails, in the order the step shows its fields;
+// empty when the step is valid.
 QString WizardStepMessage(const TWizardStepValues &values);
 // The same for the four steps of the whole-car wizard: the office and representative on step
 // 1 (no policy number), nothing on the location step 3, the plan and stock number on step 4.

@@ -157,9 +157,7 @@ void TfrmNewAssignment::buildActions()
             if (key.isNull() || !MarkPickedUp || MarkPickedUp(key.toLongLong()) != ModalResult::Ok)
                 return;
             // Picked up, the vehicle is no longer an assignment.
-            gridMain->clearSelection();
-            adsMaster->ForgetCurrentRow();
-            gridMain->selectRow(adsMaster->RecNo() - 1);
+            DropCurrentRow();
         }).Hint(QStringLiteral("Mark Car Picked Up")).NotInMenu(),
         TListAction("actMarkReleased", QStringLiteral("Mark Car Released..."), R::Always, [this] { MarkReleased(); })
             .Hint(QStringLiteral("Mark Car Released and Enter Release Information"))
@@ -365,8 +363,7 @@ void TfrmNewAssignment::TransferToPool(int poolId, const QString &poolName)
         gridMain->setFocus();
         return;
     }
-    gridMain->clearSelection();
-    adsMaster->ForgetCurrentRow();
+    DropCurrentRow();
     QMessageBox::information(this, QApplication::applicationName(),
                              QStringLiteral("Transfering to another auction is complited!!!\r\n\r\nNew auction Stock # is %1.\r\n\r\n"
                                             "Representative Name is \"%2\".\r\n\r\nRepresentative Phone is \"%3\".")

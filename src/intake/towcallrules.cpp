@@ -115,18 +115,31 @@ TFindResult BuildFind(Find find, const QString &input, int poolId)
     return {};
 }
 
+QString CallColumnsSql(const QString &table)
+{
+    // The steps' own words where the plain ones read badly; every other code with its words
+    // capitalised (CALL_NO_TRUCKS_REQUESTED: "Call No Trucks Requested").
+    const QString status = table + QStringLiteral(".tow_call_status");
+    return table + QStringLiteral(".*, case ") + status
+        + QStringLiteral(" when 'TRUCK_ENROUTE' then 'Truck En-Route' when 'TRUCK_ONSCENE' then 'Truck On-Scene' "
+                         "when 'CAR_INTOW' then 'Car In-Tow' else initcap(replace(")
+        + status + QStringLiteral(", '_', ' ')) end as tow_call_status_words");
+}
+
 QString MainListSql()
 {
-    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and :SubFilter and :Closed and "
-                          "tow_call_status not in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
+    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
+        + QStringLiteral(" from V_PL_TOW_CALL where :Security and :SubFilter and :Closed and "
+                         "tow_call_status not in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
 }
 
 QString HoldingListSql()
 {
     // A waiting call has no cancel date and no dispatched truck: said first, the server weighs
     // the status of those few calls only, not of every call of the pool.
-    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and cancel_date is null and not exists "
-                          "(select 1 from pl_tow_call_trucks K where K.tow_call_id = V_PL_TOW_CALL.id and "
+    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
+        + QStringLiteral(" from V_PL_TOW_CALL where :Security and cancel_date is null and not exists "
+                         "(select 1 from pl_tow_call_trucks K where K.tow_call_id = V_PL_TOW_CALL.id and "
                           "K.dispatch_date is not null) and "
                           "tow_call_status in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
 }
@@ -134,8 +147,9 @@ QString HoldingListSql()
 QString ServerFindSql()
 {
     // Calls waiting for trucks stay on the holding list, found or not.
-    return QStringLiteral("select * from V_PL_TOW_CALL where tow_call_status not in "
-                          "('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') and :Security and :SubFilter and :Closed ");
+    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
+        + QStringLiteral(" from V_PL_TOW_CALL where tow_call_status not in "
+                         "('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') and :Security and :SubFilter and :Closed ");
 }
 
 QString ClosedCondition(bool showClosed)

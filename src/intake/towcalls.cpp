@@ -99,7 +99,7 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
     adsMaster->SetMacro(kClosedMacro, ClosedCondition(false));
     ServerSQL.clear();
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Call # (ID)"), 8},
-                {QStringLiteral("TOW_CALL_STATUS"), QStringLiteral("Tow Call Status"), 18},
+                {QStringLiteral("TOW_CALL_STATUS_WORDS"), QStringLiteral("Tow Call Status"), 18},
                 {QStringLiteral("CALL_CLEARED"), QStringLiteral("Cleared"), 14},
                 {QStringLiteral("RECEIVED_BY"), QStringLiteral("Received By"), 12},
                 {QStringLiteral("RECEIVED_DATE"), QStringLiteral("Received Date"), 16},
@@ -292,7 +292,7 @@ void TfrmTowAssignments::buildDetailsPage()
 {
     // The current call, its current truck and its current vehicle at a glance; every box only
     // shows, the call is changed through its editor.
-    adsCall = towDeskData(this, "adsCall", QStringLiteral("select T.* from V_PL_TOW_CALL T where T.id = :id"));
+    adsCall = towDeskData(this, "adsCall", QStringLiteral("select ") + CallColumnsSql(QStringLiteral("T")) + QStringLiteral(" from V_PL_TOW_CALL T where T.id = :id"));
     auto *page = new QGridLayout(tshDetail);
     page->setContentsMargins(4, 4, 4, 4);
     struct TBox
@@ -318,7 +318,7 @@ void TfrmTowAssignments::buildDetailsPage()
          {{"txtCaller", QStringLiteral("Caller"), QStringLiteral("vendor_name")},
           {"txtCallType", QStringLiteral("Type"), QStringLiteral("call_type")},
           {"txtCallDesc", QStringLiteral("Desc."), QStringLiteral("call_desc")},
-          {"txtCallStatus", QStringLiteral("Status"), QStringLiteral("tow_call_status")}}},
+          {"txtCallStatus", QStringLiteral("Status"), QStringLiteral("tow_call_status_words")}}},
         {"grpTruckDescription", QStringLiteral("Truck Description"), adsTrucks,
          {{"txtTruck", QStringLiteral("Truck"), QStringLiteral("dispatch_truck")},
           {"txtDriver", QStringLiteral("Driver"), QStringLiteral("dispatch_driver")},

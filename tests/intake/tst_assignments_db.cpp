@@ -3,6 +3,7 @@
 // its date and driver, a release is marked and unmarked with its comment, and moving an
 // assignment to a sister pool is the server's: refused to an ordinary session and outside the
 // vendor domain, done with the target pool's next stock number for a privileged one.
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newassignment.h"
@@ -113,6 +114,39 @@ private Q_SLOTS:
         QVERIFY(!listed.contains(dispatched));
         list.SelectSubFilter(QStringLiteral("Missing Representative Or Office"));
         QVERIFY(listedIds(list).contains(today));
+    }
+
+    // Found by its stock number and picked up, the vehicle leaves the list: the list then has
+    // no current vehicle, so F2 opens nothing and the panel shows nothing, rather than the
+    // vehicle on legal hold the list's rows still hold out of sight.
+    void pickedUpVehicleLeavesNoCurrentVehicle()
+    {
+        const qint64 held = assignment(QStringLiteral("legal_hold"), QStringLiteral("1"));
+        const qint64 picked = assignment();
+        auto dm = dataModule();
+        TfrmNewAssignment list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("All"));
+        QVERIFY(listedIds(list).contains(held));
+        list.ApplyMenuFilter(101, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(picked)).toString());
+        QCOMPARE(list.CurrentId().value_or(0), picked);
+        list.MarkPickedUp = [](qint64) { return int(ModalResult::Ok); };
+        QList<qint64> opened;
+        TfrmChildCarData::OpenCarEditor = [&opened](TfrmChildCarData &, qint64 id, int) {
+            opened << id;
+            return false;
+        };
+        list.UpdateActions();
+        list.actMarkPickedUp->trigger();
+        list.actEdit->trigger();
+        TfrmChildCarData::OpenCarEditor = nullptr;
+        QVERIFY(!listedIds(list).contains(picked));
+        QVERIFY(!list.CurrentId());
+        QVERIFY(!list.actEdit->isEnabled());
+        QCOMPARE(opened, QList<qint64>{});
+        QVERIFY(!list.adsDetail->Active());
     }
 
     void clearDispatchAndReleaseBothWays()

@@ -139,10 +139,10 @@ private Q_SLOTS:
                 if (wizard.isVisible())
                     wizard.reject();
             });
-            // Step 1: with nothing chosen only the representative is reported.
+            // Step 1: with nothing chosen both required fields are named in one message.
             okBeforeFive = wizard.btnOk->isEnabled();
             wizard.btnNext->click();
-            QCOMPARE(lastText(), QStringLiteral("REPRESENTATIVE must be selected!"));
+            QCOMPARE(lastText(), QStringLiteral("REPRESENTATIVE must be selected!\nOFFICE must be selected!"));
             QCOMPARE(wizard.CurrentStep, 1);
             choose(wizard.cmbRepresentative, m_rep);
             choose(wizard.cmbOffice, m_office);
@@ -166,7 +166,8 @@ private Q_SLOTS:
             wizard.btnNext->click();
             QCOMPARE(wizard.CurrentStep, 4);
             wizard.btnPrevious->click();
-            QCOMPARE(lastText(), QStringLiteral("Location Name must be set!"));
+            QCOMPARE(lastText(), QStringLiteral("Location Name must be set!\nLocation Address must be set!\n"
+                                                "Location City must be set!\nLocation State must be set!"));
             QCOMPARE(wizard.CurrentStep, 4);
             // The phone as typed finds the entry by its digits.
             wizard.txtFindByPhone->setText(QStringLiteral(" (813) 555-0101"));
@@ -188,6 +189,16 @@ private Q_SLOTS:
             previousOnFive = wizard.btnPrevious->isEnabled();
             nextOnFive = wizard.btnNext->isEnabled();
             cancelOnFive = wizard.btnCancel->isEnabled();
+            // Esc and the window's close do what the disabled Cancel says: the wizard stays
+            // open on the stored vehicle and tells why.
+            const qsizetype told = watcher.texts.size();
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            QVERIFY(!wizard.close());
+            QVERIFY(wizard.isVisible());
+            QCOMPARE(watcher.texts.mid(told), QStringList(2, wizard.CancelRefusal()));
+            QVERIFY2(wizard.CancelRefusal().startsWith(QStringLiteral("The vehicle is stored as Stock # %1:").arg(stock)),
+                     qPrintable(wizard.CancelRefusal()));
+            QCOMPARE(wizard.btnCancel->toolTip(), wizard.CancelRefusal());
             // OK without a plan is refused before anything is handed on.
             wizard.btnOk->click();
             QCOMPARE(lastText(), QStringLiteral("Vendor Fee Plan must be set!"));
@@ -220,6 +231,24 @@ private Q_SLOTS:
                                       "table_name = 'PL_INVENTORY' AND action_name = 'CREATE'").arg(wizard.NewInventoryId)).toInt(),
                  1);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_address_book WHERE upper(name) = 'BAY TOW LOT'")).toInt(), 1);
+    }
+
+    // The fields the steps insist on are marked as such on their captions.
+    void requiredFieldsAreMarked()
+    {
+        TfrmNewCarWizard wizard(m_dm.get());
+        const auto caption = [&wizard](QWidget *control) {
+            for (QLabel *label : wizard.findChildren<QLabel *>())
+                if (label->buddy() == control)
+                    return label->text();
+            return QString();
+        };
+        for (QWidget *control : {static_cast<QWidget *>(wizard.cmbRepresentative), static_cast<QWidget *>(wizard.cmbOffice),
+                                 static_cast<QWidget *>(wizard.txtLocationName), static_cast<QWidget *>(wizard.txtLocationAddress),
+                                 static_cast<QWidget *>(wizard.txtLocationCity), static_cast<QWidget *>(wizard.txtLocationState),
+                                 static_cast<QWidget *>(wizard.cmbVfp)})
+            QVERIFY2(caption(control).endsWith(QLatin1String(" *")), qPrintable(control->objectName()));
+        QCOMPARE(caption(wizard.txtClaimNum), QStringLiteral("Claim #:"));
     }
 
     void cancelBeforeStepFiveStoresNothing()

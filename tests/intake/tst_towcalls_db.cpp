@@ -347,6 +347,11 @@ private Q_SLOTS:
                      .isNull());
         QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Clear En-Route"));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("tow_call_status"))->AsString(), QStringLiteral("TRUCK_ENROUTE"));
+        // The list shows the status in words, not the code.
+        const int shown = list.gridMain->ColumnOfField(QStringLiteral("tow_call_status_words"));
+        QVERIFY(shown >= 0 && !list.gridMain->isColumnHidden(shown));
+        QVERIFY(list.gridMain->isColumnHidden(list.gridMain->ColumnOfField(QStringLiteral("tow_call_status"))));
+        QCOMPARE(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, shown).data().toString(), QStringLiteral("Truck En-Route"));
         list.actTruckEnRoute->trigger();
         QVERIFY(value(QStringLiteral("SELECT enroute_date FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(m_active))
                     .isNull());
@@ -790,7 +795,7 @@ private Q_SLOTS:
         QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
         QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
         QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));
-        QCOMPARE(shown("txtCallStatus"), QStringLiteral("TRUCK_DISPATCHED"));
+        QCOMPARE(shown("txtCallStatus"), QStringLiteral("Truck Dispatched"));
         QCOMPARE(shown("txtTruck"), QStringLiteral("Flatbed 2"));
         QCOMPARE(shown("txtDriver"), QStringLiteral("Ray"));
         QCOMPARE(shown("txtTFP"), QStringLiteral("Club rates"));

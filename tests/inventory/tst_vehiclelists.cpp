@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -325,6 +326,71 @@ private Q_SLOTS:
 
     // "Select All" (and a Shift-click range) also selects the rows a find hides; what the user
     // does with the selection reaches only the rows on the screen.
+    // The current vehicle is always one the list shows. A find of one vehicle, then that
+    // vehicle leaving the list (picked up, gone at the next read, a find that keeps nothing):
+    // F2 ("Edit Car") and the detail panel then have no vehicle, never the hidden one the list
+    // stood on (here 1112, on legal hold); with rows left, the next one shown is current.
+    void currentVehicleIsOneTheListShows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<qint64>("edited"); // 0: F2 opens nothing
+        QTest::newRow("picked up, nothing left") << "drop" << qint64(0);
+        QTest::newRow("gone when read again") << "refresh" << qint64(0);
+        QTest::newRow("find keeping nothing") << "find nothing" << qint64(0);
+        QTest::newRow("picked up, the next shown row") << "drop, two shown" << qint64(7);
+    }
+
+    void currentVehicleIsOneTheListShows()
+    {
+        QFETCH(QString, step);
+        QFETCH(qint64, edited);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Assignments"));
+        list.FormActivate();
+        QList<qint64> opened;
+        TfrmChildCarData::OpenCarEditor = [&opened](TfrmChildCarData &, qint64 id, int) {
+            opened << id;
+            return false;
+        };
+        const auto reset = qScopeGuard([] { TfrmChildCarData::OpenCarEditor = nullptr; });
+        if (step == QLatin1String("drop, two shown"))
+            list.findChild<QAction *>(QStringLiteral("actFindNotLegalHold"))->trigger();
+        else
+            list.ApplyMenuFilter(101, QStringLiteral("1012"));
+        QCOMPARE(list.CurrentId().value_or(0), qint64(12));
+        QCOMPARE(list.adsDetail->ParamByName(QStringLiteral("id"))->Value().toLongLong(), qint64(12));
+
+        if (step.startsWith(QLatin1String("drop"))) {
+            list.DropCurrentRow();
+        } else if (step == QLatin1String("refresh")) {
+            dm.connection.rows.removeFirst();
+            list.RefreshList(true);
+        } else {
+            list.ApplyMenuFilter(101, QStringLiteral("9999"));
+        }
+        list.UpdateActions();
+        QCOMPARE(list.actEdit->isEnabled(), edited != 0);
+        QCOMPARE(list.gridMain->SelectedRows().size(), edited != 0 ? 1 : 0);
+        list.actEdit->trigger();
+        QCOMPARE(opened, edited != 0 ? QList<qint64>{edited} : QList<qint64>{});
+        // The panel shows the vehicle F2 opens, or none.
+        QCOMPARE(list.adsDetail->Active(), edited != 0);
+        if (edited != 0)
+            QCOMPARE(list.adsDetail->ParamByName(QStringLiteral("id"))->Value().toLongLong(), edited);
+    }
+
+    // A vehicle's payments and charges are reached from the list's "Do..." menu.
+    void paymentsAndChargesAreInTheDoMenu()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        const QList<QAction *> items = list.popDo->actions();
+        QVERIFY(items.contains(list.actChecks));
+        QVERIFY(items.contains(list.actCharges));
+    }
+
     void selectionActionsSkipTheRowsAFindHides()
     {
         ListDm dm;

@@ -178,6 +178,18 @@ private Q_SLOTS:
         QCOMPARE(window->cmbVendor->currentText(), QStringLiteral(" @ALL"));
     }
 
+    // Opened later in the day (the first tab after the login was another), the tab is made
+    // ready and draws its visible chart once; coming back to it does not read it again.
+    void chartsWhenTheTabIsOpened()
+    {
+        makeWindow(0, QStringLiteral("0"));
+        window->CameToFront();
+        QVERIFY(window->Initialized());
+        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), 1);
+        window->CameToFront();
+        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), 1);
+    }
+
     void pipelineChart()
     {
         makeWindow(0, QStringLiteral("0"));

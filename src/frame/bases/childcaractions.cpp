@@ -399,6 +399,8 @@ void TfrmChildCarData::buildVehicleActions()
     });
     if (!OpenInternalCharges)
         internalCharges->setToolTip(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+    // The vehicle's payments and charges, which no other menu of the list offers.
+    popDo->addActions({actChecks, actCharges});
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
     const auto entry = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
@@ -603,10 +605,8 @@ void TfrmChildCarData::dropListedRows(const QList<qint64> &ids)
             adsMaster->Delete(); // the list's rows only: the vehicle stays in the database
     }
     gridMain->clearSelection();
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    SettleCurrentRow();
     showCounts();
-    UpdateActions();
 }
 
 void TfrmChildCarData::actChangeStatusExecute()

@@ -535,20 +535,17 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
             runServerFind(rec); // a failing query reaches the caller; the entry stays
     }
     applyLocalFilter();
-    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
-        // The current row may now be hidden: move to the first row the filter keeps.
-        int row = adsMaster->RecNo() - 1;
-        if (gridMain->isRowHidden(row)) {
-            for (row = 0; row < adsMaster->RecordCount() && gridMain->isRowHidden(row); ++row) {
-            }
-            if (row < adsMaster->RecordCount())
+    if (adsMaster->Active() && !adsMaster->IsEmpty() && gridMain->isRowHidden(adsMaster->RecNo() - 1)) {
+        // The current row is now hidden: the first row the filter keeps becomes current.
+        for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+            if (!gridMain->isRowHidden(row)) {
                 adsMaster->SetRecNo(row + 1);
+                break;
+            }
         }
-        if (!gridMain->isRowHidden(adsMaster->RecNo() - 1))
-            gridMain->selectRow(adsMaster->RecNo() - 1);
     }
+    SettleCurrentRow();
     UpdateFilterLabel();
-    UpdateActions();
     return accepted;
 }
 
@@ -727,6 +724,7 @@ void TfrmChildCarData::RemoveLastFilter()
         return;
     FilterRecords.removeLast();
     applyLocalFilter();
+    SettleCurrentRow();
     UpdateFilterLabel();
 }
 
@@ -776,6 +774,7 @@ bool TfrmChildCarData::LoadFilterFromFile(const QString &path)
         if (!reason.isEmpty()) {
             FilterRecords.clear();
             applyLocalFilter();
+            SettleCurrentRow();
             UpdateFilterLabel();
             QMessageBox::warning(this, QApplication::applicationName(),
                                  QStringLiteral("Filter %1 of the file (%2) cannot be applied: %3\nNo filter is set.")
@@ -996,8 +995,16 @@ void TfrmChildCarData::adsMasterAfterOpen()
     if (TParam *id = adsDetail->FindParam(QStringLiteral("id")))
         id->SetValue(CurrentKey());
     adsDetail->SetConnection(adsMaster->Connection());
+    // The base reads the detail of this key afresh: it is not stale for the settling after it.
+    m_detailStale = false;
     TfrmNotCarData::adsMasterAfterOpen();
     DebugLog(QStringLiteral("After Open : ") + QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")));
+}
+
+void TfrmChildCarData::CurrentRowSettled()
+{
+    TfrmNotCarData::CurrentRowSettled();
+    openDetail();
 }
 
 void TfrmChildCarData::openDetail()
@@ -1096,6 +1103,7 @@ void TfrmChildCarData::RefreshEditedRecord()
         RefreshDataSet(adsMaster);
         applyLocalFilter();
         LocateSavedKey();
+        SettleCurrentRow();
         RefreshDetail();
         return;
     }
@@ -1309,6 +1317,7 @@ void TfrmChildCarData::ApplyYardFilter(const QString &yardValue, const QString &
     if (adsMaster->Active()) {
         RefreshDataSet(adsMaster);
         applyLocalFilter();
+        SettleCurrentRow();
         showCounts();
     }
     if (yardValue.trimmed() != QLatin1String("0")) {

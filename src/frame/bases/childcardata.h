@@ -531,6 +531,7 @@ public:
     QLabel *lblProceeds;
 
     void RefreshEditedRecord() override;
+    void CurrentRowSettled() override;
     bool RowPassesFilter(int row) const override;
     bool HasLocalFilter() const override;
     void BeginRowTests() override;

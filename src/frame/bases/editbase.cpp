@@ -1,15 +1,19 @@
 #include "frame/bases/editbase.h"
 
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -368,8 +372,21 @@ void TfrmEditBase::btnCancelClick()
     release();
 }
 
+void TfrmEditBase::RefuseCancel(const QString &why)
+{
+    m_cancelRefusal = why;
+    btnCancel->setEnabled(why.isEmpty());
+    btnCancel->setToolTip(why);
+}
+
 void TfrmEditBase::reject()
 {
+    if (m_running && !m_cancelRefusal.isEmpty()) {
+        // The window stays: Esc or its close would otherwise end an edit that cannot be undone
+        // as if it had been cancelled.
+        QMessageBox::information(this, windowTitle(), m_cancelRefusal);
+        return;
+    }
     if (m_running)
         btnCancelClick();
     else
@@ -427,8 +444,37 @@ bool TfrmEditBase::finishInTransaction(int result)
     } catch (const ZException &e) {
         failure += QLatin1Char('\n') + e.message();
     }
-    QMessageBox::critical(this, windowTitle(), failure);
+    QMessageBox::critical(this, windowTitle(), FailureText(failure));
     return false;
+}
+
+QString TfrmEditBase::FailureText(const QString &failure) const
+{
+    static const QRegularExpression notNull(QStringLiteral("null value in column \"([^\"]+)\""));
+    const QRegularExpressionMatch m = notNull.match(failure);
+    if (!m.hasMatch())
+        return failure;
+    const QString column = m.captured(1);
+    QString caption;
+    const QList<TFieldDataLink *> links = findChildren<TFieldDataLink *>();
+    for (const TFieldDataLink *link : links) {
+        if (link->FieldName().compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QList<QLabel *> labels = findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->buddy() && label->buddy() == link->parent())
+                caption = label->text();
+        }
+    }
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QLatin1String(" *")))
+        caption.chop(2);
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    if (caption.trimmed().isEmpty())
+        caption = TDataSetModel::ReadableTitle(column);
+    return QStringLiteral("\"%1\" must be filled in.").arg(caption.trimmed());
 }
 
 void TfrmEditBase::finishCancelled()

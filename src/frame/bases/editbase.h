@@ -92,6 +92,15 @@ public:
     // Runs the record's checks afresh; a record that fails them shows why and answers false.
     bool ValidatedOrShown();
     void AlignBottomButton(QWidget *control, int offset);
+    // A failure of the post as the user is told it: the database's refusal of an empty required
+    // column names the field by the caption the form gives it ("\"Car Name\" must be filled
+    // in."); any other failure stands as it is.
+    QString FailureText(const QString &failure) const;
+    // What is stored can no longer be undone: Cancel is disabled with this text as its hint, and
+    // Esc and the title bar's close show the text instead of ending the edit. An empty text
+    // gives Cancel back.
+    void RefuseCancel(const QString &why);
+    QString CancelRefusal() const { return m_cancelRefusal; }
 
     // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)
     // run it before any destructor; an editor deleted directly gets only the base's part from
@@ -103,7 +112,7 @@ public Q_SLOTS:
     void btnAnotherClick();
     void btnCancelClick();
 
-    // Esc and the title bar's close answer like Cancel.
+    // Esc and the title bar's close answer like Cancel, or say why Cancel is refused.
     void reject() override;
 
 protected:
@@ -126,4 +135,5 @@ private:
     bool m_running = false;
     bool m_finished = false;
     bool m_destroyed = false;
+    QString m_cancelRefusal;
 };

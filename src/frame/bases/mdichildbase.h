@@ -63,6 +63,8 @@ public:
     virtual void FirstTabChangeAfterLogin() {}
     // Run once, when the first tab change after the login brings this window to the front.
     virtual void FirstShownAfterLogin() {}
+    // Run each time the window comes to the front, after a list has read its rows.
+    virtual void CameToFront() {}
     // At program end, before the windows go: false keeps the program running.
     virtual bool FormCloseQuery() { return true; }
     // Files dropped on the main window while this window is in front, as full paths: false

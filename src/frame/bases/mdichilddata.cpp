@@ -472,9 +472,52 @@ bool TfrmMDIChildData::DataAccessEnabled() const
     return m_dataModule && m_dataModule->DataAccessEnabled;
 }
 
+bool TfrmMDIChildData::HasShownCurrentRow() const
+{
+    return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->RecNo() >= 1
+        && !gridMain->isRowHidden(adsMaster->RecNo() - 1);
+}
+
+void TfrmMDIChildData::SettleCurrentRow()
+{
+    if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->state() == TDataSet::dsBrowse) {
+        const int count = adsMaster->RecordCount();
+        const int row = qBound(0, adsMaster->RecNo() - 1, count - 1);
+        if (gridMain->isRowHidden(row)) {
+            int shown = -1;
+            for (int r = row + 1; r < count && shown < 0; ++r)
+                shown = gridMain->isRowHidden(r) ? -1 : r;
+            for (int r = row - 1; r >= 0 && shown < 0; --r)
+                shown = gridMain->isRowHidden(r) ? -1 : r;
+            if (shown >= 0)
+                adsMaster->SetRecNo(shown + 1);
+        }
+        const int current = adsMaster->RecNo() - 1;
+        if (gridMain->isRowHidden(current)) {
+            // Nothing the user sees is current: F2 and every action on "the current row" have none.
+            gridMain->clearSelection();
+            gridMain->selectionModel()->clearCurrentIndex();
+        } else if (!gridMain->selectionModel()->isRowSelected(current, {})) {
+            gridMain->clearSelection();
+            gridMain->selectRow(current);
+        }
+    }
+    CurrentRowSettled();
+    UpdateActions();
+}
+
+void TfrmMDIChildData::DropCurrentRow()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    gridMain->clearSelection();
+    adsMaster->ForgetCurrentRow();
+    SettleCurrentRow();
+}
+
 QVariant TfrmMDIChildData::CurrentKey() const
 {
-    if (KeyFieldName.isEmpty() || !adsMaster->Active() || adsMaster->IsEmpty())
+    if (KeyFieldName.isEmpty() || !HasShownCurrentRow())
         return QVariant();
     TField *field = adsMaster->FindField(KeyFieldName);
     return field ? field->Value() : QVariant();
@@ -556,9 +599,7 @@ void TfrmMDIChildData::RefreshList(bool keepSort)
     ApplyGridSort();
     LocateSavedKey();
     gridMain->clearSelection();
-    if (adsMaster->RecordCount() > 0)
-        gridMain->selectRow(adsMaster->RecNo() - 1);
-    UpdateActions();
+    SettleCurrentRow();
 }
 
 void TfrmMDIChildData::ApplyGridSort()
@@ -720,7 +761,7 @@ void TfrmMDIChildData::actDeleteExecute()
         return;
     }
     adsMaster->Delete();
-    UpdateActions();
+    SettleCurrentRow();
 }
 
 void TfrmMDIChildData::actRefreshDataExecute()

@@ -174,6 +174,8 @@ public:
     // The field of each column of gridMain, in column order (grid printing starts from it).
     virtual QStringList GetGridFieldList() const;
     virtual void RefreshDetail();
+    // Run by SettleCurrentRow once the current row is settled: lists re-read what they show of it.
+    virtual void CurrentRowSettled() {}
     // The rules the grid paints rows by: HighlightRules, then whatever the base adds.
     virtual TArrayOfGridHighlights GridHighlightRules() const { return HighlightRules; }
 
@@ -184,6 +186,16 @@ public:
     // At program end: no list opens any more, layouts are saved, datasets closed.
     bool FormCloseQuery() override;
     bool IsActiveList() const { return m_active; }
+
+    // After rows were read, hidden, shown or dropped: the current row is one the grid shows (the
+    // next shown one, else the one before, when a filter hides it) or there is none when no row
+    // is shown; the selection, the detail of the current row and the actions follow.
+    void SettleCurrentRow();
+    // Whether the list has a current row the user sees.
+    bool HasShownCurrentRow() const;
+    // The current row leaves the list, nothing written (what was done to it took it out of
+    // this list); the next row shown becomes current.
+    void DropCurrentRow();
 
     // Runs procedure once for each selected row of gridMain, the dataset standing on it; false
     // when one of them threw (the rest are skipped).
@@ -213,7 +225,7 @@ protected:
     const TSession &Session() const;
     // The pool of the session, for the ":pool_id" of a re-read row; 0 without a session.
     int SessionPoolId() const { return Session().PoolId; }
-    // The key of the current row, invalid when there is none.
+    // The key of the current row, invalid when there is none or a filter hides it.
     QVariant CurrentKey() const;
 
 private:

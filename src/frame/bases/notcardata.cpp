@@ -326,8 +326,7 @@ void TfrmNotCarData::applyFilter(const QString &caption)
     applyLocalFilter();
     lblFilter->setText(FilterCaption);
     lblFilter->setToolTip(FilterCaption);
-    if (adsMaster->Active() && !adsMaster->IsEmpty() && !gridMain->isRowHidden(adsMaster->RecNo() - 1))
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    SettleCurrentRow();
 }
 
 bool TfrmNotCarData::RowPassesFilter(int row) const
@@ -448,9 +447,13 @@ void TfrmNotCarData::adsMasterAfterOpen()
         adsDetail->Close();
     openTracking();
     applyLocalFilter();
-    if (!adsMaster->IsEmpty() && gridMain->SelectedRows().isEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
+    SettleCurrentRow();
     showCounts();
+}
+
+void TfrmNotCarData::CurrentRowSettled()
+{
+    openTracking();
 }
 
 void TfrmNotCarData::FormActivate()

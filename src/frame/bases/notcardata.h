@@ -153,6 +153,7 @@ public:
 
     void RefreshEditedRecord() override;
     void RefreshDetail() override;
+    void CurrentRowSettled() override;
     void FormActivate() override;
     bool FormCloseQuery() override;
     void SaveGridLayouts() override;

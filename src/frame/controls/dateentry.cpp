@@ -170,7 +170,19 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
     : QObject(edit)
     , m_edit(edit)
 {
-    const QString format = FourDigitYears(edit->displayFormat());
+    // A box nobody gave a format shows the workstation's, which may put the day first or name
+    // the month; it takes the program's instead.
+    const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
+    const bool hasDate = (int(edit->displayedSections()) & int(QDateTimeEdit::DateSections_Mask)) != 0;
+    QString format = edit->displayFormat();
+    bool workstations = false;
+    for (const QLocale &locale : {edit->locale(), QLocale(), QLocale::system()}) {
+        workstations = workstations || format == locale.dateFormat(QLocale::ShortFormat)
+                    || format == locale.dateTimeFormat(QLocale::ShortFormat);
+    }
+    if (hasDate && workstations)
+        format = hasTime ? ProgramDateTimeFormat() : ProgramDateFormat();
+    format = FourDigitYears(format);
     if (format != edit->displayFormat())
         edit->setDisplayFormat(format);
     // The box's own check of every key would refuse a date typed in any other way than section
@@ -236,9 +248,21 @@ bool TDateEntry::eventFilter(QObject *watched, QEvent *event)
     if (watched != edit)
         return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Ctrl+A belongs to the box while it has the focus, not to a window's "Select All".
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+        return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         QLineEdit *line = edit->findChild<QLineEdit *>();
+        if (line && key->matches(QKeySequence::SelectAll)) {
+            // The whole text, not the date edit's current section.
+            line->selectAll();
+            return true;
+        }
         if (!line || edit->isReadOnly())
             return false;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -12,8 +12,8 @@ class QDateTimeEdit;
 class QWidget;
 
 // Typed dates in a date edit: what the user types is read when the box is left (or Enter is
-// pressed) in the workstation's order of day, month and year, with two- or four-digit years,
-// and taken; a text that is no date is refused with a message and the box shows its date again.
+// pressed) in the box's order of day, month and year (the program's month first unless the box
+// was given another), with two- or four-digit years, and taken; a text that is no date is refused with a message and the box shows its date again.
 // The box shows four-digit years, and its calendar opens at the box's date, or at today's month
 // when the box is empty.
 class TDateEntry : public QObject
@@ -33,6 +33,11 @@ public:
     static QDateTime ParseTyped(const QString &text, const QString &displayFormat);
     // The display format with its year shown in four digits.
     static QString FourDigitYears(const QString &format);
+    // How the program shows dates everywhere (the grids, the lists' finds): month first. A box
+    // that keeps the workstation's own short format shows this instead, so that what a user
+    // types is read in the order every other date reads.
+    static QString ProgramDateFormat() { return QStringLiteral("MM/dd/yyyy"); }
+    static QString ProgramDateTimeFormat() { return QStringLiteral("MM/dd/yyyy hh:mm"); }
 
     // Shows the refusal (a warning box by default; tests replace it).
     static std::function<void(QWidget *parent, const QString &text)> &ShowRefusal();

@@ -381,7 +381,8 @@ QList<int> TDBGrid::SelectedRows() const
             rows << index.row();
     }
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && currentIndex().isValid())
+    // A current row that a filter hides is no row of the list: nothing is selected then.
+    if (rows.isEmpty() && currentIndex().isValid() && !isRowHidden(currentIndex().row()))
         rows << currentIndex().row();
     return rows;
 }
@@ -413,6 +414,16 @@ void TDBGrid::followDataSet()
     const int row = m_dataSet->RecNo() - 1;
     if (row >= m_model->rowCount())
         return;
+    if (isRowHidden(row)) {
+        // The dataset stands on a row the user cannot see: the grid shows no current row rather
+        // than leaving the mark on the row it stood on before.
+        m_following = true;
+        if (!MultiSelect())
+            selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
+        m_following = false;
+        return;
+    }
     const QModelIndex current = currentIndex();
     int column = current.isValid() ? current.column() : m_header->logicalIndex(0);
     if (column < 0)

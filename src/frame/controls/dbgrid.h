@@ -96,7 +96,8 @@ public:
     // Several rows may be selected (Ctrl and Shift clicks); off by default.
     void SetMultiSelect(bool on);
     bool MultiSelect() const;
-    // Rows (0-based, ascending) of the selection; the current row alone without multi-selection.
+    // Rows (0-based, ascending) of the selection that are shown; the current row alone without
+    // multi-selection, and none when a filter hides it.
     QList<int> SelectedRows() const;
 
     // The field shown in a column (logical index), and the column showing a field (-1: none).

@@ -28,3 +28,22 @@ QHBoxLayout *ButtonRow(const QList<QWidget *> &left, const QList<QWidget *> &rig
         row->addWidget(button);
     return row;
 }
+
+void MarkRequired(QWidget *control, const QString &hint)
+{
+    if (!control)
+        return;
+    control->setToolTip(hint);
+    const QList<QLabel *> labels = control->window()->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->buddy() != control || label->property("required").toBool())
+            continue;
+        label->setProperty("required", true);
+        // Plain text, so that an accelerator of the caption still reaches the control.
+        label->setText(label->text() + QStringLiteral(" *"));
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setToolTip(hint);
+    }
+}

@@ -29,6 +29,10 @@ QToolButton *NamedToolButton(QWidget *parent, const char *name, const QString &c
 // The buttons of left from the left edge, then those of right against the right edge.
 QHBoxLayout *ButtonRow(const QList<QWidget *> &left, const QList<QWidget *> &right = {});
 
+// Marks the control as one that must be filled in: its caption (the label whose buddy it is)
+// is bold and ends in "*", and both carry the hint.
+void MarkRequired(QWidget *control, const QString &hint = QStringLiteral("Required"));
+
 // Labelled rows: the caption in the first column (the label's buddy is the control, so its
 // accelerator reaches it), the control in the second.
 class TFormRows : public QGridLayout

@@ -39,3 +39,33 @@ std::optional<Money> TMoneyEdit::Value() const
     }
     return ReadAmount(text(), FieldName.isEmpty() ? accessibleName() : FieldName, &m_error, Limits);
 }
+
+QWidget *TMoneyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *edit = new TMoneyEdit(parent);
+    edit->setFrame(false);
+    edit->FieldName = FieldName;
+    edit->Limits = Limits;
+    edit->EmptyIsZero = EmptyIsZero;
+    return edit;
+}
+
+void TMoneyDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<TMoneyEdit *>(editor))
+        edit->setText(index.data(Qt::EditRole).toString());
+}
+
+void TMoneyDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<TMoneyEdit *>(editor);
+    if (!edit)
+        return;
+    const std::optional<Money> amount = edit->Value();
+    if (!amount) {
+        const QString kept = index.data(Qt::DisplayRole).toString().trimmed();
+        Q_EMIT Refused(index, kept.isEmpty() ? edit->Error() : QStringLiteral("%1 It stays %2.").arg(edit->Error(), kept));
+        return;
+    }
+    model->setData(index, amount->format(), Qt::EditRole);
+}

@@ -3,6 +3,7 @@
 #include "common/money.h"
 
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QString>
 
 #include <optional>
@@ -42,4 +43,27 @@ public:
 
 private:
     mutable QString m_error;
+};
+
+// The editor of an amount column of a table: what is typed is read as TMoneyEdit reads it and
+// the cell shows it as "#,##0.00"; text that is no amount is not stored: the cell keeps the
+// figure it had and Refused says why, for the window to tell the user.
+class TMoneyDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString FieldName;
+    TAmountLimits Limits;
+    bool EmptyIsZero = true;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    // The typed text was refused ("Amount: \"12a\" is not an amount. It stays 100.00.").
+    void Refused(const QModelIndex &index, const QString &message) const;
 };

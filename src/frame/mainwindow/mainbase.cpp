@@ -137,6 +137,8 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
         mergeActionMenu(next);
         if (auto *list = qobject_cast<TfrmMDIChildData *>(next))
             list->FormActivate();
+        if (next)
+            next->CameToFront();
     });
 
     clientLayout->addWidget(pnlTop);

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -137,8 +138,12 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
         connect(button, &QToolButton::clicked, this, [this, button] { OpenFormatMenu(button, button == m_btnEMail); });
     }
 
+    // A way out that does not depend on the window manager's title bar.
+    m_btnClose = NamedToolButton(bar, "btnClose", tr("Close"), tr("Close the preview"));
+    connect(m_btnClose, &QToolButton::clicked, this, &QDialog::reject);
     m_barLayout = ButtonRow({m_cboZoom, m_btnFirst, m_btnPrior, m_edtPage, m_lblPages, m_btnNext, m_btnLast,
-                             m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail});
+                             m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail},
+                            {m_btnClose});
     m_barLayout->setContentsMargins(4, 4, 4, 4);
     bar->setLayout(m_barLayout);
 
@@ -245,6 +250,17 @@ void TfrmFRPreview::RestorePosition()
     default:
         setWindowState(Qt::WindowMaximized);
         break;
+    }
+    // A place kept on a larger screen, or a window larger than this one, is brought inside the
+    // screen so that the pages and the buttons can all be reached.
+    if (const QScreen *place = screen(); place && !windowState().testFlag(Qt::WindowMaximized)) {
+        const QRect room = place->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(size().boundedTo(room.size() - frame));
+        // move() places the frame's corner.
+        const QRect outer = frameGeometry();
+        move(qBound(room.left(), outer.left(), qMax(room.left(), room.right() + 1 - outer.width())),
+             qBound(room.top(), outer.top(), qMax(room.top(), room.bottom() + 1 - outer.height())));
     }
 }
 

@@ -347,6 +347,17 @@ void TfrmSummary::InitDashboard()
     showStatus(QString());
 }
 
+void TfrmSummary::CameToFront()
+{
+    TdmMain *d = dm();
+    if (!d || !d->DataAccessEnabled)
+        return;
+    if (!m_initialized)
+        InitDashboard();
+    if (m_filters.isEmpty())
+        Generate(VisibleChart());
+}
+
 void TfrmSummary::btnGenerateClick()
 {
     if (!m_initialized)

@@ -78,6 +78,9 @@ public:
     // The first load at the first tab change after the login that shows this tab.
     virtual void InitDashboard();
     void FirstShownAfterLogin() override { InitDashboard(); }
+    // The tab shows charts whenever it is opened: made ready at its first showing, whatever tab
+    // the day began with, and the visible chart drawn when none has been yet.
+    void CameToFront() override;
     bool Initialized() const { return m_initialized; }
 
     void btnGenerateClick();

@@ -5,6 +5,8 @@
 #include "testwaits.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dateentry.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -261,6 +263,46 @@ private Q_SLOTS:
         QCOMPARE(seenState, TDataSet::dsEdit);
         QCOMPARE(callVerbs(*server), (QStringList{"BEGIN", "UPDATE cars", "ROLLBACK", "BEGIN", "UPDATE cars", "COMMIT"}));
         QCOMPARE(editor.afterFinishCount, 1);
+    }
+
+    // OK with a required field left empty: the database's refusal names the field by the
+    // caption the form shows for it, or by the column's title where no control shows it, and
+    // the editor keeps the edits.
+    void emptyRequiredFieldIsNamed_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a field of the form") << "name" << "\"Car Name\" must be filled in.";
+        QTest::newRow("a column no control shows") << "vendor_id" << "\"Vendor ID\" must be filled in.";
+    }
+
+    void emptyRequiredFieldIsNamed()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, told);
+        QStringList texts;
+        CarEditor editor(dm);
+        auto *rows = new TFormRows(editor.pnlClient);
+        editor.pnlClient->setLayout(rows);
+        rows->AddField<TDBEdit>(QStringLiteral("Car &Name:"), "txtName", editor.adsMaster, QStringLiteral("name"));
+        MarkRequired(editor.findChild<TDBEdit *>(QStringLiteral("txtName")));
+        server->failMessage = QStringLiteral("ERROR:  null value in column \"%1\" of relation \"cars\" violates not-null constraint").arg(column);
+        QString seenName;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         editor.setName(QStringLiteral("Bolt"));
+                                         server->failOn = QStringLiteral("UPDATE cars");
+                                         editor.btnOk->click();
+                                     },
+                                     [&] {
+                                         seenName = editor.name();
+                                         server->failOn.clear();
+                                         editor.btnCancel->click();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Cancel);
+        QCOMPARE(texts, QStringList{told});
+        QCOMPARE(seenName, QStringLiteral("Bolt"));
     }
 
     void postAllOrNothing_data()

@@ -10,6 +10,9 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QVBoxLayout>
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -140,6 +143,7 @@ private Q_SLOTS:
     void typedDates_data();
     void typedDates();
     void calendarOpensAtTheDateOrToday();
+    void dateBoxesReadTheProgramsOrder();
     void amountSelectsItsTextOnEntry();
     void amountsLineUpOnTheRight();
 };
@@ -595,6 +599,40 @@ void TestDbControls::textShowsTheCurrentRow()
     ds.Cancel();
     ds.Close();
     QCOMPARE(text.text(), QString());
+}
+
+// A box left with the workstation's own format (here one that puts the day first) shows and
+// reads dates as the program shows them everywhere, month first; Ctrl+A selects its whole text,
+// also where the window has a "Select All" of its own.
+void TestDbControls::dateBoxesReadTheProgramsOrder()
+{
+    QWidget window;
+    window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    auto *windowSelectAll = new QAction(&window);
+    windowSelectAll->setShortcut(QKeySequence::SelectAll);
+    window.addAction(windowSelectAll);
+    int selectedRows = 0;
+    connect(windowSelectAll, &QAction::triggered, &window, [&selectedRows] { ++selectedRows; });
+    auto *edit = new QDateEdit(QDate(2026, 1, 5), &window);
+    auto *chosen = new QDateEdit(&window);
+    chosen->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.layout()->addWidget(chosen);
+    TDateEntry::Attach(edit);
+    TDateEntry::Attach(chosen);
+    QCOMPARE(edit->displayFormat(), QStringLiteral("MM/dd/yyyy"));
+    QCOMPARE(chosen->displayFormat(), QStringLiteral("dd-MMM-yyyy"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QLineEdit *line = edit->findChild<QLineEdit *>();
+    line->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(line->selectedText(), QStringLiteral("01/05/2026"));
+    QCOMPARE(selectedRows, 0);
+    QTest::keyClicks(edit, QStringLiteral("12/10/2026"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->date(), QDate(2026, 12, 10));
 }
 
 QTEST_MAIN(TestDbControls)

@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void print();
     void showAsHostPreview();
     void positionPerTitle();
+    void fitsTheScreenAndCloses();
     void formatMenu();
     void gridExports();
     void mailedExport_data();
@@ -333,6 +335,8 @@ void TestFrPreview::showAsHostPreview()
 void TestFrPreview::positionPerTitle()
 {
     TfrmFRPreview frm;
+    // Small enough for the test screen at the places kept.
+    frm.resize(400, 300);
     frm.SetReportTitle(QStringLiteral("Invoice"));
     frm.move(120, 40);
     frm.setWindowState(Qt::WindowNoState);
@@ -355,6 +359,26 @@ void TestFrPreview::positionPerTitle()
     frm.RestorePosition();
     QCOMPARE(frm.x(), 0);
     QVERIFY(frm.windowState().testFlag(Qt::WindowMaximized));
+}
+
+// A preview kept at a place or size the screen cannot hold opens inside the screen, and its own
+// Close button ends it.
+void TestFrPreview::fitsTheScreenAndCloses()
+{
+    TfrmFRPreview frm;
+    const QRect room = frm.screen()->availableGeometry();
+    frm.resize(room.width() + 300, room.height() + 200);
+    frm.SetReportTitle(QStringLiteral("Too wide"));
+    frm.move(room.right() - 50, room.top());
+    frm.setWindowState(Qt::WindowNoState);
+    frm.StorePosition();
+    frm.RestorePosition();
+    QVERIFY2(room.contains(frm.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(frm.x()).arg(frm.y()).arg(frm.width()).arg(frm.height())));
+    auto *close = frm.findChild<QToolButton *>(QStringLiteral("btnClose"));
+    QVERIFY(close);
+    QTimer::singleShot(0, close, &QToolButton::click);
+    QCOMPARE(frm.exec(), int(QDialog::Rejected));
 }
 
 namespace {
