@@ -5,6 +5,7 @@
 // transaction the client holds open, which goes on as it was.
 #include "../documents/documentserver.h"
 #include "common/zexception.h"
+#include "frame/datamodule/dataconnection.h"
 
 #include <QTest>
 
