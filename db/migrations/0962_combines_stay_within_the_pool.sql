@@ -14,11 +14,11 @@
 -- foreign key too, which it left naming the deleted company.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- Refuses, naming the pool, when a row of a pool other than the session's names the company
--- (ikind 'company') or the entity ('orgbox') igone: the foreign keys to it from the pools' own
--- tables, the columns that name it without one, and the pools' settings. The pool of a row is its
+-- The code of a pool other than the session's whose rows name the company (ikind 'company') or
+-- the entity ('orgbox') iid, or null: the foreign keys to it from the pools' own tables and the
+-- columns that name it without one (the pools' settings are asked apart). The pool of a row is its
 -- pool_id, or that of the vehicle, auction, tow call or agreement it hangs on.
-CREATE FUNCTION pl_combine_other_pools_refusal(ikind text, igone integer) RETURNS void
+CREATE FUNCTION pl_other_pool_naming(ikind text, iid integer) RETURNS varchar
 LANGUAGE plpgsql STABLE
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
@@ -30,9 +30,8 @@ DECLARE
     other varchar;
 BEGIN
     IF session_pool_id() IS NULL THEN
-        RETURN;
+        RETURN NULL;
     END IF;
-    PERFORM pl_combine_settings_refusal(ikind, igone);
     FOR ref IN
         WITH named(tbl, col) AS (
             SELECT k.conrelid::regclass, a.attname::text
@@ -81,13 +80,35 @@ BEGIN
         EXECUTE format('SELECT coalesce(p.code, ''(unknown)'') FROM %s t LEFT JOIN quendrix.pl_pool p ON p.id = %s '
                        'WHERE t.%I = $1 AND (%s) IS DISTINCT FROM $2 ORDER BY p.code LIMIT 1',
                        ref.tbl, pool_of, ref.col, pool_of)
-            INTO other USING igone, session_pool_id();
+            INTO other USING iid, session_pool_id();
         IF other IS NOT NULL THEN
-            RAISE EXCEPTION 'The % to be combined away is named by rows of pool %: its administrator changes them first',
-                CASE ikind WHEN 'company' THEN 'company' ELSE 'entity' END, other
-                USING ERRCODE = 'insufficient_privilege';
+            RETURN other;
         END IF;
     END LOOP;
+    RETURN NULL;
+END
+$$;
+REVOKE ALL ON FUNCTION pl_other_pool_naming(text, integer) FROM PUBLIC;
+
+-- Refuses, naming the pool, when a setting or a row of a pool other than the session's names
+-- the company or entity a combine would remove.
+CREATE FUNCTION pl_combine_other_pools_refusal(ikind text, igone integer) RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    other varchar;
+BEGIN
+    IF session_pool_id() IS NULL THEN
+        RETURN;
+    END IF;
+    PERFORM pl_combine_settings_refusal(ikind, igone);
+    other := pl_other_pool_naming(ikind, igone);
+    IF other IS NOT NULL THEN
+        RAISE EXCEPTION 'The % to be combined away is named by rows of pool %: its administrator changes them first',
+            CASE ikind WHEN 'company' THEN 'company' ELSE 'entity' END, other
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
 END
 $$;
 REVOKE ALL ON FUNCTION pl_combine_other_pools_refusal(text, integer) FROM PUBLIC;

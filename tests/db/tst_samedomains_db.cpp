@@ -2,7 +2,8 @@
 // pools share, tried as the sessions of DEMOW (the demo pool's vendor and buyer domains, and the
 // domain short name DEMO, which is the demo pool's code): the keys of stored strings, judged as
 // the client looks them up; combines of shared companies and entities that the demo pool's rows
-// name; and vehicles moved between the pools with something settled on them.
+// name, or a shared bidder moved to the deleted buyers; and vehicles moved between the pools with
+// something settled on them.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -187,6 +188,16 @@ private Q_SLOTS:
                                   ? QStringLiteral("pl_orgbox")
                                   : QStringLiteral("pl_company");
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(gone)).toInt(), 1);
+    }
+
+    // A bidder the demo pool sold to stays in its company: a clerk of the sister pool cannot
+    // move it to the deleted buyers, nor learn how many vehicles it bought there.
+    void bidderOfTheDemoPoolNotDeleted()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString message = error(session(QStringLiteral("DEMOW"), false), QStringLiteral("SELECT * FROM pl_move_bidder_to_deleted(9824)"));
+        QVERIFY2(message.contains(QLatin1String("rows of pool DEMO")) && !message.contains(QLatin1String("bought")), qPrintable(message));
+        QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = 9824")).toInt(), 9811);
     }
 
     // The pool whose rows name them combines them, and its rows follow (also the columns without
