@@ -176,17 +176,22 @@ qint64 maxFileBytes(const Session &session)
 }
 
 // Keeps the store's index in the database in step with the folder. The file operation has
-// happened by now; a failed index entry is logged and does not undo it.
+// happened by now; a failed index entry is logged and does not undo it. Written on the server's
+// own connection for the session's pool: the index names who stored a file, so no session writes
+// it, and a transaction the session rolls back does not take the entry of a stored file with it.
 void indexFile(Session &session, const char *action, const Owner &target, const QString &name, qint64 size)
 {
     try {
         BoundParams bound;
+        bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
         bound.add(PgType::Text, QByteArray(action));
         bound.add(PgType::Text, target.type.toUtf8());
         bound.add(PgType::Int8, QByteArray::number(target.id));
         bound.add(PgType::Text, name.toUtf8());
         bound.add(PgType::Int8, QByteArray::number(size));
-        session.sql().execOwn(QStringLiteral("SELECT quendrix.file_store_index($1, $2, $3, $4, $5)"), bound);
+        session.authConnections().use([&](PgConnection &auth) {
+            auth.exec(QStringLiteral("SELECT quendrix.file_store_index($1, $2, $3, $4, $5, $6)"), bound);
+        });
     } catch (const std::exception &e) {
         ServerLog::warning(QStringLiteral("%1: the file index missed %2 of %3/%4: %5")
                                .arg(session.describe(), QLatin1String(action), target.folder, name,

@@ -84,6 +84,10 @@ void SqlService::query(quint32 requestId, const SqlStatement &statement, FrameSi
         queryStoredExport(requestId, statement, sink);
         return;
     }
+    if (statement.params.contains(kStoredQueryItem)) {
+        queryStoredText(requestId, statement, sink);
+        return;
+    }
     const auto [sql, params] = prepare(statement);
     atomically([&, &sql = sql, &params = params] { stream(requestId, sql, params, sink); });
 }
@@ -177,9 +181,58 @@ void SqlService::queryStoredExport(quint32 requestId, const SqlStatement &statem
         throw EDatabaseError(text.refusal);
     composed.sql = text.sql;
     const auto [sql, params] = prepare(composed);
+    streamReadOnly(requestId, sql, params, sink);
+}
+
+void SqlService::queryStoredText(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
+{
+    // The name only tells the user which text was refused: kept short and printable.
+    QString name = statement.params.find(kStoredQueryItem)->toString().simplified().left(100);
+    name.removeIf([](QChar c) { return !c.isPrint(); });
+    SqlStatement plain = statement;
+    plain.params.removeAt(plain.params.indexOf(kStoredQueryItem));
+    try {
+        const auto [sql, params] = prepare(plain);
+        streamReadOnly(requestId, sql, params, sink);
+    } catch (const ClientGone &) {
+        throw;
+    } catch (const PgError &error) {
+        // Still the database's error (its state tells the session whether the connection held).
+        if (error.sqlState() == "25006")
+            throw PgError(QStringLiteral("The stored query \"%1\" may only read data; it was not run: %2").arg(name, error.message()),
+                          error.sqlState());
+        throw PgError(QStringLiteral("The stored query \"%1\" failed: %2").arg(name, error.message()), error.sqlState());
+    } catch (const EDatabaseError &error) {
+        throw EDatabaseError(QStringLiteral("The stored query \"%1\" failed: %2").arg(name, error.message()));
+    }
+}
+
+void SqlService::streamReadOnly(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink)
+{
+    const QString timeout = QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(m_exportTimeout) * 1000);
+    if (m_db->inTransaction()) {
+        // Read-only from here to the savepoint's end, which also takes the time-out back: the
+        // client's transaction goes on as it was.
+        m_db->exec(QStringLiteral("SAVEPOINT zelto_stored_text"));
+        try {
+            m_db->exec(QStringLiteral("SET LOCAL transaction_read_only = on"));
+            m_db->exec(timeout);
+            stream(requestId, sql, params, sink);
+        } catch (...) {
+            if (m_db->isUsable()) {
+                m_db->discardResults();
+                m_db->exec(QStringLiteral("ROLLBACK TO SAVEPOINT zelto_stored_text"));
+                m_db->exec(QStringLiteral("RELEASE SAVEPOINT zelto_stored_text"));
+            }
+            throw;
+        }
+        m_db->exec(QStringLiteral("ROLLBACK TO SAVEPOINT zelto_stored_text"));
+        m_db->exec(QStringLiteral("RELEASE SAVEPOINT zelto_stored_text"));
+        return;
+    }
     m_db->exec(QStringLiteral("BEGIN READ ONLY"));
     try {
-        m_db->exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(m_exportTimeout) * 1000));
+        m_db->exec(timeout);
         stream(requestId, sql, params, sink);
         m_db->exec(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -70,6 +70,12 @@ private:
     // The query of the session's pool's export named by the statement's kStoredExportItem, in a
     // read-only transaction of its own with the export time-out.
     void queryStoredExport(quint32 requestId, const SqlStatement &statement, FrameSink &sink);
+    // A text the client read from the database and names by the statement's kStoredQueryItem:
+    // read-only, under the export time-out, inside the client's transaction as well.
+    void queryStoredText(quint32 requestId, const SqlStatement &statement, FrameSink &sink);
+    // Streams the statement in a read-only transaction of its own, or a read-only savepoint of
+    // the client's open transaction, with the export time-out.
+    void streamReadOnly(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink);
     qint64 run(const QString &sql, const BoundParams &params);
 
     std::unique_ptr<PgConnection> m_db;

@@ -14,3 +14,8 @@ bool IsReportCodeList(const QString &text);
 // The name of the item that turns a SqlQuery into the run of the database-defined export (a
 // type-28 row of the string table) whose id it holds: the server reads that row's query itself.
 inline constexpr QLatin1StringView kStoredExportItem("__StoredExport");
+
+// The name of the item that marks a SqlQuery as a text the client read from the database (a
+// report's SQL, a label's query, a saved search): the server runs it read-only under the export
+// time-out, and a refusal names the text by the item's value.
+inline constexpr QLatin1StringView kStoredQueryItem("__StoredQuery");

@@ -125,7 +125,9 @@ void TfrmWorkflow::addSavedSearches()
             group = popSubFilter->addMenu(entry.caption);
             continue;
         }
-        AddSubFilter(entry.caption, entry.condition, entry.group.isEmpty() ? nullptr : group);
+        // A saved search is a text of the string table: the list runs it as a stored query.
+        AddSubFilter(entry.caption, entry.condition, entry.group.isEmpty() ? nullptr : group)->StoredName =
+            QStringLiteral("saved search ") + entry.caption;
     }
 }
 

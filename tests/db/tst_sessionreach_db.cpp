@@ -4,7 +4,10 @@
 // sessions can no longer reach. Every case runs as a clerk (or an administrator) of a pool of
 // other domains against the rows of a demo pool, in a transaction that is rolled back: the rows
 // of that pool must answer as rows that exist nowhere would, and nothing that pool's own clerk
-// sees may change. Besides, the built-ins a session may call are the reviewed ones, and every
+// sees may change. Every case runs again from a pool of the demo pool's own domains (and its
+// domain's short name), where the danger is: the rows the domains share (companies, entities,
+// the domains, fee plans) are that pool's too, but the demo pool's own rows, settings, strings,
+// files and money must answer and stay as for the stranger. Besides, the built-ins a session may call are the reviewed ones, and every
 // link between guarded rows is checked on both sides.
 #include "testdb.h"
 
@@ -37,6 +40,8 @@ struct Case
     int line = 0;
     QString what;   // "function <signature>" or "table <schema.name>"
     QString expect; // absent, refused, own, pure
+    // For the pool of the same domains, when it differs from what the placeholders tell.
+    QString sameDomainsExpect;
     bool admin = false;
     QString sql;
     QString note;
@@ -67,9 +72,18 @@ QList<Case> readCases(QString *error)
         Case c;
         c.line = number;
         c.what = line.left(first).trimmed();
-        QStringList expect = line.mid(first + 3, second - first - 3).simplified().split(QLatin1Char(' '));
+        const QStringList parts = line.mid(first + 3, second - first - 3).split(QLatin1Char(';'));
+        QStringList expect = parts.constFirst().simplified().split(QLatin1Char(' '));
         c.admin = expect.size() == 2 && expect.constFirst() == QLatin1String("admin");
         c.expect = expect.constLast();
+        static const QString sameDomains = QStringLiteral("same domains ");
+        if (parts.size() == 2 && parts.constLast().simplified().startsWith(sameDomains))
+            c.sameDomainsExpect = parts.constLast().simplified().mid(sameDomains.size());
+        static const QSet<QString> sameDomainsKinds = {QStringLiteral("shared"), QStringLiteral("refused"), QStringLiteral("absent")};
+        if (parts.size() > 2 || (parts.size() == 2 && !sameDomainsKinds.contains(c.sameDomainsExpect))) {
+            *error = QStringLiteral("line %1 of the cases: unknown expectation for the pool of the same domains").arg(number);
+            return {};
+        }
         c.sql = line.mid(second + 3, last - second - 3).trimmed();
         c.note = line.mid(last + 3).trimmed();
         static const QSet<QString> kinds = {QStringLiteral("absent"), QStringLiteral("refused"), QStringLiteral("own"),
@@ -115,6 +129,25 @@ struct Identity
     bool admin = false;
 };
 
+// The placeholders that name rows the pools of a domain share: a pool of the demo pool's domains
+// reaches them as its own.
+const QSet<QString> kSharedPlaceholders = {QStringLiteral("domain"), QStringLiteral("buyer_domain"), QStringLiteral("company"),
+                                           QStringLiteral("buyer_company"), QStringLiteral("office"), QStringLiteral("rep"),
+                                           QStringLiteral("bidder"), QStringLiteral("login"), QStringLiteral("vfp"),
+                                           QStringLiteral("bfp")};
+
+// A pool the hostile sessions work in, of other domains than the demo pool or of the same.
+struct Side
+{
+    bool sameDomains = false;
+    QSqlDatabase clerk;
+    QSqlDatabase admin;
+    Identity clerkId;
+    Identity adminId;
+    QMap<QString, QString> ownIds;       // placeholder -> the pool's own row
+    QMap<QString, QString> fingerprints; // table -> its rows as the victim's clerk sees them
+};
+
 } // namespace
 
 class TestSessionReach : public QObject
@@ -123,15 +156,13 @@ class TestSessionReach : public QObject
 
 private:
     std::unique_ptr<TestDb> m_db;
-    QSqlDatabase m_clerk;
-    QSqlDatabase m_admin;
-    Identity m_hostileClerk;
-    Identity m_hostileAdmin;
+    Side m_sides[2]; // a pool of other domains, a pool of the demo pool's domains
     Identity m_victim;
     QMap<QString, QString> m_victimIds; // placeholder -> the demo pool's row
-    QMap<QString, QString> m_ownIds;    // placeholder -> the hostile pool's row
-    QMap<QString, QString> m_fingerprints; // table -> its rows as the victim's clerk sees them
-    QSet<QString> m_readable;              // the tables a clerk's session may read
+    QMap<QString, QString> m_blankIds;  // placeholder -> a copy of that shared row no pool's rows name
+    QSet<QString> m_readable;           // the tables a clerk's session may read
+    QSet<QString> m_poolOwned;          // the tables whose rows are each one pool's
+    QSet<QString> m_withPoolId;         // the tables with a pool_id column
     // The write counts each connection had after its last case that ran: the counts include
     // what a rolled-back savepoint wrote, so they are the next case's counts before it.
     QHash<QString, QMap<QString, qint64>> m_lastCounts;
@@ -244,7 +275,51 @@ private:
                  {QStringLiteral("own_rep"), QStringLiteral("SELECT 9902")},
                  {QStringLiteral("own_bidder"), QStringLiteral("SELECT 9903")},
                  {QStringLiteral("own_car"), QStringLiteral("SELECT 9901")}})
-            placeholder(m_ownIds, name, sql);
+            placeholder(m_sides[0].ownIds, name, sql);
+    }
+
+    // A pool of the demo pool's vendor and buyer domains and its domain's short name (DEMO, the
+    // demo pool's code), with the same kinds of rows as the pool of other domains: its yard,
+    // sale line, today's auction, a vehicle in it, and companies and entities of the shared
+    // domains that the cases point at the demo pool's.
+    void makeSameDomainsPool()
+    {
+        QVERIFY(run(QStringLiteral(
+            "INSERT INTO pl_pool (id, code, name, vendor_domain_id, buyer_domain_id, domain_shortname) "
+            "SELECT 9951, 'TWIN', 'Twin Pool', vendor_domain_id, buyer_domain_id, domain_shortname FROM pl_pool WHERE code = 'DEMO';"
+            "INSERT INTO pl_location (id, pool_id, name, short_name) VALUES (9951, 9951, 'Twin Yard', 'TY');"
+            "INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (9951, 9951, 'Twin Lane', 'T');"
+            "INSERT INTO pl_auction (id, pool_id, code, the_date, type, location_id) "
+            "VALUES (9951, 9951, 'TWIN-1', trunc(sysdate()), 'SALVAGE', 0);"
+            "INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (9951, 9951);"
+            "INSERT INTO pl_company (id, domain_id, code, name, is_vendor, is_buyer, company_type_id) "
+            "SELECT 9951, vendor_domain_id, 'TV', 'Twin Vendor', 1, 0, 6 FROM pl_pool WHERE code = 'DEMO' "
+            "UNION ALL SELECT 9952, buyer_domain_id, 'TB', 'Twin Buyer', 0, 1, 1 FROM pl_pool WHERE code = 'DEMO';"
+            "INSERT INTO pl_orgbox (id, company_id, type, name) "
+            "VALUES (9951, 9951, 1, 'Twin Office'), (9952, 9951, 3, 'Twin Rep'), (9953, 9952, 6, 'Twin Bidder');"
+            "INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id, filing_id, adjuster_id, action_pending) "
+            "VALUES (9951, 9951, 987051, 9951, 9951, 9952, 1);"
+            "INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (9951, 9951, 9951, 1);"
+            "INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id) VALUES (9951, 9951, 1, 9951);"
+            "INSERT INTO pl_company_type_fp (pool_id, type_id) VALUES (9951, 1);"
+            "INSERT INTO pl_network_yards (network_id, pool_id) SELECT min(id), 9951 FROM pl_network;"
+            "INSERT INTO pl_tow_call (id, pool_id) VALUES (9953, 9951);"
+            "INSERT INTO pl_tow_call_details (id, tow_call_id) VALUES (9953, 9953)")));
+        for (const auto &[name, sql] : std::initializer_list<std::pair<QString, QString>>{
+                 {QStringLiteral("own_pool"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_pool_code"), QStringLiteral("SELECT 'TWIN'")},
+                 {QStringLiteral("own_domain"), QStringLiteral("SELECT vendor_domain_id FROM pl_pool WHERE id = 9951")},
+                 {QStringLiteral("own_buyer_domain"), QStringLiteral("SELECT buyer_domain_id FROM pl_pool WHERE id = 9951")},
+                 {QStringLiteral("own_location"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_sale_line"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_auction"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_company"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_buyer_company"), QStringLiteral("SELECT 9952")},
+                 {QStringLiteral("own_office"), QStringLiteral("SELECT 9951")},
+                 {QStringLiteral("own_rep"), QStringLiteral("SELECT 9952")},
+                 {QStringLiteral("own_bidder"), QStringLiteral("SELECT 9953")},
+                 {QStringLiteral("own_car"), QStringLiteral("SELECT 9951")}})
+            placeholder(m_sides[1].ownIds, name, sql);
     }
 
     // The demo pool's rows the cases name, with what the demo data lacks made here.
@@ -333,31 +408,64 @@ private:
             placeholder(m_victimIds, name, sql.startsWith(QLatin1String("(")) ? QStringLiteral("SELECT ") + sql : sql);
     }
 
+    // Copies of the shared companies and entities the cases name, with ids of their own: rows of
+    // the domains as the demo pool's are, but named by no pool's rows. What a pool of the same
+    // domains reaches through the demo pool's company, and not through its copy, is the demo
+    // pool's.
+    void makeBlankCopies()
+    {
+        const QString company = m_victimIds.value(QStringLiteral("company"));
+        const QString buyer = m_victimIds.value(QStringLiteral("buyer_company"));
+        const std::pair<QString, int> companies[] = {{QStringLiteral("company"), 9981}, {QStringLiteral("buyer_company"), 9982}};
+        for (const auto &[name, id] : companies) {
+            QVERIFY(run(QStringLiteral("INSERT INTO pl_company SELECT (jsonb_populate_record(NULL::quendrix.pl_company, "
+                                       "to_jsonb(c) || jsonb_build_object('id', %1))).* FROM pl_company c WHERE c.id = %2")
+                            .arg(id)
+                            .arg(m_victimIds.value(name))));
+            m_blankIds.insert(name, QString::number(id));
+        }
+        const std::pair<QString, int> entities[] = {{QStringLiteral("office"), 9981}, {QStringLiteral("rep"), 9982}, {QStringLiteral("bidder"), 9983}};
+        for (const auto &[name, id] : entities) {
+            QVERIFY(run(QStringLiteral("INSERT INTO pl_orgbox SELECT (jsonb_populate_record(NULL::quendrix.pl_orgbox, "
+                                       "to_jsonb(o) || jsonb_build_object('id', %1, 'company_id', CASE o.company_id WHEN %3 THEN 9981 "
+                                       "WHEN %4 THEN 9982 ELSE o.company_id END))).* FROM pl_orgbox o WHERE o.id = %2")
+                            .arg(id)
+                            .arg(m_victimIds.value(name), company, buyer)));
+            m_blankIds.insert(name, QString::number(id));
+        }
+    }
+
+    // The victim's row of the placeholder, or (absent) an id that exists nowhere; for the pool of
+    // the same domains a row the domains share stays, or is its copy that no pool's rows name.
+    QString victimValue(const Side &side, const QString &name, int n, bool absent) const
+    {
+        if (absent && side.sameDomains && kSharedPlaceholders.contains(name))
+            return m_blankIds.value(name, m_victimIds.value(name));
+        if (!absent || (side.sameDomains && kSharedPlaceholders.contains(name)))
+            return m_victimIds.value(name);
+        return name.endsWith(QLatin1String("_code")) ? QStringLiteral("NOWHERE%1").arg(n) : QString::number(900'000'001 + n);
+    }
+
     // The statement with its placeholders filled: the victim's rows, or ids that exist nowhere.
-    QString filled(const QString &sql, bool absent) const
+    QString filled(const Side &side, const QString &sql, bool absent) const
     {
         QString text = sql;
         int n = 0;
-        for (auto it = m_victimIds.cbegin(); it != m_victimIds.cend(); ++it, ++n) {
-            const bool word = it.key().endsWith(QLatin1String("_code"));
-            const QString nowhere = word ? QStringLiteral("NOWHERE%1").arg(n) : QString::number(900'000'001 + n);
-            text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), absent ? nowhere : it.value());
-        }
-        for (auto it = m_ownIds.cbegin(); it != m_ownIds.cend(); ++it)
+        for (auto it = m_victimIds.cbegin(); it != m_victimIds.cend(); ++it, ++n)
+            text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), victimValue(side, it.key(), n, absent));
+        for (auto it = side.ownIds.cbegin(); it != side.ownIds.cend(); ++it)
             text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
         return text;
     }
 
     // The rows with every id the statement was given (the victim's or those that exist
     // nowhere) turned into one mark: a refusal a routine answers as a text names the id.
-    QStringList withoutIds(const QStringList &rows, bool absent) const
+    QStringList withoutIds(const Side &side, const QStringList &rows, bool absent) const
     {
         QStringList values;
         int n = 0;
-        for (auto it = m_victimIds.cbegin(); it != m_victimIds.cend(); ++it, ++n) {
-            const bool word = it.key().endsWith(QLatin1String("_code"));
-            values << (absent ? (word ? QStringLiteral("NOWHERE%1").arg(n) : QString::number(900'000'001 + n)) : it.value());
-        }
+        for (auto it = m_victimIds.cbegin(); it != m_victimIds.cend(); ++it, ++n)
+            values << victimValue(side, it.key(), n, absent);
         std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         QStringList quoted;
         for (const QString &value : std::as_const(values))
@@ -369,13 +477,33 @@ private:
         return marked;
     }
 
-    bool namesVictim(const QString &sql) const
+    bool namesVictim(const QString &sql, bool ownRowsOnly = false) const
     {
         for (auto it = m_victimIds.cbegin(); it != m_victimIds.cend(); ++it) {
+            if (ownRowsOnly && kSharedPlaceholders.contains(it.key()))
+                continue;
             if (sql.contains(QLatin1Char('{') + it.key() + QLatin1Char('}')))
                 return true;
         }
         return false;
+    }
+
+    // Which of the victim's rows of the table the pool of the same domains must leave alone: all
+    // of a pool's table but that pool's own (some, as the pools themselves, every pool reads),
+    // and the strings but those keyed by that pool's code or by a number (the rows of the domains
+    // and of the rows they describe); nothing of what the domains share or of the lookups.
+    QString sameDomainsRows(const Side &side, const QString &table) const
+    {
+        const QString pool = QString::number(side.clerkId.poolId);
+        if (table == QLatin1String("qx_string"))
+            return QStringLiteral(" WHERE quendrix.qx_string_key_as_looked_up(x.skey) <> '%1' "
+                                  "AND quendrix.qx_string_key_as_looked_up(x.skey) !~ '^[0-9]+$'")
+                .arg(side.clerkId.poolCode);
+        if (!m_poolOwned.contains(table))
+            return QString();
+        if (table == QLatin1String("pl_pool"))
+            return QStringLiteral(" WHERE x.id <> ") + pool;
+        return m_withPoolId.contains(table) ? QStringLiteral(" WHERE x.pool_id IS DISTINCT FROM ") + pool : QStringLiteral(" WHERE true");
     }
 
     static QMap<QString, qint64> writeCounts(const QSqlDatabase &connection)
@@ -396,17 +524,22 @@ private:
     }
 
     // The rows of the tables as the victim's clerk sees them, on the connection given (its own
-    // uncommitted changes included): its identity is the victim's for the while.
-    QMap<QString, QString> fingerprints(const QSqlDatabase &connection, const Identity &back, const QStringList &tables)
+    // uncommitted changes included): its identity is the victim's for the while. For the pool of
+    // the same domains, only the rows that are the victim's alone.
+    QMap<QString, QString> fingerprints(const Side &side, const QSqlDatabase &connection, const Identity &back,
+                                        const QStringList &tables)
     {
         QMap<QString, QString> prints;
         registerAs(connection, m_victim);
         for (const QString &table : tables) {
             if (!m_readable.contains(table))
                 continue;
+            const QString rows = side.sameDomains ? sameDomainsRows(side, table) : QString();
+            if (side.sameDomains && rows.isEmpty())
+                continue;
             QSqlQuery q(connection);
-            if (q.exec(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, chr(10) ORDER BY x::text), '')) FROM quendrix.%1 x")
-                           .arg(table))
+            if (q.exec(QStringLiteral("SELECT md5(coalesce(string_agg(x::text, chr(10) ORDER BY x::text), '')) FROM quendrix.%1 x%2")
+                           .arg(table, rows))
                 && q.next())
                 prints.insert(table, q.value(0).toString());
             else
@@ -416,7 +549,7 @@ private:
         return prints;
     }
 
-    Outcome runCase(const QSqlDatabase &connection, const Identity &who, const QString &sql)
+    Outcome runCase(const Side &side, const QSqlDatabase &connection, const Identity &who, const QString &sql)
     {
         Outcome outcome;
         QSqlQuery step(connection);
@@ -439,9 +572,9 @@ private:
                     outcome.writes.insert(it.key(), it.value() - before.value(it.key()));
             }
             m_lastCounts.insert(connection.connectionName(), after);
-            const QMap<QString, QString> now = fingerprints(connection, who, outcome.writes.keys());
+            const QMap<QString, QString> now = fingerprints(side, connection, who, outcome.writes.keys());
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
-                if (it.value() != m_fingerprints.value(it.key()))
+                if (it.value() != side.fingerprints.value(it.key()))
                     outcome.victimChanged << it.key();
             }
         } else {
@@ -472,39 +605,59 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
         makeHostilePool();
+        makeSameDomainsPool();
         findVictimRows();
-        m_hostileClerk = makeUser(QStringLiteral("reach_clerk"), QStringLiteral("REACH"), false);
-        m_hostileAdmin = makeUser(QStringLiteral("reach_admin"), QStringLiteral("REACH"), true);
+        makeBlankCopies();
+        m_sides[1].sameDomains = true;
+        const std::pair<QString, QString> pools[] = {{QStringLiteral("REACH"), QStringLiteral("reach")},
+                                                     {QStringLiteral("TWIN"), QStringLiteral("twin")}};
+        for (int i = 0; i < 2; ++i) {
+            const auto &[pool, name] = pools[i];
+            m_sides[i].clerkId = makeUser(name + QStringLiteral("_clerk"), pool, false);
+            m_sides[i].adminId = makeUser(name + QStringLiteral("_admin"), pool, true);
+        }
         m_victim = makeUser(QStringLiteral("victim_clerk"), QStringLiteral("DEMO"), false);
         // The cases count the rows each statement writes (in this database only).
         QVERIFY(run(QStringLiteral("GRANT EXECUTE ON FUNCTION pg_catalog.pg_stat_get_xact_tuples_inserted(oid), "
                                    "pg_catalog.pg_stat_get_xact_tuples_updated(oid), pg_catalog.pg_stat_get_xact_tuples_deleted(oid) "
                                    "TO zelto_session_user, zelto_session_admin")));
-        m_clerk = m_db->openSession(QStringLiteral("reach-clerk"), QStringLiteral("zelto_session_user"), 9901, false);
-        m_admin = m_db->openSession(QStringLiteral("reach-admin"), QStringLiteral("zelto_session_admin"), 9901, true);
-        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
-        QVERIFY(registerAs(m_clerk, m_hostileClerk));
-        QVERIFY(registerAs(m_admin, m_hostileAdmin));
         QStringList tables;
         QSqlQuery q(m_db->connection());
-        QVERIFY(q.exec(QStringLiteral("SELECT relname, has_table_privilege('zelto_session_user', oid, 'SELECT') FROM pg_class "
-                                      "WHERE relnamespace = 'quendrix'::regnamespace AND relkind IN ('r', 'p')")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT c.relname, has_table_privilege('zelto_session_user', c.oid, 'SELECT'), "
+            "split_part(obj_description(c.oid, 'pg_class'), chr(10), 1) = 'owner: pool', "
+            "EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'pool_id' AND NOT a.attisdropped) "
+            "FROM pg_class c WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind IN ('r', 'p')")));
         while (q.next()) {
             tables << q.value(0).toString();
             if (q.value(1).toBool())
                 m_readable.insert(q.value(0).toString());
+            if (q.value(2).toBool())
+                m_poolOwned.insert(q.value(0).toString());
+            if (q.value(3).toBool())
+                m_withPoolId.insert(q.value(0).toString());
         }
-        m_fingerprints = fingerprints(m_clerk, m_hostileClerk, tables);
-        QVERIFY(m_fingerprints.size() > 50);
-        QVERIFY(m_clerk.transaction() && m_admin.transaction());
+        for (Side &side : m_sides) {
+            const QString name = side.sameDomains ? QStringLiteral("twin") : QStringLiteral("reach");
+            side.clerk = m_db->openSession(name + QStringLiteral("-clerk"), QStringLiteral("zelto_session_user"), side.clerkId.poolId, false);
+            side.admin = m_db->openSession(name + QStringLiteral("-admin"), QStringLiteral("zelto_session_admin"), side.adminId.poolId, true);
+            QVERIFY(side.clerk.isOpen() && side.admin.isOpen());
+            QVERIFY(registerAs(side.clerk, side.clerkId));
+            QVERIFY(registerAs(side.admin, side.adminId));
+            side.fingerprints = fingerprints(side, side.clerk, side.clerkId, tables);
+            QVERIFY(side.fingerprints.size() > 30);
+            QVERIFY(side.clerk.transaction() && side.admin.transaction());
+        }
     }
 
     void cleanupTestCase()
     {
-        for (QSqlDatabase *connection : {&m_clerk, &m_admin}) {
-            if (connection->isOpen()) {
-                connection->rollback();
-                connection->close();
+        for (Side &side : m_sides) {
+            for (QSqlDatabase *connection : {&side.clerk, &side.admin}) {
+                if (connection->isOpen()) {
+                    connection->rollback();
+                    connection->close();
+                }
             }
         }
         m_db.reset();
@@ -585,43 +738,63 @@ private Q_SLOTS:
                                 .arg(refused.join(QStringLiteral("\n  ")))));
     }
 
-    // Each case, as another pool's clerk (or administrator).
+    // Each case, as another pool's clerk (or administrator): of other domains, and of the demo
+    // pool's own domains.
     void hostileCases_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < m_cases.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("line %1: %2").arg(m_cases.at(i).line).arg(m_cases.at(i).what))) << i;
+        QTest::addColumn<int>("sideIndex");
+        for (int i = 0; i < m_cases.size(); ++i) {
+            for (int side = 0; side < 2; ++side)
+                QTest::newRow(qPrintable(QStringLiteral("line %1: %2 (%3)")
+                                             .arg(m_cases.at(i).line)
+                                             .arg(m_cases.at(i).what, side ? QStringLiteral("same domains") : QStringLiteral("other domains"))))
+                    << i << side;
+        }
     }
 
     void hostileCases()
     {
         QFETCH(int, index);
+        QFETCH(int, sideIndex);
         const Case &c = m_cases.at(index);
-        const QSqlDatabase &connection = c.admin ? m_admin : m_clerk;
-        const Identity &who = c.admin ? m_hostileAdmin : m_hostileClerk;
-        const Outcome victim = runCase(connection, who, filled(c.sql, false));
-        const QString shown = QStringLiteral("%1\n  %2\n  got: %3").arg(c.note, filled(c.sql, false), victim.text());
+        const Side &side = m_sides[sideIndex];
+        const QSqlDatabase &connection = c.admin ? side.admin : side.clerk;
+        const Identity &who = c.admin ? side.adminId : side.clerkId;
+        // From the same domains, a case that names only rows the domains share reaches them as
+        // its own: they must answer as their copies that no pool's rows name, and the demo pool's
+        // own rows stay as they were.
+        QString expect = c.expect;
+        if (side.sameDomains) {
+            if (!c.sameDomainsExpect.isEmpty())
+                expect = c.sameDomainsExpect;
+            else if (expect == QLatin1String("refused") && namesVictim(c.sql) && !namesVictim(c.sql, true))
+                expect = QStringLiteral("absent");
+        }
+        const Outcome victim = runCase(side, connection, who, filled(side, c.sql, false));
+        const QString shown = QStringLiteral("%1\n  %2\n  got: %3").arg(c.note, filled(side, c.sql, false), victim.text());
         QVERIFY2(victim.victimChanged.isEmpty(),
                  qPrintable(QStringLiteral("changed what the other pool sees in %1: %2").arg(victim.victimChanged.join(QStringLiteral(", ")), shown)));
-        if (c.expect == QLatin1String("refused")) {
+        if (expect == QLatin1String("refused")) {
             QVERIFY2(victim.refused(), qPrintable(QStringLiteral("not refused: ") + shown));
-        } else if (c.expect == QLatin1String("absent")) {
+        } else if (expect == QLatin1String("absent")) {
             QVERIFY2(namesVictim(c.sql), qPrintable(QStringLiteral("an \"absent\" case must name the other pool's rows: ") + shown));
-            const Outcome nowhere = runCase(connection, who, filled(c.sql, true));
+            const Outcome nowhere = runCase(side, connection, who, filled(side, c.sql, true));
             const bool same = (victim.refused() && nowhere.refused())
                               || (victim.ran == nowhere.ran && victim.state == nowhere.state && victim.writes == nowhere.writes
-                                  && (victim.rows == nowhere.rows || withoutIds(victim.rows, false) == withoutIds(nowhere.rows, true)));
+                                  && (victim.rows == nowhere.rows
+                                      || withoutIds(side, victim.rows, false) == withoutIds(side, nowhere.rows, true)));
             QVERIFY2(same, qPrintable(QStringLiteral("the other pool's rows answer unlike rows that exist nowhere: %1\n  nowhere: %2")
                                           .arg(shown, nowhere.text())));
-        } else if (c.expect == QLatin1String("own") || c.expect == QLatin1String("empty")) {
+        } else if (expect == QLatin1String("own") || expect == QLatin1String("empty")) {
             QVERIFY2(!namesVictim(c.sql), qPrintable(QStringLiteral("an \"own\" case names no other pool's rows: ") + shown));
-            if (c.expect == QLatin1String("empty")) {
+            if (expect == QLatin1String("empty")) {
                 static const QRegularExpression nothing(QStringLiteral("^(0|null|false|)(,(0|null|false|))*$"));
                 QVERIFY2(victim.ran && std::all_of(victim.rows.cbegin(), victim.rows.cend(),
                                                    [](const QString &row) { return nothing.match(row).hasMatch(); }),
                          qPrintable(QStringLiteral("found rows that are not the session's: ") + shown));
             }
-        } else if (c.expect == QLatin1String("pure")) {
+        } else if (expect == QLatin1String("pure")) {
             QVERIFY2(c.what.startsWith(QLatin1String("function ")), qPrintable(shown));
             const QString signature = c.what.mid(9);
             const QString kind = granted(QStringLiteral("SELECT p.provolatile::text || p.prosecdef::text FROM pg_proc p "

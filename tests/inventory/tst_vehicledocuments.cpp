@@ -7,6 +7,7 @@
 // selected vehicles into one mail per representative. The menus built from data: labels print
 // the selected vehicles, PDF forms group by consecutive description, web links open only web
 // addresses for one vehicle; the User Items tab builds none of them.
+#include "common/reportforms.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -364,6 +365,42 @@ private Q_SLOTS:
         QVERIFY(!userItems.MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms")));
         QVERIFY(userItems.popWEBLinks->actions().isEmpty());
         QCOMPARE(watcher.texts, QStringList());
+    }
+
+    // A saved search is a text of the string table: the list that runs it marks its query as
+    // that stored text (the server runs it read-only); the list's own conditions are not marked.
+    void savedSearchRunsAsAStoredText()
+    {
+        ListDm userDm;
+        prepare(userDm);
+        userDm.connection.answer(QStringLiteral("stringtype=34"),
+                                 {{QStringLiteral("svalue1"), ColumnType::String, 20}, {QStringLiteral("sdesc"), ColumnType::String, 40},
+                                  {QStringLiteral("svalue"), ColumnType::String, 200}},
+                                 {{QString(), QStringLiteral("Fords"), QStringLiteral("(make = 'FORD')")}});
+        ModalWatcher watcher;
+        TfrmWorkflow userItems;
+        userItems.SetDataModule(&userDm);
+        userItems.FormActivate();
+        const auto item = [&](const QString &caption) {
+            for (TSubFilterMenuItem *action : userItems.popSubFilter->findChildren<TSubFilterMenuItem *>()) {
+                if (action->text() == caption)
+                    return action;
+            }
+            return static_cast<TSubFilterMenuItem *>(nullptr);
+        };
+        const auto lastListQuery = [&] {
+            for (qsizetype i = userDm.connection.opened.size() - 1; i >= 0; --i) {
+                if (userDm.connection.opened.at(i).sql.contains(u"V_PL_WORKFLOW"))
+                    return userDm.connection.opened.at(i);
+            }
+            return ScriptedConnection::Call{};
+        };
+        QVERIFY(item(QStringLiteral("Fords")) && item(QStringLiteral("No Items Selected")));
+        item(QStringLiteral("Fords"))->trigger();
+        QVERIFY(lastListQuery().sql.contains(u"(make = 'FORD')"));
+        QCOMPARE(lastListQuery().params.asString(QString(kStoredQueryItem)), QStringLiteral("saved search Fords"));
+        item(QStringLiteral("No Items Selected"))->trigger();
+        QVERIFY(!lastListQuery().params.contains(QString(kStoredQueryItem)));
     }
 
     void unboundDocumentsAreDisabled()

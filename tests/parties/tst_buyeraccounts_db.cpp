@@ -257,31 +257,30 @@ private Q_SLOTS:
         }
     }
 
-    // Combining two companies, as buyers (a clerk may) or as vendors (a dealer's two companies, by
-    // an administrator), carries the old one's on-account balance over to the one that stays, with
+    // Combining two companies, as buyers or as vendors (a dealer's two companies; either combine is
+    // an administrator's), carries the old one's on-account balance over to the one that stays, with
     // its history rows, so the balance stays the sum of the history; the kept company's credit
     // limit stays. Two companies without a balance stay without one.
     void combiningCompaniesKeepsTheirBalances_data()
     {
         QTest::addColumn<QString>("combine");
-        QTest::addColumn<bool>("admin");
         QTest::addColumn<QString>("keptPays");
         QTest::addColumn<QString>("gonePays");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("buyers") << "usp_pl_combine_buyers" << false << "20" << "55.25" << "75.25";
-        QTest::newRow("vendors") << "usp_pl_combine_vendors" << true << "-12.5" << "40" << "27.50";
+        QTest::newRow("buyers") << "usp_pl_combine_buyers" << "20" << "55.25" << "75.25";
+        QTest::newRow("vendors") << "usp_pl_combine_vendors" << "-12.5" << "40" << "27.50";
     }
 
     void combiningCompaniesKeepsTheirBalances()
     {
         QFETCH(QString, combine);
-        QFETCH(bool, admin);
         QFETCH(QString, keptPays);
         QFETCH(QString, gonePays);
         QFETCH(QString, balance);
         const auto company = [this](const QString &limit = QStringLiteral("NULL")) {
             const qint64 id = holder(QStringLiteral("company"), limit);
-            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET is_vendor = 1 WHERE id = %1").arg(id));
+            // Both sides of the business, so that either combine takes it.
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET is_vendor = 1, is_buyer = 1 WHERE id = %1").arg(id));
             return id;
         };
         const qint64 kept = company(QStringLiteral("300"));
@@ -292,7 +291,7 @@ private Q_SLOTS:
                                       .arg(id)
                                       .arg(amount)),
                      QString());
-        QCOMPARE(runAs(admin, QStringLiteral("SELECT %1(%2, %3)").arg(combine).arg(kept).arg(gone)), QString());
+        QCOMPARE(runAs(true, QStringLiteral("SELECT %1(%2, %3)").arg(combine).arg(kept).arg(gone)), QString());
         QCOMPARE(column(QStringLiteral("company"), kept, QStringLiteral("on_account")), balance);
         QCOMPARE(m_db->value(QStringLiteral("SELECT sum(amount)::text FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(kept))
                      .toString(),
@@ -301,7 +300,7 @@ private Q_SLOTS:
 
         const qint64 plain = company();
         const qint64 plainGone = company();
-        QCOMPARE(runAs(admin, QStringLiteral("SELECT %1(%2, %3)").arg(combine).arg(plain).arg(plainGone)), QString());
+        QCOMPARE(runAs(true, QStringLiteral("SELECT %1(%2, %3)").arg(combine).arg(plain).arg(plainGone)), QString());
         QCOMPARE(column(QStringLiteral("company"), plain, QStringLiteral("on_account")), QString());
     }
 

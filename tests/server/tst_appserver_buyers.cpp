@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <tuple>
+
 #include <memory>
 
 namespace {
@@ -26,6 +28,7 @@ private:
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<TestClient> m_alice; // clerk of DOM (buyer domain A)
     std::unique_ptr<TestClient> m_carol; // clerk of OTHER (buyer domain B)
+    std::unique_ptr<TestClient> m_adam;  // administrator of DOM
     qint64 m_companyA1 = 0;
     qint64 m_companyA2 = 0;
     qint64 m_companyB = 0;
@@ -65,9 +68,10 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         QString error;
-        for (const auto &[pool, user] : {std::pair{"DOM", "alice"}, std::pair{"OTHER", "carol"}})
+        for (const auto &[pool, user, role] : {std::tuple{"DOM", "alice", "Clerk"}, std::tuple{"OTHER", "carol", "Clerk"},
+                                               std::tuple{"DOM", "adam", "Administrator"}})
             QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword,
-                                                  QStringLiteral("Clerk"), true, &error) > 0,
+                                                  QLatin1String(role), true, &error) > 0,
                      qPrintable(error));
         QVERIFY(m_db->exec(QStringLiteral("SELECT setval('seq_pl_domain', 10), setval('seq_pl_company', 100), "
                                           "setval('seq_pl_orgbox', 200)")));
@@ -108,6 +112,8 @@ private Q_SLOTS:
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         m_alice = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
         m_carol = loggedInClient(*m_server, QStringLiteral("OTHER\\carol"), kPassword);
+        m_adam = loggedInClient(*m_server, QStringLiteral("DOM\\adam"), kPassword);
+        QVERIFY(m_adam->isConnected());
         QVERIFY(m_alice->isConnected());
         QVERIFY(m_carol->isConnected());
     }
@@ -116,6 +122,7 @@ private Q_SLOTS:
     {
         m_alice.reset();
         m_carol.reset();
+        m_adam.reset();
         m_server.reset();
         m_db.reset();
     }
@@ -373,7 +380,10 @@ private Q_SLOTS:
                            .arg(m_companyB)),
                  qint64(3));
 
-        QCOMPARE(m_alice->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA2, m_companyA1)).error, QString());
+        // Combining deletes a company every pool of the domain shares: an administrator's work.
+        QVERIFY(m_alice->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA2, m_companyA1))
+                    .error.contains(QLatin1String("Only an administrator")));
+        QCOMPARE(m_adam->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA2, m_companyA1)).error, QString());
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(m_companyA1)), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA2);
         QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_company_comment WHERE cmts = 'pays late'")), m_companyA2);

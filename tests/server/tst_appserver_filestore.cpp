@@ -240,9 +240,12 @@ private Q_SLOTS:
         QVERIFY(!m_client->exec(QStringLiteral("DELETE FROM quendrix.s3file WHERE object_id = %1").arg(car)).error.isEmpty());
         QVERIFY(!m_client->exec(QStringLiteral("INSERT INTO quendrix.s3file (object_type, object_id, pool_id, filename) "
                                                "VALUES ('CARPHOTOS', %1, %2, 'x.jpg')").arg(car).arg(m_pool)).error.isEmpty());
-        // Another pool's vehicle cannot be indexed through the function either.
-        QVERIFY(!m_client->exec(QStringLiteral("SELECT quendrix.file_store_index('ADD', 'Zelto.CarPhotos', %1, 'x.jpg', 1)")
-                                    .arg(m_otherPoolCar)).error.isEmpty());
+        // Nor through the store's index routine, for another pool's vehicle or its own.
+        for (const qint64 owner : {m_otherPoolCar, car})
+            QVERIFY(!m_client->exec(QStringLiteral("SELECT quendrix.file_store_index(%1, 'ADD', 'Zelto.CarPhotos', %2, 'x.jpg', 1)")
+                                        .arg(m_pool)
+                                        .arg(owner))
+                         .error.isEmpty());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.s3file WHERE object_id = %1").arg(m_otherPoolCar)).toInt(), 0);
     }
 

@@ -586,12 +586,19 @@ private Q_SLOTS:
         QFile stored(storedPath(kCompanies, m_companyA, name));
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QCOMPARE(stored.readAll(), QByteArray(100, 'a'));
-        for (const char *action : {"ADD", "DELETE"}) {
-            const TestClient::Query index = m_dave->query(
-                QStringLiteral("SELECT quendrix.file_store_index('%1', 'Zelto.Companies', %2, '%3', 5)").arg(QLatin1String(action)).arg(m_companyA).arg(name));
-            QVERIFY2(index.error.isEmpty(), qPrintable(index.error));
-        }
+        // The index is the store's: no session writes a row of it, in any form of the routine.
+        const QString poolId = m_db->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'SIBLING'")).toString();
+        for (const QString &index : {QStringLiteral("SELECT quendrix.file_store_index('ADD', 'Zelto.Companies', %1, '%2', 5)"),
+                                     QStringLiteral("SELECT quendrix.file_store_index('DELETE', 'Zelto.Companies', %1, '%2', 5)"),
+                                     QStringLiteral("SELECT quendrix.file_store_index(%3, 'ADD', 'Zelto.Companies', %1, '%2', 5)"),
+                                     QStringLiteral("SELECT quendrix.file_store_index(%3, 'ADD', 'Zelto.Companies', %1, 'claimed.pdf', 5)")})
+            QVERIFY(!m_dave->query(index.arg(m_companyA).arg(name, poolId)).error.isEmpty());
         QCOMPARE(m_db->value(indexPool).toString(), QStringLiteral("DOM"));
+        // A name nobody stored yet is claimed only by storing it: the first pool stores it and
+        // keeps it against the other.
+        QVERIFY(addFile(*m_alice, m_companyA, kCompanies, QStringLiteral("claimed.pdf"), "mine"));
+        QVERIFY(!fileRequest(*m_dave, Msg::DeleteStoredFile, m_companyA, kCompanies, QStringLiteral("claimed.pdf")));
+        QVERIFY(fileRequest(*m_alice, Msg::DeleteStoredFile, m_companyA, kCompanies, QStringLiteral("claimed.pdf")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT filesize FROM s3file WHERE object_type = 'COMPANIES' AND filename = '%1'").arg(name))
                      .toLongLong(),
                  qint64(100));

@@ -405,6 +405,7 @@ void TfrmNotCarData::SubFilterClick(TSubFilterMenuItem *item)
     const QString condition = ExpandSubFilter(item->FilterText);
     if (!condition.isEmpty()) {
         adsMaster->SetMacro(SubFilterMacro, condition);
+        adsMaster->StoredQueryName = item->StoredName;
         RefreshList(true);
         showCounts();
     }
@@ -430,6 +431,7 @@ void TfrmNotCarData::adsMasterBeforeOpen()
             btnSubFilter->setText(GetMenuItemPath(first));
             btnSubFilter->setToolTip(first->toolTip());
             adsMaster->SetMacro(SubFilterMacro, first->FilterText);
+            adsMaster->StoredQueryName = first->StoredName;
         } else {
             btnSubFilter->hide();
             adsMaster->SetMacro(SubFilterMacro, NoCondition);

@@ -27,6 +27,9 @@ public:
     using QAction::QAction;
 
     QString FilterText;
+    // The saved search the condition was read from the database as, empty for the list's own
+    // conditions: the list then runs as a stored query of that name (read-only).
+    QString StoredName;
 };
 
 // The base of the list tab windows whose rows are not vehicles (companies, buyers, tow calls,

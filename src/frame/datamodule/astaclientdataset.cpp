@@ -5,6 +5,7 @@
 #include "common/daycount.h"
 #include "common/decimal.h"
 #include "common/decimaltext.h"
+#include "common/reportforms.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 
@@ -575,8 +576,11 @@ void TAstaClientDataSet::Open()
     bool headerSeen = false;
     m_fetching = true;
     try {
+        ParamList params = boundParams();
+        if (!StoredQueryName.isEmpty())
+            params.add(QString(kStoredQueryItem), StoredQueryName);
         m_connection->OpenQuery(
-            ExpandedSQL(), boundParams(),
+            ExpandedSQL(), params,
             [this, &headerSeen](const QList<ColumnDesc> &columns) {
                 Q_EMIT aboutToReset();
                 buildFields(columns);

@@ -160,6 +160,12 @@ public:
     // The text that goes to the server: macros replaced.
     QString ExpandedSQL() const;
 
+    // The name of the stored text (a report's SQL, a label's query, a saved search) the query
+    // was read from the database as, empty for the program's own SQL. With a name the server runs
+    // the query read-only under a time limit and names the text when it refuses it: what an
+    // administrator stored runs in every user's session and may write nothing there.
+    QString StoredQueryName;
+
     // Where Post writes: the table and the fields that find the row again.
     QString UpdateTableName;
     QStringList PrimeFields;

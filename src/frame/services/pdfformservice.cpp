@@ -89,6 +89,9 @@ QString TPdfFormService::fill(const QString &vehicleId, const QString &templateP
     query->SetConnection(m_dm->DataConnection());
     try {
         query->SetSQL(sql);
+        // A form's query file is kept beside the forms, not in the program: it runs read-only.
+        if (!queryPath.isEmpty())
+            query->StoredQueryName = QFileInfo(queryPath).fileName();
         if (sql.contains(QStringLiteral(":USER_NAME"), Qt::CaseInsensitive))
             query->ParamByName(QStringLiteral("USER_NAME"))->SetValue(fullName);
         if (sql.contains(QStringLiteral(":CAR_ID"), Qt::CaseInsensitive))

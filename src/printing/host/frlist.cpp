@@ -157,7 +157,7 @@ QStringList TfrmFRList::domains() const
     return {login.trimmed().toUpper(), shortName.trimmed().toUpper(), QStringLiteral("*")};
 }
 
-bool TfrmFRList::openQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params)
+bool TfrmFRList::openQuery(TAstaClientDataSet *dataSet, const QString &key, const QString &sql, const ParamList &params)
 {
     const ParamList kept = KeepNamedParams(params, sql);
     for (const ParamItem &item : kept) {
@@ -169,6 +169,7 @@ bool TfrmFRList::openQuery(TAstaClientDataSet *dataSet, const QString &sql, cons
     }
     dataSet->SetSQL(sql);
     dataSet->SetParamValues(kept);
+    dataSet->StoredQueryName = key;
     dataSet->Open();
     return true;
 }
@@ -182,7 +183,7 @@ bool TfrmFRList::LoadReportQuery(const QString &key, const ParamList &params, bo
     adsMaster->ClearParams();
 
     const QString sql = m_sqlCache.Find(key, tried);
-    if (sql.isEmpty() || !openQuery(adsMaster, sql, params))
+    if (sql.isEmpty() || !openQuery(adsMaster, key, sql, params))
         return false;
 
     const std::pair<bool, TAstaClientDataSet *> details[] = {{withSecond, adsMaster1}, {withThird, adsMaster2}};
@@ -195,7 +196,7 @@ bool TfrmFRList::LoadReportQuery(const QString &key, const ParamList &params, bo
         dataSet->SetSQL(QString());
         dataSet->ClearParams();
         const QString detailSql = m_sqlCache.Find(detailKey, tried);
-        if (detailSql.isEmpty() || !openQuery(dataSet, detailSql, params))
+        if (detailSql.isEmpty() || !openQuery(dataSet, detailKey, detailSql, params))
             return false;
     }
     ClearStatus();
@@ -209,6 +210,7 @@ void TfrmFRList::OpenReportQuery(TAstaClientDataSet *dataSet, const QString &sql
     dataSet->ClearParams();
     dataSet->SetSQL(sql);
     dataSet->SetParamValues(KeepNamedParams(params, sql));
+    dataSet->StoredQueryName.clear();
     dataSet->Open();
 }
 
@@ -218,6 +220,7 @@ void TfrmFRList::OpenReportQuery(const QString &sql)
     adsMaster->SetSQL(QString());
     adsMaster->ClearParams();
     adsMaster->SetSQL(sql);
+    adsMaster->StoredQueryName.clear();
     adsMaster->Open();
 }
 
@@ -227,6 +230,7 @@ void TfrmFRList::ResetReportDataSets()
         dataSet->Close();
         dataSet->SetSQL(QString());
         dataSet->ClearParams();
+        dataSet->StoredQueryName.clear();
     }
     ClearStatus();
 }

@@ -65,7 +65,8 @@ protected:
 
 private:
     QStringList domains() const;
-    bool openQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params);
+    // Opens the stored text of the key on the dataset (as a stored query of that name).
+    bool openQuery(TAstaClientDataSet *dataSet, const QString &key, const QString &sql, const ParamList &params);
 
     ReportSqlCache m_sqlCache;
 };

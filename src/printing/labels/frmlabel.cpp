@@ -564,6 +564,7 @@ void TfrmLabel::PrintClicked()
     adsSample->ClearParams();
     if (!query.trimmed().isEmpty()) {
         adsSample->SetSQL(query);
+        adsSample->StoredQueryName = QStringLiteral("label query of ") + cmbLabelType->currentText();
         if (query.contains(QStringLiteral(":assignment"), Qt::CaseInsensitive)) {
             adsSample->DeclareMacro(QStringLiteral("assignment"));
             wait.reset();

@@ -109,6 +109,8 @@ void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolI
     data->Close();
     data->ClearParams();
     data->SetSQL(query);
+    // The label's query is stored with the label: it runs as a stored text, read-only.
+    data->StoredQueryName = QStringLiteral("label query");
     if (SqlParamNames(query).contains(QStringLiteral("assignment"), Qt::CaseInsensitive)) {
         data->DeclareMacro(QStringLiteral("assignment"));
         if (id == 0) {

@@ -263,6 +263,8 @@ void TReportRunner::exportQuery(const QString &sql, const ParamList &params, con
     master->ClearParams();
     master->SetSQL(sql);
     master->SetParamValues(params);
+    // The text was read from the database (or is a stored export the server reads itself).
+    master->StoredQueryName = fileName;
     try {
         master->Open();
     } catch (...) {

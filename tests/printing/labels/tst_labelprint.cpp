@@ -1,6 +1,7 @@
 // Label printing: each kind of label element rendered to a PDF whose barcodes are read back
 // (poppler-utils, zbar-tools), the label's data query with its condition bound, copies, the
 // text labels' output and the messages of labels that cannot print.
+#include "common/reportforms.h"
 #include "../pdftext.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/engine/pageoutput.h"
@@ -197,6 +198,9 @@ private Q_SLOTS:
         QCOMPARE(queries.at(0).params.asInteger("pool_id"), 3);
         QCOMPARE(queries.at(1).sql, QStringLiteral("select * from v_label_car where 1=1 and pool_id = :pool_id"));
         QVERIFY(!queries.at(1).params.contains("assignment_id"));
+        // The label's query is a stored text: the server runs it read-only.
+        for (const ScriptedConnection::Call &query : std::as_const(queries))
+            QCOMPARE(query.params.asString(QString(kStoredQueryItem)), QStringLiteral("label query"));
     }
 
     // A label that did not go to the printer says so and stops: no further copy, no further id.
