@@ -61,7 +61,10 @@ DECLARE
 BEGIN
     IF nvl(itakeover, 0) = 0 AND nvl(line.virbid_status, 0) <> 0 AND line.lease_pid IS NOT NULL
        AND NOT coalesce(pkg_pl_bidding.holds_lease(line), false)
-       AND EXISTS (SELECT 1 FROM pg_stat_get_activity(line.lease_pid) a WHERE a.backend_start = line.lease_backend_start) THEN
+       -- A backend of that number still running, started when the lease was taken (a start
+       -- hidden from this role counts as the same).
+       AND EXISTS (SELECT 1 FROM pg_stat_get_activity(line.lease_pid) a
+                   WHERE a.pid = line.lease_pid AND (a.backend_start IS NULL OR a.backend_start = line.lease_backend_start)) THEN
         SELECT coalesce((SELECT s.user_name FROM app_session_identity s
                          WHERE s.pid = line.lease_pid AND s.backend_start = line.lease_backend_start),
                         (SELECT u.username FROM app_users u WHERE u.id = line.lease_user_id))

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 4)")), QStringLiteral("ok"));
         const QString read = onWillCall ? QStringLiteral("0, 9111, 400") : QStringLiteral("0, NULL, NULL");
         QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, %1)").arg(read)), QStringLiteral("ok"));
-        QVERIFY2(db(kResult).endsWith(QLatin1String("/true/false")), qPrintable(db(kResult)));
+        QVERIFY2(db(kResult).endsWith(QLatin1String("/t/f")), qPrintable(db(kResult)));
     }
 
     // Two clerks on one will call: one declines it while the other's desk still shows it
@@ -155,10 +155,10 @@ private Q_SLOTS:
                                                      "WHERE inventory_id = 971"));
         QCOMPARE(second.finish(),
                  QStringLiteral("error: This vehicle was declined by user2 on %1 since you read it: read it again.").arg(declinedOn));
-        QCOMPARE(db(kResult), QStringLiteral("0/Called/Declined/9111//true/false"));
+        QCOMPARE(db(kResult), QStringLiteral("0/Called/Declined/9111//t/f"));
         QCOMPARE(second.run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380, NULL, 'Called', 'Declined')")),
                  QStringLiteral("ok"));
-        QCOMPARE(db(kResult), QStringLiteral("1/Called/Confirm/9111/380/false/true"));
+        QCOMPARE(db(kResult), QStringLiteral("1/Called/Confirm/9111/380/f/t"));
     }
 
     // Two auto-auctioneers start on one sale line at once, both having read it closed: the first
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(other.run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, 0, 9111, 400)")), QStringLiteral("ok"));
         QCOMPARE(db(QStringLiteral("SELECT no_sale_date = (SELECT the_date FROM quendrix.pl_auction WHERE id = 961) "
                                    "FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
-                 QStringLiteral("t"));
+                 QStringLiteral("true"));
         QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9112, 102, 250, NULL, 'No', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("1"));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(m_clerk->run(qsale).contains(QLatin1String("on the block")));
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
         QCOMPARE(m_clerk->run(qsale), QString());
-        QCOMPARE(db(kResult), QStringLiteral("0//////false/true"));
+        QCOMPARE(db(kResult), QStringLiteral("0/No////f/t"));
         QVERIFY(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 300, NULL, 'No', NULL, NULL, NULL, NULL)"))
                     .contains(QLatin1String("Already Been SOLD")));
     }

@@ -231,7 +231,7 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
     // The rebuilt menu shows what the run changed, also after a refusal.
     const auto rebuildMenu = qScopeGuard([this] { ExecuteAction(actVBMenuCreate); });
     const QString started = m_dataModule->GetSQLValue(
-        QStringLiteral("select decode(sign(sysdate()-the_date),-1,0,0,1,1) as can_be_started from pl_auction where id=%1").arg(auctionId));
+        QStringLiteral("select case when sysdate()>=the_date then 1 else 0 end as can_be_started from pl_auction where id=%1").arg(auctionId));
     if (started.trimmed() != QLatin1String("1")) {
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("You cannot execute this action for Auction \"%1\": Online Bidding still continue!").arg(caption));

@@ -86,6 +86,32 @@ private:
         return ok;
     }
 
+    // An auction of today that has begun and one of tomorrow, each with a vehicle that an
+    // internet bidder of the pool's buyer domain leads; the pool runs virtual bidding.
+    void clerksListFixture()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (30, 'B3')")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET buyer_domain_id = 30, allow_virtual_bidding = 1 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, is_buyer) VALUES (3001, 30, '3001', 'Web Buyer', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (3011, 3001, 6, 'Wendy')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type, allow_vb) VALUES "
+                                    "(38, 3, 'BEGUN', trunc(sysdate()), 'REGULAR', 1), "
+                                    "(39, 3, 'TOMORROW', trunc(sysdate()) + 1, 'REGULAR', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label) VALUES "
+                                    "(38, 3, NULL), (39, 3, NULL)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (681, 3, 681), (682, 3, 682)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, biduserid, bidcurbid) "
+                                    "VALUES (38, 681, 3, 1, 3011, 450), (39, 682, 3, 1, 3011, 300)")));
+    }
+    void dropClerksListFixture()
+    {
+        exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE auction_id IN (38, 39); "
+                            "DELETE FROM pl_auction_inventory WHERE auction_id IN (38, 39); DELETE FROM pl_inventory WHERE id IN (681, 682); "
+                            "DELETE FROM pl_auction_sale_line WHERE auction_id IN (38, 39); DELETE FROM pl_auction WHERE id IN (38, 39); "
+                            "DELETE FROM pl_orgbox WHERE id = 3011; DELETE FROM pl_company WHERE id = 3001; "
+                            "UPDATE pl_pool SET buyer_domain_id = NULL, allow_virtual_bidding = NULL WHERE id = 3; DELETE FROM pl_domain WHERE id = 30"));
+    }
+
     // The window bound to a data module whose session is pool 3.
     struct Client
     {
@@ -450,32 +476,6 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_vendor_payment; DELETE FROM pl_inventory; DELETE FROM pl_adv_vendor_payment")));
     }
     // ---- Print Clerk's List With Online Bids, the consoles' runs ----
-
-    // An auction of today that has begun and one of tomorrow, each with a vehicle that an
-    // internet bidder of the pool's buyer domain leads; the pool runs virtual bidding.
-    void clerksListFixture()
-    {
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (30, 'B3')")));
-        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET buyer_domain_id = 30, allow_virtual_bidding = 1 WHERE id = 3")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, is_buyer) VALUES (3001, 30, '3001', 'Web Buyer', 1)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (3011, 3001, 6, 'Wendy')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type, allow_vb) VALUES "
-                                    "(38, 3, 'BEGUN', trunc(sysdate()), 'REGULAR', 1), "
-                                    "(39, 3, 'TOMORROW', trunc(sysdate()) + 1, 'REGULAR', 1)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label) VALUES "
-                                    "(38, 3, NULL), (39, 3, NULL)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (681, 3, 681), (682, 3, 682)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, biduserid, bidcurbid) "
-                                    "VALUES (38, 681, 3, 1, 3011, 450), (39, 682, 3, 1, 3011, 300)")));
-    }
-    void dropClerksListFixture()
-    {
-        exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE auction_id IN (38, 39); "
-                            "DELETE FROM pl_auction_inventory WHERE auction_id IN (38, 39); DELETE FROM pl_inventory WHERE id IN (681, 682); "
-                            "DELETE FROM pl_auction_sale_line WHERE auction_id IN (38, 39); DELETE FROM pl_auction WHERE id IN (38, 39); "
-                            "DELETE FROM pl_orgbox WHERE id = 3011; DELETE FROM pl_company WHERE id = 3001; "
-                            "UPDATE pl_pool SET buyer_domain_id = NULL, allow_virtual_bidding = NULL WHERE id = 3; DELETE FROM pl_domain WHERE id = 30"));
-    }
 
     // The entry registers the proxy winners, stamps the auction (which opens bid entry and the
     // virtual-bidding menu) and prints; before the auction's start it is refused, and without
