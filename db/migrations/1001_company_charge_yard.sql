@@ -9,7 +9,7 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- yards are taken only when they are of the charge's own pool.
 CREATE FUNCTION pl_company_charge_yard() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
 BEGIN
     IF NEW.location_id IS NULL AND NEW.inventory_id IS NOT NULL THEN

@@ -770,7 +770,9 @@ private Q_SLOTS:
         const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) "
                                                   "VALUES (%1, 'BUYER', 'Yard fees')").arg(m_domain));
         insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, 'Yard Fee', 1)").arg(plan));
-        for (const auto &[vehicle, amount] : {std::pair{m_vehicle, "100.00"}, std::pair{qint64(0), "40.00"}}) {
+        for (const auto &charge : {std::pair{m_vehicle, "100.00"}, std::pair{qint64(0), "40.00"}}) {
+            const qint64 vehicle = charge.first;
+            const char *amount = charge.second;
             auto dm = dataModule();
             TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
             editor.CompanyId = m_buyer;
