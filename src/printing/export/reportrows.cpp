@@ -136,7 +136,7 @@ QString DelimitedCell(const QString &text, QChar separator)
 bool WriteReportCsv(const QList<RenderedPage> &pages, const QString &fileName)
 {
     const ReportTable table = ReportExportTable(pages);
-    const auto line = [](const QStringList &fields) {
+    const auto line = [](const QStringList &fields) -> QString {
         QStringList cells;
         for (const QString &field : fields)
             cells << DelimitedCell(field, u';');
