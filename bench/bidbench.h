@@ -201,10 +201,14 @@ public:
             fail(QStringLiteral("cannot write the settings"));
         // The bench's bidders bid far more often than people do; the per-bidder cap would hide the
         // server. They all come from this machine, as no crowd of a sale does.
+        // Behind the balancer a server takes its header on its balancer socket; a baseline build
+        // from before the socket took it on its port from the address ProxyFrom names (this
+        // build ignores that key).
         ini.write("[Server]\nCertificate=" + QFile::encodeName(setup.certificate()) + "\nKey="
                   + QFile::encodeName(setup.var.filePath(QStringLiteral("server.key"))) + "\n"
                   + (behindBalancer ? "ProxyFrom=127.0.0.1\n" : "") + "[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
                   + "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n"
+                  + (behindBalancer ? "BalancerSocket=balancer.sock\n" : "")
                   // Behind the balancer each server offers its clients to come back to it directly.
                   + (behindBalancer ? "DirectAddress=127.0.0.1:0\n" : "")
                   + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray())
@@ -230,6 +234,12 @@ public:
     }
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }
+    // Where the balancer reaches it: its balancer socket, or the port of a build without one.
+    QString balancerAddress() const
+    {
+        const QString socket = m_var.filePath(QStringLiteral("balancer.sock"));
+        return QFile::exists(socket) ? socket : QString::number(m_port);
+    }
 
 private:
     QString m_program;
@@ -260,12 +270,12 @@ public:
                 std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0,
                                          count > 1 ? workConnectionsOfSeveral(count) : 0));
         if (count > 1) {
-            QList<quint16> ports;
+            QStringList addresses;
             for (const auto &server : servers)
-                ports.append(server->port());
+                addresses.append(server->balancerAddress());
             balancer = std::make_unique<BalancerProcess>();
             // ZELTO_BENCH_BALANCER_THREADS: HAProxy's threads (unset: one for each core it may use).
-            if (!balancer->start(ports, QStringLiteral("roundrobin"), qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS")))
+            if (!balancer->start(addresses, QStringLiteral("roundrobin"), qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS")))
                 fail(QStringLiteral("HAProxy: ") + balancer->error());
         }
     }

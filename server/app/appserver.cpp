@@ -1,7 +1,7 @@
 #include "appserver.h"
 
+#include "balancersocket.h"
 #include "pendinglogins.h"
-#include "proxyheader.h"
 #include "serverlog.h"
 
 #include <QDeadlineTimer>
@@ -68,7 +68,18 @@ AppServer::~AppServer()
     shutDown();
 }
 
+bool AppServer::listenForBalancer(const QString &path, QString *error)
+{
+    m_balancer = new BalancerSocket([this](int fd, const QString &balancer) { take(fd, balancer); }, this);
+    return m_balancer->listen(path, error);
+}
+
 void AppServer::incomingConnection(qintptr socketDescriptor)
+{
+    take(socketDescriptor, QString());
+}
+
+void AppServer::take(qintptr socketDescriptor, const QString &balancer)
 {
     // The lowest free descriptor says nothing of those above it: count what is open, and what
     // the session threads not yet running will open.
@@ -80,14 +91,14 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         m_context.registry.refuse(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
         return;
     }
-    const QString address = PendingLogins::peerAddress(socketDescriptor);
-    // Gone before it was taken (a balancer's health check connects and closes at once).
+    // A balancer's connections are admitted by the client's address once its header is read.
+    const bool behindBalancer = !balancer.isEmpty();
+    const QString address = behindBalancer ? balancer : PendingLogins::peerAddress(socketDescriptor);
+    // Gone before it was taken.
     if (address.isEmpty()) {
         ::close(int(socketDescriptor));
         return;
     }
-    // A balancer's connections are admitted by the client's address once its header is read.
-    const bool behindBalancer = ProxyHeader::isBalancer(m_context.settings.proxyFrom, address);
     const quint64 ticket = behindBalancer ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
     if (!behindBalancer && ticket == 0) {
         m_context.registry.refuse(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
@@ -120,6 +131,8 @@ int AppServer::sendToSessions(const std::function<void(Session &)> &send)
 bool AppServer::shutDown()
 {
     close();
+    if (m_balancer)
+        m_balancer->close();
     m_context.registry.forEach(
         [](Session &session) {
             session.cancelQuery();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+class BalancerSocket;
 class QThread;
 
 // Accepts client connections and gives each one a session in a thread of its own.
@@ -17,6 +18,10 @@ public:
     explicit AppServer(const ServerContext &context, QObject *parent = nullptr);
     ~AppServer() override;
 
+    // Listens for the balancer in front of the server at this Unix socket as well; false with
+    // *error.
+    bool listenForBalancer(const QString &path, QString *error);
+
     // Sends a coded message or a broadcast to every logged-in session; returns how many.
     int sendToSessions(const std::function<void(Session &)> &send);
     // Stops accepting, ends every session (cancelling running statements) and waits for their
@@ -27,7 +32,11 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    // A connection from a client (balancer empty) or from the balancer (its peer, for the log).
+    void take(qintptr socketDescriptor, const QString &balancer);
+
     const ServerContext &m_context;
+    BalancerSocket *m_balancer = nullptr;
     QList<QThread *> m_threads;
     // Session threads started but not yet running their event loop.
     std::atomic<int> m_startingThreads = 0;

@@ -205,6 +205,8 @@ int main(int argc, char *argv[])
     }
     if (!ServerLog::openFile(settings.logFilePath()))
         ServerLog::warning(QStringLiteral("cannot write the log file ") + settings.logFilePath());
+    for (const QString &notice : std::as_const(settings.notices))
+        ServerLog::warning(notice);
     QFile::remove(settings.portFilePath());
 
     // The first refused login would otherwise pay for building the reference hash.
@@ -227,6 +229,13 @@ int main(int argc, char *argv[])
     if (!server.listen(address, quint16(settings.port))) {
         ServerLog::error(QStringLiteral("cannot listen on port %1: %2").arg(settings.port).arg(server.errorString()));
         return 1;
+    }
+    if (!settings.balancerSocket.isEmpty()) {
+        if (!server.listenForBalancer(settings.balancerSocket, &error)) {
+            ServerLog::error(QStringLiteral("balancer socket: ") + error);
+            return 1;
+        }
+        ServerLog::info(QStringLiteral("taking the balancer's connections at %1").arg(settings.balancerSocket));
     }
     AdminChannel admin(server);
     if (!admin.listen(settings.socketPath(), &error)) {

@@ -23,7 +23,18 @@ QString plainAddress(const QHostAddress &address)
 
 ProxyHeader::Parsed invalid()
 {
-    return {ProxyHeader::Status::Invalid, 0, {}};
+    return {ProxyHeader::Status::Invalid, 0, {}, 0};
+}
+
+ProxyHeader::Parsed complete(qsizetype length)
+{
+    return {ProxyHeader::Status::Complete, length, {}, 0};
+}
+
+// The whole signature of either version: what no client of ours sends first.
+bool hasSignature(QByteArrayView data)
+{
+    return data.startsWith(QByteArrayView("PROXY ")) || data.startsWith(QByteArrayView(kV2Signature, kV2SignatureSize));
 }
 
 ProxyHeader::Parsed parseV2(QByteArrayView data)
@@ -41,7 +52,7 @@ ProxyHeader::Parsed parseV2(QByteArrayView data)
     const int command = byte(12) & 0x0f;
     const int family = byte(13) >> 4;
     const int transport = byte(13) & 0x0f;
-    ProxyHeader::Parsed parsed{ProxyHeader::Status::Complete, length, {}};
+    ProxyHeader::Parsed parsed = complete(length);
     if (command == 0) // LOCAL: the balancer's own connection
         return parsed;
     if (command != 1 || (transport != 1 && transport != 2 && family != 0))
@@ -51,6 +62,7 @@ ProxyHeader::Parsed parseV2(QByteArrayView data)
             return invalid();
         const quint32 v4 = quint32(byte(16)) << 24 | quint32(byte(17)) << 16 | quint32(byte(18)) << 8 | byte(19);
         parsed.address = QHostAddress(v4).toString();
+        parsed.port = quint16(byte(24) << 8 | byte(25));
     } else if (family == 2) {
         if (length < kV2FixedSize + 36)
             return invalid();
@@ -58,6 +70,7 @@ ProxyHeader::Parsed parseV2(QByteArrayView data)
         for (int i = 0; i < 16; ++i)
             v6[i] = byte(16 + i);
         parsed.address = plainAddress(QHostAddress(v6));
+        parsed.port = quint16(byte(48) << 8 | byte(49));
     } else if (family != 0) {
         return invalid(); // a local (unix) socket is no client of ours
     }
@@ -72,7 +85,7 @@ ProxyHeader::Parsed parseV1(QByteArrayView data)
     if (end + 2 > kV1MaxBytes)
         return invalid();
     const QList<QByteArray> fields = data.first(end).toByteArray().split(' ');
-    ProxyHeader::Parsed parsed{ProxyHeader::Status::Complete, end + 2, {}};
+    ProxyHeader::Parsed parsed = complete(end + 2);
     if (fields.size() >= 2 && fields.at(1) == "UNKNOWN")
         return parsed;
     if (fields.size() != 6 || (fields.at(1) != "TCP4" && fields.at(1) != "TCP6"))
@@ -88,6 +101,7 @@ ProxyHeader::Parsed parseV1(QByteArrayView data)
             return invalid();
     }
     parsed.address = plainAddress(address);
+    parsed.port = quint16(fields.at(4).toUInt());
     return parsed;
 }
 
@@ -110,18 +124,6 @@ ProxyHeader::Parsed ProxyHeader::parse(QByteArrayView data)
     return parseV1(data);
 }
 
-bool ProxyHeader::isBalancer(const QStringList &balancers, const QString &peerAddress)
-{
-    if (balancers.isEmpty())
-        return false;
-    const QString peer = plainAddress(QHostAddress(peerAddress));
-    for (const QString &balancer : balancers) {
-        if (plainAddress(QHostAddress(balancer.trimmed())) == peer)
-            return true;
-    }
-    return false;
-}
-
 ProxyHeader::Status ProxyHeader::readAvailable(int fd)
 {
     if (m_result.status != Status::NeedMore)
@@ -136,6 +138,7 @@ ProxyHeader::Status ProxyHeader::readAvailable(int fd)
     if (peeked < 0)
         return Status::NeedMore;
     const QByteArray seen = m_taken + QByteArray(buffer, peeked);
+    m_signature = m_signature || hasSignature(seen);
     const Parsed parsed = parse(seen);
     if (parsed.status == Status::Invalid) {
         m_result = parsed;
@@ -155,7 +158,7 @@ ProxyHeader::Status ProxyHeader::readAvailable(int fd)
     return m_result.status;
 }
 
-bool ProxyHeader::readFrom(int fd, int timeoutMs, QString *address, QString *error)
+bool ProxyHeader::readFrom(int fd, int timeoutMs, Parsed *header, QString *error)
 {
     ProxyHeader reader;
     const QDeadlineTimer deadline(timeoutMs);
@@ -175,7 +178,7 @@ bool ProxyHeader::readFrom(int fd, int timeoutMs, QString *address, QString *err
             *error = QStringLiteral("no valid balancer header");
             return false;
         case Status::Complete:
-            *address = reader.result().address;
+            *header = reader.result();
             return true;
         }
     }

@@ -75,12 +75,13 @@ QString ServerSettings::loadIni(const QString &path)
     if (!ok)
         return QStringLiteral("%1: [Server] Port is not a number").arg(path);
     tls = iniBool(ini, QStringLiteral("Server/Tls"), tls);
-    proxyFrom.clear();
-    for (const QString &balancer : iniText(ini, QStringLiteral("Server/ProxyFrom")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (QHostAddress(balancer.trimmed()).isNull())
-            return QStringLiteral("%1: [Server] ProxyFrom must list addresses").arg(path);
-        proxyFrom.append(balancer.trimmed());
-    }
+    balancerSocket = pathValue(QStringLiteral("Server/BalancerSocket"), balancerSocket);
+    // Trusting a header by the peer's address let any process of the balancer's machine name
+    // any client; the setting is left aside, and a header on the TCP port is refused.
+    if (!iniText(ini, QStringLiteral("Server/ProxyFrom")).trimmed().isEmpty())
+        notices.append(QStringLiteral("%1: [Server] ProxyFrom is ignored: a balancer's header is taken only on the "
+                                      "server's balancer socket (BalancerSocket)")
+                           .arg(path));
     certificate = pathValue(QStringLiteral("Server/Certificate"), certificate);
     key = pathValue(QStringLiteral("Server/Key"), key);
     encryption = iniText(ini, QStringLiteral("Server/Encryption"), QString::number(encryption)).toInt(&ok);

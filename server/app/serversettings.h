@@ -48,9 +48,10 @@ struct ServerSettings
     QString varDir = QStringLiteral("var");
     QString address; // empty: every interface
     int port = 9201;
-    // Balancers in front of the server ([Server] ProxyFrom, comma list of addresses): their
-    // connections begin with a PROXY protocol header naming the client's address.
-    QStringList proxyFrom;
+    // The Unix socket a balancer on this machine connects to ([Server] BalancerSocket, relative
+    // to the settings file; empty: none): its connections begin with a PROXY protocol header
+    // naming the client's address, which is taken nowhere else.
+    QString balancerSocket;
     bool tls = true;
     QString certificate; // absolute path, resolved against the INI file's folder
     QString key;
@@ -77,5 +78,7 @@ struct ServerSettings
     // Reads the INI file over the defaults; a file that does not exist leaves the defaults.
     // Returns an error text for values that cannot be used, else an empty string.
     QString loadIni(const QString &path);
+    // What loadIni() read and leaves aside, for the log once it is open.
+    QStringList notices;
     QString validate() const;
 };

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "balancersocket.h"
 #include "proxyheader.h"
 
 #include "common/daycount.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -122,11 +124,11 @@ quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits
     return ticket;
 }
 
-void SessionRegistry::refuse(qintptr descriptor, const QString &reason)
+void SessionRegistry::refuse(qintptr descriptor, const QString &reason, bool always)
 {
     // Logged before the close: whoever sees the connection end finds the line written.
     const qint64 refused = ++m_refusals;
-    if ((refused - 1) % kRefusalLogEvery == 0)
+    if (always || (refused - 1) % kRefusalLogEvery == 0)
         ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(refused));
     ::close(int(descriptor));
 }
@@ -204,32 +206,97 @@ Session::~Session()
 
 void Session::start()
 {
-    if (m_behindBalancer) {
-        // The client's address decides the throttles and the cap on connections not logged in.
-        QString client;
-        QString error;
-        const bool read = ProxyHeader::readFrom(int(m_descriptor), kBalancerHeaderMs, &client, &error);
-        // The balancer's own connection (its health check) ends here, unlogged.
-        if (read && client.isEmpty()) {
-            ::close(int(m_descriptor));
-            finish();
-            return;
-        }
-        if (!read) {
-            ServerLog::warning(QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));
-            ::close(int(m_descriptor));
-            finish();
-            return;
-        }
-        m_ticket = m_context.registry.admitPending(client, m_context.settings.limits, this);
-        if (m_ticket == 0) {
-            m_context.registry.refuse(m_descriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(client));
-            finish();
-            return;
-        }
-        m_address = client;
-        m_pending = true;
+    if (!m_behindBalancer) {
+        watchFirstBytes();
+        return;
     }
+    // The client's address decides the throttles, the login filters and the cap on
+    // connections not logged in.
+    ProxyHeader::Parsed header;
+    QString error;
+    const bool read = ProxyHeader::readFrom(int(m_descriptor), kBalancerHeaderMs, &header, &error);
+    // The balancer's own connection (its health check) ends here, unlogged.
+    if (read && header.address.isEmpty()) {
+        finish();
+        return;
+    }
+    if (!read) {
+        ServerLog::warning(QStringLiteral("connection from the %1 closed: %2").arg(m_address, error));
+        finish();
+        return;
+    }
+    m_ticket = m_context.registry.admitPending(header.address, m_context.settings.limits, this);
+    if (m_ticket == 0) {
+        m_descriptorOwned = false;
+        m_context.registry.refuse(m_descriptor, QStringLiteral("too many connections that have not logged in (from %1, %2)")
+                                                    .arg(header.client(), m_address));
+        finish();
+        return;
+    }
+    // Logged beside the client it names: whoever reads the log sees who vouched for it.
+    m_balancer = m_address;
+    m_address = header.address;
+    m_peer = header.client();
+    m_pending = true;
+    takeOver();
+}
+
+// A client's first bytes are looked at before TLS takes the socket: a balancer's header here
+// comes from a peer that is not the balancer (the balancer reaches the server only on its own
+// socket) and claims an address that is not its own.
+void Session::watchFirstBytes()
+{
+    m_firstBytes = std::make_unique<ProxyHeader>();
+    m_firstBytesNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
+    connect(m_firstBytesNotifier, &QSocketNotifier::activated, this, &Session::readFirstBytes);
+    // A client that sends nothing is closed when it would be without logging in.
+    m_firstBytesTimer = new QTimer(this);
+    m_firstBytesTimer->setSingleShot(true);
+    connect(m_firstBytesTimer, &QTimer::timeout, this, [this] {
+        ServerLog::info(QStringLiteral("%1: closing: no login in time").arg(BalancerSocket::describePeer(int(m_descriptor))));
+        finish();
+    });
+    m_firstBytesTimer->start(kLoginTimeoutMs);
+}
+
+void Session::readFirstBytes()
+{
+    // Only the bytes that may begin a header are taken: a client's own stay for TLS.
+    const ProxyHeader::Status status = m_firstBytes->readAvailable(int(m_descriptor));
+    if (status == ProxyHeader::Status::NeedMore)
+        return;
+    stopWatchingFirstBytes();
+    if (status == ProxyHeader::Status::Invalid && !m_firstBytes->beganLikeHeader()) {
+        takeOver();
+        return;
+    }
+    const QString claim = status == ProxyHeader::Status::Complete && !m_firstBytes->result().address.isEmpty()
+                              ? QStringLiteral(" claiming %1").arg(m_firstBytes->result().client())
+                              : QString();
+    m_descriptorOwned = false;
+    m_context.registry.refuse(m_descriptor, QStringLiteral("%1 sent a balancer's header%2; only the balancer's socket takes one")
+                                                .arg(BalancerSocket::describePeer(int(m_descriptor)), claim),
+                              true);
+    finish();
+}
+
+void Session::stopWatchingFirstBytes()
+{
+    // Disabled at once: the socket that takes the descriptor over watches it itself.
+    if (m_firstBytesNotifier) {
+        m_firstBytesNotifier->setEnabled(false);
+        m_firstBytesNotifier->deleteLater();
+        m_firstBytesNotifier = nullptr;
+    }
+    if (m_firstBytesTimer) {
+        m_firstBytesTimer->stop();
+        m_firstBytesTimer->deleteLater();
+        m_firstBytesTimer = nullptr;
+    }
+}
+
+void Session::takeOver()
+{
     if (m_context.settings.tls)
         m_socket = new QSslSocket(this);
     else
@@ -239,8 +306,9 @@ void Session::start()
         finish();
         return;
     }
-    m_peer = m_behindBalancer ? m_address
-                              : m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    m_descriptorOwned = false;
+    if (!m_behindBalancer)
+        m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     // Answers go out in several writes (frame header, rows, end): with Nagle's delay each small
     // answer waited for the workstation's delayed acknowledgement, about 40 ms a query.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -316,7 +384,8 @@ void Session::cancelQuery()
 
 QString Session::describe() const
 {
-    return m_loginName.isEmpty() ? m_peer : m_peer + QLatin1Char(' ') + m_loginName;
+    const QString peer = m_balancer.isEmpty() ? m_peer : m_peer + QStringLiteral(" (") + m_balancer + QLatin1Char(')');
+    return m_loginName.isEmpty() ? peer : peer + QLatin1Char(' ') + m_loginName;
 }
 
 bool Session::isConnected() const
@@ -402,6 +471,11 @@ void Session::finish()
         return;
     m_finished = true;
     m_closing = true;
+    stopWatchingFirstBytes();
+    if (m_descriptorOwned) {
+        m_descriptorOwned = false;
+        ::close(int(m_descriptor));
+    }
     if (m_loginTimer)
         m_loginTimer->stop();
     forgetIdentity();

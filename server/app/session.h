@@ -21,6 +21,8 @@
 #include <memory>
 
 class BidEventRelay;
+class ProxyHeader;
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 class Session;
@@ -50,8 +52,8 @@ public:
     Place takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser);
     void releaseSessionPlace(qint64 userId);
     // Closes a connection not taken on, by the server or by a balancer's session once its
-    // header is read; the log gets the first and every hundredth.
-    void refuse(qintptr descriptor, const QString &reason);
+    // header is read; the log gets the first and every hundredth (always: every one).
+    void refuse(qintptr descriptor, const QString &reason, bool always = false);
 
 private:
     QMutex m_mutex;
@@ -89,8 +91,10 @@ class Session : public QObject, public FrameSink
 
 public:
     // address: the peer's, already admitted as a pending connection by the registry (ticket).
-    // behindBalancer: the connection begins with the balancer's header naming the client, who
-    // is admitted (and given its ticket) once it is read.
+    // behindBalancer: the connection came on the balancer's socket (address: the balancer, as
+    // the log names it) and begins with its header naming the client, who is admitted (and
+    // given its ticket) once it is read. Any other connection that begins with a header is
+    // refused.
     Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context,
             bool behindBalancer = false);
     quint64 ticket() const { return m_ticket; }
@@ -160,6 +164,11 @@ private:
     void openDatabase();
     std::unique_ptr<PgConnection> openRegisteredConnection(int *backendPid = nullptr) const;
     void forgetIdentity();
+    void watchFirstBytes();
+    void readFirstBytes();
+    void stopWatchingFirstBytes();
+    // Takes the connection over as a client's: TLS, the frames, the login time-out.
+    void takeOver();
     void setKeepAlive();
     void endPending();
     QString databaseUser() const;
@@ -183,9 +192,18 @@ private:
     QAtomicInt m_bidAuction = 0;
     LoginIdentity m_identity;
     QString m_loginName;
+    // The client as the log names it ("address:port") and its address (throttles, filters).
     QString m_peer;
     QString m_address;
     bool m_behindBalancer = false;
+    // The balancer that named the client, for the log (empty: the client connected itself).
+    QString m_balancer;
+    // The first bytes of a client's connection, while they are looked at.
+    std::unique_ptr<ProxyHeader> m_firstBytes;
+    QSocketNotifier *m_firstBytesNotifier = nullptr;
+    QTimer *m_firstBytesTimer = nullptr;
+    // The descriptor is the session's to close until a socket has taken it over.
+    bool m_descriptorOwned = true;
     quint64 m_ticket = 0;
     bool m_pending = true;
     bool m_hasPlace = false;

@@ -4,8 +4,14 @@
 #include "common/payload.h"
 #include "common/protocolerror.h"
 
+#include <QFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 BidClient::BidClient(QObject *parent)
     : QObject(parent)
@@ -14,17 +20,7 @@ BidClient::BidClient(QObject *parent)
     connect(m_socket, &QSslSocket::readyRead, this, &BidClient::onReadyRead);
     connect(m_socket, &QSslSocket::disconnected, this, &BidClient::disconnected);
     connect(m_socket, &QSslSocket::encrypted, this, &BidClient::connected);
-    connect(m_socket, &QSslSocket::connected, this, [this] {
-        // A bid or a login goes out at once, not after the acknowledgement of the last one.
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        if (!m_header.isEmpty()) {
-            m_socket->write(std::exchange(m_header, {}));
-            if (!m_trusted.isEmpty())
-                m_socket->startClientEncryption();
-        }
-        if (m_trusted.isEmpty())
-            Q_EMIT connected();
-    });
+    connect(m_socket, &QSslSocket::connected, this, &BidClient::onConnected);
     connect(m_socket, &QSslSocket::errorOccurred, this, [this] {
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             Q_EMIT disconnected();
@@ -32,6 +28,48 @@ BidClient::BidClient(QObject *parent)
 }
 
 BidClient::~BidClient() = default;
+
+void BidClient::onConnected()
+{
+    // A bid or a login goes out at once, not after the acknowledgement of the last one.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!m_header.isEmpty()) {
+        m_socket->write(std::exchange(m_header, {}));
+        if (!m_trusted.isEmpty())
+            m_socket->startClientEncryption();
+    }
+    if (m_trusted.isEmpty())
+        Q_EMIT connected();
+}
+
+void BidClient::connectToLocalServer(const QString &path, const QString &serverName, const QByteArray &balancerHeader)
+{
+    m_reader = FrameReader();
+    m_header = balancerHeader;
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const int fd = size_t(name.size()) < sizeof address.sun_path ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    if (fd >= 0)
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || !m_socket->setSocketDescriptor(fd)) {
+        if (fd >= 0)
+            ::close(fd);
+        // As a refused TCP connection is told: from the event loop.
+        QMetaObject::invokeMethod(this, &BidClient::disconnected, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_trusted.isEmpty()) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(m_trusted);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        m_socket->setSslConfiguration(configuration);
+        m_socket->setPeerVerifyName(serverName);
+    }
+    // Connected already: no signal says so.
+    QMetaObject::invokeMethod(this, &BidClient::onConnected, Qt::QueuedConnection);
+}
 
 void BidClient::connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader)
 {

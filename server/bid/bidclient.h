@@ -22,6 +22,9 @@ public:
     // balancerHeader: bytes sent in clear before the TLS handshake, as a balancer in front of
     // the client sends its PROXY header.
     void connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader = {});
+    // The same through a server's balancer socket on this machine, as the balancer connects;
+    // serverName: the name its certificate is checked for.
+    void connectToLocalServer(const QString &path, const QString &serverName, const QByteArray &balancerHeader);
     void close();
     bool isConnected() const;
     quint16 localPort() const;
@@ -52,6 +55,7 @@ Q_SIGNALS:
     void framesRead();
 
 private:
+    void onConnected();
     void onReadyRead();
 
     QSslSocket *m_socket;

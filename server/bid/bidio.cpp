@@ -244,15 +244,20 @@ void BidIoThread::open(BidLink *link)
     event.events = EPOLLIN | EPOLLRDHUP;
     event.data.ptr = link;
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, link->m_fd, &event);
-    if (link->m_behindBalancer) {
-        link->m_state = BidLink::State::Header;
-        return;
-    }
-    link->m_state = BidLink::State::Handshake;
-    if (m_tls)
+    // The bytes of the header, or of a client's start that may be one, come first.
+    link->m_state = link->m_behindBalancer ? BidLink::State::Header : BidLink::State::FirstBytes;
+}
+
+void BidIoThread::startClient(BidLink *link)
+{
+    if (m_tls) {
+        link->m_state = BidLink::State::Handshake;
         link->m_ssl = newSsl(m_tls, link->m_fd);
-    else
+        handshake(link);
+    } else {
         link->m_state = BidLink::State::Open;
+        readFrames(link);
+    }
 }
 
 void BidIoThread::watch(BidLink *link, bool writable)
@@ -273,6 +278,9 @@ void BidIoThread::onEvents(BidLink *link, quint32 events)
         return;
     case BidLink::State::Header:
         readHeader(link);
+        return;
+    case BidLink::State::FirstBytes:
+        readFirstBytes(link);
         return;
     case BidLink::State::Handshake:
         handshake(link);
@@ -303,15 +311,25 @@ void BidIoThread::readHeader(BidLink *link)
         end(link, QString());
         return;
     }
-    report(BidIoReport::Kind::Opened, link, link->m_header.result().address);
-    if (m_tls) {
-        link->m_state = BidLink::State::Handshake;
-        link->m_ssl = newSsl(m_tls, link->m_fd);
-        handshake(link);
-    } else {
-        link->m_state = BidLink::State::Open;
-        readFrames(link);
+    m_reports.append({BidIoReport::Kind::Opened, link->m_id, link->m_header.result().address, {}, link->m_header.result().client()});
+    startClient(link);
+}
+
+void BidIoThread::readFirstBytes(BidLink *link)
+{
+    // Only bytes that may begin a header are taken: a client's own stay for TLS.
+    const ProxyHeader::Status status = link->m_header.readAvailable(link->m_fd);
+    if (status == ProxyHeader::Status::NeedMore)
+        return;
+    if (status == ProxyHeader::Status::Invalid && !link->m_header.beganLikeHeader()) {
+        startClient(link);
+        return;
     }
+    const ProxyHeader::Parsed &header = link->m_header.result();
+    const QString claim = status == ProxyHeader::Status::Complete && !header.address.isEmpty()
+                              ? QStringLiteral(" claiming %1").arg(header.client())
+                              : QString();
+    end(link, QStringLiteral("refused: it sent a balancer's header%1; only the balancer's socket takes one").arg(claim));
 }
 
 void BidIoThread::handshake(BidLink *link)

@@ -32,6 +32,7 @@ struct BidIoReport
     quint64 id = 0;
     QString text; // Opened: the client's address; Ended: why (empty: the client closed)
     QList<Frame> frames;
+    QString client; // Opened: "address:port" of the client, for the log
 };
 
 // One client's socket, in the hands of one I/O thread from adopt() until close(): only that
@@ -50,7 +51,9 @@ public:
 
 private:
     friend class BidIoThread;
-    enum class State { Header, Handshake, Open, Ended };
+    // Header: a balancer's connection, until its header is read; FirstBytes: a client's, until
+    // its first bytes show it sends none (only the balancer's socket takes one).
+    enum class State { Header, FirstBytes, Handshake, Open, Ended };
 
     quint64 m_id;
     int m_fd;
@@ -126,6 +129,9 @@ private:
     void open(BidLink *link);
     void onEvents(BidLink *link, quint32 events);
     void readHeader(BidLink *link);
+    void readFirstBytes(BidLink *link);
+    // The header, if any, is behind: TLS (or the plain frames) from here on.
+    void startClient(BidLink *link);
     void handshake(BidLink *link);
     void readFrames(BidLink *link);
     bool answerHere(BidLink *link, const Frame &frame);

@@ -1,8 +1,8 @@
 #include "bidserver.h"
 
+#include "balancersocket.h"
 #include "bidio.h"
 #include "bidsession.h"
-#include "proxyheader.h"
 #include "serverlog.h"
 
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ public:
     }
 
 protected:
-    void incomingConnection(qintptr descriptor) override { m_server.accept(descriptor, true); }
+    void incomingConnection(qintptr descriptor) override { m_server.accept(descriptor, QString()); }
 
 private:
     BidServer &m_server;
@@ -131,6 +131,8 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
 BidServer::~BidServer()
 {
     close();
+    if (m_balancer)
+        m_balancer->close();
     // The database work under way ends before the sessions it answers.
     m_work.reset();
     m_bids.reset();
@@ -169,21 +171,30 @@ bool BidServer::listenDirect(const QHostAddress &address, QString *error)
     return true;
 }
 
-void BidServer::accept(qintptr descriptor, bool direct)
+bool BidServer::listenForBalancer(const QString &path, QString *error)
+{
+    m_balancer = new BalancerSocket([this](int fd, const QString &balancer) { accept(fd, balancer); }, this);
+    return m_balancer->listen(path, error);
+}
+
+void BidServer::accept(qintptr descriptor, const QString &balancer)
 {
     const int fd = int(descriptor);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // Each event goes out as it comes, not after the client acknowledged the one before.
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const QString address = PendingLogins::peerAddress(descriptor);
-    // Gone before it was taken (a balancer's health check connects and closes at once).
-    if (address.isEmpty()) {
-        ::close(fd);
-        return;
+    const bool behindBalancer = !balancer.isEmpty();
+    QString address;
+    if (!behindBalancer) {
+        // Each event goes out as it comes, not after the client acknowledged the one before.
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        address = PendingLogins::peerAddress(descriptor);
+        // Gone before it was taken.
+        if (address.isEmpty()) {
+            ::close(fd);
+            return;
+        }
     }
     const quint64 id = ++m_lastId;
-    const bool behindBalancer = !direct && ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
     // A balancer's connections are admitted by the client's address once its header is read.
     if (!behindBalancer && !admitPending(id, address)) {
         ::close(fd);
@@ -195,8 +206,10 @@ void BidServer::accept(qintptr descriptor, bool direct)
     m_sessions.insert(id, session);
     connect(session, &BidSession::ended, this, &BidServer::forget);
     // A balancer's connection names its client in its header; the I/O thread reads it.
-    if (!behindBalancer)
-        session->opened(address, false);
+    if (behindBalancer)
+        session->setPeer(balancer);
+    else
+        session->opened(address, BalancerSocket::describePeer(fd), false);
     m_io.at(thread)->adopt(link);
 }
 
@@ -208,12 +221,13 @@ void BidServer::takeReports(const QList<BidIoReport> &reports)
             continue;
         switch (report.kind) {
         case BidIoReport::Kind::Opened:
-            // Only a balancer's connections report it: their client is known from now on.
+            // Only a balancer's connections report it: their client is known from now on, and
+            // logged beside the balancer that vouched for it.
             if (!admitPending(report.id, report.text)) {
                 session->drop(QString());
                 break;
             }
-            session->opened(report.text, true);
+            session->opened(report.text, report.client + QStringLiteral(" (") + session->peer() + QLatin1Char(')'), true);
             break;
         case BidIoReport::Kind::Frames:
             session->takeFrames(report.frames);

@@ -19,6 +19,7 @@
 
 #include <openssl/ssl.h>
 
+class BalancerSocket;
 class BidIoThread;
 class BidLink;
 class BidSession;
@@ -55,6 +56,9 @@ public:
     // port it listens on already; false (and the reason) when the port cannot be had. Without
     // a DirectAddress it does nothing.
     bool listenDirect(const QHostAddress &address, QString *error);
+    // Listens for the balancer in front of the server at this Unix socket, the one place its
+    // header is taken; false with *error.
+    bool listenForBalancer(const QString &path, QString *error);
     // "host:port" where this server takes clients directly; empty: it offers none.
     const QString &directAddress() const { return m_directAddress; }
     // The server offered to a client that logged in through the balancer and will follow these
@@ -77,12 +81,13 @@ public:
     bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
 
 protected:
-    void incomingConnection(qintptr descriptor) override { accept(descriptor, false); }
+    void incomingConnection(qintptr descriptor) override { accept(descriptor, QString()); }
 
 private:
     class DirectListener;
-    // direct: it came to the direct port, where no connection is the balancer's.
-    void accept(qintptr descriptor, bool direct);
+    // A connection from a client (balancer empty: on a TCP port) or from the balancer (its
+    // peer, as the log names it).
+    void accept(qintptr descriptor, const QString &balancer);
     void takeReports(const QList<BidIoReport> &reports);
     // Counts a connection of that address among those not logged in yet; false (logged now and
     // then) when its address holds too many of them.
@@ -117,6 +122,7 @@ private:
     QTimer m_loginNotesTimer;
     QList<BidIoThread *> m_io;
     DirectListener *m_direct = nullptr;
+    BalancerSocket *m_balancer = nullptr;
     QString m_directAddress;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;

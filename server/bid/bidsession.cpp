@@ -40,7 +40,7 @@ void BidSession::drop(const QString &reason)
     unfollow();
     m_dropped = true;
     if (!reason.isEmpty())
-        ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_address, ServerLog::clean(m_userName), reason));
+        ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_peer, ServerLog::clean(m_userName), reason));
     Q_EMIT ended(this);
     m_server.io(m_ioThread).close(m_link);
     deleteLater();
@@ -224,7 +224,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
         m_server.io(m_ioThread).sendAndFinish(m_link, Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
-        ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_address, ServerLog::clean(m_userName), reason));
+        ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_peer, ServerLog::clean(m_userName), reason));
         return;
     }
     m_server.throttle().succeeded(key, m_address);

@@ -44,13 +44,18 @@ public:
     // Ends the connection (the reason goes to the log) and deletes the session later.
     void drop(const QString &reason);
 
-    // What its connection reports: the client's address (and whether a balancer passed it on),
-    // then the frames as they come.
-    void opened(const QString &address, bool throughBalancer)
+    // What its connection reports: the client's address (for the throttles), how the log names
+    // the client ("address:port", beside the balancer that passed it on) and whether a balancer
+    // did, then the frames as they come.
+    void opened(const QString &address, const QString &peer, bool throughBalancer)
     {
         m_address = address;
+        m_peer = peer;
         m_throughBalancer = throughBalancer;
     }
+    // How the log names the connection before that.
+    void setPeer(const QString &peer) { m_peer = peer; }
+    const QString &peer() const { return m_peer; }
     void takeFrames(const QList<Frame> &frames);
     // The database's verdict on a bid of this client (empty: the error).
     void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
@@ -85,6 +90,7 @@ private:
     int m_ioThread;
     QTimer *m_loginTimer = nullptr;
     QString m_address;
+    QString m_peer;
     bool m_throughBalancer = false;
     bool m_ticketLogin = false; // a bidder who came with the ticket of an earlier login
     BidRooms::Lanes m_loginLanes; // the lanes the client said at its login it will follow

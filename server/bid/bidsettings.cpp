@@ -2,7 +2,9 @@
 
 #include "common/hostport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 QString BidServerSettings::loadIni(const QString &path)
@@ -37,6 +39,9 @@ QString BidServerSettings::loadIni(const QString &path)
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
     bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
     workConnections = qBound(1, number("WorkConnections", workConnections), 16);
+    // Its own key, not [Server]'s: the application server may read the same file.
+    if (const QString socket = ini.value(QStringLiteral("BalancerSocket")).toString().trimmed(); !socket.isEmpty())
+        balancerSocket = QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(socket));
     if (const QString direct = ini.value(QStringLiteral("DirectAddress")).toString().trimmed(); !direct.isEmpty()) {
         const std::optional<HostPort> address = ParseHostPort(direct, true);
         if (!address || address->host.trimmed().isEmpty())

@@ -23,10 +23,14 @@ struct BidServerSettings
     // Where clients reach this very server, not the balancer in front of it ([BidServer]
     // DirectAddress, "host:port"; port 0: a free one, for tests): a client logged in through the
     // balancer is offered to come back here with its ticket, so that the events it follows
-    // cross one process. The server also listens on that port; nothing there is taken for the
-    // balancer. Empty host: no offer (a server without a balancer).
+    // cross one process. The server also listens on that port, for clients alone (as on its
+    // own port, a balancer's header there is refused). Empty host: no offer (a server without a
+    // balancer).
     QString directHost;
     int directPort = 0;
+    // The Unix socket the balancer in front of it connects to ([BidServer] BalancerSocket,
+    // relative to the settings file; empty: none): the only place a PROXY header is taken.
+    QString balancerSocket;
 
     QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }
     QString logFilePath() const { return shared.varDir + QStringLiteral("/log/bidserver.log"); }

@@ -41,6 +41,8 @@ int serve(QCoreApplication &app, const QStringList &arguments)
     }
     if (!ServerLog::openFile(settings.logFilePath()))
         ServerLog::warning(QStringLiteral("cannot write the log file ") + settings.logFilePath());
+    for (const QString &notice : std::as_const(settings.shared.notices))
+        ServerLog::warning(notice);
     QFile::remove(settings.portFilePath());
 
     BidServer server(settings, tls);
@@ -53,6 +55,12 @@ int serve(QCoreApplication &app, const QStringList &arguments)
         ServerLog::error(problem);
         return 1;
     }
+    if (QString problem; !settings.balancerSocket.isEmpty() && !server.listenForBalancer(settings.balancerSocket, &problem)) {
+        ServerLog::error(QStringLiteral("balancer socket: ") + problem);
+        return 1;
+    }
+    if (!settings.balancerSocket.isEmpty())
+        ServerLog::info(QStringLiteral("taking the balancer's connections at %1").arg(settings.balancerSocket));
     server.startListening();
     ServerLog::info(QStringLiteral("bid server listening on %1:%2 (%3)")
                         .arg(address.toString())

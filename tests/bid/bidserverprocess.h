@@ -34,6 +34,10 @@ public:
         ini.setValue(key, value);
     }
 
+    // Takes a balancer's connections at balancerSocket() from the next start.
+    void listenForBalancer() { setSetting(QStringLiteral("BidServer/BalancerSocket"), balancerSocket()); }
+    QString balancerSocket() const { return m_var.filePath(QStringLiteral("balancer.sock")); }
+
     bool start()
     {
         const QString portFile = m_var.filePath(QStringLiteral("bidserver.port"));

@@ -14,6 +14,7 @@
 #include "testclient.h"
 #include "testdb.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -172,18 +173,18 @@ private Q_SLOTS:
         m_app = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_app->start(), qPrintable(m_app->error()));
         m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
-        QList<quint16> ports;
+        QStringList sockets;
         for (int i = 0; i < 2; ++i) {
             m_servers.push_back(std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
                                                                    m_app->varPath() + QStringLiteral("/tls/server.key")));
-            m_servers.back()->setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+            m_servers.back()->listenForBalancer();
             m_servers.back()->setSetting(QStringLiteral("BidServer/DirectAddress"), QStringLiteral("127.0.0.1:0"));
             QVERIFY(m_servers.back()->start());
             QVERIFY(!m_servers.back()->directAddress().isEmpty());
-            ports.append(m_servers.back()->port());
+            sockets.append(m_servers.back()->balancerSocket());
         }
         m_balancer = std::make_unique<BalancerProcess>();
-        QVERIFY2(m_balancer->start(ports), qPrintable(m_balancer->error()));
+        QVERIFY2(m_balancer->start(sockets), qPrintable(m_balancer->error()));
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
         QVERIFY(m_clerk->isConnected());
     }
@@ -259,24 +260,39 @@ private Q_SLOTS:
         QCOMPARE(setStatus(kLaneA, 0, 0), QString());
     }
 
-    // Straight to a server that takes the balancer's header from this address: without a header
-    // the connection is closed; with one, the client is the address it names (the throttles
-    // count that one: a refused login is logged with it).
+    // The balancer's header is taken only on the server's balancer socket, where the client is
+    // the address it names (the throttles count that one: a refused login is logged with it,
+    // beside the balancer's process). On the server's TCP ports, its own and the direct one, a
+    // client is the address it comes from, and one that sends a header is refused and logged.
     void theBalancersHeaderNamesTheClient()
     {
         BidServerProcess &server = *m_servers.back();
-        Client direct(m_certificate);
-        direct.client.connectToServer(QStringLiteral("127.0.0.1"), server.port());
-        QVERIFY(QTest::qWaitFor([&] { return direct.disconnected; }, kHangMs));
-        QVERIFY(!direct.connected);
+        const QByteArray header("PROXY TCP4 192.0.2.44 127.0.0.1 5555 9202\r\n");
+        const quint16 directPort = hostAndPort(server.directAddress()).second;
+        for (const quint16 port : {server.port(), directPort}) {
+            Client forged(m_certificate);
+            forged.client.connectToServer(QStringLiteral("127.0.0.1"), port, header);
+            QVERIFY(QTest::qWaitFor([&] { return forged.disconnected; }, kHangMs));
+            QVERIFY(!forged.connected);
+            QVERIFY(QTest::qWaitFor([&] { return server.log().count(QStringLiteral(": closed, refused: it sent a balancer's header claiming "
+                                                                                   "192.0.2.44:5555;")) == (port == directPort ? 2 : 1); },
+                                    kHangMs));
+        }
+        std::unique_ptr<Client> direct = logIn(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("nobody"), QStringLiteral("wrong"));
+        QVERIFY(!direct);
+        QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+ nobody: login refused"))); },
+                                kHangMs));
+
         Client named(m_certificate);
-        named.client.connectToServer(QStringLiteral("127.0.0.1"), server.port(), QByteArray("PROXY TCP4 192.0.2.44 127.0.0.1 5555 9202\r\n"));
+        named.client.connectToLocalServer(server.balancerSocket(), QStringLiteral("127.0.0.1"), header);
         QVERIFY(QTest::qWaitFor([&] { return named.connected || named.disconnected; }, kHangMs));
         QVERIFY(named.connected);
         named.client.login(QStringLiteral("nobody"), QStringLiteral("wrong"));
         QVERIFY(QTest::qWaitFor([&] { return named.verdicts > 0; }, kHangMs));
         QVERIFY(!named.accepted);
-        QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QStringLiteral("192.0.2.44 nobody: login refused")); }, kHangMs));
+        const QString line =
+            QStringLiteral("192.0.2.44:5555 (balancer pid %1) nobody: login refused").arg(QCoreApplication::applicationPid());
+        QVERIFY2(QTest::qWaitFor([&] { return server.log().contains(line); }, kHangMs), qPrintable(server.log().right(600)));
     }
 
     // Behind a balancer the connections waiting to log in are counted under the client its header
@@ -285,13 +301,13 @@ private Q_SLOTS:
     void theBalancersClientsAreCappedApart()
     {
         BidServerProcess server(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
-        server.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        server.listenForBalancer();
         server.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1);
         QVERIFY(server.start());
         const auto from = [&](const char *client) {
             auto connection = std::make_unique<Client>(m_certificate);
-            connection->client.connectToServer(QStringLiteral("127.0.0.1"), server.port(),
-                                               QByteArray("PROXY TCP4 ") + client + " 127.0.0.1 5555 9202\r\n");
+            connection->client.connectToLocalServer(server.balancerSocket(), QStringLiteral("127.0.0.1"),
+                                                    QByteArray("PROXY TCP4 ") + client + " 127.0.0.1 5555 9202\r\n");
             return connection;
         };
         // Whether a new connection of that client is admitted: its login is answered (and ends
@@ -413,11 +429,11 @@ private Q_SLOTS:
         logins.close();
         // A server behind a balancer of its own that offers an address where nothing listens.
         BidServerProcess unreachable(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
-        unreachable.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        unreachable.listenForBalancer();
         unreachable.setSetting(QStringLiteral("BidServer/DirectAddress"), QStringLiteral("127.0.0.2:0"));
         QVERIFY(unreachable.start());
         BalancerProcess unreachableBalancer;
-        QVERIFY2(unreachableBalancer.start({unreachable.port()}), qPrintable(unreachableBalancer.error()));
+        QVERIFY2(unreachableBalancer.start({unreachable.balancerSocket()}), qPrintable(unreachableBalancer.error()));
         const auto bidders = qsizetype(kSimulatedBidders.size());
         const struct
         {

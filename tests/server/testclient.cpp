@@ -5,8 +5,16 @@
 #include "common/protocolerror.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TestClient::TestClient(const AppServerProcess &server)
     : m_server(&server)
@@ -27,6 +35,47 @@ TestEndpoint TestClient::endpoint() const
     return {m_server->port(), m_server->isTls(), m_server->certificatePath()};
 }
 
+bool TestClient::connectPlain(const TestEndpoint &server)
+{
+    if (!m_localSocket.isEmpty()) {
+        const QByteArray path = QFile::encodeName(m_localSocket);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path) {
+            m_error = QStringLiteral("the socket path is too long");
+            return false;
+        }
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            m_error = QStringLiteral("cannot connect to %1: %2").arg(m_localSocket, QString::fromLocal8Bit(std::strerror(errno)));
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        if (!m_socket->setSocketDescriptor(fd)) {
+            m_error = m_socket->errorString();
+            ::close(fd);
+            return false;
+        }
+    } else {
+        if (!m_sourceAddress.isEmpty() && !m_socket->bind(QHostAddress(m_sourceAddress))) {
+            m_error = m_socket->errorString();
+            return false;
+        }
+        m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
+        if (!m_socket->waitForConnected(kHangMs)) {
+            m_error = m_socket->errorString();
+            return false;
+        }
+    }
+    if (!m_sentFirst.isEmpty()) {
+        m_socket->write(m_sentFirst);
+        m_socket->waitForBytesWritten(kHangMs);
+    }
+    return true;
+}
+
 bool TestClient::connectToServer()
 {
     const TestEndpoint server = endpoint();
@@ -35,19 +84,22 @@ bool TestClient::connectToServer()
         configuration.setCaCertificates(QSslCertificate::fromPath(server.certificatePath));
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
         m_socket->setSslConfiguration(configuration);
-        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(server.port));
+        if (m_sourceAddress.isEmpty() && m_localSocket.isEmpty() && m_sentFirst.isEmpty()) {
+            m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(server.port));
+        } else {
+            if (!connectPlain(server))
+                return false;
+            // The server's certificate names the loopback address the client meant.
+            m_socket->setPeerVerifyName(QStringLiteral("127.0.0.1"));
+            m_socket->startClientEncryption();
+        }
         if (!m_socket->waitForEncrypted(kHangMs)) {
             m_error = QStringLiteral("TLS handshake failed: ") + m_socket->errorString();
             return false;
         }
         return true;
     }
-    m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
-    if (!m_socket->waitForConnected(kHangMs)) {
-        m_error = m_socket->errorString();
-        return false;
-    }
-    return true;
+    return connectPlain(server);
 }
 
 quint32 TestClient::send(FrameKind kind, const QByteArray &plainBody, std::optional<quint32> requestId)

@@ -31,6 +31,13 @@ public:
     explicit TestClient(const AppServerProcess &server);
     explicit TestClient(TestEndpoint endpoint);
 
+    // How the next connectToServer() reaches the server: from this local address (TCP), or
+    // through this Unix socket instead of the TCP port (a balancer's); bytes sent in clear
+    // first, as a balancer sends its PROXY header before the client's own bytes.
+    void setSourceAddress(const QString &address) { m_sourceAddress = address; }
+    void setLocalSocket(const QString &path) { m_localSocket = path; }
+    void setSentFirst(const QByteArray &bytes) { m_sentFirst = bytes; }
+
     // Connects (and, for a TLS server, completes a handshake that verifies the server's
     // certificate); false with error() set when it fails.
     bool connectToServer();
@@ -88,8 +95,14 @@ private:
     // The server's port and transport as they are now (a test's server may restart on another).
     TestEndpoint endpoint() const;
 
+    // Connects the socket (no TLS yet) and sends m_sentFirst; false with m_error.
+    bool connectPlain(const TestEndpoint &server);
+
     const AppServerProcess *m_server = nullptr;
     TestEndpoint m_endpoint;
+    QString m_sourceAddress;
+    QString m_localSocket;
+    QByteArray m_sentFirst;
     std::unique_ptr<QSslSocket> m_socket;
     FrameReader m_reader;
     PayloadState m_payload;

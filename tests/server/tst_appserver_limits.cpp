@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QTcpSocket>
 #include <QScopeGuard>
 #include <QTest>
@@ -179,29 +180,34 @@ private Q_SLOTS:
     void theBalancersClientsAreCappedApart()
     {
         auto server = std::make_unique<AppServerProcess>(*m_db);
-        server->setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        server->listenForBalancer();
         server->setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QStringLiteral("1"));
         QVERIFY2(server->start(), qPrintable(server->error()));
         const auto from = [&](const char *client) {
-            auto socket = idleConnection(*server);
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(server->balancerSocket());
+            socket->waitForConnected(5'000);
             socket->write(QByteArray("PROXY TCP4 ") + client + " 127.0.0.1 5555 9202\r\n");
             socket->flush();
             return socket;
+        };
+        const auto closed = [](QLocalSocket &socket, int ms) {
+            return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(ms);
         };
         // Which of two connections of one client the server reads first is the scheduler's
         // choice: one keeps the client's place, the other is refused.
         auto first = from("192.0.2.60");
         auto second = from("192.0.2.60");
-        const auto closed = [](const QTcpSocket &socket) { return socket.state() == QAbstractSocket::UnconnectedState; };
-        QTRY_VERIFY_WITH_TIMEOUT(closed(*first) || closed(*second), 5'000);
-        auto &kept = closed(*first) ? second : first;
-        QVERIFY(!closedByServer(*kept, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() == QLocalSocket::UnconnectedState || second->state() == QLocalSocket::UnconnectedState,
+                                 5'000);
+        auto &kept = first->state() == QLocalSocket::UnconnectedState ? second : first;
+        QVERIFY(!closed(*kept, 200));
         // A client that keeps trying fills no log: refusals are logged once, then once in a hundred.
-        QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        QVERIFY(closed(*from("192.0.2.60"), 5'000));
         QCOMPARE(server->log().count(QLatin1String("connection refused")), 1);
-        QVERIFY(!closedByServer(*from("192.0.2.61"), 500));
+        QVERIFY(!closed(*from("192.0.2.61"), 500));
         kept->abort();
-        QVERIFY(succeedsInTime([&] { return !closedByServer(*from("192.0.2.60"), 500); }));
+        QVERIFY(succeedsInTime([&] { return !closed(*from("192.0.2.60"), 500); }));
     }
 
     void wrongPasswordStormDoesNotKeepARightOneOut()

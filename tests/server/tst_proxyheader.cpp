@@ -87,14 +87,58 @@ private Q_SLOTS:
         }
     }
 
-    void balancers()
+    void ports()
     {
-        const QStringList balancers{QStringLiteral("127.0.0.1"), QStringLiteral(" ::1")};
-        QVERIFY(ProxyHeader::isBalancer(balancers, QStringLiteral("127.0.0.1")));
-        QVERIFY(ProxyHeader::isBalancer(balancers, QStringLiteral("::ffff:127.0.0.1")));
-        QVERIFY(ProxyHeader::isBalancer(balancers, QStringLiteral("::1")));
-        QVERIFY(!ProxyHeader::isBalancer(balancers, QStringLiteral("127.0.0.2")));
-        QVERIFY(!ProxyHeader::isBalancer({}, QStringLiteral("127.0.0.1")));
+        QCOMPARE(ProxyHeader::parse("PROXY TCP4 192.0.2.7 10.0.0.1 40000 9202\r\n").client(), QStringLiteral("192.0.2.7:40000"));
+        QCOMPARE(ProxyHeader::parse(v2(1, 0x11, v4Addresses())).client(), QStringLiteral("192.0.2.7:40000"));
+        QByteArray v6(36, '\0');
+        v6[15] = char(0x05);
+        v6[32] = char(0x9c);
+        v6[33] = char(0x41);
+        QCOMPARE(ProxyHeader::parse(v2(1, 0x21, v6)).client(), QStringLiteral("::5:40001"));
+    }
+
+    // A connection that must carry no header: the client's own first bytes are left in the
+    // socket for TLS; anything that begins as a header does, whole, broken or cut short, is
+    // told apart (the server refuses it).
+    void firstBytesOfAClient_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("began");
+        using S = ProxyHeader::Status;
+        QTest::newRow("TLS client hello") << QByteArray("\x16\x03\x01\x02\x00\x01", 6) << int(S::Invalid) << false;
+        // A plain frame of 80 bytes begins with its length, "P" and three zeros.
+        QTest::newRow("plain frame of 80 bytes") << QByteArray("P\0\0\0\x01\0\0\0\x07", 9) << int(S::Invalid) << false;
+        QTest::newRow("CR of no header") << QByteArray("\r\nGET") << int(S::Invalid) << false;
+        QTest::newRow("version 1") << QByteArray("PROXY TCP4 192.0.2.7 10.0.0.1 40000 9202\r\n") << int(S::Complete) << true;
+        QTest::newRow("version 2") << v2(1, 0x11, v4Addresses()) << int(S::Complete) << true;
+        QTest::newRow("version 1 broken") << QByteArray("PROXY TCP4 nonsense\r\n") << int(S::Invalid) << true;
+        QTest::newRow("begun, then something else") << QByteArray("PROXY") << int(S::NeedMore) << true;
+    }
+    void firstBytesOfAClient()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(bool, began);
+        int pair[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+        QCOMPARE(::write(pair[1], bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ProxyHeader reader;
+        QCOMPARE(int(reader.readAvailable(pair[0])), status);
+        QCOMPARE(reader.beganLikeHeader(), began);
+        if (!began) {
+            char left[64] = {};
+            QCOMPARE(::read(pair[0], left, sizeof left), ssize_t(bytes.size()));
+            QCOMPARE(QByteArray(left, bytes.size()), bytes);
+        } else if (status == int(ProxyHeader::Status::NeedMore)) {
+            // What comes next decides: not a header after all, and nothing of it is a client's.
+            QCOMPARE(::write(pair[1], "Z", 1), ssize_t(1));
+            QCOMPARE(reader.readAvailable(pair[0]), ProxyHeader::Status::Invalid);
+            QVERIFY(reader.beganLikeHeader());
+        }
+        ::close(pair[0]);
+        ::close(pair[1]);
     }
 
     // The header arrives in pieces; the bytes after it stay in the socket for TLS.
@@ -116,14 +160,15 @@ private Q_SLOTS:
 
         // Blocking: the balancer's own connection has no address; one that sends nothing in
         // time, or something else, is refused.
-        QString address = QStringLiteral("x");
+        ProxyHeader::Parsed parsed;
+        parsed.address = QStringLiteral("x");
         QString error;
         QCOMPARE(::write(pair[1], "PROXY UNKNOWN\r\n", 15), ssize_t(15));
-        QVERIFY(ProxyHeader::readFrom(pair[0], 1000, &address, &error));
-        QVERIFY(address.isEmpty());
-        QVERIFY(!ProxyHeader::readFrom(pair[0], 50, &address, &error));
+        QVERIFY(ProxyHeader::readFrom(pair[0], 1000, &parsed, &error));
+        QVERIFY(parsed.address.isEmpty());
+        QVERIFY(!ProxyHeader::readFrom(pair[0], 50, &parsed, &error));
         QCOMPARE(::write(pair[1], "GET / HTTP/1.0\r\n", 16), ssize_t(16));
-        QVERIFY(!ProxyHeader::readFrom(pair[0], 1000, &address, &error));
+        QVERIFY(!ProxyHeader::readFrom(pair[0], 1000, &parsed, &error));
         ::close(pair[0]);
         ::close(pair[1]);
     }

@@ -25,6 +25,9 @@ public:
     // A key of the server's INI file ("Server/Encryption", "AlternateConnections/Main"), written
     // at the next start.
     void setSetting(const QString &key, const QString &value) { m_settings.insert(key, value); }
+    // Takes a balancer's connections at balancerSocket() from the next start.
+    void listenForBalancer() { setSetting(QStringLiteral("Server/BalancerSocket"), balancerSocket()); }
+    QString balancerSocket() const { return m_var.filePath(QStringLiteral("balancer.sock")); }
 
     // Starts the server and waits until it listens; false (see error()) when it does not.
     bool start();

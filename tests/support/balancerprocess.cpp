@@ -31,7 +31,7 @@ bool BalancerProcess::isListening(quint16 port)
     return false;
 }
 
-bool BalancerProcess::start(const QList<quint16> &servers, const QString &balance, int threads)
+bool BalancerProcess::start(const QStringList &servers, const QString &balance, int threads)
 {
     if (!QFileInfo(binaryPath()).isExecutable()) {
         m_error = QStringLiteral("HAProxy is not installed (%1); scripts/setup installs it").arg(binaryPath());
@@ -72,8 +72,10 @@ bool BalancerProcess::start(const QList<quint16> &servers, const QString &balanc
         // takes no server out. A killed server refuses connections at once and HAProxy sends them
         // to another (retries, redispatch), so failover does not wait for the checks.
         for (int i = 0; i < servers.size(); ++i) {
-            config += "    server s" + QByteArray::number(i + 1) + " 127.0.0.1:" + QByteArray::number(servers.at(i))
-                      + " send-proxy-v2 check inter 300 fall 3 rise 1\n";
+            const QString &server = servers.at(i);
+            const QByteArray address = server.startsWith(QLatin1Char('/')) ? QByteArray("unix@" + QFile::encodeName(server))
+                                                                           : QByteArray("127.0.0.1:" + server.toLatin1());
+            config += "    server s" + QByteArray::number(i + 1) + " " + address + " send-proxy-v2 check inter 300 fall 3 rise 1\n";
         }
         QFile file(m_dir.filePath(QStringLiteral("haproxy.cfg")));
         if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size()) {

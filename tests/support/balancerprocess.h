@@ -9,9 +9,10 @@
 #include <memory>
 
 // An HAProxy of a test's (or a benchmark's) own in front of several servers: a free loopback
-// port, TCP passed through as it is (the servers' TLS included), each connection's client named
-// to the server in a PROXY header, the servers' health checked every few hundred milliseconds
-// and a connection that finds its server gone sent to another.
+// port, TCP passed through as it is (the servers' TLS included) to each server's balancer
+// socket, each connection's client named to the server in a PROXY header, the servers' health
+// checked every few hundred milliseconds and a connection that finds its server gone sent to
+// another.
 class BalancerProcess
 {
 public:
@@ -21,10 +22,11 @@ public:
     BalancerProcess &operator=(const BalancerProcess &) = delete;
 
     static QString binaryPath() { return QStringLiteral("/usr/sbin/haproxy"); }
-    // Starts in front of the servers on these loopback ports ("roundrobin" spreads connections
+    // Starts in front of the servers at these balancer sockets (paths; a number instead: the
+    // loopback port of a build that took the header there) ("roundrobin" spreads connections
     // over them in turn, "leastconn" to the least busy) with that many threads (0: one for each
     // core it may run on); false when it does not listen (error()).
-    bool start(const QList<quint16> &servers, const QString &balance = QStringLiteral("roundrobin"), int threads = 0);
+    bool start(const QStringList &servers, const QString &balance = QStringLiteral("roundrobin"), int threads = 0);
     void stop();
     quint16 port() const { return m_port; }
     qint64 processId() const { return m_process ? m_process->processId() : 0; }

@@ -5,7 +5,8 @@
 // folder: the first loads the demo (dated on the day it is loaded, so its sale day stays where it
 // is) and then moves the demo's dates back a week, as on a machine whose clock is days past the
 // load; the second re-uses the database and re-dates the sale day to today; a third start waits
-// for servers that are slow to start, as on a busy machine.
+// for servers that are slow to start, as on a busy machine. A fourth runs two servers of each
+// kind behind HAProxy, and the servers take the client's address from HAProxy alone.
 
 #include "bidclient.h"
 #include "kernelports.h"
@@ -23,7 +24,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +116,8 @@ class TestRunCommand : public QObject
     QString m_lastOutput;
     // A folder put first on the run's PATH (its programs stand in for the system's), or empty.
     QString m_pathFirst;
+    // Two servers of each kind behind HAProxy.
+    bool m_balanced = false;
     // The run's servers and cluster live on outside this program: stopped, and their files
     // removed, when it ends without its own clean-up (aborted, or killed at its time limit).
     std::unique_ptr<AfterTestProgram> m_stopRun;
@@ -133,6 +138,10 @@ class TestRunCommand : public QObject
         env.insert(QStringLiteral("ZELTO_JOBS"), QStringLiteral("1"));
         if (!m_pathFirst.isEmpty())
             env.insert(QStringLiteral("PATH"), m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        if (m_balanced) {
+            env.insert(QStringLiteral("ZELTO_APP_SERVERS"), QStringLiteral("2"));
+            env.insert(QStringLiteral("ZELTO_BID_SERVERS"), QStringLiteral("2"));
+        }
         // The tests' own settings must not leak into the system under test.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return env;
@@ -330,6 +339,113 @@ private Q_SLOTS:
         for (qint64 pid : Started())
             QVERIFY2(Alive(pid), qPrintable(QStringLiteral("process %1 does not run").arg(pid) + ServerState()));
         Stop();
+    }
+
+    // Two servers of each kind behind HAProxy. A header sent straight to a server (to its own
+    // port, and to a bid server's direct port) is refused, and logged with what it claimed;
+    // through HAProxy each server logs the client's real address (a loopback address of its own
+    // here) beside HAProxy's process, and a login filter by address holds both ways.
+    void balancedServersTakeTheClientFromTheBalancerAlone()
+    {
+        m_balanced = true;
+        const bool started = Run(QStringLiteral("servers"));
+        QVERIFY2(started, qPrintable(OutputTail()));
+        const QString balanced = m_var + QStringLiteral("/balanced/");
+        const qint64 haproxy = ReadText(m_var + QStringLiteral("/pids/haproxy")).toLongLong();
+        QVERIFY2(Alive(haproxy), qPrintable(ServerState()));
+        const auto logOf = [&](const QString &server) {
+            return ReadText(balanced + server + (server.contains(QLatin1String("bid")) ? QStringLiteral("/log/bidserver.log")
+                                                                                       : QStringLiteral("/log/appserver.log")));
+        };
+        const QStringList servers{QStringLiteral("zelto-appserver-1"), QStringLiteral("zelto-appserver-2"), QStringLiteral("zelto-bidserver-1"),
+                                  QStringLiteral("zelto-bidserver-2")};
+        const QByteArray forged = "PROXY TCP4 127.0.0.66 127.0.0.1 40000 " + QByteArray::number(m_appPort) + "\r\n";
+        const QString claim = QStringLiteral("sent a balancer's header claiming 127.0.0.66:40000");
+        for (const QString &server : servers) {
+            QList<int> ports{ReadText(balanced + server + (server.contains(QLatin1String("bid")) ? QStringLiteral("/bidserver.port")
+                                                                                                  : QStringLiteral("/appserver.port")))
+                                 .toInt()};
+            const QRegularExpressionMatch direct = QRegularExpression(QStringLiteral("offered to come back to 127\\.0\\.0\\.1:(\\d+)"))
+                                                       .match(logOf(server));
+            if (direct.hasMatch())
+                ports.append(direct.captured(1).toInt());
+            QCOMPARE(ports.size(), server.contains(QLatin1String("bid")) ? 2 : 1);
+            for (const int port : ports) {
+                QTcpSocket socket;
+                socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+                QVERIFY2(socket.waitForConnected(kHangMs), qPrintable(server));
+                const QString peer = QStringLiteral("127.0.0.1:%1").arg(socket.localPort());
+                socket.write(forged);
+                QVERIFY2(socket.waitForDisconnected(kHangMs), qPrintable(server));
+                // One line names both: the peer and what it claimed.
+                const QRegularExpression line(QRegularExpression::escape(peer) + QStringLiteral(" .*") + QRegularExpression::escape(claim));
+                QTRY_VERIFY2_WITH_TIMEOUT(logOf(server).contains(line), qPrintable(logOf(server).right(600)), kHangMs);
+            }
+        }
+        // Each server's log, all of them at once.
+        const auto logs = [&] {
+            QString text;
+            for (const QString &server : servers)
+                text += logOf(server);
+            return text;
+        };
+
+        // The demo clerk may log in from 127.0.0.66 alone.
+        const QString filter = Psql(QStringLiteral("INSERT INTO quendrix.app_filters (appname, domainname, username) "
+                                                   "VALUES ('*', 'DEMO', 'clerk') RETURNING id"));
+        QVERIFY2(filter.toInt() > 0, qPrintable(filter));
+        QVERIFY(Psql(QStringLiteral("INSERT INTO quendrix.app_filters_ip (app_filters_id, type, value) VALUES (%1, 'IP', '127.0.0.66')")
+                         .arg(filter))
+                    .isEmpty());
+        const TestEndpoint balancer{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")};
+        TestClient allowed(balancer);
+        allowed.setSourceAddress(QStringLiteral("127.0.0.66"));
+        QVERIFY2(allowed.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(allowed.error()));
+        const QString start = QStringLiteral("session start 127.0.0.66:%1 (balancer pid %2) DEMO\\clerk").arg(allowed.socket().localPort()).arg(haproxy);
+        QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(start), qPrintable(start), kHangMs);
+        TestClient other(balancer);
+        other.setSourceAddress(QStringLiteral("127.0.0.77"));
+        QVERIFY2(other.connectToServer(), qPrintable(other.error()));
+        QVERIFY(!other.login(QStringLiteral("DEMO\\clerk"), m_password).accepted);
+        QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(QStringLiteral("(balancer pid %1) DEMO\\clerk: login refused (denied by a login filter "
+                                                                 "from 127.0.0.77)").arg(haproxy)),
+                                  qPrintable(logs().right(600)), kHangMs);
+        // Straight to a server: by its own address it is refused, and claiming the filter's in a
+        // header it is not heard at all.
+        const TestEndpoint straight{ReadText(balanced + servers.at(0) + QStringLiteral("/appserver.port")).toInt(), true,
+                                    m_var + QStringLiteral("/tls/server.crt")};
+        TestClient own(straight);
+        own.setSourceAddress(QStringLiteral("127.0.0.77"));
+        QVERIFY2(own.connectToServer(), qPrintable(own.error()));
+        QVERIFY(!own.login(QStringLiteral("DEMO\\clerk"), m_password).accepted);
+        TestClient claiming(straight);
+        claiming.setSourceAddress(QStringLiteral("127.0.0.77"));
+        claiming.setSentFirst(forged);
+        QVERIFY(!claiming.connectToServer());
+        QVERIFY(Psql(QStringLiteral("DELETE FROM quendrix.app_filters_ip WHERE app_filters_id = %1; DELETE FROM quendrix.app_filters WHERE id = %1")
+                         .arg(filter))
+                    .isEmpty());
+
+        // A bid server logs the client HAProxy passed on the same way (a made-up bidder's refusal).
+        BidClient bidder;
+        bidder.setServerCertificate(QSslCertificate::fromPath(m_var + QStringLiteral("/tls/server.crt")));
+        QSignalSpy verdicts(&bidder, &BidClient::loggedIn);
+        QSignalSpy connected(&bidder, &BidClient::connected);
+        bidder.connectToServer(QStringLiteral("127.0.0.1"), quint16(m_bidPort));
+        QTRY_VERIFY2_WITH_TIMEOUT(!connected.isEmpty(), qPrintable(ServerState()), kHangMs);
+        // Read while connected: the refusal closes the connection.
+        const quint16 bidderPort = bidder.localPort();
+        const QString name = QStringLiteral("nobody-%1").arg(QRandomGenerator::global()->generate());
+        bidder.login(name, QStringLiteral("wrong"));
+        QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), kHangMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(logs().contains(QStringLiteral("127.0.0.1:%1 (balancer pid %2) %3: login refused")
+                                                      .arg(bidderPort)
+                                                      .arg(haproxy)
+                                                      .arg(name)),
+                                  qPrintable(logs().right(600)), kHangMs);
+        bidder.close();
+        Stop();
+        m_balanced = false;
     }
 
     void cleanupTestCase()

@@ -116,11 +116,11 @@ private Q_SLOTS:
 
         // Both servers with one certificate, taking the balancer's header; one user holds all
         // the sessions, which may all connect at once.
-        QList<quint16> ports;
+        QStringList sockets;
         for (int i = 0; i < 2; ++i) {
             m_servers.push_back(std::make_unique<AppServerProcess>(*m_db));
             AppServerProcess &server = *m_servers.back();
-            server.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+            server.listenForBalancer();
             server.setSetting(QStringLiteral("Limits/MaxSessionsPerUser"), QStringLiteral("0"));
             server.setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QStringLiteral("256"));
             if (i > 0) {
@@ -128,10 +128,10 @@ private Q_SLOTS:
                 server.setSetting(QStringLiteral("Server/Key"), m_servers.front()->varPath() + QStringLiteral("/tls/server.key"));
             }
             QVERIFY2(server.start(), qPrintable(server.error()));
-            ports.append(quint16(server.port()));
+            sockets.append(server.balancerSocket());
         }
         m_balancer = std::make_unique<BalancerProcess>();
-        QVERIFY2(m_balancer->start(ports), qPrintable(m_balancer->error()));
+        QVERIFY2(m_balancer->start(sockets), qPrintable(m_balancer->error()));
         TrustTestServer(*m_servers.front());
         SetServerHost(QStringLiteral("127.0.0.1"));
         SetServerPortText(QString::number(m_balancer->port()));
