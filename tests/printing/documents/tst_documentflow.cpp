@@ -21,6 +21,7 @@
 #include "printing/preview/frpreview.h"
 #include "testdatamodules.h"
 #include "frame/ucl/ucl.h"
+#include "common/reportforms.h"
 #include "common/zexception.h"
 
 #include <QDate>
@@ -163,8 +164,11 @@ private:
         if (queries.size() != 1)
             return QStringLiteral("<%1 report queries>").arg(queries.size());
         QStringList sent;
+        // The stored text's name travels with the query so that the server runs it read-only;
+        // it is no parameter of the report.
         for (const ParamItem &item : queries.at(0).params)
-            sent << item.name() + u'=' + item.toString();
+            if (item.name() != kStoredQueryItem)
+                sent << item.name() + u'=' + item.toString();
         return sent.join(u' ');
     }
 
