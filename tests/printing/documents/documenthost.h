@@ -4,6 +4,7 @@
 // the printers selected and each print run (usage and page count); the layouts of a scripted
 // report folder and the parameters the report queries got. Header-only.
 #include "../reportconnection.h"
+#include "common/reportforms.h"
 #include "printing/host/frlist.h"
 
 #include <QDir>
@@ -48,8 +49,11 @@ inline QList<QStringList> ReportQueryParams(const ReportConnection &connection)
     QList<QStringList> list;
     for (const auto &call : connection.queriesExcept({QStringLiteral("from pl_pool")})) {
         QStringList pairs;
+        // The stored text's name travels with the query so that the server runs it read-only;
+        // it is no parameter of the report.
         for (int i = 0; i < call.params.count(); ++i)
-            pairs << call.params.at(i).name() + u'=' + call.params.asString(i);
+            if (call.params.at(i).name() != kStoredQueryItem)
+                pairs << call.params.at(i).name() + u'=' + call.params.asString(i);
         list << pairs;
     }
     return list;
