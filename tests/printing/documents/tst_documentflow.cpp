@@ -21,6 +21,7 @@
 #include "printing/preview/frpreview.h"
 #include "testdatamodules.h"
 #include "frame/ucl/ucl.h"
+#include "common/reportforms.h"
 #include "common/zexception.h"
 
 #include <QDate>
@@ -163,8 +164,12 @@ private:
         if (queries.size() != 1)
             return QStringLiteral("<%1 report queries>").arg(queries.size());
         QStringList sent;
-        for (const ParamItem &item : queries.at(0).params)
-            sent << item.name() + u'=' + item.toString();
+        // The stored query's key rides along with every report query; the report's own
+        // parameters are what these cases look at.
+        for (const ParamItem &item : queries.at(0).params) {
+            if (item.name() != kStoredQueryItem)
+                sent << item.name() + u'=' + item.toString();
+        }
         return sent.join(u' ');
     }
 
@@ -542,6 +547,8 @@ private Q_SLOTS:
         const QString all = texts.join(u'|');
         if (!printedText.isEmpty())
             QVERIFY2(all.contains(printedText), qPrintable(all));
+        // Every one says who printed it.
+        QVERIFY2(all.contains(QStringLiteral("user John Smith")), qPrintable(all));
         // The header and title memos: the pool and the title where the document sets them.
         if (header.isEmpty())
             QVERIFY2(!all.contains(QStringLiteral("Sunrise Auto Pool")), qPrintable(all));
