@@ -25,10 +25,30 @@ path_hash() { printf '%s' "$1" | sha256sum | cut -c1-12; }
 # True when something listens on 127.0.0.1:$1.
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# free_port [START [LOW HIGH]]: the first port from START (55432) up that nothing listens on and
+# that lies outside the range the kernel hands out for the own ends of outgoing connections
+# (ip_local_port_range, or LOW HIGH in its place): a port in that range that is free when looked at
+# may be a connection's own end by the time a server binds it ("Address already in use"), which
+# right after a test run, with thousands of connections just closed, it often is. Ports inside the
+# range are stepped over; past 65535 the search goes on from 10000.
 free_port() {
-    local p=${1:-55432}
-    while port_in_use "$p"; do p=$((p + 1)); done
-    echo "$p"
+    local p=${1:-55432} low=${2:-} high=${3:-} tries
+    if [ -z "$low" ]; then
+        low=32768 high=60999
+        read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+    fi
+    # A kernel whose range leaves nothing from 10000 up outside it: any free port will do.
+    if [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then low=1 high=0; fi
+    for ((tries = 0; tries < 65536; tries++)); do
+        [ "$p" -gt 65535 ] && p=10000
+        if [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then
+            p=$((high + 1))
+            continue
+        fi
+        port_in_use "$p" || { echo "$p"; return 0; }
+        p=$((p + 1))
+    done
+    die "no free port found outside the kernel's range $low-$high"
 }
 
 # random_free_port: a port from 10000 up that nothing listens on, at random and outside the range

@@ -1,4 +1,4 @@
-// Builds the user's guide that Help > Contents opens: the guide's Markdown text and its pictures
+// Lays out the user's guide as the printable manual: the guide's Markdown text and its pictures
 // (docs/guide) laid out on Letter pages with page numbers, written as one PDF.
 //   zelto-guide-pdf GUIDE.md OUTPUT.pdf
 #include <QFileInfo>

@@ -877,13 +877,18 @@ FROM v;
                                                        "Deficits,Accounting,Buyers,Vendors,Dealers,Reports";
         QTest::newRow("login of the clerk") << userInfo(QStringLiteral("clerk"), QStringLiteral("DEMO"))
                                             << QStringList{"username", "role", "tabs"}
-                                            << "clerk,Yard Clerk,Locate,Inventory,Titles,Auctions,Buyers";
+                                            << "clerk,Yard Clerk,Locate,Inventory,Titles,Assignments,Auctions,Buyers";
         QTest::newRow("login without tabs") << userInfo(QStringLiteral("notabs"), QStringLiteral("DEMO"))
                                             << QStringList{"role", "tabs"} << "No Tabs,";
         QTest::newRow("enabled users of the pool")
             << "Select * from vw_tn_application_users where appid = 4 and enabled = 1 and upper(logindomain) = upper('demo') "
                "order by fullname"
-            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Rita Okafor";
+            << QStringList{"fullname"} << "Evelyn Hartsfield;Marcus Delgado;Nora Tabor;Rita Okafor";
+        // A login's name on a printed document must not be taken for a buyer's or a vendor's person.
+        QTest::newRow("users named like no person of the demo")
+            << "select u.username from app_users u where u.logindomain like 'DEMO%' "
+               "and exists (select 1 from pl_orgbox o where o.name = u.fullname) order by u.username"
+            << QStringList{"username"} << "(none)";
         QTest::newRow("pool row") << "select * from pl_pool where code = upper( 'demo')" << QStringList{"name", "city", "state"}
                                   << "Demo Auto Pool,Lakeland,FL";
         QTest::newRow("related pools")

@@ -450,6 +450,8 @@ private Q_SLOTS:
         QVERIFY(auction);
         QCOMPARE(captions(auction), (QStringList{"Clerk's List", "Bidding Cards"}));
         QCOMPARE(window->FindItem(QStringLiteral("CarsforNextAuction1"))->text(), QStringLiteral("Clerk's List"));
+        // The catalogue's "%%" is one "%" on the menu.
+        QCOMPARE(window->FindItem(QStringLiteral("VehiclesWithKeys1"))->text(), QStringLiteral("% Vehicles With Keys"));
         const QMenu *admin = subMenu(subMenu(window->itmWholeCarAuctionReports, QStringLiteral("Standard Reports")),
                                      QStringLiteral("Administrative Reports"));
         QVERIFY(admin);

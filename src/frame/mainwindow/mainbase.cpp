@@ -2,6 +2,7 @@
 #include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
+#include "frame/mainwindow/helpviewer.h"
 
 #include "frame/bases/mdichildbase.h"
 #include "frame/bases/mdichilddata.h"
@@ -150,9 +151,8 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     setStatusBar(stbMain);
 
     SharedDir = QCoreApplication::applicationDirPath() + QStringLiteral("/Shared/");
-    // The help viewer of this platform is the desktop's document viewer.
-    HelpFile = SharedDir + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-        + QStringLiteral(".pdf");
+    // The user's guide, which the build puts beside the program and the help window shows.
+    HelpFile = SharedDir + QStringLiteral("guide/guide.md");
     Services.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     AddMenuEntries(baseMenuEntries());
@@ -183,8 +183,8 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
         {file, QStringLiteral("UserSettings1"), QStringLiteral("User Settings..."), {}, {}, {}, {}, false, true},
         {file, QStringLiteral("actPrinterSetup"), QStringLiteral("Printer Setup..."), {}, {}, {}, {}, false, true},
         {file, QStringLiteral("actClose"), QStringLiteral("E&xit"), {}, {}, {}, [this] { close(); }},
-        {help, QStringLiteral("itmHelpContents"), QStringLiteral("Contents..."), {}, {}, {}, [this] { openHelpFile(); }},
-        {help, QStringLiteral("itmHelpSearch"), QStringLiteral("Search..."), {}, {}, {}, [this] { openHelpFile(); }},
+        {help, QStringLiteral("itmHelpContents"), QStringLiteral("Contents..."), {}, {}, {}, [this] { openHelpFile(false); }},
+        {help, QStringLiteral("itmHelpSearch"), QStringLiteral("Search..."), {}, {}, {}, [this] { openHelpFile(true); }},
         {help, QStringLiteral("actWhatsNew"), QStringLiteral("What is New..."), {}, {}, {},
          [this] { openSharedFile(QStringLiteral("WhatsNew.pdf"), true); }},
         {help, support, QStringLiteral("Support and Training"), {}, {}, {}, {}, true},
@@ -568,13 +568,20 @@ bool TfrmMainBase::OpenDocument(const QUrl &url)
     return Services.OpenUrl && Services.OpenUrl(url);
 }
 
-void TfrmMainBase::openHelpFile()
+void TfrmMainBase::openHelpFile(bool search)
 {
     if (!QFileInfo::exists(HelpFile)) {
         ShowPlainMessage(QStringLiteral("Error: Help File \"%1\" does not exist.").arg(QDir::toNativeSeparators(HelpFile)));
         return;
     }
-    OpenDocument(QUrl::fromLocalFile(HelpFile));
+    // One help window: asking again brings it forward where the reader left it.
+    if (!m_helpViewer)
+        m_helpViewer = new TfrmHelpViewer(HelpFile, this);
+    m_helpViewer->show();
+    m_helpViewer->raise();
+    m_helpViewer->activateWindow();
+    if (search)
+        m_helpViewer->StartSearch();
 }
 
 void TfrmMainBase::openSharedFile(const QString &fileName, bool asHelp)

@@ -22,6 +22,7 @@ class TAstaClientDataSet;
 class TdmMainBASE;
 class TfrmMDIChildBase;
 class TScreenCapture;
+class TfrmHelpViewer;
 class TzrTabSet;
 
 // What the main window asks of the session. The data module supplies it when it is bound;
@@ -101,7 +102,7 @@ public:
 
     // Where the help file, the news and the manuals are: the program folder's "Shared" folder.
     QString SharedDir;
-    // The help file that "Contents..." and "Search..." open.
+    // The user's guide (Markdown) that "Contents..." and "Search..." show in the help window.
     QString HelpFile;
 
     // Connects the data module's status, painting and connection events to this window and
@@ -205,7 +206,8 @@ protected:
 private:
     QList<TMenuEntry> baseMenuEntries();
     void changePassword();
-    void openHelpFile();
+    // Shows the guide in the help window; search puts the cursor into its find box.
+    void openHelpFile(bool search);
     void openSharedFile(const QString &fileName, bool asHelp);
     // A web page whose address is the INI's [Help] key (the default when not set).
     void openWebPage(const QString &key, const QString &defaultUrl);
@@ -221,6 +223,7 @@ private:
     QPointer<TfrmMDIChildBase> m_front;
     QList<QPointer<QMenu>> m_mergedMenus;
     QPointer<TdmMainBASE> m_dataModule;
+    QPointer<TfrmHelpViewer> m_helpViewer;
     bool m_autoHint = true;
     bool m_shown = false;
     qint64 m_expectedSize = 0;

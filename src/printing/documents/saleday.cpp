@@ -16,15 +16,16 @@ TdmMain *dataModule()
     return host ? host->DataModule() : nullptr;
 }
 
-// The common shape of these documents: one layout keyed by its file name, empty header, title
-// and user name unless the document sets them.
+// The common shape of these documents: one layout keyed by its file name, empty header and
+// title unless the document sets them. Each page says "Printed ... by" the user, so the user's
+// full name goes along: left empty, the line named no one.
 TDocument vehicleDocument(const QString &layout, const QStringList &usages)
 {
     TDocument document;
     document.Layout = layout;
     document.Usages = usages;
     document.Memos = DocumentMemos(QString(), QString());
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
     return document;
 }
 
@@ -113,6 +114,7 @@ void PrintMiscDoc(int inventoryId, bool print)
 {
     TDocument document;
     document.Layout = QStringLiteral("MiscDoc.frf");
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
     document.Params.add(QStringLiteral("inventory_id"), inventoryId);
     document.Usages = {QStringLiteral("MiscDocPrinter")};
     RunDocument(document, OutputForPrintFlag(print));

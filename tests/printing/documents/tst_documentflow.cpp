@@ -546,6 +546,8 @@ private Q_SLOTS:
         const QString all = texts.join(u'|');
         if (!printedText.isEmpty())
             QVERIFY2(all.contains(printedText), qPrintable(all));
+        // Every one says who printed it.
+        QVERIFY2(all.contains(QStringLiteral("user John Smith")), qPrintable(all));
         // The header and title memos: the pool and the title where the document sets them.
         if (header.isEmpty())
             QVERIFY2(!all.contains(QStringLiteral("Sunrise Auto Pool")), qPrintable(all));

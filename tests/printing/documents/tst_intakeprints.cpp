@@ -65,7 +65,9 @@ class TestIntakePrints : public QObject
                                             {QStringLiteral("YEAR"), QStringLiteral("2019")},
                                             {QStringLiteral("MAKE"), QStringLiteral("HONDA")},
                                             {QStringLiteral("MODEL"), QStringLiteral("ACCORD")},
-                                            {QStringLiteral("ROW_NAME"), QStringLiteral("R12")}};
+                                            {QStringLiteral("ROW_NAME"), QStringLiteral("R12")},
+                                            {QStringLiteral("OWNER"), QStringLiteral("Maria Lopez")},
+                                            {QStringLiteral("OWNER_NAME"), QStringLiteral("Title Owner")}};
         QList<ColumnDesc> columns{{QStringLiteral("ID"), ColumnType::Integer, 0}};
         QVariantList row{qint64(77)};
         for (const QString &column : std::as_const(m_layoutColumns)) {
@@ -101,7 +103,7 @@ private Q_SLOTS:
         const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
         QVERIFY(QDir().mkpath(reports));
         const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        static const QRegularExpression field(QStringLiteral("\\[Master\\.([A-Z0-9_]+)[\\]|]"));
+        static const QRegularExpression field(QStringLiteral("Master\\.([A-Z0-9_]+)"));
         for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files)) {
             QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
             QFile layout(source.filePath(name));
@@ -169,7 +171,10 @@ private Q_SLOTS:
         QVERIFY(jobs.at(0).text.contains(QStringLiteral("Sunrise Auto Pool")));
         QVERIFY(jobs.at(0).text.contains(QStringLiteral("1HGCM82633A004352")));
         QVERIFY(jobs.at(0).text.contains(QStringLiteral("Printed by John Smith")));
-        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Vehicle 77")));
+        // The owner the assignment names, and the vehicle by its stock number, never its row id.
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Maria Lopez")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Stock # 24017")));
+        QVERIFY(!jobs.at(0).text.contains(QRegularExpression(QStringLiteral("\\b77\\b"))));
 
         PrintPickupOrder(77, true);
         jobs = takeJobs();

@@ -2,6 +2,11 @@
 // variables the program sets and carries the memos and barcodes it finds by name.
 #include "sharedlayouts.h"
 
+#include "printing/engine/renderer.h"
+#include "printing/engine/rowsource.h"
+
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestSaleDayLayouts : public QObject
@@ -71,6 +76,66 @@ private Q_SLOTS:
 
         // Every object lies within the printable width of the page.
         QCOMPARE(ObjectsBeyondPage(*layout), QStringList());
+    }
+
+    // A vehicle without a row or slot prints no "Row Slot ," with nothing in between: the
+    // parts that are known, and the yard alone when neither is.
+    void rowAndSlotOnlyWhenKnown_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("printed"); // empty: no row or slot on the page at all
+        const QList<std::pair<const char *, const char *>> documents{
+            {"SaleReceipt.frf", "Row A Slot 12, Lakeland Yard"}, {"MiscDoc.frf", "Row A Slot 12, Lakeland Yard"},
+            {"GatePass.frf", "Row A Slot 12"}, {"DeliveryTicket.frf", "Row A Slot 12"},
+            {"BlockTicket.frf", "Lot row A slot 12   Lakeland Yard"}};
+        for (const auto &[file, printed] : documents) {
+            QTest::addRow("%s known", file) << file << "A" << "12" << printed;
+            QTest::addRow("%s none", file) << file << "" << "" << "";
+        }
+        QTest::newRow("row alone") << "SaleReceipt.frf" << "A" << "" << "Row A, Lakeland Yard";
+        QTest::newRow("slot alone") << "GatePass.frf" << "" << "12" << "Slot 12";
+    }
+
+    void rowAndSlotOnlyWhenKnown()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, row);
+        QFETCH(QString, slot);
+        QFETCH(QString, printed);
+
+        QString error;
+        const std::optional<Layout> layout = ReadSharedLayout(file, &error);
+        QVERIFY2(layout, qPrintable(error));
+        // Every field the layout reads, blank but for the place of the vehicle.
+        QFile source(QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS)).filePath(file));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        static const QRegularExpression field(QStringLiteral("Master\\.([A-Z0-9_]+)"));
+        QStringList columns;
+        for (auto it = field.globalMatch(QString::fromUtf8(source.readAll())); it.hasNext();) {
+            const QString column = it.next().captured(1);
+            if (!columns.contains(column))
+                columns << column;
+        }
+        const QMap<QString, QString> place{{QStringLiteral("LOT_ROW"), row},
+                                          {QStringLiteral("LOT_SLOT"), slot},
+                                          {QStringLiteral("YARD_NAME"), QStringLiteral("Lakeland Yard")}};
+        QVariantList values;
+        for (const QString &column : std::as_const(columns))
+            values << place.value(column);
+        ReportRenderer renderer(*layout);
+        renderer.setDataSet(QStringLiteral("Master"), std::make_shared<TableRowSource>(columns, QList<QVariantList>{values}));
+        QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
+        const QStringList texts = renderer.pages().first().texts();
+        if (!printed.isEmpty()) {
+            QVERIFY2(texts.contains(printed), qPrintable(texts.join(u'|')));
+        } else {
+            static const QRegularExpression placeWords(QStringLiteral("\\b(row|slot)\\b|^\\s*,\\s*Lakeland"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+            for (const QString &text : texts)
+                QVERIFY2(!text.contains(placeWords), qPrintable(text));
+        }
     }
 };
 
