@@ -745,7 +745,7 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
     const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
     QFile::remove(photo);
     if (dm())
-        dm()->GetStoredFiles(orgboxId, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People"));
+        dm()->GetStoredFile(orgboxId, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People"));
     if (QFile::exists(photo)) {
         imgPhoto->setPixmap(QPixmap(photo).scaled(imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
