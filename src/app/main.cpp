@@ -21,7 +21,6 @@
 #include "frame/ucl/ucl.h"
 #include "frame/lookups/lookupmenus.h"
 #include "frame/config/configmenus.h"
-#include "printing/documents/vehiclereports.h"
 #include "printing/documents/intakeprints.h"
 
 #include <QTimer>
@@ -71,10 +70,6 @@ int main(int argc, char *argv[])
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),
                                          QStringLiteral("Labels Options..."), {}, {}, {},
                                          [dm, window] { ShowLabelDesigner(dm, window); }}});
-            // The placeholder's rule (an active auction) stays with the entry.
-            mainWindow->AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actPrintCarListWithOnlineBids"),
-                                         QStringLiteral("Print Clerk's List With Online Bids"), {}, {}, {},
-                                         [] { PrintClerksListWithOnlineBids(); }}});
         }
         // Shown once the message loop runs, when every window of the start has been created.
         QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);

@@ -61,6 +61,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
+#include "frame/menus/saledayhooks.h"
 #include "frame/services/combinedpdf.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerfeeplans.h"
@@ -218,8 +219,7 @@ void BindVehicleListDocuments()
 }
 
 // The vehicle lists' bids, sale-line assignments and auction windows are the auctions
-// subsystem's, the buyer's payment desk the accounting one's; the network sale, run number reservations and network payments are not bound
-// until that subsystem has them, so their actions stay disabled.
+// subsystem's, the buyer's payment desk the accounting one's.
 void BindVehicleListSales()
 {
     using List = TfrmChildCarData;
@@ -713,6 +713,13 @@ static void BindPaymentProcesses()
     doors.RunChecks = [](int processId, const QString &number, int mode) { PrintAdvanceVendorChecks(processId, number, mode); };
 }
 
+// The Sale Day menu's clerk's list prints through the printing library, which the frame does
+// not link.
+static void BindSaleDayPrints()
+{
+    ClerksListPrinter() = [] { PrintClerksListWithOnlineBids(); };
+}
+
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -736,4 +743,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
     BindNetworkVehicles();
+    BindSaleDayPrints();
 }

@@ -234,28 +234,13 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
         auto *wholeCars = new TfrmVirtualBiddingWholeCars(dataModule, &window);
         for (TfrmVirtualBidding *each : std::initializer_list<TfrmVirtualBidding *>{console, wholeCars})
             each->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
-        SaleLineConsoleOpener() = [console, wholeCars, dataModule](int saleLineId, const QString &) {
-            TfrmVirtualBidding *chosen = dataModule->Session.VBScreenKind == 2 ? wholeCars : console;
-            chosen->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        // The auto-auctioneer runs the salvage console only (the menu tells a whole-car clerk).
+        SaleLineConsoleOpener() = [console, wholeCars, dataModule](const TConsoleRun &run) {
+            TfrmVirtualBidding *chosen = dataModule->Session.VBScreenKind == 2 && !run.Auto ? wholeCars : console;
+            return chosen->RunForSaleLine(run);
         };
         // One on-line bidder history, opened by the menu and by the console's "Bidders".
         auto *bidders = new TfrmVBBidders(&window, dataModule);
         AuctionBiddersOpener() = [bidders](int auctionId) { bidders->Execute(auctionId); };
-        // The auto-auctioneer runs the sale lines one after the other, each to its end.
-        AutoAuctioneerRunner() = [console, dataModule](int auctionId, const QList<int> &saleLineIds) {
-            for (const int saleLineId : saleLineIds) {
-                if (!TfrmVirtualBidding::AutoAuctioneerRuns(dataModule->Session)) {
-                    console->ShowInformation(QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
-                    continue;
-                }
-                console->AutoRequested = true;
-                console->ViewerMode = false;
-                QEventLoop pause;
-                QTimer::singleShot(1000, &pause, &QEventLoop::quit);
-                pause.exec();
-                console->Execute(auctionId, saleLineId);
-                console->AutoRequested = false;
-            }
-        };
     });
 }

@@ -123,6 +123,22 @@ QString TBiddingCalls::SetSaleLineStatus(int inventoryId, int status)
     return Run("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS", inventoryId, extra);
 }
 
+QString TBiddingCalls::OpenSaleLine(bool takeOver)
+{
+    ParamList params;
+    params.add(QStringLiteral("NAUCTIONID"), qint64(AuctionId));
+    params.add(QStringLiteral("NSLID"), qint64(SaleLineId));
+    params.add(QStringLiteral("ITAKEOVER"), qint64(takeOver ? 1 : 0));
+    QString error;
+    try {
+        m_connection->CallProc(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.OPEN_SALE_LINE"), params);
+    } catch (const ZException &e) {
+        error = e.message();
+    }
+    QCoreApplication::processEvents();
+    return error;
+}
+
 QString TBiddingCalls::SetBidIncrement(int inventoryId, int increment)
 {
     ParamList extra;

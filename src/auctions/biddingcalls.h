@@ -33,6 +33,9 @@ public:
 
     // Each returns the server's message, empty when it was done.
     QString SetSaleLineStatus(int inventoryId, int status);
+    // Takes the sale line for this session (status 9); from another live client only with
+    // takeOver (the clerk answered the questions). Empty, or the server's refusal.
+    QString OpenSaleLine(bool takeOver);
     QString SetBidIncrement(int inventoryId, int increment);
     QString SendAudienceMessage(int inventoryId, const QString &text);
     QString SendDeferPrinting(int inventoryId, bool defer);

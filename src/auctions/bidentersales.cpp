@@ -185,10 +185,14 @@ void TfrmBidEnter::NoSale()
         return;
     }
     adsMaster->Cancel();
-    if (!dm->ExecSQL(QStringLiteral(" update pl_auction_inventory set    no_sale_date=(select the_date from pl_auction where "
-                                    "id=:auction_id)  where inventory_id=:inventory_id and auction_id=:auction_id"),
-                     keys)) {
-        QMessageBox::critical(this, QStringLiteral("Error"), dm->LastSQLError());
+    // Judged by the server against the row as this window read it, and never while the vehicle
+    // is being bid on at a console.
+    const auto read = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->Value(); };
+    try {
+        SaleRoutines::BidEntryNoSale(*dm->DataConnection(), AuctionId, int(integer("INVENTORY_ID")),
+                                     {read("IS_SOLD"), read("BUYER_ID"), read("BID_AMOUNT")});
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return;
     }
     rereadRow();

@@ -95,6 +95,9 @@ TfrmEditBidEntryBuyerFee::TfrmEditBidEntryBuyerFee(QWidget *parent, TdmMain *dat
         "select auction_id,inventory_id, buyer_fee,draft_fee,misc_fee,delivery_fee,tax_fee,internet_fee, "
         "late_fee,gate_fee,load_fee,storage_fee,renege_fee,title_fee from PL_AUCTION_INVENTORY "
         "where auction_id = :auction_id and inventory_id = :inventory_id and :key = 0"));
+    // The fees are written only over the fees this editor read: a change made meanwhile (another
+    // clerk, a sale recorded) makes the save fail instead of being overwritten.
+    adsMaster->PrimeFields << QStringLiteral("BUYER_FEE") << QStringLiteral("TAX_FEE") << QStringLiteral("INTERNET_FEE");
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         for (const char *name : {"BUYER_FEE", "TAX_FEE", "INTERNET_FEE"})
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
@@ -173,6 +176,10 @@ TfrmEditBidEntryWillCall::TfrmEditBidEntryWillCall(QWidget *parent, TdmMain *dat
         "AI.counter_offer_amount, AI.is_sold, AI.willcall_talked_to, AI.sale_amount, nvl(I.auction_id,0) as current_auction_id "
         "from pl_auction_inventory AI, pl_inventory I where I.id = AI.inventory_id and AI.auction_id = :auction_id "
         "and AI.inventory_id = :inventory_id and :key = 0"));
+    // The answer is written only over the will call this editor read: an answer, a sale or a
+    // decline recorded meanwhile makes the save fail instead of being overwritten.
+    adsMaster->PrimeFields << QStringLiteral("WILLCALL") << QStringLiteral("WILLCALL_CHOICE") << QStringLiteral("IS_SOLD")
+                           << QStringLiteral("BID_AMOUNT") << QStringLiteral("COUNTER_OFFER_AMOUNT");
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         markReadOnly({QStringLiteral("SALE_DATE"), QStringLiteral("CTRL_NUM"), QStringLiteral("BID_AMOUNT"),
                       QStringLiteral("SALE_AMOUNT"), QStringLiteral("CURRENT_AUCTION_ID")});

@@ -795,8 +795,10 @@ void TfrmBuildSaleLines::RemoveAllVehicles()
 void TfrmBuildSaleLines::setOnlineBids(bool on)
 {
     const qint64 auction = CurrentAuctionId();
-    DataModule()->ExecSQL(QStringLiteral("update pl_auction set auction_is_ready=:ready where id=:id"),
-                          values({{"ready", on ? 1 : 0}, {"id", auction}}));
+    // A refused switch is told; the box then shows what the auction really holds.
+    if (!DataModule()->ExecSQL(QStringLiteral("update pl_auction set auction_is_ready=:ready where id=:id"),
+                               values({{"ready", on ? 1 : 0}, {"id", auction}})))
+        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
     const int index = cmbAuction->currentIndex();
     RefreshDataSet(adsMaster);
     adsMaster->SetRecNo(index + 1);

@@ -493,15 +493,22 @@ bool TfrmEditCall::sell(const QString &choice)
     if (!saleAmount)
         return false;
     editRow();
+    // The will call as this desk read it: the server refuses the sale when another clerk answered
+    // it meanwhile (a decline is not overturned by an older screen).
+    const SaleRoutines::TReadCall read{adsMaster->FieldByName(QStringLiteral("WILLCALL"))->OldValue().toString().trimmed(),
+                                       adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->OldValue().toString().trimmed()};
     adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
     adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
     adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetAsMoney(*saleAmount);
+    const TField *fee = adsMaster->FindField(QStringLiteral("BUYER_FEE"));
     TDataConnection *connection = adsMaster->Connection();
     try {
+        // The sale first (judged against what was read), then the desk's other edits (the
+        // talked-to, the counter offer), which leave the sale as the server wrote it.
         TScopedTransaction transaction(*connection);
+        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice, QVariant::fromValue(*saleAmount),
+                                              fee ? fee->Value() : QVariant(), read);
         adsMaster->Post();
-        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice,
-                                              QVariant::fromValue(*saleAmount));
         transaction.commit();
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());

@@ -59,14 +59,28 @@ TSaleOutcome EnterAfterSale(TDataConnection &connection, const TSaleEntry &entry
 }
 
 void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inventoryId, const QString &choice,
-                            const QVariant &saleAmount)
+                            const QVariant &saleAmount, const QVariant &buyerFee, const TReadCall &read)
 {
     ParamList params;
     params.add(QStringLiteral("IAUCTIONID"), qint64(auctionId));
     params.add(QStringLiteral("IINVENTORYID"), qint64(inventoryId));
     params.add(QStringLiteral("SCHOICE"), choice);
     params.add(QStringLiteral("NSALEAMOUNT"), MoneyParam(saleAmount));
+    params.add(QStringLiteral("NBUYERFEE"), MoneyParam(buyerFee));
+    params.add(QStringLiteral("SWASWILLCALL"), read.WillCall);
+    params.add(QStringLiteral("SWASCHOICE"), read.Choice);
     connection.CallProc(QStringLiteral("QUENDRIX.PL_CONFIRM_CONDITIONAL_SALE"), params);
+}
+
+void BidEntryNoSale(TDataConnection &connection, int auctionId, int inventoryId, const TReadRow &read)
+{
+    ParamList params;
+    params.add(QStringLiteral("IAUCTIONID"), qint64(auctionId));
+    params.add(QStringLiteral("IINVENTORYID"), qint64(inventoryId));
+    params.add(QStringLiteral("IWASSOLD"), read.Sold.isNull() ? QVariant() : QVariant(read.Sold.toLongLong()));
+    params.add(QStringLiteral("IWASBUYERID"), read.BuyerId.isNull() ? QVariant() : QVariant(read.BuyerId.toLongLong()));
+    params.add(QStringLiteral("NWASBIDAMOUNT"), MoneyParam(read.Amount));
+    connection.CallProc(QStringLiteral("QUENDRIX.PL_BID_ENTRY_NO_SALE"), params);
 }
 
 int AutoSettle(TDataConnection &connection, int auctionId, int saleLineId, int inventoryId, QString &winner)

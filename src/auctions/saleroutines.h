@@ -45,9 +45,20 @@ struct TReadRow
 };
 TSaleOutcome EnterAfterSale(TDataConnection &connection, const TSaleEntry &entry, const TReadRow &read);
 
-// The seller's "Confirm" or the buyer's "Accepted" of a will call or IF, at the sale amount.
+// Bid entry's No Sale, from the row as the clerk read it; refused while the vehicle is being
+// bid on at a console.
+void BidEntryNoSale(TDataConnection &connection, int auctionId, int inventoryId, const TReadRow &read);
+
+// The seller's "Confirm" or the buyer's "Accepted" of a will call or IF, at the sale amount and
+// the buyer fee the desk shows (null: the row's), from the will call and its choice as the desk
+// read them: an answer given meanwhile (a decline) is not overturned.
+struct TReadCall
+{
+    QString WillCall;
+    QString Choice;
+};
 void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inventoryId, const QString &choice,
-                            const QVariant &saleAmount);
+                            const QVariant &saleAmount, const QVariant &buyerFee, const TReadCall &read);
 
 // The auto-auctioneer's settlement of the vehicle it stopped: 0 nothing settled, 1 sold, 2 will
 // call; winner gets the audience's message.

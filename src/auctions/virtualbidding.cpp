@@ -566,36 +566,19 @@ void TfrmVirtualBidding::UpdateActions()
 
 // ---- Opening and closing -----------------------------------------------------------------
 
-void TfrmVirtualBidding::RunFromMenu(int saleLineId, bool shiftHeld)
+int TfrmVirtualBidding::RunForSaleLine(const TConsoleRun &run)
 {
     if (!m_dataModule || isVisible())
-        return;
-    const int auctionId = m_dataModule->Session.ActiveAuctionId;
-    const int poolId = m_dataModule->Session.PoolId;
-    if (m_dataModule->GetFieldsById(poolId, QStringLiteral("PL_POOL"), QStringLiteral("ALLOW_VIRTUAL_BIDDING")).toInt() <= 0) {
-        ShowError(QStringLiteral("Virtual Bidding Is NOT ACTIVATED For Your Auction!!!"));
-        return;
-    }
-    if (m_dataModule->GetSQLValue(QStringLiteral("select 1 from pl_auction where id=%1 and trunc(the_date)=trunc(sysdate())").arg(auctionId)).isEmpty())
-        ShowInformation(QStringLiteral("The Current Auction is not TODAYS AUCTION!!!"));
-    if (m_dataModule->GetSQLValue(QStringLiteral("select count(*) from pl_virbid_increment where pool_id=%1").arg(poolId)).toInt() == 0)
-        ShowInformation(QStringLiteral("The VB Bid Increments are not set!!!"));
-    bool viewer = shiftHeld;
-    const int status = m_dataModule->GetSQLValue(QStringLiteral("select nvl(virbid_status,0) from pl_auction_sale_line where auction_id=%1 and sale_line_id=%2")
-                                                     .arg(auctionId)
-                                                     .arg(saleLineId))
-                           .toInt();
-    if (!viewer && status != 0) {
-        const QString code = m_dataModule->GetFieldsById(auctionId, QStringLiteral("PL_AUCTION"), QStringLiteral("CODE"));
-        viewer = !Confirm(QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\n\n"
-                                         "Do You Really Want To Be the AUCTIONEER of This Auction?"))
-                 || !Confirm(QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"%1\"?").arg(code));
-    }
-    ViewerMode = viewer;
-    Execute(auctionId, saleLineId);
-    const int next = NextSaleLineId;
-    if (!ViewerMode && next > 0)
-        QTimer::singleShot(1000, this, [this, next] { RunFromMenu(next, false); });
+        return 0;
+    ViewerMode = run.Viewer;
+    TakeOver = run.TakeOver;
+    AutoRequested = run.Auto;
+    const auto reset = qScopeGuard([this] {
+        AutoRequested = false;
+        TakeOver = false;
+    });
+    Execute(m_dataModule->Session.ActiveAuctionId, run.SaleLineId);
+    return ViewerMode ? 0 : NextSaleLineId;
 }
 
 int TfrmVirtualBidding::Execute(int auctionId, int saleLineId)
@@ -612,6 +595,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     cbAuto->setChecked(false);
     m_open = true;
+    LineRefused = false;
     NextSaleLineId = 0;
     WaitingForSaleLine = false;
     PoolId = m_dataModule ? m_dataModule->Session.PoolId : 0;
@@ -667,9 +651,16 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         gridSaleLineCars->setFocus();
     RefreshRequested = false;
     if (!ViewerMode) {
-        const QString refused = setStatus(0, LineOpen);
-        if (!refused.isEmpty())
+        // A line another client holds is not taken without the clerk's word: the console says
+        // who holds it and closes instead of acting as an auctioneer the server does not know.
+        const QString refused = m_dataModule ? m_calls->OpenSaleLine(TakeOver) : QString();
+        if (!refused.isEmpty()) {
             addHistory(refused);
+            ShowError(refused);
+            LineRefused = true;
+            AutoRequested = false;
+            QTimer::singleShot(0, this, [this] { reject(); });
+        }
     }
     tmrRefreshSaleLine->start();
 
@@ -713,7 +704,7 @@ void TfrmVirtualBidding::CloseConsole()
         screen->deleteLater();
     }
     AuctioneerScreens.clear();
-    if (!ViewerMode)
+    if (!ViewerMode && !LineRefused)
         setStatus(0, 0);
     AnnouncedCarId = CurrentCarId = ShownPhotoId = 0;
     if (!ViewerMode)
@@ -989,9 +980,17 @@ void TfrmVirtualBidding::SetAsCurrentCar()
     txtRecovery->clear();
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
         screen->ClearBidLabels();
+    // A vehicle the server keeps off the block (sold meanwhile, another console's line) is not
+    // started: the clerk is told why.
     const QString refused = setStatus(CurrentCarId, OnBlock);
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
         addHistory(refused);
+        ShowError(refused);
+        refreshVehicleRows(true);
+        PreviousCarId = 0;
+        UpdateActions();
+        return;
+    }
     refreshVehicleRows(true);
     PreviousCarId = 0;
     if (cbAutoBidding->isChecked())
@@ -1016,7 +1015,8 @@ void TfrmVirtualBidding::StartBidding()
                 takeBackOpening();
             break;
         }
-        openBidding();
+        if (!openBidding())
+            break;
         opened = true;
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
@@ -1045,15 +1045,23 @@ void TfrmVirtualBidding::takeBackOpening()
     refreshVehicleRows(true);
 }
 
-void TfrmVirtualBidding::openBidding()
+bool TfrmVirtualBidding::openBidding()
 {
+    // Bidding the server did not open is not shown open: no bid could land on it.
     const QString refused = setStatus(CurrentCarId, Bidding);
-    if (!refused.isEmpty())
-        addHistory(refused);
     refreshVehicleRows(false);
+    if (!refused.isEmpty()) {
+        addHistory(refused);
+        BidsOpen = SaleInProgress = GoingExpired = false;
+        cmbSaleLine->setEnabled(true);
+        UpdateActions();
+        ShowError(QStringLiteral("Bidding was not opened: %1").arg(refused));
+        return false;
+    }
     BidsOpen = SaleInProgress = true;
     cmbSaleLine->setEnabled(false);
     startGoingClock();
+    return true;
 }
 
 void TfrmVirtualBidding::startGoingClock()
@@ -1150,7 +1158,13 @@ void TfrmVirtualBidding::Undo()
         return;
     }
     if (UndoTag == -1) {
-        setStatus(CurrentCarId, Paused);
+        // The opening bid is changed only while the bidding is stopped on the server.
+        const QString refused = setStatus(CurrentCarId, Paused);
+        if (!refused.isEmpty()) {
+            addHistory(refused);
+            ShowError(refused);
+            return;
+        }
         refreshVehicleRows(false);
         if (Confirm(QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
             resetBidding();
@@ -1161,8 +1175,18 @@ void TfrmVirtualBidding::Undo()
             if (actStartBidding->isEnabled())
                 StartBidding();
         } else {
-            setStatus(CurrentCarId, Bidding);
+            const QString reopened = setStatus(CurrentCarId, Bidding);
             refreshVehicleRows(false);
+            if (!reopened.isEmpty()) {
+                // The vehicle stays stopped on the server: the console shows it stopped too.
+                addHistory(reopened);
+                tmrBidding->stop();
+                tmrClock->stop();
+                BidsOpen = SaleInProgress = GoingExpired = false;
+                cmbSaleLine->setEnabled(true);
+                UpdateActions();
+                ShowError(QStringLiteral("Bidding was not opened again: %1").arg(reopened));
+            }
         }
         return;
     }
@@ -1554,7 +1578,11 @@ void TfrmVirtualBidding::AutoStartVehicle()
         UndoTag = 0;
         UndoAmounts.clear();
         UndoInProgress = false;
-        openBidding();
+        // Bidding the server did not open stops the run at this vehicle (the clerk was told).
+        if (!openBidding()) {
+            cbAuto->setChecked(false);
+            return;
+        }
         OpeningBidOnly = true;
         // A pre-bid opens the bidding at its amount, else 100.
         ParamList keys;

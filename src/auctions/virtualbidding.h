@@ -3,6 +3,7 @@
 #include "common/money.h"
 
 #include "auctions/autocountdown.h"
+#include "frame/menus/saledayhooks.h"
 #include "auctions/progresstexts.h"
 
 #include <QDialog>
@@ -133,10 +134,14 @@ public:
     virtual void CloseConsole();
     bool IsOpen() const { return m_open; }
 
-    // The sale-day menu's sale-line item: checks the auction, decides auctioneer or viewer (Shift
-    // held, or the clerk declines to take over a line another client runs) and runs the console;
-    // a sale line picked in the console's box is opened 1 s after it closed.
-    void RunFromMenu(int saleLineId, bool shiftHeld);
+    // The sale-day menu's run of a sale line of the active auction, as the menu decided it
+    // (viewer, taking the line over, the auto-auctioneer): the console runs modally; the answer is
+    // the sale line the clerk chose in its box (0: none, and always 0 for a viewer).
+    int RunForSaleLine(const TConsoleRun &run);
+    // Whether opening the line may take it from another live client (the clerk said so).
+    bool TakeOver = false;
+    // The server refused this console the line: it closes without touching the line.
+    bool LineRefused = false;
     // Hands a web address to the desktop (the frame's opener).
     std::function<bool(const QUrl &url)> OpenUrl;
 
@@ -268,7 +273,9 @@ protected:
     void rememberMessage(const QString &text);
     virtual void resetBidding();
     // The vehicle on the block goes into bidding: its status, the rows, the going clock.
-    void openBidding();
+    // Opens the bidding on the server; false (the console shows it closed, the clerk is told
+    // why) when the server refused.
+    bool openBidding();
     void takeBackOpening();
     void startGoingClock();
     void goingTick();

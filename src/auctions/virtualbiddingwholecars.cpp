@@ -600,10 +600,14 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
         pause.exec();
     }
     const QString refused = setStatus(CurrentCarId, OnBlock);
-    if (!refused.isEmpty())
-        addHistory(refused);
     refreshVehicleRows(true);
     PreviousCarId = 0;
+    if (!refused.isEmpty()) {
+        addHistory(refused);
+        ShowError(refused);
+        UpdateActions();
+        return;
+    }
     if (actStartBidding->isEnabled())
         StartBidding();
 }
@@ -624,9 +628,14 @@ void TfrmVirtualBiddingWholeCars::InitBid()
 {
     const qint64 amount = TypedBidDollars(txtStart->text()).value_or(-1);
     const QString refused = setStatus(CurrentCarId, Bidding);
-    if (!refused.isEmpty())
-        addHistory(refused);
     refreshVehicleRows(false);
+    if (!refused.isEmpty()) {
+        // No opening bid on bidding the server did not open; the clerk is told why.
+        addHistory(refused);
+        ShowError(QStringLiteral("Bidding was not opened: %1").arg(refused));
+        UpdateActions();
+        return;
+    }
     if (m_calls->PlaceBid(CurrentCarId, amount, TBiddingCalls::Opening)) {
         BidsOpen = SaleInProgress = true;
         cmbSaleLine->setEnabled(false);

@@ -363,8 +363,9 @@ void TfrmEditRBA::remove(const TRuleKind &kind)
         || QMessageBox::question(this, windowTitle(), QStringLiteral("Do you want to Delete this record?"),
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    // A refused delete leaves the row, which the refreshed list then shows.
-    DataModule()->ExecSQL(QStringLiteral("delete from %1 where id=%2").arg(kind.table).arg(id.toLongLong()));
+    // A refused delete leaves the row, which the refreshed list then shows, and says why.
+    if (!DataModule()->ExecSQL(QStringLiteral("delete from %1 where id=%2").arg(kind.table).arg(id.toLongLong())))
+        QMessageBox::critical(this, QStringLiteral("Error"), DataModule()->LastSQLError());
     if (kind.data == adsMaster)
         actRefreshGrid->trigger();
     else

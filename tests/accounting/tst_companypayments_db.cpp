@@ -753,6 +753,61 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor)).toInt(), 2);
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
     }
+
+    // The Summary tab's A/R fees of one yard count the charges the editor writes: a charge on a
+    // vehicle is of the vehicle's yard, one without a vehicle of the yard of the user who wrote
+    // it; every yard counts both.
+    void chargesCountForTheirYardOnTheDashboard()
+    {
+        const qint64 yardA = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'Yard A')").arg(m_pool));
+        const qint64 yardB = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'Yard B')").arg(m_pool));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_id = %1 WHERE id = %2").arg(yardA).arg(m_vehicle));
+        // The session's user (TestDb registers user 1) works at yard B.
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.app_users (id, username, logindomain, fullname, pool_id, location_id) "
+                                  "VALUES (1, 'yards', 'PAY', 'Yard Clerk', %1, %2)")
+                       .arg(m_pool)
+                       .arg(yardB));
+        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) "
+                                                  "VALUES (%1, 'BUYER', 'Yard fees')").arg(m_domain));
+        insert(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, 'Yard Fee', 1)").arg(plan));
+        for (const auto &charge : {std::pair{m_vehicle, "100.00"}, std::pair{qint64(0), "40.00"}}) {
+            const qint64 vehicle = charge.first;
+            const char *amount = charge.second;
+            auto dm = dataModule();
+            TfrmEditBuyerCompanyCharge editor(nullptr, dm.get());
+            editor.CompanyId = m_buyer;
+            editor.FilingId = m_bidder;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                const int fee = editor.cmbChargeDesc->findText(QStringLiteral("Yard Fee"));
+                editor.cmbChargeDesc->setCurrentIndex(fee);
+                editor.cmbChargeDesc->activated(fee);
+                editor.txtAmount->setText(QLatin1String(amount));
+                if (vehicle)
+                    editor.adsMaster->FieldByName(QStringLiteral("inventory_id"))->SetValue(vehicle);
+                editor.btnOk->click();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+            QCOMPARE(editor.Execute(QVariant(), true), int(QDialog::Accepted));
+            QCOMPARE(watcher.texts, QStringList());
+        }
+        auto dm = dataModule();
+        const auto todaysFees = [this](qint64 yard) {
+            QSqlQuery q(m_session);
+            return q.exec(QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.pool_revenue(%1, %2, 0, 0) WHERE order_num = 1")
+                              .arg(m_pool)
+                              .arg(yard))
+                    && q.next()
+                ? q.value(0).toLongLong()
+                : -1;
+        };
+        QCOMPARE(todaysFees(yardA), qint64(100));
+        QCOMPARE(todaysFees(yardB), qint64(40));
+        QCOMPARE(todaysFees(0), qint64(140));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_buyer));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.app_users WHERE id = 1"));
+    }
 };
 
 QTEST_MAIN(TestCompanyPaymentsDb)

@@ -139,6 +139,16 @@ private Q_SLOTS:
 
             window.txtAuction_Is_Ready->click();
             QCOMPARE(value(QStringLiteral("SELECT auction_is_ready FROM quendrix.pl_auction WHERE id = 8801")).toInt(), 1);
+            // A switch the database refuses is told, and the box shows what the auction holds.
+            QVERIFY(m_db->exec(QStringLiteral(
+                "CREATE FUNCTION quendrix.t_keep_ready() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'bids are on'; END $$; "
+                "CREATE TRIGGER t_keep_ready BEFORE UPDATE OF auction_is_ready ON quendrix.pl_auction FOR EACH ROW "
+                "EXECUTE FUNCTION quendrix.t_keep_ready()")));
+            window.txtAuction_Is_Ready->click();
+            QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER t_keep_ready ON quendrix.pl_auction; DROP FUNCTION quendrix.t_keep_ready()")));
+            QCOMPARE(watcher.texts.filter(QStringLiteral("bids are on")).size(), 1);
+            QVERIFY(window.txtAuction_Is_Ready->isChecked());
+            QCOMPARE(value(QStringLiteral("SELECT auction_is_ready FROM quendrix.pl_auction WHERE id = 8801")).toInt(), 1);
 
             window.SetYardScope(-22);
             QCOMPARE(window.adsInventory->RecordCount(), 0);

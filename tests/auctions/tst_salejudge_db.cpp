@@ -3,8 +3,7 @@
 // stepped in a fixed order: one session holds its transaction open, the other is seen waiting
 // on its lock, the first commits, the second ends. Whatever the order, the vehicle has one sale,
 // never below a bid the database took, and the loser is told who sold it, when and for how much.
-#include "pgconnection.h"
-#include "testdb.h"
+#include "judgesession.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,68 +11,6 @@
 #include <memory>
 
 namespace {
-
-// A database session of its own backend (so its own lease): a console or clerk of a pool,
-// logged in as the session role and registered as the application server does, or (user 0) the
-// bid server's login role.
-class Session
-{
-public:
-    Session(TestDb &db, int userId, int poolId = 91)
-    {
-        PgConnection::Options options;
-        options.host = db.host();
-        options.port = db.port();
-        options.database = db.name();
-        options.user = userId > 0 ? QStringLiteral("zelto_session_user") : QStringLiteral("postgres");
-        options.applicationName = QStringLiteral("tst_salejudge");
-        m_db = std::make_unique<PgConnection>(options);
-        if (userId > 0)
-            db.exec(QStringLiteral("SELECT quendrix.register_session(%1, %2, 'user%2', %3, 'P%3', 7, false)").arg(pid()).arg(userId).arg(poolId));
-        else
-            run(QStringLiteral("SET ROLE zelto_auth"));
-    }
-
-    // Runs the statement: its first value, or "error: " and the database's message.
-    QString run(const QString &sql)
-    {
-        try {
-            return firstValue(m_db->exec(sql).get());
-        } catch (const PgError &e) {
-            return QStringLiteral("error: ") + e.message();
-        }
-    }
-    // Sends the statement without waiting for it; finish() takes its outcome, as run() gives it.
-    void send(const QString &sql) { m_db->sendQuery(sql, {}); }
-    QString finish()
-    {
-        QString outcome;
-        while (PgResultPtr result = m_db->nextResult()) {
-            if (!outcome.isEmpty())
-                continue;
-            try {
-                PgConnection::throwIfFailed(result.get());
-                outcome = firstValue(result.get());
-            } catch (const PgError &e) {
-                outcome = QStringLiteral("error: ") + e.message();
-            }
-        }
-        return outcome;
-    }
-    int pid() const { return m_db->backendPid(); }
-
-private:
-    static QString firstValue(const PGresult *result)
-    {
-        // A statement without a result, or a function without one (void), is "ok".
-        if (PQntuples(result) < 1 || PQnfields(result) < 1 || PQftype(result, 0) == kVoidType)
-            return QStringLiteral("ok");
-        return PQgetisnull(result, 0, 0) ? QStringLiteral("null") : QString::fromUtf8(PQgetvalue(result, 0, 0));
-    }
-
-    static constexpr Oid kVoidType = 2278;
-    std::unique_ptr<PgConnection> m_db;
-};
 
 const QString kSold = QStringLiteral("SELECT concat_ws('/', is_sold, buyer_id, trunc(sale_amount), trunc(buyer_fee)) "
                                      "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971");
@@ -385,19 +322,19 @@ private Q_SLOTS:
         QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("0"));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', NULL)"))
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', NULL, NULL, 'Yes', NULL)"))
                     .contains(QLatin1String("Enter the sale amount")));
         QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, willcall = 'Called', willcall_choice = 'Confirm' "
                                             "WHERE inventory_id = 971"))
                     .startsWith(QLatin1String("error: ")));
         QCOMPARE(db(kSold), QStringLiteral("9111/75"));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Counter', 380)")).contains(QLatin1String("not on \"Counter\"")));
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380)")), QStringLiteral("ok"));
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Counter', 380, NULL, 'Yes', NULL)")).contains(QLatin1String("not on \"Counter\"")));
+        QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380, NULL, 'Yes', NULL)")), QStringLiteral("ok"));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/380/75"));
         QCOMPARE(db(QStringLiteral("SELECT willcall || '/' || willcall_choice FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
                  QStringLiteral("Called/Confirm"));
         // Sold once: a second yes is refused.
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500)")).contains(QLatin1String("was sold")));
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500, NULL, 'Called', 'Confirm')")).contains(QLatin1String("was sold")));
     }
 
     // A will call waiting for its answer, or answered, is emptied by no session's own write: it
@@ -448,7 +385,7 @@ private Q_SLOTS:
         Session other(*m_db, 5, 92);
         for (const QString &sql : {settle(9111, 101, 200), enterSale(9111, 101, 200),
                                    QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)"),
-                                   QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 10)"),
+                                   QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 10, NULL, 'Yes', NULL)"),
                                    QStringLiteral("SELECT pl_correct_sale(961, 971, NULL, NULL, NULL, NULL, 9111, 1, 1, 1)"),
                                    QStringLiteral("SELECT usp_pl_clear_bid(961, 971)")})
             QVERIFY2(other.run(sql).contains(QLatin1String("not in one of your pool's auctions")), qPrintable(sql));

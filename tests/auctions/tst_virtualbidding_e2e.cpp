@@ -55,6 +55,57 @@ private Q_SLOTS:
         m_servers.stop();
     }
 
+    // What the server refuses the console reaches the clerk in an error box, and the console
+    // shows what the server holds: a line another client runs is not taken unasked (the console
+    // closes), a vehicle sold meanwhile does not go on the block, and bidding that could not be
+    // opened (the line was taken over meanwhile) is shown closed.
+    void refusalsReachTheClerk()
+    {
+        QVERIFY(m_clerk && m_monitor);
+        std::unique_ptr<TfrmVirtualBidding> first = console(m_clerk.get(), false);
+        QStringList firstErrors;
+        first->ShowError = [&firstErrors](const QString &text) { firstErrors << text; };
+        first->AskStartPrice = [](int) { return TfrmVirtualBidding::TStartPrice{100, false}; };
+        first->show();
+        first->OpenConsole(961, 952);
+        QCOMPARE(db(QStringLiteral("select virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=952")),
+                 QStringLiteral("9"));
+
+        std::unique_ptr<TfrmVirtualBidding> second = console(m_monitor.get(), false);
+        QStringList secondErrors;
+        second->ShowError = [&secondErrors](const QString &text) { secondErrors << text; };
+        second->show();
+        second->OpenConsole(961, 952);
+        QVERIFY2(secondErrors.size() == 1 && secondErrors.first().contains(QLatin1String("ALREADY ACTIVATED")), qPrintable(secondErrors.join(u'|')));
+        QTRY_VERIFY_WITH_TIMEOUT(!second->isVisible(), kHangMs);
+        second->CloseConsole();
+        // The first console still holds the line.
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num) VALUES (981, 91, 81), (982, 91, 82)")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                                  "VALUES (961, 981, 952, 1), (961, 982, 952, 2)")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = DATE '2026-01-05' WHERE id = 981")));
+        first->actRefreshAll->trigger();
+        first->adsCars->First();
+        first->SetAsCurrentCar();
+        QVERIFY2(firstErrors.size() == 1 && firstErrors.first().contains(QLatin1String("SOLD")), qPrintable(firstErrors.join(u'|')));
+        QVERIFY(first->RowStatus() != int(TfrmVirtualBidding::OnBlock));
+
+        first->adsCars->Next();
+        first->SetAsCurrentCar();
+        QCOMPARE(first->RowStatus(), int(TfrmVirtualBidding::OnBlock));
+        // Another client takes the line over (the clerk there said yes) before this one opens bidding.
+        second->TakeOver = true;
+        second->OpenConsole(961, 952);
+        QCOMPARE(secondErrors.size(), 1);
+        first->StartBidding();
+        QCOMPARE(firstErrors.size(), 2);
+        QVERIFY2(firstErrors.last().startsWith(QLatin1String("Bidding was not opened: ")), qPrintable(firstErrors.last()));
+        QVERIFY(!first->BidsOpen);
+        QVERIFY(!first->SaleInProgress);
+        second->CloseConsole();
+        first->CloseConsole();
+    }
+
     void auctioneerSellsNothingWhileAViewerFollows()
     {
         QVERIFY(m_clerk && m_monitor);

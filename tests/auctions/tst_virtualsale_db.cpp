@@ -207,6 +207,33 @@ private Q_SLOTS:
         QCOMPARE(vehicle(702), stored);
     }
 
+    // Another clerk answers the will call while this editor is open: its save is refused, it
+    // stays open, and the other clerk's answer stands.
+    void willCallEditorOverAnAnswerGivenMeanwhile()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET bid_amount = 500, buyer_auction_id = 101, buyer_id = 951, "
+                                    "buyer_fee = 75, willcall = 'Yes' WHERE inventory_id = 702")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        TfrmEditBidEntryWillCall editor(nullptr, &dm);
+        bool stayed = false;
+        runEditor(editor, watcher, 702, [&] {
+            QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET willcall = 'Called', willcall_choice = 'Declined' "
+                                        "WHERE inventory_id = 702")));
+            editor.grpChoices->button(1)->click();
+            type(editor.edtCounterOfferAmount, QStringLiteral("2500"));
+            editor.edtTalkedTo->setFocus();
+            editor.btnOk->click();
+            stayed = editor.isVisible();
+            if (stayed)
+                editor.btnCancel->click();
+        });
+        QVERIFY(stayed);
+        QVERIFY2(watcher.texts.filter(QStringLiteral("another user may have changed")).size() == 1, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(vehicle(702).section(u',', 0, 2), QStringLiteral("Called,Declined,null"));
+    }
+
     // A vehicle sold meanwhile: the editor says so and closes itself unsaved.
     void willCallEditorForASoldVehicle()
     {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -114,6 +115,30 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(m_withYards)), qint64(0));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba_yard WHERE pl_rba_id = %1").arg(m_withYards)), qint64(0));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)), qint64(1));
+    }
+
+    // A delete the database refuses is told with its words; the plan stays in the list.
+    void refusedDeleteIsTold()
+    {
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_rba (vendor_id, matching_order, active, plan_code) "
+                                                 "SELECT vendor_id, 0, 1, 'KEPT' FROM quendrix.pl_rba WHERE id = %1 RETURNING id").arg(m_withRules));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.t_keep_plan() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'plan in use'; END $$; "
+            "CREATE TRIGGER t_keep_plan BEFORE DELETE ON quendrix.pl_rba FOR EACH ROW EXECUTE FUNCTION quendrix.t_keep_plan()")));
+        const auto dropped = qScopeGuard([this, plan] {
+            m_db->exec(QStringLiteral("DROP TRIGGER t_keep_plan ON quendrix.pl_rba; DROP FUNCTION quendrix.t_keep_plan(); "
+                                      "DELETE FROM quendrix.pl_rba WHERE id = %1").arg(plan));
+        });
+        TfrmEditRBA window(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), plan));
+            window.actDeleteRBA->trigger();
+            window.btnOk->click();
+        });
+        window.Execute(0);
+        QVERIFY2(watcher.texts.filter(QStringLiteral("plan in use")).size() == 1, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(plan)), qint64(1));
     }
 
     void newRuleBelongsToThePlanAndCancelRemovesIt()

@@ -199,6 +199,39 @@ private:
     // The layouts written from the list template: their data rows are the report's rows.
     QStringList m_ownLayouts;
 
+    // Runs a report's SQL as the clerk on the fixture loaded in server's transaction, with the
+    // answers given as name=value ({all}, {fxa}, {fxb}, {region}, {west} name the dialog's vendor
+    // predicates), and rolls the transaction back.
+    bool runOnFixture(ServerSql &server, const QString &file, const QStringList &answers, ResultRows &rows, QString &error)
+    {
+        const auto id = [&](const QString &sql) { return server.query(sql, ParamList()).rows.value(0).value(0).toString(); };
+        QHash<QString, QString> names{
+            {QStringLiteral("{all}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company "
+                                                     "where domain_id=%1 and is_vendor=1) ")
+                                          .arg(id(QStringLiteral("SELECT vendor_domain_id FROM pl_pool WHERE code = 'DEMO'")))},
+            {QStringLiteral("{fxa}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
+                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXA' AND is_vendor = 1")))},
+            {QStringLiteral("{fxb}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
+                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXB' AND is_vendor = 1")))},
+            {QStringLiteral("{region}"), QStringLiteral("select id from pl_orgbox where type=1 and id in (select child_orgbox_id from "
+                                                        "pl_orgbox_relationship where parent_orgbox_id=%1) ")
+                                             .arg(id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB Region'")))},
+            {QStringLiteral("{west}"), id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB West'"))}};
+        QHash<QString, QString> values{{QStringLiteral("pool_id"), id(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"))},
+                                       {QStringLiteral("items"), QStringLiteral("0,1")}};
+        for (const QString &answer : answers) {
+            const QString value = answer.section(u'=', 1);
+            values.insert(answer.section(u'=', 0, 0), names.value(value, value));
+        }
+        ParamList params;
+        for (const char *name : {"pool_id", "vendor_type", "yard_id", "saleline_id", "auction_id", "vendor_id", "days"})
+            params.add(QLatin1String(name), values.value(QLatin1String(name), QStringLiteral("0")).toLongLong());
+        for (const char *name : {"predicate", "items", "parties", "start_date", "end_date", "sort_order"})
+            params.add(QLatin1String(name), values.value(QLatin1String(name)));
+        beginSessionInTransaction(server);
+        return queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -415,34 +448,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         ServerSql server(*m_demo);
         QVERIFY(loadFixture(server));
-        const auto id = [&](const QString &sql) { return server.query(sql, ParamList()).rows.value(0).value(0).toString(); };
-        QHash<QString, QString> names{
-            {QStringLiteral("{all}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company "
-                                                     "where domain_id=%1 and is_vendor=1) ")
-                                          .arg(id(QStringLiteral("SELECT vendor_domain_id FROM pl_pool WHERE code = 'DEMO'")))},
-            {QStringLiteral("{fxa}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
-                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXA' AND is_vendor = 1")))},
-            {QStringLiteral("{fxb}"), QStringLiteral("select id from pl_orgbox where type=1 and company_id=%1 ")
-                                          .arg(id(QStringLiteral("SELECT id FROM pl_company WHERE code = 'FXB' AND is_vendor = 1")))},
-            {QStringLiteral("{region}"), QStringLiteral("select id from pl_orgbox where type=1 and id in (select child_orgbox_id from "
-                                                        "pl_orgbox_relationship where parent_orgbox_id=%1) ")
-                                             .arg(id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB Region'")))},
-            {QStringLiteral("{west}"), id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB West'"))}};
-        QHash<QString, QString> values{{QStringLiteral("pool_id"), id(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"))},
-                                       {QStringLiteral("items"), QStringLiteral("0,1")}};
-        for (const QString &answer : std::as_const(answers)) {
-            const QString value = answer.section(u'=', 1);
-            values.insert(answer.section(u'=', 0, 0), names.value(value, value));
-        }
-        ParamList params;
-        for (const char *name : {"pool_id", "vendor_type", "yard_id", "saleline_id", "auction_id", "vendor_id", "days"})
-            params.add(QLatin1String(name), values.value(QLatin1String(name), QStringLiteral("0")).toLongLong());
-        for (const char *name : {"predicate", "items", "parties", "start_date", "end_date", "sort_order"})
-            params.add(QLatin1String(name), values.value(QLatin1String(name)));
-        beginSessionInTransaction(server);
         ResultRows rows;
         QString error;
-        QVERIFY2(queryAndRollBack(server, reportSql(*m_demo, file), params, rows, error), qPrintable(error));
+        QVERIFY2(runOnFixture(server, file, answers, rows, error), qPrintable(error));
         QStringList printed;
         const QStringList wanted = columns.split(u',');
         for (const QVariantList &row : std::as_const(rows.rows)) {
@@ -460,6 +468,137 @@ private Q_SLOTS:
                 cells << (number ? QString::number(value, 'g', 12) : cell.toString());
             }
             printed << cells.join(u',');
+        }
+        QCOMPARE(printed.join(QStringLiteral(" | ")), expected);
+    }
+
+    // What the fixture's reports print in their totals and which rows a day or an order keeps,
+    // with a change to the fixture first. Totals: the group footers' and the summary's figures
+    // of the named columns, a footer per "|". Rows: the rows' values of the named columns.
+    void totalsAndDaysOnAFixture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        const QStringList day{"start_date=07-JAN-2030", "end_date=07-JAN-2030", "predicate={all}"};
+        // 900001 took 4 days from call to pickup, 900002 now 2.
+        QTest::newRow("cycle time averages its days") << "TimeCycleReport.frf" << day + QStringList{"predicate={fxa}"}
+            << "UPDATE pl_inventory SET pickup_date = timestamp '2029-12-19 15:00' WHERE ctrl_num = 900002"
+            << "totals:CallToPickup,PickupToSale,CallToSale" << "3.0,11.0,14.0 | 3.0,11.0,14.0";
+        QTest::newRow("cycle time in business days") << "TimeCycleReportBusinessDays.frf" << day + QStringList{"predicate={fxa}"}
+            << "" << "totals:CallToPickup,PickupToSale,CallToSale" << "3.0,6.0,9.0 | 3.0,6.0,9.0";
+        // Fleet: 500 of an ACV of 1,000 in one sale; Mutual: 1,600 of 3,000 in two; together
+        // 2,100 of 4,000 in three, not the sum or the mean of the two rates.
+        QTest::newRow("recovery and average sale of two vendors") << "InsuranceCosRecoveryRates.frf" << day
+            << "UPDATE pl_inventory SET acv = 1000.00 WHERE ctrl_num = 900003" << "totals:AverageSale,RecoveryRate"
+            << "500.00,50.0 | 800.00,53.3 | 700.00,52.5";
+        QTest::newRow("sale results by auction") << "AuctionSalesResults.frf" << day << "" << "totals:AverageSale"
+            << "700.00 | 700.00";
+        // Days from pickup to the sale: Mutual 3 and 18, Fleet 4; on average 25 / 3.
+        QTest::newRow("sales analysis averages its days") << "SalesAnalysisForVendor.frf" << day + QStringList{"parties=0,1"} << ""
+            << "totals:AverageDays,AverageSale" << "8.3,700.00";
+        QTest::newRow("tow calls of all vendors with their averages") << "TowCallEfficiencyReport.frf"
+            << QStringList{"start_date=03-JAN-2030", "end_date=03-JAN-2030", "predicate={all}"}
+            << "INSERT INTO pl_tow_call (pool_id, vendor_id, received_date) SELECT P.id, C.id, timestamp '2030-01-03 08:00' "
+               "FROM pl_pool P, pl_company C WHERE P.code = 'DEMO' AND C.code = 'FXA' AND C.is_vendor = 1;\n"
+               "INSERT INTO pl_tow_call (pool_id, vendor_id, received_date) SELECT P.id, NULL, timestamp '2030-01-03 09:00' "
+               "FROM pl_pool P WHERE P.code = 'DEMO';\n"
+               "INSERT INTO pl_tow_call_details (tow_call_id, arrived_date, cleared_date) SELECT T.id, "
+               "T.received_date + CASE WHEN T.vendor_id IS NULL THEN interval '4 hours' ELSE interval '2 hours' END, "
+               "T.received_date + CASE WHEN T.vendor_id IS NULL THEN interval '7 hours' ELSE interval '3 hours' END "
+               "FROM pl_tow_call T WHERE T.received_date IN (timestamp '2030-01-03 08:00', timestamp '2030-01-03 09:00')"
+            << "totals:HoursToArrive,HoursToClear" << "2.0,1.0 | 4.0,3.0 | 3.0,2.0";
+        QTest::newRow("tow calls of one vendor") << "TowCallEfficiencyReport.frf"
+            << QStringList{"start_date=03-JAN-2030", "end_date=03-JAN-2030", "predicate={fxa}"}
+            << "INSERT INTO pl_tow_call (pool_id, vendor_id, received_date) SELECT P.id, NULL, timestamp '2030-01-03 09:00' "
+               "FROM pl_pool P WHERE P.code = 'DEMO';\n"
+               "INSERT INTO pl_tow_call_details (tow_call_id) SELECT T.id FROM pl_tow_call T "
+               "WHERE T.received_date = timestamp '2030-01-03 09:00'"
+            << "rows:vendor_name" << "";
+        // A second auction of the day: in stock number order each auction's vehicles stay together.
+        QTest::newRow("results by stock, auction by auction") << "AuctionsResults.frf"
+            << day + QStringList{"sort_order=AI.ctrl_num"}
+            << "INSERT INTO pl_auction (pool_id, code, the_date, type, auction_is_ready, location_id) "
+               "SELECT id, 'FIX-300107-B', timestamp '2030-01-07 14:00', 'Regular', 1, 0 FROM pl_pool WHERE code = 'DEMO';\n"
+               "UPDATE pl_auction_inventory AI SET auction_id = (SELECT id FROM pl_auction WHERE code = 'FIX-300107-B') "
+               "FROM pl_inventory I WHERE I.id = AI.inventory_id AND I.ctrl_num = 900002"
+            << "rows:auction_code,ctrl_num"
+            << "FIX-300107,900001 | FIX-300107,900003 | FIX-300107,900004 | FIX-300107-B,900002";
+        // Paid by its buyer on 8 January, by its vendor on the 9th: owed until then.
+        const QString paidLater = QStringLiteral("UPDATE pl_inventory SET paid_date = timestamp '2030-01-08 11:00', "
+                                                 "vendor_paid_date = timestamp '2030-01-09 11:00' WHERE ctrl_num = 900003");
+        for (const auto &[day, buyerOwes, vendorOwed] : {std::tuple{"07-JAN-2030", "900003", "900003"},
+                                                        std::tuple{"08-JAN-2030", "", "900003"},
+                                                        std::tuple{"09-JAN-2030", "", ""}}) {
+            QTest::newRow(qPrintable(QStringLiteral("receivable from buyers on %1").arg(QLatin1String(day))))
+                << "ReceivableFromBuyers.frf" << QStringList{QStringLiteral("start_date=") + QLatin1String(day), "yard_id=0"}
+                << paidLater << "rows:ctrl_num" << QString::fromLatin1(buyerOwes);
+            QTest::newRow(qPrintable(QStringLiteral("payable to vendors on %1").arg(QLatin1String(day))))
+                << "PayableReport.frf"
+                << QStringList{QStringLiteral("start_date=") + QLatin1String(day), "yard_id=0", "predicate={fxb}"}
+                << paidLater << "rows:ctrl_num" << QString::fromLatin1(vendorOwed);
+        }
+    }
+    void totalsAndDaysOnAFixture()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, file);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, setup);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        ServerSql server(*m_demo);
+        QVERIFY(loadFixture(server));
+        for (const QString &statement : setup.split(u'\n', Qt::SkipEmptyParts))
+            server.exec(statement.endsWith(u';') ? statement.chopped(1) : statement);
+        ResultRows rows;
+        QString error;
+        QVERIFY2(runOnFixture(server, file, answers, rows, error), qPrintable(error));
+        const QStringList columns = check.section(u':', 1).split(u',');
+        QStringList printed;
+        if (check.startsWith(QLatin1String("rows:"))) {
+            // The fixture's vehicles only: the demo's own are owed on any later day as well.
+            const qsizetype stock = columnOf(rows, QStringLiteral("ctrl_num"));
+            for (const QVariantList &row : std::as_const(rows.rows)) {
+                if (stock >= 0 && row.at(stock).toLongLong() < 900000)
+                    continue;
+                QStringList cells;
+                for (const QString &column : columns) {
+                    const qsizetype at = columnOf(rows, column);
+                    QVERIFY2(at >= 0, qPrintable(column));
+                    cells << row.at(at).toString();
+                }
+                printed << cells.join(u',');
+            }
+            QCOMPARE(printed.join(QStringLiteral(" | ")), expected);
+            return;
+        }
+        // The totals as the layout prints them when only the totals are asked for.
+        LayoutReader reader;
+        std::optional<Layout> layout = reader.read(QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS)).filePath(file));
+        QVERIFY2(layout, qPrintable(reader.errorString()));
+        QStringList names;
+        for (const ColumnDesc &column : rows.columns)
+            names << column.name;
+        ReportRenderer renderer(*layout);
+        renderer.setDataSet(QStringLiteral("Master"), std::make_shared<TableRowSource>(names, rows.rows));
+        renderer.setVariable(QStringLiteral("TOTALS_ONLY"), QStringLiteral("'1'"));
+        QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
+        for (const RenderedPage &page : renderer.pages()) {
+            for (const PrintedBand &band : page.bands) {
+                if (band.type != Band::Type::GroupFooter && band.type != Band::Type::Summary)
+                    continue;
+                QStringList figures;
+                for (const QString &column : columns) {
+                    for (const PrintedCell &cell : band.cells) {
+                        if (cell.object.endsWith(QStringLiteral("Total") + column))
+                            figures << cell.text;
+                    }
+                }
+                printed << figures.join(u',');
+            }
         }
         QCOMPARE(printed.join(QStringLiteral(" | ")), expected);
     }

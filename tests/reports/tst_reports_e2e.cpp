@@ -133,7 +133,8 @@ private Q_SLOTS:
                                 "CarsForNextAuction_xls_dump Clerks List for Auctions on %1").arg(sale));
     }
 
-    // The previewed report's own spreadsheet: one row per vehicle printed, in print order.
+    // The previewed report's own spreadsheet: the column titles, then one row per vehicle
+    // printed, in print order.
     void previewedReportAsSpreadsheet()
     {
         REQUIRE_TESTDB(*m_server->db);
@@ -151,7 +152,8 @@ private Q_SLOTS:
                                                             "JOIN quendrix.pl_auction A ON A.id = AI.auction_id "
                                                             "WHERE A.pool_id = %1 AND to_char(A.the_date, 'DD-MON-YYYY') = '%2'")
                                                  .arg(QStringLiteral("%1"), sale)).toInt();
-        QCOMPARE(rows.size(), lots);
+        QCOMPARE(rows.size(), lots + 1);
+        QCOMPARE(rows.first(), QStringLiteral("Run #,Stock #,Year,Make,Model,Color,VIN,Vendor,Row/Slot,ACV,Min. Bid,Buyer #,Amount"));
         QVERIFY2(!rows.filter(QRegularExpression(QStringLiteral("^A001,1002,2018,FORD,"))).isEmpty(), qPrintable(rows.join(u'\n')));
     }
 

@@ -12,7 +12,6 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/monitors/monitormenus.h"
 #include "frame/tabs/frameregistry.h"
-#include "printing/documents/vehiclereports.h"
 #include "printing/labels/frmlabel.h"
 #include "printing/routing/frmprintsetup.h"
 
@@ -32,9 +31,7 @@ inline void BindProgramMenus(TfrmMain &window, TFrameRegistry &registry, TdmMain
     registry.BindDataModuleMenus(window, dataModule);
     TfrmMain *frame = &window;
     window.AddMenuEntries({{window.mnuTools->objectName(), QStringLiteral("Labels1"), QStringLiteral("Labels Options..."), {}, {},
-                            {}, [dataModule, frame] { ShowLabelDesigner(dataModule, frame); }},
-                           {QStringLiteral("Auctions1"), QStringLiteral("actPrintCarListWithOnlineBids"),
-                            QStringLiteral("Print Clerk's List With Online Bids"), {}, {}, {}, [] { PrintClerksListWithOnlineBids(); }}});
+                            {}, [dataModule, frame] { ShowLabelDesigner(dataModule, frame); }}});
 }
 
 // "window: entry" for each visible action or button of the window whose hint says it waits

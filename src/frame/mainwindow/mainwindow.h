@@ -66,6 +66,11 @@ public:
     // The Sale Day menu opens: today's ordinary auctions become the items of
     // "Select Today's Active Auction".
     void Auctions1Click();
+    // A sale-line item of the virtual-bidding menu: the checks and questions, then the console
+    // as auctioneer or viewer, then the sale line the clerk chose in it.
+    void VBSaleLineClick(int saleLineId, const QString &caption);
+    // "Auto-Auctioneer": every top-level sale line of the menu in turn, each run to its end.
+    void AutoAuctioneerClick();
     // "Run/Update Remote Asta Monitor": the monitor tool checked, fetched and started.
     void runRemoteMonitor();
     // The Admin menu's security editors and configuration mode.
@@ -116,6 +121,14 @@ private:
     void startAuctionExecute();
     void endAuctionExecute();
     void vbMenuCreateExecute();
+    void printCarListWithOnlineBidsExecute();
+    // Whether virtual bidding is on for the pool (false after telling the clerk), with the
+    // warnings about a past auction and missing increments.
+    bool saleLineChecks();
+    // A sale line that another client has activated is taken over only after two questions.
+    enum class TSaleLineClaim { Free, TakeOver, Declined };
+    TSaleLineClaim claimSaleLine(int saleLineId);
+    QAction *topLevelSaleLineItem(int saleLineId) const;
     void createMapMenuExecute();
     void checkFromSaleExecute();
     void undoCheckFromSaleExecute();

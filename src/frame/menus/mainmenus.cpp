@@ -138,7 +138,10 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
          [this] { startAuctionExecute(); }},
         {sale, QStringLiteral("actEndAuction"), QStringLiteral("Deselect Active Auction..."), {}, {}, auction,
          [this] { endAuctionExecute(); }},
-        later(sale, "actPrintCarListWithOnlineBids", "Print Clerk's List With Online Bids", auction),
+        {sale, QStringLiteral("actPrintCarListWithOnlineBids"), QStringLiteral("Print Clerk's List With Online Bids"),
+         QStringLiteral("To Add All Online Bidders who are the winners of this auction vehicles into the Auction Buyer List, "
+                        "Print Clerk's List with Online biddings..."),
+         {}, auction, [this] { printCarListWithOnlineBidsExecute(); }},
         later(sale, "actBuyerSignInOut", "Buyer Sign In/Out...", auction),
         later(sale, "actBidEnter", "Bid Enter...", bidders),
         later(sale, "actWillCall", "Will Call Handling...", bidders),

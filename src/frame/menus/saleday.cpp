@@ -11,6 +11,9 @@
 #include "common/zexception.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,6 +214,57 @@ void TfrmMain::Auctions1Click()
     itmTodaysAuctions->setEnabled(!itmTodaysAuctions->isEmpty() && !auctionActive());
 }
 
+// ---- Print Clerk's List With Online Bids ----------------------------------------------------
+
+TClerksListPrinter &ClerksListPrinter()
+{
+    static TClerksListPrinter printer;
+    return printer;
+}
+
+void TfrmMain::printCarListWithOnlineBidsExecute()
+{
+    if (!m_dataModule || !auctionActive())
+        return;
+    const int auctionId = ActiveAuctionId();
+    const QString caption = m_dataModule->Session.ActiveAuctionCaption;
+    // The rebuilt menu shows what the run changed, also after a refusal.
+    const auto rebuildMenu = qScopeGuard([this] { ExecuteAction(actVBMenuCreate); });
+    const QString started = m_dataModule->GetSQLValue(
+        QStringLiteral("select case when sysdate()>=the_date then 1 else 0 end as can_be_started from pl_auction where id=%1").arg(auctionId));
+    if (started.trimmed() != QLatin1String("1")) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("You cannot execute this action for Auction \"%1\": Online Bidding still continue!").arg(caption));
+        return;
+    }
+    TAstaClientDataSet add(nullptr, m_dataModule->DataConnection());
+    add.setObjectName(QStringLiteral("adsAddAuctionOnlineBuyers"));
+    add.SetStoredProcName(QStringLiteral("QUENDRIX.PL_ADD_AUCTION_ONLINE_BUYERS"));
+    add.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(m_dataModule->Session.PoolId);
+    add.AddParam(QStringLiteral("IAUCTIONID"), ParamDirection::Input, ParamType::Integer)->SetValue(auctionId);
+    add.AddParam(QStringLiteral("OONLINEBUYERSCOUNT"), ParamDirection::Output, ParamType::Integer);
+    add.AddParam(QStringLiteral("OONLINEBIDSCOUNT"), ParamDirection::Output, ParamType::Integer);
+    try {
+        add.ExecProc();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        return;
+    }
+    try {
+        RefreshDataSet(m_dataModule->adsAuction);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("The active auction could not be read again"), e.message());
+    }
+    if (add.ParamByName(QStringLiteral("OONLINEBIDSCOUNT"))->AsInteger() <= 0) {
+        QMessageBox::information(
+            this, QStringLiteral("Information"),
+            QStringLiteral("Auction \"%1\" has no Online Bids: Noone was added into Auction Buyers List!").arg(caption));
+        return;
+    }
+    if (ClerksListPrinter())
+        ClerksListPrinter()();
+}
+
 // ---- Virtual bidding and yard maps ----------------------------------------------------------
 
 TSaleLineConsoleOpener &SaleLineConsoleOpener()
@@ -219,16 +273,126 @@ TSaleLineConsoleOpener &SaleLineConsoleOpener()
     return opener;
 }
 
-TAutoAuctioneerRunner &AutoAuctioneerRunner()
-{
-    static TAutoAuctioneerRunner runner;
-    return runner;
-}
-
 TAuctionBiddersOpener &AuctionBiddersOpener()
 {
     static TAuctionBiddersOpener opener;
     return opener;
+}
+
+bool TfrmMain::saleLineChecks()
+{
+    if (m_dataModule->GetFieldsById(m_dataModule->Session.PoolId, QStringLiteral("PL_POOL"), QStringLiteral("ALLOW_VIRTUAL_BIDDING"))
+            .trimmed()
+            .toInt()
+        <= 0) {
+        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Virtual Bidding Is NOT ACTIVATED For Your Auction!!!"));
+        return false;
+    }
+    // Warnings only: the clerk may run a past auction or one without increments.
+    if (m_dataModule->GetSQLValue(QStringLiteral("select decode(trunc(the_date),trunc(sysdate()),1,0) as let_open from pl_auction where id=%1 ")
+                                      .arg(ActiveAuctionId()))
+            .trimmed()
+        == QLatin1String("0"))
+        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The Current Auction is not TODAYS AUCTION!!!"));
+    if (m_dataModule->GetSQLValue(QStringLiteral("select nvl(count(1),0) as inc_number from pl_virbid_increment where pool_id=%1")
+                                      .arg(m_dataModule->Session.PoolId))
+            .trimmed()
+        == QLatin1String("0"))
+        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The VB Bid Increments are not set!!!"));
+    return true;
+}
+
+TfrmMain::TSaleLineClaim TfrmMain::claimSaleLine(int saleLineId)
+{
+    const int status = m_dataModule->GetSQLValue(QStringLiteral("select virbid_status from pl_auction_sale_line where auction_id=%1 and sale_line_id=%2")
+                                                     .arg(ActiveAuctionId())
+                                                     .arg(saleLineId))
+                           .trimmed()
+                           .toInt();
+    if (status == 0)
+        return TSaleLineClaim::Free;
+    const bool yes = ConfirmYesNo(QStringLiteral("Confirm"),
+                        QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\r\n\r\n"
+                                       "Do You Really Want To Be the AUCTIONEER of This Auction?"))
+        && ConfirmYesNo(QStringLiteral("Confirm"), QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"%1\"?")
+                                                       .arg(m_dataModule->Session.ActiveAuctionCaption.trimmed()));
+    return yes ? TSaleLineClaim::TakeOver : TSaleLineClaim::Declined;
+}
+
+// The pause before a console opens lets the clerk see the menu close; the user interface waits.
+static void pauseOneSecond()
+{
+    QEventLoop pause;
+    QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QAction *TfrmMain::topLevelSaleLineItem(int saleLineId) const
+{
+    const QList<QAction *> items = VirtualBiddingItem->actions();
+    for (QAction *item : items) {
+        if (!item->isSeparator() && !item->menu() && item->data().toInt() > 0 && item->data().toInt() == saleLineId)
+            return item;
+    }
+    return nullptr;
+}
+
+void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
+{
+    if (!m_dataModule || !SaleLineConsoleOpener() || !saleLineChecks())
+        return;
+    TConsoleRun run;
+    run.SaleLineId = saleLineId;
+    run.Caption = caption;
+    // Shift opens a viewer without asking; a No to either question, too.
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    const TSaleLineClaim claim = shift ? TSaleLineClaim::Declined : claimSaleLine(saleLineId);
+    run.TakeOver = claim == TSaleLineClaim::TakeOver;
+    run.Viewer = claim == TSaleLineClaim::Declined;
+    const int next = SaleLineConsoleOpener()(run);
+    if (run.Viewer)
+        return;
+    // The clerk's choice in the console opens next, when it is a line of its own in the menu;
+    // a line inside a label group ends the chain.
+    if (QAction *item = topLevelSaleLineItem(next)) {
+        repaint();
+        QTimer::singleShot(1000, item, &QAction::trigger);
+    }
+}
+
+void TfrmMain::AutoAuctioneerClick()
+{
+    if (!m_dataModule || !SaleLineConsoleOpener() || !saleLineChecks())
+        return;
+    QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Auto VB will start in NN minutes."));
+    const TSession &session = m_dataModule->Session;
+    // Only the lines of their own in the menu: grouped lines are run by their clerks.
+    QList<std::pair<int, QString>> lines;
+    const QList<QAction *> items = VirtualBiddingItem->actions();
+    for (const QAction *item : items) {
+        if (!item->isSeparator() && !item->menu() && item->data().toInt() > 0)
+            lines.append({item->data().toInt(), item->text()});
+    }
+    for (const auto &[saleLineId, caption] : std::as_const(lines)) {
+        // A line another client runs is taken over only when the clerk says so.
+        const TSaleLineClaim claim = claimSaleLine(saleLineId);
+        if (claim == TSaleLineClaim::Declined)
+            continue;
+        pauseOneSecond();
+        if (session.VBScreenKind == 2) {
+            QMessageBox::information(this, QStringLiteral("Information"),
+                                     QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
+        } else {
+            TConsoleRun run;
+            run.SaleLineId = saleLineId;
+            run.Caption = caption;
+            run.TakeOver = claim == TSaleLineClaim::TakeOver;
+            run.Auto = true;
+            SaleLineConsoleOpener()(run);
+        }
+    }
+    QMessageBox::information(this, QStringLiteral("Information"),
+                             QStringLiteral("Auto VB stopped at %1.").arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))));
 }
 
 void TfrmMain::vbMenuCreateExecute()
@@ -254,22 +418,15 @@ void TfrmMain::vbMenuCreateExecute()
     };
     QMenu *group = nullptr;
     QString groupLabel;
-    QList<int> saleLineIds;
     for (query->First(); !query->Eof(); query->Next()) {
         const QString name = query->FieldByName(QStringLiteral("name"))->AsString();
         const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
-        saleLineIds << id;
         const QString label = query->FieldByName(QStringLiteral("label"))->AsString().trimmed();
         const QString hint = QStringLiteral("To Open Sale Line \"%1\" for Virtual Bidding ...").arg(name);
         const auto addSaleLine = [&](QMenu *menu) {
             QAction *item = addItem(menu, name, id, hint);
-            if (!SaleLineConsoleOpener())
-                return;
-            item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [id, name] {
-                if (SaleLineConsoleOpener())
-                    SaleLineConsoleOpener()(id, name);
-            });
+            item->setEnabled(bool(SaleLineConsoleOpener()));
+            connect(item, &QAction::triggered, this, [this, id, name] { VBSaleLineClick(id, name); });
         };
         if (label.isEmpty()) {
             group = nullptr;
@@ -286,11 +443,8 @@ void TfrmMain::vbMenuCreateExecute()
     QAction *autoItem = addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,
                                 QStringLiteral("To run Auto-Auctioneer Mode for ALL Sale Lines of the Auction..."));
     autoItem->setObjectName(QStringLiteral("itmAutoAuctioneer"));
-    autoItem->setEnabled(bool(AutoAuctioneerRunner()));
-    connect(autoItem, &QAction::triggered, this, [this, saleLineIds] {
-        if (AutoAuctioneerRunner())
-            AutoAuctioneerRunner()(ActiveAuctionId(), saleLineIds);
-    });
+    autoItem->setEnabled(bool(SaleLineConsoleOpener()));
+    connect(autoItem, &QAction::triggered, this, &TfrmMain::AutoAuctioneerClick);
     VirtualBiddingItem->addSeparator();
     QAction *biddersItem = addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
                                    QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."));

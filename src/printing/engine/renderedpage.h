@@ -54,8 +54,20 @@ struct BarcodePrimitive
 
 using PagePrimitive = std::variant<TextPrimitive, FillPrimitive, LinePrimitive, ImagePrimitive, BarcodePrimitive>;
 
+// A memo of a printed band with the text it printed there, empty texts included: the exports
+// of a report make one field of each, so that an empty value keeps its column.
+struct PrintedCell
+{
+    QString object;
+    double left = 0; // mm from the paper's left edge
+    double top = 0;  // mm from the band's top
+    double width = 0;
+    QString text;
+};
+
 // A band as it was printed on a page: the items it drew are items[first] up to items[last - 1].
-// A band that goes on over a page break has one entry per page, the later ones continued.
+// A band that goes on over a page break has one entry per page, the later ones continued (their
+// cells stay with the first).
 struct PrintedBand
 {
     Band::Type type = Band::Type::MasterData;
@@ -63,6 +75,7 @@ struct PrintedBand
     int first = 0;
     int last = 0;
     bool continued = false;
+    QList<PrintedCell> cells;
 
     bool isData() const { return type == Band::Type::MasterData || type == Band::Type::DetailData; }
 };

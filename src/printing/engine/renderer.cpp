@@ -799,7 +799,9 @@ private:
                 emitLines(p, done, cut, left, page);
             }
             // Recorded whatever the band drew, so that a row of empty fields still counts as a row.
-            page.bands.append({band.band->type, band.band->name, firstItem, int(page.items.size()), done > 0});
+            page.bands.append({band.band->type, band.band->name, firstItem, int(page.items.size()), done > 0, {}});
+            if (done <= 0)
+                page.bands.last().cells = printedCells(band, pieces, left);
             if (flow == Flow::Stay)
                 return true;
             m_y += cut - done;
@@ -809,6 +811,26 @@ private:
             if (!newPage())
                 return false;
         }
+    }
+
+    // Every memo the band has, in layout order, with the text it printed; one that a condition
+    // hid this time is there with no text, so that each row of a band has the same fields.
+    static QList<PrintedCell> printedCells(const CompiledBand &band, const std::vector<Piece> &pieces, double left)
+    {
+        QList<PrintedCell> cells;
+        for (const ReportObject &o : band.band->objects) {
+            if (o.kind != ReportObject::Kind::Memo || !o.visible)
+                continue;
+            PrintedCell cell{o.name, left + o.x, o.y, o.width, QString()};
+            for (const Piece &p : pieces) {
+                if (p.compiled->object->name == o.name) {
+                    cell.text = p.text;
+                    break;
+                }
+            }
+            cells << cell;
+        }
+        return cells;
     }
 
     // The lines of a stretching memo that fall between done and cut of its band.

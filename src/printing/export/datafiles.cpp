@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -382,8 +383,12 @@ bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, 
     const int rows = dataSet->RecordCount();
     const int fields = dataSet->FieldCount();
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < fields; ++column)
-            file.append(TField::ValueText(dataSet->CellValue(row, column)).toUtf8());
+        for (int column = 0; column < fields; ++column) {
+            // The partners count their fields in bytes: one byte per character (the code page
+            // the files have always been written in), so a name with an accent keeps the later
+            // fields where the layout puts them.
+            file.append(cp1252Text(TField::ValueText(dataSet->CellValue(row, column)), std::numeric_limits<int>::max()));
+        }
         if (withLineBreaks)
             file.append("\r\n");
     }

@@ -69,6 +69,7 @@ bool WriteTabFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noH
 bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName, bool upperCaseNames = false,
                            QFileDevice::Permissions permissions = {});
 // Each row's texts one after another with nothing between, each row on its own line when
-// withLineBreaks.
+// withLineBreaks. One byte per character, as Windows-1252 ('?' for a character it has no byte
+// for), so that a field padded to n characters is n bytes.
 bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks,
                           QFileDevice::Permissions permissions = {});

@@ -2,6 +2,7 @@
 
 #include "printing/export/datafiles.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -36,6 +37,93 @@ QList<QStringList> ReportRows(const QList<RenderedPage> &pages)
     return rows;
 }
 
+namespace {
+
+// A row's fields in reading order: left to right, memos stacked in one column top to bottom.
+QList<const PrintedCell *> orderedCells(const PrintedBand &band)
+{
+    QList<const PrintedCell *> cells;
+    for (const PrintedCell &cell : band.cells)
+        cells << &cell;
+    std::stable_sort(cells.begin(), cells.end(), [](const PrintedCell *a, const PrintedCell *b) {
+        if (qAbs(a->left - b->left) > 0.01)
+            return a->left < b->left;
+        return a->top < b->top;
+    });
+    return cells;
+}
+
+// The shared width of two spans over the wider of them: 1 for the same span, near 0 for a
+// title running over the whole page above a narrow field.
+double overlapShare(double left1, double width1, double left2, double width2)
+{
+    const double shared = qMin(left1 + width1, left2 + width2) - qMax(left1, left2);
+    const double wider = qMax(width1, width2);
+    return shared > 0 && wider > 0 ? shared / wider : 0;
+}
+
+} // namespace
+
+ReportTable ReportExportTable(const QList<RenderedPage> &pages)
+{
+    ReportTable table;
+    const PrintedBand *firstData = nullptr;
+    const PrintedBand *header = nullptr;
+    for (const RenderedPage &page : pages) {
+        for (const PrintedBand &band : page.bands) {
+            if (!band.isData() || band.continued)
+                continue;
+            if (!firstData) {
+                firstData = &band;
+                // The page header the first row printed under.
+                for (const PrintedBand &above : page.bands) {
+                    if (above.type == Band::Type::PageHeader && !above.continued)
+                        header = &above;
+                }
+            }
+            QStringList row;
+            for (const PrintedCell *cell : orderedCells(band))
+                row << cell->text;
+            table.rows << row;
+        }
+    }
+    if (!firstData)
+        return table;
+    for (const PrintedCell *cell : orderedCells(*firstData)) {
+        QString title;
+        double best = 0.5;
+        double lowest = -1;
+        if (header) {
+            for (const PrintedCell &above : header->cells) {
+                const double share = overlapShare(cell->left, cell->width, above.left, above.width);
+                // The closest over the field wins a tie: column titles sit under the report title.
+                if (!above.text.isEmpty() && (share > best + 0.01 || (share >= best - 0.01 && above.top > lowest))) {
+                    best = qMax(best, share);
+                    lowest = above.top;
+                    title = above.text;
+                }
+            }
+        }
+        table.titles << title;
+    }
+    return table;
+}
+
+bool PrintedNumber(const QString &text, double *value)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\$?(0|[1-9][0-9]{0,2}(,[0-9]{3})+|[1-9][0-9]*)(\\.[0-9]+)?$|^-?\\$?0?\\.[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return false;
+    QString plain = trimmed;
+    plain.remove(u',').remove(u'$');
+    bool ok = false;
+    const double parsed = plain.toDouble(&ok);
+    if (ok && value)
+        *value = parsed;
+    return ok;
+}
+
 QString DelimitedCell(const QString &text, QChar separator)
 {
     if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
@@ -47,13 +135,16 @@ QString DelimitedCell(const QString &text, QChar separator)
 
 bool WriteReportCsv(const QList<RenderedPage> &pages, const QString &fileName)
 {
-    QString text;
-    for (const QStringList &row : ReportRows(pages)) {
+    const ReportTable table = ReportExportTable(pages);
+    const auto line = [](const QStringList &fields) -> QString {
         QStringList cells;
-        for (const QString &cell : row)
-            cells << DelimitedCell(cell, u';');
-        text += cells.join(u';') + QStringLiteral("\r\n");
-    }
+        for (const QString &field : fields)
+            cells << DelimitedCell(field, u';');
+        return cells.join(u';') + QStringLiteral("\r\n");
+    };
+    QString text = table.titles.isEmpty() ? QString() : line(table.titles);
+    for (const QStringList &row : table.rows)
+        text += line(row);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -63,15 +154,25 @@ bool WriteReportCsv(const QList<RenderedPage> &pages, const QString &fileName)
 
 bool WriteReportXls(const QList<RenderedPage> &pages, const QString &fileName)
 {
+    const ReportTable table = ReportExportTable(pages);
     XlsWriter xls;
     if (!xls.open(fileName))
         return false;
-    const QList<QStringList> rows = ReportRows(pages);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (qsizetype c = 0; c < rows.at(r).size(); ++c) {
-            if (!rows.at(r).at(c).isEmpty())
-                xls.writeText(int(r), int(c), rows.at(r).at(c));
+    int r = 0;
+    const auto write = [&xls](int row, const QStringList &fields, bool titles) {
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            double number = 0;
+            if (fields.at(c).isEmpty())
+                continue;
+            if (!titles && PrintedNumber(fields.at(c), &number))
+                xls.writeNumber(row, int(c), number);
+            else
+                xls.writeText(row, int(c), fields.at(c));
         }
-    }
+    };
+    if (!table.titles.isEmpty())
+        write(r++, table.titles, true);
+    for (const QStringList &row : table.rows)
+        write(r++, row, false);
     return xls.finish();
 }

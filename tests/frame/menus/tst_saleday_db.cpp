@@ -86,6 +86,32 @@ private:
         return ok;
     }
 
+    // An auction of today that has begun and one of tomorrow, each with a vehicle that an
+    // internet bidder of the pool's buyer domain leads; the pool runs virtual bidding.
+    void clerksListFixture()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (30, 'B3')")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET buyer_domain_id = 30, allow_virtual_bidding = 1 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, is_buyer) VALUES (3001, 30, '3001', 'Web Buyer', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (3011, 3001, 6, 'Wendy')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type, allow_vb) VALUES "
+                                    "(38, 3, 'BEGUN', trunc(sysdate()), 'REGULAR', 1), "
+                                    "(39, 3, 'TOMORROW', trunc(sysdate()) + 1, 'REGULAR', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label) VALUES "
+                                    "(38, 3, NULL), (39, 3, NULL)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (681, 3, 681), (682, 3, 682)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, biduserid, bidcurbid) "
+                                    "VALUES (38, 681, 3, 1, 3011, 450), (39, 682, 3, 1, 3011, 300)")));
+    }
+    void dropClerksListFixture()
+    {
+        exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE auction_id IN (38, 39); "
+                            "DELETE FROM pl_auction_inventory WHERE auction_id IN (38, 39); DELETE FROM pl_inventory WHERE id IN (681, 682); "
+                            "DELETE FROM pl_auction_sale_line WHERE auction_id IN (38, 39); DELETE FROM pl_auction WHERE id IN (38, 39); "
+                            "DELETE FROM pl_orgbox WHERE id = 3011; DELETE FROM pl_company WHERE id = 3001; "
+                            "UPDATE pl_pool SET buyer_domain_id = NULL, allow_virtual_bidding = NULL WHERE id = 3; DELETE FROM pl_domain WHERE id = 30"));
+    }
+
     // The window bound to a data module whose session is pool 3.
     struct Client
     {
@@ -312,17 +338,27 @@ private Q_SLOTS:
         // Without a console the sale lines are only listed.
         QVERIFY(!group->actions().at(1)->isEnabled());
 
-        // With a console bound, a sale-line item opens it for its line; the auto-auctioneer and
-        // the bidder history stay disabled.
+        // With a console bound, a sale-line item opens it for its line, and the auto-auctioneer
+        // works; the bidder history stays disabled.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
         QList<std::pair<int, QString>> opened;
-        SaleLineConsoleOpener() = [&opened](int saleLineId, const QString &caption) { opened.append({saleLineId, caption}); };
-        const auto unbind = qScopeGuard([] { SaleLineConsoleOpener() = nullptr; });
+        SaleLineConsoleOpener() = [&opened](const TConsoleRun &run) {
+            opened.append({run.SaleLineId, run.Caption});
+            return 0;
+        };
+        const auto unbind = qScopeGuard([this] {
+            SaleLineConsoleOpener() = nullptr;
+            exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3"));
+        });
         QVERIFY(window.ExecuteAction(window.actVBMenuCreate));
         group = window.VirtualBiddingItem->actions().at(0)->menu();
         QVERIFY(group->actions().at(1)->isEnabled());
-        group->actions().at(1)->trigger();
+        {
+            ModalWatcher warnings(QMessageBox::Ok);
+            group->actions().at(1)->trigger();
+        }
         QCOMPARE(opened, (QList<std::pair<int, QString>>{{2, QStringLiteral("Trucks")}}));
-        QVERIFY(!window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer"))->isEnabled());
+        QVERIFY(window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer"))->isEnabled());
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("itmVBBidders"))->isEnabled());
 
         // An auction without virtual bidding leaves the menu as it is; deselecting clears it.
@@ -438,6 +474,134 @@ private Q_SLOTS:
                                       "FROM pl_vendor_payment")),
                  QStringLiteral("1/1/1"));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_vendor_payment; DELETE FROM pl_inventory; DELETE FROM pl_adv_vendor_payment")));
+    }
+    // ---- Print Clerk's List With Online Bids, the consoles' runs ----
+
+    // The entry registers the proxy winners, stamps the auction (which opens bid entry and the
+    // virtual-bidding menu) and prints; before the auction's start it is refused, and without
+    // on-line bids it says so. The menu is built again in every case.
+    void clerksListRegistersTheWinners()
+    {
+        REQUIRE_TESTDB(*m_db);
+        clerksListFixture();
+        const auto dropped = qScopeGuard([this] { dropClerksListFixture(); });
+        int printed = 0;
+        ClerksListPrinter() = [&printed] { ++printed; };
+        const auto unbind = qScopeGuard([] { ClerksListPrinter() = nullptr; });
+        Client client(*m_db);
+        TfrmMain &window = *client.window;
+        QAction *entry = client.action("actPrintCarListWithOnlineBids");
+        QVERIFY(entry);
+
+        window.SelectActiveAuction(39);
+        ModalWatcher watcher(QMessageBox::Ok);
+        QVERIFY(window.ExecuteAction(entry));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot execute this action for Auction \"TOMORROW\": Online Bidding still continue!")});
+        QCOMPARE(value(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM pl_auction WHERE id = 39 AND date_online_bidders_added IS NOT NULL) "
+                                      "FROM pl_auction_buyers WHERE auction_id = 39")),
+                 QStringLiteral("0/0"));
+        QCOMPARE(printed, 0);
+
+        window.SelectActiveAuction(38);
+        window.UpdateActions();
+        QVERIFY(!client.action("actCheckFromSale")->isEnabled());
+        QVERIFY(!window.VirtualBiddingItem->isEnabled());
+        watcher.texts.clear();
+        QVERIFY(window.ExecuteAction(entry));
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(printed, 1);
+        QCOMPARE(value(QStringLiteral("SELECT buyer_id || '/' || online_bidder || '/' || (paddle_num > 0) FROM pl_auction_buyers WHERE auction_id = 38")),
+                 QStringLiteral("3011/1/true"));
+        QCOMPARE(value(QStringLiteral("SELECT date_online_bidders_added IS NOT NULL FROM pl_auction WHERE id = 38")), QStringLiteral("true"));
+        window.UpdateActions();
+        QVERIFY(client.action("actCheckFromSale")->isEnabled());
+        QCOMPARE(captions(window.VirtualBiddingItem), (QStringList{"Bikes", "-", "Auto-Auctioneer", "-", "VB Bidders"}));
+
+        // Run again after the bid went away: nobody to add, and it says so.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = NULL, bidcurbid = NULL WHERE auction_id = 38")));
+        QVERIFY(window.ExecuteAction(entry));
+        QCOMPARE(watcher.texts,
+                 QStringList{QStringLiteral("Auction \"BEGUN\" has no Online Bids: Noone was added into Auction Buyers List!")});
+        QCOMPARE(printed, 1);
+    }
+
+    // The auto-auctioneer visits the lines of their own in the menu only (a label group's lines
+    // are not), asks before taking a line another client runs (a No skips it), and tells when it
+    // starts and stops; a whole-car clerk is told it does not run.
+    void autoAuctioneerRunsTopLevelLines_data()
+    {
+        QTest::addColumn<int>("screenKind");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("taken over") << 1 << QMessageBox::Yes << QStringLiteral("3:Bikes:takeover:auto");
+        QTest::newRow("declined") << 1 << QMessageBox::No << QString();
+        QTest::newRow("whole-car console") << 2 << QMessageBox::Yes << QString();
+    }
+    void autoAuctioneerRunsTopLevelLines()
+    {
+        QFETCH(int, screenKind);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, runs);
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = sysdate(), allow_vb = 1 WHERE id = 32")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
+        // Another client runs "Bikes".
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 9 WHERE auction_id = 32 AND sale_line_id = 3")));
+        QStringList ran;
+        SaleLineConsoleOpener() = [&ran](const TConsoleRun &run) {
+            ran << QStringLiteral("%1:%2%3%4%5").arg(run.SaleLineId).arg(run.Caption, run.Viewer ? QStringLiteral(":viewer") : QString(),
+                                                        run.TakeOver ? QStringLiteral(":takeover") : QString(),
+                                                        run.Auto ? QStringLiteral(":auto") : QString());
+            return 0;
+        };
+        const auto unbind = qScopeGuard([this] {
+            SaleLineConsoleOpener() = nullptr;
+            exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3; "
+                                "UPDATE pl_auction_sale_line SET virbid_status = NULL WHERE auction_id = 32"));
+        });
+        Client client(*m_db);
+        client.dm->Session.VBScreenKind = screenKind;
+        client.window->SelectActiveAuction(32);
+        ModalWatcher watcher(answer);
+        client.window->findChild<QAction *>(QStringLiteral("itmAutoAuctioneer"))->trigger();
+        QCOMPARE(ran.join(u','), runs);
+        QStringList expected{QStringLiteral("The VB Bid Increments are not set!!!"), QStringLiteral("Auto VB will start in NN minutes.")};
+        expected << QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\r\n\r\n"
+                                   "Do You Really Want To Be the AUCTIONEER of This Auction?");
+        if (answer == QMessageBox::Yes)
+            expected << QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"LANE A\"?");
+        if (screenKind == 2)
+            expected << QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen");
+        QCOMPARE(watcher.texts.mid(0, expected.size()), expected);
+        QCOMPARE(watcher.texts.size(), expected.size() + 1);
+        QVERIFY(watcher.texts.last().startsWith(QLatin1String("Auto VB stopped at ")));
+    }
+
+    // After an auctioneer's console the clerk's chosen line opens next when it is a line of its
+    // own in the menu; a line of a label group ends the chain. A viewer's choice opens nothing.
+    void consoleChainFollowsTopLevelLinesOnly()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = sysdate(), allow_vb = 1 WHERE id = 32")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
+        QList<int> opened;
+        QList<int> answers{3, 2};
+        SaleLineConsoleOpener() = [&](const TConsoleRun &run) {
+            opened << run.SaleLineId;
+            return answers.isEmpty() ? 0 : answers.takeFirst();
+        };
+        const auto unbind = qScopeGuard([this] {
+            SaleLineConsoleOpener() = nullptr;
+            exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3"));
+        });
+        Client client(*m_db);
+        client.window->SelectActiveAuction(32);
+        ModalWatcher watcher(QMessageBox::Ok);
+        client.window->VBSaleLineClick(1, QStringLiteral("Cars"));
+        // "Bikes" (a line of its own) opens after its pause; "Trucks" (in group A) does not.
+        QTRY_COMPARE_WITH_TIMEOUT(opened, (QList<int>{1, 3}), 10'000);
+        QTest::qWait(1500);
+        QCOMPARE(opened, (QList<int>{1, 3}));
     }
 };
 

@@ -295,7 +295,43 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("sale.txt"));
         plantOldFile(path);
         QVERIFY(runWriter(writer, sale.get(), path));
-        QCOMPARE(readFile(path), expected.toUtf8());
+        // Fixed records go out one byte per character; the other text files as UTF-8.
+        QCOMPARE(readFile(path), writer == Fixed || writer == FixedLines ? expected.toLatin1() : expected.toUtf8());
+    }
+
+    // A partner counts a fixed record's fields in bytes: a name with an accented letter, one the
+    // code page lacks or one beyond the basic plane is as many bytes as it has characters, so
+    // the field after it starts where the layout puts it.
+    void fixedRecordsAreTheirWidthInBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("accent") << QStringLiteral("JOSÉ") << QByteArray("JOS\xC9");
+        QTest::newRow("outside the code page") << QStringLiteral("ŁÓDŹ") << QByteArray("?\xD3" "D?");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("A\U0001F697B") << QByteArray("A?B");
+        QTest::newRow("euro sign of the code page") << QStringLiteral("€5") << QByteArray("\x80" "5");
+    }
+    void fixedRecordsAreTheirWidthInBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        // The server pads each field to its width in characters.
+        const int width = 20;
+        qsizetype characters = 0;
+        for (auto it = name.cbegin(); it != name.cend(); ++it) {
+            if (!it->isLowSurrogate())
+                ++characters;
+        }
+        const QString padded = name + QString(width - characters, u' ');
+        MemoryDataSet record({{QStringLiteral("name"), ColumnType::String, 0}, {QStringLiteral("next"), ColumnType::String, 0}},
+                             {{padded, QStringLiteral("0000012345")}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CSUSSALV"));
+        QVERIFY(WriteFixedRecordFile(record.get(), path, true));
+        const QByteArray written = readFile(path);
+        QCOMPARE(written.size(), width + 10 + 2);
+        QCOMPARE(written.left(bytes.size()), bytes);
+        QCOMPARE(written.mid(width, 10), QByteArray("0000012345"));
     }
 
     // A sheet holds 65,536 rows, its header row included: one row more is refused before any file
@@ -427,7 +463,7 @@ private Q_SLOTS:
             const QString key = QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
             const QString owner = QStringLiteral("CAFÉ ÖSTERLUND %1").arg(n).leftJustified(200, u' ');
             rows.append({key, owner, n % 7 == 0 ? QVariant() : QVariant(QStringLiteral("X"))});
-            expected += (key + owner + (n % 7 == 0 ? QString() : QStringLiteral("X"))).toUtf8() + "\r\n";
+            expected += (key + owner + (n % 7 == 0 ? QString() : QStringLiteral("X"))).toLatin1() + "\r\n";
         }
         QVERIFY(expected.size() > 3 * 256 * 1024);
         MemoryDataSet salvage(columns, rows);

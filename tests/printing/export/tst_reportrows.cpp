@@ -6,8 +6,12 @@
 #include "printing/export/reportrows.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -21,7 +25,7 @@ Layout clerksList()
 }
 
 // Two sale lines, the second with a memo that runs over its box.
-RowSourcePtr lots()
+RowSourcePtr lots(bool toyotaWithoutColour = false)
 {
     const QStringList columns{QStringLiteral("AUCTION_CODE"), QStringLiteral("SALE_LINE_NAME"), QStringLiteral("RUN_NUMBER"),
                               QStringLiteral("CTRL_NUM"),     QStringLiteral("YEAR"),           QStringLiteral("MAKE"),
@@ -34,15 +38,77 @@ RowSourcePtr lots()
                             QStringLiteral("1FTEW1EP5JKA23456"), QStringLiteral("Sunshine; Mutual"), QStringLiteral("B"),
                             QStringLiteral("03"), acv, minimum};
     };
-    return std::make_shared<TableRowSource>(columns, QList<QVariantList>{lot("Lane A", "A001", 1002, "FORD", 21500, 9000),
-                                                                         lot("Lane A", "A002", 1003, "TOYOTA", 8700.5, 3000),
-                                                                         lot("Lane B", "B001", 1204, "TESLA", 31000, 9000)});
+    QList<QVariantList> rows{lot("Lane A", "A001", 1002, "FORD", 21500, 9000), lot("Lane A", "A002", 1003, "TOYOTA", 8700.5, 3000),
+                             lot("Lane B", "B001", 1204, "TESLA", 31000, 9000)};
+    if (toyotaWithoutColour)
+        rows[1][7] = QVariant();
+    return std::make_shared<TableRowSource>(columns, rows);
 }
 
-QList<RenderedPage> render(bool totalsOnly)
+QStringList csvLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A line of ";"-separated fields, a field in double quotes holding ";" or doubled quotes.
+QStringList splitCsv(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted && c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            field += u'"';
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u';' && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return fields << field;
+}
+
+// The cells of a spreadsheet file by (row, column): text cells as text, number cells as double.
+QMap<std::pair<int, int>, QVariant> xlsCells(const QString &path)
+{
+    QFile file(path);
+    QMap<std::pair<int, int>, QVariant> cells;
+    if (!file.open(QIODevice::ReadOnly))
+        return cells;
+    const QByteArray bytes = file.readAll();
+    const auto u16 = [&bytes](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    for (qsizetype at = 0; at + 4 <= bytes.size();) {
+        const quint16 type = u16(at);
+        const quint16 length = u16(at + 2);
+        const qsizetype data = at + 4;
+        if (type == 0x0204)
+            cells.insert({u16(data), u16(data + 2)}, QString::fromLatin1(bytes.mid(data + 8, u16(data + 6))));
+        if (type == 0x0203) {
+            double value = 0;
+            const quint64 bits = qFromLittleEndian<quint64>(bytes.constData() + data + 6);
+            std::memcpy(&value, &bits, sizeof value);
+            cells.insert({u16(data), u16(data + 2)}, value);
+        }
+        at = data + length;
+    }
+    return cells;
+}
+
+QList<RenderedPage> render(bool totalsOnly, bool toyotaWithoutColour = false)
 {
     ReportRenderer renderer(clerksList());
-    renderer.setDataSet(QStringLiteral("Master"), lots());
+    renderer.setDataSet(QStringLiteral("Master"), lots(toyotaWithoutColour));
     renderer.setVariable(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("'1'") : QStringLiteral("''"));
     if (!renderer.render())
         qFatal("%s", qPrintable(renderer.errorString()));
@@ -94,20 +160,79 @@ private Q_SLOTS:
         QVERIFY2(printed.contains(QStringLiteral("Grand Total: 3 vehicles|61,200.50|21,000.00")), qPrintable(printed));
     }
 
-    void csvAndSpreadsheetFiles()
+    // A value that prints as nothing (a lot without a colour, the columns left to write in by
+    // hand) keeps its field: read back, each file has the titles first and every value under
+    // its title; the spreadsheet holds the amounts as numbers.
+    void filesKeepEveryColumnUnderItsTitle()
     {
         QTemporaryDir dir;
-        const QList<RenderedPage> pages = render(false);
+        const QList<RenderedPage> pages = render(false, true);
+        const QStringList titles{QStringLiteral("Run #"), QStringLiteral("Stock #"), QStringLiteral("Year"), QStringLiteral("Make"),
+                                 QStringLiteral("Model"), QStringLiteral("Color"), QStringLiteral("VIN"), QStringLiteral("Vendor"),
+                                 QStringLiteral("Row/Slot"), QStringLiteral("ACV"), QStringLiteral("Min. Bid"),
+                                 QStringLiteral("Buyer #"), QStringLiteral("Amount")};
+        const QStringList toyota{QStringLiteral("A002"), QStringLiteral("1003"), QStringLiteral("2018"), QStringLiteral("TOYOTA"),
+                                 QStringLiteral("F-150"), QString(), QStringLiteral("1FTEW1EP5JKA23456"),
+                                 QStringLiteral("Sunshine; Mutual"), QStringLiteral("B 03"), QStringLiteral("8,700.50"),
+                                 QStringLiteral("3,000.00"), QString(), QString()};
+
         const QString csv = dir.filePath(QStringLiteral("clerks.CSV"));
         QVERIFY(WriteReportCsv(pages, csv));
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 4); // three rows and the empty text after the last line end
-        QCOMPARE(lines.at(0), QStringLiteral("A001;1002;2018;FORD;F-150;WHITE;1FTEW1EP5JKA23456;\"Sunshine; Mutual\";B 03;21,500.00;9,000.00"));
+        QList<QStringList> read;
+        for (const QString &line : csvLines(csv))
+            read << splitCsv(line);
+        QCOMPARE(read.size(), 4);
+        QCOMPARE(read.at(0), titles);
+        for (const QStringList &row : std::as_const(read))
+            QCOMPARE(row.size(), titles.size());
+        QCOMPARE(read.at(2), toyota);
+        QCOMPARE(read.at(2).at(titles.indexOf(QStringLiteral("VIN"))), QStringLiteral("1FTEW1EP5JKA23456"));
+
         const QString xls = dir.filePath(QStringLiteral("clerks.XLS"));
         QVERIFY(WriteReportXls(pages, xls));
-        QVERIFY(QFile(xls).size() > 100);
+        const QMap<std::pair<int, int>, QVariant> cells = xlsCells(xls);
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(cells.value({0, c}).toString(), titles.at(c));
+        for (int c = 0; c < toyota.size(); ++c) {
+            const QVariant cell = cells.value({2, c});
+            if (toyota.at(c).isEmpty())
+                QVERIFY2(!cell.isValid(), qPrintable(titles.at(c)));
+            else if (titles.at(c) == u"ACV" || titles.at(c) == u"Min. Bid" || titles.at(c) == u"Stock #" || titles.at(c) == u"Year")
+                QCOMPARE(cell.typeId(), int(QMetaType::Double));
+            else
+                QCOMPARE(cell.toString(), toyota.at(c));
+        }
+        QCOMPARE(cells.value({2, int(titles.indexOf(QStringLiteral("ACV")))}).toDouble(), 8700.5);
+        QVERIFY(!cells.contains({4, 0}));
+    }
+
+    // What a spreadsheet takes for a number: plain and grouped figures; a leading zero, a date or
+    // a code stays text.
+    void printedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("grouped") << "21,500.00" << true << 21500.0;
+        QTest::newRow("negative amount") << "-$1,234.50" << true << -1234.5;
+        QTest::newRow("share") << "53.3" << true << 53.3;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("fraction") << "0.25" << true << 0.25;
+        QTest::newRow("ZIP code") << "02134" << false << 0.0;
+        QTest::newRow("date") << "01/07/2030" << false << 0.0;
+        QTest::newRow("bad grouping") << "1,23" << false << 0.0;
+        QTest::newRow("run number") << "A001" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
+    void printedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        double read = 0;
+        QCOMPARE(PrintedNumber(text, &read), number);
+        if (number)
+            QCOMPARE(read, value);
     }
 };
 
