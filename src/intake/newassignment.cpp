@@ -300,21 +300,16 @@ void TfrmNewAssignment::dispatchAndEmail()
     TdmMain *dm = Dm();
     if (!dm || !ConfirmYesNo(QApplication::applicationName(), QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")))
         return;
-    QString failure;
     ForEachSelectedRow(QStringLiteral("Dispatching Car %1 of %2..."), [&] {
         const qint64 id = CurrentKey().toLongLong();
         ParamList params;
         params.add(QStringLiteral("id"), id);
-        if (!dm->ExecSQL(QStringLiteral("update pl_inventory set dispatch_date=trunc(sysdate()) where id=:id"), params)) {
-            failure = dm->LastSQLError();
-            throw ZException(failure);
-        }
+        if (!dm->ExecSQL(QStringLiteral("update pl_inventory set dispatch_date=trunc(sysdate()) where id=:id"), params))
+            throw ZException(dm->LastSQLError());
         if (DispatchPrints().EmailPickupOrder)
             DispatchPrints().EmailPickupOrder(int(id), towCompanyEmail(RowValue("dispatch_driver").toString()),
                                               documentName(QStringLiteral("Pickup_Order_")));
     });
-    if (!failure.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), failure);
     RefreshList(true);
 }
 

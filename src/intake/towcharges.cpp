@@ -1,5 +1,8 @@
 #include "intake/towcharges.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +46,25 @@ double stepped(double quantity, double size, double least)
     // A small tolerance keeps a quantity that is a whole number of steps where it is.
     const double steps = std::ceil(quantity / size - 1e-9);
     return std::max(steps * size, least * size);
+}
+
+// The distance between two readings as the decimals they are: 1012.6 - 1000.4 is 12.2, not the
+// 12.199999999999932 of the doubles, so the miles written back are the miles priced.
+double milesBetween(double from, double to)
+{
+    const auto decimals = [](double v) {
+        const QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+        if (text.contains(QLatin1Char('e')))
+            return -1;
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        return point < 0 ? 0 : int(text.size() - point - 1);
+    };
+    const double difference = std::fabs(to - from);
+    const int places = std::max(decimals(from), decimals(to));
+    if (decimals(from) < 0 || decimals(to) < 0 || places > 9)
+        return difference;
+    const double scale = std::pow(10.0, places);
+    return std::round(difference * scale) / scale;
 }
 
 Money amountOrZero(const std::optional<Money> &v)
@@ -95,7 +117,7 @@ void RecalcTowCharge(TTowCharge &c)
         if (type == QLatin1String("Distance") ? typed : !readings) {
             q = value(c.DeltaMiles);
         } else {
-            q = readings ? std::fabs(*c.ToMiles - *c.FromMiles) : 0;
+            q = readings ? milesBetween(*c.FromMiles, *c.ToMiles) : 0;
             c.DeltaMiles = q;
         }
         q = stepped(q, value(c.StepSize) * milesPer(c.StepUnit), value(c.StepMin));

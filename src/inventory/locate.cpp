@@ -746,17 +746,13 @@ bool TfrmLocate::execForEach(const QString &status, const QString &sql, const Pa
     TdmMain *dm = Dm();
     if (!dm)
         return false;
-    QString failure;
-    ForEachSelectedRow(status, [&] {
+    return ForEachSelectedRow(status, [&] {
         ParamList params = values;
         params.add(QStringLiteral("id"), CurrentKey().toLongLong());
         params.add(QStringLiteral("pool_id"), PoolId());
-        if (!dm->ExecSQL(sql, params) && failure.isEmpty())
-            failure = dm->LastSQLError();
+        if (!dm->ExecSQL(sql, params))
+            throw ZException(dm->LastSQLError());
     });
-    if (!failure.isEmpty())
-        QMessageBox::critical(this, windowTitle(), failure);
-    return failure.isEmpty();
 }
 
 void TfrmLocate::changeYard()

@@ -335,14 +335,10 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
         else if ((kind == MailStatement || kind == MailStatementCarsOnly) && MakeMailPdf)
             message.Attachments << MakeMailPdf(kind, int(id->AsInteger()));
         QString error;
-        if (!SendMailMessage(message, &error)) {
-            failure = error;
-            throw ZException(error);
-        }
+        if (!SendMailMessage(message, &error))
+            throw ZException(error); // the run names the buyer it stopped at
         ++sent;
     });
-    if (!done && !failure.isEmpty())
-        QMessageBox::warning(this, windowTitle(), failure);
     return sent;
 }
 

@@ -302,8 +302,9 @@ private Q_SLOTS:
             const AdvanceRun::Result run = builder.finish(6001, -1, -1);
             QCOMPARE(run.vehicles.size(), qsizetype(1));
             QCOMPARE(run.vehicles.first().inventoryId, voided);
-            const qint64 process = value(QStringLiteral("SELECT nextval('quendrix.seq_pl_adv_vendor_payment')")).toLongLong();
-            QCOMPARE(AdvanceRun::Post(&connection, process, run), 1);
+            const AdvanceRun::Posted posted = AdvanceRun::Post(&connection, run);
+            QCOMPARE(posted.result, 1);
+            QVERIFY(posted.processId > 0);
         }
         QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
         QCOMPARE(vendorState(unpaid), QStringLiteral("unpaid 1000.00 1000.00 1000.00"));

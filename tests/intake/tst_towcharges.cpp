@@ -3,6 +3,7 @@
 // the steps round up, units in any case, no unit giving the fixed part only, and crossed bounds.
 #include "intake/towcharges.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -123,7 +124,74 @@ private Q_SLOTS:
             c.DeltaMiles = delta;
         RecalcTowCharge(c);
         QCOMPARE(priced(c), price);
-        QVERIFY(std::fabs(c.DeltaMiles.value_or(-1) - written) < 1e-9);
+        // The miles written back are the decimal difference itself, the value that was priced.
+        QVERIFY2(c.DeltaMiles && *c.DeltaMiles == written, qPrintable(QString::number(c.DeltaMiles.value_or(-1), 'g', 17)));
+    }
+
+    // The examples of the whole-number reading (every rate, step and reading rounded to a whole
+    // number first) beside what this code prices, as docs/fee-rules.md lists them: the two
+    // differ where a fraction is money or miles the whole-number reading would drop.
+    void wholeNumberExamplesBesideOurs_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("unit");     // of the steps
+        QTest::addColumn<QString>("rateUnit");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("seconds");    // between the dates; -1: no dates
+        QTest::addColumn<double>("hours");   // typed on the item; 0: none
+        QTest::addColumn<double>("minutes");
+        QTest::addColumn<double>("fromMiles"); // -1: no readings
+        QTest::addColumn<double>("toMiles");
+        QTest::addColumn<QString>("wholeNumbers"); // amount and measure by the whole-number reading
+        QTest::addColumn<QString>("amount");       // ours
+        QTest::addColumn<QString>("measured");     // the deltas written back: hours:minutes or miles
+        QTest::newRow("95 min 20 s by the dates") << "Time" << "Hours" << "Hours" << "75" << 95 * 60 + 20 << 0.0 << 0.0 << -1.0 << -1.0
+                                                  << "150.00 1:36" << "150.00" << "1:36";
+        QTest::newRow("1 h 10 typed, Time") << "Time" << "Hours" << "Hours" << "75" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0
+                                            << "150.00 1:10" << "150.00" << "1:10";
+        QTest::newRow("1 h 10 typed, Custom Time") << "Custom Time" << "Hours" << "Hours" << "75" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0
+                                                   << "225.00 3:0" << "225.00" << "3:0";
+        QTest::newRow("12.50 an hour for an hour") << "Time" << "Minutes" << "Hours" << "12.50" << -1 << 1.0 << 0.0 << -1.0 << -1.0
+                                                   << "12.00 1:0" << "12.50" << "1:0";
+        QTest::newRow("odometers 1000.4 to 1012.6") << "Distance" << "Miles" << "Miles" << "1" << -1 << 0.0 << 0.0 << 1000.4 << 1012.6
+                                                    << "13.00 13" << "13.00" << "12.2";
+        QTest::newRow("unit Mile is no unit") << "Distance" << "Mile" << "Mile" << "1" << -1 << 0.0 << 0.0 << 1000.4 << 1012.6
+                                              << "0.00 13" << "0.00" << "12.2";
+    }
+
+    void wholeNumberExamplesBesideOurs()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, unit);
+        QFETCH(QString, rateUnit);
+        QFETCH(QString, rate);
+        QFETCH(int, seconds);
+        QFETCH(double, hours);
+        QFETCH(double, minutes);
+        QFETCH(double, fromMiles);
+        QFETCH(double, toMiles);
+        QFETCH(QString, wholeNumbers);
+        QFETCH(QString, amount);
+        QFETCH(QString, measured);
+        TTowCharge c = timeCharge(type, unit, rate.toLatin1().constData(), rateUnit);
+        if (seconds >= 0) {
+            c.FromDate = kStart;
+            c.ToDate = kStart.addSecs(seconds);
+        }
+        if (hours > 0 || minutes > 0) {
+            c.DeltaHours = hours;
+            c.DeltaMins = minutes;
+        }
+        if (fromMiles >= 0) {
+            c.FromMiles = fromMiles;
+            c.ToMiles = toMiles;
+        }
+        RecalcTowCharge(c);
+        const QString written = type.contains(QLatin1String("Time"))
+            ? QStringLiteral("%1:%2").arg(c.DeltaHours.value_or(-1)).arg(c.DeltaMins.value_or(-1))
+            : QString::number(c.DeltaMiles.value_or(-1), 'g', QLocale::FloatingPointShortest);
+        QVERIFY2(priced(c) == amount && written == measured,
+                 qPrintable(QStringLiteral("%1 %2, whole numbers would give %3").arg(priced(c), written, wholeNumbers)));
     }
 
     void boundsAndFlatCharges()

@@ -377,6 +377,26 @@ private Q_SLOTS:
         QVERIFY(list.actDonationReactivate->isEnabled());
     }
 
+    // A balance that cannot be read does not pass for a balanced vehicle: the donation stays.
+    void donationCancelNeedsItsBalance()
+    {
+        ListDm dm;
+        prepare(dm, {{QStringLiteral("vendor_billed_date"), kDay}});
+        dm.connection.fail(QStringLiteral("pl_get_fin_result_current"), QStringLiteral("ERROR: permission denied for function"));
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {2});
+        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("no title")); };
+        ModalWatcher watcher(QMessageBox::Yes);
+        QVERIFY(list.actDonationCancel->isEnabled());
+        list.actDonationCancel->trigger();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("permission denied")), qPrintable(watcher.texts.constFirst()));
+        for (const ScriptedConnection::Call &call : std::as_const(dm.connection.executed))
+            QVERIFY2(!call.sql.contains(QLatin1String("never_pickedup")), qPrintable(call.sql));
+    }
+
     void legalHoldWaitsForTheAuctionAndWritesItsCommentAfter()
     {
         ListDm dm;

@@ -2,6 +2,7 @@
 // sub-filter and the stored yard, row colours, finds on the client and saved filter files, the
 // attention flag with its comment, and the Locate tab's server find narrowed with "+".
 #include "frame/bases/childcardata.h"
+#include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -418,6 +419,77 @@ private Q_SLOTS:
                 written << call.params.asInteger("id");
         }
         QCOMPARE(written, (QSet<qint64>{112, 7}));
+    }
+
+    // A row that fails in the middle of a run over the selection ends the run, and the user
+    // learns which vehicle stopped it and how many were done; the row after it stays untouched.
+    void failingRowStopsTheRunAndIsNamed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("keyParam");
+        QTest::newRow("internal status") << QStringLiteral("actSetInternalStatus")
+                                         << QStringLiteral("update pl_inventory set internal_status") << QStringLiteral("id");
+        QTest::newRow("private comment") << QStringLiteral("actAddCarComment") << QStringLiteral("insert into pl_inventory_comment")
+                                         << QStringLiteral("assignment_id");
+    }
+    void failingRowStopsTheRunAndIsNamed()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, statement);
+        QFETCH(QString, keyParam);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        list.PromptFilterPage = [](int, const QString &, const QString &, const QString &, const QString &, bool, TFilterAnswer &answer) {
+            answer.Value = QStringLiteral("HOLD");
+            return true;
+        };
+        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("towed in")); };
+        selectRows(list, {12, 112, 7});
+        dm.connection.failIf = [&](const QString &sql, const ParamList &params) {
+            return sql.startsWith(statement) && params.asInteger(keyParam) == 112;
+        };
+        QAction *act = list.findChild<QAction *>(action);
+        QVERIFY(act && act->isEnabled());
+        const qsizetype before = dm.connection.executed.size();
+        ModalWatcher watcher;
+        act->trigger();
+
+        QList<qint64> tried;
+        for (const ScriptedConnection::Call &call : dm.connection.executed.mid(before)) {
+            if (call.sql.startsWith(statement))
+                tried << call.params.asInteger(keyParam);
+        }
+        QCOMPARE(tried, (QList<qint64>{12, 112}));
+        QCOMPARE(watcher.texts.size(), 1);
+        const QString told = watcher.texts.constFirst();
+        QVERIFY2(told.contains(QLatin1String("Stopped at row 2 of 3 (Stock # 1112)")), qPrintable(told));
+        QVERIFY2(told.contains(dm.connection.failMessage), qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String("1 row done before it; the 1 after it was not processed")), qPrintable(told));
+        QCOMPARE(list.LastRowRunStop().Place, 2);
+    }
+
+    // A scan that runs an action the vehicle list holds but whose conditions do not hold now
+    // says so; only an action the list lacks is "not available".
+    void scannedActionThatDoesNotApplyNowIsRefusedAsSuch()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12, 112}); // copying a VIN takes exactly one vehicle
+        const auto refusal = [&list](const QString &action) {
+            try {
+                list.RunAction(action);
+            } catch (const ZException &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal(QStringLiteral("actCopyVIN")), QStringLiteral("\"Copy VIN\" is not allowed now."));
+        QVERIFY(refusal(QStringLiteral("actNoSuchThing")).startsWith(QLatin1String("Not available yet")));
     }
 
     void savedFilterFiles()

@@ -308,7 +308,10 @@ private Q_SLOTS:
         };
         ModalWatcher watcher(QMessageBox::Ok);
         QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailPlain, false), 0);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The mail program is not there.")});
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().startsWith(QLatin1String("Stopped at row 1 of "))
+                     && watcher.texts.constFirst().contains(QLatin1String("The mail program is not there.")),
+                 qPrintable(watcher.texts.constFirst()));
 
         // The drop-down of the e-mail button offers every mail and fax.
         auto *button = list.findChild<QToolButton *>(QStringLiteral("btnEMail"));

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
 class ScriptedConnection : public TDataConnection
 {
@@ -53,6 +54,8 @@ public:
     // A statement whose text contains failOn fails with failMessage.
     QString failOn;
     QString failMessage = QStringLiteral("ERROR: value too long for type character varying(10)");
+    // A statement for which failIf holds fails with failMessage too (one row of a run, say).
+    std::function<bool(const QString &sql, const ParamList &params)> failIf;
     qint64 rowsAffected = 1;
 
     void answer(const QString &key, const QList<ColumnDesc> &answerColumns, const QList<QVariantList> &answerRows)
@@ -68,7 +71,7 @@ public:
         log << sql;
         executed.append({sql, params});
         execParams << params;
-        if (!failOn.isEmpty() && sql.contains(failOn))
+        if ((!failOn.isEmpty() && sql.contains(failOn)) || (failIf && failIf(sql, params)))
             throw EDatabaseError(failMessage);
         return rowsAffected;
     }

@@ -527,8 +527,15 @@ bool TfrmChildCarData::execForRow(const QString &sql, qint64 id, const QVariantM
         params.add(it.key(), it.value());
     if (dm->ExecSQL(sql, params))
         return true;
-    QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+    reportRowFailure(dm->LastSQLError());
     return false;
+}
+
+void TfrmChildCarData::reportRowFailure(const QString &message)
+{
+    if (InSelectedRowRun())
+        throw ZException(message);
+    QMessageBox::critical(this, QApplication::applicationName(), message);
 }
 
 bool TfrmChildCarData::updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,
@@ -548,7 +555,7 @@ bool TfrmChildCarData::updateWithComment(const QString &sql, qint64 id, const QS
     const auto addComment = [&] { return comment.trimmed().isEmpty() || dm->AddInventoryComment(int(id), comment, privateFlag); };
     const bool ok = commentFirst ? addComment() && dm->ExecSQL(sql, params) : dm->ExecSQL(sql, params) && addComment();
     if (!ok) {
-        QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+        reportRowFailure(dm->LastSQLError());
         return false;
     }
     transaction.commit();
@@ -575,6 +582,7 @@ bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
 bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &params, TAstaClientDataSet *trail, qint64 id)
 {
     TdmMain *dm = Dm();
+    QString error;
     try {
         TScopedTransaction transaction(*adsMaster->Connection());
         if (!dm->ExecSQL(sql, params))
@@ -583,9 +591,10 @@ bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &para
         transaction.commit();
         return true;
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-        return false;
+        error = QString::fromUtf8(e.what());
     }
+    reportRowFailure(error);
+    return false;
 }
 
 void TfrmChildCarData::AfterDeleteRecord(const QString &key)
@@ -645,12 +654,7 @@ void TfrmChildCarData::actMarkCompleteExecute()
                                     "where id=:id and pool_id=:pool_id"));
         state.ParamByName(QStringLiteral("id"))->SetValue(id);
         state.ParamByName(QStringLiteral("pool_id"))->SetValue(PoolId());
-        try {
-            state.Open();
-        } catch (const std::exception &e) {
-            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-            return;
-        }
+        state.Open(); // a failed read ends the run, which names the vehicle
         if (state.IsEmpty())
             return;
         // Compared as money: a balance of a cent must not read as settled through rounding.
@@ -811,11 +815,8 @@ void TfrmChildCarData::actSetFieldValueExecute()
         ParamList params;
         params.add(QStringLiteral("value"), parsed.Value);
         params.add(QStringLiteral("id"), CurrentKey());
-        if (!dm->ExecSQL(sql, params)) {
-            const QString stock = CurrentStockNumber();
-            QMessageBox::critical(this, QApplication::applicationName(),
-                                  QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2").arg(stock, dm->LastSQLError()));
-        }
+        if (!dm->ExecSQL(sql, params))
+            throw ZException(dm->LastSQLError());
     });
     RefreshList(false);
 }
@@ -1018,15 +1019,12 @@ void TfrmChildCarData::addCommentsExecute(int privateFlag)
     if (!text || text->trimmed().isEmpty())
         return;
     const QString comment = text->trimmed();
-    QStringList failed;
     ForEachSelectedRow(privateFlag ? QStringLiteral("Setting Private Car Comment: %1 of %2...")
                                    : QStringLiteral("Setting Public Car Comment: %1 of %2..."),
                        [&] {
                            if (!dm->AddInventoryComment(CurrentKey().toInt(), comment, privateFlag))
-                               failed << dm->LastSQLError();
+                               throw ZException(dm->LastSQLError());
                        });
-    if (!failed.isEmpty())
-        QMessageBox::critical(this, QApplication::applicationName(), failed.constFirst());
     RefreshEditedRecord();
 }
 
@@ -1070,14 +1068,29 @@ void TfrmChildCarData::donationCancelExecute()
     const std::optional<QString> reason = PromptLine(QStringLiteral("Cancel Donation"), QStringLiteral("Please Enter Cancel Reason"), QString());
     if (!reason)
         return;
-    ParamList params;
-    params.add(QStringLiteral("id"), key);
-    params.add(QStringLiteral("pool_id"), PoolId());
-    const bool unbalanced = !Money::fromVariant(dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result "
-                                                                     "from pl_inventory where id=:id and pool_id=:pool_id"),
-                                                      params))
-                                 .value_or(Money())
-                                 .isZero();
+    // A balance that cannot be read is not a balance of 0: the donation is not cancelled then.
+    std::optional<Money> balance;
+    QString failure;
+    try {
+        TAstaClientDataSet state(nullptr, adsMaster->Connection());
+        state.SetSQL(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory where id=:id and pool_id=:pool_id"));
+        state.ParamByName(QStringLiteral("id"))->SetValue(key);
+        state.ParamByName(QStringLiteral("pool_id"))->SetValue(PoolId());
+        state.Open();
+        if (!state.IsEmpty()) {
+            const QVariant value = state.FieldByName(QStringLiteral("fin_result"))->Value();
+            balance = isBlankValue(value) ? std::optional<Money>(Money()) : Money::fromVariant(value);
+        }
+        if (!balance)
+            failure = QStringLiteral("The balance of the vehicle could not be read.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Cancel Donation"), QStringLiteral("The donation was not cancelled.\n") + failure);
+        return;
+    }
+    const bool unbalanced = !balance->isZero();
     const QString stock = CurrentStockNumber();
     if (unbalanced
         && QMessageBox::warning(this, QApplication::applicationName(),

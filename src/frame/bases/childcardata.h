@@ -597,6 +597,7 @@ protected:
     void actLogHistoryExecute() override;
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
+    QString RowRunName() const override { return QStringLiteral("Stock # ") + CurrentStockNumber(); }
     // The vehicle's deletion is logged in the delete's transaction, after the delete.
     void AfterDeleteRecord(const QString &key) override;
     // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
@@ -649,11 +650,15 @@ private:
     // The vendor entity of the detail column in the editor of its type.
     void editVendorOrgbox(const char *column);
     // Runs one statement with the id bound and the comment added, in one transaction: before
-    // or after the statement as the action wants; an error is shown and nothing stays.
+    // or after the statement as the action wants; an error is shown and nothing stays. Inside a
+    // run over the selected rows the helpers below throw instead, so the run ends and tells
+    // which row failed.
     bool updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,
                            const QVariantMap &values = {});
     // A statement with the row's id (and the pool) bound; an error is shown.
     bool execForRow(const QString &sql, qint64 id, const QVariantMap &values = {});
+    // Shows a row's failure, or throws it inside a run over the selected rows.
+    void reportRowFailure(const QString &message);
     // Logs one of the data module's audit procedures for the vehicle; a failure is reported.
     bool logVehicleEvent(TAstaClientDataSet *procedure, qint64 id);
     // Runs one change of a vehicle and writes its trail in one transaction: both land or

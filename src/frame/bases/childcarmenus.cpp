@@ -118,8 +118,10 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
     TPdfFormService service(dm);
     const QString templatePath = find(fileName);
     const QString queryPath = queryFile->isEmpty() ? QString() : find(*queryFile);
-    ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
-                       [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); });
+    // A form missing for one vehicle must not pass for the whole set: the run says which.
+    if (!ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
+                            [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); }))
+        return;
     service.MergePdfForms(output);
     if (!QFileInfo::exists(output)) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));

@@ -680,20 +680,54 @@ void TfrmMDIChildData::UpdateActions()
 bool TfrmMDIChildData::ForEachSelectedRow(const QString &statusFormat, const std::function<void()> &procedure)
 {
     const QList<int> rows = gridMain->SelectedRows();
-    bool ok = true;
-    try {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (!statusFormat.isEmpty())
-                Q_EMIT statusPanelText(0, QString(statusFormat).arg(i + 1).arg(rows.size()));
-            adsMaster->SetRecNo(rows.at(i) + 1);
-            procedure();
+    m_rowRunStop = TRowRunStop();
+    int i = 0;
+    QString failure;
+    {
+        const QScopedValueRollback running(m_inRowRun, true);
+        try {
+            for (; i < rows.size(); ++i) {
+                if (!statusFormat.isEmpty())
+                    Q_EMIT statusPanelText(0, QString(statusFormat).arg(i + 1).arg(rows.size()));
+                adsMaster->SetRecNo(rows.at(i) + 1);
+                procedure();
+            }
+        } catch (const ZException &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QStringLiteral("Unknown error");
         }
-    } catch (...) {
-        // The caller decides what to tell.
-        ok = false;
     }
     Q_EMIT statusPanelText(0, QString());
-    return ok;
+    if (i >= rows.size())
+        return true;
+    m_rowRunStop.Place = i + 1;
+    m_rowRunStop.Count = int(rows.size());
+    m_rowRunStop.Row = RowRunName();
+    m_rowRunStop.Message = failure.isEmpty() ? QStringLiteral("Unknown error") : failure;
+    QMessageBox::critical(this, QApplication::applicationName(), RowRunStopText(m_rowRunStop));
+    return false;
+}
+
+QString TfrmMDIChildData::RowRunName() const
+{
+    const QVariant key = CurrentKey();
+    return key.isValid() && !key.isNull() ? QStringLiteral("key %1").arg(key.toString()) : QString();
+}
+
+QString TfrmMDIChildData::RowRunStopText(const TRowRunStop &stop)
+{
+    const int done = stop.Place - 1;
+    const int left = stop.Count - stop.Place;
+    QString text = QStringLiteral("Stopped at row %1 of %2").arg(stop.Place).arg(stop.Count);
+    if (!stop.Row.isEmpty())
+        text += QStringLiteral(" (%1)").arg(stop.Row);
+    text += QStringLiteral(":\n%1\n\n%2 %3 done before it").arg(stop.Message).arg(done).arg(done == 1 ? "row" : "rows");
+    if (left > 0)
+        text += QStringLiteral("; the %1 after it %2 not processed").arg(left).arg(left == 1 ? "was" : "were");
+    return text + QLatin1Char('.');
 }
 
 void TfrmMDIChildData::actEditExecute()

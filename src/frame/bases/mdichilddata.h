@@ -197,9 +197,26 @@ public:
     // this list); the next row shown becomes current.
     void DropCurrentRow();
 
+    // Where a run over the selected rows ended early: the place of the failing row in the
+    // selection (from 1, 0 when the run went through), the number selected, the row's name and
+    // what failed. The rows before Place are done, the ones after it were not touched.
+    struct TRowRunStop {
+        int Place = 0;
+        int Count = 0;
+        QString Row;
+        QString Message;
+    };
     // Runs procedure once for each selected row of gridMain, the dataset standing on it; false
-    // when one of them threw (the rest are skipped).
+    // when one of them threw: the rest are skipped and the user is told which row stopped the
+    // run and how many were done (a run that stops without a word leaves the user believing
+    // every row was handled).
     bool ForEachSelectedRow(const QString &statusFormat, const std::function<void()> &procedure);
+    // The stop of the last run (Place 0 when it went through).
+    const TRowRunStop &LastRowRunStop() const { return m_rowRunStop; }
+    // Whether a run over the selected rows is under way: the row helpers of the lists throw
+    // then, so that a failing row ends the run and the run tells it with its place.
+    bool InSelectedRowRun() const { return m_inRowRun; }
+    static QString RowRunStopText(const TRowRunStop &stop);
 
     // The action handlers (also reachable through the actions).
     void actEditExecute();
@@ -227,6 +244,8 @@ protected:
     int SessionPoolId() const { return Session().PoolId; }
     // The key of the current row, invalid when there is none or a filter hides it.
     QVariant CurrentKey() const;
+    // How a stopped run names its failing row (the current one) to the user.
+    virtual QString RowRunName() const;
 
 private:
     void actionRan(QAction *action);
@@ -248,4 +267,6 @@ private:
     bool m_active = false;
     // An edit of this list's own editor runs: it re-reads the row itself when the editor ends.
     bool m_editing = false;
+    bool m_inRowRun = false;
+    TRowRunStop m_rowRunStop;
 };

@@ -3,6 +3,7 @@
 #include "frame/bases/mdichildbase.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/capture/snapedit.h"
+#include "frame/services/smtpmail.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 
@@ -217,13 +218,7 @@ TScreenCapture::TScreenCapture(TfrmMainBase *mainWindow)
         return EditSnapProperties(m_main, request.RootFolder, request.FrameName, clipboardMode, request.Alignment,
                                   request.Font, request.SaveHotspots);
     };
-    Mail = [](const QString &to, const QString &subject, const QString &attachment, QString *error) {
-        TMailMessage message;
-        message.To = QStringList{to};
-        message.Subject = subject;
-        message.Attachments = QStringList{attachment};
-        return SendMail(message, error);
-    };
+    Mail = SendSupportMail;
 }
 
 bool TScreenCapture::HotKey(int id)

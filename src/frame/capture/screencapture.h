@@ -79,7 +79,8 @@ public:
 
     // Asks the frame's properties; the snap dialog unless replaced (tests).
     std::function<bool(bool clipboardMode, TSnapRequest &request)> AskProperties;
-    // Hands the mail over; SendMail of the workstation unless replaced (tests).
+    // Hands the mail over; SendSupportMail (the SMTP server when one is set, else the desktop's
+    // mail program) unless replaced (tests).
     std::function<bool(const QString &to, const QString &subject, const QString &attachment, QString *error)> Mail;
 
     // Runs the key's work; false (after telling the user) when its files or mail failed.

@@ -698,6 +698,22 @@ void TfrmConfiguration::buildYardPages()
     };
 }
 
+namespace {
+
+// Writes one of the user's settings; a refused write is shown and the answer is false, so the
+// page never shows a value as chosen that the database does not hold.
+bool writeUserSetting(QWidget *page, TdmMain *dm, const QString &name, const QString &value)
+{
+    if (dm->SetUserSetting(name, value) == 1)
+        return true;
+    const QString why = dm->LastSQLError();
+    QMessageBox::critical(page, QStringLiteral("User Settings"),
+                          QStringLiteral("The setting %1 was not saved.").arg(name) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    return false;
+}
+
+} // namespace
+
 void TfrmConfiguration::buildUserSettingsPage()
 {
     QWidget *page = addPage("tshUserSettings", QStringLiteral("User Settings"));
@@ -721,8 +737,11 @@ void TfrmConfiguration::buildUserSettingsPage()
                                         std::pair{"ChartOnLogin", "Chart On Login"}}) {
         auto *box = Named(QByteArray("chk").append(name).constData(), new QCheckBox(QLatin1String(caption), settings));
         const QString setting = QLatin1String(name);
-        connect(box, &QCheckBox::clicked, this, [this, setting](bool on) {
-            DataModule()->SetUserSetting(setting, on ? QStringLiteral("1") : QStringLiteral("0"));
+        connect(box, &QCheckBox::clicked, this, [this, box, setting](bool on) {
+            if (!writeUserSetting(this, DataModule(), setting, on ? QStringLiteral("1") : QStringLiteral("0"))) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(!on);
+            }
         });
         UserFlags.insert(setting, box);
         rows->addWidget(box);
@@ -731,7 +750,12 @@ void TfrmConfiguration::buildUserSettingsPage()
     rgVBScreen->SetItems({QStringLiteral("Salvage"), QStringLiteral("Whole Car")});
     connect(rgVBScreen, &TRadioGroup::itemIndexChanged, this, [this](int index) {
         const int kind = index == 1 ? 2 : 1;
-        DataModule()->SetUserSetting(QStringLiteral("VBSCREEN"), QString::number(kind));
+        if (!writeUserSetting(this, DataModule(), QStringLiteral("VBSCREEN"), QString::number(kind))) {
+            // Back to the style still in force.
+            const QSignalBlocker quiet(rgVBScreen);
+            rgVBScreen->SetItemIndex(DataModule()->Session.VBScreenKind == 2 ? 1 : 0);
+            return;
+        }
         DataModule()->Session.VBScreenKind = kind;
     });
     rows->addWidget(rgVBScreen);
@@ -757,7 +781,7 @@ void TfrmConfiguration::buildUserSettingsPage()
             edtGotCars->setText(chosen);
     });
     connect(btnSetGotCars, &QPushButton::clicked, this,
-            [this] { DataModule()->SetUserSetting(QStringLiteral("GOTCARS"), edtGotCars->text()); });
+            [this] { writeUserSetting(this, DataModule(), QStringLiteral("GOTCARS"), edtGotCars->text()); });
     connect(btnPlayGotCars, &QPushButton::clicked, this, [this] { btnPlayGotCarsClick(); });
 
     page->layout()->addWidget(settings);
@@ -786,7 +810,7 @@ void TfrmConfiguration::readUserSettings()
         rgVBScreen->SetItemIndex(0);
         dm->Session.VBScreenKind = 1;
         if (screen != QLatin1String("1"))
-            dm->SetUserSetting(QStringLiteral("VBSCREEN"), QStringLiteral("1"));
+            writeUserSetting(this, dm, QStringLiteral("VBSCREEN"), QStringLiteral("1"));
     }
 }
 

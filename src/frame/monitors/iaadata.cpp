@@ -2,6 +2,7 @@
 
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
 #include "common/messages.h"
@@ -113,6 +114,17 @@ void TfrmIAAData::DownloadPhotos(bool newOnly)
         edtFilesInZelto->setText(QString::number(filesInZelto));
     };
     showCounters();
+    const auto recordPhoto = [this](const QString &sql, const ParamList &params) {
+        TDataConnection *connection = DataModule() ? DataModule()->DataConnection() : nullptr;
+        if (!connection)
+            return false;
+        try {
+            return connection->ExecSQL(sql, params) > 0;
+        } catch (const std::exception &e) {
+            DebugLog(QStringLiteral("IAA photo not recorded:"), QString::fromUtf8(e.what()));
+            return false;
+        }
+    };
     const int poolId = DataModule() ? DataModule()->Session.PoolId : 0;
     adsMaster->Close();
     adsMaster->ParamByName(QStringLiteral("key"))->SetValue(poolId);
@@ -147,9 +159,10 @@ void TfrmIAAData::DownloadPhotos(bool newOnly)
                     params.add(QStringLiteral("pool"), poolId);
                     params.add(QStringLiteral("id"), inventoryId);
                     // The column comes from the fixed list picture1..picture10, never from the data.
-                    if (DataModule()
-                        && DataModule()->ExecSQL(
-                            QStringLiteral("update pl_inventory set %1 = :name where pool_id = :pool and id = :id").arg(column), params))
+                    // Only an update that found the vehicle counts: one of another pool, or one
+                    // deleted since the partner listed it, records nothing.
+                    if (recordPhoto(QStringLiteral("update pl_inventory set %1 = :name where pool_id = :pool and id = :id").arg(column),
+                                    params))
                         ++filesInZelto;
                 }
             }

@@ -3,6 +3,10 @@
 #include "frame/ucl/ucl.h"
 
 #include <QSettings>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 
 #include <curl/curl.h>
 
@@ -47,7 +51,30 @@ struct TCurlFree
 
 } // namespace
 
-TSmtpSettings SmtpSettingsFromIni()
+std::optional<QString> ReadOwnerOnlySecret(const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        *error = QStringLiteral("The password file %1 does not exist.").arg(fileName);
+        return std::nullopt;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    if (info.permissions() & others) {
+        *error = QStringLiteral("The password file %1 may be read or changed by other users; only its owner may (chmod 600).")
+                     .arg(fileName);
+        return std::nullopt;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The password file %1 cannot be read.").arg(fileName);
+        return std::nullopt;
+    }
+    const QByteArray line = file.readLine();
+    return QString::fromUtf8(line).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+}
+
+TSmtpSettings SmtpSettingsFromIni(QString *passwordError)
 {
     TSmtpSettings settings;
     const std::unique_ptr<QSettings> ini = OpenAppIniFile();
@@ -58,10 +85,43 @@ TSmtpSettings SmtpSettingsFromIni()
     settings.Port = ini->value(QStringLiteral("Port"), settings.Port).toInt();
     settings.Security = ini->value(QStringLiteral("Security"), settings.Security).toString().trimmed().toLower();
     settings.User = ini->value(QStringLiteral("User")).toString();
-    settings.Password = ini->value(QStringLiteral("Password")).toString();
+    const QString defaultFile =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("smtp-password"));
+    const QString passwordFile = ini->value(QStringLiteral("PasswordFile"), defaultFile).toString().trimmed();
     settings.TimeoutSeconds = ini->value(QStringLiteral("Timeout"), settings.TimeoutSeconds).toInt();
     ini->endGroup();
+    if (!settings.User.isEmpty()) {
+        QString error;
+        if (const std::optional<QString> password = ReadOwnerOnlySecret(passwordFile, &error))
+            settings.Password = *password;
+        else if (passwordError)
+            *passwordError = error;
+    }
     return settings;
+}
+
+bool SendSupportMail(const QString &to, const QString &subject, const QString &attachment, QString *error)
+{
+    QString passwordError;
+    const TSmtpSettings settings = SmtpSettingsFromIni(&passwordError);
+    if (settings.Host.isEmpty()) {
+        TMailMessage message;
+        message.To = QStringList{to};
+        message.Subject = subject;
+        message.Attachments = QStringList{attachment};
+        return SendMail(message, error);
+    }
+    // A login without its password would only earn the server's refusal: say what is missing.
+    if (!passwordError.isEmpty()) {
+        if (error)
+            *error = passwordError;
+        return false;
+    }
+    QString failure;
+    const bool sent = SendSmtpMail(settings, to, to, QString(), QString(), attachment, subject, QString(), &failure);
+    if (!sent && error)
+        *error = failure;
+    return sent;
 }
 
 bool SendSmtpMail(const TSmtpSettings &settings, const QString &to, const QString &from, const QString &cc,

@@ -3,6 +3,8 @@
 #include "frame/ucl/ucl.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QInputDialog>
@@ -29,17 +31,42 @@ QString toolCommand(const QString &key, const QString &defaultCommand)
     return OpenAppIniFile()->value(QStringLiteral("Tools/") + key, defaultCommand).toString().trimmed();
 }
 
-// Runs "program arguments..." of a command line, waited for; a missing program shows the usual
-// "Unable to start program" text.
+// Runs "program arguments..." of a command line and waits for it while events are processed.
+// A missing program shows the usual "Unable to start program" text; a tool that ends with a
+// status other than 0 (or crashes) is told with that status, since the clock it was to set or
+// the server it was to configure is then not what the user believes.
 void runCommand(const QString &command, const QString &extraArgument = QString())
 {
     const qsizetype blank = command.indexOf(u' ');
     const QString program = blank < 0 ? command : command.left(blank);
-    QString params = blank < 0 ? QString() : command.mid(blank + 1);
+    if (program.isEmpty())
+        return;
+    QStringList arguments = QProcess::splitCommand(blank < 0 ? QString() : command.mid(blank + 1));
     if (!extraArgument.isEmpty())
-        params += u' ' + extraArgument;
-    if (!program.isEmpty())
-        ExecuteFile(program, params, true, 1, ExecuteNoTimeout);
+        arguments << extraArgument;
+    QProcess tool;
+    QEventLoop loop;
+    QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&tool, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    tool.start(program, arguments);
+    if (tool.state() != QProcess::NotRunning || tool.error() != QProcess::FailedToStart)
+        loop.exec();
+    if (tool.error() == QProcess::FailedToStart) {
+        QApplication::beep();
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
+                              QStringLiteral("Unable to start program ") + program);
+        return;
+    }
+    if (tool.exitStatus() == QProcess::CrashExit || tool.exitCode() != 0) {
+        const QString status = tool.exitStatus() == QProcess::CrashExit ? QStringLiteral("a crash")
+                                                                        : QStringLiteral("exit status %1").arg(tool.exitCode());
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Synchronize Time"),
+                             QStringLiteral("The time tool \"%1\" ended with %2: the workstation's time may not be set.")
+                                 .arg((QStringList{program} + arguments).join(u' '), status));
+    }
 }
 
 void pause(int ms)

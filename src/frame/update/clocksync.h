@@ -10,7 +10,7 @@ class QPushButton;
 // server, [Tools] TimeConfigure (default "chronyc add server", the server's name appended).
 
 // With a time server configured: runs the time tool and waits for it; otherwise shows the
-// time dialog. The tool's result is not checked.
+// time dialog. A tool that fails says so with its exit status.
 void SynchronizeWorkstationTime();
 
 // Seconds between the two clocks, both UTC.

@@ -197,6 +197,36 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.isEmpty());
     }
 
+    // A rule the database refuses in the middle of a paste leaves the role as it was, and the
+    // refusal is shown.
+    void pasteIsAllOrNothing()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        QVERIFY(db.exec(QStringLiteral(
+            "CREATE FUNCTION test_refuse_second() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF EXISTS (SELECT 1 FROM app_security WHERE userid = NEW.userid) THEN RAISE EXCEPTION 'second rule refused'; "
+            "END IF; RETURN NEW; END $$")));
+        // The second row of the paste fails, after the first one was written.
+        QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER test_refuse_second BEFORE INSERT ON app_security FOR EACH ROW "
+                                       "WHEN (NEW.userid = %1) EXECUTE FUNCTION test_refuse_second()").arg(s.cashierRole)));
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        ModalWatcher watcher;
+        dialog.LoadData();
+        QVERIFY(locate(dialog.adsApps, "id", 4));
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        dialog.gridRoleRules->selectAll();
+        dialog.CopySecurityItems();
+        QVERIFY(locate(dialog.adsRoles, "id", s.cashierRole));
+        dialog.PasteSecurityItems();
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM app_security WHERE userid = %1").arg(s.cashierRole)).toInt(), 0);
+        QCOMPARE(dialog.adsRoleRules->RecordCount(), 0);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("second rule refused")), qPrintable(watcher.texts.constFirst()));
+    }
+
     void exportHasNoHash()
     {
         TestDb db;

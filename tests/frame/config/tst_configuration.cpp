@@ -5,6 +5,7 @@
 #include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -779,6 +782,43 @@ private Q_SLOTS:
     }
 
     // A detail list that cannot be read again when its plan changes says so.
+    // A user setting the database refuses is told, and the page goes back to what is stored
+    // instead of showing the choice as saved.
+    void refusedUserSettingIsShownAndUndone()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshUserSettings");
+        QCOMPARE(dm.Session.VBScreenKind, 1);
+        const QString refusal = QStringLiteral("ERROR: permission denied for table app_user_settings");
+        dm.connection.failOn = QStringLiteral("app_user_settings");
+        dm.connection.failMessage = refusal;
+        ModalWatcher watcher;
+
+        QCheckBox *prompt = editor.UserFlags.value(QStringLiteral("PromptOnExit"));
+        QVERIFY(!prompt->isChecked());
+        prompt->click();
+        QVERIFY(!prompt->isChecked());
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.last().contains(QLatin1String("PromptOnExit")) && watcher.texts.last().contains(refusal),
+                 qPrintable(watcher.texts.last()));
+
+        const QList<QRadioButton *> styles = editor.rgVBScreen->findChildren<QRadioButton *>();
+        QCOMPARE(styles.size(), 2);
+        styles.at(1)->click();
+        QCOMPARE(editor.rgVBScreen->ItemIndex(), 0);
+        QCOMPARE(dm.Session.VBScreenKind, 1);
+        QCOMPARE(watcher.texts.size(), 2);
+
+        editor.edtGotCars->setText(QStringLiteral("/sounds/cars.wav"));
+        editor.btnSetGotCars->click();
+        QCOMPARE(watcher.texts.size(), 3);
+        QVERIFY(watcher.texts.last().contains(QLatin1String("GOTCARS")));
+        editor.btnCancel->click();
+    }
+
     void failedDetailRereadIsShown()
     {
         Dm dm;

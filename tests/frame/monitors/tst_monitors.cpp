@@ -262,9 +262,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("newOnly");
         QTest::addColumn<QString>("firstPicture"); // what the vehicle's picture1 holds already
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("all photos") << false << QStringLiteral("picture1.jpg") << QStringList{"picture1.jpg", "picture7.jpg"};
-        QTest::newRow("new photos, vehicle without any") << true << QString() << QStringList{"picture1.jpg", "picture7.jpg"};
-        QTest::newRow("new photos, vehicle has its first") << true << QStringLiteral("picture1.jpg") << QStringList();
+        QTest::addColumn<qint64>("rowsMatched"); // by each update of the vehicle's picture column
+        QTest::newRow("all photos") << false << QStringLiteral("picture1.jpg") << QStringList{"picture1.jpg", "picture7.jpg"} << qint64(1);
+        QTest::newRow("new photos, vehicle without any") << true << QString() << QStringList{"picture1.jpg", "picture7.jpg"} << qint64(1);
+        QTest::newRow("new photos, vehicle has its first") << true << QStringLiteral("picture1.jpg") << QStringList() << qint64(1);
+        // The vehicle went (or is another pool's) between the list and the update.
+        QTest::newRow("new photos, vehicle gone") << true << QString() << QStringList{"picture1.jpg", "picture7.jpg"} << qint64(0);
     }
 
     void onlyJpegsFromHttpAreStored()
@@ -272,6 +275,7 @@ private Q_SLOTS:
         QFETCH(bool, newOnly);
         QFETCH(QString, firstPicture);
         QFETCH(QStringList, stored);
+        QFETCH(qint64, rowsMatched);
         PhotoServer server;
         server.bodies.insert("/good.jpg", jpeg(40, 100));
         server.bodies.insert("/page.jpg", "<html><body>Photo not found</body></html>");
@@ -293,6 +297,7 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("PICTURE1 from PL_INVENTORY"), {{QStringLiteral("picture1"), ColumnType::String, 100}},
                              {{firstPicture}});
 
+        dm.connection.rowsAffected = rowsMatched;
         TfrmIAAData iaa(nullptr, &dm);
         iaa.MaxPhotoBytes = 50000;
         QStringList storedNames;
@@ -323,7 +328,7 @@ private Q_SLOTS:
         if (newOnly && !stored.isEmpty()) {
             QCOMPARE(iaa.edtFilesInIAA->text(), QStringLiteral("8"));
             QCOMPARE(iaa.edtGoodIAAFiles->text(), QStringLiteral("2"));
-            QCOMPARE(iaa.edtFilesInZelto->text(), QStringLiteral("2"));
+            QCOMPARE(iaa.edtFilesInZelto->text(), rowsMatched > 0 ? QStringLiteral("2") : QStringLiteral("0"));
         }
     }
 

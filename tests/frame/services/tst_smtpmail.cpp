@@ -2,9 +2,12 @@
 // message with its subject and attachment, the login, and the server's refusals as failures
 // that never show the password.
 #include "frame/services/smtpmail.h"
+#include "frame/ucl/ucl.h"
 #include "testwaits.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -180,6 +183,44 @@ private Q_SLOTS:
         QVERIFY(!error.contains(QStringLiteral("Sm7p-S3cret")));
         listener.wait(kHangMs);
         QVERIFY(listener.data.isEmpty());
+    }
+
+    // The screen capture's mail to support goes through the configured server, its password
+    // read from a file only the user may read; the INI's own Password item is never used.
+    void supportMailTakesThePasswordFromTheUsersFile()
+    {
+        SmtpListener listener;
+        listener.port = freePort();
+        QVERIFY(listener.startListening());
+        const QString secret = m_dir.filePath(QStringLiteral("smtp-password"));
+        {
+            QFile file(secret);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Sm7p-S3cret\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("SMTP/Host"), QStringLiteral("127.0.0.1"));
+            ini.setValue(QStringLiteral("SMTP/Port"), listener.port);
+            ini.setValue(QStringLiteral("SMTP/Security"), QStringLiteral("none"));
+            ini.setValue(QStringLiteral("SMTP/User"), QStringLiteral("mailer"));
+            ini.setValue(QStringLiteral("SMTP/Password"), QStringLiteral("in-the-clear"));
+            ini.setValue(QStringLiteral("SMTP/PasswordFile"), secret);
+        }
+        const auto cleanIni = qScopeGuard([] { QFile::remove(AppIniFileName()); });
+        QString error;
+        QVERIFY2(SendSupportMail(QStringLiteral("support@zelto.test"), QStringLiteral("Buyers"), attachment(), &error),
+                 qPrintable(error));
+        QVERIFY(listener.wait(kHangMs));
+        QVERIFY(listener.commands.contains(QStringLiteral("MAIL FROM:<support@zelto.test>")));
+        QVERIFY(listener.commands.contains(QStringLiteral("RCPT TO:<support@zelto.test>")));
+        QCOMPARE(listener.credentials.split('\0').mid(1), QList<QByteArray>({"mailer", "Sm7p-S3cret"}));
+
+        // A password file others may read is refused before anything leaves.
+        QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(!SendSupportMail(QStringLiteral("support@zelto.test"), QStringLiteral("Buyers"), attachment(), &error));
+        QVERIFY2(error.contains(QLatin1String("other users")), qPrintable(error));
+        QVERIFY(!error.contains(QLatin1String("Sm7p-S3cret")));
     }
 
     void checkedBeforeAnythingLeaves_data()

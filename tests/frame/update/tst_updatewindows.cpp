@@ -116,6 +116,27 @@ private Q_SLOTS:
         QVERIFY2(calls(dir).startsWith(QStringLiteral("makestep\n")), qPrintable(calls(dir)));
     }
 
+    // A time tool that fails is told with its status, not taken as a set clock.
+    void failingTimeToolIsTold()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("failingtool"));
+        {
+            QFile file(tool);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nexit 3\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/TimeServer"), QStringLiteral("time.example.org"));
+            ini.setValue(QStringLiteral("Tools/TimeSync"), QString(tool + QStringLiteral(" makestep")));
+        }
+        ModalWatcher watcher;
+        SynchronizeWorkstationTime();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("exit status 3")), qPrintable(watcher.texts.constFirst()));
+    }
+
     void withoutServerTheDialogShows()
     {
         ModalWatcher watcher;

@@ -364,7 +364,11 @@ void TdlgAppUserManagement::PasteSecurityItems()
     // starts afresh.
     static const QStringList kOwnFields{QStringLiteral("id"), QStringLiteral("appid"), QStringLiteral("userid"),
                                         QStringLiteral("version")};
+    // All the rows or none: a role left with half of a copied rule set grants or denies
+    // something nobody chose.
+    QString failure;
     try {
+        TScopedTransaction transaction(*m_connection);
         for (const QVariantList &values : std::as_const(m_copiedRules)) {
             adsRoleRules->Append();
             for (int i = 0; i < m_copiedFields.size(); ++i) {
@@ -373,10 +377,17 @@ void TdlgAppUserManagement::PasteSecurityItems()
             }
             adsRoleRules->Post();
         }
+        transaction.commit();
     } catch (const ZException &e) {
-        adsRoleRules->Cancel();
-        showError(this, e.message());
+        failure = e.message();
     }
+    if (failure.isNull())
+        return;
+    adsRoleRules->Cancel();
+    // The rows posted before the failure went back with the transaction; the grid shows what
+    // the role holds.
+    reopen(adsRoleRules);
+    showError(this, QStringLiteral("No security item was pasted.\n") + failure);
 }
 
 // The filter follows the user row that is current when the box is ticked.
