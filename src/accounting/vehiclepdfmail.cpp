@@ -98,7 +98,13 @@ void BindProgramMailer(TVehiclePdfMailer &mailer, TdmMain *dataModule)
         TDocConverter converter(dataModule);
         converter.OutputFolder = mailer.OutputFolder;
         converter.OutputName = QString::number(vehicle.Stock);
-        return converter.BuildCarPDF(vehicle.InventoryId);
+        const QString file = converter.BuildCarPDF(vehicle.InventoryId);
+        // The PDF goes without the documents it could not take; the user learns which.
+        if (!converter.Skipped.isEmpty() && mailer.Inform)
+            mailer.Inform(QStringLiteral("Stock #%1: left out of the combined PDF-file:\n%2")
+                              .arg(vehicle.Stock)
+                              .arg(converter.Skipped.join(u'\n')));
+        return file;
     };
     if (dataModule)
         mailer.FaxSuffix = dataModule->Session.FaxSuffix;

@@ -146,7 +146,7 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
     if (!reusable) {
         QFile::remove(path);
         QDir().mkpath(folder);
-        if (!dataModule->GetStoredFiles(carId, name, path, QStringLiteral("Zelto.CarPhotos")))
+        if (!dataModule->GetStoredFile(carId, name, path, QStringLiteral("Zelto.CarPhotos")))
             return picture;
     }
     picture.load(path);

@@ -149,7 +149,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     layout->addLayout(ButtonRow({btnDownloadAll, lblCounter, chkDownload6}, {btnClose}));
 
     FetchPhoto = [this](qint64 vehicleId, const QString &fileName, const QString &localPath) {
-        return m_dataModule->GetStoredFiles(vehicleId, fileName, localPath, QStringLiteral("Zelto.CarPhotos"));
+        return m_dataModule->GetStoredFile(vehicleId, fileName, localPath, QStringLiteral("Zelto.CarPhotos"));
     };
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCopyDpvPhotos, &QPushButton::clicked, this, &TfrmReviewSaleLine::CopyDpvPhotos);

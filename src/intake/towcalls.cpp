@@ -164,7 +164,14 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
             ScanTowCallDocument(*dm(), callId, documentType);
     };
     OpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    BuildCallPdf = [this](qint64 callId) { return TDocConverter(dm()).BuildTowCallPDF(callId); };
+    BuildCallPdf = [this](qint64 callId) {
+        TDocConverter converter(dm());
+        const QString pdf = converter.BuildTowCallPDF(callId);
+        // The PDF goes without the documents it could not take; the user learns which.
+        if (!converter.Skipped.isEmpty())
+            ShowMessage(QStringLiteral("Left out of the combined PDF-file:\n%1").arg(converter.Skipped.join(u'\n')));
+        return pdf;
+    };
 
     buildLists();
     buildActions();

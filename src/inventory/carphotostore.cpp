@@ -10,7 +10,7 @@ bool TDataModulePhotoStore::List(qint64 vehicleId, QList<TStoredFile> &files)
 
 bool TDataModulePhotoStore::Get(qint64 vehicleId, const QStringList &names, const QStringList &localPaths)
 {
-    return m_dataModule->GetStoredFiles(vehicleId, names.join(QLatin1Char(',')), localPaths.join(QLatin1Char(',')),
+    return m_dataModule->GetStoredFiles(vehicleId, names, localPaths,
                                         kCarPhotos);
 }
 

@@ -15,18 +15,17 @@ bool TDataModuleDocumentStore::List(const QString &objectType, qint64 key, QList
 
 bool TDataModuleDocumentStore::Get(const QString &objectType, qint64 key, const QString &name, const QString &localPath)
 {
-    // The request takes comma lists: a name or path with a comma would stand for two.
-    if (!m_dataModule || name.contains(QLatin1Char(',')) || localPath.contains(QLatin1Char(',')))
+    if (!m_dataModule)
         return false;
-    return m_dataModule->GetStoredFiles(key, name, localPath, objectType);
+    return m_dataModule->GetStoredFile(key, name, localPath, objectType);
 }
 
 bool TDataModuleDocumentStore::AddDocument(const QString &objectType, qint64 key, const QString &fileType,
                                            const QString &localPath)
 {
-    if (!m_dataModule || localPath.contains(QLatin1Char(',')))
+    if (!m_dataModule)
         return false;
-    return m_dataModule->AddStoredDocuments(fileType, key, localPath, objectType);
+    return m_dataModule->AddStoredDocuments(fileType, key, {localPath}, objectType);
 }
 
 bool TDataModuleDocumentStore::Delete(const QString &objectType, qint64 key, const QString &name)

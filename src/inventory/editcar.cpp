@@ -1096,7 +1096,17 @@ void TfrmEditCar::actCRDeleteExecute()
         return;
     ParamList params;
     params.add(QStringLiteral("id"), number(adsCRData, "ID"));
-    DataModule()->ExecSQL(QStringLiteral("delete from pl_inventory_cr where id=:id"), params);
+    // A delete the server refuses (or a row another user removed first) is said, not taken as done.
+    QString refused;
+    try {
+        if (!DataModule()->DataConnection()
+            || DataModule()->DataConnection()->ExecSQL(QStringLiteral("delete from pl_inventory_cr where id=:id"), params) != 1)
+            refused = QStringLiteral("The CR Problem was not found.");
+    } catch (const ZException &e) {
+        refused = e.message();
+    }
+    if (!refused.isEmpty())
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The CR Problem could not be deleted.\n%1").arg(refused));
     // The list shows what the database holds, whether or not the delete went through.
     reopenCRData(QVariant());
 }

@@ -210,6 +210,22 @@ bool TfrmLocate::NameFindsEnabled() const
     return FilterCount() > 0 && btnAddFilter->isChecked();
 }
 
+void TfrmLocate::FindByInternalStatus()
+{
+    TFilterAnswer answer;
+    answer.Value = answer.Value2 = FilterDateText(QDate::currentDate());
+    if (!prompt(fkLookupAndDateRange, QStringLiteral("Select..."), QStringLiteral("Internal Status"), InternalStatusLookupSql(), answer))
+        return;
+    if (answer.Value.isEmpty() || answer.Value2.isEmpty())
+        return;
+    const QString status = answer.Label.trimmed().toUpper();
+    rawFind(QStringLiteral("Status: %1; To lot: %2-%3").arg(status.isEmpty() ? QStringLiteral("ALL") : answer.Label.trimmed(),
+                                                             answer.Value, answer.Value2),
+            QStringLiteral("((INTERNAL_STATUS is not Null) and (Upper(INTERNAL_STATUS) Like %1) and  (MOVED_TO_LOT_DATE between "
+                           "to_date(%2,'DD-MON-YYYY') and to_date(%3,'DD-MON-YYYY')))")
+                .arg(quoted(status + QStringLiteral("%")), quoted(answer.Value), quoted(answer.Value2)));
+}
+
 TYearMakeModel &TfrmLocate::LastYearMakeModel()
 {
     static TYearMakeModel values;
@@ -563,6 +579,7 @@ void TfrmLocate::buildFinds()
     }
 
     // ---- Special ----
+    actFindInternalStatus->setText(QStringLiteral("Internal Status and Moved to Lot Dates..."));
     AddFind(mnuSpecial, "actFindInternalStatusYard", QStringLiteral("Internal Status and Yard..."), R::Always, [this] {
         TFilterAnswer answer;
         const QString yards = QStringLiteral(

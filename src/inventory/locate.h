@@ -94,6 +94,9 @@ public:
 
 protected:
     bool NameFindsEnabled() const override;
+    // Here the status find also asks the dates the vehicle came to the lot between.
+    void FindByInternalStatus() override;
+    bool InternalStatusFindEnabled() const override { return true; }
 
 private:
     void buildFinds();

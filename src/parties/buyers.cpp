@@ -910,7 +910,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         QDir().mkpath(folder);
         const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
         QFile::remove(photo);
-        if (!dm->GetStoredFiles(id, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People")) || !QFile::exists(photo))
+        if (!dm->GetStoredFile(id, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People")) || !QFile::exists(photo))
             continue;
         // A card without a valid badge would carry no barcode: the bidder keeps waiting for one.
         ParamList key;

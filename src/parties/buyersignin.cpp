@@ -5,6 +5,7 @@
 
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
@@ -745,7 +746,7 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
     const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
     QFile::remove(photo);
     if (dm())
-        dm()->GetStoredFiles(orgboxId, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People"));
+        dm()->GetStoredFile(orgboxId, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People"));
     if (QFile::exists(photo)) {
         imgPhoto->setPixmap(QPixmap(photo).scaled(imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
@@ -856,15 +857,35 @@ bool TfrmBuyerSignIn::SignInBuyer(qint64 buyerId)
                               .toInt();
         if (count != 0)
             return false;
-        const QString error = d->RegisterBidder(AuctionId, int(buyerId), 0);
+        // A first registration on the floor is a check-in, at the server's time: both or
+        // neither, so no bidder stays registered without having come in.
+        TDataConnection *connection = d->DataConnection();
+        if (!connection)
+            return false;
+        QString error;
+        {
+            // Closed before any message is shown: no row stays locked behind an open box.
+            TScopedTransaction transaction(*connection);
+            error = d->RegisterBidder(AuctionId, int(buyerId), 0);
+            if (error.isEmpty()) {
+                qint64 stamped = 0;
+                try {
+                    stamped = connection->ExecSQL(QStringLiteral("update pl_auction_buyers set checkin_date = coalesce(checkin_date, sysdate()) "
+                                                                 "where auction_id = :auction_id and buyer_id = :buyer_id"),
+                                                  params);
+                } catch (const ZException &e) {
+                    DebugLog(QStringLiteral("Sign-in stamp"), e.message());
+                }
+                if (stamped == 1)
+                    transaction.commit();
+                else
+                    error = QStringLiteral("The check-in of this bidder could not be written; the bidder is not registered.");
+            }
+        }
         if (!error.isEmpty()) {
             ShowError(error);
             return false;
         }
-        // A first registration on the floor is a check-in, at the server's time.
-        d->ExecSQL(QStringLiteral("update pl_auction_buyers set checkin_date = sysdate() where auction_id = :auction_id "
-                                  "and buyer_id = :buyer_id and checkin_date is null"),
-                   params);
         RefreshRegister();
         locateRegister(buyerId);
         return true;
@@ -931,15 +952,34 @@ bool TfrmBuyerSignIn::PrintBuyerLabel(bool showDialog)
 bool TfrmBuyerSignIn::PrintGuestLabel()
 {
     TdmMain *d = dm();
-    if (!registerRow() || !d || !PrintPaperBadge())
+    if (!registerRow() || !d || !PrintPaperBadge() || !d->DataConnection())
         return false;
+    TDataConnection &connection = *d->DataConnection();
     const qint64 buyer = currentRegisterBuyer();
     const ParamList params = keys(AuctionId, buyer);
-    d->ExecSQL(QStringLiteral("update pl_auction_buyers set guests = nvl(guests,0)+1 where auction_id = :auction_id and "
-                              "buyer_id = :buyer_id"),
-               params);
-    const QString guests = d->GetSQLValue(
-        QStringLiteral("select guests from pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"), params);
+    // The count printed is the one this increment made, not another desk's: both in one
+    // transaction, and a row another desk removed prints no label.
+    QString guests;
+    try {
+        TScopedTransaction transaction(connection);
+        if (connection.ExecSQL(QStringLiteral("update pl_auction_buyers set guests = coalesce(guests,0)+1 where auction_id = :auction_id and "
+                                              "buyer_id = :buyer_id"),
+                               params)
+            == 1) {
+            guests = d->GetSQLValue(
+                QStringLiteral("select guests from pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"), params);
+            if (!guests.isEmpty())
+                transaction.commit();
+        }
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Guest count"), e.message());
+        guests.clear();
+    }
+    if (guests.isEmpty()) {
+        ShowError(QStringLiteral("The guest count of this bidder could not be written; no guest label is printed."));
+        rereadRegisterRow(buyer);
+        return false;
+    }
     const auto text = [this](const char *field) {
         TField *f = adsRegister->FindField(QLatin1String(field));
         return f ? f->AsString() : QString();
@@ -953,9 +993,18 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
     if (printed) {
         Beep();
     } else {
-        d->ExecSQL(QStringLiteral("update pl_auction_buyers set guests = guests-1 where auction_id = :auction_id and "
-                                  "buyer_id = :buyer_id"),
-                   params);
+        // The label that was not printed takes its guest back; a failure is said, since the count
+        // would then be one too high.
+        qint64 undone = 0;
+        try {
+            undone = connection.ExecSQL(QStringLiteral("update pl_auction_buyers set guests = guests-1 where auction_id = :auction_id and "
+                                                       "buyer_id = :buyer_id and guests > 0"),
+                                        params);
+        } catch (const ZException &e) {
+            DebugLog(QStringLiteral("Guest count"), e.message());
+        }
+        if (undone != 1)
+            ShowError(QStringLiteral("The guest count of this bidder could not be taken back; it counts the guest of the label not printed."));
     }
     rereadRegisterRow(buyer);
     return printed;

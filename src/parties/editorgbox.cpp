@@ -464,7 +464,7 @@ void TfrmEditOrgbox::loadTab(int index)
         PhotoFile = QDir(folder).filePath(QStringLiteral("photo.jpg"));
         QFile::remove(PhotoFile);
         if (DataModule() && EntityId() > 0)
-            DataModule()->GetStoredFiles(EntityId(), QStringLiteral("photo.jpg"), PhotoFile, kPeopleStore);
+            DataModule()->GetStoredFile(EntityId(), QStringLiteral("photo.jpg"), PhotoFile, kPeopleStore);
         showPhoto();
     }
 }

@@ -378,7 +378,7 @@ void TfrmEditOrganization::btnStoreFileClick()
         return;
     {
         const WaitCursor wait;
-        DataModule()->AddStoredDocuments(QFileInfo(file).completeBaseName(), CompanyId(), file, StoreType);
+        DataModule()->AddStoredDocuments(QFileInfo(file).completeBaseName(), CompanyId(), {file}, StoreType);
     }
     ListDocuments();
 }
@@ -407,7 +407,7 @@ void TfrmEditOrganization::btnViewFileClick()
         return;
     }
     QDir().mkpath(folder);
-    if (DataModule()->GetStoredFiles(CompanyId(), name, path, StoreType) && QFileInfo::exists(path) && OpenFile)
+    if (DataModule()->GetStoredFile(CompanyId(), name, path, StoreType) && QFileInfo::exists(path) && OpenFile)
         OpenFile(path);
 }
 

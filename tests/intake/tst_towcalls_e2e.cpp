@@ -122,8 +122,8 @@ private Q_SLOTS:
         QImage paper(400, 300, QImage::Format_RGB32);
         paper.fill(Qt::white);
         QVERIFY(paper.save(jpeg, "JPG"));
-        QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("ChargesInvoice"), call, pdf, TfrmTowAssignments::StoreType));
-        QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("PaperFile"), call, jpeg, TfrmTowAssignments::StoreType));
+        QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("ChargesInvoice"), call, {pdf}, TfrmTowAssignments::StoreType));
+        QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("PaperFile"), call, {jpeg}, TfrmTowAssignments::StoreType));
 
         TfrmTowAssignments board;
         QStringList messages;

@@ -965,7 +965,13 @@ private Q_SLOTS:
     {
         const qint64 id = newVehicle();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_cr (inventory_id, inspection_date, "
-                                          "cr_description) VALUES (%1, sysdate() - 1, 'Dent')").arg(id)));
+                                          "cr_description) VALUES (%1, sysdate() - 1, 'Dent'), (%1, sysdate() - 1, 'Rust')").arg(id)));
+        // The server refuses to delete the "Rust" problem: the editor says so and keeps it.
+        QVERIFY(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.test_keep_rust() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN IF OLD.cr_description = 'Rust' THEN RAISE EXCEPTION 'kept'; END IF; RETURN OLD; END$$")));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_keep_rust BEFORE DELETE ON quendrix.pl_inventory_cr "
+                                          "FOR EACH ROW EXECUTE FUNCTION quendrix.test_keep_rust()")));
+        int afterRefused = -1;
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher(QMessageBox::Yes);
         int before = -1, afterAdd = -1, afterDelete = -1;
@@ -999,6 +1005,9 @@ private Q_SLOTS:
             QVERIFY(editor.adsCRData->Locate(QStringLiteral("CR_DESCRIPTION"), QStringLiteral("Dent")));
             editor.actCRDelete->trigger();
             afterDelete = editor.adsCRData->RecordCount();
+            QVERIFY(editor.adsCRData->Locate(QStringLiteral("CR_DESCRIPTION"), QStringLiteral("Rust")));
+            editor.actCRDelete->trigger();
+            afterRefused = editor.adsCRData->RecordCount();
             // A report shows what is stored: the vehicle's pending edit is saved first.
             auto *inspector = editor.findChild<TDBEdit *>(QStringLiteral("txtCRInspector"));
             inspector->setText(QStringLiteral("Ivan"));
@@ -1008,17 +1017,22 @@ private Q_SLOTS:
         }, watcher, problemEditor);
         CarEditorPrints().CRReport = nullptr;
         QCOMPARE(result, 1);
-        QCOMPARE(before, 1);
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_keep_rust ON quendrix.pl_inventory_cr")));
+        QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_keep_rust()")));
+        QCOMPARE(before, 2);
         QVERIFY(editEnabled);
-        QCOMPARE(afterAdd, 2);
+        QCOMPARE(afterAdd, 3);
         QCOMPARE(added, QStringLiteral("Scratch"));
         QCOMPARE(edited, QStringLiteral("Deep scratch"));
-        QCOMPARE(afterDelete, 1);
+        QCOMPARE(afterDelete, 2);
+        QCOMPARE(afterRefused, 2);
+        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("The CR Problem could not be deleted.")),
+                 qPrintable(watcher.texts.join(u'|')));
         QVERIFY(watcher.texts.contains(QStringLiteral("Do you really want to delete this CR Problem?")));
         QCOMPARE(report, QStringLiteral("2:%1:Ivan").arg(id));
-        QCOMPARE(value(QStringLiteral("SELECT string_agg(cr_description || ':' || (trunc(inspection_date) = current_date), ',') "
-                                      "FROM quendrix.pl_inventory_cr WHERE inventory_id = %1").arg(id)).toString(),
-                 QStringLiteral("Deep scratch:true"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(cr_description || ':' || (trunc(inspection_date) = current_date), ',' "
+                                      "ORDER BY cr_description) FROM quendrix.pl_inventory_cr WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("Deep scratch:true,Rust:false"));
     }
 
     void lienTabMakesTheLienRowAndOkSavesIt()

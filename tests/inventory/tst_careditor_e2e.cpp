@@ -362,7 +362,9 @@ private Q_SLOTS:
 
     // A vehicle's combined PDF: its final invoice first, then its stored paper documents of the
     // combined kinds (a picture becomes a page, another kind stays out), the claim number on
-    // every page; a vehicle whose invoice cannot be made gets no PDF.
+    // every page; a document with a comma in its name is fetched like any other; one that cannot
+    // be read is left out and named while the others still make the PDF; a vehicle whose invoice
+    // cannot be made gets no PDF.
     void combinedVehiclePdf()
     {
         const qint64 id = vehicle(1);
@@ -371,8 +373,18 @@ private Q_SLOTS:
         writeJpeg(receipt, 400, 300);
         const QString other = m_files.filePath(QStringLiteral("other.jpg"));
         writeJpeg(other, 200, 100);
-        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("TowReceipt"), id, receipt, kCarPhotos));
-        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("Misc"), id, other, kCarPhotos));
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("TowReceipt"), id, {receipt}, kCarPhotos));
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("Misc"), id, {other}, kCarPhotos));
+        const QString commaName = QStringLiteral("%1_TowReceipt_front, left.jpg").arg(id);
+        writeJpeg(m_files.filePath(commaName), 300, 200);
+        QVERIFY(m_clerk->AddStoredFile(id, m_files.filePath(commaName), kCarPhotos));
+        const QString brokenName = QStringLiteral("%1_CheckInSheet_scan.jpg").arg(id);
+        {
+            QFile broken(m_files.filePath(brokenName));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("the scanner stopped here");
+        }
+        QVERIFY(m_clerk->AddStoredFile(id, m_files.filePath(brokenName), kCarPhotos));
 
         TDocConverter::FinalInvoicePdf() = [](qint64 inventoryId, const QString &path) {
             QPdfWriter writer(path);
@@ -387,10 +399,11 @@ private Q_SLOTS:
         QVERIFY2(!pdf.isEmpty(), qPrintable(converter.LastError));
         QCOMPARE(QFileInfo(pdf).completeBaseName(), value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1")
                                                               .arg(id)).toString());
-        QCOMPARE(PdfPageCount(pdf), 2);
+        QCOMPARE(PdfPageCount(pdf), 3);
         const QString text = PdfText(pdf);
         QVERIFY2(text.indexOf(QStringLiteral("Final Invoice %1").arg(id)) >= 0, qPrintable(text));
-        QCOMPARE(text.count(QStringLiteral("Claim # CLM-77")), 2);
+        QCOMPARE(text.count(QStringLiteral("Claim # CLM-77")), 3);
+        QCOMPARE(converter.Skipped, QStringList{brokenName + QStringLiteral(": could not be read")});
 
         TDocConverter::FinalInvoicePdf() = [](qint64, const QString &) { return false; };
         QVERIFY(converter.BuildCarPDF(id).isEmpty());

@@ -837,6 +837,71 @@ private Q_SLOTS:
         QCOMPARE(lookups, (QStringList{"0 Select Open Event... events", "0 Select Event... events"}));
     }
 
+    // "Internal Status..." of every vehicle list finds the chosen status of the login domain's
+    // list whatever its case, and only where the list has the column; the Locate tab asks the
+    // dates the vehicles came to the lot between as well, and finds on the server.
+    void internalStatusFinds()
+    {
+        ListDm dm;
+        prepare(dm);
+        QStringList asked;
+        const auto answerWith = [&asked](const QString &status) {
+            return [&asked, status](int kind, const QString &caption, const QString &label, const QString &, const QString &sql, bool,
+                                    TFilterAnswer &answer) {
+                asked << QStringLiteral("%1 %2 %3 %4").arg(kind).arg(caption, label,
+                                                             sql.contains(QLatin1String("stringtype=20")) ? "statuses" : sql);
+                answer.Value = answer.Label = status;
+                if (kind == 7) {
+                    answer.Value = QStringLiteral("01-MAR-2026");
+                    answer.Value2 = QStringLiteral("31-MAR-2026");
+                }
+                return true;
+            };
+        };
+        {
+            YardList without(&dm, QStringLiteral("Inventory"));
+            without.FormActivate();
+            without.UpdateActions();
+            QVERIFY(!without.actFindInternalStatus->isEnabled());
+        }
+        dm.connection.columns.append({QStringLiteral("internal_status"), ColumnType::String, 50});
+        const QStringList statuses{QStringLiteral("Hold"), QStringLiteral("hold"), QStringLiteral("Ready")};
+        for (int i = 0; i < dm.connection.rows.size(); ++i)
+            dm.connection.rows[i].append(statuses.at(i));
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        list.UpdateActions();
+        QVERIFY(list.actFindInternalStatus->isEnabled());
+        QCOMPARE(list.actFindInternalStatus->text(), QStringLiteral("Internal Status..."));
+        list.PromptFilterPage = answerWith(QStringLiteral("HOLD"));
+        list.actFindInternalStatus->trigger();
+        QCOMPARE(asked, QStringList{QStringLiteral("0 Select... Internal Status statuses")});
+        QCOMPARE(list.FilterRecords.constFirst().Kind, int(CarFilter::EqualsAnyCase));
+        QCOMPARE(list.FilterRecords.constFirst().Field.toUpper(), QStringLiteral("INTERNAL_STATUS"));
+        QCOMPARE(visibleRows(list), 2);
+
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, {});
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.UpdateActions();
+        QCOMPARE(locate.actFindInternalStatus->text(), QStringLiteral("Internal Status and Moved to Lot Dates..."));
+        QVERIFY(locate.actFindInternalStatus->isEnabled()); // whatever the list holds
+        asked.clear();
+        locate.PromptFilter = [page = answerWith(QStringLiteral(" hold "))](int kind, const QString &caption, const QString &label,
+                                                                          const QString &sql, TFilterAnswer &answer) {
+            return page(kind, caption, label, QString(), sql, false, answer);
+        };
+        locate.actFindInternalStatus->trigger();
+        QCOMPARE(asked, QStringList{QStringLiteral("7 Select... Internal Status statuses")});
+        const QString sql = lastListQuery(dm, QStringLiteral("FROM V_PL_LOCATE Where"));
+        QVERIFY2(sql.contains(QLatin1String("(Upper(INTERNAL_STATUS) Like 'HOLD%') and  (MOVED_TO_LOT_DATE between "
+                                            "to_date('01-MAR-2026','DD-MON-YYYY') and to_date('31-MAR-2026','DD-MON-YYYY'))")),
+                 qPrintable(sql));
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("Status: hold; To lot: 01-MAR-2026-31-MAR-2026"));
+    }
+
     void deletedVehicleIsLoggedOnlyOnceGone_data()
     {
         QTest::addColumn<bool>("refused");

@@ -135,6 +135,95 @@ private Q_SLOTS:
         }
     }
 
+    std::unique_ptr<TfrmBuyerSignIn> openDesk(QStringList &errors)
+    {
+        auto desk = std::make_unique<TfrmBuyerSignIn>(nullptr, m_clerk.get());
+        desk->ShowError = [&errors](const QString &text) { errors << text; };
+        desk->ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk->Confirm = [](const QString &) { return true; };
+        desk->Beep = [] {};
+        desk->SetAuctionId(m_auction);
+        for (TAstaClientDataSet *dataSet : {desk->adsMaster, desk->adsRegister, desk->adsCheckBidderBadge, desk->adsAllBuyers})
+            dataSet->SetConnection(m_clerk->DataConnection());
+        desk->RefreshRegister();
+        return desk;
+    }
+
+    // A first registration and its check-in are one: when the check-in cannot be written the
+    // bidder is not left registered without it, and the desk says so.
+    void newRegistrationAndItsCheckIn()
+    {
+        const qint64 tom = bidder(QStringLiteral("Tom Fields"));
+        const QString row = QStringLiteral(" FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2").arg(m_auction).arg(tom);
+        QCOMPARE(value(QStringLiteral("SELECT count(*)") + row).toInt(), 0);
+        QVERIFY(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.test_refuse_stamp() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN IF NEW.buyer_id = %1 THEN RAISE EXCEPTION 'no stamp'; END IF; RETURN NEW; END$$")
+                               .arg(tom)));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse_stamp BEFORE UPDATE ON quendrix.pl_auction_buyers "
+                                          "FOR EACH ROW EXECUTE FUNCTION quendrix.test_refuse_stamp()")));
+        QStringList errors;
+        {
+            auto desk = openDesk(errors);
+            QVERIFY(!desk->SignInBuyer(tom));
+        }
+        QVERIFY2(errors.join(u'|').contains(QStringLiteral("check-in")), qPrintable(errors.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT count(*)") + row).toInt(), 0);
+
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_stamp ON quendrix.pl_auction_buyers")));
+        QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_refuse_stamp()")));
+        errors.clear();
+        auto desk = openDesk(errors);
+        QVERIFY(desk->SignInBuyer(tom));
+        QCOMPARE(errors, QStringList());
+        QVERIFY(value(QStringLiteral("SELECT checkin_date IS NOT NULL") + row).toBool());
+    }
+
+    // The guest label prints the count its own increment made; a cancelled label takes the guest
+    // back; a register row another desk removed meanwhile prints nothing and says so.
+    void guestCounter()
+    {
+        const qint64 amy = bidder(QStringLiteral("Amy Benson"));
+        const QString guestsOf = QStringLiteral("SELECT coalesce(guests, 0) FROM quendrix.pl_auction_buyers WHERE auction_id = %1 "
+                                                "AND buyer_id = %2")
+                                     .arg(m_auction)
+                                     .arg(amy);
+        const int before = value(guestsOf).toInt();
+        const auto original = TfrmBuyerSignIn::PrintPaperBadge();
+        QStringList printed;
+        bool print = true;
+        TfrmBuyerSignIn::PrintPaperBadge() = [&](TdmMain *, const TPaperBadge &badge, bool) {
+            printed << badge.Type;
+            return print;
+        };
+        QStringList errors;
+        auto desk = openDesk(errors);
+        QVERIFY(desk->adsRegister->Locate(QStringLiteral("buyer_id"), amy));
+        QVERIFY(desk->PrintGuestLabel());
+        QCOMPARE(printed, QStringList{QStringLiteral("GUEST # %1").arg(before + 1)});
+        QCOMPARE(value(guestsOf).toInt(), before + 1);
+
+        print = false;
+        QVERIFY(!desk->PrintGuestLabel());
+        QCOMPARE(value(guestsOf).toInt(), before + 1);
+        QCOMPARE(errors, QStringList());
+
+        // A count the server refuses to change prints no label with a count that is not its own.
+        QVERIFY(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.test_refuse_guest() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN IF NEW.buyer_id = %1 THEN RAISE EXCEPTION 'no guest'; END IF; RETURN NEW; END$$")
+                               .arg(amy)));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse_guest BEFORE UPDATE ON quendrix.pl_auction_buyers "
+                                          "FOR EACH ROW EXECUTE FUNCTION quendrix.test_refuse_guest()")));
+        printed.clear();
+        print = true;
+        QVERIFY(!desk->PrintGuestLabel());
+        QCOMPARE(printed, QStringList());
+        QVERIFY2(errors.join(u'|').contains(QStringLiteral("guest count")), qPrintable(errors.join(u'|')));
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_guest ON quendrix.pl_auction_buyers")));
+        QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_refuse_guest()")));
+        QCOMPARE(value(guestsOf).toInt(), before + 1);
+        TfrmBuyerSignIn::PrintPaperBadge() = original;
+    }
+
     // A walk-in from a licence scan through the licence parser beside the application server
     // (with its certificate), addressed by the pool's setting for all users: a readable licence
     // makes and signs in a public bidder; text without licence elements is refused with 422 and

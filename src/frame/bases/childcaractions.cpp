@@ -916,15 +916,35 @@ void TfrmChildCarData::finalTitleAction(bool approved)
     RefreshEditedRecord();
 }
 
+QString TfrmChildCarData::InternalStatusLookupSql() const
+{
+    return QStringLiteral("select row_number() over (order by upper(sdesc)) as key,sdesc as display from qx_string "
+                          "where stringtype=20 and skey=%1 order by upper(sdesc) ")
+        .arg(QuoteString(Session().LoginDomain.toUpper(), QStringLiteral("'")));
+}
+
+bool TfrmChildCarData::InternalStatusFindEnabled() const
+{
+    return ListHasField(QStringLiteral("internal_status"));
+}
+
+void TfrmChildCarData::FindByInternalStatus()
+{
+    TFilterAnswer answer;
+    if (!PromptFilterPage
+        || !PromptFilterPage(0, QStringLiteral("Select..."), QStringLiteral("Internal Status"), QString(), InternalStatusLookupSql(),
+                             false, answer))
+        return;
+    SetFieldFilter(QStringLiteral("INTERNAL_STATUS"), answer.Value, QString(), CarFilter::EqualsAnyCase, 1);
+}
+
 void TfrmChildCarData::actSetInternalStatusExecute()
 {
     if (!PromptFilterPage)
         return;
     TFilterAnswer answer;
-    const QString sql = QStringLiteral("select row_number() over (order by upper(sdesc)) as key,sdesc as display from qx_string "
-                                       "where stringtype=20 and skey=%1 order by upper(sdesc) ")
-                            .arg(QuoteString(Session().LoginDomain.toUpper(), QStringLiteral("'")));
-    if (!PromptFilterPage(0, QStringLiteral("Select..."), QStringLiteral("Internal Status"), QString(), sql, false, answer))
+    if (!PromptFilterPage(0, QStringLiteral("Select..."), QStringLiteral("Internal Status"), QString(), InternalStatusLookupSql(),
+                          false, answer))
         return;
     const QString status = answer.Value;
     ForEachSelectedRow(QStringLiteral("Setting Car Internal Status: %1 of %2..."), [&] {

@@ -257,6 +257,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     PopMenu->addSeparator();
     mnuSpecial = PopMenu->addMenu(QStringLiteral("Special"));
     mnuSpecial->setObjectName(QStringLiteral("mnuSpecial"));
+    actFindInternalStatus = AddFind(mnuSpecial, "actFindInternalStatus", QStringLiteral("Internal Status..."), R::Custom,
+                                    [this] { FindByInternalStatus(); }, [this] { return InternalStatusFindEnabled(); });
     actFindRow = AddFind(mnuSpecial, "actFindRow", QStringLiteral("Row..."), R::DataSetOpen, prompt(107, QStringLiteral("Row")));
 
     // ---- Selections and the attention flag (the "&Action" menu) ----

@@ -490,6 +490,7 @@ public:
     QAction *actSameClaimNumber;
     QAction *actMultipleClaimNumbers;
     QAction *actFindVendorName;
+    QAction *actFindInternalStatus;
     QAction *actFindOfficeName;
     QAction *actFindAdjusterName;
     QAction *actFindSelectedItems;
@@ -562,6 +563,12 @@ protected:
     bool ExcludeFindEnabled = true;
     // When "Vendor Name...", "Office Name..." and "Adjuster Name..." may run.
     virtual bool NameFindsEnabled() const;
+    // "Internal Status..." of the "Special" finds: a status of the login domain's list, found
+    // in the list's internal_status whatever its case. A tab may ask more (the yard's dates).
+    virtual void FindByInternalStatus();
+    virtual bool InternalStatusFindEnabled() const;
+    // The login domain's internal statuses as the filter dialog's lookup (key, display).
+    QString InternalStatusLookupSql() const;
     // A field the list's rows have (or, before the first read, one of FilterFields).
     bool ListHasField(const QString &fieldName) const;
     // The pool of the session, for the conditions the finds build.

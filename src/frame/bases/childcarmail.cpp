@@ -182,6 +182,9 @@ void TfrmChildCarData::EmailCombinedPdfs()
                                         : QStringLiteral("Error: File \"%1\" does not exist.").arg(file));
             return;
         }
+        // The PDF goes without the documents it could not take; the user learns which.
+        if (!converter.Skipped.isEmpty())
+            problems << QStringLiteral("Stock # %1: left out of the combined PDF-file:\n%2").arg(stock, converter.Skipped.join(u'\n'));
         ParamList key;
         key.add(QStringLiteral("id"), id);
         // The vendor company's fax, through the pool's fax gateway.

@@ -69,7 +69,7 @@ TStoreDroppedDocument &DroppedDocumentStore()
 {
     static TStoreDroppedDocument store = [](TfrmMDIChildData *list, const QString &type, qint64 key,
                                             const QString &file, const QString &objectType) {
-        return list->DataModule()->AddStoredDocuments(type, key, file, objectType);
+        return list->DataModule()->AddStoredDocuments(type, key, {file}, objectType);
     };
     return store;
 }

@@ -126,15 +126,21 @@ public:
     {
         return m_fileStore->ListStoredFiles(ownerId, files, objectType);
     }
-    bool GetStoredFiles(qint64 ownerId, const QString &fileNames, const QString &localPaths, const QString &objectType)
+    bool GetStoredFiles(qint64 ownerId, const QStringList &fileNames, const QStringList &localPaths,
+                        const QString &objectType)
     {
         return m_fileStore->GetStoredFiles(ownerId, fileNames, localPaths, objectType);
+    }
+    bool GetStoredFile(qint64 ownerId, const QString &fileName, const QString &localPath, const QString &objectType)
+    {
+        return m_fileStore->GetStoredFile(ownerId, fileName, localPath, objectType);
     }
     bool AddStoredFile(qint64 ownerId, const QString &localPath, const QString &objectType)
     {
         return m_fileStore->AddStoredFile(ownerId, localPath, objectType);
     }
-    bool AddStoredDocuments(const QString &fileType, qint64 ownerId, const QString &localPaths, const QString &objectType)
+    bool AddStoredDocuments(const QString &fileType, qint64 ownerId, const QStringList &localPaths,
+                            const QString &objectType)
     {
         return m_fileStore->AddStoredDocuments(fileType, ownerId, localPaths, objectType);
     }

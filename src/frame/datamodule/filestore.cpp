@@ -23,11 +23,6 @@ ParamList ownerRequest(qint64 ownerId, const QString &objectType)
     return request;
 }
 
-QStringList commaList(const QString &text)
-{
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
-}
-
 } // namespace
 
 TFileStore::TFileStore(TRequest request, TLogAction log)
@@ -64,12 +59,10 @@ bool TFileStore::ListStoredFiles(qint64 ownerId, QList<TStoredFile> &files, cons
     return true;
 }
 
-bool TFileStore::GetStoredFiles(qint64 ownerId, const QString &fileNames, const QString &localPaths,
+bool TFileStore::GetStoredFiles(qint64 ownerId, const QStringList &names, const QStringList &paths,
                                 const QString &objectType)
 {
     WaitCursor wait;
-    const QStringList names = commaList(fileNames);
-    const QStringList paths = commaList(localPaths);
     for (int i = 0; i < names.size(); ++i) {
         if (i >= paths.size() || !GetStoredFile(ownerId, names.at(i), paths.at(i), objectType))
             return false;
@@ -119,13 +112,12 @@ bool TFileStore::AddStoredFile(qint64 ownerId, const QString &localPath, const Q
     return true;
 }
 
-bool TFileStore::AddStoredDocuments(const QString &fileType, qint64 ownerId, const QString &localPaths,
+bool TFileStore::AddStoredDocuments(const QString &fileType, qint64 ownerId, const QStringList &paths,
                                     const QString &objectType)
 {
     WaitCursor wait;
     QList<TScanned_Image> stored;
     bool all = true;
-    const QStringList paths = commaList(localPaths);
     for (const QString &path : paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -187,9 +179,8 @@ bool TFileStore::FetchStoredFile(const QString &objectType, const QString &objec
     bool isNumber = false;
     const qint64 ownerId = objectId.trimmed().toLongLong(&isNumber);
     const QString plain = fileName.trimmed();
-    if (!isNumber || plain.isEmpty() || plain != QFileInfo(plain).fileName() || plain.contains(QLatin1Char('\\'))
-        || plain.contains(QLatin1Char(',')) || plain == QLatin1String("..") || plain == QLatin1String("."))
+    if (!isNumber || plain.isEmpty() || plain != QFileInfo(plain).fileName() || plain.contains(QLatin1Char('\\')) || plain == QLatin1String("..") || plain == QLatin1String("."))
         return false;
     const QString path = QDir(folder).filePath(plain);
-    return GetStoredFiles(ownerId, plain, path, objectType) && QFileInfo::exists(path);
+    return GetStoredFile(ownerId, plain, path, objectType) && QFileInfo::exists(path);
 }

@@ -45,16 +45,19 @@ public:
 
     // The names and sizes of the owner's files; false (files untouched) on any failure.
     bool ListStoredFiles(qint64 ownerId, QList<TStoredFile> &files, const QString &objectType);
-    // Fetches each named file into the local path at the same place of the other comma list
-    // (its folder is made). Stops at the first file that does not arrive; true when all did.
-    bool GetStoredFiles(qint64 ownerId, const QString &fileNames, const QString &localPaths, const QString &objectType);
+    // Fetches each named file into the local path at the same place of the other list (its
+    // folder is made). Lists, not comma texts: a comma is a character a file name may hold.
+    // Stops at the first file that does not arrive; true when all did.
+    bool GetStoredFiles(qint64 ownerId, const QStringList &fileNames, const QStringList &localPaths,
+                        const QString &objectType);
     // Fetches one file into the local path (its folder is made); the name may hold commas.
     bool GetStoredFile(qint64 ownerId, const QString &fileName, const QString &localPath, const QString &objectType);
     // Stores one local file under its own name.
     bool AddStoredFile(qint64 ownerId, const QString &localPath, const QString &objectType);
-    // Stores each local file (comma list) as a document of the type; the server names it.
-    // Stops at the first failure; true when all were stored.
-    bool AddStoredDocuments(const QString &fileType, qint64 ownerId, const QString &localPaths, const QString &objectType);
+    // Stores each local file as a document of the type; the server names it. Stops at the first
+    // failure; true when all were stored.
+    bool AddStoredDocuments(const QString &fileType, qint64 ownerId, const QStringList &localPaths,
+                            const QString &objectType);
     bool DeleteStoredFile(qint64 ownerId, const QString &fileName, const QString &objectType);
     // Copies the stored files (mask "*.jpg" photos, "*.*" all) of vehicles to others.
     bool CopyCarFiles(const QString &fromIds, const QString &toIds, const QString &mask);

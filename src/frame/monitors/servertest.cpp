@@ -215,7 +215,7 @@ bool TfrmServerTest::TestFile()
     TFileStore &store = DataModule()->FileStore();
     const QString back = run.filePath(QStringLiteral("back_") + name);
     const bool ok = store.AddStoredFile(ownerId, sent, objectType)
-                    && store.GetStoredFiles(ownerId, name, back, objectType) && QFileInfo::exists(back);
+                    && store.GetStoredFile(ownerId, name, back, objectType) && QFileInfo::exists(back);
     store.DeleteStoredFile(ownerId, name, objectType);
     QFile::remove(sent);
     QFile::remove(back);

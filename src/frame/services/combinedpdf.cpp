@@ -44,19 +44,24 @@ bool IsCombinablePdf(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, QString *error)
+bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, QString *error,
+                           QStringList *unreadable)
 {
     QTemporaryDir scratch;
     QStringList parts;
     for (const QString &path : paths) {
         if (IsCombinablePdf(path)) {
-            parts << path;
+            if (PdfPageCount(path) > 0)
+                parts << path;
+            else if (unreadable)
+                *unreadable << QFileInfo(path).fileName();
         } else if (IsCombinablePicture(path)) {
-            // Each picture becomes a page of its own, in its place among the PDFs.
+            // Each picture becomes pages of its own, in its place among the PDFs.
             const QString page = scratch.filePath(QStringLiteral("page%1.pdf").arg(parts.size()));
-            if (!ImagesToPdf({path}, page, error))
-                return false;
-            parts << page;
+            if (ImagesToPdf({path}, page, nullptr))
+                parts << page;
+            else if (unreadable)
+                *unreadable << QFileInfo(path).fileName();
         }
     }
     if (parts.isEmpty()) {
@@ -80,6 +85,7 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
                                 const QString &fileName, const QStringList &firstPages)
 {
     LastError.clear();
+    Skipped.clear();
     if (!m_dm || ownerId <= 0)
         return QString();
     QList<TStoredFile> files;
@@ -90,18 +96,24 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
     const QStringList names = StoredDocumentsOfTypes(files, types);
     if (names.isEmpty() && firstPages.isEmpty())
         return QString();
+    // One document that does not arrive is left out, not the whole PDF; names are fetched one by
+    // one, so a comma in a stored name is just a character.
     QTemporaryDir fetched;
     QStringList local;
-    for (const QString &name : names)
-        local << fetched.filePath(name);
-    if (!names.isEmpty()
-        && !m_dm->GetStoredFiles(ownerId, names.join(QLatin1Char(',')), local.join(QLatin1Char(',')), objectType)) {
-        LastError = QStringLiteral("The stored documents could not be fetched.");
-        return QString();
+    for (const QString &name : names) {
+        const QString path = fetched.filePath(name);
+        if (m_dm->GetStoredFile(ownerId, name, path, objectType) && QFileInfo(path).isFile())
+            local << path;
+        else
+            Skipped << name + QStringLiteral(": could not be downloaded");
     }
     QDir().mkpath(OutputFolder);
     const QString output = QDir(OutputFolder).filePath(fileName);
-    if (!CombineDocumentsToPdf(firstPages + local, output, &LastError))
+    QStringList unreadable;
+    const bool combined = CombineDocumentsToPdf(firstPages + local, output, &LastError, &unreadable);
+    for (const QString &name : std::as_const(unreadable))
+        Skipped << name + QStringLiteral(": could not be read");
+    if (!combined)
         return QString();
     return output;
 }
@@ -125,6 +137,7 @@ QString TDocConverter::BuildCarPDF(qint64 carId)
 {
     const QString requested = std::exchange(OutputName, QString());
     LastError.clear();
+    Skipped.clear();
     if (!m_dm || carId <= 0 || !m_dm->DataConnection())
         return QString();
     QString stock, claim;

@@ -19,9 +19,12 @@ QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStrin
 // Whether a file is joined as a picture page, a PDF, or skipped (by its extension).
 bool IsCombinablePicture(const QString &path);
 bool IsCombinablePdf(const QString &path);
-// Joins the PDFs and pictures, in order, into one PDF; other files are skipped. False with
-// *error when nothing could be joined or a file could not be read.
-bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, QString *error);
+// Joins the PDFs and pictures, in order, into one PDF (every page of a multi-page TIFF); other
+// files are skipped. A PDF or picture that cannot be read is left out and named in *unreadable
+// (its file name), so one bad scan does not cost the others their place. False with *error when
+// nothing could be joined or the result could not be written.
+bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, QString *error,
+                           QStringList *unreadable = nullptr);
 
 class TDocConverter
 {
@@ -32,6 +35,9 @@ public:
     QString OutputFolder;
     // Why the last build answered empty although there were documents.
     QString LastError;
+    // The stored documents the last build left out, each as "name: why" (not downloaded, not
+    // readable); the PDF holds the others. Callers tell the user.
+    QStringList Skipped;
     // The name (without ".pdf") of the next vehicle PDF; the stock number when empty. One build
     // uses it and clears it.
     QString OutputName;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +19,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -215,26 +217,48 @@ bool StampPdfFile(const QString &inputPath, const QString &text, const QString &
     return runJob({local(inputPath), "--overlay", local(stampPath), "--repeat=1", "--", local(outputPath)}, error);
 }
 
+QList<QImage> PicturePages(const QString &path)
+{
+    QList<QImage> pages;
+    QImageReader reader(path);
+    // A reader that cannot count its pages (-1 or 0) still holds one picture.
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToNextImage())
+            return {};
+        QImage page = reader.read();
+        if (page.isNull())
+            return {};
+        pages << page;
+    }
+    return pages;
+}
+
 bool ImagesToPdf(const QStringList &imagePaths, const QString &outputPath, QString *error)
 {
     if (imagePaths.isEmpty()) {
         setError(error, QStringLiteral("There is no picture."));
         return false;
     }
+    QList<QImage> pages;
+    for (const QString &path : imagePaths) {
+        const QList<QImage> read = PicturePages(path);
+        if (read.isEmpty()) {
+            setError(error, QStringLiteral("Cannot read the picture \"%1\".").arg(path));
+            return false;
+        }
+        pages << read;
+    }
     QPdfWriter writer(outputPath);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setResolution(150);
     QPainter painter;
-    for (int i = 0; i < imagePaths.size(); ++i) {
-        const QImage image(imagePaths.at(i));
-        if (image.isNull()) {
-            setError(error, QStringLiteral("Cannot read the picture \"%1\".").arg(imagePaths.at(i)));
-            return false;
-        }
+    for (int i = 0; i < pages.size(); ++i) {
         if (i == 0 ? !painter.begin(&writer) : !writer.newPage()) {
             setError(error, QStringLiteral("Cannot write \"%1\".").arg(outputPath));
             return false;
         }
+        const QImage &image = pages.at(i);
         const QSize fitted = image.size().scaled(writer.width(), writer.height(), Qt::KeepAspectRatio);
         painter.drawImage(QRect(QPoint(0, 0), fitted), image);
     }

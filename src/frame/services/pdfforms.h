@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,7 +40,11 @@ bool MergePdfFiles(const QStringList &inputs, const QString &outputPath, const T
 // Writes the text across the top of every page of the input.
 bool StampPdfFile(const QString &inputPath, const QString &text, const QString &outputPath, QString *error);
 
-// One page per picture, each scaled to fit its page with its proportions kept.
+// Every page of a picture file, in order: one for most pictures, each page of a multi-page
+// TIFF. Empty when the file cannot be read as a picture.
+QList<QImage> PicturePages(const QString &path);
+// One page per picture page (every page of a multi-page TIFF), each scaled to fit its page with
+// its proportions kept.
 bool ImagesToPdf(const QStringList &imagePaths, const QString &outputPath, QString *error);
 
 // The number of pages; -1 when the file is no readable PDF.

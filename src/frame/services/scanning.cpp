@@ -254,5 +254,5 @@ bool TScanService::UploadScannedFiles(int vehicleId, const QStringList &files, c
 {
     WaitCursor wait;
     return m_dm->AddStoredDocuments(ScanUploadFileType(documentType, QDate::currentDate()), vehicleId,
-                                    files.join(u','), QStringLiteral("Zelto.") + storeFolder);
+                                    files, QStringLiteral("Zelto.") + storeFolder);
 }

@@ -116,8 +116,8 @@ private Q_SLOTS:
         const QString photo = localFile(QStringLiteral("Front.jpg"), "front photo");
         QVERIFY(m_dm->AddStoredFile(car, photo, kCarPhotos));
         QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("Title"), car,
-                                         localFile(QStringLiteral("a.pdf"), "%PDF a") + u','
-                                             + localFile(QStringLiteral("b.pdf"), "%PDF bb"),
+                                         {localFile(QStringLiteral("a.pdf"), "%PDF a"),
+                                          localFile(QStringLiteral("b.pdf"), "%PDF bb")},
                                          kCarPhotos));
         const QStringList stored = names(car);
         QCOMPARE(stored.size(), 3);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY2(stored.first().startsWith(QString::number(car) + QStringLiteral("_TITLE_")), qPrintable(stored.first()));
 
         const QString fetched = m_local.filePath(QStringLiteral("fetched/deeper/Front.jpg"));
-        QVERIFY(m_dm->GetStoredFiles(car, QStringLiteral("Front.jpg"), fetched, kCarPhotos));
+        QVERIFY(m_dm->GetStoredFile(car, QStringLiteral("Front.jpg"), fetched, kCarPhotos));
         QFile file(fetched);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("front photo"));
@@ -146,19 +146,40 @@ private Q_SLOTS:
                                             QStringLiteral("DELETE - FRONT.JPG 0 ZELTO.CARPHOTOS photoclerk FSE2E")}));
     }
 
+    // A comma is a character of a file name, not a separator: a dropped document from a folder
+    // with a comma is stored, and a stored name with a comma fetched.
+    void namesWithCommas()
+    {
+        const qint64 car = newCar(kDomain);
+        QDir().mkpath(m_local.filePath(QStringLiteral("scans, week 2")));
+        const QString dropped = localFile(QStringLiteral("scans, week 2/title, front.pdf"), "%PDF title");
+        QVERIFY(m_dm->AddStoredDocuments(QStringLiteral("Title"), car, {dropped}, kCarPhotos));
+        QVERIFY(m_dm->AddStoredFile(car, localFile(QStringLiteral("Front, left.jpg"), "left"), kCarPhotos));
+        const QStringList stored = names(car);
+        QCOMPARE(stored.size(), 2);
+        QVERIFY2(stored.first().startsWith(QString::number(car) + QStringLiteral("_TITLE_")), qPrintable(stored.first()));
+        QVERIFY(stored.first().endsWith(QStringLiteral(".pdf=10")));
+
+        const QString fetched = m_local.filePath(QStringLiteral("back, again/Front, left.jpg"));
+        QVERIFY(m_dm->GetStoredFiles(car, {QStringLiteral("Front, left.jpg")}, {fetched}, kCarPhotos));
+        QFile file(fetched);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("left"));
+    }
+
     void fetchStopsAtTheFirstMissingFile()
     {
         const qint64 car = newCar(kDomain);
         QVERIFY(m_dm->AddStoredFile(car, localFile(QStringLiteral("one.jpg"), "1"), kCarPhotos));
         QVERIFY(m_dm->AddStoredFile(car, localFile(QStringLiteral("three.jpg"), "3"), kCarPhotos));
         const QString folder = m_local.filePath(QStringLiteral("three"));
-        QVERIFY(!m_dm->GetStoredFiles(car, QStringLiteral("one.jpg,two.jpg,three.jpg"),
-                                      folder + QStringLiteral("/one.jpg,") + folder + QStringLiteral("/two.jpg,") + folder
-                                          + QStringLiteral("/three.jpg"),
+        QVERIFY(!m_dm->GetStoredFiles(car, {QStringLiteral("one.jpg"), QStringLiteral("two.jpg"), QStringLiteral("three.jpg")},
+                                      {folder + QStringLiteral("/one.jpg"), folder + QStringLiteral("/two.jpg"),
+                                       folder + QStringLiteral("/three.jpg")},
                                       kCarPhotos));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({QStringLiteral("one.jpg")}));
         // Nothing asked for is nothing missing.
-        QVERIFY(m_dm->GetStoredFiles(car, QString(), QString(), kCarPhotos));
+        QVERIFY(m_dm->GetStoredFiles(car, {}, {}, kCarPhotos));
     }
 
     // The repossessed vehicle gets the old one's stored files.

@@ -9,10 +9,55 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+
+// A scanner's multi-page TIFF: one solid uncompressed RGB page per colour, each page's directory
+// chained to the next (Qt itself writes single-page TIFFs only).
+bool writeTiffPages(const QString &path, const QList<QColor> &colours)
+{
+    const quint32 width = 40, height = 30, pixels = width * height * 3;
+    QByteArray file("II*\0", 4);
+    auto put16 = [&file](quint32 v) { file.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto put32 = [&](quint32 v) { put16(v & 0xffff); put16(v >> 16); };
+    put32(8); // the first directory follows the header
+    for (int n = 0; n < colours.size(); ++n) {
+        const quint32 ifd = quint32(file.size());
+        const quint16 entries = 10;
+        const quint32 bitsAt = ifd + 2 + 12 * entries + 4;
+        const quint32 dataAt = bitsAt + 6;
+        const quint32 next = n + 1 < colours.size() ? dataAt + pixels : 0;
+        put16(entries);
+        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+            put16(tag);
+            put16(type);
+            put32(count);
+            put32(value);
+        };
+        entry(256, 4, 1, width);
+        entry(257, 4, 1, height);
+        entry(258, 3, 3, bitsAt); // 8 bits for each of the three samples, stored below
+        entry(259, 3, 1, 1);      // no compression
+        entry(262, 3, 1, 2);      // RGB
+        entry(273, 4, 1, dataAt);
+        entry(277, 3, 1, 3);
+        entry(278, 4, 1, height);
+        entry(279, 4, 1, pixels);
+        entry(284, 3, 1, 1);
+        put32(next);
+        put16(8);
+        put16(8);
+        put16(8);
+        const QColor c = colours.at(n);
+        for (quint32 i = 0; i < width * height; ++i)
+            file.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+    }
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+}
 
 class TestCombinedPdf : public QObject
 {
@@ -73,6 +118,45 @@ private Q_SLOTS:
         const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(RunTempFolder()).permissions() & others, QFile::Permissions());
+    }
+
+    // Every page of a scanned TIFF is a page of the PDF, in order, not only its first.
+    void multiPageTiffGivesEveryPage()
+    {
+        const QString tiff = path(QStringLiteral("12_Title_1.tif"));
+        QVERIFY2(QImageReader::supportedImageFormats().contains("tiff"),
+                 "the TIFF image plugin is missing (scripts/setup installs it)");
+        QVERIFY(writeTiffPages(tiff, {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}));
+        QCOMPARE(QImageReader(tiff).imageCount(), 3);
+        QCOMPARE(PicturePages(tiff).size(), 3);
+        QCOMPARE(PicturePages(tiff).at(2).pixelColor(5, 5), QColor(Qt::blue));
+
+        QString error;
+        const QString output = path(QStringLiteral("tiff.pdf"));
+        QVERIFY2(CombineDocumentsToPdf({tiff}, output, &error), qPrintable(error));
+        QCOMPARE(PdfPageCount(output), 3);
+    }
+
+    // A picture or PDF that cannot be read is left out and named; the others still make the file.
+    void unreadableDocumentIsLeftOutAndNamed()
+    {
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(path(QStringLiteral("good.jpg")), "JPG"));
+        for (const char *name : {"broken.jpg", "broken.pdf"}) {
+            QFile broken(path(QString::fromLatin1(name)));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not what the name says");
+        }
+        QString error;
+        QStringList unreadable;
+        const QString output = path(QStringLiteral("partial.pdf"));
+        QVERIFY2(CombineDocumentsToPdf({path(QStringLiteral("broken.jpg")), path(QStringLiteral("good.jpg")),
+                                        path(QStringLiteral("broken.pdf"))},
+                                       output, &error, &unreadable),
+                 qPrintable(error));
+        QCOMPARE(PdfPageCount(output), 1);
+        QCOMPARE(unreadable, (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("broken.pdf")}));
     }
 
     void nothingToCombine()
