@@ -214,6 +214,8 @@ int main(int argc, char *argv[])
         sortDesc << timedClick(grid, QStringLiteral("ODOMETER"));
     }
     say(QStringLiteral("grid sort one text column (median of %1): ").arg(kRuns) + ms(median(sortOne)));
+    // The first click on a column after the rows arrive also makes that column's sort ranks.
+    say(QStringLiteral("grid sort one text column (first click): ") + ms(sortOne.first()));
     say(QStringLiteral("grid sort one text column (best): ") + ms(*std::min_element(sortOne.begin(), sortOne.end())));
     say(QStringLiteral("grid sort one integer column (median): ") + ms(median(sortInt)));
     say(QStringLiteral("grid sort descending again (median): ") + ms(median(sortDesc)));

@@ -21,133 +21,15 @@ namespace {
 const QString kLayoutValue = QStringLiteral("Columns");
 const QString kLayoutDelimiter = QStringLiteral(";;");
 
-// One sort column with its keys computed once, so that comparing two rows touches no QVariant.
-struct SortKeys
-{
-    enum Kind { Integer, Real, Text };
-
-    Kind kind = Text;
-    bool descending = false;
-    std::vector<quint8> isNull;
-    std::vector<qint64> integers;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-};
-
-SortKeys::Kind keyKind(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-    case ColumnType::DateTime:
-    case ColumnType::Date:
-        return SortKeys::Integer;
-    case ColumnType::Float:
-    case ColumnType::Decimal:
-        // Decimals sort by their double: the same order for every amount up to 15 digits.
-        return SortKeys::Real;
-    default:
-        return SortKeys::Text;
-    }
-}
-
-// Dates as milliseconds from the start of the Julian calendar: cheaper than the epoch (no time
-// zone arithmetic) and in the same order.
-qint64 dateKey(const QVariant &value)
-{
-    constexpr qint64 msPerDay = 86400000;
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toJulianDay() * msPerDay;
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        return dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
-    }
-    return value.toLongLong();
-}
-
-SortKeys buildKeys(const TAstaClientDataSet &dataSet, const TDataSetModel::SortColumn &column)
-{
-    const int rows = dataSet.RecordCount();
-    const TField *field = dataSet.Field(column.column);
-    SortKeys keys;
-    keys.kind = keyKind(field->DataType());
-    keys.descending = column.descending;
-    keys.isNull.resize(size_t(rows));
-    switch (keys.kind) {
-    case SortKeys::Integer:
-        keys.integers.resize(size_t(rows));
-        break;
-    case SortKeys::Real:
-        keys.reals.resize(size_t(rows));
-        break;
-    case SortKeys::Text:
-        keys.texts.resize(size_t(rows));
-        break;
-    }
-    const bool isDate = field->DataType() == ColumnType::DateTime || field->DataType() == ColumnType::Date;
-    for (int row = 0; row < rows; ++row) {
-        const QVariant value = dataSet.CellValue(row, column.column);
-        const size_t r = size_t(row);
-        if (!value.isValid() || value.isNull()) {
-            keys.isNull[r] = 1;
-            continue;
-        }
-        switch (keys.kind) {
-        case SortKeys::Integer:
-            keys.integers[r] = isDate ? dateKey(value) : value.toLongLong();
-            break;
-        case SortKeys::Real:
-            keys.reals[r] = value.toDouble();
-            break;
-        case SortKeys::Text:
-            keys.texts[r] = value.toString().toCaseFolded();
-            break;
-        }
-    }
-    return keys;
-}
-
-int compareKeys(const SortKeys &keys, size_t a, size_t b)
-{
-    const bool nullA = keys.isNull[a];
-    const bool nullB = keys.isNull[b];
-    if (nullA || nullB)
-        return int(nullB) - int(nullA);
-    switch (keys.kind) {
-    case SortKeys::Integer:
-        return keys.integers[a] < keys.integers[b] ? -1 : (keys.integers[a] > keys.integers[b] ? 1 : 0);
-    case SortKeys::Real:
-        return keys.reals[a] < keys.reals[b] ? -1 : (keys.reals[a] > keys.reals[b] ? 1 : 0);
-    case SortKeys::Text:
-        return keys.texts[a].compare(keys.texts[b]);
-    }
-    return 0;
-}
-
 } // namespace
 
 std::vector<int> DataSetSortOrder(const TAstaClientDataSet &dataSet, const QList<TDataSetModel::SortColumn> &columns)
 {
-    std::vector<int> order(size_t(dataSet.RecordCount()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::vector<SortKeys> keys;
+    std::vector<SortKey> keys;
     keys.reserve(size_t(columns.size()));
-    for (const TDataSetModel::SortColumn &column : columns) {
-        if (column.column >= 0 && column.column < dataSet.FieldCount())
-            keys.push_back(buildKeys(dataSet, column));
-    }
-    if (keys.empty())
-        return order;
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        for (const SortKeys &k : keys) {
-            const int c = compareKeys(k, size_t(a), size_t(b));
-            if (c != 0)
-                return k.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    return order;
+    for (const TDataSetModel::SortColumn &column : columns)
+        keys.push_back(SortKey{column.column, column.descending});
+    return dataSet.SortKeys().Order(dataSet, keys);
 }
 
 // ---- TDBGridDelegate ----------------------------------------------------------------------

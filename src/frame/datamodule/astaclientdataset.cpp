@@ -517,12 +517,14 @@ void TAstaClientDataSet::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
+    m_sortKeys.Clear();
     Q_EMIT stateChanged();
 }
 
 void TAstaClientDataSet::buildFields(const QList<ColumnDesc> &columns)
 {
     m_columns = columns;
+    m_sortKeys.Clear();
     m_fields.clear();
     m_fields.reserve(size_t(columns.size()));
     for (int i = 0; i < columns.size(); ++i) {
@@ -601,6 +603,7 @@ void TAstaClientDataSet::Open()
                     m_rows.reserve(qMax(needed, m_rows.capacity() * 2));
                 for (QVariantList &row : rows)
                     m_rows.push_back(std::move(row));
+                m_sortKeys.Clear();
                 Q_EMIT rowsInserted();
                 if (m_current < 0) {
                     m_current = 0;
@@ -654,6 +657,7 @@ void TAstaClientDataSet::CloneFrom(const TAstaClientDataSet &source)
     Q_EMIT aboutToReset();
     buildFields(source.m_columns);
     m_rows = source.m_rows;
+    m_sortKeys.Clear();
     setState(dsBrowse);
     Q_EMIT reset();
     First();
@@ -839,6 +843,7 @@ void TAstaClientDataSet::ReplaceCurrentRow(const QVariantList &values)
     if (m_current < 0 || values.size() != FieldCount())
         return;
     m_rows[size_t(m_current)] = values;
+    m_sortKeys.Clear();
     Q_EMIT rowChanged(m_current);
 }
 
@@ -857,6 +862,7 @@ void TAstaClientDataSet::ReorderRows(const std::vector<int> &order)
             current = int(i);
     }
     m_rows = std::move(rows);
+    m_sortKeys.Reorder(order);
     m_current = current;
     Q_EMIT reset();
 }
@@ -886,6 +892,7 @@ void TAstaClientDataSet::Append()
     empty.resize(FieldCount());
     Q_EMIT aboutToInsertRows(row, row);
     m_rows.push_back(empty);
+    m_sortKeys.Clear();
     Q_EMIT rowsInserted();
     m_current = row;
     m_insertedAt = row;
@@ -999,6 +1006,7 @@ void TAstaClientDataSet::Post()
         transaction.commit();
     }
     m_rows[size_t(m_current)] = m_editBuffer;
+    m_sortKeys.Clear();
     m_editBuffer.clear();
     m_original.clear();
     m_insertedAt = -1;
@@ -1023,6 +1031,7 @@ void TAstaClientDataSet::Cancel()
     if (inserted >= 0) {
         Q_EMIT aboutToRemoveRow(inserted);
         m_rows.erase(m_rows.begin() + inserted);
+        m_sortKeys.Clear();
         Q_EMIT rowRemoved();
         m_current = std::min(inserted, int(m_rows.size()) - 1);
     }
@@ -1047,6 +1056,7 @@ void TAstaClientDataSet::dropCurrentRow()
     const int row = m_current;
     Q_EMIT aboutToRemoveRow(row);
     m_rows.erase(m_rows.begin() + row);
+    m_sortKeys.Clear();
     Q_EMIT rowRemoved();
     m_current = std::min(row, int(m_rows.size()) - 1);
     m_eof = m_rows.empty();

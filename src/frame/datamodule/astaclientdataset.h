@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/datamodule/sortkeys.h"
 #include "frame/ucl/dataset.h"
 #include "common/money.h"
 #include "common/paramlist.h"
@@ -247,6 +248,8 @@ public:
     void ReplaceCurrentRow(const QVariantList &values);
     // Applies a permutation of the rows (the grid's sort); the current row follows its data.
     void ReorderRows(const std::vector<int> &order);
+    // The rows' sort ranks by column, kept until a row is added, changed or removed.
+    SortKeyCache &SortKeys() const { return m_sortKeys; }
 
     // The statements Post would send for the current change (for tests and logs).
     struct Statement
@@ -312,6 +315,7 @@ private:
     // Display formats by upper-cased field name.
     QHash<QString, QString> m_displayFormats;
     std::vector<QVariantList> m_rows;
+    mutable SortKeyCache m_sortKeys;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
