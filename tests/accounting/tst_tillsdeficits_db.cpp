@@ -202,7 +202,7 @@ private Q_SLOTS:
         });
         screen.Execute(m_demo);
         QCOMPARE(filters, (QStringList{QStringLiteral("All"), QStringLiteral("Buyer Payments"), QStringLiteral("Floor Plan Payments"),
-                                       QStringLiteral("Vendor Payments"), QStringLiteral("DANA WHITFIELD"), QStringLiteral("RITA OKAFOR"),
+                                       QStringLiteral("Vendor Payments"), QStringLiteral("EVELYN HARTSFIELD"), QStringLiteral("RITA OKAFOR"),
                                        QStringLiteral("MARCUS DELGADO")}));
         // open: close and print; closed: accept and print; accepted: print and its date editable.
         QCOMPARE(stateTable, QStringLiteral("1010 0110 0011"));
