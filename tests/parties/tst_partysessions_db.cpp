@@ -572,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(typeOf(office), 1);
     }
 
-    // The buyer side: a company's bidders' purchases of the month, price and buyer fee, under
+    // The buyer side: a company's bidders' purchases of the month, sale price and buyer fee, under
     // the company; another company's purchases stay out of its window and posting.
     void buyerAccountingPeriods()
     {
@@ -581,9 +581,9 @@ private Q_SLOTS:
                                         .arg(m_domain));
         const qint64 mine = bidder(buyer, QStringLiteral("Nina Nine"));
         const qint64 theirs = bidder(m_dealer, QStringLiteral("Derek Dealer"));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_amt, buyer_fee) VALUES "
-                                          "(%1, %2, timestamp '2026-11-05', 1000, 150.25), (%1, %2, timestamp '2026-12-02', 500, 50), "
-                                          "(%1, %3, timestamp '2026-11-09', 700, 70)")
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_amt, bid_paid, buyer_fee) VALUES "
+                                          "(%1, %2, timestamp '2026-11-05', 1000, 1000, 150.25), (%1, %2, timestamp '2026-12-02', 500, 500, 50), "
+                                          "(%1, %3, timestamp '2026-11-09', 700, 700, 70)")
                                .arg(m_pool)
                                .arg(mine)
                                .arg(theirs)));

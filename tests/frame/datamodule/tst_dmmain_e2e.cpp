@@ -193,10 +193,17 @@ private Q_SLOTS:
 
         const QList<TAstaClientDataSet *> logs{m_dm->adsLogDeleteCar, m_dm->adsLogChangeSaleAmount, m_dm->adsLogReportRun,
                                                m_dm->adsLogMoveOffLot, m_dm->adsLogBuyerRejectFeeGeneration};
+        // The event writers record only rows of the session's pool: the rejected fee names a
+        // receipt of this pool's own.
+        const double receipt = dbValue(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id) VALUES (%1) RETURNING id")
+                                           .arg(m_poolId))
+                                   .toDouble();
         for (TAstaClientDataSet *ds : logs) {
             const QList<TParam *> params = ds->Params();
             for (TParam *p : params)
                 p->SetValue(p->DataType() == ParamType::String ? QVariant(QStringLiteral("x")) : QVariant(1.0));
+            if (ds == m_dm->adsLogBuyerRejectFeeGeneration)
+                ds->ParamByName(QStringLiteral("IID"))->SetValue(receipt);
             try {
                 ds->ExecProc();
             } catch (const ZException &e) {

@@ -223,7 +223,7 @@ private Q_SLOTS:
             << "GatePass.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{"CODE='GP-1001-7'"}
             << (sale + QStringList{"YARD_NAME=Lakeland Main Yard", "YARD_ADDRESS=1850 Commerce Park Dr", "LOT_ROW=A",
                                    "LOT_SLOT=12", "PAID_STATUS=NOT PAID"})
-            << QStringList{"GATE PASS", "Stock # 1001", "Bayside Auto Sales", "Carl Benson", "Row A  Slot 12",
+            << QStringList{"GATE PASS", "Stock # 1001", "Bayside Auto Sales", "Carl Benson", "Row A Slot 12",
                            "Lakeland Main Yard", "GP-1001-7"}
             << QStringList{"barcodeCode=GP-1001-7", "barcodeCtrlNum=1001"};
         QTest::newRow("gate pass without a code")
