@@ -38,18 +38,6 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA quendrix
     GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO zelto_user, zelto_admin;
 ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO zelto_user, zelto_admin;
 
--- Security tables (users, roles, access and the rule tables of later migrations): ordinary
--- sessions read them, administrators' sessions write them too.
-CREATE FUNCTION public.restrict_to_admins(tbl regclass) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    EXECUTE format('REVOKE ALL ON %s FROM zelto_user, zelto_admin', tbl);
-    EXECUTE format('GRANT SELECT ON %s TO zelto_user', tbl);
-    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO zelto_admin', tbl);
-END
-$$;
-REVOKE ALL ON FUNCTION public.restrict_to_admins(regclass) FROM PUBLIC;
-
 CREATE SEQUENCE seq_apps START 100;
 CREATE TABLE apps (
     id integer PRIMARY KEY DEFAULT nextval('seq_apps'),
@@ -139,18 +127,6 @@ GRANT INSERT (id, username, logindomain, qx_userid, fullname, email, enabled, ex
 
 GRANT SELECT, UPDATE (password_hash) ON app_users TO zelto_auth;
 GRANT SELECT ON apps, app_roles, app_access, pl_pool TO zelto_auth;
-
--- The users of an application without their password hashes. security_invoker makes readers
--- need their own rights on the tables beneath, so the view opens nothing they lack.
-CREATE VIEW vw_tn_application_users WITH (security_invoker = true) AS
-SELECT u.id, u.username, u.logindomain, u.qx_userid, u.fullname, u.email, u.enabled, u.external,
-       u.restrictdomain, u.restrictuser, u.pool_id, u.location_id,
-       a.appid, a.roleid, r.role
-FROM app_users u
-JOIN app_access a ON a.userid = u.id
-LEFT JOIN app_roles r ON r.id = a.roleid;
-REVOKE ALL ON vw_tn_application_users FROM zelto_user, zelto_admin;
-GRANT SELECT ON vw_tn_application_users TO zelto_user, zelto_admin;
 
 -- Statements a client marked with a request key, so that a resend after a lost answer returns
 -- the first run's result instead of running again.

@@ -100,12 +100,6 @@ CREATE TABLE pl_label (
 );
 CREATE INDEX pl_label_pool_ix ON pl_label (pool_id);
 
-CREATE VIEW vw_pl_label WITH (security_invoker = true) AS
-SELECT l.id, l.pool_id, l.name, l.macro, l.skip_blank_lines, t.query_text, l.number_of_copies,
-       l.label_type_id
-FROM pl_label l
-LEFT JOIN pl_label_type t ON t.id = l.label_type_id;
-
 -- Error reports the clients send to the server (one row per report).
 CREATE SEQUENCE seq_app_error_reports;
 CREATE TABLE app_error_reports (

@@ -20,11 +20,3 @@ END
 $$;
 -- The pool's running numbers (stock, check and wire numbers) are taken by every session.
 GRANT UPDATE (ctrl_num, check_num, wire_num) ON pl_pool TO zelto_user;
-
--- Functions that end, cancel or signal other backends, or read and write server files, are for
--- no session: sessions share their database roles, so "the same role" is any other clerk.
-REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint),
-                           pg_catalog.pg_cancel_backend(integer),
-                           pg_catalog.pg_reload_conf(),
-                           pg_catalog.pg_rotate_logfile()
-    FROM PUBLIC;

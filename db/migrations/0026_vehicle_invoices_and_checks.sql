@@ -17,87 +17,6 @@ CREATE INDEX pl_inventory_charges_inventory_ix ON pl_inventory_charges (inventor
 SELECT public.restrict_to_pool('pl_inventory_charges',
                                'EXISTS (SELECT 1 FROM quendrix.pl_inventory p WHERE p.id = inventory_id)');
 
--- The amount of a check in words, as written on its amount line: whole dollars in words, the
--- cents as a fraction ("One Thousand and 00/100 Dollars"). Negative amounts are not written.
-CREATE FUNCTION pl_amount_in_words(amount numeric) RETURNS text
-LANGUAGE plpgsql IMMUTABLE
-AS $$
-DECLARE
-    ones constant text[] := ARRAY['One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight', 'Nine', 'Ten',
-                                  'Eleven', 'Twelve', 'Thirteen', 'Fourteen', 'Fifteen', 'Sixteen', 'Seventeen',
-                                  'Eighteen', 'Nineteen'];
-    tens constant text[] := ARRAY['', 'Twenty', 'Thirty', 'Forty', 'Fifty', 'Sixty', 'Seventy', 'Eighty', 'Ninety'];
-    scales constant text[] := ARRAY['', ' Thousand', ' Million', ' Billion'];
-    cents integer;
-    whole bigint;
-    chunk integer;
-    scale integer := 1;
-    part text;
-    words text := '';
-BEGIN
-    IF amount IS NULL OR amount < 0 OR amount >= 1000000000000 THEN
-        RETURN NULL;
-    END IF;
-    whole := trunc(round(amount, 2));
-    cents := (round(amount, 2) - whole) * 100;
-    WHILE whole > 0 LOOP
-        chunk := whole % 1000;
-        IF chunk > 0 THEN
-            part := '';
-            IF chunk >= 100 THEN
-                part := ones[chunk / 100] || ' Hundred';
-            END IF;
-            IF chunk % 100 >= 20 THEN
-                part := ltrim(part || ' ' || tens[(chunk % 100) / 10]);
-                IF chunk % 10 > 0 THEN
-                    part := part || '-' || ones[chunk % 10];
-                END IF;
-            ELSIF chunk % 100 > 0 THEN
-                part := ltrim(part || ' ' || ones[chunk % 100]);
-            END IF;
-            words := ltrim(part || scales[scale] || ' ' || words);
-        END IF;
-        whole := whole / 1000;
-        scale := scale + 1;
-    END LOOP;
-    IF words = '' THEN
-        words := 'Zero';
-    END IF;
-    RETURN rtrim(words) || ' and ' || lpad(cents::text, 2, '0') || '/100 Dollars';
-END
-$$;
-
--- What the seller of a vehicle gets: the latest sale of the vehicle (none: 0), less every charge
--- of the seller.
-CREATE VIEW vw_pl_inventory_settlement WITH (security_invoker = true) AS
-SELECT I.id AS inventory_id, AI.auction_id, AI.buyer_id, nvl(AI.sale_amount, 0) AS sale_amount,
-       CH.total AS charge_total, nvl(AI.sale_amount, 0) - CH.total AS net_amount
-FROM pl_inventory I
-LEFT JOIN LATERAL (
-    SELECT S.auction_id, S.buyer_id, S.sale_amount
-    FROM pl_auction_inventory S
-    WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
-    ORDER BY S.auction_id DESC
-    LIMIT 1
-) AI ON true
-CROSS JOIN LATERAL (
-    SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
-) CH;
-
--- A vehicle with the letterhead of its pool and its seller (the vendor company of its filing
--- orgbox, the orgbox's own address where it has one): the head of the seller's documents.
-CREATE VIEW vw_pl_inventory_seller WITH (security_invoker = true) AS
-SELECT LH.name AS pool_name, LH.address AS pool_address, LH.city AS pool_city, LH.state AS pool_state,
-       LH.zip AS pool_zip, LH.phone AS pool_phone, LH.fax AS pool_fax,
-       I.id AS inventory_id, I.ctrl_num, I.vin, I.year, I.make, I.model, I.claim_num,
-       VC.name AS vendor_name, VO.name AS vendor_contact,
-       nvl(VO.address1, VC.address) AS vendor_address, nvl(VO.city, VC.city) AS vendor_city,
-       nvl(VO.state, VC.state) AS vendor_state, nvl(VO.zip, VC.zip) AS vendor_zip
-FROM pl_inventory I
-JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
-LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
-LEFT JOIN pl_company VC ON VC.id = VO.company_id;
-
 -- The same helper as the sale-day documents' migration: each migration runs in a session of
 -- its own, so the temporary procedure is made again.
 CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
@@ -191,22 +110,6 @@ JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
 WHERE I.id = cast(:inventory_id as integer)
 $sql$);
 
--- The vehicles that buyers bought, one row per sale, with what the buyer owes and whether it is
--- paid: the rows of the buyer lists.
-CREATE VIEW vw_pl_buyer_purchases WITH (security_invoker = true) AS
-SELECT LH.name AS pool_name, A.pool_id, AI.auction_id, A.code AS auction_code, A.the_date AS auction_date,
-       AI.buyer_id, BC.name AS buyer_name, BC.code AS buyer_num, B.name AS buyer_contact, AI.run_number,
-       I.ctrl_num, I.vin, I.year, I.make, I.model, AI.sale_amount,
-       pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) AS fees, pl_sale_total_due(AI) AS total_due,
-       CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'UNPAID' END AS paid_status
-FROM pl_auction_inventory AI
-JOIN pl_auction A ON A.id = AI.auction_id
-JOIN pl_inventory I ON I.id = AI.inventory_id
-JOIN vw_pl_pool_letterhead LH ON LH.pool_id = A.pool_id
-JOIN pl_orgbox B ON B.id = AI.buyer_id
-LEFT JOIN pl_company BC ON BC.id = B.company_id
-WHERE nvl(AI.is_sold, 0) > 0;
-
 -- The purchased-vehicle lists: the sold vehicles of the auctions in the list (auction ids joined
 -- by commas, or one id) bought by the bidders in the list. paid 0 keeps the unpaid vehicles
 -- only; 1, or no value, every one.
@@ -240,17 +143,6 @@ WHERE CASE PRM.ispaid
  ELSE false END
 ORDER BY V.buyer_name, V.buyer_id, V.auction_date, V.run_number, V.ctrl_num
 $sql$);
-
--- The states a bidder's company buys from: the states of the addresses of its bidders, in order,
--- joined by commas; empty when there are none.
-CREATE FUNCTION pl_get_bidder_states(ibidderid integer, OUT sstates text)
-LANGUAGE sql STABLE
-AS $$
-    SELECT coalesce(string_agg(DISTINCT upper(trim(o.state)), ', '), '')
-    FROM pl_orgbox b
-    JOIN pl_orgbox o ON o.company_id = b.company_id
-    WHERE b.id = ibidderid AND nullif(trim(o.state), '') IS NOT NULL
-$$;
 
 -- Buyer company statement: what the company of the bidder still owes for the vehicles its
 -- bidders bought at the pool's auctions.

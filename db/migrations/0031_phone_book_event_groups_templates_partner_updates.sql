@@ -50,30 +50,8 @@ CREATE TABLE pl_event_group_detail (
 CREATE INDEX pl_event_group_detail_group_ix ON pl_event_group_detail (group_id);
 SELECT public.restrict_to_pool('pl_event_group_detail',
                                'group_id IN (SELECT g.id FROM quendrix.pl_event_group g)');
-
-CREATE FUNCTION event_group_keeps_type() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF NEW.type IS DISTINCT FROM OLD.type THEN
-        RAISE EXCEPTION 'An event group keeps its type';
-    END IF;
-    RETURN NEW;
-END
-$$;
 CREATE TRIGGER pl_event_group_type BEFORE UPDATE ON pl_event_group
     FOR EACH ROW EXECUTE FUNCTION event_group_keeps_type();
-
--- A member's event is an inventory event of the group's kind.
-CREATE FUNCTION event_group_member_fits() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM qx_string s JOIN pl_event_group g ON g.id = NEW.group_id
-                   WHERE s.id = NEW.event_id AND s.stringtype = 42 AND upper(s.svalue1) = g.type) THEN
-        RAISE EXCEPTION 'The event is not an event of the group''s type';
-    END IF;
-    RETURN NEW;
-END
-$$;
 CREATE TRIGGER pl_event_group_detail_fits BEFORE INSERT OR UPDATE ON pl_event_group_detail
     FOR EACH ROW EXECUTE FUNCTION event_group_member_fits();
 
@@ -88,16 +66,6 @@ CREATE TABLE domain (
     meta_title varchar(255)
 );
 SELECT public.restrict_to_admins('domain');
-
--- The web domain of a pool: the first domain whose list holds the pool id as a whole item;
--- 0 when none does.
-CREATE FUNCTION web_domain_of(ipool_id integer) RETURNS integer
-LANGUAGE sql STABLE
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-    SELECT coalesce((SELECT min(d.domainid) FROM domain d
-                     WHERE strpos(',' || replace(d.pool_ids, ' ', '') || ',', ',' || ipool_id || ',') > 0), 0)
-$$;
 
 -- Mail notification templates per web domain. A session sees and edits only the templates of
 -- its pool's web domain; a pool without one sees none. Written by the administrator tier.
@@ -122,7 +90,6 @@ CREATE POLICY domain_rows ON qx_not_template TO zelto_user, zelto_admin
     USING (car_domainid = (SELECT quendrix.web_domain_of(quendrix.session_pool_id())))
     WITH CHECK (car_domainid = (SELECT quendrix.web_domain_of(quendrix.session_pool_id())));
 CREATE POLICY server_rows ON qx_not_template TO zelto_auth USING (true) WITH CHECK (true);
-CREATE VIEW pl_not_template WITH (security_invoker = true) AS SELECT * FROM qx_not_template;
 
 -- Expands the template of an event for a web domain with the values of a user and a vehicle.
 -- Placeholders, in subject, body and To address: {car.<column>} (the vehicle's columns),
@@ -131,61 +98,6 @@ CREATE VIEW pl_not_template WITH (security_invoker = true) AS SELECT * FROM qx_n
 -- retval 1: expanded; otherwise rsubj carries the reason.
 CREATE SCHEMA pkg_pl_notify;
 GRANT USAGE ON SCHEMA pkg_pl_notify TO zelto_user, zelto_admin;
-
-CREATE FUNCTION pkg_pl_notify.expand_email_template(sevent_key varchar, ndomainid integer, nuserid integer,
-                                                    ncarid integer, sfullname varchar, sspcl varchar,
-                                                    OUT retval integer, OUT rsubj varchar, OUT rbody varchar,
-                                                    OUT rto varchar, OUT rbcc varchar)
-LANGUAGE plpgsql STABLE
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-DECLARE
-    tmpl qx_not_template%ROWTYPE;
-    vals jsonb;
-    car jsonb;
-    usr jsonb;
-    texts text[];
-    i integer;
-    m text[];
-BEGIN
-    retval := 0;
-    SELECT * INTO tmpl FROM qx_not_template t
-    WHERE t.event_key = sevent_key AND t.car_domainid = ndomainid
-    ORDER BY t.id LIMIT 1;
-    IF NOT FOUND THEN
-        rsubj := format('No template for event %s of domain %s', coalesce(sevent_key, ''), coalesce(ndomainid, 0));
-        RETURN;
-    END IF;
-    SELECT to_jsonb(v) INTO car FROM pl_inventory v WHERE v.id = ncarid;
-    SELECT jsonb_build_object('fullname', u.fullname, 'email', u.email, 'username', u.username)
-      INTO usr FROM app_users u WHERE u.id = nuserid;
-    vals := jsonb_build_object('fullname', sfullname, 'special', sspcl);
-    texts := ARRAY[tmpl.ssubj, tmpl.sbody, tmpl.stoaddress];
-    FOR i IN 1 .. 3 LOOP
-        FOR m IN SELECT regexp_matches(coalesce(texts[i], ''), '\{([a-z_]+)(?:\.([a-z0-9_]+))?\}', 'gi') LOOP
-            texts[i] := replace(texts[i], '{' || m[1] || coalesce('.' || m[2], '') || '}',
-                                coalesce(CASE
-                                             WHEN m[2] IS NULL THEN vals ->> lower(m[1])
-                                             WHEN lower(m[1]) = 'car' THEN car ->> lower(m[2])
-                                             WHEN lower(m[1]) = 'user' THEN usr ->> lower(m[2])
-                                         END, ''));
-        END LOOP;
-    END LOOP;
-    rsubj := texts[1];
-    rbody := texts[2];
-    rto := texts[3];
-    rbcc := tmpl.sreturnaddress;
-    retval := 1;
-EXCEPTION WHEN OTHERS THEN
-    retval := 0;
-    rsubj := SQLERRM;
-    rbody := NULL;
-    rto := NULL;
-    rbcc := NULL;
-END
-$$;
-GRANT EXECUTE ON FUNCTION pkg_pl_notify.expand_email_template(varchar, integer, integer, integer, varchar, varchar)
-    TO zelto_user, zelto_admin;
 
 -- Vehicle updates exchanged with the partner as XML. carid is the partner's stock number of
 -- an incoming message (lot_stage >= 0) and the vehicle's own key of an outgoing one (lot_stage

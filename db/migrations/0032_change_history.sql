@@ -27,37 +27,6 @@ CREATE INDEX pl_translog_inventory_ix ON pl_translog (inventory_id, ddate);
 REVOKE INSERT, UPDATE, DELETE ON pl_translog FROM zelto_user, zelto_admin;
 SELECT public.restrict_to_pool('pl_translog', 'pool_id = (SELECT quendrix.session_pool_id())');
 
--- One trail row per changed row: who (the session's user), why (the audit text the server keeps
--- in zelto.why), what (INS, UPD or DEL of the table) and the client's address.
-CREATE FUNCTION translog_row() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = quendrix, pg_catalog, pg_temp AS $$
-DECLARE
-    r record;
-    ident app_session_identity;
-    pool integer;
-BEGIN
-    IF TG_OP = 'DELETE' THEN
-        r := OLD;
-    ELSE
-        r := NEW;
-    END IF;
-    ident := quendrix.session_identity();
-    IF TG_TABLE_NAME = 'pl_inventory' THEN
-        pool := r.pool_id;
-    ELSE
-        pool := ident.pool_id;
-    END IF;
-    INSERT INTO pl_translog (userid, username, whystring, ipaddress, edittype, fk_type, fk_id, inventory_id,
-                             pool_id, appname)
-    VALUES (ident.user_id, ident.user_name, left(current_setting('zelto.why', true), 255),
-            host(inet_client_addr()),
-            CASE TG_OP WHEN 'INSERT' THEN 'INS' WHEN 'UPDATE' THEN 'UPD' ELSE 'DEL' END,
-            upper(TG_TABLE_NAME), r.id, r.id, pool, current_setting('application_name', true));
-    RETURN NULL;
-END
-$$;
-REVOKE ALL ON FUNCTION translog_row() FROM PUBLIC;
-
 CREATE TRIGGER pl_inventory_translog AFTER INSERT OR UPDATE OR DELETE ON pl_inventory
     FOR EACH ROW EXECUTE FUNCTION translog_row();
 CREATE TRIGGER pl_company_translog AFTER INSERT OR UPDATE OR DELETE ON pl_company

@@ -5,16 +5,6 @@
 -- every session reads its own, only the administrator tier writes.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The domains of the session's pool, for tables kept per vendor or buyer domain.
-CREATE FUNCTION session_vendor_domain_id() RETURNS integer
-LANGUAGE sql STABLE AS $$
-    SELECT p.vendor_domain_id FROM quendrix.pl_pool p WHERE p.id = quendrix.session_pool_id()
-$$;
-CREATE FUNCTION session_buyer_domain_id() RETURNS integer
-LANGUAGE sql STABLE AS $$
-    SELECT p.buyer_domain_id FROM quendrix.pl_pool p WHERE p.id = quendrix.session_pool_id()
-$$;
-
 -- Seller fee schedules: brackets as the buyer fee schedules have them.
 CREATE SEQUENCE seq_pl_vendor_fee_schedule;
 CREATE TABLE pl_vendor_fee_schedule (
@@ -358,12 +348,6 @@ CREATE TABLE web_content (
     PRIMARY KEY (domainid, pagename)
 );
 SELECT public.restrict_to_admins('web_content');
-
--- Counties by state, for the tow pages' county choices; the county is stored by its name.
-CREATE VIEW v_pl_state_county WITH (security_invoker = true) AS
-SELECT DISTINCT Z.state AS statecode, Z.county AS county_code, Z.county AS county_name
-FROM zip_codes Z
-WHERE Z.county IS NOT NULL;
 
 DO $$
 DECLARE

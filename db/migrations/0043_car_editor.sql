@@ -370,25 +370,6 @@ ALTER TABLE pl_orgbox
 -- Offices are the entities a vehicle is filed under.
 UPDATE pl_orgbox_type SET is_office = 1 WHERE id = 1 AND is_office IS NULL;
 
--- The vendor companies of a vendor domain.
-CREATE OR REPLACE VIEW vw_pl_company_vendor WITH (security_invoker = true) AS
-SELECT c.id, c.name, c.code, c.domain_id, c.active
-FROM pl_company c
-WHERE nvl(c.is_vendor, 1) <> 0;
-
--- Which offices a vendor fee plan applies to.
-CREATE OR REPLACE VIEW v_pl_vfp_office WITH (security_invoker = true) AS
-SELECT o.vfp_id, o.office_id AS orgbox_id
-FROM pl_vfp_office o;
-
--- The vendors' organisation entities with their company: the payee offices of tow calls.
-CREATE OR REPLACE VIEW vw_pl_vendor_orgbox WITH (security_invoker = true) AS
-SELECT o.id, o.type, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax, o.email,
-       o.active, c.code AS num, c.id AS company_id, c.name AS company_name, c.domain_id
-FROM pl_orgbox o
-JOIN pl_company c ON c.id = o.company_id
-WHERE nvl(c.is_vendor, 1) <> 0;
-
 -- The names of primary damage, the same for every pool.
 CREATE TABLE IF NOT EXISTS cardamage (
     damageid integer PRIMARY KEY,
@@ -436,94 +417,9 @@ CREATE INDEX IF NOT EXISTS s3file_pool_date_ix ON s3file (pool_id, ddate);
 SELECT public.restrict_to_pool('s3file', 'pool_id = (SELECT quendrix.session_pool_id())');
 -- Sessions read the index; only the server's file store writes it, through the function below.
 REVOKE INSERT, UPDATE, DELETE ON s3file FROM zelto_user, zelto_admin;
-
--- Records that the session stored (iaction 'ADD') or deleted ('DELETE') a file of an owner of its
--- pool; the owner is checked as the file store checks it, so a session cannot index what is
--- not its own.
-CREATE FUNCTION file_store_index(iaction text, iobject_type text, iowner_id bigint, ifile_name text,
-                                 ifile_size bigint) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-DECLARE
-    pool integer := quendrix.session_pool_id();
-    kind text := upper(regexp_replace(iobject_type, '^[^.]*\.', ''));
-    category text;
-BEGIN
-    IF pool IS NULL OR NOT quendrix.file_store_owner_in_pool(iobject_type, iowner_id) THEN
-        RAISE EXCEPTION 'Stored files of % % are not of the session''s pool', iobject_type, iowner_id
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF upper(iaction) = 'DELETE' THEN
-        DELETE FROM quendrix.s3file f
-        WHERE f.object_type = kind AND f.object_id = iowner_id AND f.filename = ifile_name;
-        RETURN;
-    END IF;
-    category := CASE
-        WHEN ifile_name ~ '^[0-9]+_[A-Za-z0-9 &#()+-]+_[0-9]{14}_[0-9]+\.' THEN
-            upper(substring(ifile_name FROM '^[0-9]+_([A-Za-z0-9 &#()+-]+)_[0-9]{14}_'))
-        WHEN upper(ifile_name) LIKE '%.JPG' THEN 'PHOTO'
-        ELSE 'FILE' END;
-    INSERT INTO quendrix.s3file (object_type, object_id, pool_id, filename, filecategory, filesize)
-    VALUES (kind, iowner_id, pool, ifile_name, category, ifile_size)
-    ON CONFLICT (object_type, object_id, filename)
-    DO UPDATE SET filecategory = EXCLUDED.filecategory, filesize = EXCLUDED.filesize, ddate = sysdate(),
-                  pool_id = EXCLUDED.pool_id;
-END
-$$;
-REVOKE ALL ON FUNCTION file_store_index(text, text, bigint, text, bigint) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION file_store_index(text, text, bigint, text, bigint) TO zelto_user, zelto_admin;
-
--- A closed vehicle (action_pending 0) is changed only by the administrator tier: an ordinary
--- session's update of it is refused, whatever client sent it. Procedures that run with their
--- owner's rights are the server's own work and pass.
-CREATE FUNCTION pl_inventory_refuse_closed() RETURNS trigger
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-BEGIN
-    IF OLD.action_pending = 0 AND current_user = 'zelto_session_user' AND NOT quendrix.session_is_admin() THEN
-        RAISE EXCEPTION 'This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!'
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    RETURN NEW;
-END
-$$;
 DROP TRIGGER IF EXISTS pl_inventory_refuse_closed ON pl_inventory;
 CREATE TRIGGER pl_inventory_refuse_closed BEFORE UPDATE ON pl_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_refuse_closed();
-
--- The next stock number of the pool. The counter's row stays locked until the caller's
--- transaction ends, so concurrent callers queue; a number a vehicle already carries (typed by
--- hand or loaded from elsewhere) is passed over, so the new one is free.
-CREATE OR REPLACE FUNCTION pl_get_next_ctrl_num(pool_id integer, OUT result bigint)
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-BEGIN
-    LOOP
-        UPDATE pl_pool p SET ctrl_num = nvl(p.ctrl_num, 0) + 1
-        WHERE p.id = pl_get_next_ctrl_num.pool_id
-        RETURNING p.ctrl_num INTO result;
-        IF NOT FOUND THEN
-            RAISE EXCEPTION 'Pool % does not exist', pl_get_next_ctrl_num.pool_id;
-        END IF;
-        EXIT WHEN NOT EXISTS (SELECT 1 FROM pl_inventory i
-                              WHERE i.pool_id = pl_get_next_ctrl_num.pool_id AND i.ctrl_num = result);
-    END LOOP;
-END
-$$;
-
--- The claim number as the searches compare it: upper case, letters and digits only.
-CREATE FUNCTION pl_inventory_strip_claim() RETURNS trigger
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-BEGIN
-    NEW.stripped_claim_num := nullif(upper(regexp_replace(coalesce(NEW.claim_num, ''), '[^A-Za-z0-9]', '', 'g')), '');
-    RETURN NEW;
-END
-$$;
 CREATE TRIGGER pl_inventory_strip_claim BEFORE INSERT OR UPDATE OF claim_num ON pl_inventory
     FOR EACH ROW WHEN (NEW.claim_num IS NOT NULL) EXECUTE FUNCTION pl_inventory_strip_claim();
 UPDATE pl_inventory SET stripped_claim_num = upper(regexp_replace(claim_num, '[^A-Za-z0-9]', '', 'g'))

@@ -45,43 +45,5 @@ FROM bc_vb_login b
 WHERE NOT EXISTS (SELECT 1 FROM vb_billing_item bi WHERE bi.pl_orgbox_id = b.bidder_id)
 ORDER BY b.bidder_id, b.vb_approved DESC;
 
--- A bidder may take part in virtual bidding once a registration of his is approved.
-CREATE FUNCTION pkg_pl_bidding.vb_approved(ibidder integer) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$ SELECT EXISTS (SELECT 1 FROM vb_billing_item bi WHERE bi.pl_orgbox_id = ibidder AND bi.approval_status = 2) $$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.vb_approved(integer) FROM PUBLIC;
-
--- A bidder's login: the bidder and the password hash to check. A login that several approved
--- bidders share, or a name that stands for logins of several domains, says nobody in
--- particular and is refused.
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_login(ilogin varchar, OUT bidder_id integer, OUT password_hash varchar)
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-    WITH candidates AS (
-        SELECT o.id, s.password_hash
-        FROM pl_login_info li
-        JOIN pl_login_secret s ON s.login_info_id = li.id
-        JOIN pl_orgbox o ON o.login_info_id = li.id AND o.type = 6 AND o.active = 1
-        JOIN pl_company c ON c.id = o.company_id AND c.active = 1 AND c.domain_id = li.domain_id
-        WHERE upper(li.login_name) = upper(btrim(ilogin)) AND pkg_pl_bidding.vb_approved(o.id))
-    SELECT id, password_hash::varchar FROM candidates WHERE (SELECT count(*) FROM candidates) = 1
-$$;
-
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_may_follow(ibidder integer, iauction integer) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-    SELECT EXISTS (
-        SELECT 1
-        FROM pl_auction a
-        JOIN pl_pool p ON p.id = a.pool_id
-        JOIN pl_orgbox o ON o.id = ibidder AND o.type = 6 AND o.active = 1
-        JOIN pl_company c ON c.id = o.company_id AND c.active = 1 AND c.domain_id = p.buyer_domain_id
-        WHERE a.id = iauction AND coalesce(a.allow_vb, 0) = 1 AND trunc(a.the_date) = trunc(sysdate())
-          AND pkg_pl_bidding.vb_approved(o.id))
-$$;
-
 DROP TABLE bc_vb_login;
 DROP SEQUENCE seq_bc_vb_login;

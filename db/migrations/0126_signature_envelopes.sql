@@ -59,66 +59,7 @@ CREATE INDEX pl_inventory_doc_env_ix ON pl_inventory_doc (env_id);
 SELECT public.restrict_to_pool('pl_inventory_doc',
                                'EXISTS (SELECT 1 FROM quendrix.pl_inventory_env e WHERE e.id = env_id)');
 SELECT public.declare_owner('pl_inventory_doc', 'pool');
-
--- What a workstation's session may do to an envelope: create it unsent, edit its signers and
--- delete it while it is unsent. The progress columns are the service's.
-CREATE FUNCTION pl_inventory_env_guarded() RETURNS trigger
-LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
-BEGIN
-    -- A vehicle deleted in the pool takes its envelopes and documents with it.
-    IF current_user <> 'zelto_session_user' OR (TG_OP = 'DELETE' AND pg_trigger_depth() > 1) THEN
-        RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
-    END IF;
-    IF TG_OP = 'INSERT' THEN
-        IF NEW.status <> 'CREATED_IN_ZELTO' OR NEW.error IS NOT NULL OR NEW.envelope_id IS NOT NULL
-           OR NEW.envelope_auth_token IS NOT NULL OR NEW.date_sent IS NOT NULL OR NEW.env_code IS NOT NULL THEN
-            RAISE EXCEPTION 'A new envelope starts as CREATED_IN_ZELTO; its progress is recorded by the signature service'
-                USING ERRCODE = 'insufficient_privilege';
-        END IF;
-        RETURN NEW;
-    END IF;
-    IF OLD.status <> 'CREATED_IN_ZELTO' THEN
-        RAISE EXCEPTION 'Envelope % was sent already: it can no longer be changed', OLD.id USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF TG_OP = 'DELETE' THEN
-        RETURN OLD;
-    END IF;
-    IF NEW.inventory_id IS DISTINCT FROM OLD.inventory_id OR NEW.status IS DISTINCT FROM OLD.status
-       OR NEW.error IS DISTINCT FROM OLD.error OR NEW.envelope_id IS DISTINCT FROM OLD.envelope_id
-       OR NEW.envelope_auth_token IS DISTINCT FROM OLD.envelope_auth_token OR NEW.date_sent IS DISTINCT FROM OLD.date_sent
-       OR NEW.downloaded IS DISTINCT FROM OLD.downloaded OR NEW.env_code IS DISTINCT FROM OLD.env_code THEN
-        RAISE EXCEPTION 'The progress of envelope % is recorded by the signature service', OLD.id
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    RETURN NEW;
-END
-$$;
 CREATE TRIGGER pl_inventory_env_guarded BEFORE INSERT OR UPDATE OR DELETE ON pl_inventory_env
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_env_guarded();
-
--- Documents come and go only while their envelope is unsent; a session never records progress.
-CREATE FUNCTION pl_inventory_doc_guarded() RETURNS trigger
-LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
-DECLARE
-    envelope integer := CASE WHEN TG_OP = 'DELETE' THEN OLD.env_id ELSE NEW.env_id END;
-BEGIN
-    -- A vehicle deleted in the pool takes its envelopes and documents with it.
-    IF current_user <> 'zelto_session_user' OR (TG_OP = 'DELETE' AND pg_trigger_depth() > 1) THEN
-        RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
-    END IF;
-    IF TG_OP = 'UPDATE' THEN
-        RAISE EXCEPTION 'The documents of an envelope are recorded by the signature service'
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM pl_inventory_env e WHERE e.id = envelope AND e.status = 'CREATED_IN_ZELTO') THEN
-        RAISE EXCEPTION 'Envelope and its documents ALREADY sent to AssureSign!' USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF TG_OP = 'INSERT' AND (NEW.status <> 'CREATED_IN_ZELTO' OR NEW.document_id IS NOT NULL
-                             OR NEW.document_auth_token IS NOT NULL OR NEW.date_sent IS NOT NULL OR NEW.error IS NOT NULL) THEN
-        RAISE EXCEPTION 'A new document starts as CREATED_IN_ZELTO' USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
-END
-$$;
 CREATE TRIGGER pl_inventory_doc_guarded BEFORE INSERT OR UPDATE OR DELETE ON pl_inventory_doc
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_doc_guarded();

@@ -79,67 +79,6 @@ FROM (VALUES
      unnest(regexp_split_to_array(btrim(v.names), '\s+')) AS n (name)
 ORDER BY n.name, v.purpose;
 
--- Functions that belong to the application (not to PostgreSQL or an extension).
-CREATE FUNCTION public.is_own_function(fn oid) RETURNS boolean
-LANGUAGE sql STABLE
-SET search_path = pg_catalog, pg_temp
-AS $$
-    SELECT (n.nspname = 'quendrix' OR n.nspname LIKE 'pkg\_%' OR n.nspname = 'public')
-       AND NOT EXISTS (SELECT 1 FROM pg_depend d
-                       WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')
-    FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-    WHERE p.oid = fn
-$$;
-REVOKE ALL ON FUNCTION public.is_own_function(oid) FROM PUBLIC;
-
--- The application's functions: granted, one by one, to the roles that could run them through
--- PUBLIC, but trigger functions (a trigger runs without the right) and the helpers below, which
--- only other functions call: none of them is a session's entry point.
-DO $$
-DECLARE
-    f record;
-    internal constant regprocedure[] := ARRAY[
-        'pkg_pl_bidding.holds_lease(quendrix.pl_auction_sale_line)'::regprocedure,
-        'pkg_pl_bidding.plain_text(text)'::regprocedure,
-        'quendrix.may_draw_pool_number(integer)'::regprocedure,
-        'quendrix.pl_dpv_user_listed(text, text)'::regprocedure,
-        'quendrix.pl_fee_schedule_fee(text, integer, numeric)'::regprocedure,
-        'quendrix.pl_is_business_day(pg_catalog.date)'::regprocedure,
-        'quendrix.pl_limit_text(numeric)'::regprocedure,
-        'quendrix.pl_sale_line_outcome(quendrix.pl_auction_inventory)'::regprocedure,
-        'quendrix.pl_vehicles_vfp(integer[])'::regprocedure,
-        'quendrix.ufn_pl_get_next_ctrl_num(integer)'::regprocedure];
-BEGIN
-    FOR f IN
-        SELECT p.oid::regprocedure AS sig, p.prorettype = 'trigger'::regtype AS trig,
-               has_function_privilege('zelto_user', p.oid, 'EXECUTE') AS for_user,
-               has_function_privilege('zelto_admin', p.oid, 'EXECUTE') AS for_admin,
-               has_function_privilege('zelto_auth', p.oid, 'EXECUTE') AS for_server
-        FROM pg_proc p
-        WHERE public.is_own_function(p.oid)
-          AND (p.proacl IS NULL
-               OR EXISTS (SELECT 1 FROM aclexplode(p.proacl) a WHERE a.grantee = 0 AND a.privilege_type = 'EXECUTE'))
-    LOOP
-        EXECUTE format('REVOKE EXECUTE ON ROUTINE %s FROM PUBLIC', f.sig);
-        CONTINUE WHEN f.trig;
-        IF f.for_server THEN
-            EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO zelto_auth', f.sig);
-        END IF;
-        CONTINUE WHEN f.sig = ANY (internal);
-        IF f.for_user THEN
-            EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO zelto_user', f.sig);
-        END IF;
-        IF f.for_admin THEN
-            EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO zelto_admin', f.sig);
-        END IF;
-    END LOOP;
-    -- Taken from the roles that had them by a grant of their own.
-    FOR f IN SELECT unnest(internal) AS sig LOOP
-        EXECUTE format('REVOKE EXECUTE ON ROUTINE %s FROM zelto_user, zelto_admin', f.sig);
-    END LOOP;
-END
-$$;
-
 -- Functions that later migrations create are executable by their owner only, until granted.
 ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
 
@@ -235,21 +174,3 @@ BEGIN
     REVOKE UPDATE ON pg_catalog.pg_settings FROM PUBLIC;
 END
 $$;
-
--- A built-in function a later window needs: listed (so the statement gate lets it through once
--- the server starts again) and open to PUBLIC, every argument list of it.
-CREATE FUNCTION public.allow_session_builtin(iname text, ipurpose text) RETURNS void
-LANGUAGE plpgsql
-AS $$
-DECLARE
-    f regprocedure;
-BEGIN
-    INSERT INTO quendrix.app_session_builtin (name, purpose) VALUES (lower(iname), ipurpose)
-    ON CONFLICT (name) DO UPDATE SET purpose = EXCLUDED.purpose;
-    FOR f IN SELECT p.oid::regprocedure FROM pg_catalog.pg_proc p
-             WHERE p.proname = lower(iname) AND NOT public.is_own_function(p.oid) LOOP
-        EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO PUBLIC', f);
-    END LOOP;
-END
-$$;
-REVOKE ALL ON FUNCTION public.allow_session_builtin(text, text) FROM PUBLIC;

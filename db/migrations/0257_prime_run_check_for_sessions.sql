@@ -2,5 +2,3 @@
 -- a session runs, so the sessions may execute it (a new function is executable by no session
 -- until its migration grants it). It sees only the slots of the session's pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
-
-GRANT EXECUTE ON FUNCTION pl_run_is_prime(integer, integer, integer) TO zelto_user, zelto_admin;

@@ -13,32 +13,3 @@ CREATE TABLE bc_bidder_ticket (
 CREATE INDEX bc_bidder_ticket_expires_ix ON bc_bidder_ticket (expires);
 COMMENT ON TABLE bc_bidder_ticket IS 'owner: server';
 REVOKE ALL ON bc_bidder_ticket FROM PUBLIC, zelto_user, zelto_admin;
-
-CREATE FUNCTION pkg_pl_bidding.issue_bidder_ticket(ibidder integer, OUT sticket varchar)
-LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-BEGIN
-    DELETE FROM bc_bidder_ticket WHERE expires < now();
-    sticket := encode(public.gen_random_bytes(24), 'hex');
-    INSERT INTO bc_bidder_ticket (ticket_hash, bidder_id, expires)
-    VALUES (public.digest(sticket, 'sha256'), ibidder, now() + interval '12 hours');
-END
-$$;
-
--- The bidder behind a login that shows one of his tickets, for active approved bidders only (as
--- bidder_login finds them).
-CREATE FUNCTION pkg_pl_bidding.bidder_ticket_login(ilogin varchar, iticket varchar) RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-    SELECT b.bidder_id
-    FROM pkg_pl_bidding.bidder_login(ilogin) b
-    JOIN bc_bidder_ticket t ON t.bidder_id = b.bidder_id
-    WHERE t.ticket_hash = public.digest(coalesce(iticket, ''), 'sha256') AND t.expires > now()
-$$;
-
-REVOKE ALL ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(integer), pkg_pl_bidding.bidder_ticket_login(varchar, varchar)
-    FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.issue_bidder_ticket(integer), pkg_pl_bidding.bidder_ticket_login(varchar, varchar)
-    TO zelto_auth;

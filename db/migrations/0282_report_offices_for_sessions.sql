@@ -2,5 +2,3 @@
 -- so the sessions may execute that function (a new function is executable by no session until
 -- its migration grants it). It sees only the offices of the session's domains.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
-
-GRANT EXECUTE ON FUNCTION pl_report_offices(text) TO zelto_user, zelto_admin;

@@ -5,6 +5,3 @@
 -- receipt checked that receipt 5,000 times. The guards on paid and closed money hold for the
 -- session either way, and the session's action rights are read from the session.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
-
-ALTER FUNCTION pkg_pl_complex_payment.pl_post_buyer_receipt(integer, integer[], integer[], integer[], integer[], numeric, numeric,
-                                                            numeric, integer) SECURITY DEFINER;

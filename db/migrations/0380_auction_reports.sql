@@ -3,20 +3,6 @@
 -- business days, a share of a total, one row per vehicle offered at an auction).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The yard choice of a report dialog: 0 every yard, -11 the yards that are not network yards,
--- -22 the network yards, a yard id that yard; -1 or NULL (not asked) every yard.
-CREATE FUNCTION pl_report_yard_match(yard integer, location_id integer, network_pool integer) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-SET search_path = pg_catalog
-AS $$
-    SELECT CASE
-        WHEN yard IS NULL OR yard IN (0, -1) THEN true
-        WHEN yard = -11 THEN coalesce(network_pool, 0) = 0
-        WHEN yard = -22 THEN coalesce(network_pool, 0) > 0
-        ELSE location_id = yard
-    END
-$$;
-
 -- The days a pool does not work besides Saturdays and Sundays.
 CREATE TABLE pl_holiday (
     id serial PRIMARY KEY,
@@ -30,112 +16,6 @@ Days the pool does not work besides weekends; the business days of the time repo
 SELECT public.restrict_to_pool('pl_holiday', 'pool_id = (SELECT quendrix.session_pool_id())');
 GRANT SELECT, INSERT, UPDATE, DELETE ON pl_holiday TO zelto_user, zelto_admin;
 GRANT USAGE ON SEQUENCE pl_holiday_id_seq TO zelto_user, zelto_admin;
-
--- The business days from one day to a later one: the weekdays after the first day up to and
--- including the last, less the pool's holidays among them (Friday to Monday is 1). NULL when a
--- day is missing; a last day before the first counts negative.
-CREATE FUNCTION pl_business_days(pool integer, from_day timestamp, to_day timestamp) RETURNS integer
-LANGUAGE sql STABLE
-SET search_path = quendrix, pg_catalog
-AS $$
-    SELECT CASE WHEN from_day IS NULL OR to_day IS NULL THEN NULL
-                WHEN to_day::date < from_day::date THEN -pl_business_days(pool, to_day, from_day)
-                ELSE (SELECT count(*)::integer
-                      FROM generate_series(from_day::date + 1, to_day::date, interval '1 day') D (day)
-                      WHERE extract(isodow FROM D.day) < 6
-                        AND NOT EXISTS (SELECT 1 FROM pl_holiday H WHERE H.pool_id = pool AND H.holiday = D.day::date))
-           END
-$$;
-
--- A part of a total as a fraction; a total of zero counts as 1, so that an empty group shows 0.
-CREATE FUNCTION pl_report_share(part numeric, total numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-SET search_path = pg_catalog
-AS $$
-    SELECT coalesce(part, 0) / CASE WHEN coalesce(total, 0) = 0 THEN 1 ELSE total END
-$$;
-
--- One row per vehicle offered at an auction, with what the catalogue's reports filter and show:
--- the auction and sale line, the vehicle, its vendor office and company, yard, buyer and result.
--- Read as the session (the row policies of the tables apply).
-CREATE VIEW vw_pl_report_sale WITH (security_invoker = true) AS
-SELECT A.pool_id, A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
-       trunc(A.the_date) AS auction_day, A.code || ' (' || to_char(A.the_date, 'MM/DD/YYYY') || ')' AS auction_name,
-       AI.id AS auction_inventory_id, AI.sale_line_id, coalesce(SL.name, '(No Sale Line)') AS sale_line_name,
-       AI.seq_order, AI.run_number, AI.sale_row, AI.sale_slot,
-       I.id AS inventory_id, I.ctrl_num, I.claim_num, I.vin, I.year, I.make, I.model, I.color, I.license_plate_num,
-       nvl(I.not_vehicle, 0) AS not_vehicle, nvl(I.third_party_loss, 0) AS third_party, I.acv, I.minimum_bid,
-       I.lot_row, I.lot_slot, I.keys, I.title_code, I.title_state, I.title_num, I.dealer_car, I.picture1,
-       I.call_date, I.pickup_date, I.moved_to_lot_date, I.sale_date, I.paid_date, I.offlot_date,
-       I.title_vendor_received_date, I.title_state_received_date, I.location_city, I.location_state,
-       I.location_zip, I.location_county, I.dpv_ready_to_pay,
-       I.filing_id, VO.name AS office_name, VC.id AS vendor_id, VC.name AS vendor_name, VC.code AS vendor_code,
-       VC.company_type_id, CT.name AS company_type_name,
-       I.location_id, LOC.name AS yard_name, LOC.network_pool,
-       nvl(AI.is_sold, 0) AS is_sold, AI.sale_amount, AI.bid_amount, AI.buyer_fee, AI.misc_fee,
-       AI.willcall, AI.willcall_choice, AI.no_sale_date,
-       AI.bidcurbid AS online_bid, AI.bidmaxbid AS proxy_bid, HB.name AS online_bidder_name,
-       AI.buyer_id, BC.code AS buyer_num, BC.name AS buyer_name,
-       CASE WHEN nvl(AI.is_sold, 0) > 0 THEN 'Sold'
-            WHEN AI.willcall IN ('Yes', 'Called') AND nvl(AI.willcall_choice, ' ') = 'Declined' THEN 'Declined'
-            WHEN AI.willcall IN ('Yes', 'Called') THEN 'Will Call'
-            WHEN AI.no_sale_date IS NOT NULL THEN 'No Sale'
-            ELSE 'Not Run' END AS sale_status
-FROM pl_auction_inventory AI
-JOIN pl_auction A ON A.id = AI.auction_id
-JOIN pl_inventory I ON I.id = AI.inventory_id
-LEFT JOIN pl_sale_line SL ON SL.id = AI.sale_line_id
-LEFT JOIN pl_location LOC ON LOC.id = I.location_id
-LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
-LEFT JOIN pl_company VC ON VC.id = VO.company_id
-LEFT JOIN pl_company_type CT ON CT.id = VC.company_type_id
-LEFT JOIN pl_orgbox HB ON HB.id = AI.biduserid
-LEFT JOIN pl_orgbox BO ON BO.id = AI.buyer_id
-LEFT JOIN pl_company BC ON BC.id = BO.company_id;
-GRANT SELECT ON vw_pl_report_sale TO zelto_user, zelto_admin;
-
--- The vehicles offered at the pool's auctions between two days ("DD-MON-YYYY"; no last day: the
--- first day only) as a report's dialog chose them. A NULL choice was not asked and takes every
--- row; the vendor choice is one of the dialog's predicates, items and parties "0", "1" or "0,1"
--- (an empty text takes none); company type, sale line and auction 0 take every one; the yard as
--- pl_report_yard_match reads it.
-CREATE FUNCTION pl_report_sales(pool integer, from_day text, to_day text, predicate text, items text, parties text,
-                                vendor_type integer, yard integer, saleline integer, auction integer)
-RETURNS SETOF vw_pl_report_sale
-LANGUAGE sql STABLE
-SET search_path = quendrix, oracle, pg_catalog
-AS $$
-    SELECT V.*
-    FROM vw_pl_report_sale V
-    WHERE V.pool_id = pool
-      AND (auction IS NOT NULL AND auction <> 0 AND V.auction_id = auction
-           OR (auction IS NULL OR auction = 0)
-              AND V.auction_day BETWEEN to_date(nullif(from_day, ''), 'DD-MON-YYYY')
-                                    AND coalesce(to_date(nullif(to_day, ''), 'DD-MON-YYYY'),
-                                                 to_date(nullif(from_day, ''), 'DD-MON-YYYY')))
-      AND (predicate IS NULL OR V.filing_id IN (SELECT pl_report_offices(predicate)))
-      AND (items IS NULL OR V.not_vehicle = ANY (cast(string_to_array(nullif(items, ''), ',') AS integer[])))
-      AND (parties IS NULL OR V.third_party = ANY (cast(string_to_array(nullif(parties, ''), ',') AS integer[])))
-      AND (vendor_type IS NULL OR vendor_type = 0 OR V.company_type_id = vendor_type)
-      AND pl_report_yard_match(yard, V.location_id, V.network_pool)
-      AND (saleline IS NULL OR saleline = 0 OR V.sale_line_id = saleline)
-$$;
-
-GRANT EXECUTE ON FUNCTION pl_report_yard_match(integer, integer, integer), pl_business_days(integer, timestamp, timestamp),
-    pl_report_share(numeric, numeric),
-    pl_report_sales(integer, text, text, text, text, text, integer, integer, integer, integer) TO zelto_user, zelto_admin;
-
--- The charges of a vehicle summed by kind: advance (type 5), auction or pool (6), tow (50) and
--- all of them.
-CREATE VIEW vw_pl_report_charges WITH (security_invoker = true) AS
-SELECT C.inventory_id,
-       sum(CASE WHEN C.charge_type_id = 5 THEN C.amount ELSE 0 END) AS advance_charges,
-       sum(CASE WHEN C.charge_type_id = 6 THEN C.amount ELSE 0 END) AS pool_charges,
-       sum(CASE WHEN C.charge_type_id = 50 THEN C.amount ELSE 0 END) AS tow_charges,
-       sum(C.amount) AS total_charges, count(*) AS charge_count
-FROM pl_inventory_charges C
-GROUP BY C.inventory_id;
-GRANT SELECT ON vw_pl_report_charges TO zelto_user, zelto_admin;
 
 -- Seller's List: the vendors' vehicles at the auctions of the day.
 CALL public.put_report_sql(ARRAY['SellersList.frf'], $sql$
@@ -260,28 +140,6 @@ FROM pl_report_sales(cast(:pool_id as integer), cast(:start_date as text), NULL,
 WHERE V.willcall IN ('Yes', 'Called') AND V.is_sold = 0
 ORDER BY V.vendor_name, V.office_name, V.sale_line_name, V.run_number, V.ctrl_num
 $sql$);
-
--- Recovery rates and sale results by auction and sale line: vehicles offered and sold, the
--- amounts in numeric, the recovery rate (sale amount over ACV of the sold vehicles with an ACV).
-CREATE FUNCTION pl_report_sale_results(pool integer, from_day text, items text, vendor_type integer)
-RETURNS TABLE (auction_code varchar, auction_date timestamp, sale_line_name varchar, offered bigint, sold bigint,
-               no_sale bigint, on_call bigint, sale_total numeric, acv_total numeric, average_sale numeric,
-               recovery_rate numeric)
-LANGUAGE sql STABLE
-SET search_path = quendrix, oracle, pg_catalog
-AS $$
-    SELECT V.auction_code, V.auction_date, V.sale_line_name, count(*), count(*) FILTER (WHERE V.is_sold > 0),
-           count(*) FILTER (WHERE V.sale_status IN ('No Sale', 'Declined', 'Not Run')),
-           count(*) FILTER (WHERE V.sale_status = 'Will Call'),
-           coalesce(sum(V.sale_amount) FILTER (WHERE V.is_sold > 0), 0),
-           coalesce(sum(V.acv) FILTER (WHERE V.is_sold > 0 AND V.acv > 0), 0),
-           round(pl_report_share(sum(V.sale_amount) FILTER (WHERE V.is_sold > 0), count(*) FILTER (WHERE V.is_sold > 0)), 2),
-           round(100 * pl_report_share(sum(V.sale_amount) FILTER (WHERE V.is_sold > 0 AND V.acv > 0),
-                                       sum(V.acv) FILTER (WHERE V.is_sold > 0 AND V.acv > 0)), 1)
-    FROM pl_report_sales(pool, from_day, NULL, NULL, items, NULL, vendor_type, NULL, NULL, NULL) V
-    GROUP BY V.auction_code, V.auction_date, V.sale_line_name
-$$;
-GRANT EXECUTE ON FUNCTION pl_report_sale_results(integer, text, text, integer) TO zelto_user, zelto_admin;
 
 CALL public.put_report_sql(ARRAY['AuctionRecoveryRates.frf'], $sql$
 SELECT R.* FROM pl_report_sale_results(cast(:pool_id as integer), cast(:start_date as text), cast(:items as text),

@@ -3,20 +3,6 @@
 -- vehicles still unsold, and the older journals read from the day's sales and money.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The journal with what its reports choose by: the vehicle's DPV step (0 none, 1 bought by the
--- pool, 2 sold again by the pool), whether it is an item other than a vehicle, its yard's network.
--- Amounts keep the journal's sign: money in and sales positive, money paid out negative.
-CREATE VIEW vw_pl_report_journal WITH (security_invoker = true) AS
-SELECT A.id, A.pool_id, A.period, A.trans_date, A.trans_class, A.trans_type, A.trans_code, A.trans_name,
-       A.trans_amount, A.trans_doc_number, A.ctrl_num, A.year, A.make, A.model, A.location_id, A.yard_name,
-       L.network_pool, A.vendor_id, A.vendor_code, A.vendor_name, A.buyer_id, A.buyer_code, A.buyer_name,
-       CASE WHEN I.dpv_new_id IS NOT NULL THEN 1 WHEN I.dpv_original_id IS NOT NULL THEN 2 ELSE 0 END AS dpv_step,
-       nvl(I.not_vehicle, 0) AS not_vehicle
-FROM v_pl_accounting A
-LEFT JOIN pl_inventory I ON I.id = A.inventory_id
-LEFT JOIN pl_location L ON L.id = A.location_id;
-GRANT SELECT ON vw_pl_report_journal TO zelto_user, zelto_admin;
-
 -- One journal per layout: the entries of the periods from the start date's month to the end date
 -- that the layout's choice keeps, by kind of entry.
 DO $$

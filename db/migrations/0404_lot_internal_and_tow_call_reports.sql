@@ -4,17 +4,6 @@
 -- (pl_report_vehicles: vendor choice, items, company type, yard; a choice not asked takes all).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The vehicles a dialog's answers choose, where a vendor or item choice that was not asked comes
--- as an empty text (every vehicle).
-CREATE FUNCTION pl_report_chosen_vehicles(pool integer, predicate text, items text, vendor_type integer, yard integer)
-RETURNS SETOF vw_pl_report_vehicle
-LANGUAGE sql STABLE
-SET search_path = quendrix, oracle, pg_catalog
-AS $$
-    SELECT * FROM pl_report_vehicles(pool, nullif(predicate, ''), nullif(items, ''), NULL, vendor_type, yard)
-$$;
-GRANT EXECUTE ON FUNCTION pl_report_chosen_vehicles(integer, text, text, integer, integer) TO zelto_user, zelto_admin;
-
 -- Every list below: the chosen vehicles (V) with the vehicle row (I), and what the list keeps.
 DO $$
 DECLARE
@@ -140,22 +129,6 @@ JOIN LATERAL (
 ORDER BY C.name, OA.the_date
 $sql$);
 
--- Internal tows (1 tow in, 2 relocation, 3 tow out) with their charges: the open ones of a kind,
--- those requested, paid or reimbursed between the two days.
-CREATE VIEW vw_pl_report_internal_tow WITH (security_invoker = true) AS
-SELECT T.id AS internal_id, I.pool_id, I.id AS inventory_id, T.type_id,
-       CASE T.type_id WHEN 1 THEN 'Tow In' WHEN 2 THEN 'Relocation' WHEN 3 THEN 'Tow Out' ELSE 'Other' END AS kind_name,
-       T.request_date, T.pickup_date, T.delivery_date, T.paid_date, T.paid_document, T.reimbursment_date,
-       T.reimbursment_document, CASE WHEN T.delivery_date IS NOT NULL THEN 'Delivered' WHEN T.pickup_date IS NOT NULL THEN 'Picked Up'
-       ELSE 'Requested' END AS status, SY.name AS source_yard, DY.name AS dest_yard, TW.name AS tower_name, T.comments,
-       (SELECT coalesce(sum(C.amount), 0) FROM pl_inventory_internal_charges C WHERE C.internal_id = T.id) AS amount
-FROM pl_inventory_internal T
-JOIN pl_inventory I ON I.id = T.inventory_id
-LEFT JOIN pl_location SY ON SY.id = T.source_yard_id
-LEFT JOIN pl_location DY ON DY.id = T.dest_yard_id
-LEFT JOIN pl_company TW ON TW.id = T.tower_id;
-GRANT SELECT ON vw_pl_report_internal_tow TO zelto_user, zelto_admin;
-
 DO $$
 DECLARE
     d record;
@@ -184,30 +157,6 @@ $sql$, d.choice, d.day));
     END LOOP;
 END
 $$;
-
--- Tow calls of the chosen vendor (all, or one: its offices' company) and company type: each
--- vehicle towed with its charges and payments.
-CREATE VIEW vw_pl_report_tow_call WITH (security_invoker = true) AS
-SELECT TC.pool_id, TC.id AS tow_call_id, TC.vendor_id, VC.name AS vendor_name, VC.company_type_id, TC.received_date,
-       TC.cleared_date AS call_cleared, TD.id AS detail_id, TD.inventory_id, I.location_id, L.network_pool,
-       coalesce(concat_ws(' ', TD.year, TD.make, TD.model), TD.vehicle_desc) AS vehicle, TD.arrived_date, TD.cleared_date,
-       concat_ws(', ', TD.pickup_city, TD.pickup_state) AS pickup_place, TD.invoice_num,
-       (SELECT coalesce(sum(C.amount), 0) FROM pl_tow_call_charges C WHERE C.tow_call_detail_id = TD.id) AS charges,
-       (SELECT coalesce(sum(C.amount), 0) FROM pl_tow_call_charges C WHERE C.tow_call_detail_id = TD.id
-        AND C.charge_type = 'Storage') AS storage,
-       (SELECT coalesce(sum(C.amount), 0) FROM pl_tow_call_charges C WHERE C.tow_call_detail_id = TD.id
-        AND C.charge_type = 'Storage' AND nvl(C.paid, 0) = 0) AS storage_unpaid,
-       (SELECT max(C.paid_date) FROM pl_tow_call_charges C WHERE C.tow_call_detail_id = TD.id
-        AND C.charge_type = 'Storage' AND nvl(C.paid, 0) <> 0) AS storage_paid_date,
-       (SELECT coalesce(sum(P.amount), 0) FROM pl_tow_call_payments P WHERE P.tow_call_detail_id = TD.id) AS paid,
-       (SELECT max(P.the_date) FROM pl_tow_call_payments P WHERE P.tow_call_detail_id = TD.id) AS paid_date
-FROM pl_tow_call TC
-JOIN pl_tow_call_details TD ON TD.tow_call_id = TC.id
-LEFT JOIN pl_company VC ON VC.id = TC.vendor_id
-LEFT JOIN pl_inventory I ON I.id = TD.inventory_id
-LEFT JOIN pl_location L ON L.id = I.location_id
-WHERE TC.cancel_date IS NULL;
-GRANT SELECT ON vw_pl_report_tow_call TO zelto_user, zelto_admin;
 
 DO $$
 DECLARE

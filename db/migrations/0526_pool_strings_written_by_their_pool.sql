@@ -11,31 +11,6 @@
 -- type's colour (23) and an export's name (29), keyed by that row's id, go with that row.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
-CREATE FUNCTION qx_string_key_is_sessions(stype integer, key text) RETURNS boolean
-LANGUAGE plpgsql STABLE
-SET search_path = quendrix, pg_catalog, pg_temp
-AS $$
-DECLARE
-    named qx_string;
-BEGIN
-    IF key = '*' THEN
-        RETURN false;
-    ELSIF stype IN (21, 22) AND key ~ '^[0-9]+$' THEN
-        RETURN EXISTS (SELECT 1 FROM pl_pool p WHERE p.id = session_pool_id() AND p.buyer_domain_id::text = key);
-    ELSIF stype IN (51, 53) AND key ~ '^[0-9]+$' THEN
-        RETURN key = session_pool_id()::text;
-    ELSIF stype IN (23, 29) AND key ~ '^[0-9]{1,9}$' THEN
-        -- A licence type's colour (23) and an export's name (29) go with the row they name.
-        SELECT r.* INTO named FROM qx_string r WHERE r.id = key::integer AND r.stringtype NOT IN (23, 29);
-        RETURN NOT FOUND OR qx_string_key_is_sessions(named.stringtype, named.skey);
-    END IF;
-    RETURN NOT EXISTS (SELECT 1 FROM pl_pool p WHERE upper(key) IN (upper(p.code), upper(p.domain_shortname)))
-        OR EXISTS (SELECT 1 FROM pl_pool p
-                   WHERE p.id = session_pool_id() AND upper(key) IN (upper(p.code), upper(p.domain_shortname)));
-END
-$$;
-GRANT EXECUTE ON FUNCTION qx_string_key_is_sessions(integer, text) TO zelto_user, zelto_admin;
-
 ALTER TABLE qx_string ENABLE ROW LEVEL SECURITY;
 CREATE POLICY strings_read ON qx_string FOR SELECT TO zelto_user, zelto_admin USING (true);
 CREATE POLICY strings_added ON qx_string FOR INSERT TO zelto_user, zelto_admin

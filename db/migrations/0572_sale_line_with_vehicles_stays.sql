@@ -3,22 +3,5 @@
 -- vehicle placed meanwhile or a statement sent without the window. The vehicles would otherwise
 -- stay in the auction on a line it no longer lists, out of sight of every sale-line window.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
-
-CREATE FUNCTION pl_auction_sale_line_delete_check() RETURNS trigger
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-DECLARE
-    cars integer;
-BEGIN
-    SELECT count(*) INTO cars FROM pl_auction_inventory
-    WHERE auction_id = OLD.auction_id AND sale_line_id = OLD.sale_line_id;
-    IF cars > 0 THEN
-        RAISE EXCEPTION 'You cannot Delete this Auction Sale Line. It contains % Vehicles.', cars;
-    END IF;
-    RETURN OLD;
-END
-$$;
-REVOKE ALL ON FUNCTION pl_auction_sale_line_delete_check() FROM PUBLIC;
 CREATE TRIGGER pl_auction_sale_line_delete_check BEFORE DELETE ON pl_auction_sale_line
     FOR EACH ROW EXECUTE FUNCTION pl_auction_sale_line_delete_check();

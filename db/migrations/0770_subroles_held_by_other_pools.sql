@@ -5,34 +5,5 @@
 -- everybody's to edit.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- Runs with the owner's rights to see every pool's access rows; it reads only and refuses.
-CREATE FUNCTION app_subroles_held_elsewhere() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = quendrix, pg_catalog, pg_temp AS $$
-DECLARE
-    pool_code text := quendrix.session_pool_code();
-    holder text;
-BEGIN
-    -- The migrations and the operator's own connections have no session pool.
-    IF pool_code IS NULL THEN
-        RETURN coalesce(NEW, OLD);
-    END IF;
-    IF TG_OP = 'UPDATE' AND NEW.id = OLD.id AND NEW.parent_role = OLD.parent_role THEN
-        RETURN NEW;
-    END IF;
-    SELECT upper(u.logindomain) INTO holder
-    FROM quendrix.app_access a
-    JOIN quendrix.app_users u ON u.id = a.userid
-    WHERE a.roleid = OLD.id
-      AND upper(coalesce(u.logindomain, '')) <> pool_code
-    LIMIT 1;
-    IF FOUND THEN
-        RAISE EXCEPTION 'The sub-role % is given to users of pool %', OLD.role, holder
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    RETURN coalesce(NEW, OLD);
-END
-$$;
-REVOKE ALL ON FUNCTION app_subroles_held_elsewhere() FROM PUBLIC;
-
 CREATE TRIGGER app_subroles_held_elsewhere BEFORE UPDATE OR DELETE ON app_subroles
     FOR EACH ROW EXECUTE FUNCTION app_subroles_held_elsewhere();

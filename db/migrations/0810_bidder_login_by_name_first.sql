@@ -7,19 +7,3 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE INDEX IF NOT EXISTS pl_login_info_upper_name_ix ON pl_login_info (upper(login_name));
-
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_login(ilogin varchar, OUT bidder_id integer, OUT password_hash varchar)
-LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
-AS $$
-    WITH named AS MATERIALIZED (
-        SELECT o.id, s.password_hash
-        FROM pl_login_info li
-        JOIN pl_login_secret s ON s.login_info_id = li.id
-        JOIN pl_orgbox o ON o.login_info_id = li.id AND o.type = 6 AND o.active = 1
-        JOIN pl_company c ON c.id = o.company_id AND c.active = 1 AND c.domain_id = li.domain_id
-        WHERE upper(li.login_name) = upper(btrim(ilogin))),
-    candidates AS MATERIALIZED (
-        SELECT id, password_hash FROM named WHERE pkg_pl_bidding.vb_approved(id))
-    SELECT id, password_hash::varchar FROM candidates WHERE (SELECT count(*) FROM candidates) = 1
-$$;

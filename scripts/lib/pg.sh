@@ -58,54 +58,48 @@ ZELTO_TEST_DEMO_HASH='pbkdf2-sha256$1$c2FsdA==$aGFzaA=='
 # pg_migrate HOST PORT DB [FOLDER [PREFIX [PSQL_ARGS...]]]: applies every FOLDER/NNNN_*.sql
 # (default db/migrations) not yet recorded, in order, each in one transaction together with its
 # record (the file name, after PREFIX), so a failing file changes nothing and the files before it
-# stay applied. PSQL_ARGS go to the psql that runs the files (for example -v name=value for the
-# files' :'name' variables). One psql runs them all: starting psql and connecting twice per file
-# cost more than most files themselves. Each file starts from a session as a new one finds it: after
-# most files DISCARD ALL drops what the file left in its session (settings, temporary tables and
-# pg_temp helpers, prepared statements, locks, listens); a new backend per file cost more CPU of
-# the cluster than most files (its catalogue caches built anew each time). A file that changes a
-# database's or a role's settings (the search path) is followed by a new session instead, since
-# those apply only from a session's start.
+# stay applied. Beside db/migrations, the routine files of db/routines (functions, procedures and
+# views, one current text each) are applied whenever their text changed, at the place their first
+# line names (scripts/lib/migrate-plan; docs/build.md). PSQL_ARGS go to the psql that runs the
+# files (for example -v name=value for the files' :'name' variables). One psql runs them all:
+# starting psql and connecting twice per file cost more than most files themselves. Each file
+# starts from a session as a new one finds it: after most files DISCARD ALL drops what the file
+# left in its session (settings, temporary tables and pg_temp helpers, prepared statements, locks,
+# listens); a new backend per file cost more CPU of the cluster than most files (its catalogue
+# caches built anew each time). A file that changes a database's or a role's settings (the search
+# path) is followed by a new session instead, since those apply only from a session's start.
 pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
     local psql_args=("${@:6}")
-    local f version count=0 script output status reset
-    local -A applied=()
+    local routines='' script output applied recorded counts status failed
+    [ "$(basename "$folder")" = migrations ] && [ -d "$(dirname "$folder")/routines" ] && routines=$(dirname "$folder")/routines
     pg_psql "$dir" "$port" "$db" -c \
         "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
-    while read -r version; do
-        [ -n "$version" ] && applied[$version]=1
-    done < <(pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations")
-    local -A reconnect=()
-    while read -r f; do
-        [ -n "$f" ] && reconnect[$f]=1
-    done < <(grep -liE 'ALTER[[:space:]]+(DATABASE|ROLE|USER)' "$folder"/[0-9][0-9][0-9][0-9]_*.sql 2>/dev/null || true)
-    script=$(mktemp)
-    output=$(mktemp)
-    for f in "$folder"/[0-9][0-9][0-9][0-9]_*.sql; do
-        [ -e "$f" ] || continue
-        version=${f##*/}
-        version=${version%.sql}
-        [[ $version =~ ^[0-9]{4}_[a-z0-9_]+$ ]] || { rm -f "$script" "$output"; die "migration file name not of the form NNNN_subject.sql: $f"; }
-        version=$prefix$version
-        [ -n "${applied[$version]:-}" ] && continue
-        # The name was checked above, so it can stand in the script as it is; the path is quoted.
-        reset='DISCARD ALL;'
-        [ -n "${reconnect[$f]:-}" ] && reset='\connect'
-        printf '\\echo zelto-migration %s\nBEGIN;\nLOCK TABLE public.schema_migrations IN EXCLUSIVE MODE;\n\\i %s\nINSERT INTO public.schema_migrations(version) VALUES (%s);\nCOMMIT;\n%s\n' \
-            "$version" "'${f//\'/\'\'}'" "'$version'" "$reset" >>"$script"
-        count=$((count + 1))
-    done
+    script=$(mktemp) output=$(mktemp) applied=$(mktemp) recorded=$(mktemp) counts=$(mktemp)
+    pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations" >"$applied"
+    if [ -n "$routines" ]; then
+        pg_psql "$dir" "$port" "$db" -c \
+            "CREATE TABLE IF NOT EXISTS public.schema_routines (file text PRIMARY KEY, sha256 text NOT NULL, applied_at timestamptz NOT NULL DEFAULT now())"
+        pg_psql "$dir" "$port" "$db" -tA -F ' ' -c "SELECT file, sha256 FROM public.schema_routines" >"$recorded"
+    fi
+    if ! python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$folder" "$prefix" "$applied" "$routines" "$recorded" \
+            >"$script" 2>"$counts"; then
+        cat "$counts" >&2
+        rm -f "$script" "$output" "$applied" "$recorded" "$counts"
+        die "the migrations of $folder cannot be planned"
+    fi
+    local files routine_files
+    read -r files routine_files <"$counts"
     status=0
-    if [ "$count" -gt 0 ]; then
+    if [ -s "$script" ]; then
         pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$script" >"$output" || status=$?
-        grep -v '^zelto-migration ' "$output" || true
+        grep -v '^zelto-' "$output" || true
     fi
     if [ "$status" != 0 ]; then
-        version=$(grep '^zelto-migration ' "$output" | tail -1 | cut -d' ' -f2)
-        rm -f "$script" "$output"
-        die "migration $version failed; the database is as it was before it"
+        failed=$(grep -E '^zelto-(migration|routine) ' "$output" | tail -1 | cut -d' ' -f2)
+        rm -f "$script" "$output" "$applied" "$recorded" "$counts"
+        die "$failed failed; the database is as it was before it"
     fi
-    rm -f "$script" "$output"
-    say "$(basename "$folder"): $count new file(s) applied"
+    rm -f "$script" "$output" "$applied" "$recorded" "$counts"
+    say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
 }

@@ -1,0 +1,16 @@
+-- after: 0087_vendor_accounting_periods
+-- Why the session may not post for the pool (and the vehicle, when given); empty when it may.
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid integer)
+ RETURNS text
+ LANGUAGE sql
+ STABLE
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+    SELECT CASE
+        WHEN NOT quendrix.session_is_admin() THEN 'Only a privileged user may change accounting data.'
+        WHEN ipoolid IS DISTINCT FROM quendrix.session_pool_id() THEN 'Accounting data is kept for the login pool only.'
+        WHEN iinventoryid IS NOT NULL AND NOT EXISTS (
+            SELECT 1 FROM quendrix.pl_inventory i WHERE i.id = iinventoryid AND i.pool_id = ipoolid) THEN 'No such vehicle.'
+        ELSE '' END
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.car_refusal(ipoolid integer, iinventoryid integer) FROM PUBLIC;

@@ -1,0 +1,74 @@
+-- after: 0087_vendor_accounting_periods
+-- Vendor company entries (class VENDOR) of a month, for one vendor company or all of the pool's
+-- vendor domain: its vehicles sold, the vendor payments of its vehicles, its A/R charges and
+-- the payment rows of its receipts. A receipt's vehicle payments and its offset rows are summed
+-- into one entry of the receipt, written only where they do not cancel.
+CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
+ RETURNS void
+ LANGUAGE sql
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+    WITH vendors AS (
+        SELECT c.id FROM pl_company c JOIN pl_pool p ON p.id = ipoolid AND c.domain_id = p.vendor_domain_id
+        WHERE ivendorid IS NULL OR c.id = ivendorid
+    ), vehicle_payments AS (
+        SELECT i.id AS inventory_id, i.ctrl_num, i.location_id, o.company_id, v.the_date, v.type, v.description, v.num, v.id,
+               nvl(v.receipt_id, 0) AS receipt_id, pkg_pl_accounting.vendor_payment_amount(v) AS amount
+        FROM pl_vendor_payment v
+        JOIN pl_inventory i ON i.id = v.inventory_id AND i.pool_id = ipoolid
+        JOIN pl_orgbox o ON o.id = i.filing_id JOIN vendors ON vendors.id = o.company_id
+        WHERE v.pool_id = ipoolid AND v.the_date >= imonth AND v.the_date < imonth + interval '1 month'
+          AND coalesce(v.amount, 0) <> 0 AND v.voided_date IS NULL
+    ), receipt_payments AS (
+        SELECT bp.*, pkg_pl_accounting.payment_amount(bp) AS signed_amount, pkg_pl_accounting.is_offset(bp) AS closes_vehicles
+        FROM pl_buyer_payment bp JOIN vendors ON vendors.id = bp.company_id
+        WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'VENDOR'
+          AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+    ), entries AS (
+        SELECT i.id AS inventory_id, i.ctrl_num, i.sale_date AS trans_date, 'SALE' AS trans_type, 'VSALE' AS trans_code,
+               'Vehicle Sold'::varchar AS trans_name, coalesce(i.amount_to_vendor, pkg_pl_accounting.sale_price(i)) AS amount,
+               i.ctrl_num::text AS doc, i.location_id, o.company_id AS vendor_id, b.company_id AS buyer_id
+        FROM pl_inventory i
+        JOIN pl_orgbox o ON o.id = i.filing_id JOIN vendors ON vendors.id = o.company_id
+        LEFT JOIN pl_orgbox b ON b.id = i.buyer_id
+        WHERE i.pool_id = ipoolid AND i.sale_date >= imonth AND i.sale_date < imonth + interval '1 month'
+        UNION ALL
+        -- A vehicle's payment outside any receipt: its own entry.
+        SELECT vp.inventory_id, vp.ctrl_num, vp.the_date, 'VPAY', 'VPAY' || coalesce(vp.type, 0),
+               coalesce(nullif(vp.description, ''), 'Vendor Payment'), vp.amount, coalesce(vp.num, vp.id::text), vp.location_id,
+               vp.company_id, NULL
+        FROM vehicle_payments vp
+        WHERE vp.receipt_id = 0
+        UNION ALL
+        -- A receipt's vehicle payments with the offsets that close them: what is left, if anything.
+        SELECT NULL, NULL, max(r.the_date), 'VPAY', 'VPAYRECEIPT', 'Receipt payments not offset', sum(r.amount),
+               r.receipt_id::text, NULL, min(r.company_id), NULL
+        FROM (SELECT vp.receipt_id, vp.the_date, vp.amount, vp.company_id FROM vehicle_payments vp WHERE vp.receipt_id > 0
+              UNION ALL
+              SELECT rp.receipt_id, rp.the_date, rp.signed_amount, rp.company_id FROM receipt_payments rp WHERE rp.closes_vehicles) r
+        GROUP BY r.receipt_id
+        HAVING sum(r.amount) <> 0
+        UNION ALL
+        SELECT ch.inventory_id, NULL, ch.date_time, 'ARCHG', 'VARCHG', ch.charge_name, ch.amount, ch.id::text, ch.location_id,
+               ch.company_id, NULL
+        FROM pl_company_charges ch JOIN vendors ON vendors.id = ch.company_id
+        WHERE ch.pool_id = ipoolid AND upper(ch.vendor_or_buyer) = 'VENDOR'
+          AND ch.date_time >= imonth AND ch.date_time < imonth + interval '1 month' AND coalesce(ch.amount, 0) <> 0
+        UNION ALL
+        SELECT rp.inventory_id, NULL, rp.the_date, 'ARPAY', 'VARPAY' || coalesce(rp.payment_type_id, 0),
+               coalesce(t.name, 'Payment'), rp.signed_amount, coalesce(nullif(rp.doc_number, ''), rp.num::text, rp.id::text),
+               NULL, rp.company_id, NULL
+        FROM receipt_payments rp
+        LEFT JOIN pl_payment_type t ON t.id = rp.payment_type_id
+        WHERE NOT rp.closes_vehicles
+    )
+    INSERT INTO pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, trans_sign,
+                               trans_amount, period, trans_doc_number, accounting_date, location_id, vendor_id, buyer_id,
+                               trans_class)
+    SELECT ipoolid, e.inventory_id, e.ctrl_num, e.trans_date, e.trans_type, e.trans_code, e.trans_name,
+           CASE WHEN e.amount < 0 THEN -1 ELSE 1 END, e.amount, imonth, left(e.doc, 30), sysdate(), e.location_id, e.vendor_id,
+           e.buyer_id, 'VENDOR'
+    FROM entries e
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone) FROM PUBLIC;

@@ -1,0 +1,24 @@
+-- after: 0117_company_ar_payments
+-- Removes an open single payment; oresult says why not otherwise.
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying)
+ RETURNS character varying
+ LANGUAGE plpgsql
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    old pl_buyer_payment;
+BEGIN
+    SELECT * INTO old FROM pl_buyer_payment WHERE id = iid AND pool_id = session_pool_id() FOR UPDATE;
+    IF NOT FOUND THEN
+        oresult := 'There is no such payment.';
+        RETURN;
+    END IF;
+    oresult := pkg_pl_complex_payment.company_payment_refusal(old);
+    IF oresult = '' THEN
+        DELETE FROM pl_buyer_payment WHERE id = iid;
+    END IF;
+END
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying) TO zelto_user;

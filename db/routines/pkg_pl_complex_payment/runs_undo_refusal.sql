@@ -1,0 +1,30 @@
+-- after: 0117_company_ar_payments
+-- A run's checks, read under lock: a deposit or void racing the undo is seen, or waits for it.
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns integer[])
+ RETURNS text
+ LANGUAGE plpgsql
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    b pl_buyer_payment;
+    v pl_vendor_payment;
+BEGIN
+    FOR b IN SELECT * FROM pl_buyer_payment WHERE migration_id = ANY (iruns) AND pool_id = session_pool_id()
+             ORDER BY migration_id, id FOR UPDATE LOOP
+        IF b.deposited_date IS NOT NULL OR b.cleared_date IS NOT NULL OR b.voided_date IS NOT NULL THEN
+            RETURN format('Check #%s of payment process %s is %s: the process cannot be undone.',
+                          nvl(trim(b.doc_number), cast(b.num AS text)), b.migration_id,
+                          CASE WHEN b.voided_date IS NOT NULL THEN 'voided'
+                               WHEN b.cleared_date IS NOT NULL THEN 'cleared' ELSE 'deposited' END);
+        END IF;
+    END LOOP;
+    FOR v IN SELECT * FROM pl_vendor_payment WHERE migration_id = ANY (iruns) AND pool_id = session_pool_id()
+             ORDER BY migration_id, id FOR UPDATE LOOP
+        IF v.deposited_date IS NOT NULL THEN
+            RETURN format('Check #%s of payment process %s is deposited: the process cannot be undone.', trim(v.num), v.migration_id);
+        END IF;
+    END LOOP;
+    RETURN '';
+END
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.runs_undo_refusal(iruns integer[]) FROM PUBLIC;

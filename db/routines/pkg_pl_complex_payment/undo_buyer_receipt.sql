@@ -1,0 +1,102 @@
+-- after: 0117_company_ar_payments
+CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean)
+ RETURNS character varying
+ LANGUAGE plpgsql
+ SECURITY DEFINER
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    r pl_buyer_payment_receipt;
+    why varchar;
+    used record;
+    credit record;
+BEGIN
+    IF ikeep AND NOT pl_session_action_right('actClearReceipt') THEN
+        RETURN 'You may not clear receipts.';
+    END IF;
+    IF NOT ikeep AND NOT pl_session_action_right('actDeleteReceipt') AND NOT pl_session_action_right('actDeleteReceiptRestricted') THEN
+        RETURN 'You may not delete receipts.';
+    END IF;
+    SELECT * INTO r FROM pl_buyer_payment_receipt
+    WHERE id = ireceipt_id AND pool_id = session_pool_id() AND nvl(vendor_company_id, 0) = 0 AND nvl(filing_id, 0) = 0
+      AND migration_id IS NULL
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN 'There is no such buyer receipt.';
+    END IF;
+    IF NOT ikeep AND NOT pl_session_action_right('actDeleteReceiptRestricted') AND NOT session_is_admin()
+       AND coalesce(trunc(r.the_date) < trunc(sysdate()), true)
+       AND (EXISTS (SELECT 1 FROM pl_buyer_payment WHERE receipt_id = r.id)
+            OR EXISTS (SELECT 1 FROM pl_auction_inventory WHERE receipt_id = r.id)) THEN
+        RETURN 'Only receipts of today or without vehicles and payments may be deleted.';
+    END IF;
+    why := pkg_pl_complex_payment.buyer_receipt_refusal(r.id);
+    IF why <> '' THEN
+        RETURN why;
+    END IF;
+    IF NOT ikeep THEN
+        -- The A/R credit a vehicle's removal gave goes with the receipt; once it paid something
+        -- else, that receipt goes first.
+        SELECT P.id, P.receipt_id INTO used FROM pl_buyer_payment P
+        WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) <> 0
+          AND (P.credit_from_receipt_id = r.id
+               OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id))
+        LIMIT 1;
+        IF FOUND THEN
+            RETURN format('The A/R credit a vehicle taken from this receipt left is used on receipt #%s; delete that receipt first.',
+                          used.receipt_id);
+        END IF;
+    END IF;
+    IF ikeep THEN
+        PERFORM pkg_pl_except_event.log_clear_buyerpayment(r.id);
+    ELSE
+        PERFORM pkg_pl_except_event.log_delete_buyerpayment(r.id);
+    END IF;
+    -- The vehicles were financed through this receipt: they are not any longer, unless the floor
+    -- plan company's payment is on record already.
+    UPDATE pl_inventory I SET fp_company_id = NULL, fp_amount = NULL
+    WHERE I.pool_id = r.pool_id AND nvl(I.fp_company_id, 0) <> 0 AND I.fp_paid_date IS NULL AND I.fp_paid_amount IS NULL
+      AND I.id IN (SELECT AI.inventory_id FROM pl_auction_inventory AI WHERE AI.receipt_id = r.id);
+    UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE receipt_id = r.id;
+    UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id AND pool_id = r.pool_id;
+    IF ikeep THEN
+        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(auto, 0) <> 0;
+        UPDATE pl_buyer_payment
+        SET receipt_id = NULL, complex = 2, type = 4, vendor_or_buyer = 'BUYER',
+            company_id = coalesce(nullif(company_id, 0), pkg_pl_complex_payment.receipt_buyer_company(r)),
+            orgbox_id = coalesce(nullif(orgbox_id, 0), r.buyer_id, 0)
+        WHERE receipt_id = r.id;
+    ELSE
+        -- Taking back what the removals gave: the on-account balances, each with its history row,
+        -- and the open A/R prepaids (with their split parts).
+        FOR credit IN SELECT company_id, sum(amount) AS amount FROM pl_company_onaccount
+                      WHERE receipt_id = r.id GROUP BY company_id HAVING sum(amount) <> 0 LOOP
+            UPDATE pl_company SET on_account = nvl(on_account, 0) - credit.amount WHERE id = credit.company_id;
+            INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id)
+            VALUES (credit.company_id, sysdate(), session_user_id(), -credit.amount, format('Receipt # %s was deleted', r.id), r.id);
+        END LOOP;
+        FOR credit IN SELECT orgbox_id, sum(amount) AS amount FROM pl_orgbox_onaccount
+                      WHERE receipt_id = r.id GROUP BY orgbox_id HAVING sum(amount) <> 0 LOOP
+            UPDATE pl_orgbox SET on_account = nvl(on_account, 0) - credit.amount WHERE id = credit.orgbox_id;
+            INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, receipt_id)
+            VALUES (credit.orgbox_id, sysdate(), session_user_id(), -credit.amount, format('Receipt #%s was deleted', r.id), r.id);
+        END LOOP;
+        DELETE FROM pl_buyer_payment P
+        WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) = 0
+          AND (P.credit_from_receipt_id = r.id
+               OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id));
+        -- An A/R payment receipt's payment goes with it, as the A/R payment screens delete it;
+        -- other receipts give their A/R prepaids back.
+        IF nvl(r.complex, 0) <> 1 THEN
+            UPDATE pl_buyer_payment SET receipt_id = NULL
+            WHERE receipt_id = r.id AND nvl(complex, 0) <> 0 AND nvl(auto, 0) = 0;
+        END IF;
+        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id;
+    END IF;
+    DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
+    RETURN '';
+END
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) TO zelto_user;

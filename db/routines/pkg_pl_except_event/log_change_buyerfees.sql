@@ -1,0 +1,13 @@
+-- after: 0007_data_module_procedures
+CREATE OR REPLACE FUNCTION pkg_pl_except_event.log_change_buyerfees(iid numeric, ifee_name character varying, iold numeric, inew numeric)
+ RETURNS void
+ LANGUAGE sql
+ SECURITY DEFINER
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+    SELECT pkg_pl_except_event.write_event('CHANGE_BUYERFEES', iid, ifee_name => ifee_name,
+                                           iold => iold, inew => inew)
+$function$;
+REVOKE ALL ON FUNCTION pkg_pl_except_event.log_change_buyerfees(iid numeric, ifee_name character varying, iold numeric, inew numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_except_event.log_change_buyerfees(iid numeric, ifee_name character varying, iold numeric, inew numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_except_event.log_change_buyerfees(iid numeric, ifee_name character varying, iold numeric, inew numeric) TO zelto_user;

@@ -1,0 +1,51 @@
+-- after: 0001_base
+-- ---- Payments (receipts' payments and A/R prepaids)
+CREATE OR REPLACE FUNCTION quendrix.pl_buyer_payment_settled()
+ RETURNS trigger
+ LANGUAGE plpgsql
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+BEGIN
+    IF current_user NOT IN ('zelto_session_user', 'zelto_session_admin') THEN
+        RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        -- The receipt editor writes the payments of its own incomplete receipt; an open prepaid
+        -- (credit of the buyer) and anything on a completed receipt or in a counted till come
+        -- from a routine. Another pool's row is its row policy's to refuse.
+        IF NEW.pool_id IS DISTINCT FROM session_pool_id() THEN
+            RETURN NEW;
+        END IF;
+        IF nvl(NEW.receipt_id, 0) = 0 THEN
+            RAISE EXCEPTION 'An A/R prepaid is taken only through the A/R payment''s routine.'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        IF pl_payment_is_settled(NEW) THEN
+            RAISE EXCEPTION 'A payment joins a completed receipt or a closed till only through its routine.'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        RETURN NEW;
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        IF pl_payment_is_settled(OLD) THEN
+            RAISE EXCEPTION 'This payment is settled (deposited, cleared, voided, counted in its till or on a completed receipt): it cannot be deleted.'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+        RETURN OLD;
+    END IF;
+    IF nvl(NEW.receipt_id, 0) <> nvl(OLD.receipt_id, 0) THEN
+        RAISE EXCEPTION 'A payment joins or leaves a receipt only through the receipt''s routines.'
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF pl_payment_is_settled(OLD) OR pl_payment_is_settled(NEW) THEN
+        -- What a settled payment is, and whose: its texts stay correctable.
+        IF (to_jsonb(NEW) - ARRAY['description', 'doc_number', 'num', 'payee'])
+           IS DISTINCT FROM (to_jsonb(OLD) - ARRAY['description', 'doc_number', 'num', 'payee']) THEN
+            RAISE EXCEPTION 'This payment is settled (deposited, cleared, voided, counted in its till or on a completed receipt): it changes only through its routines.'
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$function$;
+REVOKE ALL ON FUNCTION quendrix.pl_buyer_payment_settled() FROM PUBLIC;

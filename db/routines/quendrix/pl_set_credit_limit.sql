@@ -1,0 +1,40 @@
+-- after: 0001_base
+CREATE OR REPLACE FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric)
+ RETURNS integer
+ LANGUAGE plpgsql
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    old numeric;
+    note text;
+BEGIN
+    IF kind = 'orgbox' THEN
+        PERFORM pl_require_admin('change a bidder''s credit limit');
+    END IF;
+    PERFORM pl_account_holder_check(kind, iid);
+    IF ilimit IS NULL THEN
+        RAISE EXCEPTION 'The credit limit must be a number' USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    PERFORM pl_require_amount(ilimit, 'The credit limit', 0);
+    IF kind = 'orgbox' THEN
+        SELECT credit_limit INTO old FROM pl_orgbox WHERE id = iid FOR UPDATE;
+    ELSE
+        SELECT credit_limit INTO old FROM pl_company WHERE id = iid FOR UPDATE;
+    END IF;
+    IF old IS NOT DISTINCT FROM round(ilimit, 2) THEN
+        RETURN 0;
+    END IF;
+    note := 'Changing Credit Limit from $' || pl_limit_text(old) || ' to $' || pl_limit_text(round(ilimit, 2));
+    IF kind = 'orgbox' THEN
+        UPDATE pl_orgbox SET credit_limit = ilimit WHERE id = iid;
+        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
+        VALUES (iid, sysdate(), session_user_id(), 0, note);
+    ELSE
+        UPDATE pl_company SET credit_limit = ilimit WHERE id = iid;
+        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
+        VALUES (iid, sysdate(), session_user_id(), 0, note);
+    END IF;
+    RETURN 1;
+END
+$function$;
+REVOKE ALL ON FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric) FROM PUBLIC;

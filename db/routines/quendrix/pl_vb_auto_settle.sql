@@ -1,0 +1,45 @@
+-- after: 0002_users_and_roles
+-- The auto-auctioneer's settlement at the end of its countdown, for the vehicle it stopped: the
+-- internet bidder who holds the high bid buys at that bid (a will call below the minimum bid).
+-- IRESULT: 0 nothing settled (the floor holds the bid), 1 sold, 2 will call; SWINNER: the
+-- audience's winner message.
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying)
+ RETURNS record
+ LANGUAGE plpgsql
+ SECURITY DEFINER
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    line pl_auction_sale_line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
+    ai pl_auction_inventory := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
+    minimum numeric;
+    paddle integer;
+    place varchar;
+    reached boolean;
+BEGIN
+    iresult := 0;
+    swinner := '';
+    IF line.sale_line_id IS DISTINCT FROM isalelineid THEN
+        RAISE EXCEPTION 'The vehicle is not in this sale line of the auction.';
+    END IF;
+    PERFORM pkg_pl_sale.require_stopped(line, iinventoryid);
+    PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
+    -- Bidder 1 is the floor's opening bid: no internet winner.
+    IF nvl(ai.biduserid, 0) < 2 OR nvl(ai.bidcurbid, 0) <= 0 THEN
+        RETURN;
+    END IF;
+    PERFORM pl_auction_register_bidder(iauctionid, ai.biduserid, 1);
+    SELECT ab.paddle_num, coalesce(b.city, '') || ', ' || coalesce(b.state, '') INTO paddle, place
+    FROM pl_auction_buyers ab JOIN pl_orgbox b ON b.id = ab.buyer_id
+    WHERE ab.auction_id = iauctionid AND ab.buyer_id = ai.biduserid;
+    SELECT i.minimum_bid INTO minimum FROM pl_inventory i WHERE i.id = iinventoryid;
+    reached := nvl(minimum, 0) > 0 AND minimum <= ai.bidcurbid;
+    PERFORM pkg_pl_sale.record(ai, ai.biduserid, paddle, ai.bidcurbid, NULL,
+                               CASE WHEN reached THEN 'No' ELSE 'Yes' END, NULL);
+    iresult := CASE WHEN reached THEN 1 ELSE 2 END;
+    swinner := format('Winner: %s. WillCall: %s', coalesce(place, ''), CASE WHEN reached THEN 'No' ELSE 'Yes' END);
+END
+$function$;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying) TO zelto_user;

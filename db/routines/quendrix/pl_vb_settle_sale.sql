@@ -1,0 +1,37 @@
+-- after: 0002_users_and_roles
+-- The winning bid dialog's Save at the live console: the vehicle its console stopped, at the
+-- high bid the database took (an amount typed otherwise is refused), to the internet bidder who
+-- holds it or, for a floor bid, to the buyer the clerk named; will call and fee as the dialog has
+-- them.
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric)
+ RETURNS record
+ LANGUAGE plpgsql
+ SECURITY DEFINER
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    line pl_auction_sale_line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
+    ai pl_auction_inventory := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
+    r record;
+BEGIN
+    IF line.sale_line_id IS DISTINCT FROM isalelineid THEN
+        RAISE EXCEPTION 'The vehicle is not in this sale line of the auction.';
+    END IF;
+    PERFORM pkg_pl_sale.require_stopped(line, iinventoryid);
+    PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
+    IF nvl(ai.bidcurbid, 0) <= 0 THEN
+        RAISE EXCEPTION 'No bid was taken on this vehicle: there is nothing to sell.';
+    END IF;
+    IF nbidamount IS NOT NULL AND nbidamount <> ai.bidcurbid THEN
+        RAISE EXCEPTION 'The high bid the server took is %, not %: the vehicle sells at the high bid.',
+            pkg_pl_sale.money_text(ai.bidcurbid), pkg_pl_sale.money_text(nbidamount);
+    END IF;
+    PERFORM pkg_pl_sale.require_winner(ai, ibuyerid);
+    SELECT * INTO r FROM pkg_pl_sale.record(ai, ibuyerid, ibadge, ai.bidcurbid, nbuyerfee, swillcall, swillcallchoice);
+    iissold := r.iissold;
+    nsaleamount := r.nsaleamount;
+END
+$function$;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;

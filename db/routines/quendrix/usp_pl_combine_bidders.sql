@@ -1,0 +1,33 @@
+-- after: 0002_users_and_roles
+CREATE OR REPLACE FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer)
+ RETURNS void
+ LANGUAGE plpgsql
+ SECURITY DEFINER
+ SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
+AS $function$
+DECLARE
+    keep constant integer := usp_pl_combine_bidders.keep_orgbox_id;
+    gone constant integer := usp_pl_combine_bidders.remove_orgbox_id;
+BEGIN
+    IF keep = gone THEN
+        RAISE EXCEPTION 'You cannot combine Bidder with itself!!!';
+    END IF;
+    PERFORM pl_session_bidder_domain(keep);
+    PERFORM pl_session_bidder_domain(gone);
+    PERFORM 1 FROM pl_orgbox WHERE id IN (keep, gone) ORDER BY id FOR UPDATE;
+    PERFORM pl_combine_settings_refusal('orgbox', gone);
+    DELETE FROM pl_auction_buyers g
+    WHERE g.buyer_id = gone AND EXISTS (SELECT 1 FROM pl_auction_buyers k WHERE k.buyer_id = keep AND k.auction_id = g.auction_id);
+    UPDATE pl_license SET object_id = keep WHERE object_type = 2 AND object_id = gone;
+    UPDATE pl_orgbox SET on_account = CASE WHEN on_account IS NULL AND (SELECT on_account FROM pl_orgbox WHERE id = gone) IS NULL
+                                           THEN NULL
+                                           ELSE nvl(on_account, 0) + nvl((SELECT on_account FROM pl_orgbox WHERE id = gone), 0) END
+    WHERE id = keep;
+    PERFORM owner_step_begin('combine bidders');
+    PERFORM usp_pl_combine_orgboxes(keep, gone);
+    PERFORM owner_step_end();
+END
+$function$;
+REVOKE ALL ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.usp_pl_combine_bidders(keep_orgbox_id integer, remove_orgbox_id integer) TO zelto_user;

@@ -1,0 +1,15 @@
+-- after: 0059_vendor_companies
+-- The bidders' view also tells whether a bidder registered for virtual bidding.
+CREATE OR REPLACE VIEW vw_pl_buyer_orgbox WITH (security_invoker = true) AS
+SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax,
+       o.email, o.active, o.active AS orgbox_active, c.domain_id, c.id AS company_id,
+       c.code AS company_code, c.name AS company_name, c.company_type_id, c.active AS company_active,
+       c.on_account AS company_on_account, o.notes AS bidder_notes, c.credit_limit AS company_credit_limit,
+       (SELECT count(*) FROM vb_billing_item i WHERE i.pl_orgbox_id = o.id) AS vb_exist
+FROM pl_orgbox o
+JOIN pl_company c ON c.id = o.company_id
+WHERE o.type = 6;
+ALTER VIEW quendrix.vw_pl_buyer_orgbox SET (security_invoker=true);
+REVOKE ALL ON quendrix.vw_pl_buyer_orgbox FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_buyer_orgbox TO zelto_admin;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_buyer_orgbox TO zelto_user;

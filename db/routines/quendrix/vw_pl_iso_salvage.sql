@@ -1,0 +1,10 @@
+-- after: 0420_partner_files
+CREATE OR REPLACE VIEW vw_pl_iso_salvage WITH (security_invoker = true) AS
+SELECT id, pool_id, sale_date, msgkey, vyr, vma, vmo, vst, vin, eng, chas, tran, mile, vms, ems, tms, pos, dos, acv, rec,
+       app, col, buyl, buyf, buym, buyb, badd, bcty, bst, bzip, naml, namf, namm, namb, nadd, ncty, nst, nzip, dob, ssn, dl,
+       phn, inscode, clmnr, misc, echo
+FROM vw_pl_salvage_record;
+ALTER VIEW quendrix.vw_pl_iso_salvage SET (security_invoker=true);
+REVOKE ALL ON quendrix.vw_pl_iso_salvage FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_iso_salvage TO zelto_admin;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_iso_salvage TO zelto_user;

@@ -1,0 +1,28 @@
+-- after: 0036_receipts_tills_and_complex_payments
+-- Every payment received (not paid out) that counts as money taken: a prepaid, or a row of a
+-- completed receipt; on-account, network and offset rows move no money. The kind is the till's:
+-- floor plan payments, vendor payments, else buyer payments. Read as the session.
+CREATE OR REPLACE VIEW vw_pl_report_deposit WITH (security_invoker = true) AS
+SELECT P.id AS payment_id, P.pool_id, P.the_date, trunc(P.the_date) AS deposit_date,
+       CASE WHEN P.payment_type_id = 10 THEN 'FLOOR PLAN'
+            WHEN upper(P.vendor_or_buyer) = 'VENDOR' THEN 'VENDOR' ELSE 'BUYER' END AS deposit_kind,
+       P.payment_type_id, PT.name AS payment_type, coalesce(nullif(P.doc_number, ''), cast(P.num AS varchar)) AS doc_number,
+       coalesce(P.receipt_id, 0) AS receipt_id, coalesce(R.name, '(No Receipt)') AS receipt_name, P.amount,
+       coalesce(FP.name, C.name) AS paid_by, C.name AS company_name, C.code AS company_code, P.description,
+       nvl(P.till_number, 0) AS till_number, T.accepted_date IS NOT NULL AS accepted, U.fullname AS cashier,
+       P.inventory_id, I.ctrl_num, I.location_id, L.name AS yard_name, L.network_pool
+FROM pl_buyer_payment P
+JOIN pl_payment_type PT ON PT.id = P.payment_type_id
+LEFT JOIN pl_buyer_payment_receipt R ON R.id = P.receipt_id
+LEFT JOIN pl_company C ON C.id = nullif(P.company_id, 0)
+LEFT JOIN pl_company FP ON FP.id = nullif(P.fp_company_id, 0)
+LEFT JOIN pl_till T ON T.id = P.till_number
+LEFT JOIN app_users U ON U.id = T.user_id
+LEFT JOIN pl_inventory I ON I.id = P.inventory_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND coalesce(P.amount, 0) <> 0
+  AND (P.receipt_id IS NULL OR coalesce(R.receipt_done, 0) > 0 OR coalesce(R.complex, 0) > 0);
+ALTER VIEW quendrix.vw_pl_report_deposit SET (security_invoker=true);
+REVOKE ALL ON quendrix.vw_pl_report_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_report_deposit TO zelto_admin;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_report_deposit TO zelto_user;

@@ -1,0 +1,22 @@
+-- after: 0036_receipts_tills_and_complex_payments
+-- The money a till took in: every payment received on a till, by the kind of deposit it goes
+-- into (floor plan money, vendors' money, buyers' money). On-account, network and offset rows
+-- move no money and stay out.
+CREATE OR REPLACE VIEW vw_pl_till_deposit WITH (security_invoker = true) AS
+SELECT P.pool_id, P.till_number, trunc(P.the_date) AS deposit_date,
+       CASE WHEN P.payment_type_id = 10 THEN 'FLOOR PLAN'
+            WHEN upper(P.vendor_or_buyer) = 'VENDOR' THEN 'VENDOR' ELSE 'BUYER' END AS deposit_kind,
+       PT.name AS payment_type, coalesce(P.doc_number, cast(P.num AS varchar)) AS doc_number, P.receipt_id,
+       P.amount, coalesce(FP.name, C.name) AS paid_by, C.name AS company_name, T.type AS till_type,
+       U.fullname AS cashier
+FROM pl_buyer_payment P
+JOIN pl_payment_type PT ON PT.id = P.payment_type_id
+LEFT JOIN pl_company C ON C.id = nullif(P.company_id, 0)
+LEFT JOIN pl_company FP ON FP.id = nullif(P.fp_company_id, 0)
+LEFT JOIN pl_till T ON T.id = P.till_number
+LEFT JOIN app_users U ON U.id = T.user_id
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0;
+ALTER VIEW quendrix.vw_pl_till_deposit SET (security_invoker=true);
+REVOKE ALL ON quendrix.vw_pl_till_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_till_deposit TO zelto_admin;
+GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_till_deposit TO zelto_user;
