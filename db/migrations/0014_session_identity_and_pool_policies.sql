@@ -22,6 +22,7 @@ CREATE TABLE app_session_identity (
 );
 REVOKE ALL ON app_session_identity FROM PUBLIC, zelto_user, zelto_admin;
 GRANT SELECT, DELETE ON app_session_identity TO zelto_auth;
+DROP FUNCTION IF EXISTS pkg_pl_except_event.session_number(text);
 
 DO $$
 DECLARE

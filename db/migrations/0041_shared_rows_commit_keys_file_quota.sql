@@ -64,6 +64,7 @@ SELECT public.restrict_to_pool('copart_xml_in', 'pool_id = (SELECT quendrix.sess
 -- The workstation's address, as the application server sees its connection, kept with the
 -- session's identity: the database itself only sees the server.
 ALTER TABLE app_session_identity ADD COLUMN client_address varchar(64);
+DROP FUNCTION IF EXISTS register_session(integer, integer, varchar, integer, varchar, integer, boolean);
 
 -- The change history of a shared row (a company) is filed with its domain as well as with the
 -- acting pool, so that every pool of the domain sees it; the address is the workstation's.
@@ -84,6 +85,12 @@ ALTER TABLE app_request_keys DROP CONSTRAINT app_request_keys_pkey;
 ALTER TABLE app_request_keys ADD COLUMN user_id integer NOT NULL;
 ALTER TABLE app_request_keys ADD PRIMARY KEY (user_id, request_key);
 REVOKE ALL ON app_request_keys FROM PUBLIC, zelto_user, zelto_admin;
+
+-- The file store asks on its own connection, never in the session's transaction, whether an
+-- owner of stored files belongs to the session's pool: what a session changed and has not
+-- committed (or will roll back) does not count. Vehicles and tow calls are the pool's own;
+-- companies and their people belong to the pool's vendor or buyer domain; a pool only to itself.
+DROP FUNCTION IF EXISTS file_store_owner_in_pool(text, bigint);
 
 -- What each stored file takes and which pool stored it last, for the pools' quotas.
 CREATE TABLE app_stored_files (

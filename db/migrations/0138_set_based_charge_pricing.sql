@@ -10,3 +10,10 @@ CREATE TYPE pl_charge_item AS (
     charge_id integer,
     facts pl_fee_facts
 );
+
+-- The calculation tables are read by the set above alone.
+DROP FUNCTION IF EXISTS pl_fee_sliding(text, integer, numeric);
+DROP FUNCTION IF EXISTS pl_fee_storage(text, integer, numeric, numeric);
+DROP FUNCTION IF EXISTS pl_fee_title(text, integer, text, text, text);
+DROP FUNCTION IF EXISTS pl_fee_saleline(text, integer, integer, integer, numeric);
+DROP FUNCTION IF EXISTS pl_fee_tow_table(text, integer, text, text, text, integer);

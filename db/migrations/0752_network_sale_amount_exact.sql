@@ -2,3 +2,5 @@
 -- travels, and refuses an amount in fractions of a cent instead of rounding it; a sale line that
 -- holds 999 vehicles takes no further one.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+DROP FUNCTION IF EXISTS usp_pl_sale_network_car(integer, integer, integer, integer, double precision);

@@ -9,3 +9,5 @@
 -- or a check's amount differ from the database's, or a payment does not fit its proceeds; -3 a
 -- vehicle is not due. Nothing but the process row stays unless oresult is 0 or more.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+DROP FUNCTION IF EXISTS pkg_pl_complex_payment.pl_post_advance_run(integer, jsonb, jsonb);

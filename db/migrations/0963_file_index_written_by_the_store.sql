@@ -6,3 +6,5 @@
 -- the index on its own connection, after the file is on the disk, for the pool that stored it;
 -- no session may write an index row.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+DROP FUNCTION IF EXISTS file_store_index(text, text, bigint, text, bigint);

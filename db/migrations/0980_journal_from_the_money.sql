@@ -19,3 +19,6 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 ALTER TABLE pl_vendor_payment ADD COLUMN IF NOT EXISTS cleared_date timestamp;
 ALTER TABLE pl_vendor_payment ADD COLUMN IF NOT EXISTS voided_date timestamp;
+
+-- The helper that signed by direction over the absolute amount is gone with its callers.
+DROP FUNCTION IF EXISTS pkg_pl_accounting.signed(numeric, boolean);

@@ -11,6 +11,10 @@
 -- what is owed now with a date in the past.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
+-- ---- Ratios from the totals
+
+DROP FUNCTION IF EXISTS pl_report_sale_results(integer, text, text, integer);
+
 DO $$
 DECLARE
     d record;

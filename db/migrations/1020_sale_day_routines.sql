@@ -14,6 +14,12 @@ ALTER TABLE pl_auction_inventory ADD COLUMN declined_by varchar(50), ADD COLUMN 
 CREATE TRIGGER pl_auction_inventory_declined
     BEFORE UPDATE OF willcall_choice ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_declined();
+
+-- The seller's "Confirm" or the buyer's "Accepted" of a will call or IF sells it at the sale
+-- amount the desk asked for (with the buyer fee the desk shows, or the one the row has), from the
+-- will call and its choice as the clerk read them: an answer recorded meanwhile (a decline above
+-- all) is not overturned by an older screen. A vehicle that sells keeps no no-sale mark.
+DROP FUNCTION IF EXISTS pl_confirm_conditional_sale(integer, integer, varchar, numeric);
 CREATE TRIGGER pl_auction_inventory_sold_is_no_no_sale
     BEFORE UPDATE OF is_sold ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_sold_is_no_no_sale();

@@ -15,7 +15,7 @@
 namespace {
 
 // The last landing whose migrations still defined the routines themselves.
-const char kLandingBeforeRoutineFiles[] = "e21abb6a5bd6491b43360281f400ac8bd46d4469";
+const char kLandingBeforeRoutineFiles[] = "16905b9e7e74abd9a636baf01ca31708f12bfab5";
 
 QString sourceDir()
 {

@@ -1,4 +1,4 @@
--- after: 0002_users_and_roles
+-- after: 1000_report_totals_and_past_dates
 CREATE OR REPLACE FUNCTION quendrix.pl_report_sale_results(pool integer, from_day text, items text, vendor_type integer)
  RETURNS TABLE(auction_code character varying, auction_date timestamp without time zone, sale_line_name character varying, offered bigint, sold bigint, no_sale bigint, on_call bigint, sale_total numeric, acv_total numeric, average_sale numeric, recovery_rate numeric, sale_of_acv_total numeric)
  LANGUAGE sql
