@@ -441,7 +441,9 @@ private Q_SLOTS:
             QCOMPARE(opened, 1);
             QCOMPARE(listed, 0);
             QVERIFY(!posted);
-            QCOMPARE(watcher.texts.size(), 1); // the refusal, shown
+            // The database's refusal, shown: the bidder is not of the session's domains.
+            QCOMPARE(watcher.texts.size(), 1);
+            QVERIFY2(watcher.texts.first().contains(QLatin1String("row-level security")), qPrintable(watcher.texts.first()));
             QCOMPARE(count(QStringLiteral("pl_orgbox_comment")), before);
             for (const QString &statement : {QStringLiteral("UPDATE pl_orgbox_comment SET cmts = 'x' WHERE id = %1"),
                                              QStringLiteral("UPDATE pl_orgbox_comment SET private = 1 WHERE id = %1"),
