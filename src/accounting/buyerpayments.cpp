@@ -76,8 +76,9 @@ QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, cons
     for (std::size_t f = 0; f < std::size(kFees); ++f)
         if (!fees[f].isZero())
             feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
-    if (!feeTexts.isEmpty())
-        lines << feeTexts.join(QStringLiteral("    "));
+    // Three fees a line: all twelve on one line would make the desk wider than the screen.
+    for (qsizetype f = 0; f < feeTexts.size(); f += 3)
+        lines << feeTexts.mid(f, 3).join(QStringLiteral("    "));
     lines << totalCaption + total.formatCurrency();
     return lines.join(QLatin1Char('\n'));
 }

@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -488,6 +490,12 @@ private Q_SLOTS:
                                .arg(m_company)));
         vehicle(m_auction, m_vendorA, QStringLiteral("SCREEN-1"), QStringLiteral(", bid_amount, counter_offer_amount, willcall"),
                 QStringLiteral(", 15000, 14250.75, 'Yes'"));
+        // A sale with every fee: the totals name them all.
+        vehicle(m_auction, m_vendorB, QStringLiteral("SCREEN-2"),
+                QStringLiteral(", is_sold, bid_amount, sale_amount, buyer_fee, draft_fee, misc_fee, tax_fee, delivery_fee, internet_fee, "
+                               "late_fee, gate_fee, load_fee, storage_fee, renege_fee, title_fee"),
+                QStringLiteral(", 1, 123456.78, 123456.78, 1234.56, 1234.56, 1234.56, 12345.67, 1234.56, 1234.56, 1234.56, 1234.56, "
+                               "1234.56, 12345.67, 1234.56, 1234.56"));
         auto dm = deskModule(m_clerk, m_pool);
         TfrmBuyerPayments desk(nullptr, dm.get());
         openDesk(desk, m_bidder);
@@ -534,6 +542,16 @@ private Q_SLOTS:
                                         .arg(need.width())
                                         .arg(need.height())));
             }
+            // The window's own area needs no scrolling: what is wider than the screen is cut off
+            // at its edge.
+            for (auto *area : desk.findChildren<QScrollArea *>())
+                QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1: the window is %2 x %3, its content %4 x %5")
+                                        .arg(where)
+                                        .arg(area->viewport()->width())
+                                        .arg(area->viewport()->height())
+                                        .arg(area->widget() ? area->widget()->minimumSizeHint().width() : 0)
+                                        .arg(area->widget() ? area->widget()->minimumSizeHint().height() : 0)));
             // The group boxes' titles, the read-only values and the notes show whole in height.
             for (auto *box : desk.findChildren<QGroupBox *>())
                 if (box->isVisible())
