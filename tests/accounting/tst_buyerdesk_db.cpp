@@ -424,10 +424,6 @@ private Q_SLOTS:
             openDesk(desk, m_bidder);
             QVERIFY(!desk.pnlClient->isEnabled());
             QVERIFY(!desk.CommentsTab->actEditComments->isEnabled());
-            desk.pgsBuyer->setCurrentIndex(4);
-            desk.CommentsTab->EditComments();
-            QVERIFY(!desk.adsBuyerComments->Active() || desk.adsBuyerComments->IsEmpty());
-
             ModalWatcher watcher;
             int opened = 0;
             bool posted = true;
@@ -439,6 +435,12 @@ private Q_SLOTS:
                     posted = addComment(editor, QStringLiteral("Planted"));
                 },
                 &opened);
+            desk.pgsBuyer->setCurrentIndex(4);
+            desk.CommentsTab->EditComments();
+            QCOMPARE(opened, 0);
+            QVERIFY(!desk.adsBuyerComments->Active() || desk.adsBuyerComments->IsEmpty());
+
+            // The editor opened for the bidder all the same (a forged client).
             EditOrgboxComments(*dm, m_bidder);
             QCOMPARE(opened, 1);
             QCOMPARE(listed, 0);
@@ -447,6 +449,9 @@ private Q_SLOTS:
             QCOMPARE(watcher.texts.size(), 1);
             QVERIFY2(watcher.texts.first().contains(QLatin1String("row-level security")), qPrintable(watcher.texts.first()));
             QCOMPARE(count(QStringLiteral("pl_orgbox_comment")), before);
+            QSqlQuery seen(m_hostile);
+            QVERIFY(seen.exec(QStringLiteral("SELECT count(*) FROM pl_orgbox_comment WHERE orgbox_id = %1").arg(m_bidder)) && seen.next());
+            QCOMPARE(seen.value(0).toInt(), 0);
             for (const QString &statement : {QStringLiteral("UPDATE pl_orgbox_comment SET cmts = 'x' WHERE id = %1"),
                                              QStringLiteral("UPDATE pl_orgbox_comment SET private = 1 WHERE id = %1"),
                                              QStringLiteral("DELETE FROM pl_orgbox_comment WHERE id = %1")}) {
