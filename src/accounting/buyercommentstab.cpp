@@ -73,8 +73,8 @@ TBuyerCommentsTab::TBuyerCommentsTab(TfrmBuyerPayments *desk)
 
 void TBuyerCommentsTab::UpdateActions()
 {
-    // The editor is the parties subsystem's, bound at start; the desk offers it for a bidder it
-    // could read.
+    // The comments editor is bound at start, as for the Buyers list; the desk offers it for a
+    // bidder it could read.
     actEditComments->setEnabled(TfrmBuyers::OpenOrgboxComments() && m_desk->DataModule() && m_desk->adsMaster->Active()
                                 && !m_desk->adsMaster->IsEmpty() && m_desk->Key.toLongLong() > 0);
 }
