@@ -13,7 +13,10 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TBuyerCallsTab;
+class TBuyerCommentsTab;
 class TBuyerDeskActions;
+class TBuyerInfoBox;
 class TBuyerReceiptUpkeep;
 class TDBGrid;
 class TfrmEditReceipt;
@@ -33,6 +36,7 @@ public:
     explicit TfrmBuyerPayments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     QTabWidget *pgsBuyer;
+    TBuyerInfoBox *InfoBox;  // "Buyer Info": who the buyer is, the notes, the balance
     QLabel *lblBalances;     // the buyer's info
     QLabel *lblNoChecks;     // "Do Not Accept Checks!"
     QLabel *lblTotals;       // the totals of all unpaid vehicles
@@ -49,6 +53,7 @@ public:
     TDBGrid *grdBuyerPayments;
     TAstaClientDataSet *adsWillCalls;
     TDBGrid *grdCalls;
+    TBuyerCallsTab *CallsTab; // the calls with the seller and call of the current one
     TAstaClientDataSet *adsBuyerReceipts;
     TDBGrid *grdReceipts;
     QComboBox *cmbFilter;
@@ -64,6 +69,7 @@ public:
     TDBGrid *gridChecks;
     TAstaClientDataSet *adsBuyerComments;
     TDBGrid *grdComments;
+    TBuyerCommentsTab *CommentsTab; // the comments with the current one's text and their editor
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
     QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
@@ -124,8 +130,14 @@ Q_SIGNALS:
     void selectedTotalsChanged();
 
 private:
+    friend class TBuyerCallsTab;
+    friend class TBuyerCommentsTab;
     friend class TBuyerDeskActions;
     friend class TBuyerReceiptUpkeep;
+
+    // The rows of a list that belong to the desk's buyer (the column holds a bidder id): the
+    // bidder alone (:bidder_id > 0, a public buyers company) or every bidder of the company.
+    static QString buyerCondition(const char *column);
 
     TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
     void bindKeys(TAstaClientDataSet *dataSet) const;
