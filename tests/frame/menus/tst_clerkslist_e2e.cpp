@@ -16,6 +16,7 @@
 #include "accounting/buyerpayments.h"
 #include "auctions/bidenter.h"
 #include "auctions/editvirtualbid.h"
+#include "auctions/vbstartprice.h"
 #include "auctions/virtualbidding.h"
 #include "auctions/virtualbiddingwholecars.h"
 #include "frame/bases/vehicledocuments.h"
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() { ForgetTestServer(); }
 
-    void clerksListOpensTheSaleDay()
+    void aSaleDayOnTheClerksOwnAuction()
     {
         const QString begun = newAuction(QStringLiteral("E2E BEGUN"), QStringLiteral("trunc(sysdate())"), 880001);
         const QString tomorrow = newAuction(QStringLiteral("E2E TOMORROW"), QStringLiteral("trunc(sysdate()) + 1"), 880011);
@@ -258,14 +259,14 @@ private Q_SLOTS:
                  QStringLiteral("1:%1:700").arg(floorBuyer));
 
         // The sale line's item opens the live console: the second vehicle goes on the block, the
-        // floor opens at 100, and after Gone the winning bid dialog takes the floor buyer's paddle.
+        // start price dialog opens the floor at 100, and after Gone the winning bid dialog takes
+        // the floor buyer's paddle.
         TfrmVirtualBidding *console = nullptr;
         for (TfrmVirtualBidding *each : window.findChildren<TfrmVirtualBidding *>()) {
             if (!qobject_cast<TfrmVirtualBiddingWholeCars *>(each))
                 console = each;
         }
         QVERIFY(console);
-        console->AskStartPrice = [](int) { return TfrmVirtualBidding::TStartPrice{100, false}; };
         QStringList consoleErrors;
         console->ShowError = [&consoleErrors](const QString &text) { consoleErrors << text; };
         QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
@@ -274,6 +275,12 @@ private Q_SLOTS:
         bool settled = false;
         watcher.texts.clear();
         runModal(watcher, [&] { lineItem->trigger(); }, [&](QWidget *dialog) {
+            if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
+                price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
+                price->edtStartPrice->setText(QStringLiteral("100"));
+                QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+                return;
+            }
             if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
                 settlement->edtBuyerNumber->setText(paddle);
                 settlement->btnSave->click();
