@@ -257,6 +257,9 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || buyer_id || ':' || sale_amount::int FROM quendrix.pl_auction_inventory "
                                       "WHERE auction_id = %1 AND inventory_id = %2").arg(begun).arg(first)),
                  QStringLiteral("1:%1:700").arg(floorBuyer));
+        const QStringList soldAtBidEntry = {QStringLiteral("block 880001"), QStringLiteral("receipt 880001"), QStringLiteral("gate pass 880001"),
+                                            QStringLiteral("misc 880001")};
+        QCOMPARE(documents, soldAtBidEntry);
 
         // The sale line's item opens the live console: the second vehicle goes on the block, the
         // start price dialog opens the floor at 100, and after Gone the winning bid dialog takes
@@ -306,6 +309,8 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || buyer_id || ':' || sale_amount::int FROM quendrix.pl_auction_inventory "
                                       "WHERE auction_id = %1 AND inventory_id = %2").arg(begun).arg(second)),
                  QStringLiteral("1:%1:100").arg(floorBuyer));
+        // The console defers the buyer's documents to the monitor that prints them: none here.
+        QCOMPARE(documents, soldAtBidEntry);
         // The console gave the line back when it closed.
         QCOMPARE(value(QStringLiteral("SELECT nvl(virbid_status, 0) FROM quendrix.pl_auction_sale_line WHERE auction_id = %1").arg(begun)),
                  QStringLiteral("0"));
