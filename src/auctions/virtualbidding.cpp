@@ -1278,20 +1278,14 @@ void TfrmVirtualBidding::NoSale()
         return;
     BidsOpen = SaleInProgress = false;
     cmbSaleLine->setEnabled(true);
-    const QString refused = setStatus(CurrentCarId, NotSold);
+    // The vehicle leaves the block and is marked no sale in one step the server judges: a line
+    // taken over by another console, a block that holds another vehicle, a vehicle sold meanwhile
+    // are refused, and nothing is written.
+    const QString refused = m_dataModule ? m_calls->NoSale(CurrentCarId) : QString();
     if (!refused.isEmpty()) {
-        // The line is no longer ours (or the vehicle left the block): nothing is written.
-        addHistory(refused);
-        refreshVehicleRows(false);
+        stopRefused(refused);
         return;
     }
-    ParamList keys;
-    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
-    if (!m_dataModule->ExecSQL(QStringLiteral("update pl_auction_inventory set no_sale_date=(select the_date from pl_auction where id=:auction_id) "
-                                              "where inventory_id=:inventory_id and auction_id=:auction_id"),
-                               keys))
-        ShowError(m_dataModule->LastSQLError());
     refreshVehicleRows(false);
     resetBidding();
     if (actFindNextCar->isEnabled())

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
         Session second(*m_db, 3);
         QCOMPARE(second.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
+        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9, 1)")), QStringLiteral("ok"));
         m_console->send(settle(9111, 101, 200));
         QVERIFY(waitsForLock(*m_console));
         QCOMPARE(second.run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
