@@ -678,6 +678,8 @@ private Q_SLOTS:
             sent << body;
             return answers.takeFirst();
         };
+        QTemporaryDir replies;
+        desk.LicenseReplyFolder = [&replies]() -> QString { return replies.path() + QLatin1Char('/'); };
         desk.SetAuctionId(auction);
         for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
             rows->SetConnection(dm->DataConnection());
