@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -58,10 +59,10 @@ QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QStr
         keptIn->clear();
     QDir().mkpath(folder);
     const QString path = LicenseParserCacheFile(folder, QDateTime::currentDateTime());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(reply) != reply.size())
+    QSaveFile saved(path);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(reply) != reply.size() || !saved.commit())
         return reply;
-    file.close();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return reply;
     if (keptIn)
