@@ -164,6 +164,7 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
     LicenseParserUrl = [this] { return ::LicenseParserUrl(dm()); };
     SendLicense = [](const QUrl &url, const QByteArray &body) { return PostLicense(url, body); };
+    LicenseReplyFolder = [] { return GetCacheFolder(); };
     Beep = [] { QApplication::beep(); };
     ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
         return chooseFromGrid(this, caption, rows, shown);
@@ -1200,12 +1201,23 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         answer = SendLicense(url, LicenseRequestBody(*scan));
     }
     std::optional<TLicenseReply> reply;
-    if (!answer.Failure.isEmpty())
+    LastLicenseReplyFile.clear();
+    if (!answer.Failure.isEmpty()) {
         ShowError(QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
-    else if (answer.Status != 200)
+    } else if (answer.Status != 200) {
         ShowError(QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
-    else if (!(reply = ParseLicenseReply(answer.Body)))
-        ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+    } else {
+        // Each reply stays in the cache folder, where the office can look at what the parser said.
+        const QByteArray body = LicenseReplyFolder ? KeepLicenseReply(LicenseReplyFolder(), answer.Body, &LastLicenseReplyFile)
+                                                   : answer.Body;
+        if (!(reply = ParseLicenseReply(body))) {
+            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+        } else if (reply->DriversLicense.trimmed().isEmpty()) {
+            // No bidder can be found or made without the number: the scan is kept like an unread one.
+            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
+            reply.reset();
+        }
+    }
     if (!reply) {
         // The scan is kept for the office; a failure to keep it changes nothing at the desk.
         ParamList bad;
@@ -1232,8 +1244,10 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         return;
     }
     const qint64 bidder = add.ParamByName(QStringLiteral("IORGBOXID"))->AsInteger();
-    if (bidder <= 0)
+    if (bidder <= 0) {
+        ShowError(QStringLiteral("No bidder was found or created for the driver license \"%1\".").arg(reply->DriversLicense));
         return;
+    }
     CurrentBuyerId = bidder;
     adsAllBuyers->Close();
     openAllBuyers();
