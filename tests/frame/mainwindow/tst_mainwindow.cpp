@@ -1019,6 +1019,35 @@ private Q_SLOTS:
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
     }
+
+    // An entry that waits for its window carries the menu table's hint once a subsystem binds
+    // it, unless the binding brings a hint of its own; the hint a window does not exist for is
+    // gone.
+    void boundEntriesKeepTheirHints()
+    {
+        startAsTheProgram();
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        OfflineDataModule<ScriptedConnection> dm;
+        TfrmMain window;
+        auto *daemon = window.findChild<QAction *>(QStringLiteral("itmCarPhotosDaemon"));
+        QVERIFY(daemon);
+        QCOMPARE(daemon->statusTip(), TfrmMainBase::PlaceholderHint());
+        BindProgramMenus(window, registry, &dm);
+        QCOMPARE(daemon->statusTip(), QStringLiteral("Automated Photo Uploader..."));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("itmSynchronizeTime"))->statusTip(),
+                 QStringLiteral("It is necessary to synchronize time to have FTP file transfers working..."));
+
+        const QString tools = window.mnuTools->objectName();
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QStringLiteral("Table Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true},
+                               {tools, QStringLiteral("actOwnHint"), QStringLiteral("Own Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true}});
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QString(), {}, {}, {}, [] {}},
+                               {tools, QStringLiteral("actOwnHint"), QString(), QStringLiteral("From the binding"), {}, {}, [] {}}});
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actTableHint"))->statusTip(), QStringLiteral("From the table"));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actOwnHint"))->statusTip(), QStringLiteral("From the binding"));
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
