@@ -181,6 +181,8 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
     }
     auto *buttons = new QHBoxLayout;
+    buildPDFFormsButton(tsTitle);
+    buttons->addWidget(btnPDFForms);
     buttons->addWidget(actionButton(tsTitle, actVendorCharges));
     buttons->addWidget(actionButton(tsTitle, actCarAuctions));
     buttons->addStretch(1);
