@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,28 @@ class TestCarEditorElecDb : public QObject
                 box->reject();
         });
         return editor.Execute(key, false);
+    }
+
+    // One value as a session of the pool sees it (its rows only, by the tables' policies).
+    QVariant asSession(qint64 poolId, const QString &sql)
+    {
+        QSqlQuery q(m_db->connection());
+        const QString steps[] = {
+            QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, false)").arg(poolId),
+            QStringLiteral("SET ROLE zelto_session_user"),
+            sql,
+        };
+        QVariant result;
+        for (const QString &step : steps) {
+            if (!q.exec(step)) {
+                result = QString(QStringLiteral("error: ") + q.lastError().text());
+                break;
+            }
+            if (q.next())
+                result = q.value(0);
+        }
+        q.exec(QStringLiteral("RESET ROLE"));
+        return result;
     }
 
     // The ids a Locate find lists for the session's pool.
@@ -169,6 +193,23 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(' ', bad_nicb_type, bad_nicb_make, bad_nicb_inscode) FROM "
                                       "quendrix.v_pl_locate WHERE id = %1").arg(id)).toString(),
                  flags);
+    }
+
+    // The flags are the pool's own: a session of another pool, of the same vendor domain or of
+    // another, finds nothing of this pool's vehicles through them.
+    void nicbFlagsStayInThePool()
+    {
+        const qint64 id = newVehicle();
+        const qint64 sameDomain = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES "
+                                                       "('ELSIB', 'Sibling pool', %1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 otherDomain = value(QStringLiteral("WITH d AS (INSERT INTO quendrix.pl_domain (name) VALUES ('Elsewhere') "
+                                                        "RETURNING id) INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) "
+                                                        "SELECT 'ELOTH', 'Other pool', id FROM d RETURNING id")).toLongLong();
+        const QString flagged = QStringLiteral("SELECT count(*) FROM quendrix.v_pl_locate WHERE id = %1 AND bad_nicb_type = 1 AND "
+                                               "bad_nicb_make = 1").arg(id);
+        QCOMPARE(asSession(m_pool, flagged).toString(), QStringLiteral("1"));
+        QCOMPARE(asSession(sameDomain, flagged).toString(), QStringLiteral("0"));
+        QCOMPARE(asSession(otherDomain, flagged).toString(), QStringLiteral("0"));
     }
 
     void officeWithoutNicbCodeIsListed()
