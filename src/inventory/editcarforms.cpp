@@ -48,10 +48,8 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
     }
     // The form reads the vehicle from the database: what is typed goes there first. A save that
     // fails has said why and keeps the edits; no form is made from the old values.
-    if (!SaveInTransaction())
+    if (adsMaster->isEditing() ? !applyEdits() : !SaveInTransaction())
         return;
-    if (!adsMaster->isEditing())
-        btnCancel->setEnabled(false);
     const auto find = [](const QString &name) {
         return TfrmChildCarData::FindReportFile ? TfrmChildCarData::FindReportFile(name) : name;
     };

@@ -327,7 +327,7 @@ private Q_SLOTS:
             editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
             QVERIFY(editor.btnPDFForms && editor.popPDFForms);
             buttonHint = editor.btnPDFForms->toolTip();
-            SaveWindowShot(editor, "careditor-title-pdf-forms");
+            SaveWindowShot(*editor.tsTitle, "careditor-title-pdf-forms");
             QMenu *odd = nullptr;
             TPDFMenuItem *florida = nullptr;
             for (QAction *group : editor.popPDFForms->actions()) {
