@@ -255,9 +255,17 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     btnPaymentMethod->setPopupMode(QToolButton::InstantPopup);
     auto *methods = new QMenu(btnPaymentMethod);
     actMarkPaid = menuAction(methods, "actMarkPaid", QStringLiteral("Mark Paid..."), [this] { MarkPaid(); });
-    actMarkPaid->setToolTip(QStringLiteral("To close selected items without issuing a check back to a vendor (the last A/R payment might be splitted)..."));
     actIssueCheck = menuAction(methods, "actIssueCheck", QStringLiteral("Issue Check..."), [this] { IssueCheck(); });
-    actIssueCheck->setToolTip(QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor..."));
+    // The window has no status line: the methods' hints show where they are hovered.
+    methods->setToolTipsVisible(true);
+    const std::pair<QAction *, QString> hints[] = {
+        {actMarkPaid, QStringLiteral("To close selected items without issuing a check back to a vendor (the last A/R payment might "
+                                     "be splitted)...")},
+        {actIssueCheck, QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor...")}};
+    for (const auto &[action, hint] : hints) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
     btnPaymentMethod->setMenu(methods);
     btnAutoPayment = Named("btnAutoPayment", new QToolButton(page));
     btnAutoPayment->setText(QStringLiteral("Auto Payment"));

@@ -181,6 +181,8 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
     }
     auto *buttons = new QHBoxLayout;
+    buildPDFFormsButton(tsTitle);
+    buttons->addWidget(btnPDFForms);
     buttons->addWidget(actionButton(tsTitle, actVendorCharges));
     buttons->addWidget(actionButton(tsTitle, actCarAuctions));
     buttons->addStretch(1);
@@ -258,6 +260,10 @@ void TfrmEditCar::buildBuyerPage()
     actBuyerFeePlans->setToolTip(QStringLiteral("To setup Buyer Fee Plans..."));
     connect(actBuyerFeePlans, &QAction::triggered, this, &TfrmEditCar::actBuyerFeePlansExecute);
     auto *bfpMenu = new QMenu(tsBuyer);
+    // The editor has no status line: the entries' hints show where they are hovered.
+    bfpMenu->setToolTipsVisible(true);
+    for (QAction *entry : {actClearBuyerFee, actBuyerFeePlans})
+        entry->setStatusTip(entry->toolTip());
     bfpMenu->addAction(actClearBuyerFee);
     bfpMenu->addSeparator();
     bfpMenu->addAction(actBuyerFeePlans);

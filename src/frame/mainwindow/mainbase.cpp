@@ -494,8 +494,11 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
         if (!entry.subMenu && !entry.placeholder) {
             auto *existing = findChild<QAction *>(entry.name, Qt::FindDirectChildrenOnly);
             if (existing && m_placeholders.contains(existing)) {
-                const std::function<bool()> tableRule = m_placeholders.take(existing);
-                existing->setStatusTip(entry.hint);
+                const TPlaceholder table = m_placeholders.take(existing);
+                const std::function<bool()> &tableRule = table.rule;
+                // The binding brings the behaviour; the hint the menu table gave the entry stays
+                // unless the binding says more.
+                existing->setStatusTip(entry.hint.isEmpty() ? table.hint : entry.hint);
                 if (!entry.shortcut.isEmpty())
                     existing->setShortcut(entry.shortcut);
                 if (entry.handler)
@@ -520,7 +523,7 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
         action->setShortcut(entry.shortcut);
         if (entry.placeholder) {
             action->setStatusTip(PlaceholderHint());
-            m_placeholders.insert(action, entry.enabled);
+            m_placeholders.insert(action, {entry.enabled, entry.hint});
             m_enablingRules.append({action, never});
         } else {
             action->setStatusTip(entry.hint);

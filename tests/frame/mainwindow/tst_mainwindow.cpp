@@ -3,6 +3,7 @@
 // the entries of every window that still wait for a window of their own.
 #include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editcardestpool.h"
@@ -1018,6 +1019,82 @@ private Q_SLOTS:
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
+    }
+
+    // A menu entry the program gives a hint shows it where it is hovered: on the status line in
+    // the tab windows' menus, in the drop-down itself in windows without a status line.
+    void menuEntriesShowTheirHints_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Auctions: Build Sale Lines") << "Auctions" << "actBuildSaleLines" << "Show Build Sale Lines Screen...";
+        QTest::newRow("Auctions: Auctions") << "Auctions" << "actAuctionList" << "Show Auctions Screen...";
+        QTest::newRow("Auctions: bidding report")
+            << "Auctions" << "actBiddingReport" << "To display the online bidding activity for an auction...";
+        QTest::newRow("Dealers: Combine")
+            << "Dealers" << "actCombineVendor" << "Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)...";
+        QTest::newRow("Dealers: Set @Dealers") << "Dealers" << "actSetDlr" << "Set Selected Dealer As @Dealers (Dealers Group)...";
+    }
+
+    void menuEntriesShowTheirHints()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, action);
+        QFETCH(QString, hint);
+        const auto window = makeMainWindow();
+        QAction *entry = nullptr;
+        for (TfrmMDIChildBase *child : window->MDIChildren())
+            if (child->Caption() == tab)
+                entry = child->findChild<QAction *>(action);
+        QVERIFY(entry);
+        QCOMPARE(entry->statusTip(), hint);
+        QCOMPARE(entry->toolTip(), hint);
+    }
+
+    void dropDownsWithoutAStatusLineShowTheirHints()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        TfrmEditCarAssignment editor(&dm);
+        auto *bfp = editor.findChild<QToolButton *>(QStringLiteral("btnBFPSupport"));
+        QVERIFY(bfp && bfp->menu());
+        QVERIFY(bfp->menu()->toolTipsVisible());
+        QCOMPARE(editor.actClearBuyerFee->toolTip(),
+                 QStringLiteral("To clear buyer fees of the vehicle (Storage, Misc., Late, Gate, and Load)..."));
+        TfrmVendorComplexPayment payment(&dm);
+        auto *methods = payment.findChild<QToolButton *>(QStringLiteral("btnPaymentMethod"));
+        QVERIFY(methods && methods->menu());
+        QVERIFY(methods->menu()->toolTipsVisible());
+        QCOMPARE(payment.actIssueCheck->toolTip(), QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor..."));
+    }
+
+    // An entry that waits for its window carries the menu table's hint once a subsystem binds
+    // it, unless the binding brings a hint of its own; the hint a window does not exist for is
+    // gone.
+    void boundEntriesKeepTheirHints()
+    {
+        startAsTheProgram();
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        OfflineDataModule<ScriptedConnection> dm;
+        TfrmMain window;
+        auto *daemon = window.findChild<QAction *>(QStringLiteral("itmCarPhotosDaemon"));
+        QVERIFY(daemon);
+        QCOMPARE(daemon->statusTip(), TfrmMainBase::PlaceholderHint());
+        BindProgramMenus(window, registry, &dm);
+        QCOMPARE(daemon->statusTip(), QStringLiteral("Automated Photo Uploader..."));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("itmSynchronizeTime"))->statusTip(),
+                 QStringLiteral("It is necessary to synchronize time to have FTP file transfers working..."));
+
+        const QString tools = window.mnuTools->objectName();
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QStringLiteral("Table Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true},
+                               {tools, QStringLiteral("actOwnHint"), QStringLiteral("Own Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true}});
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QString(), {}, {}, {}, [] {}},
+                               {tools, QStringLiteral("actOwnHint"), QString(), QStringLiteral("From the binding"), {}, {}, [] {}}});
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actTableHint"))->statusTip(), QStringLiteral("From the table"));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actOwnHint"))->statusTip(), QStringLiteral("From the binding"));
     }
 };
 
