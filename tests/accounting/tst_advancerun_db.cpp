@@ -868,7 +868,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.StartCheck, qint64(0));
     }
 
-    // A run from the window: the checks previewed under the file path and the two orders, one
+    // A run from the window: the checks previewed under the file's name and the two orders, one
     // receipt per check, and the final invoices in the pool's invoice order (stock number).
     void runWindow()
     {
@@ -913,7 +913,9 @@ private Q_SLOTS:
         QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
                  qPrintable(written.join(QLatin1Char(' '))));
         QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
-        QVERIFY(title.contains(QDir::toNativeSeparators(run.CheckFilePath)));
+        // By its name: the folder (here a temporary one) is no part of the printed page.
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ") + written.at(1) + QStringLiteral("\r\n")), qPrintable(title));
+        QVERIFY2(!title.contains(files.path()), qPrintable(title));
         QFile qif(run.CheckFilePath);
         QVERIFY(qif.open(QIODevice::ReadOnly));
         QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);

@@ -4,11 +4,9 @@
 // paper ("ale Amount" under a right-aligned column title), which no other test sees.
 #include "printing/engine/expression.h"
 #include "printing/engine/layoutformat.h"
-#include "printing/engine/pageoutput.h"
 #include "printing/engine/textmeasure.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -80,19 +78,6 @@ QString widestText(const TextTemplate &text)
     return out;
 }
 
-// The width of the text on one line (mm), measured as TextMeasure measures it: for the message.
-double widthOf(const QString &text, const FontSpec &spec)
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(qRound(600 / 25.4 * 1000));
-        image.setDotsPerMeterY(qRound(600 / 25.4 * 1000));
-        return image;
-    }();
-    const QFont font(fontOf(spec), &device);
-    return QFontMetricsF(font, &device).horizontalAdvance(text) / (600 / 25.4);
-}
-
 QStringList layoutFiles()
 {
     QStringList files;
@@ -160,7 +145,7 @@ private Q_SLOTS:
                                .arg(o.name, widest)
                                .arg(o.width)
                                .arg(o.height)
-                               .arg(widthOf(widest, o.font) + 2 * kTextPadding, 0, 'f', 1)
+                               .arg(measure.width(widest, o.font) + 2 * kTextPadding, 0, 'f', 1)
                                .arg(lines.size() * lineHeight, 0, 'f', 1);
             }
         }

@@ -8,7 +8,9 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/documents/documentflow.h"
+#include "printing/engine/expression.h"
 #include "printing/engine/renderer.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/host/datasetrowsource.h"
 #include "printing/preview/frpreview.h"
 #include "printing/routing/printerrouting.h"
@@ -87,6 +89,34 @@ private:
 
 } // namespace
 
+namespace {
+
+// A column that only shows which rows are selected on the screen ("X"): nothing to print.
+bool isSelectionMark(TDBGrid *grid, const QString &field)
+{
+    const QString mark = grid->Model() ? grid->Model()->RowChecksField() : QString();
+    return !mark.isEmpty() && field.compare(mark, Qt::CaseInsensitive) == 0;
+}
+
+// Amounts print with cents; a number mask without them is a count, a number or a rate.
+bool isMoneyMask(const QString &mask)
+{
+    return mask.contains(QLatin1String(".00"));
+}
+
+// The width (mm) a text needs on one line in the font, with the renderer's padding and a
+// little room for the printer's rounding.
+double textWidthMm(const QString &text, double pointSize, bool bold)
+{
+    FontSpec spec;
+    spec.size = pointSize;
+    spec.bold = bold;
+    static TextMeasure measure;
+    return measure.width(text, spec) + 2 * 0.5 + 0.5;
+}
+
+} // namespace
+
 TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom)
 {
     TGridPrintSpec spec;
@@ -107,7 +137,7 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
             }
         } else {
             const int gridColumn = grid->ColumnOfField(name);
-            if (gridColumn < 0)
+            if (gridColumn < 0 || isSelectionMark(grid, name))
                 continue;
             column.Field = name;
             // Number masks mean the same to the report engine; its date masks are another notation.
@@ -134,13 +164,36 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     const double printable = layout.page.paperSize().width() - layout.page.marginLeft - layout.page.marginRight;
     const double magnification = spec.Magnification > 0 ? spec.Magnification : 1;
 
-    double total = 0;
-    for (const TGridPrintSpec::Column &column : spec.Columns)
-        total += column.WidthMm * magnification;
-    // Columns that would run off the paper are narrowed together.
-    const double scale = total > printable ? printable / total : 1.0;
     const double bodyFont = 8 * magnification;
     const double rowHeight = RowHeightMm * magnification;
+    // Each column is at least as wide as its title and, for an amount, a large figure through
+    // its mask: a grid column narrowed on the screen must not cut "Amount" or its figures.
+    QList<double> widths;
+    QList<double> least;
+    double total = 0;
+    for (const TGridPrintSpec::Column &column : spec.Columns) {
+        double need = textWidthMm(column.Title, bodyFont, true);
+        if (isMoneyMask(column.Mask))
+            need = qMax(need, textWidthMm(formatValue(9999999.99, column.Mask), bodyFont, true));
+        least << qMin(need, printable / qMax<qsizetype>(1, spec.Columns.size()));
+        widths << qMax(column.WidthMm * magnification, least.last());
+        total += widths.last();
+    }
+    // Columns that would run off the paper are narrowed: first the room above their least
+    // width, then, when that is not enough, all of them together.
+    if (total > printable) {
+        double spare = 0;
+        for (int i = 0; i < widths.size(); ++i)
+            spare += widths.at(i) - least.at(i);
+        const double excess = total - printable;
+        if (spare >= excess) {
+            for (int i = 0; i < widths.size(); ++i)
+                widths[i] -= (widths.at(i) - least.at(i)) * excess / spare;
+        } else {
+            for (double &width : widths)
+                width *= printable / total;
+        }
+    }
 
     Band header;
     header.type = Band::Type::PageHeader;
@@ -158,7 +211,7 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     double x = 0;
     for (int i = 0; i < spec.Columns.size(); ++i) {
         const TGridPrintSpec::Column &column = spec.Columns.at(i);
-        const double width = column.WidthMm * magnification * scale;
+        const double width = widths.at(i);
         ReportObject caption = memo(QStringLiteral("Header%1").arg(i), literalMemoText(column.Title), x, width, rowHeight,
                                     bodyFont, true);
         caption.y = 12;
@@ -169,11 +222,46 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
                              : column.Mask.isEmpty() ? QStringLiteral("[Master.%1]").arg(column.Field)
                                                      : QStringLiteral("[Master.%1|%2]").arg(column.Field, column.Mask);
         ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
+        if (isMoneyMask(column.Mask))
+            cell.hAlign = ReportObject::HAlign::Right;
         frame(cell);
         data.objects << cell;
         x += width;
     }
     header.height = 12 + rowHeight;
+
+    // The amounts are added up under their columns, as a deposit slip or a register's print
+    // needs; the first column before them counts the rows.
+    Band summary;
+    summary.type = Band::Type::Summary;
+    summary.name = QStringLiteral("Summary");
+    summary.height = rowHeight + 1;
+    double left = 0;
+    bool counted = false;
+    for (int i = 0; i < spec.Columns.size(); ++i) {
+        const TGridPrintSpec::Column &column = spec.Columns.at(i);
+        if (!column.Field.isEmpty() && column.Source.isEmpty() && isMoneyMask(column.Mask)) {
+            if (!counted) {
+                // The count before the first total, in as many words as its room takes.
+                for (const QString &label : {QStringLiteral("Total: [COUNT] rows"), QStringLiteral("[COUNT] rows")}) {
+                    if (textWidthMm(QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
+                        ReportObject count = memo(QStringLiteral("TotalLabel"), label, 0, left, rowHeight, bodyFont, true);
+                        count.y = 1;
+                        summary.objects << count;
+                        break;
+                    }
+                }
+                counted = true;
+            }
+            ReportObject sum = memo(QStringLiteral("Total%1").arg(i), QStringLiteral("[SUM(Master.%1)|%2]").arg(column.Field, column.Mask),
+                                    left, widths.at(i), rowHeight, bodyFont, true);
+            sum.y = 1;
+            sum.hAlign = ReportObject::HAlign::Right;
+            sum.frame.top = true;
+            summary.objects << sum;
+        }
+        left += widths.at(i);
+    }
 
     Band footer;
     footer.type = Band::Type::PageFooter;
@@ -189,6 +277,8 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     footer.objects << pages;
 
     layout.bands = {header, data, footer};
+    if (!summary.objects.isEmpty())
+        layout.bands.insert(2, summary);
     return layout;
 }
 
@@ -231,7 +321,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     QStringList available;
     QHash<QString, QString> captions;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column)) {
+        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column))) {
             available << grid->FieldNameAt(column);
             captions.insert(available.last(), grid->model()->headerData(column, Qt::Horizontal).toString());
         }

@@ -2,12 +2,14 @@
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
 #include "../folderprinters.h"
 #include "../pdftext.h"
+#include "common/decimal.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/dialogs/fieldchooser.h"
 #include "printing/dialogs/gridprint.h"
 #include "printing/engine/pageoutput.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/preview/frpreview.h"
 #include "printing/preview/printchoice.h"
 #include "printing/routing/printerrouting.h"
@@ -283,6 +285,51 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("Info->other")), 2);
         asked.removeDuplicates();
         QCOMPARE(asked, (QStringList{QStringLiteral("0 Info->buyer_name"), QStringLiteral("1 Info->buyer_name")}));
+    }
+
+    // A register's print (the checks taken to the bank): the selection mark "X" is no column of
+    // the print, an amount column narrowed on the screen still prints its title and figures
+    // whole, and the amounts are added up under their column.
+    void registerPrintLeavesOutTheMarkAndAddsTheAmounts()
+    {
+        ScriptedConnection bank;
+        bank.columns = {{QStringLiteral("selected"), ColumnType::Integer, 0},
+                        {QStringLiteral("num"), ColumnType::Integer, 0},
+                        {QStringLiteral("amount"), ColumnType::Decimal, 12 * 65536 + 2},
+                        {QStringLiteral("company_name"), ColumnType::String, 40}};
+        const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        bank.rows = {{qint64(0), qint64(1201), amount("1234567.89"), QStringLiteral("Bayside Auto Sales")},
+                     {qint64(0), qint64(1202), amount("40.01"), QStringLiteral("Coastal Rebuilders")}};
+        TAstaClientDataSet checks(nullptr, &bank);
+        checks.SetSQL(QStringLiteral("select * from checks"));
+        checks.SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
+        TDBGrid register_;
+        register_.SetDataSet(&checks);
+        checks.Open();
+        register_.Model()->SetRowChecks(QStringLiteral("selected"), [](int) { return true; });
+        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("amount")), 12); // narrowed by the user
+
+        TGridPrintSpec spec = GridPrintSpec(&register_, {"selected", "num", "amount", "company_name"}, {});
+        QStringList printed;
+        for (const TGridPrintSpec::Column &column : std::as_const(spec.Columns))
+            printed << column.Field;
+        QCOMPARE(printed, (QStringList{"num", "amount", "company_name"}));
+
+        QString error;
+        const QList<RenderedPage> pages = RenderGridPrint(spec, &checks, &error);
+        QVERIFY2(!pages.isEmpty(), qPrintable(error));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("deposit.pdf"));
+        QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        for (const char *expected : {"Amount", "1,234,567.89", "40.01", "2 rows", "1,234,607.90"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
+        // Every text of the page fits its box (a cut one would print as "Amoun").
+        TextMeasure measure;
+        for (const PagePrimitive &item : pages.first().items) {
+            if (const auto *t = std::get_if<TextPrimitive>(&item))
+                QVERIFY2(measure.width(t->text, t->font) <= t->rect.width() + 0.01, qPrintable(t->text));
+        }
     }
 
     // Printed from its preview, the grid goes out once, to the printer chosen in the print
