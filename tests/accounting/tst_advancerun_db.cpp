@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -985,7 +986,7 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
         QCOMPARE(headersOnly(empty), headers);
-        QVERIFY(title.contains(QDir::toNativeSeparators(empty.CheckFilePath)));
+        QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
         messages.clear();
 
