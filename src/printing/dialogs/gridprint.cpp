@@ -147,6 +147,11 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
                     || field->DataType() == ColumnType::Decimal);
             if (number)
                 column.Mask = field->DisplayFormat;
+            // A date prints whole or not at all: "12/15/202" reads as another year.
+            if (field && field->DataType() == ColumnType::DateTime)
+                column.Widest = formatValue(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QString());
+            else if (field && field->DataType() == ColumnType::Date)
+                column.Widest = formatValue(QDate(2026, 12, 28), QString());
             column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
             column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
         }
@@ -175,12 +180,15 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
         double need = textWidthMm(column.Title, bodyFont, true);
         if (isMoneyMask(column.Mask))
             need = qMax(need, textWidthMm(formatValue(9999999.99, column.Mask), bodyFont, true));
-        least << qMin(need, printable / qMax<qsizetype>(1, spec.Columns.size()));
+        if (!column.Widest.isEmpty())
+            need = qMax(need, textWidthMm(column.Widest, bodyFont, false));
+        least << need;
         widths << qMax(column.WidthMm * magnification, least.last());
         total += widths.last();
     }
     // Columns that would run off the paper are narrowed: first the room above their least
-    // width, then, when that is not enough, all of them together.
+    // width, then, when even the least widths do not fit (too many columns for the paper), all
+    // of them together.
     if (total > printable) {
         double spare = 0;
         for (int i = 0; i < widths.size(); ++i)

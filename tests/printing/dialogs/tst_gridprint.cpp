@@ -288,18 +288,20 @@ private Q_SLOTS:
     }
 
     // A register's print (the checks taken to the bank): the selection mark "X" is no column of
-    // the print, an amount column narrowed on the screen still prints its title and figures
-    // whole, and the amounts are added up under their column.
+    // the print, amount and date columns narrowed on the screen still print their titles,
+    // figures and dates whole, and the amounts are added up under their column.
     void registerPrintLeavesOutTheMarkAndAddsTheAmounts()
     {
         ScriptedConnection bank;
         bank.columns = {{QStringLiteral("selected"), ColumnType::Integer, 0},
+                        {QStringLiteral("the_date"), ColumnType::DateTime, 0},
                         {QStringLiteral("num"), ColumnType::Integer, 0},
                         {QStringLiteral("amount"), ColumnType::Decimal, 12 * 65536 + 2},
                         {QStringLiteral("company_name"), ColumnType::String, 40}};
         const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
-        bank.rows = {{qint64(0), qint64(1201), amount("1234567.89"), QStringLiteral("Bayside Auto Sales")},
-                     {qint64(0), qint64(1202), amount("40.01"), QStringLiteral("Coastal Rebuilders")}};
+        const QDateTime day(QDate(2026, 12, 15), QTime(15, 0));
+        bank.rows = {{qint64(0), day, qint64(1201), amount("1234567.89"), QStringLiteral("Bayside Auto Sales")},
+                     {qint64(0), day, qint64(1202), amount("40.01"), QStringLiteral("Coastal Rebuilders")}};
         TAstaClientDataSet checks(nullptr, &bank);
         checks.SetSQL(QStringLiteral("select * from checks"));
         checks.SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
@@ -307,13 +309,15 @@ private Q_SLOTS:
         register_.SetDataSet(&checks);
         checks.Open();
         register_.Model()->SetRowChecks(QStringLiteral("selected"), [](int) { return true; });
-        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("amount")), 12); // narrowed by the user
+        // Narrowed by the user on the screen.
+        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("amount")), 12);
+        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("the_date")), 12);
 
-        TGridPrintSpec spec = GridPrintSpec(&register_, {"selected", "num", "amount", "company_name"}, {});
+        TGridPrintSpec spec = GridPrintSpec(&register_, {"selected", "the_date", "num", "amount", "company_name"}, {});
         QStringList printed;
         for (const TGridPrintSpec::Column &column : std::as_const(spec.Columns))
             printed << column.Field;
-        QCOMPARE(printed, (QStringList{"num", "amount", "company_name"}));
+        QCOMPARE(printed, (QStringList{"the_date", "num", "amount", "company_name"}));
 
         QString error;
         const QList<RenderedPage> pages = RenderGridPrint(spec, &checks, &error);
@@ -322,7 +326,7 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("deposit.pdf"));
         QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
         const QString text = PdfText(pdf);
-        for (const char *expected : {"Amount", "1,234,567.89", "40.01", "2 rows", "1,234,607.90"})
+        for (const char *expected : {"Amount", "12/15/2026 3:00:00 PM", "1,234,567.89", "40.01", "2 rows", "1,234,607.90"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
         // Every text of the page fits its box (a cut one would print as "Amoun").
         TextMeasure measure;
