@@ -104,15 +104,18 @@ bool isMoneyMask(const QString &mask)
     return mask.contains(QLatin1String(".00"));
 }
 
-// The width (mm) a text needs on one line in the font, with the renderer's padding and a
-// little room for the printer's rounding.
+// What a memo needs besides its text (mm): the renderer's padding and a little room for the
+// printer's rounding.
+constexpr double TextRoomMm = 2 * 0.5 + 0.5;
+
+// The width (mm) a text needs on one line in the font.
 double textWidthMm(const QString &text, double pointSize, bool bold)
 {
     FontSpec spec;
     spec.size = pointSize;
     spec.bold = bold;
     static TextMeasure measure;
-    return measure.width(text, spec) + 2 * 0.5 + 0.5;
+    return measure.width(text, spec) + TextRoomMm;
 }
 
 } // namespace
@@ -169,7 +172,7 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     const double printable = layout.page.paperSize().width() - layout.page.marginLeft - layout.page.marginRight;
     const double magnification = spec.Magnification > 0 ? spec.Magnification : 1;
 
-    const double bodyFont = 8 * magnification;
+    double bodyFont = 8 * magnification;
     const double rowHeight = RowHeightMm * magnification;
     // Each column is at least as wide as its title and, for an amount, a large figure through
     // its mask: a grid column narrowed on the screen must not cut "Amount" or its figures.
@@ -187,19 +190,25 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
         total += widths.last();
     }
     // Columns that would run off the paper are narrowed: first the room above their least
-    // width, then, when even the least widths do not fit (too many columns for the paper), all
-    // of them together.
+    // width; when even the least widths do not fit (many columns on the paper), the print's
+    // type gets smaller with them, so that amounts and dates still print whole.
     if (total > printable) {
         double spare = 0;
-        for (int i = 0; i < widths.size(); ++i)
+        double leastTotal = 0;
+        for (int i = 0; i < widths.size(); ++i) {
             spare += widths.at(i) - least.at(i);
+            leastTotal += least.at(i);
+        }
         const double excess = total - printable;
         if (spare >= excess) {
             for (int i = 0; i < widths.size(); ++i)
                 widths[i] -= (widths.at(i) - least.at(i)) * excess / spare;
         } else {
-            for (double &width : widths)
-                width *= printable / total;
+            const double room = TextRoomMm * widths.size();
+            const double shrink = qMax(0.1, (printable - room) / qMax(0.1, leastTotal - room));
+            for (int i = 0; i < widths.size(); ++i)
+                widths[i] = (least.at(i) - TextRoomMm) * shrink + TextRoomMm;
+            bodyFont *= shrink;
         }
     }
 
