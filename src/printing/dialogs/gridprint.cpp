@@ -106,7 +106,7 @@ bool isMoneyMask(const QString &mask)
 
 // What a memo needs besides its text (mm): the renderer's padding and a little room for the
 // printer's rounding.
-constexpr double TextRoomMm = 2 * 0.5 + 0.5;
+constexpr double TextRoomMm = 2 * 0.5 + 1.0;
 
 // The width (mm) a text needs on one line in the font.
 double textWidthMm(const QString &text, double pointSize, bool bold)
