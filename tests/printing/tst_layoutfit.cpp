@@ -126,21 +126,21 @@ private Q_SLOTS:
                     continue;
                 const double width = qMax(1.0, o.width - 2 * kTextPadding);
                 double lineHeight = 0;
-                // Broken where a single line is wanted, or broken inside a word: either way cut.
                 const QStringList lines = measure.lines(widest, o.font, width, &lineHeight);
-                const QStringList whole = measure.lines(widest, o.font, 100000, &lineHeight);
-                const int wanted = int(whole.size());
-                const bool tooWide = o.wordWrap ? [&] {
-                    const QStringList words = widest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-                    for (const QString &word : words) {
-                        if (measure.lines(word, o.font, width, &lineHeight).size() > 1)
-                            return true;
-                    }
-                    return false;
-                }()
-                                                : lines.size() > wanted;
+                // A memo that wraps may break between words, never inside one; any other is cut
+                // when its text needs more lines in the box than it has of its own.
+                bool tooWide = false;
+                if (o.wordWrap) {
+                    static const QRegularExpression space(QStringLiteral("\\s+"));
+                    const QStringList words = widest.split(space, Qt::SkipEmptyParts);
+                    for (const QString &word : words)
+                        tooWide = tooWide || measure.lines(word, o.font, width, &lineHeight).size() > 1;
+                } else {
+                    tooWide = lines.size() > measure.lines(widest, o.font, 100000, &lineHeight).size();
+                }
+                // A stretching memo grows to its lines; the others keep their height.
                 const bool tooTall = !o.stretch && lines.size() * lineHeight > o.height + kHeightSlack;
-                if (tooWide || (tooTall && !o.wordWrap) || (tooTall && o.wordWrap))
+                if (tooWide || tooTall)
                     cut << QStringLiteral("%1 \"%2\" (%3 x %4 mm; needs %5 x %6 mm)")
                                .arg(o.name, widest)
                                .arg(o.width)
