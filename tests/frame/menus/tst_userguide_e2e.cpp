@@ -101,6 +101,7 @@ QList<GuideAction> guideActions()
         {"14. Accounting, deficits and reports", admin, "Accounting", "Current Month Data", "", {}},
         {"14. Accounting, deficits and reports", admin, "Accounting", "Action > ALL Accounting Data > Create ALL Data...", "", {}},
         {"14. Accounting, deficits and reports", admin, "Reports", "Reports", "", {}},
+        {"14. Accounting, deficits and reports", admin, "Reports", "", "", {"Print", "Export", "E-mail", "PDF...", "CSV...", "XLS..."}},
     };
 }
 
@@ -315,7 +316,9 @@ private Q_SLOTS:
         QTest::addColumn<GuideAction>("action");
         int row = 0;
         for (const GuideAction &action : guideActions())
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(++row, 2).arg(action.step, action.path.isEmpty() ? action.tab : action.path)))
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3")
+                                         .arg(++row, 2)
+                                         .arg(action.step, action.path.isEmpty() ? action.tab + u' ' + action.captions.join(u'/') : action.path)))
                 << action;
     }
 
@@ -332,8 +335,16 @@ private Q_SLOTS:
             QVERIFY2(window.GetCurrentTab().trimmed().compare(action.tab, Qt::CaseInsensitive) == 0,
                      qPrintable(QStringLiteral("DEMO\\%1 has no tab \"%2\" (in front: \"%3\")").arg(action.login, action.tab, window.GetCurrentTab())));
         }
-        if (action.path.isEmpty())
+        // A step that names no entry names what the tab in front holds.
+        if (action.path.isEmpty()) {
+            QStringList absent;
+            for (const QString &caption : std::as_const(action.captions)) {
+                if (!pressable(window.ActiveMDIChild(), caption))
+                    absent << caption;
+            }
+            QVERIFY2(absent.isEmpty(), qPrintable(QStringLiteral("the %1 tab has no %2").arg(action.tab, absent.join(QStringLiteral(", ")))));
             return;
+        }
         // "Select the vehicle" (the buyer): the list's first row.
         if (TfrmMDIChildBase *tab = window.ActiveMDIChild(); tab && !action.tab.isEmpty()) {
             if (auto *grid = tab->findChild<TDBGrid *>(); grid && grid->DataSet() && grid->DataSet()->Active())
