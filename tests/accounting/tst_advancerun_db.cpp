@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -868,7 +869,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.StartCheck, qint64(0));
     }
 
-    // A run from the window: the checks previewed under the file path and the two orders, one
+    // A run from the window: the checks previewed under the file's name and the two orders, one
     // receipt per check, and the final invoices in the pool's invoice order (stock number).
     void runWindow()
     {
@@ -913,7 +914,9 @@ private Q_SLOTS:
         QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
                  qPrintable(written.join(QLatin1Char(' '))));
         QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
-        QVERIFY(title.contains(QDir::toNativeSeparators(run.CheckFilePath)));
+        // By its name: the folder (here a temporary one) is no part of the printed page.
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ") + written.at(1) + QStringLiteral("\r\n")), qPrintable(title));
+        QVERIFY2(!title.contains(files.path()), qPrintable(title));
         QFile qif(run.CheckFilePath);
         QVERIFY(qif.open(QIODevice::ReadOnly));
         QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);
@@ -983,7 +986,7 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
         QCOMPARE(headersOnly(empty), headers);
-        QVERIFY(title.contains(QDir::toNativeSeparators(empty.CheckFilePath)));
+        QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
         messages.clear();
 
