@@ -399,6 +399,7 @@ void TfrmMainBase::SetStatusPanels(const QList<TStatusPanel> &panels)
     qDeleteAll(m_panels);
     m_panels.clear();
     m_panelCaptions.clear();
+    m_panelWidths.clear();
     for (int i = 0; i < panels.size(); ++i) {
         auto *label = new QLabel(panels.at(i).text, stbMain);
         label->setObjectName(QStringLiteral("stbMainPanel%1").arg(i));
@@ -406,6 +407,7 @@ void TfrmMainBase::SetStatusPanels(const QList<TStatusPanel> &panels)
         label->installEventFilter(this);
         m_panels << label;
         m_panelCaptions << panels.at(i).text;
+        m_panelWidths << panels.at(i).width;
         if (i == 0) {
             label->setMinimumWidth(0);
             stbMain->addWidget(label, 1);
@@ -464,6 +466,17 @@ void TfrmMainBase::ShowRowCount(int count, int total)
             + FormatFloat(QStringLiteral("#,##0.0"), count * 100.0 / total) + QStringLiteral("% )");
     const int last = PanelCount() - 1;
     SetPanelText(last, text);
+    // The panel widens for a count with its share ("1,234 of 5,678 ( 21.7% )") rather than cut
+    // it, and keeps its own width otherwise.
+    if (QLabel *panel = Panel(last); panel && last > 0) {
+        const int wanted = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 2 * panel->margin() + 6;
+        const int width = qMax(m_panelWidths.value(last), wanted);
+        if (width != panel->width()) {
+            panel->setFixedWidth(width);
+            // Placed now: the line is painted at once, before the next event.
+            QCoreApplication::sendPostedEvents(stbMain, QEvent::LayoutRequest);
+        }
+    }
     stbMain->repaint();
 }
 

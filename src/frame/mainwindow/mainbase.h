@@ -221,6 +221,7 @@ private:
     QSpacerItem *m_captionRoom;
     QList<QLabel *> m_panels;
     QStringList m_panelCaptions;
+    QList<int> m_panelWidths;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
     // Placeholders not bound yet, with the rule they take once bound.
     QHash<QAction *, std::function<bool()>> m_placeholders;

@@ -335,6 +335,10 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         window->ShowRowCount(count, total);
         QCOMPARE(window->PanelText(5), text);
+        // The whole count shows, however long; a short one leaves the panel its own width.
+        const QLabel *panel = window->Panel(5);
+        QVERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(panel->width() > 120, panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 6 > 120);
     }
 
     void listRowCountsGoToTheLastPanel()
