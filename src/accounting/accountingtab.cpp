@@ -59,9 +59,9 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
                       + QStringLiteral(" from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
     adsMaster->DeclareMacro(RowLimitMacro);
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Internal Id")},
-                {QStringLiteral("TRANS_CLASS_WORDS"), QStringLiteral("Trans.Source")},
-                {QStringLiteral("TRANS_TYPE_WORDS"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("TRANS_CODE_WORDS"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("TRANS_CLASS_WORDS"), QStringLiteral("Trans.Source"), 10},
+                {QStringLiteral("TRANS_TYPE_WORDS"), QStringLiteral("Trans.Type"), 16},
+                {QStringLiteral("TRANS_CODE_WORDS"), QStringLiteral("Trans.Code"), 24},
                 {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name"), 24},
                 {QStringLiteral("TRANS_NAME_2"), QStringLiteral("Trans.Account 1")},
                 {QStringLiteral("TRANS_NAME_3"), QStringLiteral("Trans.account 2")},

@@ -44,7 +44,7 @@ const QList<TListColumn> &summaryColumns()
 {
     static const QList<TListColumn> columns = {
         {QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},       {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc #")},
-        {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type")}, {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code")},
+        {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16}, {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
         {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},       {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
         {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},   {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")}};
     return columns;
@@ -79,8 +79,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     adsYardCarData->SetSQL(summarySql(true));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc #")},
-                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16},
+                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
                 {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("reversed"), QStringLiteral("Undo")},
                 {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")},

@@ -167,8 +167,8 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
                           .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
-                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16},
+                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
                 {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
                 {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},
