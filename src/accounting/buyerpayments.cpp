@@ -148,7 +148,10 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
     // "Run #" is the vehicle's run number as the auction calls it ("A009"); the sale line's first
     // letters and place ("Lan 9") only stand in for a vehicle that has none.
-    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, "
+    // A sale's time is the vehicle's own (when it was sold), as every other window shows it; the
+    // auction's date only stands in for a vehicle that has none.
+    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, "
+                                     "coalesce((select I.sale_date from pl_inventory I where I.id = U.id), U.the_date) as sale_date, "
                                      "U.code as auction, "
                                      "coalesce(nullif(trim(U.run_number), ''), substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order) as seq_num, "
                                      "U.run_number, U.ctrl_num, U.year, "
@@ -198,7 +201,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "and R.buyer_company_id = :company_id and ((R.buyer_id = :bidder_id) or (0 = :bidder_id))) X "
         "order by X.the_date desc, X.id desc"));
     adsReceiptCars->setObjectName(QStringLiteral("adsReceiptCars"));
-    adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, A.the_date, A.code, I.ctrl_num, I.year, I.make, "
+    adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, coalesce(I.sale_date, A.the_date) as the_date, A.code, "
+                                          "I.ctrl_num, I.year, I.make, "
                                           "I.model, AI.sale_amount, "
                                           "pl_sale_total_due(AI) as total_amount from pl_auction_inventory AI "
                                           "join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "

@@ -205,7 +205,8 @@ void TfrmEditCar::buildBuyerPage()
     };
     readOnly(sale, QStringLiteral("Sale Amount"), "txtBidPaid", adsMaster, "BID_PAID");
     readOnly(sale, QStringLiteral("Bid Amount"), "txtBidAmt", adsMaster, "BID_AMT");
-    readOnly(sale, QStringLiteral("Buyer ID"), "txtBuyerId", adsMaster, "BUYER_ID");
+    // The buyer by name, company and number; the bidder's internal number is nothing the
+    // user reads or types.
     readOnly(sale, QStringLiteral("Bidder Name"), "txtBuyerName", adsBuyer, "NAME");
     readOnly(sale, QStringLiteral("Buyer Company"), "txtBuyerCompany", adsBuyer, "COMPANY_NAME");
     readOnly(sale, QStringLiteral("Buyer #"), "txtBuyerNum", adsBuyer, "NUM");

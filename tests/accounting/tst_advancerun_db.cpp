@@ -19,6 +19,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QHeaderView>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -753,7 +754,7 @@ private Q_SLOTS:
         TfrmAdvVendorPayments::Doors().RunChecks = [&printed](int id, const QString &number, int mode) {
             printed << QStringLiteral("%1 [%2] %3").arg(id).arg(number).arg(mode);
         };
-        QStringList filters;
+        QStringList filters, titles;
         bool towListed = true;
         QString stocks;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -769,6 +770,11 @@ private Q_SLOTS:
             window.chkShowChecks->setChecked(true);
             QCoreApplication::processEvents();
             SaveWindowShot(window, "checksprinting");
+            for (int shown = 0; shown < window.Grid->horizontalHeader()->count(); ++shown) {
+                const int column = window.Grid->horizontalHeader()->logicalIndex(shown);
+                if (!window.Grid->isColumnHidden(column))
+                    titles << window.Grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
             window.actPrintChecks->trigger();
             QVERIFY(window.adsChecks->Locate(QStringLiteral("num"), QStringLiteral("1001")));
             window.actPreviewCheck->trigger();
@@ -780,6 +786,8 @@ private Q_SLOTS:
         window.Execute(1);
         TfrmAdvVendorPayments::Doors().RunChecks = saved;
         QCOMPARE(filters, (QStringList{"All", "Active", "Not Active", "Regular Payments", "DPV Payments", "Advance Payments"}));
+        // Who ran a process shows by login and name; the run's own number is the one its checks carry.
+        QCOMPARE(titles.mid(0, 5), (QStringList{"Payment Id", "Login Name", "User Name", "Start Date", "Undo Date"}));
         QVERIFY(!towListed);
         QCOMPARE(printed, (QStringList{QStringLiteral("%1 [ NIL ] 1").arg(process), QStringLiteral("%1 [1001] 0").arg(process),
                                        QStringLiteral("%1 [1001] 1").arg(process)}));

@@ -69,6 +69,8 @@ public:
     void RowChecksChanged();
     // The field that shows the row's selection mark; empty when the grid has none.
     QString RowChecksField() const { return m_rowChecks ? m_rowChecksField : QString(); }
+    // The column shows the row checks (SetRowChecks' field).
+    bool IsRowChecksColumn(int column) const;
 
     // Row colour rules in priority order; the first rule that matches a cell colours it.
     // Rules of kinds 0 to 3 on a field the dataset lacks never match.

@@ -214,9 +214,14 @@ private:
     void copyTabList();
     // Shows the "&Action" menu of the tab window in front in the main menu.
     void mergeActionMenu(TfrmMDIChildBase *child);
+    // The status line's count is the front window's: its last count, or the panel's caption
+    // until it has counted.
+    void showFrontRowCount();
 
     QSpacerItem *m_captionRoom;
     QList<QLabel *> m_panels;
+    QStringList m_panelCaptions;
+    QList<int> m_panelWidths;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
     // Placeholders not bound yet, with the rule and the hint of the table they take once bound.
     struct TPlaceholder

@@ -14,6 +14,7 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/tabset.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/lookups/lookupmenus.h"
@@ -22,6 +23,7 @@
 #include "frame/services/scanning.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/frameregistry.h"
+#include "frame/ucl/registry.h"
 #include "frame/ucl/commatext.h"
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
@@ -334,6 +336,10 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         window->ShowRowCount(count, total);
         QCOMPARE(window->PanelText(5), text);
+        // The whole count shows, however long; a short one leaves the panel its own width.
+        const QLabel *panel = window->Panel(5);
+        QVERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(panel->width() > 120, panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 6 > 120);
     }
 
     void listRowCountsGoToTheLastPanel()
@@ -341,11 +347,79 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         TfrmMDIChildBase *buyers = childByClass(*window, "TfrmBuyers");
         QVERIFY(buyers);
+        window->SelectTab(QStringLiteral("Buyers"));
         Q_EMIT buyers->rowCount(3, 12);
         QCOMPARE(window->PanelText(5), QStringLiteral("3 of 12 ( 25.0% )"));
         Q_EMIT buyers->rowCount(1234, -1);
         QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 1,234"));
         QCOMPARE(window->PanelText(1), QStringLiteral("Progress"));
+    }
+
+    // The count is the front tab's: a switch shows the new tab's own count (none before it has
+    // counted), and a tab behind that reads again does not write over it.
+    void rowCountFollowsTheFrontTab()
+    {
+        const auto window = makeMainWindow();
+        TfrmMDIChildBase *buyers = childByClass(*window, "TfrmBuyers");
+        TfrmMDIChildBase *locate = childByClass(*window, "TfrmLocate");
+        QVERIFY(buyers && locate);
+        window->SelectTab(QStringLiteral("Buyers"));
+        Q_EMIT buyers->rowCount(3, 12);
+        QCOMPARE(window->PanelText(5), QStringLiteral("3 of 12 ( 25.0% )"));
+        window->SelectTab(QStringLiteral("Locate"));
+        QCOMPARE(frontCaption(*window), QStringLiteral("Locate"));
+        QCOMPARE(window->PanelText(5), QStringLiteral("Record Count"));
+        Q_EMIT locate->rowCount(40, -1);
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 40"));
+        Q_EMIT buyers->rowCount(7, -1);
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 40"));
+        window->SelectTab(QStringLiteral("Buyers"));
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 7"));
+    }
+
+    // The main window comes back where it was left at every login, however often the user logs
+    // in: placed anywhere (the top left corner too), or maximised as the program shows it first.
+    void mainWindowKeepsItsPlaceAtEveryLogin_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("placed") << QPoint(40, 30) << false;
+        QTest::newRow("top left corner") << QPoint(0, 0) << false;
+        QTest::newRow("maximised") << QPoint(0, 0) << true;
+    }
+
+    void mainWindowKeepsItsPlaceAtEveryLogin()
+    {
+        QFETCH(QPoint, place);
+        QFETCH(bool, maximized);
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
+        // As the program starts it: the placement kept, shown maximised unless a place was kept.
+        const auto login = [] {
+            auto window = std::make_unique<TfrmMain>();
+            TWindowPlacement::Keep(window.get());
+            window->showMaximized();
+            return window;
+        };
+        QRect left;
+        {
+            const auto window = login();
+            if (!maximized) {
+                window->showNormal();
+                window->resize(700, 500);
+                window->move(place);
+            }
+            left = window->geometry();
+            QVERIFY(window->close());
+        }
+        for (int again = 0; again < 3; ++again) {
+            const auto window = login();
+            QCOMPARE(window->isMaximized(), maximized);
+            // (A test screen smaller than the window makes it fit, as any smaller screen does.)
+            const QSize free = TWindowPlacement::FreeArea(window.get());
+            QCOMPARE(window->geometry(), maximized ? left : QRect(left.topLeft(), left.size().boundedTo(free)));
+            QVERIFY(window->close());
+        }
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
     }
 
     void showReadProgress_data()
@@ -639,8 +713,10 @@ private Q_SLOTS:
         const QList<QAction *> help = window->mnuHelp->actions();
         for (const QAction *action : help)
             helpItems << action->objectName();
+        // The data-set "first" action is no help topic: the window holds it, the Help menu does not.
         QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
-                                         "mnuSupportAndTrainingItem", "itmAbout", "DataSetFirst1"}));
+                                         "mnuSupportAndTrainingItem", "itmAbout"}));
+        QVERIFY(window->findChild<QAction *>(QStringLiteral("DataSetFirst1"), Qt::FindDirectChildrenOnly));
         auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
         QVERIFY(support);
         QCOMPARE(support->actions().size(), 6);
