@@ -1,5 +1,6 @@
 #include "accounting/accountingtab.h"
 
+#include "common/journalwords.h"
 #include "common/zexception.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/listfilter.h"
@@ -54,12 +55,13 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     adsLastPeriods->setObjectName(QStringLiteral("adsLastPeriods"));
     adsLastPeriods->SetSQL(QStringLiteral("select max(A.accounting_date) as accounting_date, max(A.period) as period "
                                           "from pl_accounting A where A.pool_id=:pool_id"));
-    adsMaster->SetSQL(QStringLiteral("select * from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
+    adsMaster->SetSQL(QStringLiteral("select v_pl_accounting.*, ") + JournalWordsSql(QStringLiteral("v_pl_accounting"))
+                      + QStringLiteral(" from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
     adsMaster->DeclareMacro(RowLimitMacro);
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Internal Id")},
-                {QStringLiteral("TRANS_CLASS"), QStringLiteral("Trans.Source")},
-                {QStringLiteral("TRANS_TYPE"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("TRANS_CODE"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("TRANS_CLASS_WORDS"), QStringLiteral("Trans.Source"), 10},
+                {QStringLiteral("TRANS_TYPE_WORDS"), QStringLiteral("Trans.Type"), 16},
+                {QStringLiteral("TRANS_CODE_WORDS"), QStringLiteral("Trans.Code"), 24},
                 {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name"), 24},
                 {QStringLiteral("TRANS_NAME_2"), QStringLiteral("Trans.Account 1")},
                 {QStringLiteral("TRANS_NAME_3"), QStringLiteral("Trans.account 2")},

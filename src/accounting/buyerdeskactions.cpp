@@ -1,6 +1,7 @@
 #include "accounting/buyerdeskactions.h"
 
-#include "accounting/buyerpayments.h"
+#include "accounting/buyerdesk.h"
+#include "accounting/receiptrules.h"
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
 #include "accounting/vehiclecharges.h"
@@ -55,13 +56,14 @@ void popupOn(TDBGrid *grid, QMenu *menu, const std::function<void()> &before)
 
 } // namespace
 
-TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
-    : QObject(desk)
+TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
+    : QObject(desk->DeskWindow())
     , m_desk(desk)
+    , m_window(desk->DeskWindow())
 {
     setObjectName(QStringLiteral("BuyerDeskActions"));
     // The unpaid vehicles' popup: the desk's own entries stay first.
-    popUnpaid = desk->gridUnpaid->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    popUnpaid = desk->UnpaidGrid()->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     actEditFees = action("actEditFees", QStringLiteral("Edit Fees (Draft, Misc, Internet, etc.)..."),
                          QStringLiteral("Edit Buyer Fees except for Buyer Fee for Current Vehicle"));
     actEditDelivery = action("actEditDeliveryFee", QStringLiteral("Edit Delivery Fee/Info..."));
@@ -76,7 +78,7 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     actPrintBuyerInvoice = action("actPrintBuyerInvoice", QStringLiteral("Print Buyer Invoice..."),
                                   QStringLiteral("Print Buyer Invoice For Selected Vehicle..."));
     if (!popUnpaid)
-        popUnpaid = new QMenu(desk->gridUnpaid);
+        popUnpaid = new QMenu(desk->UnpaidGrid());
     popUnpaid->setObjectName(QStringLiteral("popUnpaid"));
     popUnpaid->addSeparator();
     popUnpaid->addActions({actEditFees, actEditDelivery, actEditVehicle, actEditCharges, actRecalcBuyerFees});
@@ -95,14 +97,14 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     connect(actEditDelivery, &QAction::triggered, this, [this] { EditUnpaidFees(QStringLiteral("DELIVERY")); });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const qint64 car = unpaid("inventory_id");
-        if (car > 0 && EditVehicle && dataModule() && EditVehicle(*dataModule(), car, m_desk))
+        if (car > 0 && EditVehicle && dataModule() && EditVehicle(*dataModule(), car, m_window))
             refreshUnpaidAt(car);
     });
     connect(actEditCharges, &QAction::triggered, this, [this] {
         const qint64 car = unpaid("inventory_id");
         if (car <= 0 || !dataModule())
             return;
-        TfrmEditCharges charges(m_desk, dataModule());
+        TfrmEditCharges charges(m_window, dataModule());
         charges.Execute(car);
         refreshUnpaidAt(car);
     });
@@ -121,7 +123,7 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     });
 
     // The unpaid toolbar's two drop-downs.
-    auto *bar = desk->findChild<QToolBar *>(QStringLiteral("tbUnpaid"));
+    auto *bar = desk->DeskWindow()->findChild<QToolBar *>(QStringLiteral("tbUnpaid"));
     btnPrintSold = new QToolButton(bar);
     btnPrintSold->setObjectName(QStringLiteral("btnPrintSold"));
     btnPrintSold->setText(QStringLiteral("&Print Sold Vehicles"));
@@ -172,14 +174,14 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
                                               QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
                                                              "where pool_id=%1 order by the_date desc")
                                                   .arg(dataModule()->Session.PoolId),
-                                              name, m_desk);
+                                              name, m_window);
         if (auction != 0)
             printSold(QString::number(auction));
     });
     connect(actPrintSoldOnDate, &QAction::triggered, this, [this] {
         if (!dataModule())
             return;
-        TdlgFilter dialog(m_desk, dataModule());
+        TdlgFilter dialog(m_window, dataModule());
         QString value = FilterDateText(QDate::currentDate());
         QString second, label;
         if (dialog.Execute(TdlgFilter::fkDate, value, second, label, QStringLiteral("Filter Dialog")) != QDialog::Accepted
@@ -198,7 +200,7 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
         printSold(ids.isEmpty() ? QStringLiteral("0") : ids.join(QLatin1Char(',')));
     });
     connect(actBuyerStatement, &QAction::triggered, this, [this] {
-        const int bidder = int(m_desk->Key.toLongLong());
+        const int bidder = int(m_desk->BidderKey().toLongLong());
         print(QStringLiteral("BuyerCompanyComplexStatement"), {QString::number(bidder)},
               [bidder] { PrintBuyerCompanyComplexStatement(bidder); });
     });
@@ -209,23 +211,23 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     connect(actEditBuyerCompany, &QAction::triggered, this, [this] {
         if (!dataModule() || m_desk->CompanyId() <= 0)
             return;
-        TfrmEditBuyer editor(m_desk, dataModule());
-        editor.FocusBidderId = m_desk->Key.toLongLong();
+        TfrmEditBuyer editor(m_window, dataModule());
+        editor.FocusBidderId = m_desk->BidderKey().toLongLong();
         editor.Execute(m_desk->CompanyId(), false);
         m_desk->RefreshSummary();
     });
     connect(actEditBuyerBidder, &QAction::triggered, this, [this] {
-        if (!dataModule() || m_desk->Key.toLongLong() <= 0)
+        if (!dataModule() || m_desk->BidderKey().toLongLong() <= 0)
             return;
-        TfrmEditBuyerOrgbox editor(m_desk, dataModule());
+        TfrmEditBuyerOrgbox editor(m_window, dataModule());
         editor.SetDomainId(dataModule()->Session.BuyerDomainId);
         editor.CompanyId = m_desk->CompanyId();
-        editor.Execute(m_desk->Key, false);
+        editor.Execute(m_desk->BidderKey(), false);
         m_desk->RefreshSummary();
     });
 
     // The calls: the call editor on either behalf, the declines and the list's print.
-    popCalls = new QMenu(desk->grdCalls);
+    popCalls = new QMenu(desk->CallsGrid());
     popCalls->setObjectName(QStringLiteral("popCalls"));
     actWillCallSeller = action("actWillCallSeller", QStringLiteral("Will Call (Seller Behalf)..."));
     actWillCallBuyer = action("actWillCallBuyer", QStringLiteral("Will Call (Buyer Behalf)..."));
@@ -241,11 +243,11 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     popCalls->addActions({actDecline, actDeclineAll, actDeclineAndNoSale});
     popCalls->addSeparator();
     popCalls->addActions({actPrintCalls, actRefreshCalls});
-    popupOn(desk->grdCalls, popCalls, [this] { UpdateActions(); });
+    popupOn(desk->CallsGrid(), popCalls, [this] { UpdateActions(); });
     connect(actWillCallSeller, &QAction::triggered, this, [this] { EditCurrentCall(QStringLiteral("VENDOR")); });
     connect(actWillCallBuyer, &QAction::triggered, this, [this] { EditCurrentCall(QStringLiteral("BUYER")); });
     connect(actWillCallBoth, &QAction::triggered, this, [this] { EditCurrentCall(QStringLiteral("BOTH")); });
-    connect(desk->grdCalls, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(desk->CallsGrid(), &QAbstractItemView::doubleClicked, this, [this] {
         UpdateActions();
         if (actWillCallBuyer->isEnabled())
             actWillCallBuyer->trigger();
@@ -260,7 +262,7 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     connect(actRefreshCalls, &QAction::triggered, this, &TBuyerDeskActions::reopenCalls);
 
     // The open A/R charges and prepaids.
-    popCharges = new QMenu(desk->grdBuyerARCharges);
+    popCharges = new QMenu(desk->ChargesGrid());
     popCharges->setObjectName(QStringLiteral("popCharges"));
     actAddARCharge = action("actAddARCharge", QStringLiteral("Add A/R Charge"));
     actEditARCharge = action("actEditARCharge", QStringLiteral("Edit A/R Charge"));
@@ -273,28 +275,28 @@ TBuyerDeskActions::TBuyerDeskActions(TfrmBuyerPayments *desk)
     selectCharges->addActions({actSelectFirst400ARCharges, actSelectFirst500ARCharges});
     connect(actSelectFirst400ARCharges, &QAction::triggered, this, [this] { SelectFirstARCharges(400); });
     connect(actSelectFirst500ARCharges, &QAction::triggered, this, [this] { SelectFirstARCharges(500); });
-    popupOn(desk->grdBuyerARCharges, popCharges, [this] { UpdateActions(); });
+    popupOn(desk->ChargesGrid(), popCharges, [this] { UpdateActions(); });
     connect(actAddARCharge, &QAction::triggered, this, [this] { EditARCharge(true); });
     connect(actEditARCharge, &QAction::triggered, this, [this] { EditARCharge(false); });
     connect(actDeleteARCharge, &QAction::triggered, this, &TBuyerDeskActions::DeleteARCharge);
-    connect(actRefreshARCharges, &QAction::triggered, this, [this] { refreshList(m_desk->adsBuyerARCharges, m_desk->grdBuyerARCharges); });
-    popPrepaids = new QMenu(desk->grdBuyerPayments);
+    connect(actRefreshARCharges, &QAction::triggered, this, [this] { refreshList(m_desk->ChargesList(), m_desk->ChargesGrid()); });
+    popPrepaids = new QMenu(desk->PrepaidsGrid());
     popPrepaids->setObjectName(QStringLiteral("popPrepaids"));
     actAddARPayment = action("actAddARPayment", QStringLiteral("Add A/R Payment"));
     actEditARPayment = action("actEditARPayment", QStringLiteral("Edit A/R Payment"));
     actDeleteARPayment = action("actDeleteARPayment", QStringLiteral("Delete A/R Payment"));
     actRefreshARPayments = action("actRefreshARPayments", QStringLiteral("Refresh A/R Payments"));
     popPrepaids->addActions({actAddARPayment, actEditARPayment, actDeleteARPayment, actRefreshARPayments});
-    popupOn(desk->grdBuyerPayments, popPrepaids, [this] {
+    popupOn(desk->PrepaidsGrid(), popPrepaids, [this] {
         UpdateActions();
-        actDeleteARPayment->setEnabled(actEditARPayment->isEnabled() && PrepaidDeletable(TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerPayments, "id")));
+        actDeleteARPayment->setEnabled(actEditARPayment->isEnabled() && PrepaidDeletable(TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id")));
     });
     connect(actAddARPayment, &QAction::triggered, this, [this] { EditARPayment(true); });
     connect(actEditARPayment, &QAction::triggered, this, [this] { EditARPayment(false); });
     connect(actDeleteARPayment, &QAction::triggered, this, &TBuyerDeskActions::DeleteARPayment);
-    connect(actRefreshARPayments, &QAction::triggered, this, [this] { refreshList(m_desk->adsBuyerPayments, m_desk->grdBuyerPayments); });
+    connect(actRefreshARPayments, &QAction::triggered, this, [this] { refreshList(m_desk->PrepaidsList(), m_desk->PrepaidsGrid()); });
 
-    for (TAstaClientDataSet *list : {desk->adsUnpaid, desk->adsWillCalls, desk->adsBuyerARCharges, desk->adsBuyerPayments, desk->adsMaster})
+    for (TAstaClientDataSet *list : {desk->UnpaidList(), desk->CallsList(), desk->ChargesList(), desk->PrepaidsList(), desk->BuyerRecord()})
         for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
             connect(list, signal, this, &TBuyerDeskActions::UpdateActions);
     UpdateActions();
@@ -321,27 +323,27 @@ qint64 TBuyerDeskActions::CurrentNumber(const TAstaClientDataSet *list, const ch
 
 QAction *TBuyerDeskActions::action(const char *name, const QString &caption, const QString &hint)
 {
-    return MakeAction(m_desk, name, caption, hint);
+    return MakeAction(m_window, name, caption, hint);
 }
 
 TdmMain *TBuyerDeskActions::dataModule() const
 {
-    return m_desk->DataModule();
+    return m_desk->DeskDataModule();
 }
 
 qint64 TBuyerDeskActions::unpaid(const char *field) const
 {
-    return TBuyerDeskActions::CurrentNumber(m_desk->adsUnpaid, field);
+    return TBuyerDeskActions::CurrentNumber(m_desk->UnpaidList(), field);
 }
 
 qint64 TBuyerDeskActions::call(const char *field) const
 {
-    return TBuyerDeskActions::CurrentNumber(m_desk->adsWillCalls, field);
+    return TBuyerDeskActions::CurrentNumber(m_desk->CallsList(), field);
 }
 
 bool TBuyerDeskActions::VendorBilledOrPaid() const
 {
-    return !textOf(m_desk->adsUnpaid, "vendor_billed_date").isEmpty() || !textOf(m_desk->adsUnpaid, "vendor_paid_date").isEmpty();
+    return !textOf(m_desk->UnpaidList(), "vendor_billed_date").isEmpty() || !textOf(m_desk->UnpaidList(), "vendor_paid_date").isEmpty();
 }
 
 void TBuyerDeskActions::UpdateActions()
@@ -349,7 +351,7 @@ void TBuyerDeskActions::UpdateActions()
     const bool open = m_desk->CompanyId() > 0;
     const bool car = open && unpaid("inventory_id") > 0;
     for (QAction *a : {actEditFees, actEditDelivery})
-        a->setEnabled(car && bool(TfrmBuyerPayments::EditFees));
+        a->setEnabled(car && bool(TBuyerDesk::EditFees));
     actEditVehicle->setEnabled(car && bool(EditVehicle));
     for (QAction *a : {actEditCharges, actRecalcBuyerFees, actAddARDeposit, actPrintBuyerInvoice, actPrintSoldCarAuction,
                        actUndoBuyRestricted, actUndoBuyAndNoSale, actUndoBuyAndNoSaleRestricted})
@@ -369,13 +371,13 @@ void TBuyerDeskActions::UpdateActions()
     for (QAction *a : {actPrintSoldSpecificAuction, actPrintSoldOnDate, actAddARCharge, actAddARPayment, actRefreshARCharges,
                        actRefreshARPayments, actRefreshCalls})
         a->setEnabled(open);
-    const bool buyer = open && m_desk->adsMaster->Active() && !m_desk->adsMaster->IsEmpty();
+    const bool buyer = open && m_desk->BuyerRecord()->Active() && !m_desk->BuyerRecord()->IsEmpty();
     for (QAction *a : {actBuyerStatement, actEditBuyerCompany, actEditBuyerBidder})
         a->setEnabled(buyer);
     // A buyer who may not pay by floor plan has no floor plan amounts to look at.
-    actGetFloorPlanData->setEnabled(buyer && !m_desk->flagSet(BuyerReceiptRules::FloorPlan));
+    actGetFloorPlanData->setEnabled(buyer && !m_desk->PaymentRefused(BuyerReceiptRules::FloorPlan));
 
-    const QString willcall = textOf(m_desk->adsWillCalls, "willcall");
+    const QString willcall = textOf(m_desk->CallsList(), "willcall");
     const bool aCall = open && call("inventory_id") > 0;
     actWillCallSeller->setEnabled(aCall && bool(EditCall) && willcall == QLatin1String("Yes"));
     actWillCallBuyer->setEnabled(aCall && bool(EditCall) && willcall == QLatin1String("Called"));
@@ -383,13 +385,13 @@ void TBuyerDeskActions::UpdateActions()
     for (QAction *a : {actDecline, actDeclineAll, actDeclineAndNoSale, actPrintCalls})
         a->setEnabled(aCall);
 
-    const bool charge = open && TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerARCharges, "id") > 0;
+    const bool charge = open && TBuyerDeskActions::CurrentNumber(m_desk->ChargesList(), "id") > 0;
     actEditARCharge->setEnabled(charge);
     // The list holds open charges only; the statement's condition guards a charge paid since.
     actDeleteARCharge->setEnabled(charge);
     actSelectFirst400ARCharges->setEnabled(charge);
     actSelectFirst500ARCharges->setEnabled(charge);
-    const bool prepaid = open && TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerPayments, "id") > 0;
+    const bool prepaid = open && TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id") > 0;
     actEditARPayment->setEnabled(prepaid);
     // Whether the prepaid is a piece of a split one is asked when its popup opens.
     actDeleteARPayment->setEnabled(false);
@@ -398,9 +400,9 @@ void TBuyerDeskActions::UpdateActions()
 void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
 {
     const qint64 car = unpaid("inventory_id");
-    if (car <= 0 || !dataModule() || !TfrmBuyerPayments::EditFees)
+    if (car <= 0 || !dataModule() || !TBuyerDesk::EditFees)
         return;
-    TfrmBuyerPayments::EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_desk);
+    TBuyerDesk::EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_window);
     // Whatever the editor answered: another workstation may have changed the row meanwhile.
     refreshUnpaidAt(car);
 }
@@ -410,8 +412,8 @@ void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)
     // The vehicle's row read again keeps what the cashier selected; a vehicle no longer unpaid
     // (paid or reneged meanwhile) takes the whole list, and the selection, with it.
     if (!m_desk->RereadUnpaidRow(inventoryId)) {
-        m_desk->reopenUnpaid();
-        m_desk->adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+        m_desk->ReopenUnpaid();
+        m_desk->UnpaidList()->Locate(QStringLiteral("inventory_id"), inventoryId);
     }
     m_desk->RefreshSummary();
 }
@@ -419,7 +421,7 @@ void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)
 void TBuyerDeskActions::RecalculateBuyerFees()
 {
     const qint64 car = unpaid("inventory_id");
-    if (car <= 0 || !dataModule() || !ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do you want to recalculate Buyer Fees?")))
+    if (car <= 0 || !dataModule() || !ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you want to recalculate Buyer Fees?")))
         return;
     try {
         TAstaClientDataSet recalc(nullptr, dataModule()->DataConnection());
@@ -427,7 +429,7 @@ void TBuyerDeskActions::RecalculateBuyerFees()
         recalc.AddParam(QStringLiteral("IINVENTORYID"), ParamDirection::Input, ParamType::Integer)->SetValue(car);
         recalc.ExecProc();
     } catch (const ZException &e) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), e.message());
+        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
     }
     refreshUnpaidAt(car);
 }
@@ -439,19 +441,19 @@ void TBuyerDeskActions::UndoSale(bool noSale)
     if (car <= 0 || !dataModule())
         return;
     if (!dataModule()->ConfirmClearBid(int(car), int(auction))
-        || !ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
+        || !ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")))
         return;
     try {
         dataModule()->ClearBid(int(auction), int(car));
     } catch (const ZException &e) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), e.message());
-        m_desk->reopenUnpaid();
+        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
+        m_desk->ReopenUnpaid();
         m_desk->RefreshSummary();
         return;
     }
-    if (noSale && ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
+    if (noSale && ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         markNoSale(auction, car, false);
-    m_desk->reopenUnpaid();
+    m_desk->ReopenUnpaid();
     m_desk->RefreshSummary();
 }
 
@@ -467,7 +469,7 @@ void TBuyerDeskActions::markNoSale(qint64 auctionId, qint64 inventoryId, bool on
                                              params)
                                .trimmed();
     if (!soldOn.isEmpty()) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"),
+        QMessageBox::critical(m_window, QStringLiteral("Error"),
                               QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!\nIf It Was Sold On This Auction, You Can CLEAR The "
                                              "BID And Change SALE Data.")
                                   .arg(soldOn));
@@ -497,7 +499,7 @@ bool TBuyerDeskActions::exec(const QString &sql, const QList<std::pair<QString, 
 
 void TBuyerDeskActions::reopenCalls()
 {
-    m_desk->reopen(m_desk->adsWillCalls);
+    m_desk->ReopenList(m_desk->CallsList());
     m_desk->RefreshSummary();
 }
 
@@ -506,11 +508,11 @@ void TBuyerDeskActions::EditCurrentCall(const QString &behalf)
     const qint64 car = call("inventory_id");
     if (car <= 0 || !EditCall || !dataModule())
         return;
-    const bool done = EditCall(*dataModule(), call("auction_id"), car, behalf, m_desk);
+    const bool done = EditCall(*dataModule(), call("auction_id"), car, behalf, m_window);
     if (done && behalf != QLatin1String("VENDOR"))
-        m_desk->reopenUnpaid();
+        m_desk->ReopenUnpaid();
     reopenCalls();
-    m_desk->adsWillCalls->Locate(QStringLiteral("inventory_id"), car);
+    m_desk->CallsList()->Locate(QStringLiteral("inventory_id"), car);
 }
 
 namespace {
@@ -529,8 +531,8 @@ void TBuyerDeskActions::DeclineCurrentCall(bool noSale)
     QString error;
     if (!exec(QLatin1String(kDeclineCall), {{QStringLiteral("inventory_id"), car}, {QStringLiteral("auction_id"), auction}}, &error)
         && !error.isEmpty())
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), error);
-    else if (noSale && ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
+        QMessageBox::critical(m_window, QStringLiteral("Error"), error);
+    else if (noSale && ConfirmYesNo(m_window->windowTitle(), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?")))
         markNoSale(auction, car, true);
     reopenCalls();
 }
@@ -540,7 +542,7 @@ void TBuyerDeskActions::DeclineAllCalls()
     if (call("inventory_id") <= 0
         || !ConfirmYesNo(QStringLiteral("Decline"), QStringLiteral("Do you really want to Decline All these Vehiles?")))
         return;
-    TAstaClientDataSet *calls = m_desk->adsWillCalls;
+    TAstaClientDataSet *calls = m_desk->CallsList();
     const TField *car = calls->FindField(QStringLiteral("inventory_id"));
     const TField *auction = calls->FindField(QStringLiteral("auction_id"));
     QStringList errors;
@@ -554,7 +556,7 @@ void TBuyerDeskActions::DeclineAllCalls()
             errors << error;
     }
     if (!errors.isEmpty())
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), errors.join(QLatin1Char('\n')));
+        QMessageBox::critical(m_window, QStringLiteral("Error"), errors.join(QLatin1Char('\n')));
     reopenCalls();
 }
 
@@ -562,30 +564,30 @@ qint64 TBuyerDeskActions::bidderForEditors() const
 {
     // A public buyers company is kept bidder by bidder; any other company's entries are the
     // company's, whichever bidder made them.
-    return m_desk->PublicBuyersCompany() ? m_desk->Key.toLongLong() : 0;
+    return m_desk->PublicBuyersCompany() ? m_desk->BidderKey().toLongLong() : 0;
 }
 
 void TBuyerDeskActions::EditARCharge(bool insert)
 {
-    const qint64 charge = insert ? 0 : TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerARCharges, "id");
+    const qint64 charge = insert ? 0 : TBuyerDeskActions::CurrentNumber(m_desk->ChargesList(), "id");
     if (!dataModule() || m_desk->CompanyId() <= 0 || (!insert && charge <= 0))
         return;
-    TfrmEditBuyerCompanyCharge editor(m_desk, dataModule());
+    TfrmEditBuyerCompanyCharge editor(m_window, dataModule());
     editor.CompanyId = m_desk->CompanyId();
     editor.FilingId = bidderForEditors();
     const int result = insert ? editor.Execute(QVariant(), true) : editor.Execute(charge, false);
     if (result != ModalResult::Ok)
         return;
-    refreshList(m_desk->adsBuyerARCharges, m_desk->grdBuyerARCharges);
-    m_desk->adsBuyerARCharges->Locate(QStringLiteral("id"), insert ? editor.Key.toLongLong() : charge);
+    refreshList(m_desk->ChargesList(), m_desk->ChargesGrid());
+    m_desk->ChargesList()->Locate(QStringLiteral("id"), insert ? editor.Key.toLongLong() : charge);
 }
 
 void TBuyerDeskActions::EditARPayment(bool insert, bool deposit)
 {
-    const qint64 payment = insert ? 0 : TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerPayments, "id");
+    const qint64 payment = insert ? 0 : TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id");
     if (!dataModule() || m_desk->CompanyId() <= 0 || (!insert && payment <= 0))
         return;
-    TfrmEditBuyerCompanyPayment editor(m_desk, dataModule());
+    TfrmEditBuyerCompanyPayment editor(m_window, dataModule());
     editor.CompanyId = m_desk->CompanyId();
     if (deposit) {
         // A deposit for the current vehicle, made by its bidder unless the company is public.
@@ -593,7 +595,7 @@ void TBuyerDeskActions::EditARPayment(bool insert, bool deposit)
         params.add(QStringLiteral("inventory_id"), unpaid("inventory_id"));
         params.add(QStringLiteral("auction_id"), unpaid("auction_id"));
         editor.FilingId = m_desk->PublicBuyersCompany()
-                              ? m_desk->Key.toLongLong()
+                              ? m_desk->BidderKey().toLongLong()
                               : dataModule()
                                     ->GetSQLValue(QStringLiteral("select buyer_id from pl_auction_inventory where inventory_id = "
                                                                  ":inventory_id and auction_id = :auction_id"),
@@ -607,14 +609,14 @@ void TBuyerDeskActions::EditARPayment(bool insert, bool deposit)
     const int result = insert ? editor.Execute(QVariant(), true) : editor.Execute(payment, false);
     if (result != ModalResult::Ok)
         return;
-    refreshList(m_desk->adsBuyerPayments, m_desk->grdBuyerPayments);
-    m_desk->adsBuyerPayments->Locate(QStringLiteral("id"), insert ? editor.Key.toLongLong() : payment);
+    refreshList(m_desk->PrepaidsList(), m_desk->PrepaidsGrid());
+    m_desk->PrepaidsList()->Locate(QStringLiteral("id"), insert ? editor.Key.toLongLong() : payment);
 }
 
 void TBuyerDeskActions::refreshList(TAstaClientDataSet *list, TDBGrid *grid)
 {
     const qint64 at = CurrentNumber(list, "id");
-    m_desk->reopen(list);
+    m_desk->ReopenList(list);
     grid->clearSelection();
     if (at > 0)
         list->Locate(QStringLiteral("id"), at);
@@ -638,22 +640,22 @@ void logDeletion(TDataConnection *connection, const QString &procedure, qint64 i
 
 void TBuyerDeskActions::DeleteARCharge()
 {
-    const qint64 charge = TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerARCharges, "id");
+    const qint64 charge = TBuyerDeskActions::CurrentNumber(m_desk->ChargesList(), "id");
     if (charge <= 0 || !dataModule()
         || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return;
-    m_desk->grdBuyerARCharges->clearSelection();
+    m_desk->ChargesGrid()->clearSelection();
     logDeletion(dataModule()->DataConnection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"), charge);
     exec(QStringLiteral("delete from pl_company_charges where id = :id and nvl(receipt_id, 0) = 0 and pool_id = :pool_id "
                         "and upper(vendor_or_buyer) = 'BUYER'"),
          {{QStringLiteral("id"), charge}, {QStringLiteral("pool_id"), dataModule()->Session.PoolId}});
-    refreshList(m_desk->adsBuyerARCharges, m_desk->grdBuyerARCharges);
+    refreshList(m_desk->ChargesList(), m_desk->ChargesGrid());
 }
 
 void TBuyerDeskActions::SelectFirstARCharges(int count)
 {
-    TDBGrid *grid = m_desk->grdBuyerARCharges;
-    const int rows = std::min(count, m_desk->adsBuyerARCharges->Active() ? m_desk->adsBuyerARCharges->RecordCount() : 0);
+    TDBGrid *grid = m_desk->ChargesGrid();
+    const int rows = std::min(count, m_desk->ChargesList()->Active() ? m_desk->ChargesList()->RecordCount() : 0);
     grid->clearSelection();
     if (rows > 0)
         grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(rows - 1, 0)),
@@ -662,16 +664,16 @@ void TBuyerDeskActions::SelectFirstARCharges(int count)
 
 void TBuyerDeskActions::DeleteARPayment()
 {
-    const qint64 payment = TBuyerDeskActions::CurrentNumber(m_desk->adsBuyerPayments, "id");
+    const qint64 payment = TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id");
     if (payment <= 0 || !dataModule()
         || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
         return;
-    m_desk->grdBuyerPayments->clearSelection();
+    m_desk->PrepaidsGrid()->clearSelection();
     logDeletion(dataModule()->DataConnection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), payment);
     exec(QStringLiteral("delete from pl_buyer_payment where id = :id and nvl(receipt_id, 0) = 0 and nvl(complex, 0) = 2 and "
                         "(nvl(id_original, 0) = 0 or nvl(amount, 0) = nvl(amount_original, 0)) and pool_id = :pool_id"),
          {{QStringLiteral("id"), payment}, {QStringLiteral("pool_id"), dataModule()->Session.PoolId}});
-    refreshList(m_desk->adsBuyerPayments, m_desk->grdBuyerPayments);
+    refreshList(m_desk->PrepaidsList(), m_desk->PrepaidsGrid());
 }
 
 bool TBuyerDeskActions::PrepaidDeletable(qint64 paymentId) const
@@ -689,7 +691,7 @@ bool TBuyerDeskActions::PrepaidDeletable(qint64 paymentId) const
 QString TBuyerDeskActions::buyerIds() const
 {
     if (m_desk->PublicBuyersCompany() || !dataModule())
-        return QString::number(m_desk->Key.toLongLong());
+        return QString::number(m_desk->BidderKey().toLongLong());
     TAstaClientDataSet bidders(nullptr, dataModule()->DataConnection());
     bidders.SetSQL(QStringLiteral("select id from pl_orgbox where company_id = :company_id and type = 6 order by id"));
     bidders.ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
@@ -698,7 +700,7 @@ QString TBuyerDeskActions::buyerIds() const
     QStringList ids;
     for (int row = 0; row < bidders.RecordCount(); ++row)
         ids << bidders.CellValue(row, 0).toString();
-    return ids.isEmpty() ? QString::number(m_desk->Key.toLongLong()) : ids.join(QLatin1Char(','));
+    return ids.isEmpty() ? QString::number(m_desk->BidderKey().toLongLong()) : ids.join(QLatin1Char(','));
 }
 
 void TBuyerDeskActions::printSold(const QString &auctionIds)
@@ -717,6 +719,6 @@ void TBuyerDeskActions::print(const QString &document, const QStringList &argume
     try {
         run();
     } catch (const ZException &e) {
-        QMessageBox::critical(m_desk, QStringLiteral("Error"), e.message());
+        QMessageBox::critical(m_window, QStringLiteral("Error"), e.message());
     }
 }

@@ -8,23 +8,24 @@
 class QAction;
 class QMenu;
 class QToolButton;
+class QWidget;
 class TAstaClientDataSet;
+class TBuyerDesk;
 class TDBGrid;
 class TdmMain;
-class TfrmBuyerPayments;
 
 // What the cashier corrects at the buyer payment desk before the buyer pays: the sale, fees and
 // delivery of an unpaid vehicle, the vehicle and its charges, the buyer fee recalculation, the
 // renege of a sale (an open and a restricted twin, the restricted one for vehicles whose vendor
 // was billed or paid), the will calls and IFs with their declines, the A/R charges and prepaids,
 // and the prints of what the buyer bought. Each action re-reads the list it touched and the
-// desk's totals. Built by the desk, which owns it.
+// desk's totals. Built by the desk, which owns it; it sees the desk through TBuyerDesk.
 class TBuyerDeskActions : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TBuyerDeskActions(TfrmBuyerPayments *desk);
+    explicit TBuyerDeskActions(TBuyerDesk *desk);
 
     // The call editor of the auctions subsystem for one sale, on behalf of "VENDOR", "BUYER" or
     // "BOTH"; true when it finished the call. Unbound, the call actions stay disabled.
@@ -100,5 +101,6 @@ private:
     QString buyerIds() const;
     bool exec(const QString &sql, const QList<std::pair<QString, qint64>> &params, QString *error = nullptr);
 
-    TfrmBuyerPayments *m_desk;
+    TBuyerDesk *m_desk;
+    QWidget *m_window; // the desk's window
 };

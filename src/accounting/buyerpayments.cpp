@@ -1,6 +1,9 @@
 #include "accounting/buyerpayments.h"
 
+#include "accounting/buyercallstab.h"
+#include "accounting/buyercommentstab.h"
 #include "accounting/buyerdeskactions.h"
+#include "accounting/buyerinfobox.h"
 #include "accounting/buyerreceiptupkeep.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/editreceipt.h"
@@ -45,15 +48,6 @@ using namespace BuyerReceiptRules;
 
 namespace {
 
-// The rows of a list that belong to the desk's buyer: the bidder alone (:bidder_id > 0, a public
-// buyers company) or every bidder of the company.
-QString buyerCondition(const char *column)
-{
-    return QStringLiteral("((:bidder_id > 0 and %1 = :bidder_id) or (:bidder_id = 0 and %1 in "
-                          "(select O.id from pl_orgbox O where O.company_id = :company_id and O.type = 6)))")
-        .arg(QLatin1String(column));
-}
-
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
@@ -82,8 +76,9 @@ QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, cons
     for (std::size_t f = 0; f < std::size(kFees); ++f)
         if (!fees[f].isZero())
             feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
-    if (!feeTexts.isEmpty())
-        lines << feeTexts.join(QStringLiteral("    "));
+    // Three fees a line: all twelve on one line would make the desk wider than the screen.
+    for (qsizetype f = 0; f < feeTexts.size(); f += 3)
+        lines << feeTexts.mid(f, 3).join(QStringLiteral("    "));
     lines << totalCaption + total.formatCurrency();
     return lines.join(QLatin1Char('\n'));
 }
@@ -112,6 +107,13 @@ const QList<PaymentKindRow> kPaymentKinds = {
 
 } // namespace
 
+QString TfrmBuyerPayments::buyerCondition(const char *column)
+{
+    return QStringLiteral("((:bidder_id > 0 and %1 = :bidder_id) or (:bidder_id = 0 and %1 in "
+                          "(select O.id from pl_orgbox O where O.company_id = :company_id and O.type = 6)))")
+        .arg(QLatin1String(column));
+}
+
 TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsUnpaid(new TAstaClientDataSet(this))
@@ -135,9 +137,9 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     for (int i = 1; i <= 10; ++i)
         flags << QStringLiteral("nvl(O.no_%1, 0) as ono_%1, nvl(C.no_%1, 0) as cno_%1").arg(i);
     adsMaster->SetSQL(QStringLiteral("select A.id, A.name, A.num, A.phone, A.fax, A.company_id, A.company_name, A.company_type_id, "
-                                     "A.bidder_notes, case when A.company_type_id = 12 then O.on_account else A.company_on_account end "
-                                     "as display_onaccount, case when A.company_type_id = 12 then O.credit_limit else "
-                                     "A.company_credit_limit end as display_creditlimit, %1 "
+                                     "A.bidder_notes, C.charges_notes as company_notes, "
+                                     "case when A.company_type_id = 12 then O.on_account else A.company_on_account end as display_onaccount, "
+                                     "case when A.company_type_id = 12 then O.credit_limit else A.company_credit_limit end as display_creditlimit, %1 "
                                      "from vw_pl_buyer_orgbox A left join pl_orgbox O on O.id = A.id "
                                      "left join pl_company C on C.id = A.company_id where A.id = :Key")
                           .arg(flags.join(QStringLiteral(", "))));
@@ -146,13 +148,24 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
     // "Run #" is the vehicle's run number as the auction calls it ("A009"); the sale line's first
     // letters and place ("Lan 9") only stand in for a vehicle that has none.
-    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, U.the_date as sale_date, "
+    // A sale's time is the vehicle's own (when it was sold), as every other window shows it; the
+    // auction's date only stands in for a vehicle that has none.
+    adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, "
+                                     "coalesce((select I.sale_date from pl_inventory I where I.id = U.id), U.the_date) as sale_date, "
                                      "U.code as auction, "
                                      "coalesce(nullif(trim(U.run_number), ''), substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order) as seq_num, "
                                      "U.run_number, U.ctrl_num, U.year, "
                                      "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
-                                     "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date "
-                                     "from v_pl_sold_unpaid U where U.pool_id = :pool_id and %2 "
+                                     "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date, "
+                                     // Online: the sale carries the online mark, or the buyer bid in that auction as
+                                     // an online bidder. Delivery: the buyer has the vehicle delivered (a delivery
+                                     // fee, a scheduled date or an address).
+                                     "case when nvl(AI.online_sale, 0) > 0 or exists (select 1 from pl_auction_buyers AB "
+                                     "where AB.auction_id = U.auction_id and AB.buyer_id = U.buyer_id and nvl(AB.online_bidder, 0) > 0) "
+                                     "then 1 else 0 end as online, case when nvl(U.delivery_fee, 0) <> 0 or I.delivery_date is not null "
+                                     "or coalesce(trim(I.delivery_address), '') <> '' then 1 else 0 end as delivery "
+                                     "from v_pl_sold_unpaid U left join pl_auction_inventory AI on AI.id = U.auction_inventory_id "
+                                     "left join pl_inventory I on I.id = U.id where U.pool_id = :pool_id and %2 "
                                      "order by U.the_date, U.code, U.sale_line_name, U.seq_order")
                           .arg(QStringList{QStringLiteral("U.buyer_fee"), QStringLiteral("U.draft_fee"), QStringLiteral("U.misc_fee"),
                                            QStringLiteral("U.tax_fee"), QStringLiteral("U.delivery_fee"), QStringLiteral("U.internet_fee"),
@@ -175,15 +188,6 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "left join pl_inventory I on I.id = CP.inventory_id where CP.company_id = :company_id and CP.pool_id = :pool_id "
         "and upper(CP.vendor_or_buyer) = 'BUYER' and ((CP.orgbox_id = :bidder_id) or (0 = :bidder_id)) and nvl(CP.receipt_id, 0) = 0 "
         "order by CP.the_date, CP.doc_number, CP.num, CP.payment_type_id, CP.id"));
-    adsWillCalls->setObjectName(QStringLiteral("adsWillCalls"));
-    adsWillCalls->SetSQL(QStringLiteral(
-        "select AI.inventory_id, AI.auction_id, AI.willcall, AI.willcall_choice, A.the_date, A.code, AI.run_number, I.ctrl_num, "
-        "I.vin, I.year, I.make, I.model, "
-        "AI.bid_amount from pl_auction_inventory AI join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
-        "left join pl_sale_line SL on SL.id = AI.sale_line_id where A.pool_id = :pool_id and %1 and nvl(AI.is_paid, 0) = 0 "
-        "and nvl(AI.is_sold, 0) = 0 and nvl(AI.willcall, ' ') in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
-        "and nvl(I.action_pending, 0) > 0 order by AI.willcall, A.code, SL.name, AI.seq_order")
-                             .arg(buyerCondition("AI.buyer_id")));
     adsBuyerReceipts->setObjectName(QStringLiteral("adsBuyerReceipts"));
     adsBuyerReceipts->SetSQL(QStringLiteral(
         "select X.*, case when X.payments - X.cars - X.ar_fees <> 0 then 1 else 0 end as unbalanced from ("
@@ -197,7 +201,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "and R.buyer_company_id = :company_id and ((R.buyer_id = :bidder_id) or (0 = :bidder_id))) X "
         "order by X.the_date desc, X.id desc"));
     adsReceiptCars->setObjectName(QStringLiteral("adsReceiptCars"));
-    adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, A.the_date, A.code, I.ctrl_num, I.year, I.make, "
+    adsReceiptCars->SetSQL(QStringLiteral("select AI.inventory_id, AI.auction_id, coalesce(I.sale_date, A.the_date) as the_date, A.code, "
+                                          "I.ctrl_num, I.year, I.make, "
                                           "I.model, AI.sale_amount, "
                                           "pl_sale_total_due(AI) as total_amount from pl_auction_inventory AI "
                                           "join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
@@ -232,9 +237,6 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "where R.pool_id = :pool_id and nvl(R.vendor_company_id, 0) = 0 and nvl(R.filing_id, 0) = 0 and R.buyer_company_id = :company_id "
         "and ((R.buyer_id = :bidder_id) or (0 = :bidder_id)) and nvl(P.outgoing, 0) <> 0 and nvl(P.complex, 0) = 2 and nvl(P.auto, 0) = 2 "
         "order by P.payment_type_id, P.the_date desc, P.num, P.orgbox_id, P.amount"));
-    adsBuyerComments->setObjectName(QStringLiteral("adsBuyerComments"));
-    adsBuyerComments->SetSQL(QStringLiteral("select username, added_date, cmts from pl_orgbox_comment where orgbox_id = :id "
-                                            "order by added_date desc"));
     adsOtherPoolCars->setObjectName(QStringLiteral("adsOtherPoolCars"));
     // The session reads only its own pool's vehicles: the server answers the other pools' ones.
     adsOtherPoolCars->SetSQL(QStringLiteral("select * from pkg_pl_complex_payment.other_pools_unpaid_vehicles(cast(:id as integer))"));
@@ -250,16 +252,10 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
 
     auto *layout = new QVBoxLayout(pnlClient);
     auto *info = new QHBoxLayout;
-    auto *buyerBox = Named("gbBuyerInfo", new QGroupBox(QStringLiteral("Buyer Info"), pnlClient));
-    auto *buyerLayout = new QVBoxLayout(buyerBox);
-    lblBalances = Named("lblBalances", new QLabel(buyerBox));
-    lblBalances->setToolTip(QStringLiteral("A Negative means they owe the pool money"));
-    lblNoChecks = Named("lblNoChecks", new QLabel(QStringLiteral("Do Not Accept Checks!"), buyerBox));
-    lblNoChecks->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblNoChecks->hide();
-    buyerLayout->addWidget(lblBalances);
-    buyerLayout->addWidget(lblNoChecks);
-    info->addWidget(buyerBox, 1);
+    InfoBox = new TBuyerInfoBox(pnlClient);
+    lblBalances = InfoBox->lblBalances;
+    lblNoChecks = InfoBox->lblNoChecks;
+    info->addWidget(InfoBox, 1);
     auto *totalsBox = Named("gbTotals", new QGroupBox(QStringLiteral("Totals"), pnlClient));
     auto *totalsLayout = new QVBoxLayout(totalsBox);
     lblTotals = Named("lblTotals", new QLabel(totalsBox));
@@ -318,7 +314,9 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                           {QStringLiteral("model"), QStringLiteral("Model")}, {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")},
                           {QStringLiteral("total_fees"), QStringLiteral("$Total Fees")},
                           {QStringLiteral("bid_amount"), QStringLiteral("$Bid Amount")},
-                          {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")}});
+                          {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")},
+                          {QStringLiteral("online"), QStringLiteral("Online")}, {QStringLiteral("delivery"), QStringLiteral("Delivery")}});
+    gridUnpaid->SetCheckBoxFields({QStringLiteral("online"), QStringLiteral("delivery")});
     auto *arSplit = new QSplitter(Qt::Horizontal, split);
     grdBuyerARCharges = addList(arSplit, "grdBuyerARCharges", adsBuyerARCharges,
                                 {{QStringLiteral("selected"), QStringLiteral("$")},
@@ -388,18 +386,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RecomputeSelectedTotals(); });
     pgsBuyer->addTab(unpaid, QStringLiteral("Unpaid Vehicles"));
 
-    auto *calls = new QWidget(pgsBuyer);
-    auto *callsLayout = new QVBoxLayout(calls);
-    grdCalls = addList(calls, "grdCalls", adsWillCalls,
-                       {{QStringLiteral("willcall"), QStringLiteral("Will Call")},
-                        {QStringLiteral("willcall_choice"), QStringLiteral("WillCall Choice")},
-                        {QStringLiteral("the_date"), QStringLiteral("Auction Date")}, {QStringLiteral("code"), QStringLiteral("Auction Code")},
-                        {QStringLiteral("run_number"), QStringLiteral("Run #")}, {QStringLiteral("ctrl_num"), QStringLiteral("Ctrl #")},
-                        {QStringLiteral("vin"), QStringLiteral("VIN")}, {QStringLiteral("year"), QStringLiteral("Year")},
-                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
-                        {QStringLiteral("bid_amount"), QStringLiteral("Bid Amount")}});
-    callsLayout->addWidget(grdCalls);
-    pgsBuyer->addTab(calls, QStringLiteral("Calls/IFs"));
+    CallsTab = new TBuyerCallsTab(this);
+    pgsBuyer->addTab(CallsTab, QStringLiteral("Calls/IFs"));
 
     // Buyer Receipts: the receipts with their vehicles and payments, and their undo.
     auto *receipts = new QWidget(pgsBuyer);
@@ -508,13 +496,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     checksLayout->addWidget(gridChecks);
     pgsBuyer->addTab(checks, QStringLiteral("Payments To Buyer"));
 
-    auto *comments = new QWidget(pgsBuyer);
-    auto *commentsLayout = new QVBoxLayout(comments);
-    grdComments = addList(comments, "grdComments", adsBuyerComments,
-                          {{QStringLiteral("username"), QStringLiteral("User Name")}, {QStringLiteral("added_date"), QStringLiteral("Date")},
-                           {QStringLiteral("cmts"), QStringLiteral("Comments")}});
-    commentsLayout->addWidget(grdComments);
-    pgsBuyer->addTab(comments, QStringLiteral("Bidder Comments"));
+    CommentsTab = new TBuyerCommentsTab(this);
+    pgsBuyer->addTab(CommentsTab, QStringLiteral("Bidder Comments"));
 
     auto *others = new QWidget(pgsBuyer);
     auto *othersLayout = new QVBoxLayout(others);
@@ -797,24 +780,9 @@ void TfrmBuyerPayments::RefreshSummary()
         pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
     RecomputeSelectedTotals();
     showUnpaidTotals();
-    if (!adsMaster->Active() || adsMaster->IsEmpty()) {
-        lblBalances->clear();
-        return;
-    }
-    const auto text = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString(); };
-    const auto money = [this](const char *field) {
-        TField *f = adsMaster->FieldByName(QLatin1String(field));
-        return f->IsNull() ? Money() : f->AsMoney();
-    };
-    const Money balance = money("display_onaccount");
-    setWindowTitle(QStringLiteral("Buyer Payments: ") + text("name"));
-    lblBalances->setText(QStringLiteral("Bidder: %1 (Code %2)   Company: %3\nPhone: %4   Fax: %5\nCredit Limit: %6   "
-                                        "Account Balance: <b style=\"color:%8\">%7</b>")
-                             .arg(text("name").toHtmlEscaped(), text("num").toHtmlEscaped(), text("company_name").toHtmlEscaped(),
-                                  text("phone").toHtmlEscaped(), text("fax").toHtmlEscaped(), money("display_creditlimit").format(),
-                                  balance.format(), balance.isNegative() ? QStringLiteral("red") : QStringLiteral("black"))
-                             .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
-    lblNoChecks->setVisible(flagSet(Check));
+    InfoBox->ShowBidder(adsMaster, flagSet(Check));
+    if (adsMaster->Active() && !adsMaster->IsEmpty())
+        setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
 }
 
 void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/buyerdesk.h"
 #include "accounting/buyerposting.h"
 #include "frame/bases/editdata.h"
 
@@ -13,7 +14,10 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TBuyerCallsTab;
+class TBuyerCommentsTab;
 class TBuyerDeskActions;
+class TBuyerInfoBox;
 class TBuyerReceiptUpkeep;
 class TDBGrid;
 class TfrmEditReceipt;
@@ -25,7 +29,7 @@ class TfrmEditReceipt;
 // documents print as the pool has it. Its six tabs also list the open calls, the receipts (with
 // delete and clear), the payments to the buyer, the bidder's comments and the buyer's unpaid
 // vehicles in the other pools of the buyer domain. Execute takes the bidder id.
-class TfrmBuyerPayments : public TfrmEditData
+class TfrmBuyerPayments : public TfrmEditData, public TBuyerDesk
 {
     Q_OBJECT
 
@@ -33,6 +37,7 @@ public:
     explicit TfrmBuyerPayments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     QTabWidget *pgsBuyer;
+    TBuyerInfoBox *InfoBox;  // "Buyer Info": who the buyer is, the notes, the balance
     QLabel *lblBalances;     // the buyer's info
     QLabel *lblNoChecks;     // "Do Not Accept Checks!"
     QLabel *lblTotals;       // the totals of all unpaid vehicles
@@ -49,6 +54,7 @@ public:
     TDBGrid *grdBuyerPayments;
     TAstaClientDataSet *adsWillCalls;
     TDBGrid *grdCalls;
+    TBuyerCallsTab *CallsTab; // the calls with the seller and call of the current one
     TAstaClientDataSet *adsBuyerReceipts;
     TDBGrid *grdReceipts;
     QComboBox *cmbFilter;
@@ -64,6 +70,7 @@ public:
     TDBGrid *gridChecks;
     TAstaClientDataSet *adsBuyerComments;
     TDBGrid *grdComments;
+    TBuyerCommentsTab *CommentsTab; // the comments with the current one's text and their editor
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
     QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
@@ -82,37 +89,49 @@ public:
     // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
     BuyerMarkPaid *Closing = nullptr;
 
-    // The sale record of a vehicle in an auction, with the buyer's company and the groups the
-    // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
-    // library binds it at start.
-    static inline std::function<bool(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
-                                     const QString &mode, QWidget *parent)>
-        EditFees;
+    // The sale record editor (EditFees) is the desk's, in TBuyerDesk.
     // The receipt editor a payment opens; tests replace it to fill and confirm it.
     std::function<int(TfrmEditReceipt &editor)> RunReceiptEditor;
     // The documents of a posted receipt; tests replace it to record what would print.
     std::function<void(const QString &document, int id)> PrintDocument;
 
-    qint64 CompanyId() const { return m_companyId; }
-    bool PublicBuyersCompany() const { return m_companyType == 12; }
+    qint64 CompanyId() const override { return m_companyId; }
+    bool PublicBuyersCompany() const override { return m_companyType == 12; }
+
+    // The desk as its action sets see it.
+    QWidget *DeskWindow() override { return this; }
+    TdmMain *DeskDataModule() const override { return DataModule(); }
+    QVariant BidderKey() const override { return Key; }
+    bool PaymentRefused(int type) const override { return flagSet(type); }
+    TAstaClientDataSet *BuyerRecord() const override { return adsMaster; }
+    TAstaClientDataSet *UnpaidList() const override { return adsUnpaid; }
+    TDBGrid *UnpaidGrid() const override { return gridUnpaid; }
+    TAstaClientDataSet *CallsList() const override { return adsWillCalls; }
+    TDBGrid *CallsGrid() const override { return grdCalls; }
+    TAstaClientDataSet *ChargesList() const override { return adsBuyerARCharges; }
+    TDBGrid *ChargesGrid() const override { return grdBuyerARCharges; }
+    TAstaClientDataSet *PrepaidsList() const override { return adsBuyerPayments; }
+    TDBGrid *PrepaidsGrid() const override { return grdBuyerPayments; }
+    void ReopenList(TAstaClientDataSet *list) override { reopen(list); }
+    void ReopenUnpaid() override { reopenUnpaid(); }
 
     // What is selected now, in the order it was selected, with its sums.
     BuyerPosting::Selection CurrentSelection() const;
     int SelectedCount() const;
     Money NetSelected() const;
     void RecomputeSelectedTotals();
-    void RefreshSummary();
+    void RefreshSummary() override;
     // Takes a payment of the kind (1..10, -1 Cash + Check, -2 Cash + Cashiers Check, -3 complex).
     void PostBuyerPayment(int paymentKind);
     void PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection);
     // Reads the floor plan amounts of the company's vehicles in the login pool and shows them,
     // for reading only, in "Floor Plan Data".
-    void ShowFloorPlanData(qint64 companyId);
+    void ShowFloorPlanData(qint64 companyId) override;
     // Why a receipt filter entry keeps a receipt row; "$ Amount?" with the amount given.
     void ApplyReceiptFilter(int entry, const QString &amount = QString());
     // Reads the unpaid vehicle again into its row, the selection kept; false when it is no
     // longer an unpaid vehicle of the buyer (or no longer the current row).
-    bool RereadUnpaidRow(qint64 inventoryId);
+    bool RereadUnpaidRow(qint64 inventoryId) override;
 
     void PrepareData() override;
 
@@ -124,8 +143,13 @@ Q_SIGNALS:
     void selectedTotalsChanged();
 
 private:
-    friend class TBuyerDeskActions;
+    friend class TBuyerCallsTab;
+    friend class TBuyerCommentsTab;
     friend class TBuyerReceiptUpkeep;
+
+    // The rows of a list that belong to the desk's buyer (the column holds a bidder id): the
+    // bidder alone (:bidder_id > 0, a public buyers company) or every bidder of the company.
+    static QString buyerCondition(const char *column);
 
     TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
     void bindKeys(TAstaClientDataSet *dataSet) const;

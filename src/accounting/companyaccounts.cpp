@@ -391,8 +391,9 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
                                       "where R.id = :id and R.pool_id = :pool_id"));
     adsReceiptPayments = Named("adsReceiptPayments", new TAstaClientDataSet(this));
     adsReceiptPayments->SetSQL(QStringLiteral("select P.id, P.the_date, PT.name as payment_type, P.doc_number, P.amount, P.description, "
-                                              "P.till_number, P.user_id from pl_buyer_payment P left join pl_payment_type PT "
-                                              "on PT.id = P.payment_type_id where P.receipt_id = :id and P.pool_id = :pool_id "
+                                              "P.till_number, P.user_id, coalesce(U.fullname, U.username) as user_name "
+                                              "from pl_buyer_payment P left join pl_payment_type PT on PT.id = P.payment_type_id "
+                                              "left join app_users U on U.id = P.user_id where P.receipt_id = :id and P.pool_id = :pool_id "
                                               "order by P.the_date, P.id"));
     for (TAstaClientDataSet *data : {adsReceipt, adsReceiptPayments})
         for (TParam *param : data->Params())
@@ -414,7 +415,8 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
                          {QStringLiteral("amount"), QStringLiteral("Amount")},
                          {QStringLiteral("description"), QStringLiteral("Comments")},
                          {QStringLiteral("till_number"), QStringLiteral("Till #")},
-                         {QStringLiteral("user_id"), QStringLiteral("User ID")}});
+                         // Who took the payment, by name: the user's number means nothing at the desk.
+                         {QStringLiteral("user_name"), QStringLiteral("User")}});
     adsReceiptPayments->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     column->addWidget(Grid_R);
     column->addWidget(Grid_P, 1);

@@ -292,7 +292,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
     resize(1240, 600);
     setMinimumSize(960, 420);
     adsMaster->SetSQL(QStringLiteral(
-        "select 0 as selected, D.* from v_pl_dealer_payments D where D.pool_id = :id "
+        "select 0 as selected, D.*, initcap(D.source_code) as source_words from v_pl_dealer_payments D where D.pool_id = :id "
         "and (nullif(cast(:the_date as text), '') is null or trunc(D.the_date) = to_date(cast(:the_date as text), 'DD-MON-YYYY')) "
         "order by D.the_date desc, D.code, D.company_name, D.company_id, D.source_code, D.payment_type_id, D.doc_number"));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
@@ -302,7 +302,7 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("code"), QStringLiteral("Dealer #"), 8},
                 {QStringLiteral("company_name"), QStringLiteral("Dealer Name"), 28},
                 {QStringLiteral("payee"), QStringLiteral("Payee"), 24},
-                {QStringLiteral("source_code"), QStringLiteral("Source"), 8},
+                {QStringLiteral("source_words"), QStringLiteral("Source"), 8},
                 {QStringLiteral("payment_type_name"), QStringLiteral("Payment Type"), 12},
                 {QStringLiteral("doc_number"), QStringLiteral("Document #"), 12},
                 {QStringLiteral("batch_number"), QStringLiteral("Payment Id"), 9},

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -503,17 +504,24 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     infoRow->addWidget(towing, 1);
     auto *actionsPanel = new QWidget(this);
     actionsPanel->setObjectName(QStringLiteral("pnlActions"));
-    auto *actionRow = new QHBoxLayout(actionsPanel);
-    actionRow->setContentsMargins(4, 0, 4, 0);
+    // Two rows of five: in one row the nine buttons took the whole width of a 1280 x 800
+    // screen, and any larger font clipped them.
+    auto *actionRows = new QGridLayout(actionsPanel);
+    actionRows->setContentsMargins(4, 0, 4, 0);
+    actionRows->setSpacing(4);
+    int at = 0;
     for (QAction *action : {actAddAllAdvCharges, actEditTowFee, actVFP_Recalc, actVFP_Est_Recalc, actVFP_LockCharge, actMoveToCompanyAR,
                             actAddTowIn, actInternalCharges}) {
         auto *button = new QToolButton(actionsPanel);
         button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
         button->setDefaultAction(action);
-        actionRow->addWidget(button);
+        // Never narrower than its caption: the window's least width keeps every caption whole.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        actionRows->addWidget(button, at / 5, at % 5);
+        ++at;
     }
-    actionRow->addWidget(btnStorageCalculator);
-    actionRow->addStretch();
+    actionRows->addWidget(btnStorageCalculator, at / 5, at % 5);
+    actionRows->setColumnStretch(5, 1);
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(1, info);
     layout->insertWidget(2, actionsPanel);

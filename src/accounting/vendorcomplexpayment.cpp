@@ -59,7 +59,8 @@ const QString kUnpaidVehiclesSql = QStringLiteral(
     "order by I.location_id, upper(nvl(O.company_name, O.name)), I.sale_date, I.ctrl_num");
 
 const QString kOpenVendorChargesSql = QStringLiteral(
-    "select 0 as selected, C.id, C.date_time, C.charge_name, upper(C.vendor_or_buyer) as source, I.ctrl_num, I.vin, C.amount, "
+    "select 0 as selected, C.id, C.date_time, C.charge_name, upper(C.vendor_or_buyer) as source, "
+    "initcap(C.vendor_or_buyer) as source_words, I.ctrl_num, I.vin, C.amount, "
     "C.receipt_id from pl_company_charges C left join pl_inventory I on I.id = C.inventory_id "
     "where C.company_id = :company_id and C.pool_id = :pool_id and (:filing_id = 0 or C.filing_id = :filing_id) "
     "and nvl(C.receipt_id, 0) = 0 order by C.date_time, C.charge_name, C.id");
@@ -255,9 +256,17 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     btnPaymentMethod->setPopupMode(QToolButton::InstantPopup);
     auto *methods = new QMenu(btnPaymentMethod);
     actMarkPaid = menuAction(methods, "actMarkPaid", QStringLiteral("Mark Paid..."), [this] { MarkPaid(); });
-    actMarkPaid->setToolTip(QStringLiteral("To close selected items without issuing a check back to a vendor (the last A/R payment might be splitted)..."));
     actIssueCheck = menuAction(methods, "actIssueCheck", QStringLiteral("Issue Check..."), [this] { IssueCheck(); });
-    actIssueCheck->setToolTip(QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor..."));
+    // The window has no status line: the methods' hints show where they are hovered.
+    methods->setToolTipsVisible(true);
+    const std::pair<QAction *, QString> hints[] = {
+        {actMarkPaid, QStringLiteral("To close selected items without issuing a check back to a vendor (the last A/R payment might "
+                                     "be splitted)...")},
+        {actIssueCheck, QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor...")}};
+    for (const auto &[action, hint] : hints) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
     btnPaymentMethod->setMenu(methods);
     btnAutoPayment = Named("btnAutoPayment", new QToolButton(page));
     btnAutoPayment->setText(QStringLiteral("Auto Payment"));
@@ -316,7 +325,7 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
                        {{QStringLiteral("selected"), QStringLiteral("$")},
                         {QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
                         {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
-                        {QStringLiteral("source"), QStringLiteral("Source")},
+                        {QStringLiteral("source_words"), QStringLiteral("Source")},
                         {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                         {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     });
@@ -345,7 +354,7 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
                          {"make", 10}, {"model", 12}, {"vin", 18}, {"proceed_result", 11}, {"all_charges", 11}, {"all_prepaids", 11},
                          {"bid_paid", 11}}));
     setVendorGridWidthsOnce(gridVendorARCharges, adsVendorARCharges,
-                  chars({{"selected", 3}, {"date_time", 15}, {"charge_name", 16}, {"source", 9}, {"ctrl_num", 8}, {"amount", 10}}));
+                  chars({{"selected", 3}, {"date_time", 15}, {"charge_name", 16}, {"source_words", 9}, {"ctrl_num", 8}, {"amount", 10}}));
     setVendorGridWidthsOnce(gridVendorPayments, adsVendorPayments,
                   chars({{"selected", 3}, {"the_date", 12}, {"payment_type", 13}, {"doc_number", 12}, {"amount", 10}}));
     lblSelectedTotal->setMinimumWidth(lblSelectedTotal->fontMetrics().horizontalAdvance(QStringLiteral("Selected Total (9,999): $9,999,999.00")));

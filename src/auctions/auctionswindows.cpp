@@ -84,24 +84,22 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
     actBuildSaleLines = AddListActions({TListAction("actBuildSaleLines", QStringLiteral("Build Sale Lines..."), TActionRule::Always, [this] {
                                             if (TfrmBuildSaleLines *window = SaleLines())
                                                 window->Execute(window->DataModule()->Session.PoolId, false);
-                                        })})
+                                        }).Hint(QStringLiteral("Show Build Sale Lines Screen..."))})
                             .constFirst();
     actAuctionList = AddListActions({TListAction("actAuctionList", QStringLiteral("Auctions..."), TActionRule::Always, [this] {
                                          if (TfrmEditAuctions *window = Auctions())
                                              window->Execute(window->DataModule()->Session.PoolId);
-                                     })})
+                                     }).Hint(QStringLiteral("Show Auctions Screen..."))})
                          .constFirst();
-    actAuctionList->setToolTip(QStringLiteral("Show Auctions Screen..."));
-    actBuildSaleLines->setToolTip(QStringLiteral("Show Build Sale Lines Screen..."));
     actBiddingReport = AddListActions({TListAction("actBiddingReport", QStringLiteral("Internet Bidding Report"), TActionRule::Custom,
                                                    [this] {
                                                        if (InternetBiddingReport())
                                                            InternetBiddingReport()(*this);
                                                    })
                                            .Test([] { return bool(InternetBiddingReport()); })
+                                           .Hint(QStringLiteral("To display the online bidding activity for an auction..."))
                                            .Menu(QStringLiteral("Reports"))})
                            .constFirst();
-    actBiddingReport->setToolTip(QStringLiteral("To display the online bidding activity for an auction..."));
 }
 
 std::function<void(TfrmAuctions &)> &TfrmAuctions::InternetBiddingReport()

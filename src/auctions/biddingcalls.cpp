@@ -139,6 +139,11 @@ QString TBiddingCalls::OpenSaleLine(bool takeOver)
     return error;
 }
 
+QString TBiddingCalls::NoSale(int inventoryId)
+{
+    return Run("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE", inventoryId, ParamList());
+}
+
 QString TBiddingCalls::SetBidIncrement(int inventoryId, int increment)
 {
     ParamList extra;

@@ -36,6 +36,10 @@ public:
     // Takes the sale line for this session (status 9); from another live client only with
     // takeOver (the clerk answered the questions). Empty, or the server's refusal.
     QString OpenSaleLine(bool takeOver);
+    // The vehicle on the block leaves it unsold and is marked no sale, in one server step that
+    // refuses a console whose line was taken over, whose block holds another vehicle, or whose
+    // vehicle was sold meanwhile.
+    QString NoSale(int inventoryId);
     QString SetBidIncrement(int inventoryId, int increment);
     QString SendAudienceMessage(int inventoryId, const QString &text);
     QString SendDeferPrinting(int inventoryId, bool defer);

@@ -87,12 +87,12 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     grdBids->SetEditable(false);
     if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout()))
         center->addWidget(grdBids);
+    // A bidder shows by name and buyer number, not by the bidder's internal number.
     connect(adsBids, &TAstaClientDataSet::afterOpen, this, [this] {
         ApplyListColumns(adsBids, grdBids,
                          {{QStringLiteral("bid_datetime"), QStringLiteral("Bid Date")},
                           {QStringLiteral("bid_amt"), QStringLiteral("Bid Amount")},
                           {QStringLiteral("bid_max"), QStringLiteral("Bid Watch")},
-                          {QStringLiteral("bidder_id"), QStringLiteral("Bidder ID")},
                           {QStringLiteral("bidder_alias_id"), QStringLiteral("Alias ID")},
                           {QStringLiteral("buyer_code"), QStringLiteral("Buyer #")},
                           {QStringLiteral("bidder_name"), QStringLiteral("Bidder Name")},

@@ -818,21 +818,12 @@ void TfrmVirtualBiddingWholeCars::NoSale()
     const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;
-    const QString refused = setStatus(CurrentCarId, NotSold);
-    if (!refused.isEmpty()) {
-        addHistory(refused);
-        refreshVehicleRows(false);
-        return;
-    }
     showStatus(QStringLiteral("Updating the car record and auction record..."));
-    ParamList keys;
-    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
-    if (m_dataModule
-        && !m_dataModule->ExecSQL(QStringLiteral("update pl_auction_inventory set no_sale_date=(select the_date from pl_auction where "
-                                                 "id=:auction_id) where inventory_id=:inventory_id and auction_id=:auction_id"),
-                                  keys))
-        ShowError(m_dataModule->LastSQLError());
+    // The block and the vehicle's no-sale mark change together, judged by the server (another
+    // console's line, another vehicle on the block, a vehicle sold meanwhile: nothing written).
+    const QString refused = m_dataModule ? m_calls->NoSale(CurrentCarId) : QString();
+    if (stopRefused(refused))
+        return;
     refreshVehicleRows(false);
     afterDecision();
 }

@@ -33,6 +33,14 @@ namespace {
 
 const QString kCreated = QStringLiteral("CREATED_IN_ZELTO");
 
+// An envelope's status in the words of the status filters ("Sent To AssureSign" for
+// SENT_TO_ASSURESIGN, "AssureSign Completed" for "AssureSign: COMPLETED"), as STATUS_WORDS; the
+// lists show it, the filters and steps keep reading the status itself.
+const QString kStatusWords = QStringLiteral(
+    "case P.status when 'CREATED_IN_ZELTO' then 'Created In Zelto' when 'SENT_TO_ASSURESIGN' then 'Sent To AssureSign' "
+    "else case when P.status like 'AssureSign: %' then 'AssureSign ' || initcap(substr(P.status, 13)) "
+    "else initcap(replace(P.status, '_', ' ')) end end as status_words");
+
 QString signatureField(const TAstaClientDataSet *dataSet, const char *name)
 {
     const TField *field = dataSet->Active() && !dataSet->IsEmpty() ? dataSet->FindField(QLatin1String(name)) : nullptr;
@@ -114,12 +122,13 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmAssureSignDocs"));
     setWindowTitle(QStringLiteral("Vehicle AssureSign Documents"));
     resize(1000, 560);
-    adsMaster->SetSQL(QStringLiteral("select P.* from pl_inventory_env P where P.inventory_id = :id order by P.date_created, P.id"));
+    adsMaster->SetSQL(QStringLiteral("select P.*, ") + kStatusWords
+                      + QStringLiteral(" from pl_inventory_env P where P.inventory_id = :id order by P.date_created, P.id"));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY_ENV");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
     SetColumns({{QStringLiteral("id"), QStringLiteral("Envelope")},
-                {QStringLiteral("status"), QStringLiteral("Status"), 22},
+                {QStringLiteral("status_words"), QStringLiteral("Status"), 22},
                 {QStringLiteral("first_name"), QStringLiteral("First Name 1")},
                 {QStringLiteral("last_name"), QStringLiteral("Last Name 1")},
                 {QStringLiteral("e_mail"), QStringLiteral("E-Mail 1"), 24},
@@ -538,7 +547,8 @@ TfrmAllAssureSignDocs::TfrmAllAssureSignDocs(QWidget *parent, TdmMain *dataModul
     setObjectName(QStringLiteral("frmAllAssureSignDocs"));
     setWindowTitle(QStringLiteral("All AssureSign Documents"));
     resize(1100, 600);
-    adsMaster->SetSQL(QStringLiteral("select P.*,I.ctrl_num,concat_ws(' ',I.year,I.make,I.model) as vehicle_desc,I.vin "
+    adsMaster->SetSQL(QStringLiteral("select P.*, ") + kStatusWords
+                      + QStringLiteral(", I.ctrl_num,concat_ws(' ',I.year,I.make,I.model) as vehicle_desc,I.vin "
                                      "from pl_inventory_env P, pl_inventory I where I.pool_id = :id and I.id = P.inventory_id "
                                      "and nvl(I.action_pending,0)<>0 order by I.ctrl_num, P.date_created"));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
@@ -546,7 +556,7 @@ TfrmAllAssureSignDocs::TfrmAllAssureSignDocs(QWidget *parent, TdmMain *dataModul
                 {QStringLiteral("vehicle_desc"), QStringLiteral("Vehicle"), 24},
                 {QStringLiteral("vin"), QStringLiteral("VIN"), 18},
                 {QStringLiteral("id"), QStringLiteral("Envelope")},
-                {QStringLiteral("status"), QStringLiteral("Status"), 22},
+                {QStringLiteral("status_words"), QStringLiteral("Status"), 22},
                 {QStringLiteral("first_name"), QStringLiteral("First Name")},
                 {QStringLiteral("last_name"), QStringLiteral("Last Name")},
                 {QStringLiteral("e_mail"), QStringLiteral("E-Mail"), 24},

@@ -189,20 +189,7 @@ void TfrmEditCar::buildSubTabs()
     buildDPVPage();
     buildVFPPage();
 
-    auto *elec = rowsOn(tsElecInfo);
-    txtExternalProvider = elec->AddField<TDBEdit>(QStringLiteral("External Provider:"), "txtExternalProvider", adsMaster,
-                                                  QStringLiteral("EXTERNAL_PROVIDER"));
-    txtExternalId = elec->AddField<TDBEdit>(QStringLiteral("External ID:"), "txtExternalId", adsMaster,
-                                            QStringLiteral("EXTERNAL_ID"));
-    txtInsuranceCtrlNum = elec->AddField<TDBEdit>(QStringLiteral("Ins.Company Policy #"), "txtInsuranceCtrlNum",
-                                                  adsMaster, QStringLiteral("INSURANCE_CTRL_NUM"));
-    // The list of makes is read when it first drops down.
-    txtNICBMake = elec->Add(QStringLiteral("NICB Make"),
-                            Named("txtNICBMake", NewDropDownLookupCombo(tsElecInfo, [this] { txtNICBMakeBeforeDropDown(); })));
-    txtNICBMake->SetDataSource(adsMaster, QStringLiteral("NICB_MAKE"));
-    txtNICBMake->SetLookup(adsNICBMake, QStringLiteral("code"), QStringLiteral("make"));
-    buildIntegration(tsElecInfo);
-    elec->setRowStretch(elec->rowCount(), 1);
+    buildElecInfoPage();
 
     buildQSalePage();
     buildTowOutPages();
@@ -461,6 +448,9 @@ void TfrmEditCar::InitOnFirstShow()
     // connection from the start, not only once its tab was shown.
     adsDMVData->SetConnection(DataConnection());
     RegisterDataSet(adsDMVData);
+    // The pool's forms are read once; forms added later appear after a restart.
+    if (TdmMain *dm = DataModule())
+        BuildPDFFormsMenu(dm->Session.PoolId, popPDFForms);
     const QList<QWidget *> controls = findChildren<QWidget *>();
     for (QWidget *control : controls) {
         if (qobject_cast<TDBEdit *>(control) || qobject_cast<TDBMemo *>(control) || qobject_cast<QComboBox *>(control)

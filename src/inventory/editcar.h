@@ -30,6 +30,7 @@ class TDBLookupCombo;
 class TDBGrid;
 class TDBMemo;
 class TfrmAdjusterVendorSelect;
+class TPDFMenuItem;
 class TRadioGroup;
 class QLineEdit;
 class QUrl;
@@ -161,6 +162,9 @@ public:
     QMenu *popFutureAuctions;
     QPushButton *btnAssignToOldAuction, *btnDelFromAuction;
     QLineEdit *txtCurrentAuction;
+    // "PDF Forms": the pool's fillable forms, filled for this vehicle; built at the first show.
+    QToolButton *btnPDFForms = nullptr;
+    QMenu *popPDFForms = nullptr;
     QAction *actCarAuctions, *actVendorCharges, *actVendorPayments, *actRecalcBuyerFees, *actClearBuyerFee,
         *actBuyerFeePlans, *actQSaleCar;
     TAstaClientDataSet *adsFutureAuctions, *adsGetAuctionName;
@@ -288,7 +292,23 @@ public:
     // Whether the user holds a right of the vehicle lists (TfrmChildCarData::kRight...).
     bool HoldsRight(const char *right);
 
-    // Elec.Info: the events to the assignment provider and the tow company's system.
+    // The pool's PDF forms, grouped by their description, into the menu (emptied first).
+    void BuildPDFFormsMenu(int poolId, QMenu *menu);
+    // Saves the pending edits, fills the item's form for this vehicle into the cache folder and
+    // opens it (OpenUrl); a wrong support level, a failed save or a form not made is said.
+    void PDFFormClick(TPDFMenuItem *item);
+
+    // Elec.Info: the vehicle's NICB data, the electronic assignment's data and the events to
+    // the assignment provider and the tow company's system.
+    TDBEdit *txtNICBCode = nullptr;
+    TDBLookupCombo *cmbNICBType = nullptr;
+    TDBCheckBox *cbxNICBInclude = nullptr;
+    TDBDateEdit *dtpNICBReported = nullptr;
+    QComboBox *cmbElecAssignor = nullptr;
+    TDBEdit *txtMitchellTransId = nullptr, *txtMitchellClaimSuffix = nullptr, *txtMitchellPolicyType = nullptr,
+            *txtMitchellInsCode = nullptr;
+    TDBDateEdit *dtpMitchellResponse = nullptr;
+    TDBCheckBox *cbxMitchellSecondaryAssign = nullptr;
     QList<QPushButton *> IntegrationButtons;
     QCheckBox *chkSendDocsEmail = nullptr;
     QCheckBox *chkSendDocsTowerApi = nullptr;
@@ -389,7 +409,10 @@ protected:
 private:
     // Cancel of a new vehicle: deletes it and logs the deletion in one transaction.
     void deleteInsertedVehicle();
-    void buildIntegration(QWidget *page);
+    void buildElecInfoPage();
+    // The "Integration Status" group: the provider's ids and the event buttons.
+    QWidget *buildIntegration(QWidget *page);
+    void buildPDFFormsButton(QWidget *page);
     void storeTowDocuments(qint64 id);
     void emailTowDocuments(qint64 id);
     void buildHeader();

@@ -4,6 +4,7 @@
 #include "inventory/editcar.h"
 
 #include "common/paramlist.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -43,9 +44,14 @@ const TIntegrationStep kSteps[] = {
 
 } // namespace
 
-void TfrmEditCar::buildIntegration(QWidget *page)
+QWidget *TfrmEditCar::buildIntegration(QWidget *page)
 {
     auto *status = Named("gbIntegrationStatus", new QGroupBox(QStringLiteral("Integration Status"), page));
+    // The provider's ids are the administrators' to correct (set at each load).
+    auto *ids = new TFormRows(status);
+    txtExternalProvider = ids->AddField<TDBEdit>(QStringLiteral("External Provider"), "txtExternalProvider", adsMaster,
+                                                 QStringLiteral("EXTERNAL_PROVIDER"));
+    txtExternalId = ids->AddField<TDBEdit>(QStringLiteral("External Id"), "txtExternalId", adsMaster, QStringLiteral("EXTERNAL_ID"));
     auto *buttons = new QHBoxLayout;
     for (const TIntegrationStep &step : kSteps) {
         QPushButton *button = NamedButton(status, step.Name, QLatin1String(step.Caption));
@@ -62,11 +68,11 @@ void TfrmEditCar::buildIntegration(QWidget *page)
     viaLayout->addWidget(chkSendDocsEmail);
     viaLayout->addWidget(chkSendDocsTowerApi);
     auto *layout = new QVBoxLayout(status);
+    layout->addLayout(ids);
     layout->addLayout(buttons);
     layout->addWidget(via);
-    if (auto *rows = qobject_cast<QGridLayout *>(page->layout()))
-        rows->addWidget(status, rows->rowCount(), 0, 1, rows->columnCount());
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCar::UpdateIntegrationButtons);
+    return status;
 }
 
 void TfrmEditCar::UpdateIntegrationButtons()

@@ -181,6 +181,8 @@ void TfrmEditCar::buildTitlePage()
         actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
     }
     auto *buttons = new QHBoxLayout;
+    buildPDFFormsButton(tsTitle);
+    buttons->addWidget(btnPDFForms);
     buttons->addWidget(actionButton(tsTitle, actVendorCharges));
     buttons->addWidget(actionButton(tsTitle, actCarAuctions));
     buttons->addStretch(1);
@@ -203,7 +205,8 @@ void TfrmEditCar::buildBuyerPage()
     };
     readOnly(sale, QStringLiteral("Sale Amount"), "txtBidPaid", adsMaster, "BID_PAID");
     readOnly(sale, QStringLiteral("Bid Amount"), "txtBidAmt", adsMaster, "BID_AMT");
-    readOnly(sale, QStringLiteral("Buyer ID"), "txtBuyerId", adsMaster, "BUYER_ID");
+    // The buyer by name, company and number; the bidder's internal number is nothing the
+    // user reads or types.
     readOnly(sale, QStringLiteral("Bidder Name"), "txtBuyerName", adsBuyer, "NAME");
     readOnly(sale, QStringLiteral("Buyer Company"), "txtBuyerCompany", adsBuyer, "COMPANY_NAME");
     readOnly(sale, QStringLiteral("Buyer #"), "txtBuyerNum", adsBuyer, "NUM");
@@ -258,6 +261,10 @@ void TfrmEditCar::buildBuyerPage()
     actBuyerFeePlans->setToolTip(QStringLiteral("To setup Buyer Fee Plans..."));
     connect(actBuyerFeePlans, &QAction::triggered, this, &TfrmEditCar::actBuyerFeePlansExecute);
     auto *bfpMenu = new QMenu(tsBuyer);
+    // The editor has no status line: the entries' hints show where they are hovered.
+    bfpMenu->setToolTipsVisible(true);
+    for (QAction *entry : {actClearBuyerFee, actBuyerFeePlans})
+        entry->setStatusTip(entry->toolTip());
     bfpMenu->addAction(actClearBuyerFee);
     bfpMenu->addSeparator();
     bfpMenu->addAction(actBuyerFeePlans);

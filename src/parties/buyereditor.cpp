@@ -325,6 +325,14 @@ bool TfrmEditBuyer::DeleteBidder()
     return true;
 }
 
+QString TfrmEditBuyer::VBLoginFailureText(const QString &serverMessage)
+{
+    const QString exists = QStringLiteral("VB Entry already exists!!! ");
+    if (serverMessage.contains(exists.trimmed()))
+        return exists;
+    return QStringLiteral("The VB login could not be created:\n") + serverMessage;
+}
+
 bool TfrmEditBuyer::CreateVBEntry()
 {
     const qint64 id = CurrentBidderId();
@@ -336,9 +344,10 @@ bool TfrmEditBuyer::CreateVBEntry()
     create.AddParam(QStringLiteral("NORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
     try {
         create.ExecProc();
-    } catch (const ZException &) {
-        // The server refuses a second registration (and any it cannot make).
-        ShowError(QStringLiteral("VB Entry already exists!!! "));
+    } catch (const ZException &error) {
+        // The server refuses a second registration with its own words; any other failure (a
+        // bidder no longer the session's, a lost connection) is said as it is.
+        ShowError(VBLoginFailureText(error.message()));
         return false;
     }
     ShowInfo(QStringLiteral("VB Entry has been created and approved!!! "));

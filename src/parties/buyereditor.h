@@ -72,6 +72,9 @@ public:
     void ToggleBidderFlag(const char *column);
     bool DeleteBidder();
     bool CreateVBEntry();
+    // What the office is told when the server did not make the VB login: "already exists" only
+    // when that is what the server said.
+    static QString VBLoginFailureText(const QString &serverMessage);
     void actCombineOrgboxExecute();
     bool CombineOrgboxes();
     void actSwitchToVendorExecute();

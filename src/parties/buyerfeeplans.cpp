@@ -3,6 +3,7 @@
 #include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
 #include "parties/feeplanhelpers.h"
+#include "parties/feeplanlists.h"
 
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
@@ -46,9 +47,17 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
         return a;
     };
     actAddBFP = action("actAddBFP", QStringLiteral("Add Fee Plan"));
+    actSaveBFP = action("actSaveBFP", QStringLiteral("Save Fee Plan"));
+    actCancelBFP = action("actCancelBFP", QStringLiteral("Cancel Changes"));
     actDeleteBFP = action("actDeleteBFP", QStringLiteral("Delete Fee Plan"));
     actRefreshBFP = action("actRefreshBFP", QStringLiteral("Refresh Fee Plans"));
+    bar->addSeparator();
+    actAssignGLOBALBFP = action("actAssignGLOBALBFP", QStringLiteral("Assign Global BFPs..."));
     layout->addWidget(bar);
+    OpenGlobalAssignments = [this] {
+        if (DataModule())
+            ShowGlobalFeePlans(this, DataModule());
+    };
 
     auto *split = new QSplitter(Qt::Vertical, pnlClient);
     layout->addWidget(split);
@@ -79,6 +88,11 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
     SetGridPickList(grdFees, QStringLiteral("date_end"), FeePlanValues::FeeEnds);
     SetGridPickList(grdFeeRates, QStringLiteral("period_name"), FeePlanValues::RatePeriods);
     SetGridPickList(grdFeeRates, QStringLiteral("unit_name"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
+    auto *feeBar = Named("tbFees", new QToolBar(feesPage));
+    actSaveFee = Named("actSaveFee", feeBar->addAction(QStringLiteral("Save Fee")));
+    actCancelFee = Named("actCancelFee", feeBar->addAction(QStringLiteral("Cancel Changes")));
+    actRefreshFee = Named("actRefreshFee", feeBar->addAction(QStringLiteral("Refresh Fees")));
+    fees->addWidget(feeBar);
     fees->addWidget(grdFees);
     fees->addWidget(grdFeeRates);
     pages->addTab(feesPage, QStringLiteral("Fees"));
@@ -97,6 +111,100 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
     connect(actAddBFP, &QAction::triggered, this, &TfrmBFP::actAddBFPExecute);
     connect(actDeleteBFP, &QAction::triggered, this, &TfrmBFP::actDeleteBFPExecute);
     connect(actRefreshBFP, &QAction::triggered, this, &TfrmBFP::actRefreshBFPExecute);
+    connect(actSaveBFP, &QAction::triggered, this, &TfrmBFP::actSaveBFPExecute);
+    connect(actCancelBFP, &QAction::triggered, this, &TfrmBFP::actCancelBFPExecute);
+    connect(actSaveFee, &QAction::triggered, this, &TfrmBFP::actSaveFeeExecute);
+    connect(actCancelFee, &QAction::triggered, this, &TfrmBFP::actCancelFeeExecute);
+    connect(actRefreshFee, &QAction::triggered, this, &TfrmBFP::actRefreshFeeExecute);
+    connect(actAssignGLOBALBFP, &QAction::triggered, this, [this] {
+        if (OpenGlobalAssignments)
+            OpenGlobalAssignments();
+    });
+    // Entering edit marks the plan or the fee modified; its post or cancel clears the mark.
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] {
+        PlanModified = adsMaster->isEditing();
+        updateActions();
+    });
+    connect(adsFees, &TAstaClientDataSet::stateChanged, this, [this] {
+        FeeModified = adsFees->isEditing();
+        updateActions();
+    });
+    for (TAstaClientDataSet *data : {adsMaster, adsFees})
+        connect(data, &TAstaClientDataSet::afterOpen, this, &TfrmBFP::updateActions);
+    updateActions();
+}
+
+void TfrmBFP::updateActions()
+{
+    const bool plan = adsMaster->Active() && !adsMaster->IsEmpty();
+    const bool fee = adsFees->Active() && !adsFees->IsEmpty();
+    actSaveBFP->setEnabled(plan && PlanModified);
+    actCancelBFP->setEnabled(plan && PlanModified);
+    actDeleteBFP->setEnabled(plan);
+    actSaveFee->setEnabled(fee && FeeModified);
+    actCancelFee->setEnabled(fee && FeeModified);
+    actRefreshFee->setEnabled(fee);
+}
+
+bool TfrmBFP::post(TAstaClientDataSet *data)
+{
+    LastMessage.clear();
+    if (!data->isEditing())
+        return true;
+    try {
+        data->Post();
+        return true;
+    } catch (const ZException &error) {
+        fail(error.message());
+        return false;
+    }
+}
+
+void TfrmBFP::actSaveBFPExecute()
+{
+    if (post(adsMaster)) {
+        PlanModified = false;
+        updateActions();
+    }
+}
+
+void TfrmBFP::actCancelBFPExecute()
+{
+    if (adsMaster->isEditing())
+        adsMaster->Cancel();
+    PlanModified = false;
+    updateActions();
+}
+
+void TfrmBFP::actSaveFeeExecute()
+{
+    if (post(adsFees)) {
+        FeeModified = false;
+        updateActions();
+    }
+}
+
+void TfrmBFP::actCancelFeeExecute()
+{
+    if (adsFees->isEditing())
+        adsFees->Cancel();
+    FeeModified = false;
+    updateActions();
+}
+
+// The fees and their rates read again, on the same fee.
+void TfrmBFP::actRefreshFeeExecute()
+{
+    const QVariant fee = CurrentValue(adsFees, "id");
+    FeeModified = false;
+    adsFeeRates->Close();
+    RefreshDataSet(adsFees);
+    if (fee.isValid())
+        adsFees->Locate(QStringLiteral("id"), fee);
+    adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(CurrentValue(adsFees, "id"));
+    RefreshDataSet(adsFeeRates);
+    updateActions();
+    grdFees->setFocus();
 }
 
 void TfrmBFP::PrepareData()
@@ -115,7 +223,10 @@ void TfrmBFP::PrepareData()
 void TfrmBFP::LoadData()
 {
     TfrmEditData::LoadData();
+    PlanModified = false;
+    FeeModified = false;
     reopenDetails();
+    updateActions();
 }
 
 void TfrmBFP::reopenDetails()
@@ -184,6 +295,8 @@ void TfrmBFP::actDeleteBFPExecute()
 
 void TfrmBFP::actRefreshBFPExecute()
 {
+    PlanModified = false;
+    FeeModified = false;
     const QVariant plan = CurrentValue(adsMaster, "id");
     RefreshDataSet(adsMaster);
     if (plan.isValid())

@@ -2,6 +2,8 @@
 
 #include "frame/bases/editdata.h"
 
+#include <functional>
+
 
 class QAction;
 class QTabWidget;
@@ -28,8 +30,20 @@ public:
     TFeePlanLookups *Lookups;
     TFeePlanChargeList *lstCharges;
     QAction *actAddBFP;
+    QAction *actSaveBFP;
+    QAction *actCancelBFP;
     QAction *actDeleteBFP;
     QAction *actRefreshBFP;
+    QAction *actSaveFee;
+    QAction *actCancelFee;
+    QAction *actRefreshFee;
+    QAction *actAssignGLOBALBFP;
+
+    // The plan, or the current fee, has edits not yet saved.
+    bool PlanModified = false;
+    bool FeeModified = false;
+    // Opens the assignment of global plans to the pool's levels; tests replace it.
+    std::function<void()> OpenGlobalAssignments;
 
     void PrepareData() override;
     void LoadData() override;
@@ -39,11 +53,19 @@ public:
 
 public Q_SLOTS:
     void actAddBFPExecute();
+    // Post the plan (or the fee); a refused post keeps the edit and says why.
+    void actSaveBFPExecute();
+    void actCancelBFPExecute();
     void actDeleteBFPExecute();
     void actRefreshBFPExecute();
+    void actSaveFeeExecute();
+    void actCancelFeeExecute();
+    void actRefreshFeeExecute();
 
 private:
     void reopenDetails();
+    void updateActions();
+    bool post(TAstaClientDataSet *data);
     bool serverStep(const QString &sql, const QString &valueField, QVariant *value = nullptr);
     void fail(const QString &message);
 };

@@ -23,22 +23,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFormLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QPointer>
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -50,21 +44,6 @@ ParamList keys(int auctionId, qint64 buyerId)
     params.add(QStringLiteral("auction_id"), qint64(auctionId));
     params.add(QStringLiteral("buyer_id"), buyerId);
     return params;
-}
-
-// The register filters of cmbFilter: which rows each keeps.
-bool passesFilter(int filter, int bought, int willCalls)
-{
-    switch (filter) {
-    case 1:
-        return bought > 0;
-    case 2:
-        return willCalls > 0;
-    case 3:
-        return bought > 0 && willCalls == 0;
-    default:
-        return true;
-    }
 }
 
 // A plain pick list over the lookup rows (only those listed, when a list is given).
@@ -164,6 +143,7 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
     LicenseParserUrl = [this] { return ::LicenseParserUrl(dm()); };
     SendLicense = [](const QUrl &url, const QByteArray &body) { return PostLicense(url, body); };
+    LicenseReplyFolder = [] { return GetCacheFolder(); };
     Beep = [] { QApplication::beep(); };
     ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
         return chooseFromGrid(this, caption, rows, shown);
@@ -307,205 +287,6 @@ void TfrmBuyerSignIn::btnPrintGridClick()
     GridPrinter()(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
 }
 
-void TfrmBuyerSignIn::buildSignInPage()
-{
-    tshSignIn = new QWidget(pgMain);
-    tshSignIn->setObjectName(QStringLiteral("tshSignIn"));
-    pgMain->addTab(tshSignIn, QStringLiteral("Sign In/Sign Out"));
-    auto *layout = new QHBoxLayout(tshSignIn);
-
-    auto *left = new QVBoxLayout;
-    lblAuctionName = new QLabel(tshSignIn);
-    lblAuctionName->setObjectName(QStringLiteral("lblAuctionName"));
-    left->addWidget(lblAuctionName);
-    shpActive1 = new QFrame(tshSignIn);
-    shpActive1->setObjectName(QStringLiteral("shpActive1"));
-    shpActive1->setAutoFillBackground(true);
-    shpActive1->setMinimumHeight(60);
-    auto *statusLayout = new QVBoxLayout(shpActive1);
-    lblActive1 = new QLabel(QStringLiteral("Registration Status"), shpActive1);
-    lblActive1->setObjectName(QStringLiteral("lblActive1"));
-    lblActive1->setWordWrap(true);
-    statusLayout->addWidget(lblActive1);
-    left->addWidget(shpActive1);
-
-    auto *form = new QFormLayout;
-    const auto field = [this, form](const char *name, const QString &caption) {
-        auto *label = new QLabel(tshSignIn);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(caption, label);
-        return label;
-    };
-    lblNum = field("lblNum", QStringLiteral("Buyer Number"));
-    lblName = field("lblName", QStringLiteral("Bidder Name"));
-    lblCompanyName = field("lblCompanyName", QStringLiteral("Company Name"));
-    lblPhone = field("lblPhone", QStringLiteral("Phone"));
-    lblFax = field("lblFax", QStringLiteral("FAX"));
-    lblEmail = field("lblEmail", QStringLiteral("E-Mail"));
-    lblBalance = field("lblBalance", QStringLiteral("Account Balance"));
-    lblCreditLimit = field("lblCreditLimit", QStringLiteral("Credit Limit"));
-    left->addLayout(form);
-    left->addStretch(1);
-    layout->addLayout(left, 2);
-
-    imgPhoto = new QLabel(tshSignIn);
-    imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
-    imgPhoto->setMinimumSize(200, 240);
-    imgPhoto->setAlignment(Qt::AlignCenter);
-    layout->addWidget(imgPhoto, 1);
-
-    auto *buttons = new QVBoxLayout;
-    const auto button = [this, buttons](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, tshSignIn);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    btnToggleMode = button("btnToggleMode", QStringLiteral("Sign &In Mode"));
-    connect(btnToggleMode, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnToggleModeClick);
-    btnFindByNumber = button("btnFindByNumber", QStringLiteral("Find By #"));
-    connect(btnFindByNumber, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("NUM")); });
-    btnFindByBidder = button("btnFindByBidder", QStringLiteral("Find By Bidder"));
-    connect(btnFindByBidder, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("NAME")); });
-    btnFindByCompany = button("btnFindByCompany", QStringLiteral("Find By Company"));
-    connect(btnFindByCompany, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("COMPANY_NAME")); });
-    btnSearch = button("btnSearch", QStringLiteral("Search..."));
-    popSearch = new QMenu(btnSearch);
-    popSearch->setObjectName(QStringLiteral("popSearch"));
-    connect(popSearch->addAction(QStringLiteral("Search By Buyer Company Name")), &QAction::triggered, this,
-            [this] { SearchBuyer(QStringLiteral("COMPANY_NAME")); });
-    connect(popSearch->addAction(QStringLiteral("Search By Bidder Name")), &QAction::triggered, this,
-            [this] { SearchBuyer(QStringLiteral("NAME")); });
-    connect(popSearch->addAction(QStringLiteral("Search By Bidder Notes")), &QAction::triggered, this,
-            [this] { SearchBuyer(QStringLiteral("BIDDER_NOTES")); });
-    btnSearch->setMenu(popSearch);
-    btnAddNewBuyer = button("btnAddNewBuyer", QStringLiteral("Add New Bidder"));
-    connect(btnAddNewBuyer, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnAddNewBuyerClick);
-    if (!AddNewBidder())
-        btnAddNewBuyer->setToolTip(NotAvailableHint(QStringLiteral("the bidder editor")));
-    actSignInPublicBidderByLicense = new QAction(QStringLiteral("Find Public Bidder By License..."), this);
-    actSignInPublicBidderByLicense->setObjectName(QStringLiteral("actSignInPublicBidderByLicense"));
-    connect(actSignInPublicBidderByLicense, &QAction::triggered, this, &TfrmBuyerSignIn::SignInPublicBidderByLicense);
-    addAction(actSignInPublicBidderByLicense);
-    btnFindPublicBidderByLicense = button("btnFindPublicBidderByLicense", actSignInPublicBidderByLicense->text());
-    connect(btnFindPublicBidderByLicense, &QPushButton::clicked, actSignInPublicBidderByLicense, &QAction::trigger);
-    btnRefreshBuyerList = button("btnRefreshBuyerList", QStringLiteral("Refresh Buyer List"));
-    connect(btnRefreshBuyerList, &QPushButton::clicked, this, [this] {
-        adsAllBuyers->Close();
-        openAllBuyers();
-    });
-    auto *tryAgain = button("btnTrySignAgain", actTrySignAgain->text());
-    connect(tryAgain, &QPushButton::clicked, actTrySignAgain, &QAction::trigger);
-    auto *comments = button("btnBuyerComments", actBuyerComments->text());
-    comments->setToolTip(actBuyerComments->toolTip());
-    connect(comments, &QPushButton::clicked, actBuyerComments, &QAction::trigger);
-    connect(actBuyerComments, &QAction::changed, comments, [this, comments] { comments->setEnabled(actBuyerComments->isEnabled()); });
-    cbxAutoPrint = new QCheckBox(QStringLiteral("Auto Print"), tshSignIn);
-    cbxAutoPrint->setObjectName(QStringLiteral("cbxAutoPrint"));
-    cbxAutoPrint->setChecked(true);
-    buttons->addWidget(cbxAutoPrint);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-}
-
-void TfrmBuyerSignIn::buildBuyersPage()
-{
-    tshBuyers = new QWidget(pgMain);
-    tshBuyers->setObjectName(QStringLiteral("tshBuyers"));
-    pgMain->addTab(tshBuyers, QStringLiteral("Buyers"));
-    auto *layout = new QVBoxLayout(tshBuyers);
-    auto *top = new QHBoxLayout;
-    cmbFilter = new QComboBox(tshBuyers);
-    cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
-    cmbFilter->addItems({QStringLiteral("All"), QStringLiteral("Purchased Cars"), QStringLiteral("Will Calls"),
-                         QStringLiteral("Ready To Go")});
-    connect(cmbFilter, &QComboBox::currentIndexChanged, this, [this] { ApplyRegisterFilter(); });
-    top->addWidget(cmbFilter);
-    const auto button = [this, top](const char *name, QAction *action) {
-        auto *b = new QPushButton(action->text(), tshBuyers);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, action, [this, action] {
-            updateActions();
-            if (action->isEnabled())
-                action->trigger();
-        });
-        top->addWidget(b);
-        return b;
-    };
-    button("btnCheckOut", actCheckOut);
-    button("btnProcess", actProcessBuyer);
-    button("btnDelete", actRegisterDelete);
-    button("btnRefresh", actRegisterRefresh);
-    auto *print = new QPushButton(QStringLiteral("Print"), tshBuyers);
-    print->setObjectName(QStringLiteral("btnPrint"));
-    auto *popPrint = new QMenu(print);
-    popPrint->setObjectName(QStringLiteral("popBuyerCarList"));
-    QMenu *labels = popPrint->addMenu(QStringLiteral("Labels/Badges"));
-    labels->addAction(actPrintBuyerLabel);
-    labels->addAction(actPrintGuestLabel);
-    const auto report = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
-    QMenu *loading = popPrint->addMenu(QStringLiteral("Loading List"));
-    loading->addAction(report("actBuyerCarList"));
-    loading->addSeparator();
-    loading->addAction(report("actBuyersBoughtCarsCarList"));
-    QMenu *invoicing = popPrint->addMenu(QStringLiteral("Invoicing List"));
-    invoicing->addActions({report("actBuyerAllCarList"), report("actBuyerUnpaidCarList")});
-    invoicing->addSeparator();
-    invoicing->addActions({report("actBuyersBoughtCarsAllCarList"), report("actBuyersBoughtCarsUnpaidCarList")});
-    QMenu *bidding = popPrint->addMenu(QStringLiteral("Bidding List"));
-    bidding->addAction(report("actBuyerReconciliation"));
-    bidding->addSeparator();
-    bidding->addAction(report("actAllBuyerReconciliation"));
-    popPrint->addMenu(QStringLiteral("Buyer Stats"))
-        ->addActions({report("actDealerStats"), report("actCompanyStatement"), report("actCompanyStatementOld")});
-    print->setMenu(popPrint);
-    top->addWidget(print);
-    button("btnDealerStats", report("actDealerStats"));
-    button("btnBuyerStats", report("actBuyerReconciliation"))->setText(QStringLiteral("Buyer Statistics"));
-    button("btnCompanyStatement", report("actCompanyStatement"));
-    btnPrintGrid = new QPushButton(QStringLiteral("Print Grid"), tshBuyers);
-    btnPrintGrid->setObjectName(QStringLiteral("btnPrintGrid"));
-    btnPrintGrid->setEnabled(bool(GridPrinter()));
-    connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnPrintGridClick);
-    top->addWidget(btnPrintGrid);
-    top->addStretch(1);
-    layout->addLayout(top);
-
-    gridRegister = new TDBGrid(tshBuyers);
-    gridRegister->setObjectName(QStringLiteral("gridRegister"));
-    gridRegister->SetDataSet(adsRegister);
-    gridRegister->ShowColumns({{QStringLiteral("name"), QStringLiteral("Name")},
-                               {QStringLiteral("paddle_num"), QStringLiteral("Bidder #")},
-                               {QStringLiteral("num_number"), QStringLiteral("Bidders")},
-                               {QStringLiteral("guests"), QStringLiteral("Guests")},
-                               {QStringLiteral("num"), QStringLiteral("Code")},
-                               {QStringLiteral("company_name"), QStringLiteral("Company Name")},
-                               {QStringLiteral("checkin_date"), QStringLiteral("Check In")},
-                               {QStringLiteral("checkout_date"), QStringLiteral("Check Out")},
-                               {QStringLiteral("car_num_bought"), QStringLiteral("# Cars")},
-                               {QStringLiteral("car_num_willcall"), QStringLiteral("# WillCalls")},
-                               {QStringLiteral("car_amount"), QStringLiteral("$ Amount")},
-                               {QStringLiteral("online_bidder"), QStringLiteral("Online")}});
-    gridRegister->SetMultiSelect(true);
-    gridRegister->SetCheckBoxFields({QStringLiteral("ONLINE_BIDDER")});
-    gridRegister->SetHighlightRules({TksGridHighLight(QStringLiteral("car_num_willcall"), 0, 3, QColor(Qt::yellow),
-                                                      QColor(Qt::darkBlue), QColor(Qt::black), QColor(Qt::yellow))});
-    connect(gridRegister, &QAbstractItemView::doubleClicked, this, [this] {
-        updateActions();
-        if (actProcessBuyer->isEnabled())
-            actProcessBuyer->trigger();
-    });
-    // Title sort in memory; the current bidder stays current.
-    connect(gridRegister, &TDBGrid::TitleButtonClicked, this, [this] {
-        const qint64 current = currentRegisterBuyer();
-        ApplyRegisterFilter();
-        if (current > 0)
-            locateRegister(current);
-    });
-    layout->addWidget(gridRegister);
-}
-
 void TfrmBuyerSignIn::SetAuctionName(const QString &name)
 {
     AuctionName = name;
@@ -557,102 +338,6 @@ void TfrmBuyerSignIn::openAllBuyers()
         return;
     adsAllBuyers->ParamByName(QStringLiteral("domain_id"))->SetValue(dm()->Session.BuyerDomainId);
     adsAllBuyers->Open();
-}
-
-void TfrmBuyerSignIn::RefreshRegister()
-{
-    if (!adsRegister->Connection())
-        return;
-    const qint64 current = currentRegisterBuyer();
-    adsRegister->Close();
-    adsRegister->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-    adsRegister->Open();
-    if (current > 0)
-        locateRegister(current);
-    updateActions();
-}
-
-void TfrmBuyerSignIn::ApplyRegisterFilter()
-{
-    if (!adsRegister->Active())
-        return;
-    TField *bought = adsRegister->FindField(QStringLiteral("car_num_bought"));
-    TField *willCalls = adsRegister->FindField(QStringLiteral("car_num_willcall"));
-    const int filter = cmbFilter->currentIndex();
-    for (int row = 0; row < adsRegister->RecordCount(); ++row) {
-        const int b = bought ? adsRegister->CellValue(row, bought->Index()).toInt() : 0;
-        const int w = willCalls ? adsRegister->CellValue(row, willCalls->Index()).toInt() : 0;
-        gridRegister->setRowHidden(row, !passesFilter(filter, b, w));
-    }
-    updateActions();
-}
-
-bool TfrmBuyerSignIn::RegisterRowHidden(qint64 buyerId) const
-{
-    TField *buyer = adsRegister->Active() ? adsRegister->FindField(QStringLiteral("buyer_id")) : nullptr;
-    if (!buyer)
-        return true;
-    for (int row = 0; row < adsRegister->RecordCount(); ++row) {
-        if (adsRegister->CellValue(row, buyer->Index()).toLongLong() == buyerId)
-            return gridRegister->isRowHidden(row);
-    }
-    return true;
-}
-
-bool TfrmBuyerSignIn::locateRegister(qint64 buyerId)
-{
-    if (!adsRegister->Active() || !adsRegister->Locate(QStringLiteral("buyer_id"), buyerId))
-        return false;
-    if (!gridRegister->isRowHidden(adsRegister->RecNo() - 1))
-        gridRegister->selectRow(adsRegister->RecNo() - 1);
-    return true;
-}
-
-qint64 TfrmBuyerSignIn::currentRegisterBuyer() const
-{
-    if (!adsRegister->Active() || adsRegister->IsEmpty())
-        return 0;
-    TField *buyer = adsRegister->FindField(QStringLiteral("buyer_id"));
-    return buyer ? buyer->AsInteger() : 0;
-}
-
-bool TfrmBuyerSignIn::registerRow() const
-{
-    return adsRegister->Active() && !adsRegister->IsEmpty();
-}
-
-std::optional<int> TfrmBuyerSignIn::registerValue(const char *field) const
-{
-    TField *f = registerRow() ? adsRegister->FindField(QLatin1String(field)) : nullptr;
-    if (!f)
-        return std::nullopt;
-    return int(f->AsInteger());
-}
-
-void TfrmBuyerSignIn::rereadRegisterRow(qint64 buyerId)
-{
-    if (!adsRegister->Active()) {
-        RefreshRegister();
-        return;
-    }
-    TAstaClientDataSet row(nullptr, adsRegister->Connection());
-    row.SetSQL(QStringLiteral("select * from vw_pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"));
-    row.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-    row.ParamByName(QStringLiteral("buyer_id"))->SetValue(buyerId);
-    row.Open();
-    if (row.IsEmpty() || !locateRegister(buyerId) || row.FieldCount() != adsRegister->FieldCount()) {
-        RefreshRegister();
-        locateRegister(buyerId);
-        return;
-    }
-    QVariantList values;
-    for (int i = 0; i < adsRegister->FieldCount(); ++i) {
-        TField *f = row.FindField(adsRegister->Field(i)->FieldName());
-        values << (f ? f->Value() : QVariant());
-    }
-    adsRegister->ReplaceCurrentRow(values);
-    ApplyRegisterFilter();
-    locateRegister(buyerId);
 }
 
 void TfrmBuyerSignIn::clearBuyer()
@@ -1064,71 +749,6 @@ void TfrmBuyerSignIn::btnToggleModeClick()
     updateActions();
 }
 
-std::vector<int> TfrmBuyerSignIn::SortedRows(TAstaClientDataSet *rows, const QString &field)
-{
-    std::vector<int> order(size_t(rows->RecordCount()));
-    std::iota(order.begin(), order.end(), 0);
-    TField *f = rows->FindField(field);
-    if (!f)
-        return order;
-    const int column = f->Index();
-    std::stable_sort(order.begin(), order.end(), [rows, column](int a, int b) {
-        return rows->CellValue(a, column).toString().compare(rows->CellValue(b, column).toString(), Qt::CaseInsensitive) < 0;
-    });
-    return order;
-}
-
-void TfrmBuyerSignIn::FindBuyer(const QString &field)
-{
-    openAllBuyers();
-    if (!adsAllBuyers->Active())
-        return;
-    adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
-    adsAllBuyers->First();
-    const QString caption = field == QLatin1String("NUM")    ? QStringLiteral("Lookup By Bidder #")
-                          : field == QLatin1String("NAME") ? QStringLiteral("Lookup By Bidder Name")
-                                                           : QStringLiteral("Lookup By Buyer Company Name");
-    const qint64 id = ChooseBuyer ? ChooseBuyer(caption, adsAllBuyers, {}) : 0;
-    if (id > 0)
-        ProcessBuyer(id);
-}
-
-void TfrmBuyerSignIn::SearchBuyer(const QString &field)
-{
-    static const QHash<QString, std::pair<const char *, const char *>> prompts{
-        {QStringLiteral("COMPANY_NAME"), {"Enter Part of Buyer Company Name", "Buyer Name"}},
-        {QStringLiteral("NAME"), {"Enter Part of Bidder Name", "Bidder Name"}},
-        {QStringLiteral("BIDDER_NOTES"), {"Enter Part of Bidder Notes", "Bidder Notes"}}};
-    static const QHash<QString, const char *> captions{{QStringLiteral("COMPANY_NAME"), "Search by %1 in Buyer Company Name"},
-                                                       {QStringLiteral("NAME"), "Search by %1 in Bidder Name"},
-                                                       {QStringLiteral("BIDDER_NOTES"), "Search by %1 in Bidder Notes"}};
-    if (!prompts.contains(field) || !AskText)
-        return;
-    const QString start = SearchField == field ? SearchText : QString();
-    SearchField = field;
-    const std::optional<QString> typed =
-        AskText(QLatin1String(prompts.value(field).first), QLatin1String(prompts.value(field).second), start);
-    if (!typed)
-        return;
-    SearchText = typed->toUpper();
-    openAllBuyers();
-    if (!adsAllBuyers->Active())
-        return;
-    adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
-    adsAllBuyers->First();
-    QList<int> shown;
-    TField *f = adsAllBuyers->FindField(field);
-    for (int row = 0; f && row < adsAllBuyers->RecordCount(); ++row) {
-        if (adsAllBuyers->CellValue(row, f->Index()).toString().toUpper().contains(SearchText))
-            shown << row;
-    }
-    const qint64 id = ChooseBuyer ? ChooseBuyer(QString::fromLatin1(captions.value(field)).arg(SearchText), adsAllBuyers,
-                                                shown.isEmpty() ? QList<int>{-1} : shown)
-                                  : 0;
-    if (id > 0)
-        ProcessBuyer(id);
-}
-
 void TfrmBuyerSignIn::btnAddNewBuyerClick()
 {
     if (!AddNewBidder())
@@ -1200,12 +820,23 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         answer = SendLicense(url, LicenseRequestBody(*scan));
     }
     std::optional<TLicenseReply> reply;
-    if (!answer.Failure.isEmpty())
+    LastLicenseReplyFile.clear();
+    if (!answer.Failure.isEmpty()) {
         ShowError(QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
-    else if (answer.Status != 200)
+    } else if (answer.Status != 200) {
         ShowError(QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
-    else if (!(reply = ParseLicenseReply(answer.Body)))
-        ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+    } else {
+        // Each reply stays in the cache folder, where the office can look at what the parser said.
+        const QByteArray body = LicenseReplyFolder ? KeepLicenseReply(LicenseReplyFolder(), answer.Body, &LastLicenseReplyFile)
+                                                   : answer.Body;
+        if (!(reply = ParseLicenseReply(body))) {
+            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+        } else if (reply->DriversLicense.trimmed().isEmpty()) {
+            // No bidder can be found or made without the number: the scan is kept like an unread one.
+            ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
+            reply.reset();
+        }
+    }
     if (!reply) {
         // The scan is kept for the office; a failure to keep it changes nothing at the desk.
         ParamList bad;
@@ -1232,8 +863,10 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         return;
     }
     const qint64 bidder = add.ParamByName(QStringLiteral("IORGBOXID"))->AsInteger();
-    if (bidder <= 0)
+    if (bidder <= 0) {
+        ShowError(QStringLiteral("No bidder was found or created for the driver license \"%1\".").arg(reply->DriversLicense));
         return;
+    }
     CurrentBuyerId = bidder;
     adsAllBuyers->Close();
     openAllBuyers();

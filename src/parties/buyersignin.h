@@ -145,6 +145,10 @@ public:
     // The driver-licence parser: its address (empty: the action is off) and the exchange.
     std::function<QUrl()> LicenseParserUrl;
     std::function<TLicenseAnswer(const QUrl &url, const QByteArray &body)> SendLicense;
+    // The folder the parser's replies are kept in (the program's cache folder).
+    std::function<QString()> LicenseReplyFolder;
+    // The reply file of the last answer of the parser; empty when none was kept.
+    QString LastLicenseReplyFile;
     // Picks a bidder of the lookup list (sorted by the caller; only the rows listed in shown,
     // when it is not empty); 0 when cancelled.
     std::function<qint64(const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)> ChooseBuyer;

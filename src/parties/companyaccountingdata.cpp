@@ -1,5 +1,6 @@
 #include "parties/companyaccountingdata.h"
 
+#include "common/journalwords.h"
 #include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -159,14 +160,15 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
     setObjectName(QLatin1String(side.objectName));
     setWindowTitle(noun + QStringLiteral(" Accounting Data"));
     resize(980, 520);
-    adsMaster->SetSQL(QStringLiteral("select A.*, I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
+    adsMaster->SetSQL(QStringLiteral("select A.*, ") + JournalWordsSql(QStringLiteral("A"))
+                      + QStringLiteral(", I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
                                      "on I.id = A.inventory_id where A.%1 = :id and A.pool_id = :pool_id "
                                      "and upper(A.trans_class) = '%2' order by A.id")
                           .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
-                {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16},
+                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
                 {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
                 {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},

@@ -41,8 +41,14 @@ TfrmDealers::TfrmDealers(QWidget *parent)
             column.title = QStringLiteral("Seller Payment Type");
     }
     SetColumns(columns);
-    actCombineVendor->setToolTip(QStringLiteral("Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)..."));
-    actSetDlr->setToolTip(QStringLiteral("Set Selected Dealer As @Dealers (Dealers Group)..."));
+    // The dealers' own hints, at the buttons and on the status line as the menu entries are hovered.
+    const std::pair<QAction *, QString> hints[] = {
+        {actCombineVendor, QStringLiteral("Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)...")},
+        {actSetDlr, QStringLiteral("Set Selected Dealer As @Dealers (Dealers Group)...")}};
+    for (const auto &[action, hint] : hints) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
 
     using R = TActionRule;
     const auto row = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };

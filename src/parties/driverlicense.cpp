@@ -3,12 +3,15 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -43,6 +46,28 @@ std::optional<TLicenseReply> ParseLicenseReply(const QByteArray &reply)
     fields.State = text("state");
     fields.Zip = text("zip");
     return fields;
+}
+
+QString LicenseParserCacheFile(const QString &folder, const QDateTime &now)
+{
+    return folder + QStringLiteral("drlicparser_") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt");
+}
+
+QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QString *keptIn)
+{
+    if (keptIn)
+        keptIn->clear();
+    QDir().mkpath(folder);
+    const QString path = LicenseParserCacheFile(folder, QDateTime::currentDateTime());
+    QSaveFile saved(path);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(reply) != reply.size() || !saved.commit())
+        return reply;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return reply;
+    if (keptIn)
+        *keptIn = path;
+    return file.readAll();
 }
 
 QUrl LicenseParserUrl(TdmMain *dataModule)

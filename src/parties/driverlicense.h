@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -40,6 +41,14 @@ struct TLicenseAnswer
     QByteArray Body;
     QString Failure;
 };
+
+// The file each answer of the service is kept in: "drlicparser_" and the time to the second in
+// the folder (with its trailing '/').
+QString LicenseParserCacheFile(const QString &folder, const QDateTime &now);
+// Writes the reply into the next reply file of the folder and reads it back from there; the
+// file's path goes to keptIn (empty when it could not be written, and the reply is used as it
+// came).
+QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QString *keptIn = nullptr);
 
 // The parser's address: the setting every user shares (not a user's own), and only an https
 // address; an empty URL otherwise.

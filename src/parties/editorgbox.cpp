@@ -689,10 +689,22 @@ void TfrmEditOrgbox::DisableSelectedLogin()
         return;
     if (!Confirm(QStringLiteral("Do you want to disable login for this entity/vendor")))
         return;
-    // The database drops the login with the last entity that used it.
-    ParamList params;
-    params.add(QStringLiteral("id"), adsLoginUmbrella->FieldByName(QStringLiteral("id"))->AsInteger());
-    dm->ExecSQL(QStringLiteral("update pl_orgbox set login_info_id = null where id = :id"), params);
+    // The database drops the login with the last entity that used it. A refused statement, or
+    // one that touched no entity (gone, or not the session's to change), is said as such: the
+    // list read again would otherwise look as if the login had gone.
+    const qint64 entity = adsLoginUmbrella->FieldByName(QStringLiteral("id"))->AsInteger();
+    TAstaClientDataSet unlink(nullptr, dm->DataConnection());
+    unlink.SetSQL(QStringLiteral("update pl_orgbox set login_info_id = null where id = :id"));
+    unlink.ParamByName(QStringLiteral("id"))->SetValue(entity);
+    QString failure;
+    try {
+        if (unlink.ExecSQL() != 1)
+            failure = QStringLiteral("The entity was not found or cannot be changed by you.");
+    } catch (const ZException &error) {
+        failure = error.message();
+    }
+    if (!failure.isEmpty())
+        ShowMessage(QStringLiteral("The login could not be disabled for this entity:\n") + failure);
     reopenLogin();
 }
 

@@ -75,6 +75,8 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     auto *bar = Named("tbVFP", new QToolBar(pnlClient));
     const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
     actAddVFP = action("actAddVFP", QStringLiteral("Add Fee Plan"));
+    actSaveVFP = action("actSaveVFP", QStringLiteral("Save Fee Plan"));
+    actCancelVFP = action("actCancelVFP", QStringLiteral("Cancel Changes"));
     actDeleteVFP = action("actDeleteVFP", QStringLiteral("Delete Fee Plan"));
     actRefreshVFP = action("actRefreshVFP", QStringLiteral("Refresh Fee Plans"));
     actCopyToAllVendors = action("actCopyToAllVendors", QStringLiteral("Copy To ALL Vendors..."));
@@ -83,7 +85,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     actCopyFromModel = action("actCopyFromModel", QStringLiteral("Copy VFPs From VFP Vendor Model..."));
     actRenameVFPs = action("actRenameVFPs", QStringLiteral("Rename VFP for ALL Vendors..."));
     actDeactivateVFPs = action("actDeactivateVFPs", QStringLiteral("Deactivate VFP for ALL Vendors..."));
-    for (QAction *a : {actAddVFP, actDeleteVFP, actRefreshVFP})
+    for (QAction *a : {actAddVFP, actSaveVFP, actCancelVFP, actDeleteVFP, actRefreshVFP})
         bar->addAction(a);
     // A drop-down button of the bar: its actions in groups, a separator between groups.
     const auto dropDown = [bar](const char *name, const QString &caption, const QList<QList<QAction *>> &groups) {
@@ -196,6 +198,15 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     connect(chkShowActive, &QCheckBox::toggled, this, &TfrmVFP::actRefreshVFPExecute);
     connect(actAddVFP, &QAction::triggered, this, &TfrmVFP::actAddVFPExecute);
     connect(actDeleteVFP, &QAction::triggered, this, &TfrmVFP::actDeleteVFPExecute);
+    connect(actSaveVFP, &QAction::triggered, this, &TfrmVFP::actSaveVFPExecute);
+    connect(actCancelVFP, &QAction::triggered, this, &TfrmVFP::actCancelVFPExecute);
+    // Entering edit of the plan or of an office row marks the plan modified; a post or cancel
+    // of the last edit clears it.
+    for (TAstaClientDataSet *data : {adsMaster, adsOffices})
+        connect(data, &TAstaClientDataSet::stateChanged, this, [this] {
+            PlanModified = adsMaster->isEditing() || adsOffices->isEditing();
+            updateActions();
+        });
     connect(actRefreshVFP, &QAction::triggered, this, &TfrmVFP::actRefreshVFPExecute);
     connect(btnEditInStates, &QPushButton::clicked, this, [this] { editList("instate_list", StateCodes()); });
     connect(btnEditNotInStates, &QPushButton::clicked, this, [this] { editList("notinstate_list", StateCodes()); });
@@ -334,7 +345,33 @@ void TfrmVFP::PrepareData()
 void TfrmVFP::LoadData()
 {
     TfrmEditData::LoadData();
+    PlanModified = false;
     reopenDetails();
+}
+
+void TfrmVFP::actSaveVFPExecute()
+{
+    LastMessage.clear();
+    // The office rows first: the plan's post must not find a detail row still open.
+    try {
+        for (TAstaClientDataSet *data : {adsOffices, adsMaster})
+            if (data->isEditing())
+                data->Post();
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
+    PlanModified = false;
+    updateActions();
+}
+
+void TfrmVFP::actCancelVFPExecute()
+{
+    for (TAstaClientDataSet *data : {adsOffices, adsMaster})
+        if (data->isEditing())
+            data->Cancel();
+    PlanModified = false;
+    updateActions();
 }
 
 void TfrmVFP::reopenDetails()
@@ -394,6 +431,8 @@ void TfrmVFP::updateActions()
     actPrintVendorVFP->setEnabled(row);
     const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
     actDeleteVFP->setEnabled(row);
+    actSaveVFP->setEnabled(PlanModified);
+    actCancelVFP->setEnabled(PlanModified);
     for (QAction *a : {actCopyToAllVendors, actCopyToAllWithCode, actRenameVFPs, actDeactivateVFPs})
         a->setEnabled(row && privileged);
     actCopyFrom->setEnabled(row);
@@ -504,6 +543,7 @@ void TfrmVFP::actDeleteVFPExecute()
 
 void TfrmVFP::actRefreshVFPExecute()
 {
+    PlanModified = false;
     const QVariant plan = CurrentValue(adsMaster, "id");
     adsMaster->ParamByName(QStringLiteral("active"))->SetValue(chkShowActive->isChecked() ? 1 : 0);
     RefreshDataSet(adsMaster);

@@ -36,6 +36,8 @@ public:
     TFeePlanChargeList *lstVehicleCharges;
     TFeePlanChargeList *lstPerformanceCharges;
     QAction *actAddVFP;
+    QAction *actSaveVFP;
+    QAction *actCancelVFP;
     QAction *actDeleteVFP;
     QAction *actRefreshVFP;
     QAction *actCopyToAllVendors;
@@ -53,6 +55,8 @@ public:
     QPushButton *btnEditNotInStates;
     QPushButton *btnEditNicb;
     QString LastMessage;
+    // The plan or its office list has edits not yet saved.
+    bool PlanModified = false;
 
     // Asks for one text (caption, label, the text to start from); false when cancelled. Tests
     // answer it themselves.
@@ -72,6 +76,9 @@ public:
 
 public Q_SLOTS:
     void actAddVFPExecute();
+    // Posts the plan and its office list; a refused post keeps the edit and says why.
+    void actSaveVFPExecute();
+    void actCancelVFPExecute();
     void actDeleteVFPExecute();
     void actRefreshVFPExecute();
 

@@ -3,6 +3,7 @@
 #include "parties/feeplanchoices.h"
 
 #include "common/zexception.h"
+#include "frame/bases/accountdoors.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -384,6 +385,40 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
         if (pgTabs->widget(index) == tshAllowedYards)
             LoadAllowedYards();
     });
+    // The office's own A/R charges beside the comments of the bottom bar.
+    actOfficeARCharges = Named("actOfficeARCharges", new QAction(QStringLiteral("Office A/R Charges"), this));
+    btnOfficeARCharges = NamedButton(pnlBottom, "btnOfficeARCharges", actOfficeARCharges->text());
+    btnOfficeARCharges->move(btnOrgboxComments->x() + btnOrgboxComments->sizeHint().width() + 8, btnOrgboxComments->y());
+    btnOfficeARCharges->resize(btnOfficeARCharges->sizeHint());
+    if (!TCompanyAccountDoors::Get().Open)
+        btnOfficeARCharges->setToolTip(NotAvailableHint(QStringLiteral("the vendor A/R charges")));
+    connect(btnOfficeARCharges, &QPushButton::clicked, actOfficeARCharges, &QAction::trigger);
+    connect(actOfficeARCharges, &QAction::triggered, this, &TfrmEditVendorOffice::actOfficeARChargesExecute);
+    connect(actOfficeARCharges, &QAction::changed, btnOfficeARCharges, [this] { btnOfficeARCharges->setEnabled(actOfficeARCharges->isEnabled()); });
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditVendorOffice::actOfficeARChargesUpdate);
+    actOfficeARChargesUpdate();
+}
+
+void TfrmEditVendorOffice::actOfficeARChargesUpdate()
+{
+    actOfficeARCharges->setEnabled(bool(TCompanyAccountDoors::Get().Open) && adsMaster->Active() && !adsMaster->IsEmpty()
+                                   && EntityId() > 0);
+}
+
+void TfrmEditVendorOffice::actOfficeARChargesExecute()
+{
+    actOfficeARChargesUpdate();
+    if (!actOfficeARCharges->isEnabled())
+        return;
+    const qint64 company = adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
+    if (company > 0)
+        TCompanyAccountDoors::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, company, EntityId(), 0);
+}
+
+void TfrmEditVendorOffice::LoadData()
+{
+    TfrmEditVendorOrgbox::LoadData();
+    actOfficeARChargesUpdate();
 }
 
 void TfrmEditVendorOffice::LoadAllowedYards()
@@ -469,6 +504,8 @@ TfrmEditVendorAdjuster::TfrmEditVendorAdjuster(QWidget *parent, TdmMain *dataMod
     HidePayeeAndTitleFields();
     // A representative keeps its default office.
     ShowField("cmbDefaultOffice");
+    edtInterchangeId = AddEditRow("Electronic Assignment Code:", "edtInterchangeId", "interchange_id");
+    edtInterchangeId->setToolTip(QStringLiteral("The code of the representative at the electronic assignment exchange"));
 }
 
 void TfrmEditVendorAdjuster::LoadData()

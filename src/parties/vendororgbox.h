@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class TDBEdit;
 class TDBGrid;
 class TDBLookupCombo;
 class TVendorPlanChoices;
@@ -92,11 +93,17 @@ public:
     TVendorPlanChoices *VfpChoices;
     QWidget *tshAllowedYards;
     QListWidget *lstAllowedYards;
+    // The company's vendor A/R charges of this office (the accounting window, when bound).
+    QAction *actOfficeARCharges;
+    QPushButton *btnOfficeARCharges;
     // The office whose yards the list shows, 0 when it was not loaded in this edit: only then
     // is allowed_yard_ids rewritten from it.
     qint64 YardsLoadedFor = 0;
 
     void LoadAllowedYards();
+    void actOfficeARChargesExecute();
+    void actOfficeARChargesUpdate();
+    void LoadData() override;
     bool ValidateData() override;
     void FinishEdit(int modalResult) override;
     void AfterFinishEdit() override;
@@ -118,6 +125,8 @@ public:
     explicit TfrmEditVendorAdjuster(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
     // Set by the representative picker: the record only, without the structure tabs.
     bool SimpleMode = false;
+    // The code of the electronic assignment exchange the representative is known by there.
+    TDBEdit *edtInterchangeId;
     void LoadData() override;
     void AfterFinishEdit() override;
 };

@@ -19,12 +19,14 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QHeaderView>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -752,7 +754,7 @@ private Q_SLOTS:
         TfrmAdvVendorPayments::Doors().RunChecks = [&printed](int id, const QString &number, int mode) {
             printed << QStringLiteral("%1 [%2] %3").arg(id).arg(number).arg(mode);
         };
-        QStringList filters;
+        QStringList filters, titles;
         bool towListed = true;
         QString stocks;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -768,6 +770,11 @@ private Q_SLOTS:
             window.chkShowChecks->setChecked(true);
             QCoreApplication::processEvents();
             SaveWindowShot(window, "checksprinting");
+            for (int shown = 0; shown < window.Grid->horizontalHeader()->count(); ++shown) {
+                const int column = window.Grid->horizontalHeader()->logicalIndex(shown);
+                if (!window.Grid->isColumnHidden(column))
+                    titles << window.Grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
             window.actPrintChecks->trigger();
             QVERIFY(window.adsChecks->Locate(QStringLiteral("num"), QStringLiteral("1001")));
             window.actPreviewCheck->trigger();
@@ -779,6 +786,8 @@ private Q_SLOTS:
         window.Execute(1);
         TfrmAdvVendorPayments::Doors().RunChecks = saved;
         QCOMPARE(filters, (QStringList{"All", "Active", "Not Active", "Regular Payments", "DPV Payments", "Advance Payments"}));
+        // Who ran a process shows by login and name; the run's own number is the one its checks carry.
+        QCOMPARE(titles.mid(0, 5), (QStringList{"Payment Id", "Login Name", "User Name", "Start Date", "Undo Date"}));
         QVERIFY(!towListed);
         QCOMPARE(printed, (QStringList{QStringLiteral("%1 [ NIL ] 1").arg(process), QStringLiteral("%1 [1001] 0").arg(process),
                                        QStringLiteral("%1 [1001] 1").arg(process)}));
@@ -868,7 +877,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.StartCheck, qint64(0));
     }
 
-    // A run from the window: the checks previewed under the file path and the two orders, one
+    // A run from the window: the checks previewed under the file's name and the two orders, one
     // receipt per check, and the final invoices in the pool's invoice order (stock number).
     void runWindow()
     {
@@ -913,7 +922,9 @@ private Q_SLOTS:
         QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
                  qPrintable(written.join(QLatin1Char(' '))));
         QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
-        QVERIFY(title.contains(QDir::toNativeSeparators(run.CheckFilePath)));
+        // By its name: the folder (here a temporary one) is no part of the printed page.
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ") + written.at(1) + QStringLiteral("\r\n")), qPrintable(title));
+        QVERIFY2(!title.contains(files.path()), qPrintable(title));
         QFile qif(run.CheckFilePath);
         QVERIFY(qif.open(QIODevice::ReadOnly));
         QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);
@@ -983,7 +994,7 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!")});
         QCOMPARE(previewed, QStringList());
         QCOMPARE(headersOnly(empty), headers);
-        QVERIFY(title.contains(QDir::toNativeSeparators(empty.CheckFilePath)));
+        QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
         messages.clear();
 

@@ -951,6 +951,20 @@ private Q_SLOTS:
         QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
     }
 
+    // The desk dates a sale when the vehicle was sold, as the vehicle's own windows do, not at
+    // the start of its auction.
+    void deskShowsTheVehiclesSaleTime()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("700"), QStringLiteral("0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = timestamp '2026-10-12 14:35:00' WHERE id = %1")
+                               .arg(car)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, m_bidder);
+        QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("sale_date"))->AsDateTime(), QDateTime(QDate(2026, 10, 12), QTime(14, 35)));
+    }
+
     // A public buyers company is settled bidder by bidder, any other company with all of its
     // bidders.
     void deskListsPublicOrCompany()

@@ -287,6 +287,14 @@ private Q_SLOTS:
             for (int i = 0; i < deposit.cmbFilter->count(); ++i)
                 filters << deposit.cmbFilter->itemText(i);
             QCOMPARE(filters, QStringList({QStringLiteral("All"), QStringLiteral("Buyer Checks"), QStringLiteral("Vendor Checks")}));
+            // Each check's side in words.
+            QStringList sides;
+            for (int row = 0; row < deposit.adsMaster->RecordCount(); ++row)
+                sides << deposit.Grid->model()->index(row, deposit.Grid->ColumnOfField(QStringLiteral("source_words"))).data().toString();
+            sides.removeDuplicates();
+            sides.sort();
+            QCOMPARE(sides, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Vendor")}));
+            QVERIFY(deposit.Grid->isColumnHidden(deposit.Grid->ColumnOfField(QStringLiteral("vendor_or_buyer"))));
             deposit.cmbFilter->setCurrentIndex(2);
             deposit.cmbFilterChange();
             int shown = 0;

@@ -627,8 +627,12 @@ private Q_SLOTS:
         charge(south, QStringLiteral("40"));
         const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, name, complex) "
                                                      "VALUES (%1, 'Check #55', 1)").arg(m_pool));
-        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, doc_number) "
-                                  "VALUES (%1, %2, 2, 20, '55')").arg(receipt).arg(m_pool));
+        // Taken by a cashier, whom the receipt's payments name.
+        const QString cashier = QStringLiteral("Nora Castell");
+        const qint64 user = insert(QStringLiteral("INSERT INTO quendrix.app_users (username, logindomain, fullname, pool_id) "
+                                                  "SELECT 'ncastell', code, '%1', id FROM quendrix.pl_pool WHERE id = %2").arg(cashier).arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, doc_number, user_id) "
+                                  "VALUES (%1, %2, 2, 20, '55', %3)").arg(receipt).arg(m_pool).arg(user));
         auto dm = dataModule();
         TfrmEditCompanyCharges list(dm.get());
         QStringList seen;
@@ -654,6 +658,10 @@ private Q_SLOTS:
             SaveWindowShot(list, "vendor_charges_list");
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), second));
             seen << QString::number(list.adsReceipt->RecordCount()) << list.adsReceiptPayments->FieldByName(QStringLiteral("doc_number"))->AsString();
+            const int user = list.Grid_P->ColumnOfField(QStringLiteral("user_name"));
+            seen << list.Grid_P->model()->index(0, user).data().toString()
+                 << list.Grid_P->model()->headerData(user, Qt::Horizontal).toString()
+                 << QString::number(list.Grid_P->isColumnHidden(list.Grid_P->ColumnOfField(QStringLiteral("user_id"))));
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), first));
             seen << QString::number(list.adsReceipt->Active() && !list.adsReceipt->IsEmpty());
         });
@@ -661,10 +669,11 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{QStringLiteral("Acme Insurance  Acme Insurance"), QStringLiteral("Springfield, IL 62701"), QStringLiteral("1"),
                                     QStringLiteral("@All,Acme North,Acme South"), QStringLiteral("2"), QStringLiteral("1"),
                                     QStringLiteral("Selected (2): $30.00"), QStringLiteral("Selected (1): $10.00"), QStringLiteral("1"),
-                                    QStringLiteral("55"), QStringLiteral("0")}));
+                                    QStringLiteral("55"), cashier, QStringLiteral("User"), QStringLiteral("1"), QStringLiteral("0")}));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(south));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.app_users WHERE id = %1").arg(user));
     }
 
     // A paid charge keeps its amount and name: only its comments change. A charge of another

@@ -254,7 +254,7 @@ private Q_SLOTS:
         TfrmDealerChecks::Prints().BuyerCheck = [&](int payment, const QString &date, int mode) {
             printed << QStringLiteral("B %1 %2 %3").arg(payment).arg(date).arg(mode);
         };
-        QStringList filters, d100Docs, found, batches;
+        QStringList filters, d100Docs, found, batches, sources;
         int todayRows = 0, allRows = 0, afterNo = 0;
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {
@@ -269,6 +269,11 @@ private Q_SLOTS:
                 if (codes.at(row) == QLatin1String("D100"))
                     rows << row;
             d100Docs = column(window.adsMaster, "doc_number", rows);
+            // Each row's side in words, as the grid shows it.
+            const int sourceColumn = window.Grid->ColumnOfField(QStringLiteral("source_words"));
+            for (int row = 0; row < todayRows; ++row)
+                sources << window.Grid->model()->index(row, sourceColumn).data().toString();
+            QVERIFY(window.Grid->isColumnHidden(window.Grid->ColumnOfField(QStringLiteral("source_code"))));
             // Select the wire, the cash pay-back and the check, in that order.
             for (const char *doc : {"88301", "7302", "7301"})
                 window.Grid->selectionModel()->select(window.Grid->model()->index(rowOf(window.adsMaster, "doc_number", QLatin1String(doc)), 0),
@@ -305,6 +310,9 @@ private Q_SLOTS:
                                        QStringLiteral("Seller Wires"), QStringLiteral("Buyer Payments"), QStringLiteral("Buyer Checks"),
                                        QStringLiteral("Buyer Wires")}));
         QVERIFY(todayRows >= 3);
+        sources.removeDuplicates();
+        sources.sort();
+        QCOMPARE(sources, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Vendor")}));
         d100Docs.sort();
         QCOMPARE(d100Docs, (QStringList{QStringLiteral("7301"), QStringLiteral("7302"), QStringLiteral("88301")}));
         const qint64 check = id(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2 AND payment_type_id = 2")

@@ -21,6 +21,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QHeaderView>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -154,7 +155,7 @@ private Q_SLOTS:
         const qint64 floorPlan = till("clerk", "FLOOR PLAN");
         const qint64 buyer = till("clerk", "BUYER");
         const qint64 accepted = till("blockclerk", "BUYER");
-        QStringList filters, cashierRows, afterClose;
+        QStringList filters, cashierRows, afterClose, titles, kinds;
         QString stateTable, filterAfterClose;
         qint64 currentAfterClose = 0;
         QVariant closedColour;
@@ -165,6 +166,15 @@ private Q_SLOTS:
             filters = comboItems(screen.cmbFilter);
             screen.resize(1200, 480);
             SaveWindowShot(screen, "tillsscreen");
+            // The cashier shows by login and name, not by the user's number.
+            for (int shown = 0; shown < screen.Grid->horizontalHeader()->count(); ++shown) {
+                const int column = screen.Grid->horizontalHeader()->logicalIndex(shown);
+                if (!screen.Grid->isColumnHidden(column))
+                    titles << screen.Grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            // and what a till takes in words.
+            for (int row = 0; row < screen.adsMaster->RecordCount(); ++row)
+                kinds << screen.Grid->model()->index(row, screen.Grid->ColumnOfField(QStringLiteral("type_words"))).data().toString();
             // Each till's actions and editable date by its state.
             QStringList states;
             for (const qint64 id : {till("admin", "VENDOR"), buyer, accepted}) {
@@ -204,6 +214,11 @@ private Q_SLOTS:
         QCOMPARE(filters, (QStringList{QStringLiteral("All"), QStringLiteral("Buyer Payments"), QStringLiteral("Floor Plan Payments"),
                                        QStringLiteral("Vendor Payments"), QStringLiteral("EVELYN HARTSFIELD"), QStringLiteral("RITA OKAFOR"),
                                        QStringLiteral("MARCUS DELGADO")}));
+        QCOMPARE(titles.mid(0, 4), (QStringList{QStringLiteral("Till #"), QStringLiteral("Login Name"), QStringLiteral("User Name"),
+                                                QStringLiteral("Payment From:")}));
+        kinds.removeDuplicates();
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Floor Plan"), QStringLiteral("Vendor")}));
         // open: close and print; closed: accept and print; accepted: print and its date editable.
         QCOMPARE(stateTable, QStringLiteral("1010 0110 0011"));
         QCOMPARE(closedColour.value<QColor>(), TfrmOpenTills::ClosedColor);

@@ -19,6 +19,8 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <array>
+
 #include <QGroupBox>
 #include <QMap>
 #include <QMenu>
@@ -265,7 +267,7 @@ private Q_SLOTS:
             questions << question;
             return true;
         };
-        QStringList names, again, standing, byYard, afterDelete;
+        QStringList names, again, standing, standingCodes, byYard, afterDelete;
         QString vin;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
@@ -284,6 +286,7 @@ private Q_SLOTS:
                                    .arg(yard)));
             window.actRefreshGrid->trigger();
             standing = column(window.adsCarData, "trans_name");
+            standingCodes = column(window.adsCarData, "trans_code_words") + column(window.adsMaster, "trans_code_words");
             byYard = column(window.adsYardCarData, "yard_name");
             SaveWindowShot(window, "caraccountingdata");
             window.actDeleteInvData->trigger();
@@ -300,6 +303,8 @@ private Q_SLOTS:
                                                        "accounting period 10/2026?")});
         QCOMPARE(standing, (QStringList{QStringLiteral("Buyer Fee"), QStringLiteral("Vehicle Sold")}));
         QCOMPARE(byYard, (QStringList{QStringLiteral("NTH"), QStringLiteral("NTH")}));
+        // The codes in words, in the summary and the journal alike (an unknown code capitalised).
+        QCOMPARE(standingCodes, (QStringList{"Buyer Fee", "Vehicle Sold", "Vehicle Sold", "Buyer Fee", "Cadj", "Cadj"}));
         // Only the posted month goes; the pair of November stays.
         QCOMPARE(afterDelete, (QStringList{QStringLiteral("Correction"), QStringLiteral("Correction")}));
         // An empty journal and the removal propose today.
@@ -499,6 +504,27 @@ private Q_SLOTS:
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString(), QStringLiteral("Vendor Thirty"));
+        // The list shows the journal's codes in words; the codes stay in the rows, out of sight.
+        const auto shown = [&tab](const char *field) {
+            const int column = tab.gridMain->ColumnOfField(QLatin1String(field));
+            if (column < 0 || tab.gridMain->isColumnHidden(column))
+                return QStringLiteral("(hidden)");
+            return tab.gridMain->model()->index(tab.adsMaster->RecNo() - 1, column).data().toString();
+        };
+        for (const char *code : {"trans_class", "trans_type", "trans_code"})
+            QCOMPARE(shown(code), QStringLiteral("(hidden)"));
+        const QList<std::array<const char *, 4>> words = {
+            {"VARCHG", "Vendor", "A/R Charge", "Vendor A/R Charge"}, {"BPAY2", "Buyer", "Payment", "Buyer Payment"},
+            {"BSALE", "Buyer", "Purchase", "Vehicle Bought"},        {"BARCHG", "Buyer", "A/R Charge", "Buyer A/R Charge"},
+            {"CCHG50", "Vehicle", "Vehicle Charge", "Vehicle Charge"}, {"CBFEE", "Vehicle", "Sale Fee", "Buyer Fee"},
+            {"CSALE", "Vehicle", "Sale", "Vehicle Sold"},            {"CVPAY1", "Vehicle", "Vendor Payment", "Vehicle Vendor Payment"},
+            {"VSALE", "Vendor", "Sale", "Vehicle Sold"},             {"VPAY1", "Vendor", "Vendor Payment", "Vendor Payment"}};
+        for (const auto &[code, source, type, name] : words) {
+            QVERIFY2(tab.adsMaster->Locate(QStringLiteral("trans_code"), QLatin1String(code)), code);
+            QCOMPARE(QStringList({shown("trans_class_words"), shown("trans_type_words"), shown("trans_code_words")}),
+                     (QStringList{QLatin1String(source), QLatin1String(type), QLatin1String(name)}));
+        }
+        QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QVERIFY(!tab.ShowsFirstRowsOnly() && !tab.actShowAllRows->isEnabled());
 
         // A period with more entries than the list reads at first: the first ones by id, the

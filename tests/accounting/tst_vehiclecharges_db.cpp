@@ -16,6 +16,8 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QDateEdit>
@@ -207,6 +209,32 @@ private Q_SLOTS:
                                     QStringLiteral("Advance Charges=StorageManual,Tow InManual/Charges: 2, Amount: $150.50"),
                                     QStringLiteral("Tow Charges=/Charges: 0, Amount: $0.00"),
                                     QStringLiteral("Auction Charges=Seller FeeManual,Volume FeePerf:VFP/Charges: 2, Amount: $125.00")}));
+    }
+
+    // Every button of the window shows its whole caption even at the least size the window
+    // takes, and that size leaves room on a 1280 x 800 screen (for a larger font than the
+    // test's too).
+    void buttonsShowTheirCaptions()
+    {
+        const qint64 car = vehicle(false);
+        QStringList clipped;
+        QSize size, least;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            least = window.minimumSizeHint();
+            window.resize(least);
+            QApplication::processEvents();
+            SaveWindowShot(window, "chargesbuttons");
+            size = window.size();
+            const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+            for (const QAbstractButton *button : buttons) {
+                if (button->isVisibleTo(&window) && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                    clipped << QStringLiteral("%1 (%2 of %3)").arg(button->text()).arg(button->width()).arg(button->sizeHint().width());
+            }
+        });
+        QVERIFY(least.isValid());
+        QVERIFY2(least.width() <= 1280 * 3 / 4, qPrintable(QString::number(least.width())));
+        QVERIFY(size.width() <= 1280 * 3 / 4 && size.height() <= 800);
+        QCOMPARE(clipped, QStringList());
     }
 
     // Add, change and delete a charge of a vehicle that is not billed: no question but the

@@ -452,6 +452,10 @@ private Q_SLOTS:
         inWindow(v.company, [&](TfrmVendorComplexPayment &w) {
             QCOMPARE(w.adsMaster->RecordCount(), 3);
             QCOMPARE(w.adsVendorARCharges->RecordCount(), 1);
+            // The charge's side in words.
+            QCOMPARE(w.gridVendorARCharges->model()->index(0, w.gridVendorARCharges->ColumnOfField(QStringLiteral("source_words"))).data().toString(),
+                     QStringLiteral("Vendor"));
+            QVERIFY(w.gridVendorARCharges->isColumnHidden(w.gridVendorARCharges->ColumnOfField(QStringLiteral("source"))));
             QCOMPARE(w.adsVendorPayments->RecordCount(), 1);
             QCOMPARE(w.lblName->text(), QStringLiteral("Window"));
             QCOMPARE(w.cmbFilingEntity->itemText(0), QStringLiteral("@All"));

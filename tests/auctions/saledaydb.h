@@ -46,7 +46,8 @@ public:
         return m_db->openSession(QStringLiteral("clerk%1").arg(++opened), QStringLiteral("zelto_session_user"), poolId, false);
     }
     // The session's console holds lane 911 of auction 901 with the vehicle on the block and its
-    // bidding stopped (Gone, then settling): the vehicle's settlement may follow.
+    // bidding stopped (Gone, then settling): the vehicle's settlement may follow. It takes the lane
+    // as a clerk who answered the questions does, from whichever earlier console still holds it.
     bool gone(QSqlDatabase session, int vehicle, int lastStatus = 3)
     {
         QSqlQuery q(session);
@@ -54,7 +55,10 @@ public:
                                           std::pair{vehicle, lastStatus}}) {
             if (status == 3 && lastStatus == 8)
                 continue;
-            if (!q.exec(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, %1, %2)").arg(car).arg(status))) {
+            if (!q.exec(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, %1, %2%3)")
+                            .arg(car)
+                            .arg(status)
+                            .arg(status == 9 ? QStringLiteral(", 1") : QString()))) {
                 qWarning("status %d: %s", status, qPrintable(q.lastError().text()));
                 return false;
             }

@@ -169,7 +169,8 @@ private Q_SLOTS:
         TBiddingCalls takeover(second->DataConnection());
         takeover.AuctionId = 961;
         takeover.SaleLineId = 951;
-        QCOMPARE(takeover.SetSaleLineStatus(0, 9), QString());
+        QVERIFY(takeover.SetSaleLineStatus(0, 9).contains(QLatin1String("ALREADY ACTIVATED")));
+        QCOMPARE(takeover.OpenSaleLine(true), QString());
         QVERIFY(!calls.SetSaleLineStatus(971, 4).isEmpty());
         QCOMPARE(takeover.SetSaleLineStatus(0, 0), QString());
 

@@ -3,6 +3,7 @@
 // by the server), and the hand-corrected bid amounts, also as sessions without the right and of
 // another pool.
 #include "auctions/carauctions.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
         };
         QStringList seen;
         QString caption, bidders;
+        QStringList bidTitles;
         bool deleteOnSold = true, deleteOnUnsold = false;
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] {
@@ -124,6 +126,9 @@ private Q_SLOTS:
                 bidders += QLatin1Char(' ') + window.adsBids->FieldByName(QStringLiteral("bidder_name"))->AsString() + QLatin1Char('/')
                     + window.adsBids->FieldByName(QStringLiteral("buyer_code"))->AsString() + QLatin1Char('/')
                     + window.adsBids->FieldByName(QStringLiteral("bid_amt"))->AsString();
+            for (int column = 0; column < window.grdBids->model()->columnCount(); ++column)
+                if (!window.grdBids->isColumnHidden(column))
+                    bidTitles << window.grdBids->model()->headerData(column, Qt::Horizontal).toString();
             deleteOnUnsold = window.actDeleteFromAuction->isEnabled();
             window.actDeleteFromAuction->trigger();
             seen << QStringLiteral("after delete=") + codes();
@@ -134,6 +139,9 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{QStringLiteral("All=A123,B200"), QStringLiteral("No sale Auction(s)=A123"),
                                     QStringLiteral("Sold Auction=B200"), QStringLiteral("after delete=B200")}));
         QCOMPARE(bidders, QStringLiteral("Floor Bidder/Local Floor Bidder/Local/1500 Floor Bidder/Local/1400"));
+        // The bid history names its bidders; their internal number is not shown.
+        QVERIFY(bidTitles.contains(QStringLiteral("Bidder Name")));
+        QVERIFY(!bidTitles.contains(QStringLiteral("Bidder ID")));
         QVERIFY(!deleteOnSold);
         QVERIFY(deleteOnUnsold);
         QCOMPARE(asked, QStringList{QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")});

@@ -1,8 +1,8 @@
 // The sale day's other roads to a result, judged as the consoles' are: while a vehicle is being
 // bid on at a console, bid entry, clearing its bid, the will-call desk's confirm, a quick sale,
 // No Sale and the bid-entry editors are all refused and change nothing; a confirm made from a
-// reading older than a decline does not overturn it; and two clients that both find a sale line
-// closed cannot both become its auctioneer.
+// reading older than a decline does not overturn it; two clients that both find a sale line
+// closed cannot both become its auctioneer; and a console's own No Sale is judged as they are.
 #include "judgesession.h"
 
 #include <QFile>
@@ -198,6 +198,76 @@ private Q_SLOTS:
             [&] { return db(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE pid = %1").arg(gone)) == QLatin1String("0"); },
             60'000));
         QCOMPARE(second.run(open.arg(0)), QStringLiteral("ok"));
+    }
+
+    // The same race through the status change itself, as a client that calls it directly would:
+    // the second client is refused with who holds the line, until it says the clerk was asked.
+    void twoAutoAuctioneersByTheStatusChange()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Session second(*m_db, 3);
+        const QString take = QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9%1)");
+        QCOMPARE(m_console->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(m_console->run(take.arg(QString())), QStringLiteral("ok"));
+        second.send(take.arg(QString()));
+        QVERIFY(waitsForLock(second));
+        QCOMPARE(m_console->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        const QString refused = second.finish();
+        QVERIFY2(refused.contains(QLatin1String("ALREADY ACTIVATED")) && refused.contains(QLatin1String("by user1 since")), qPrintable(refused));
+        QVERIFY(second.run(take.arg(QStringLiteral(", 0"))).contains(QLatin1String("ALREADY ACTIVATED")));
+        QCOMPARE(db(QStringLiteral("SELECT lease_pid FROM quendrix.pl_auction_sale_line WHERE auction_id = 961 AND sale_line_id = 951")),
+                 QString::number(m_console->pid()));
+        // The holder opens its line again at will; the other takes it after the questions only.
+        QCOMPARE(m_console->run(take.arg(QString())), QStringLiteral("ok"));
+        QCOMPARE(second.run(take.arg(QStringLiteral(", 1"))), QStringLiteral("ok"));
+        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")).contains(QLatin1String("Another console")));
+        QVERIFY(m_console->run(take.arg(QString())).contains(QLatin1String("by user3 since")));
+        // Another pool's session takes nothing, asked or not.
+        Session stranger(*m_db, 5, 92);
+        QVERIFY(stranger.run(take.arg(QStringLiteral(", 1"))).contains(QLatin1String("not one of your pool's")));
+        QCOMPARE(db(QStringLiteral("SELECT lease_pid FROM quendrix.pl_auction_sale_line WHERE auction_id = 961 AND sale_line_id = 951")),
+                 QString::number(second.pid()));
+    }
+
+    // A console's No Sale is one step of the server: the block goes to "not sold" and the vehicle
+    // gets the auction's no-sale date together, only from the console that holds the line and only
+    // for the vehicle on its block. Another console of the pool, a stale screen, another pool and
+    // a vehicle sold meanwhile change nothing.
+    void consoleNoSale()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString noSale = QStringLiteral("SELECT pkg_pl_bidding.console_no_sale(961, 951, %1)");
+        const QString block = QStringLiteral("SELECT virbid_inventory_id || ':' || virbid_status FROM quendrix.pl_auction_sale_line "
+                                             "WHERE auction_id = 961 AND sale_line_id = 951");
+        biddingOn971();
+        const QString before = db(kResult);
+        Session second(*m_db, 3);
+        Session stranger(*m_db, 5, 92);
+        const QList<std::pair<QString, QString>> refusals = {
+            {second.run(noSale.arg(971)), QStringLiteral("Another console")},
+            {m_console->run(noSale.arg(972)), QStringLiteral("not on the block")},
+            {stranger.run(noSale.arg(971)), QStringLiteral("not one of your pool's")},
+        };
+        for (const auto &[outcome, expected] : refusals)
+            QVERIFY2(outcome.contains(expected), qPrintable(outcome));
+        QCOMPARE(db(kResult), before);
+        QCOMPARE(db(block), QStringLiteral("971:2"));
+
+        QCOMPARE(m_console->run(noSale.arg(971)), QStringLiteral("ok"));
+        QCOMPARE(db(block), QStringLiteral("971:4"));
+        QCOMPARE(db(QStringLiteral("SELECT no_sale_date = (SELECT the_date FROM quendrix.pl_auction WHERE id = 961) "
+                                   "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971")),
+                 QStringLiteral("true"));
+        // The vehicle has left the block: a second press from a screen that did not see it is refused.
+        QVERIFY(m_console->run(noSale.arg(971)).contains(QLatin1String("not on the block")));
+
+        // The next vehicle, sold elsewhere while it stood on the block, keeps its sale.
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")), QStringLiteral("ok"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = trunc(sysdate()) WHERE id = 972")));
+        QVERIFY(m_console->run(noSale.arg(972)).contains(QLatin1String("Has Already Been SOLD")));
+        QCOMPARE(db(block), QStringLiteral("972:1"));
+        QCOMPARE(db(QStringLiteral("SELECT no_sale_date IS NULL FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 972")),
+                 QStringLiteral("true"));
     }
 
     // Bid entry's No Sale from the row as the clerk read it: a result entered meanwhile is not

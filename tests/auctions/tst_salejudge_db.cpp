@@ -86,6 +86,8 @@ private Q_SLOTS:
         // Ann and Bob are registered for the auction under 101 and 102.
         QVERIFY(m_prepared->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
                                                 "VALUES (961, 9111, 101, 1), (961, 9112, 102, 0)")));
+        // Pool 93 shares pool 91's buyer domain; pool 92 is of another.
+        QVERIFY(m_prepared->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name, buyer_domain_id) VALUES (93, 'P93', 'Pool 93', 901)")));
         m_prepared->release();
     }
     void cleanupTestCase() { m_prepared.reset(); }
@@ -177,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
         Session second(*m_db, 3);
         QCOMPARE(second.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
+        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9, 1)")), QStringLiteral("ok"));
         m_console->send(settle(9111, 101, 200));
         QVERIFY(waitsForLock(*m_console));
         QCOMPARE(second.run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
@@ -374,6 +376,97 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("SELECT concat_ws('/', willcall, willcall_choice, buyer_id, trunc(bid_amount)) "
                                    "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971")),
                  after);
+    }
+
+    // Each sale routine given what is no amount of its kind, by the pool's own clerk or console:
+    // refused, naming the amount, with the auction's rows, the vehicles and the exception log as
+    // they were. A clerk of another pool, of the same buyer domain or of another, reaches
+    // nothing even with a fine amount; the routine then takes that amount from its own session.
+    void saleAmountsChecked_data()
+    {
+        QTest::addColumn<QString>("prepare"); // what brings the vehicle where the routine acts
+        QTest::addColumn<bool>("byConsole");  // the auctioneer of lane 951, else the clerk
+        QTest::addColumn<QString>("sql");     // the routine, %1 the amount
+        QTest::addColumn<QString>("named");   // what the refusal calls the amount
+        QTest::addColumn<bool>("aboveZero");  // 0.00 refused as well
+        QTest::addColumn<QString>("fine");
+        QTest::addColumn<QString>("written"); // where the fine amount lands
+        const QString settle = QStringLiteral("SELECT iissold FROM pl_vb_settle_sale(961, 951, 971, 9111, 101, %1, %2, 'No', NULL)");
+        const QString entry = QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9111, 101, %1, %2, 'No', NULL, NULL, NULL, NULL)");
+        const QString confirm = QStringLiteral("SELECT pl_confirm_conditional_sale(961, 972, 'Confirm', %1, %2, 'Yes', NULL)");
+        const QString correct = QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 500, 500, 99, 9111, %1, %2, %3)");
+        const QString row = QStringLiteral("SELECT %1::text FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = %2");
+        QTest::newRow("console's sale, bid") << "gone" << true << settle.arg(QStringLiteral("%1"), QStringLiteral("NULL")) << "bid amount"
+                                             << true << "200" << row.arg(QStringLiteral("sale_amount")).arg(971);
+        QTest::newRow("console's sale, buyer fee") << "gone" << true << settle.arg(QStringLiteral("200"), QStringLiteral("%1")) << "buyer fee"
+                                                   << false << "80.25" << row.arg(QStringLiteral("buyer_fee")).arg(971);
+        QTest::newRow("whole-car sale") << "gone" << true << QStringLiteral("SELECT nfee FROM pl_vb_whole_car_settle(961, 951, 971, 9111, 101, %1, 0)")
+                                        << "sale amount" << true << "200" << row.arg(QStringLiteral("sale_amount")).arg(971);
+        QTest::newRow("bid entry, bid") << QString() << false << entry.arg(QStringLiteral("%1"), QStringLiteral("NULL")) << "bid amount" << true
+                                        << "300.10" << row.arg(QStringLiteral("sale_amount")).arg(972);
+        QTest::newRow("bid entry, buyer fee") << QString() << false << entry.arg(QStringLiteral("300"), QStringLiteral("%1")) << "buyer fee"
+                                              << false << "0" << row.arg(QStringLiteral("buyer_fee")).arg(972);
+        QTest::newRow("will call sold, sale amount") << "will call" << false << confirm.arg(QStringLiteral("%1"), QStringLiteral("NULL"))
+                                                     << "sale amount" << false << "380.55" << row.arg(QStringLiteral("sale_amount")).arg(972);
+        QTest::newRow("will call sold, buyer fee") << "will call" << false << confirm.arg(QStringLiteral("380"), QStringLiteral("%1"))
+                                                   << "buyer fee" << false << "70" << row.arg(QStringLiteral("buyer_fee")).arg(972);
+        QTest::newRow("correction, bid") << "sold" << false << correct.arg(QStringLiteral("%1"), QStringLiteral("500"), QStringLiteral("99"))
+                                         << "bid amount" << false << "450" << row.arg(QStringLiteral("bid_amount")).arg(971);
+        QTest::newRow("correction, sale amount") << "sold" << false << correct.arg(QStringLiteral("500"), QStringLiteral("%1"), QStringLiteral("99"))
+                                                 << "sale amount" << false << "0" << row.arg(QStringLiteral("sale_amount")).arg(971);
+        QTest::newRow("correction, buyer fee") << "sold" << false << correct.arg(QStringLiteral("500"), QStringLiteral("500"), QStringLiteral("%1"))
+                                               << "buyer fee" << false << "12.34" << row.arg(QStringLiteral("buyer_fee")).arg(971);
+    }
+    void saleAmountsChecked()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, prepare);
+        QFETCH(bool, byConsole);
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        QFETCH(bool, aboveZero);
+        QFETCH(QString, fine);
+        QFETCH(QString, written);
+        if (prepare == QLatin1String("gone")) {
+            biddingOn971();
+            QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        } else if (prepare == QLatin1String("will call")) {
+            QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9111, 101, 400, NULL, 'Yes', NULL, "
+                                                 "NULL, NULL, NULL)")),
+                     QStringLiteral("0"));
+        } else if (prepare == QLatin1String("sold")) {
+            QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+        }
+        // Everything a sale routine writes: the auction's rows, the vehicles' sale, the logs.
+        const auto books = [&] {
+            return db(QStringLiteral("SELECT md5(concat_ws('|', "
+                                     "(SELECT string_agg(to_jsonb(ai)::text, ';' ORDER BY ai.id) FROM quendrix.pl_auction_inventory ai), "
+                                     "(SELECT string_agg(concat_ws(',', id, sale_date, buyer_id, bid_amt, bid_paid, buyer_fee), ';' ORDER BY id) "
+                                     " FROM quendrix.pl_inventory), "
+                                     "(SELECT count(*) FROM quendrix.pl_exception_event), (SELECT count(*) FROM quendrix.pl_translog)))"));
+        };
+        Session &own = byConsole ? *m_console : *m_clerk;
+        QStringList amounts = {QStringLiteral("'NaN'"), QStringLiteral("'Infinity'"), QStringLiteral("'-Infinity'"), QStringLiteral("-1.00"),
+                               QStringLiteral("0.005"), QStringLiteral("200.001"), QStringLiteral("10000000000.00"),
+                               QStringLiteral("922337203685477.5807")};
+        if (aboveZero)
+            amounts << QStringLiteral("0");
+        const QString before = books();
+        for (const QString &amount : amounts) {
+            const QString outcome = own.run(sql.arg(amount));
+            const QString what = QStringLiteral("%1 with %2: %3").arg(sql, amount, outcome);
+            QVERIFY2(outcome.startsWith(QLatin1String("error: ")) && outcome.contains(named, Qt::CaseInsensitive), qPrintable(what));
+            QVERIFY2(books() == before, qPrintable(what + QStringLiteral(" changed the books")));
+        }
+        for (const int pool : {93, 92}) {
+            Session other(*m_db, 5, pool);
+            const QString outcome = other.run(sql.arg(fine));
+            QVERIFY2(outcome.contains(QLatin1String("not in one of your pool's auctions")), qPrintable(QStringLiteral("pool %1: %2").arg(pool).arg(outcome)));
+            QVERIFY2(books() == before, qPrintable(QStringLiteral("pool %1 changed the books").arg(pool)));
+        }
+        const QString outcome = own.run(sql.arg(fine));
+        QVERIFY2(!outcome.startsWith(QLatin1String("error")), qPrintable(outcome));
+        QCOMPARE(m_db->value(written).toString(), QString::number(fine.toDouble(), 'f', 2));
     }
 
     // Another pool's session reaches none of the routines.

@@ -417,6 +417,46 @@ private Q_SLOTS:
         QVERIFY(!vb->tmrBidding->isActive());
     }
 
+    // No Sale is the server's one step on the vehicle on the block: the console writes nothing of
+    // its own. What the server refuses (the line taken over, a stale block, a vehicle sold
+    // meanwhile) reaches the clerk, and the console stays on the vehicle instead of moving on.
+    void noSaleThroughTheServer_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("Another console runs virtual bidding on this sale line");
+    }
+    void noSaleThroughTheServer()
+    {
+        QFETCH(QString, refusal);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        if (!refusal.isEmpty())
+            dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE"), refusal);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        dm.connection.called.clear();
+        dm.connection.executed.clear();
+        vb->NoSale();
+        QStringList noSales;
+        for (const auto &call : dm.connection.called) {
+            if (call.sql == QLatin1String("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE"))
+                noSales << QStringLiteral("%1/%2/%3").arg(call.params.value("NAUCTIONID").toInt()).arg(call.params.value("NSLID").toInt())
+                               .arg(call.params.value("NINVENTORYID").toInt());
+        }
+        QCOMPARE(noSales, QStringList{QStringLiteral("7/5/908")});
+        for (const auto &call : dm.connection.executed)
+            QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
+        QCOMPARE(errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(vb->CurrentCarId, 908);
+            QVERIFY(vb->memoHistory->toPlainText().contains(refusal));
+        }
+    }
+
     // The opening bid refused, then the start price cancelled: bidding closes and the vehicle goes
     // back on the block, so that the clerk can start it again or choose another.
     void cancelledStartPriceGivesTheConsoleBack()

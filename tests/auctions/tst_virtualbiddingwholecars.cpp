@@ -240,6 +240,49 @@ private Q_SLOTS:
         QVERIFY(!vb->actSale->isEnabled());
     }
 
+    // No Sale after Last Bid is the server's one step: the console writes nothing of its own, and
+    // a refusal (the lane taken over, a car sold meanwhile) reaches the clerk, who keeps the car.
+    void noSaleThroughTheServer_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("This Vehicle Has Already Been SOLD On 12/01/2026!!!");
+    }
+    void noSaleThroughTheServer()
+    {
+        QFETCH(QString, refusal);
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
+        vb->SetAsCurrentCar();
+        vb->txtStart->setText(QStringLiteral("1500"));
+        vb->btnStart->click();
+        vb->LastBid();
+        QVERIFY(vb->actNoSale->isEnabled());
+        if (!refusal.isEmpty())
+            dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE"), refusal);
+        dm.connection.called.clear();
+        dm.connection.executed.clear();
+        vb->actNoSale->trigger();
+        QStringList noSales;
+        for (const ScriptedConnection::Call &call : dm.connection.called) {
+            if (call.sql == QLatin1String("QUENDRIX.PKG_PL_BIDDING.CONSOLE_NO_SALE"))
+                noSales << QStringLiteral("%1/%2/%3").arg(call.params.asInteger("NAUCTIONID")).arg(call.params.asInteger("NSLID"))
+                               .arg(call.params.asInteger("NINVENTORYID"));
+        }
+        QCOMPARE(noSales, QStringList{QStringLiteral("7/5/801")});
+        for (const ScriptedConnection::Call &call : dm.connection.executed)
+            QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
+        if (refusal.isEmpty()) {
+            // The console moved on: the next car, without its auctioneer, is the only thing refused.
+            QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
+        } else {
+            QCOMPARE(m_errors, QStringList{refusal});
+            QCOMPARE(vb->CurrentCarId, 801);
+        }
+    }
+
     // A fixed increment bids the current bid plus its amount as an opening-type bid; without a
     // current bid it only says why not.
     void fixedIncrements()

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(vb);
         for (const int status : {1, 2})
             QCOMPARE(on(session)(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 703, %1)").arg(status)), QString());
-        QCOMPARE(m_db->execAsSession(3, 13, QStringLiteral("OTHER"), false, QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")),
+        QCOMPARE(m_db->execAsSession(3, 13, QStringLiteral("OTHER"), false, QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9, 1)")),
                  QString());
         vb->LastBidPending = false;
         vb->LastBid();
@@ -274,7 +274,7 @@ private Q_SLOTS:
             << 3 << "UPDATE pl_auction_inventory SET biduserid = 954 WHERE inventory_id = 704" << sell
             << "Internet bidder #302 holds the high bid of $1,200.00";
         QTest::newRow("bidding not stopped") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 704, 2)" << sell << "not stopped";
-        QTest::newRow("another console took the lane") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)" << sell
+        QTest::newRow("another console took the lane") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9, 1)" << sell
                                                        << "Another console";
         QTest::newRow("no right to Sold") << 3
                                           << "INSERT INTO app_security (appid, userid, form, control, value) VALUES "
@@ -288,11 +288,11 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, error);
         const auto asClerk = [this](const QString &sql) { return m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, sql); };
-        QCOMPARE(asClerk(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")), QString());
+        QCOMPARE(asClerk(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9, 1)")), QString());
         stopBidding(asClerk, 704, 1, 1200);
         // Opening the lane comes from another console (a backend of its own), the other lane
         // changes from the clerk's console, the rest from the database.
-        if (setup.contains(QLatin1String(", 0, 9)")))
+        if (setup.contains(QLatin1String(", 0, 9, 1)")))
             QCOMPARE(on(m_db->openSession(QStringLiteral("other%1").arg(QTest::currentDataTag()), QStringLiteral("zelto_session_user"), 3,
                                           false))(setup),
                      QString());
@@ -310,7 +310,7 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET bc_show_city = 1 WHERE id = 3")));
         QSqlDatabase session = m_db->openSession(QStringLiteral("settleok"), QStringLiteral("zelto_session_user"), 3, false);
-        QCOMPARE(on(session)(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")), QString());
+        QCOMPARE(on(session)(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9, 1)")), QString());
         stopBidding(on(session), 705, 1, 800);
         QSqlQuery q(session);
         QVERIFY2(q.exec(QStringLiteral("SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 705, 951, 101, 800, 1)")) && q.next(),

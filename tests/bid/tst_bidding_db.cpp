@@ -601,7 +601,9 @@ private Q_SLOTS:
         const QString notHolder = QStringLiteral("0:Another console runs virtual bidding on this sale line");
         QCOMPARE(second.placeBid(1, 971, 600, 4), notHolder);
         QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), notHolder);
-        QCOMPARE(second.status(0, 9), QString());
+        // It takes the line over only when the clerk was asked.
+        QVERIFY(second.status(0, 9).contains(QLatin1String("ALREADY ACTIVATED")));
+        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9, 1)")), QString());
         // From now on the old holder is refused, the new one drives the sale line.
         QVERIFY(!m_console->status(971, 1).isEmpty());
         QCOMPARE(second.status(971, 1), QString());

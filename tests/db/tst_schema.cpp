@@ -889,6 +889,17 @@ FROM v;
             << "select u.username from app_users u where u.logindomain like 'DEMO%' "
                "and exists (select 1 from pl_orgbox o where o.name = u.fullname) order by u.username"
             << QStringList{"username"} << "(none)";
+        // The panel under a vehicle list shows body and engine beside the make and model: one
+        // model has one of each, and no sedan or pickup has the other's.
+        QTest::newRow("one body and engine per model")
+            << "select upper(make) || ' ' || upper(model) as model from pl_inventory where body_type is not null or engine is not null "
+               "group by upper(make), upper(model) having count(distinct coalesce(body_type, '') || coalesce(engine, '')) > 1 order by 1"
+            << QStringList{"model"} << "(none)";
+        QTest::newRow("bodies and engines fit the model")
+            << "select distinct upper(make) || ' ' || upper(model) || ' ' || body_type || ' ' || engine as vehicle from pl_inventory "
+               "where upper(model) in ('ACCORD', 'CAMRY', 'ALTIMA', 'F-150', 'GRAND CHEROKEE') and engine is not null order by 1"
+            << QStringList{"vehicle"}
+            << "FORD F-150 PK 3.5L V6;HONDA ACCORD 4D 2.4L I4;JEEP GRAND CHEROKEE UT 3.6L V6;NISSAN ALTIMA 4D 2.5L I4;TOYOTA CAMRY 4D 2.5L I4";
         QTest::newRow("pool row") << "select * from pl_pool where code = upper( 'demo')" << QStringList{"name", "city", "state"}
                                   << "Demo Auto Pool,Lakeland,FL";
         QTest::newRow("related pools")

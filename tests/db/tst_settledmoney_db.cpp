@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,6 +26,52 @@ QString casesFile()
 {
     return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/moneywrites.cases");
 }
+
+QString routinesFile()
+{
+    return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/moneyroutines.cases");
+}
+
+// The routines whose statements write a money table, and those that reach such a routine through
+// routines of the same rights (a routine of its owner's rights ends the chain: what it calls runs
+// with the owner's rights whoever called it). A table given columns counts an UPDATE that sets one
+// of them or an INSERT that names one; a table of money alone counts every INSERT, UPDATE and
+// DELETE. Calls are read from the bodies by name. What starts a chain: a routine a session may
+// execute, a trigger function, and every routine of its owner's rights.
+const char *const kMoneyRoutines = R"sql(
+WITH RECURSIVE money(t, cols) AS (VALUES %1),
+pattern AS (
+    SELECT m.t, CASE WHEN m.cols IS NULL
+                     THEN '\m(insert\s+into|update|delete\s+from)\s+(only\s+)?(quendrix\.)?' || m.t || '\M'
+                     ELSE '\mupdate\s+(only\s+)?(quendrix\.)?' || m.t || '\M[^;]*\mset\M[^;]*\m(' || array_to_string(m.cols, '|') || ')\s*='
+                          || '|\minsert\s+into\s+(quendrix\.)?' || m.t || '\s*\([^)]*\m(' || array_to_string(m.cols, '|') || ')\M' END AS re
+    FROM money m),
+own AS (
+    SELECT p.oid, p.proname, p.prosrc, p.prosecdef, p.proconfig,
+           n.nspname || '.' || p.proname || '(' || oidvectortypes(p.proargtypes) || ')' AS name,
+           (SELECT string_agg(x.t, ' ' ORDER BY x.t) FROM pattern x WHERE p.prosrc ~* x.re) AS writes
+    FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+    WHERE public.is_own_function(p.oid)
+      AND p.prolang IN (SELECT l.oid FROM pg_catalog.pg_language l WHERE l.lanname IN ('sql', 'plpgsql'))),
+calls AS (
+    SELECT DISTINCT o.oid AS caller, g.oid AS callee
+    FROM own o, regexp_matches(o.prosrc, '([A-Za-z_][A-Za-z0-9_]*)\s*\(', 'g') AS m
+    JOIN own g ON g.proname = lower(m[1])
+    WHERE g.oid <> o.oid),
+reach(start, oid) AS (
+    SELECT o.oid, o.oid FROM own o
+    UNION
+    SELECT r.start, c.callee FROM reach r JOIN calls c ON c.caller = r.oid JOIN own g ON g.oid = c.callee AND NOT g.prosecdef)
+SELECT s.name, s.prosecdef,
+       coalesce((SELECT replace(c.setting, ' ', '') FROM unnest(s.proconfig) AS c(setting) WHERE c.setting LIKE 'search_path=%')
+                LIKE '%,pg_temp', false) AS own_path,
+       string_agg(DISTINCT w.writes || CASE WHEN w.oid <> s.oid THEN ' (through ' || w.name || ')' ELSE '' END, ', ') AS writes
+FROM reach r JOIN own s ON s.oid = r.start JOIN own w ON w.oid = r.oid AND w.writes IS NOT NULL
+WHERE s.prosecdef OR has_function_privilege('zelto_user', s.oid, 'EXECUTE') OR has_function_privilege('zelto_admin', s.oid, 'EXECUTE')
+   OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgfoid = s.oid)
+GROUP BY s.oid, s.name, s.prosecdef, s.proconfig
+ORDER BY s.name
+)sql";
 
 const int kClerk = 901; // no restriction names this user: every action right holds
 const int kAdmin = 902;
@@ -173,6 +220,95 @@ private:
             QVERIFY2(it.value() > 0, qPrintable(QStringLiteral("fixture row %1: %2").arg(it.key(), db.error())));
     }
 
+    // The money tables of both reviewed lists (table -> its money columns, empty for every
+    // column) and the routines reviewed to run with the session's rights (routine -> why).
+    bool readMoneyRoutineCases(QMap<QString, QStringList> &money, QMap<QString, QString> &invokers, QString &error)
+    {
+        static const QRegularExpression identifier(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+        for (const QString &path : {casesFile(), routinesFile()}) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                error = path + QStringLiteral(" cannot be read");
+                return false;
+            }
+            int number = 0;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                ++number;
+                if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                    continue;
+                const QStringList parts = line.split(QStringLiteral(" | "));
+                const QString kind = parts.value(0).section(QLatin1Char(' '), 0, 0);
+                const QString subject = parts.value(0).section(QLatin1Char(' '), 1).trimmed();
+                if (kind == QLatin1String("money") && parts.size() == 2 && identifier.match(subject).hasMatch()) {
+                    const QString columns = parts.at(1).trimmed();
+                    QStringList list;
+                    if (columns != QLatin1String("*"))
+                        list = columns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    for (const QString &column : list) {
+                        if (!identifier.match(column).hasMatch()) {
+                            error = QStringLiteral("line %1 of %2: \"%3\" is no column name").arg(number).arg(path, column);
+                            return false;
+                        }
+                    }
+                    money.insert(subject, list);
+                } else if (path == routinesFile() && kind == QLatin1String("invoker") && parts.size() == 2 && !subject.isEmpty()
+                           && !parts.at(1).trimmed().isEmpty()) {
+                    invokers.insert(subject, parts.at(1).trimmed());
+                } else if (path == routinesFile()) {
+                    error = QStringLiteral("line %1 of %2 is neither \"money table | columns\" nor \"invoker routine | why\"").arg(number).arg(path);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // What is wrong with the routines that write money: one that runs with the session's rights
+    // without a reviewed line, one of its owner's rights without a search path of its own that
+    // ends in pg_temp, and a reviewed line that names no routine of the session's rights that
+    // writes money. Each names the routine.
+    QStringList moneyRoutineFaults()
+    {
+        QMap<QString, QStringList> money;
+        QMap<QString, QString> invokers;
+        QString error;
+        if (!readMoneyRoutineCases(money, invokers, error))
+            return {error};
+        QStringList tables;
+        for (auto it = money.cbegin(); it != money.cend(); ++it)
+            tables << (it.value().isEmpty() ? QStringLiteral("('%1', NULL::text[])").arg(it.key())
+                                            : QStringLiteral("('%1', ARRAY['%2'])").arg(it.key(), it.value().join(QStringLiteral("', '"))));
+        QSqlQuery q(m_db->connection());
+        if (!q.exec(QString::fromLatin1(kMoneyRoutines).arg(tables.join(QStringLiteral(", ")))))
+            return {q.lastError().text()};
+        QStringList faults;
+        QSet<QString> ofTheSessionsRights;
+        while (q.next()) {
+            const QString routine = q.value(0).toString();
+            const bool definer = q.value(1).toBool();
+            const QString writes = q.value(3).toString();
+            if (!definer) {
+                ofTheSessionsRights.insert(routine);
+                if (!invokers.contains(routine))
+                    faults << QStringLiteral("%1 runs with the session's rights and writes %2: give it SECURITY DEFINER, or say in %3 why "
+                                             "it runs with the session's rights")
+                                  .arg(routine, writes, routinesFile());
+            } else if (!q.value(2).toBool()) {
+                faults << QStringLiteral("%1 runs with its owner's rights and writes %2, without a search path of its own that ends in "
+                                         "pg_temp (SET search_path = quendrix, oracle, pg_catalog, pg_temp)")
+                              .arg(routine, writes);
+            }
+        }
+        for (auto it = invokers.cbegin(); it != invokers.cend(); ++it) {
+            if (!ofTheSessionsRights.contains(it.key()))
+                faults << QStringLiteral("%1 is reviewed in %2 as writing money with the session's rights, but it no longer does "
+                                         "(it has its owner's rights, writes no money or is gone)")
+                              .arg(it.key(), routinesFile());
+        }
+        return faults;
+    }
+
     // Whether the backend waits for a lock another one holds (pg_locks, which the cluster keeps
     // whatever it records of its sessions' activity).
     bool waitsForALock(int pid)
@@ -275,6 +411,58 @@ private Q_SLOTS:
                                                       .arg(casesFile(), unreviewed.join(QStringLiteral("\n  ")))));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Lines of %1 name what no session may write:\n  %2")
                                                  .arg(casesFile(), stale.join(QStringLiteral("\n  ")))));
+    }
+
+    // Every routine that writes money runs with its owner's rights (the guards let the owner
+    // through) and a search path of its own, or is reviewed as running with the session's rights.
+    // The check finds the routines at all: the two a redefinition once left with the session's
+    // rights, and a routine whose writes are its helper's.
+    void moneyRoutinesKeepTheirOwnersRights()
+    {
+        const QStringList faults = moneyRoutineFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(p.proname, ' ' ORDER BY p.proname) FROM pg_proc p "
+                                     "WHERE p.pronamespace = 'pkg_pl_complex_payment'::regnamespace AND p.prosecdef "
+                                     "AND p.proname IN ('save_company_payment', 'split_vendor_payment', 'split_buyer_payment')")),
+                 QStringLiteral("save_company_payment split_buyer_payment split_vendor_payment"));
+    }
+
+    // A routine redefined the way a migration would (CREATE OR REPLACE without SECURITY DEFINER,
+    // or without its SET search_path) is named; so is a reviewed routine given its owner's rights.
+    void aRoutineThatLosesItsRightsIsNamed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        const QString replaced = QStringLiteral("DO $$ BEGIN EXECUTE regexp_replace(pg_get_functiondef('%1'::regprocedure), '%2', ''); END $$");
+        QTest::newRow("redefined without its owner's rights")
+            << replaced.arg(QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, varchar, integer, integer, integer, numeric, "
+                                           "varchar, varchar, integer)"),
+                            QStringLiteral("SECURITY DEFINER"))
+            << QStringLiteral("pkg_pl_complex_payment.save_company_payment(integer, character varying, integer, integer, integer, numeric, "
+                              "character varying, character varying, integer) runs with the session's rights and writes pl_buyer_payment");
+        QTest::newRow("a routine whose helper writes")
+            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.split_buyer_payment(integer, numeric) SECURITY INVOKER")
+            << QStringLiteral("pkg_pl_complex_payment.split_buyer_payment(integer, numeric) runs with the session's rights and writes "
+                              "pl_buyer_payment (through pkg_pl_complex_payment.split_open_buyer_payment(pl_buyer_payment, numeric))");
+        QTest::newRow("redefined without its search path")
+            << replaced.arg(QStringLiteral("quendrix.pl_bidder_set_credit_limit(integer, numeric)"),
+                            QStringLiteral("\\n SET search_path[^\\n]*"))
+            << QStringLiteral("quendrix.pl_bidder_set_credit_limit(integer, numeric) runs with its owner's rights and writes");
+        QTest::newRow("the temporary schema searched first")
+            << QStringLiteral("ALTER FUNCTION pkg_pl_till.till_step(integer, text) SET search_path = quendrix, oracle, pg_catalog")
+            << QStringLiteral("pkg_pl_till.till_step(integer, text) runs with its owner's rights and writes pl_till");
+        QTest::newRow("a reviewed routine given its owner's rights")
+            << QStringLiteral("ALTER FUNCTION pkg_pl_complex_payment.delete_company_payment(integer) SECURITY DEFINER")
+            << QStringLiteral("pkg_pl_complex_payment.delete_company_payment(integer) is reviewed");
+    }
+
+    void aRoutineThatLosesItsRightsIsNamed()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        QVERIFY2(m_db->exec(change), qPrintable(m_db->error()));
+        const QStringList faults = moneyRoutineFaults();
+        QVERIFY2(faults.size() == 1 && faults.first().startsWith(named), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Each attack as the pool's own clerk: refused, and what it aimed at unchanged.

@@ -4,6 +4,7 @@
 // a vehicle without a lien row gets one, and an envelope is sent to a scripted service with every
 // document; an envelope without documents cannot be sent or loses its documents once sent.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
@@ -250,6 +251,12 @@ private Q_SLOTS:
             QVERIFY(envelopes.contains(90));
             QVERIFY(!envelopes.contains(91)); // no pending action
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 90));
+            // The status in the words of its filter, not the service's code.
+            const int status = window.Grid->ColumnOfField(QStringLiteral("status_words"));
+            QVERIFY(!window.Grid->isColumnHidden(status));
+            QVERIFY(window.Grid->isColumnHidden(window.Grid->ColumnOfField(QStringLiteral("status"))));
+            QCOMPARE(window.Grid->model()->index(window.adsMaster->RecNo() - 1, status).data().toString(),
+                     QStringLiteral("AssureSign Completed"));
             QVERIFY(window.actDocumentManager->isEnabled());
             window.actDocumentManager->trigger();
             QCOMPARE(opened, QList<qint64>{501});

@@ -29,6 +29,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -746,6 +747,7 @@ private Q_SLOTS:
         {
             TfrmEditCarAssignment editor(m_dm.get());
             QString shown;
+            QStringList buyerCaptions;
             bool recalcEnabled = false, plansEnabled = true;
             run(editor, sold, false, [&] {
                 recalcEnabled = editor.actRecalcBuyerFees->isEnabled();
@@ -755,10 +757,15 @@ private Q_SLOTS:
                     shown = gate->text();
                 editor.pcCarInfo->setCurrentWidget(editor.tsBuyer);
                 SaveWindowShot(editor, "careditor-buyer-fees");
+                for (const QLabel *label : editor.tsBuyer->findChildren<QLabel *>())
+                    buyerCaptions << label->text();
                 editor.close();
             }, watcher);
             QVERIFY(recalcEnabled);
             QVERIFY(!plansEnabled);
+            // The buyer shows by name and number, not by the bidder's internal id.
+            QVERIFY(buyerCaptions.contains(QStringLiteral("Buyer #")));
+            QVERIFY(!buyerCaptions.contains(QStringLiteral("Buyer ID")));
             QVERIFY2(shown.startsWith(QLatin1String("40")), qPrintable(shown + watcher.texts.join(QLatin1Char('|'))));
             QVERIFY(watcher.texts.isEmpty());
         }

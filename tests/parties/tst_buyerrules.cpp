@@ -5,8 +5,10 @@
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestBuyerRules : public QObject
@@ -102,6 +104,25 @@ private Q_SLOTS:
         const QJsonDocument body = QJsonDocument::fromJson(LicenseRequestBody(scan));
         QVERIFY(body.isObject());
         QCOMPARE(body.object().value(QStringLiteral("BarcodeString")).toString(), scan);
+    }
+
+    // The reply file is named by the time to the second; a folder that cannot be written to
+    // leaves the reply as it came, with no file named.
+    void licenseReplyFiles()
+    {
+        QCOMPARE(LicenseParserCacheFile(QStringLiteral("/cache/"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+                 QStringLiteral("/cache/drlicparser_20260102030405.txt"));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray reply = R"({"driversLicense":"D1"})";
+        QString kept;
+        QCOMPARE(KeepLicenseReply(folder.path() + QLatin1Char('/'), reply, &kept), reply);
+        QVERIFY2(kept.startsWith(folder.path() + QStringLiteral("/drlicparser_")), qPrintable(kept));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), reply);
+        QCOMPARE(KeepLicenseReply(QStringLiteral("/proc/no-such-folder/"), reply, &kept), reply);
+        QCOMPARE(kept, QString());
     }
 };
 

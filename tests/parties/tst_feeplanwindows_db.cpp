@@ -36,6 +36,8 @@ namespace {
 using Dm = OfflineDataModule<SqlConnection>;
 constexpr int kPool = 651;
 constexpr int kDomain = 65;
+constexpr int kStrangerPool = 661;
+constexpr int kStrangerDomain = 66;
 
 // What a grid column's drop-down offers for the grid's current row.
 QStringList offered(TDBGrid *grid, const char *field)
@@ -98,6 +100,24 @@ private:
         QVERIFY(done);
     }
 
+    // Runs each statement as an administrator's session of a pool of another domain (plans are
+    // the administrators' to write): the rows each touched, -1 for one refused.
+    QList<int> asStranger(const QStringList &statements)
+    {
+        QList<int> rows;
+        {
+            QSqlDatabase stranger = m_db->openSession(QStringLiteral("stranger"), QStringLiteral("zelto_session_admin"), kStrangerPool, true);
+            for (const QString &sql : statements) {
+                QSqlQuery query(stranger);
+                rows << (query.exec(sql) ? query.numRowsAffected() : -1);
+                if (rows.last() < 0)
+                    qWarning("%s", qPrintable(query.lastError().text()));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stranger"));
+        return rows;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -117,6 +137,10 @@ private Q_SLOTS:
                      .arg(kDomain),
                  QStringLiteral("UPDATE pl_pool SET vfp_id = 11 WHERE id = %1").arg(kPool),
                  QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (40, %1, 'Buyer fees')").arg(kPool),
+                 QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (%1, 'Stranger')").arg(kStrangerDomain),
+                 QStringLiteral("INSERT INTO pl_pool (id, code, name, vendor_domain_id, buyer_domain_id) VALUES (%1, 'SX', 'Stranger', %2, %2)")
+                     .arg(kStrangerPool)
+                     .arg(kStrangerDomain),
              })
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
         m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), kPool, true);
@@ -560,6 +584,123 @@ private Q_SLOTS:
         });
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(schedule_id || ':' || fee, ',') FROM pl_buyer_fee_schedule_details")).toString(),
                  QStringLiteral("40:35.000"));
+    }
+    // The buyer plan window keeps a plan's and a fee's edits until Save or Cancel, which are
+    // offered only while there is an edit: Cancel brings back what is stored, Save stores it, a
+    // save the database refuses keeps the edit and says why. "Refresh Fees" reads the fees
+    // again on the same fee; "Assign Global BFPs..." opens the assignments. A session of
+    // another domain changes neither plan nor fee.
+    void buyerPlanAndFeeSaveAndCancel()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_bfp (id, buyer_domain_id, plan_code, plan_name) VALUES (970, %1, 'AAA', 'Stored')")
+                               .arg(kDomain)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_bfp_fee (id, bfp_id, fee_name, not_calculated) VALUES "
+                                          "(9701, 970, 'Storage Fee', 1), (9702, 970, 'Late Fee', 1)")));
+        auto dm = dataModule();
+        TfrmBFP window(nullptr, dm.get());
+        int assignments = 0;
+        window.OpenGlobalAssignments = [&assignments] { ++assignments; };
+        QStringList steps; // what Save and Cancel of the plan and of the fee offer after each step
+        QString refusal;
+        QString cancelled;
+        QString refreshed;
+        const auto offers = [&](const QString &step) {
+            steps << step + QLatin1Char(':') + QString::number(window.actSaveBFP->isEnabled()) + QString::number(window.actCancelBFP->isEnabled())
+                         + QString::number(window.actSaveFee->isEnabled()) + QString::number(window.actCancelFee->isEnabled());
+        };
+        run(window, [&] { window.Execute(kDomain, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 970));
+            TField *name = window.adsMaster->FieldByName(QStringLiteral("plan_name"));
+            offers(QStringLiteral("shown"));
+            window.adsMaster->Edit();
+            name->SetValue(QStringLiteral("Cancelled"));
+            offers(QStringLiteral("edited"));
+            window.actCancelBFP->trigger();
+            cancelled = name->AsString();
+            offers(QStringLiteral("cancelled"));
+            window.adsMaster->Edit();
+            name->SetValue(QStringLiteral("Saved"));
+            window.adsMaster->FieldByName(QStringLiteral("isdefault"))->Clear();
+            window.actSaveBFP->trigger();
+            refusal = window.LastMessage;
+            offers(QStringLiteral("refused"));
+            window.adsMaster->FieldByName(QStringLiteral("isdefault"))->SetValue(0);
+            window.actSaveBFP->trigger();
+            offers(QStringLiteral("saved"));
+
+            QVERIFY(window.adsFees->Locate(QStringLiteral("id"), 9702));
+            TField *description = window.adsFees->FieldByName(QStringLiteral("description"));
+            window.adsFees->Edit();
+            description->SetValue(QStringLiteral("Kept"));
+            offers(QStringLiteral("fee edited"));
+            window.actSaveFee->trigger();
+            window.adsFees->Edit();
+            description->SetValue(QStringLiteral("Dropped"));
+            window.actCancelFee->trigger();
+            offers(QStringLiteral("fee cancelled"));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_bfp_fee SET fixed_amount = 25 WHERE id = 9702")));
+            window.actRefreshFee->trigger();
+            refreshed = window.adsFees->FieldByName(QStringLiteral("id"))->AsString() + QLatin1Char(':')
+                      + window.adsFees->FieldByName(QStringLiteral("fixed_amount"))->AsString();
+            window.actAssignGLOBALBFP->trigger();
+        });
+        QCOMPARE(steps, (QStringList{QStringLiteral("shown:0000"), QStringLiteral("edited:1100"), QStringLiteral("cancelled:0000"),
+                                     QStringLiteral("refused:1100"), QStringLiteral("saved:0000"), QStringLiteral("fee edited:0011"),
+                                     QStringLiteral("fee cancelled:0000")}));
+        QCOMPARE(cancelled, QStringLiteral("Stored"));
+        QVERIFY2(refusal.contains(QStringLiteral("isdefault")), qPrintable(refusal));
+        QCOMPARE(refreshed.left(7), QStringLiteral("9702:25"));
+        QCOMPARE(assignments, 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT p.plan_name || '/' || f.description FROM pl_bfp p JOIN pl_bfp_fee f ON f.bfp_id = p.id "
+                                            "WHERE f.id = 9702"))
+                     .toString(),
+                 QStringLiteral("Saved/Kept"));
+        QCOMPARE(asStranger({QStringLiteral("UPDATE quendrix.pl_bfp SET plan_name = 'Taken' WHERE id = 970"),
+                             QStringLiteral("UPDATE quendrix.pl_bfp_fee SET description = 'Taken' WHERE id = 9702"),
+                             QStringLiteral("UPDATE quendrix.pl_vfp SET plan_name = 'Taken' WHERE id = 10")}),
+                 (QList<int>{0, 0, 0}));
+    }
+
+    // The vendor plan window: Save and Cancel are offered while the plan or one of its office
+    // rows is edited; Cancel brings back the stored plan, Save stores the plan and the office.
+    void vendorPlanSaveAndCancel()
+    {
+        const qint64 office = m_db->value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (100, 1, 'Alpha Office') "
+                                                         "RETURNING id"))
+                                  .toLongLong();
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList steps;
+        QString cancelled;
+        const auto offers = [&](const QString &step) {
+            steps << step + QLatin1Char(':') + QString::number(window.actSaveVFP->isEnabled()) + QString::number(window.actCancelVFP->isEnabled());
+        };
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 10));
+            TField *name = window.adsMaster->FieldByName(QStringLiteral("plan_name"));
+            const QString stored = name->AsString();
+            offers(QStringLiteral("shown"));
+            window.adsMaster->Edit();
+            name->SetValue(QStringLiteral("Alpha Cancelled"));
+            offers(QStringLiteral("edited"));
+            window.actCancelVFP->trigger();
+            cancelled = name->AsString() == stored ? QStringLiteral("stored") : name->AsString();
+            offers(QStringLiteral("cancelled"));
+            window.adsOffices->Append();
+            window.adsOffices->FieldByName(QStringLiteral("office_id"))->SetValue(office);
+            offers(QStringLiteral("office added"));
+            window.adsMaster->Edit();
+            name->SetValue(QStringLiteral("Alpha Saved"));
+            window.actSaveVFP->trigger();
+            offers(QStringLiteral("saved"));
+        });
+        QCOMPARE(steps, (QStringList{QStringLiteral("shown:00"), QStringLiteral("edited:11"), QStringLiteral("cancelled:00"),
+                                     QStringLiteral("office added:11"), QStringLiteral("saved:00")}));
+        QCOMPARE(cancelled, QStringLiteral("stored"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT v.plan_name || '/' || o.office_id FROM pl_vfp v JOIN pl_vfp_office o ON o.vfp_id = v.id "
+                                            "WHERE v.id = 10"))
+                     .toString(),
+                 QStringLiteral("Alpha Saved/%1").arg(office));
     }
 };
 

@@ -3,7 +3,10 @@
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
 // the vendor and buyer accounting periods.
+#include "frame/bases/accountdoors.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/ucl/ucl.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
@@ -30,6 +33,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -52,7 +56,30 @@ private:
     qint64 m_public = 0;  // the public-buyers company
     qint64 m_dealer = 0;  // an ordinary buyer company
 
+    int m_strangerPool = 0; // a pool of another domain
+
     qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    // Runs one statement as an ordinary session of a pool of another domain; the rows it touched,
+    // -1 when it was refused.
+    int asStranger(const QString &sql)
+    {
+        if (m_strangerPool == 0) {
+            const qint64 domain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Stranger Domain')"));
+            m_strangerPool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                       "VALUES ('SX', 'Stranger Pool', %1, %1)")
+                                            .arg(domain)));
+        }
+        int rows = -1;
+        {
+            QSqlDatabase stranger = m_db->openSession(QStringLiteral("stranger"), QStringLiteral("zelto_session_user"), m_strangerPool, false);
+            QSqlQuery query(stranger);
+            if (query.exec(sql))
+                rows = query.numRowsAffected();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stranger"));
+        return rows;
+    }
 
     qint64 bidder(qint64 company, const QString &name)
     {
@@ -651,6 +678,8 @@ private Q_SLOTS:
             sent << body;
             return answers.takeFirst();
         };
+        QTemporaryDir replies;
+        desk.LicenseReplyFolder = [&replies]() -> QString { return replies.path() + QLatin1Char('/'); };
         desk.SetAuctionId(auction);
         for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
             rows->SetConnection(dm->DataConnection());
@@ -731,6 +760,236 @@ private Q_SLOTS:
             QVERIFY(switchWithoutSaving(vendor, vendor.actSwitchToBuyer, "vfp_id", cancel));
             QCOMPARE(vendor.SwitchFlag, 0);
         }
+    }
+    // The representative's electronic assignment code is typed in its editor and kept with OK,
+    // an edit no other entity editor shows; the office editor opens the company's vendor A/R
+    // charges of that office, and stays off while the accounting window is not bound. A session
+    // of another domain changes neither entity.
+    void representativeCodeAndOfficeCharges()
+    {
+        const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                    "VALUES (%1, 'V9', 'Vendor Nine', 1)")
+                                         .arg(m_domain));
+        const qint64 office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Nine Office')")
+                                         .arg(vendor));
+        const qint64 rep = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, 'Nina Rep')")
+                                      .arg(vendor));
+        auto dm = dataModule(false);
+        bool editable = false;
+        {
+            TfrmEditVendorAdjuster editor(nullptr, dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                editable = editor.edtInterchangeId->isVisibleTo(&editor) && !editor.edtInterchangeId->isReadOnly();
+                editor.edtInterchangeId->setText(QStringLiteral("NINA_EA_7"));
+                Q_EMIT editor.edtInterchangeId->editingFinished();
+                editor.btnOk->click();
+            });
+            editor.SetDomainId(m_domain);
+            QCOMPARE(editor.Execute(rep, false), 1);
+        }
+        QVERIFY(editable);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT interchange_id FROM quendrix.pl_orgbox WHERE id = %1").arg(rep)).toString(),
+                 QStringLiteral("NINA_EA_7"));
+
+        using D = TCompanyAccountDoors;
+        QList<QList<qint64>> opened;
+        QList<bool> enabled;
+        for (const bool bound : {false, true}) {
+            D::Get().Open = nullptr;
+            if (bound)
+                D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
+                    opened.append({window, company, subject});
+                };
+            TfrmEditVendorOffice editor(nullptr, dm.get());
+            bool noCode = false;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                noCode = !editor.findChild<QWidget *>(QStringLiteral("edtInterchangeId"));
+                enabled << (editor.actOfficeARCharges->isEnabled() && editor.btnOfficeARCharges->isEnabled());
+                editor.btnOfficeARCharges->click();
+                editor.btnCancel->click();
+            });
+            editor.SetDomainId(m_domain);
+            editor.Execute(office, false);
+            QVERIFY(noCode);
+        }
+        D::Get().Open = nullptr;
+        QCOMPARE(enabled, (QList<bool>{false, true}));
+        QCOMPARE(opened, (QList<QList<qint64>>{{D::VendorCharges, vendor, office}}));
+
+        QCOMPARE(asStranger(QStringLiteral("UPDATE quendrix.pl_orgbox SET interchange_id = 'TAKEN' WHERE id = %1").arg(rep)), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT interchange_id FROM quendrix.pl_orgbox WHERE id = %1").arg(rep)).toString(),
+                 QStringLiteral("NINA_EA_7"));
+    }
+
+    // "Disable Selected Login" unlinks the selected entity, and the login goes with its last
+    // entity; a write the database refuses, or one that finds the entity gone, is said and the
+    // list shows what is stored. A session of another domain unlinks nothing.
+    void disableLoginSaysWhenTheWriteFails()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '5300', 'Login Co', 1)")
+                                          .arg(m_domain));
+        const qint64 login = insert(QStringLiteral("INSERT INTO quendrix.pl_login_info (login_name) VALUES ('shared.login')"));
+        const qint64 owner = bidder(company, QStringLiteral("Olga Owner"));
+        const qint64 locked = bidder(company, QStringLiteral("Lars Locked"));
+        const qint64 gone = bidder(company, QStringLiteral("Gina Gone"));
+        const qint64 plain = bidder(company, QStringLiteral("Paul Plain"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET login_info_id = %1 WHERE id IN (%2, %3, %4, %5)")
+                               .arg(login)
+                               .arg(owner)
+                               .arg(locked)
+                               .arg(gone)
+                               .arg(plain)));
+        QCOMPARE(asStranger(QStringLiteral("UPDATE quendrix.pl_orgbox SET login_info_id = NULL WHERE id = %1").arg(plain)), 0);
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.test_keep_login() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'This entity keeps its login'; END $$")));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_keep_login BEFORE UPDATE OF login_info_id ON quendrix.pl_orgbox "
+                                          "FOR EACH ROW WHEN (OLD.id = %1) EXECUTE FUNCTION quendrix.test_keep_login()")
+                               .arg(locked)));
+        auto dm = dataModule(false);
+        const auto linked = [&](qint64 id) {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1 AND login_info_id = %2").arg(id).arg(login))
+                       .toInt()
+                == 1;
+        };
+        struct Case
+        {
+            qint64 entity;
+            QString said; // what the message holds, empty for none
+        };
+        for (const Case &c : {Case{locked, QStringLiteral("This entity keeps its login")},
+                              Case{gone, QStringLiteral("was not found or cannot be changed by you")}, Case{plain, QString()}}) {
+            TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+            QStringList said;
+            editor.Confirm = [](const QString &) { return true; };
+            editor.ShowMessage = [&said](const QString &text) { said << text; };
+            int listed = 0;
+            runEditor(editor, owner, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                QVERIFY(editor.adsLoginUmbrella->Locate(QStringLiteral("id"), c.entity));
+                if (c.entity == gone)
+                    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(gone)));
+                editor.btnDisableSelectedLogin->click();
+                listed = editor.adsLoginUmbrella->RecordCount();
+            });
+            QCOMPARE(said.size(), c.said.isEmpty() ? 0 : 1);
+            if (!c.said.isEmpty())
+                QVERIFY2(said.first().startsWith(QStringLiteral("The login could not be disabled")) && said.first().contains(c.said),
+                         qPrintable(said.first()));
+            QCOMPARE(linked(c.entity), c.entity == locked);
+            QCOMPARE(listed, c.entity == locked ? 4 : c.entity == gone ? 3 : 2);
+        }
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_keep_login ON quendrix.pl_orgbox")));
+        QVERIFY(linked(owner));
+    }
+
+    // A VB login the server cannot make for another reason than an existing one says that
+    // reason: the bidder is no longer one of the domain's when the office asks. A session of
+    // another domain makes none.
+    void vbLoginFailureSaysWhatFailed()
+    {
+        QCOMPARE(TfrmEditBuyer::VBLoginFailureText(QStringLiteral("ERROR: VB Entry already exists!!! ")),
+                 QStringLiteral("VB Entry already exists!!! "));
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '5400', 'VB Co', 1)")
+                                          .arg(m_domain));
+        const qint64 moved = bidder(company, QStringLiteral("Mo Moved"));
+        const qint64 other = bidder(company, QStringLiteral("Otto Other"));
+        QCOMPARE(asStranger(QStringLiteral("SELECT quendrix.usp_bc_create_from_id_approved(%1)").arg(other)), -1);
+        auto dm = dataModule(false);
+        TfrmEditBuyer editor(nullptr, dm.get());
+        QStringList errors;
+        editor.AskYesNo = [](const QString &) { return true; };
+        editor.ShowError = [&errors](const QString &text) { errors << text; };
+        editor.ShowInfo = [](const QString &) {};
+        bool made = true;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            QVERIFY(editor.adsBidders->Locate(QStringLiteral("id"), moved));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET type = 4 WHERE id = %1").arg(moved)));
+            made = editor.CreateVBEntry();
+            editor.btnCancel->click();
+        });
+        editor.Execute(company, false);
+        QVERIFY(!made);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("The VB login could not be created:"))
+                     && errors.first().contains(QStringLiteral("No such bidder")),
+                 qPrintable(errors.first()));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.vb_billing_item WHERE pl_orgbox_id IN (%1, %2)")
+                                 .arg(moved)
+                                 .arg(other))
+                     .toInt(),
+                 0);
+    }
+
+    // Each reply of the licence parser is kept in its own file of the reply folder; a reply
+    // without a licence number, and a domain without a public-buyers company, are said and make
+    // no bidder (the first keeps the scan like an unread one). The server adds bidders to the
+    // session's own buyer domain only.
+    void walkInBidderSaysWhyNone()
+    {
+        const qint64 auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'BO-WHY', trunc(sysdate()) + interval '11 hours')")
+                                          .arg(m_pool));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto dm = dataModule(false);
+        TfrmBuyerSignIn desk(nullptr, dm.get());
+        QStringList errors;
+        QStringList infos;
+        TLicenseAnswer answer{200, QStringLiteral("OK"), QByteArray(), QString()};
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
+        desk.Confirm = [](const QString &) { return true; };
+        desk.Beep = [] {};
+        desk.AskText = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral("why scan")); };
+        desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
+        desk.SendLicense = [&answer](const QUrl &, const QByteArray &) { return answer; };
+        desk.LicenseReplyFolder = [&folder]() -> QString { return folder.path() + QLatin1Char('/'); };
+        desk.SetAuctionId(auction);
+        for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            rows->SetConnection(dm->DataConnection());
+        desk.RefreshRegister();
+        const auto bidders = [this] {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE driver_license = 'Z900-1'")).toInt();
+        };
+
+        answer.Body = R"({"driversLicense":null,"firstName":"Nora","lastName":"Nolicence","address":"1 Elm St"})";
+        desk.SignInPublicBidderByLicense();
+        QVERIFY2(desk.LastLicenseReplyFile.startsWith(folder.path() + QStringLiteral("/drlicparser_")), qPrintable(desk.LastLicenseReplyFile));
+        QVERIFY(desk.LastLicenseReplyFile.endsWith(QStringLiteral(".txt")));
+        QCOMPARE(LoadTextFile(desk.LastLicenseReplyFile).toUtf8(), answer.Body);
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_public)));
+        answer.Body = R"({"driversLicense":"Z900-1","firstName":"Pia","lastName":"Public","address":"2 Elm St"})";
+        desk.SignInPublicBidderByLicense();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = 12 WHERE id = %1").arg(m_public)));
+        QCOMPARE(LoadTextFile(desk.LastLicenseReplyFile).toUtf8(), answer.Body);
+
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.at(0), QStringLiteral("Driver License Parsing Error:\nThe reply holds no driver license number."));
+        QVERIFY2(errors.at(1).contains(QStringLiteral("no public buyers company")), qPrintable(errors.at(1)));
+        QCOMPARE(infos, QStringList());
+        QCOMPARE(bidders(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_bad_dr_lics WHERE driver_license_barcode = 'why scan'"))
+                     .toInt(),
+                 1);
+
+        // The server's own word on both, and on another domain.
+        QSqlQuery direct(m_session);
+        const QString call = QStringLiteral("SELECT iorgboxid FROM quendrix.pl_add_public_bidder('Pia Public', '', '', '', '', '', %1, %2)");
+        QVERIFY(!direct.exec(call.arg(QStringLiteral("'  '")).arg(m_domain)));
+        QVERIFY2(direct.lastError().text().contains(QStringLiteral("driver license number is empty")), qPrintable(direct.lastError().text()));
+        QCOMPARE(asStranger(call.arg(QStringLiteral("'Z900-1'")).arg(m_domain)), -1);
+        QCOMPARE(bidders(), 0);
+        QVERIFY(direct.exec(call.arg(QStringLiteral("'Z900-1'")).arg(m_domain)) && direct.next());
+        QVERIFY(direct.value(0).toLongLong() > 0);
+        QCOMPARE(bidders(), 1);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
 #include "loginsession.h"
+#include "frame/ucl/ucl.h"
 #include "parties/buyersignin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -281,6 +283,8 @@ private Q_SLOTS:
         desk.Confirm = [](const QString &) { return true; };
         desk.Beep = [] {};
         desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
+        QTemporaryDir replies;
+        desk.LicenseReplyFolder = [&replies]() -> QString { return replies.path() + QLatin1Char('/'); };
         desk.SetAuctionId(m_auction);
         for (TAstaClientDataSet *dataSet : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
             dataSet->SetConnection(m_clerk->DataConnection());
@@ -308,7 +312,12 @@ private Q_SLOTS:
                          .toInt(),
                      1);
             QCOMPARE(value(kept).toInt(), 0);
+            // The parser's answer stays in the reply folder.
+            QVERIFY2(desk.LastLicenseReplyFile.startsWith(replies.path() + QStringLiteral("/drlicparser_")),
+                     qPrintable(desk.LastLicenseReplyFile));
+            QVERIFY(LoadTextFile(desk.LastLicenseReplyFile).contains(QStringLiteral("W426-118-90-311-0")));
         } else {
+            QCOMPARE(desk.LastLicenseReplyFile, QString());
             QCOMPARE(infos, QStringList());
             QCOMPARE(errors.size(), 1);
             if (dropped) // followed by the network's own words

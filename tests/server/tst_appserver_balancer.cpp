@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -192,7 +193,12 @@ private Q_SLOTS:
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                 ::_exit(4);
-            if (::write(fd, header.constData(), size_t(header.size())) != header.size())
+            // The server may judge the peer and close before the header is written:
+            // a write refused with a closed pipe is the same refusal.
+            const ssize_t written = ::send(fd, header.constData(), size_t(header.size()), MSG_NOSIGNAL);
+            if (written < 0 && (errno == EPIPE || errno == ECONNRESET))
+                ::_exit(0);
+            if (written != header.size())
                 ::_exit(5);
             pollfd wait{fd, POLLIN, 0};
             char byte = 0;

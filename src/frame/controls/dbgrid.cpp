@@ -330,6 +330,20 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         m_dataSet->SetRecNo(current.row() + 1);
 }
 
+QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    if (MultiSelect() && event && index.isValid() && m_model && m_model->IsRowChecksColumn(index.column())) {
+        // The check box is a tick of its own: a press toggles its row and leaves the others
+        // ticked (an ordinary click would select this row alone and untick the rest); the
+        // release and a drag over other boxes change nothing more.
+        if (event->type() == QEvent::MouseButtonPress)
+            return QItemSelectionModel::Toggle | QItemSelectionModel::Rows;
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove)
+            return QItemSelectionModel::NoUpdate;
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 // ---- Columns ------------------------------------------------------------------------------
 
 int TDBGrid::charWidth() const

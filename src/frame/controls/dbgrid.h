@@ -198,6 +198,9 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // A click in the check column of a multi-select grid ticks or unticks that row alone; a
+    // click elsewhere selects as ever.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event = nullptr) const override;
 
 private:
     // The pixels of one character of a width in characters.

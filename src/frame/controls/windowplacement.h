@@ -39,6 +39,8 @@ public:
 private:
     explicit TWindowPlacement(QWidget *window);
     bool restore();
+    // Maximised, where a window manager does it or not.
+    void maximize();
     void save();
 
     QPointer<QWidget> m_window;

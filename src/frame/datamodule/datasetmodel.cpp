@@ -246,6 +246,12 @@ void TDataSetModel::SetRowChecks(const QString &fieldName, std::function<bool(in
     RowChecksChanged();
 }
 
+bool TDataSetModel::IsRowChecksColumn(int column) const
+{
+    return m_rowChecks && m_dataSet && column >= 0 && column < m_dataSet->FieldCount()
+        && m_dataSet->Field(column)->FieldName().compare(m_rowChecksField, Qt::CaseInsensitive) == 0;
+}
+
 void TDataSetModel::RowChecksChanged()
 {
     const TField *field = m_dataSet && m_rowChecks ? m_dataSet->FindField(m_rowChecksField) : nullptr;

@@ -67,6 +67,10 @@ public:
     // row's selection mark); RowChecksChanged repaints it.
     void SetRowChecks(const QString &fieldName, std::function<bool(int row)> checked);
     void RowChecksChanged();
+    // The field that shows the row's selection mark; empty when the grid has none.
+    QString RowChecksField() const { return m_rowChecks ? m_rowChecksField : QString(); }
+    // The column shows the row checks (SetRowChecks' field).
+    bool IsRowChecksColumn(int column) const;
 
     // Row colour rules in priority order; the first rule that matches a cell colours it.
     // Rules of kinds 0 to 3 on a field the dataset lacks never match.

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QPoint>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
@@ -136,6 +137,7 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
             previous->FormDeactivate();
         m_front = next;
         mergeActionMenu(next);
+        showFrontRowCount();
         if (auto *list = qobject_cast<TfrmMDIChildData *>(next))
             list->FormActivate();
         if (next)
@@ -203,7 +205,9 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
         {help, QStringLiteral("itmAbout"), QStringLiteral("&About..."), {}, {}, {},
          [] { TfrmSplashBase::ShowAbout([] { return new TfrmSplash; }); }},
         // The standard "first record" action: the grid that has the focus goes to its first row.
-        {help, QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
+        // It is kept for the action security list but has no item: under Help it read as a help
+        // topic, and a grid reaches its first row by its own keys and navigator.
+        {QString(), QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
          [] {
              const TAstaClientDataSet *dataSet = FocusedDataSet();
              return dataSet && dataSet->Active() && !dataSet->Bof();
@@ -250,6 +254,10 @@ void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
 
 // ---- Tab windows ----------------------------------------------------------------------------
 
+// The property a tab window keeps its last row count in (count, total), shown again when it
+// comes to the front.
+static const char *const kLastRowCount = "zeltoLastRowCount";
+
 void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
 {
     QMdiSubWindow *window = mdiArea->addSubWindow(child, Qt::FramelessWindowHint);
@@ -257,7 +265,13 @@ void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
     // The frame goes with its tab window, whoever deletes the window.
     connect(child, &QObject::destroyed, window, &QObject::deleteLater);
     connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
-    connect(child, &TfrmMDIChildBase::rowCount, this, &TfrmMainBase::ShowRowCount);
+    // A window behind the front one counts too (it reads again after a change): its count is
+    // kept for when it comes to the front, and the status line keeps the front one's.
+    connect(child, &TfrmMDIChildBase::rowCount, this, [this, child](int count, int total) {
+        child->setProperty(kLastRowCount, QPoint(count, total));
+        if (!m_front || m_front == child)
+            ShowRowCount(count, total);
+    });
     if (m_dataModule)
         child->SetDataModule(m_dataModule);
     window->showMaximized();
@@ -303,6 +317,7 @@ void TfrmMainBase::ShowChildByCaption(const QString &text)
         mdiArea->setActiveSubWindow(window);
         m_front = child;
         mergeActionMenu(child);
+        showFrontRowCount();
         return;
     }
 }
@@ -383,12 +398,16 @@ void TfrmMainBase::SetStatusPanels(const QList<TStatusPanel> &panels)
 {
     qDeleteAll(m_panels);
     m_panels.clear();
+    m_panelCaptions.clear();
+    m_panelWidths.clear();
     for (int i = 0; i < panels.size(); ++i) {
         auto *label = new QLabel(panels.at(i).text, stbMain);
         label->setObjectName(QStringLiteral("stbMainPanel%1").arg(i));
         label->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
         label->installEventFilter(this);
         m_panels << label;
+        m_panelCaptions << panels.at(i).text;
+        m_panelWidths << panels.at(i).width;
         if (i == 0) {
             label->setMinimumWidth(0);
             stbMain->addWidget(label, 1);
@@ -447,7 +466,27 @@ void TfrmMainBase::ShowRowCount(int count, int total)
             + FormatFloat(QStringLiteral("#,##0.0"), count * 100.0 / total) + QStringLiteral("% )");
     const int last = PanelCount() - 1;
     SetPanelText(last, text);
+    // The panel widens for a count with its share ("1,234 of 5,678 ( 21.7% )") rather than cut
+    // it, and keeps its own width otherwise.
+    if (QLabel *panel = Panel(last); panel && last > 0) {
+        const int wanted = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 2 * panel->margin() + 6;
+        const int width = qMax(m_panelWidths.value(last), wanted);
+        if (width != panel->width()) {
+            panel->setFixedWidth(width);
+            // Placed now: the line is painted at once, before the next event.
+            QCoreApplication::sendPostedEvents(stbMain, QEvent::LayoutRequest);
+        }
+    }
     stbMain->repaint();
+}
+
+void TfrmMainBase::showFrontRowCount()
+{
+    const QVariant counted = m_front ? m_front->property(kLastRowCount) : QVariant();
+    if (counted.isValid())
+        ShowRowCount(counted.toPoint().x(), counted.toPoint().y());
+    else if (PanelCount() > 0)
+        SetPanelText(PanelCount() - 1, m_panelCaptions.value(PanelCount() - 1));
 }
 
 void TfrmMainBase::ShowReadProgress(qint64 expected, qint64 received)
@@ -494,8 +533,11 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
         if (!entry.subMenu && !entry.placeholder) {
             auto *existing = findChild<QAction *>(entry.name, Qt::FindDirectChildrenOnly);
             if (existing && m_placeholders.contains(existing)) {
-                const std::function<bool()> tableRule = m_placeholders.take(existing);
-                existing->setStatusTip(entry.hint);
+                const TPlaceholder table = m_placeholders.take(existing);
+                const std::function<bool()> &tableRule = table.rule;
+                // The binding brings the behaviour; the hint the menu table gave the entry stays
+                // unless the binding says more.
+                existing->setStatusTip(entry.hint.isEmpty() ? table.hint : entry.hint);
                 if (!entry.shortcut.isEmpty())
                     existing->setShortcut(entry.shortcut);
                 if (entry.handler)
@@ -520,7 +562,7 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
         action->setShortcut(entry.shortcut);
         if (entry.placeholder) {
             action->setStatusTip(PlaceholderHint());
-            m_placeholders.insert(action, entry.enabled);
+            m_placeholders.insert(action, {entry.enabled, entry.hint});
             m_enablingRules.append({action, never});
         } else {
             action->setStatusTip(entry.hint);

@@ -60,7 +60,7 @@ struct TMenuEntry
     bool subMenu = false;          // a sub-menu named name, for the entries that follow
     // The item is there with its caption, disabled, until the window it opens exists: a later
     // entry of the same name (a subsystem's registration) gives it its handler, and its rule
-    // unless the later entry brings its own.
+    // and hint unless the later entry brings its own.
     bool placeholder = false;
 };
 
@@ -214,12 +214,22 @@ private:
     void copyTabList();
     // Shows the "&Action" menu of the tab window in front in the main menu.
     void mergeActionMenu(TfrmMDIChildBase *child);
+    // The status line's count is the front window's: its last count, or the panel's caption
+    // until it has counted.
+    void showFrontRowCount();
 
     QSpacerItem *m_captionRoom;
     QList<QLabel *> m_panels;
+    QStringList m_panelCaptions;
+    QList<int> m_panelWidths;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
-    // Placeholders not bound yet, with the rule they take once bound.
-    QHash<QAction *, std::function<bool()>> m_placeholders;
+    // Placeholders not bound yet, with the rule and the hint of the table they take once bound.
+    struct TPlaceholder
+    {
+        std::function<bool()> rule;
+        QString hint;
+    };
+    QHash<QAction *, TPlaceholder> m_placeholders;
     QPointer<TfrmMDIChildBase> m_front;
     QList<QPointer<QMenu>> m_mergedMenus;
     QPointer<TdmMainBASE> m_dataModule;

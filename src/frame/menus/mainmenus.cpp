@@ -78,8 +78,8 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
 
     // An entry whose window is not part of this version: caption only, disabled.
     const auto later = [](const QString &menu, const char *name, const char *caption,
-                          std::function<bool()> rule = {}) {
-        TMenuEntry entry{menu, QString::fromLatin1(name), QString::fromLatin1(caption), {}, {}, std::move(rule), {}};
+                          std::function<bool()> rule = {}, const QString &hint = {}) {
+        TMenuEntry entry{menu, QString::fromLatin1(name), QString::fromLatin1(caption), hint, {}, std::move(rule), {}};
         entry.placeholder = true;
         return entry;
     };
@@ -125,7 +125,7 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
         later(config, "actConfigTowPlan", "Tow Plans...", visible),
         later(config, "actConfigWebContent", "Web Content...", visible),
         sub(tools, QStringLiteral("itmMapDrawingTool"), "Map Drawing Tool"),
-        later(tools, "itmCarPhotosDaemon", "Car Photos Daemon"),
+        later(tools, "itmCarPhotosDaemon", "Car Photos Daemon", {}, QStringLiteral("Automated Photo Uploader...")),
         {tools, QStringLiteral("mniRemoteAstaMonitor"), QStringLiteral("Run/Update Remote Asta Monitor"), {}, {}, {},
          [this] { runRemoteMonitor(); }},
         {tools, QStringLiteral("itmSynchronizeTime"), QStringLiteral("Synchronize Time"),

@@ -141,26 +141,30 @@ bool TPdfFormService::MergePdfForms(const QString &outputPath)
     return done;
 }
 
-QMenu *TPdfFormService::BuildFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
-                                       const std::function<void(TPDFMenuItem *item)> &onClick)
+namespace {
+
+// Opens the pool's forms; false when they cannot be read.
+bool openForms(TAstaClientDataSet *forms, int poolId)
 {
-    if (!forms || !menu)
-        return nullptr;
     try {
         forms->Close();
         forms->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
         forms->Open();
+        return true;
     } catch (const ZException &error) {
         DebugLog(QStringLiteral("PDF Forms menu not built:"), error.message());
-        return nullptr;
+        return false;
     }
+}
+
+// A group per run of equal descriptions, one item per form, added to target.
+void addFormGroups(TAstaClientDataSet *forms, QMenu *target, QObject *owner,
+                   const std::function<void(TPDFMenuItem *item)> &onClick)
+{
     const auto text = [forms](int row, const char *field) {
         const TField *f = forms->FindField(QLatin1String(field));
         return f ? forms->CellValue(row, f->Index()).toString() : QString();
     };
-    menu->addSeparator();
-    QMenu *formsMenu = menu->addMenu(QStringLiteral("PDF Forms"));
-    formsMenu->setObjectName(QStringLiteral("mnuPdfForms"));
     QMenu *group = nullptr;
     QString groupName;
     for (int row = 0; row < forms->RecordCount(); ++row) {
@@ -168,21 +172,49 @@ QMenu *TPdfFormService::BuildFormsMenu(TAstaClientDataSet *forms, int poolId, QM
         // starts a new one.
         const QString description = text(row, "formdesc");
         if (!group || description != groupName) {
-            group = formsMenu->addMenu(description);
+            group = target->addMenu(description);
             group->setToolTip(description);
+            group->setToolTipsVisible(true);
+            group->menuAction()->setToolTip(description);
             group->menuAction()->setStatusTip(description);
             groupName = description;
         }
         auto *item = new TPDFMenuItem(text(row, "formname"), owner);
         item->setToolTip(text(row, "formhint"));
+        item->setStatusTip(text(row, "formhint"));
         item->FileName = text(row, "filename");
         item->SupportLevel = text(row, "support_level").toInt();
         item->setEnabled(item->SupportLevel > 0);
         QObject::connect(item, &QAction::triggered, owner, [item, onClick] { onClick(item); });
         group->addAction(item);
     }
-    formsMenu->setToolTipsVisible(true);
+    target->setToolTipsVisible(true);
+}
+
+} // namespace
+
+QMenu *TPdfFormService::BuildFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
+                                       const std::function<void(TPDFMenuItem *item)> &onClick)
+{
+    if (!forms || !menu || !openForms(forms, poolId))
+        return nullptr;
+    menu->addSeparator();
+    QMenu *formsMenu = menu->addMenu(QStringLiteral("PDF Forms"));
+    formsMenu->setObjectName(QStringLiteral("mnuPdfForms"));
+    addFormGroups(forms, formsMenu, owner, onClick);
     return formsMenu;
+}
+
+bool TPdfFormService::FillFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
+                                    const std::function<void(TPDFMenuItem *item)> &onClick)
+{
+    if (!menu)
+        return false;
+    menu->clear();
+    if (!forms || !openForms(forms, poolId))
+        return false;
+    addFormGroups(forms, menu, owner, onClick);
+    return true;
 }
 
 std::optional<QString> TPdfFormService::QueryFileFor(const QString &caption, const QString &fileName, int supportLevel, QString *error)

@@ -48,6 +48,10 @@ public:
     // are owned by owner. Null, with nothing added, when the forms cannot be read.
     static QMenu *BuildFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
                                  const std::function<void(TPDFMenuItem *item)> &onClick);
+    // The same groups and items straight into menu, which is emptied first (a window whose
+    // button is the forms menu). False, with the menu left empty, when the forms cannot be read.
+    static bool FillFormsMenu(TAstaClientDataSet *forms, int poolId, QMenu *menu, QObject *owner,
+                              const std::function<void(TPDFMenuItem *item)> &onClick);
     // The query file of a form by its support level: none for 1, the template's name with ".sdq"
     // for 2 and ".fdq" for 3. Any other level is refused: nothing, with the reason in *error.
     static std::optional<QString> QueryFileFor(const QString &caption, const QString &fileName, int supportLevel, QString *error);

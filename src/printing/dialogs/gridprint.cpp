@@ -8,7 +8,9 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/documents/documentflow.h"
+#include "printing/engine/expression.h"
 #include "printing/engine/renderer.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/host/datasetrowsource.h"
 #include "printing/preview/frpreview.h"
 #include "printing/routing/printerrouting.h"
@@ -87,6 +89,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// A column that only shows which rows are selected on the screen ("X"): nothing to print.
+bool isSelectionMark(TDBGrid *grid, const QString &field)
+{
+    const QString mark = grid->Model() ? grid->Model()->RowChecksField() : QString();
+    return !mark.isEmpty() && field.compare(mark, Qt::CaseInsensitive) == 0;
+}
+
+// Amounts print with cents; a number mask without them is a count, a number or a rate.
+bool isMoneyMask(const QString &mask)
+{
+    return mask.contains(QLatin1String(".00"));
+}
+
+// What a memo needs besides its text (mm): the renderer's padding and a little room for the
+// printer's rounding.
+constexpr double TextRoomMm = 2 * 0.5 + 1.0;
+
+// The width (mm) a text needs on one line in the font.
+double textWidthMm(const QString &text, double pointSize, bool bold)
+{
+    FontSpec spec;
+    spec.size = pointSize;
+    spec.bold = bold;
+    static TextMeasure measure;
+    return measure.width(text, spec) + TextRoomMm;
+}
+
+} // namespace
+
 TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom)
 {
     TGridPrintSpec spec;
@@ -107,7 +140,7 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
             }
         } else {
             const int gridColumn = grid->ColumnOfField(name);
-            if (gridColumn < 0)
+            if (gridColumn < 0 || isSelectionMark(grid, name))
                 continue;
             column.Field = name;
             // Number masks mean the same to the report engine; its date masks are another notation.
@@ -117,6 +150,11 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
                     || field->DataType() == ColumnType::Decimal);
             if (number)
                 column.Mask = field->DisplayFormat;
+            // A date prints whole or not at all: "12/15/202" reads as another year.
+            if (field && field->DataType() == ColumnType::DateTime)
+                column.Widest = formatValue(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QString());
+            else if (field && field->DataType() == ColumnType::Date)
+                column.Widest = formatValue(QDate(2026, 12, 28), QString());
             column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
             column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
         }
@@ -134,13 +172,45 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     const double printable = layout.page.paperSize().width() - layout.page.marginLeft - layout.page.marginRight;
     const double magnification = spec.Magnification > 0 ? spec.Magnification : 1;
 
-    double total = 0;
-    for (const TGridPrintSpec::Column &column : spec.Columns)
-        total += column.WidthMm * magnification;
-    // Columns that would run off the paper are narrowed together.
-    const double scale = total > printable ? printable / total : 1.0;
-    const double bodyFont = 8 * magnification;
+    double bodyFont = 8 * magnification;
     const double rowHeight = RowHeightMm * magnification;
+    // Each column is at least as wide as its title and, for an amount, a large figure through
+    // its mask: a grid column narrowed on the screen must not cut "Amount" or its figures.
+    QList<double> widths;
+    QList<double> least;
+    double total = 0;
+    for (const TGridPrintSpec::Column &column : spec.Columns) {
+        double need = textWidthMm(column.Title, bodyFont, true);
+        if (isMoneyMask(column.Mask))
+            need = qMax(need, textWidthMm(formatValue(9999999.99, column.Mask), bodyFont, true));
+        if (!column.Widest.isEmpty())
+            need = qMax(need, textWidthMm(column.Widest, bodyFont, false));
+        least << need;
+        widths << qMax(column.WidthMm * magnification, least.last());
+        total += widths.last();
+    }
+    // Columns that would run off the paper are narrowed: first the room above their least
+    // width; when even the least widths do not fit (many columns on the paper), the print's
+    // type gets smaller with them, so that amounts and dates still print whole.
+    if (total > printable) {
+        double spare = 0;
+        double leastTotal = 0;
+        for (int i = 0; i < widths.size(); ++i) {
+            spare += widths.at(i) - least.at(i);
+            leastTotal += least.at(i);
+        }
+        const double excess = total - printable;
+        if (spare >= excess) {
+            for (int i = 0; i < widths.size(); ++i)
+                widths[i] -= (widths.at(i) - least.at(i)) * excess / spare;
+        } else {
+            const double room = TextRoomMm * widths.size();
+            const double shrink = qMax(0.1, (printable - room) / qMax(0.1, leastTotal - room));
+            for (int i = 0; i < widths.size(); ++i)
+                widths[i] = (least.at(i) - TextRoomMm) * shrink + TextRoomMm;
+            bodyFont *= shrink;
+        }
+    }
 
     Band header;
     header.type = Band::Type::PageHeader;
@@ -158,7 +228,7 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     double x = 0;
     for (int i = 0; i < spec.Columns.size(); ++i) {
         const TGridPrintSpec::Column &column = spec.Columns.at(i);
-        const double width = column.WidthMm * magnification * scale;
+        const double width = widths.at(i);
         ReportObject caption = memo(QStringLiteral("Header%1").arg(i), literalMemoText(column.Title), x, width, rowHeight,
                                     bodyFont, true);
         caption.y = 12;
@@ -169,11 +239,46 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
                              : column.Mask.isEmpty() ? QStringLiteral("[Master.%1]").arg(column.Field)
                                                      : QStringLiteral("[Master.%1|%2]").arg(column.Field, column.Mask);
         ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
+        if (isMoneyMask(column.Mask))
+            cell.hAlign = ReportObject::HAlign::Right;
         frame(cell);
         data.objects << cell;
         x += width;
     }
     header.height = 12 + rowHeight;
+
+    // The amounts are added up under their columns, as a deposit slip or a register's print
+    // needs; the first column before them counts the rows.
+    Band summary;
+    summary.type = Band::Type::Summary;
+    summary.name = QStringLiteral("Summary");
+    summary.height = rowHeight + 1;
+    double left = 0;
+    bool counted = false;
+    for (int i = 0; i < spec.Columns.size(); ++i) {
+        const TGridPrintSpec::Column &column = spec.Columns.at(i);
+        if (!column.Field.isEmpty() && column.Source.isEmpty() && isMoneyMask(column.Mask)) {
+            if (!counted) {
+                // The count before the first total, in as many words as its room takes.
+                for (const QString &label : {QStringLiteral("Total: [COUNT] rows"), QStringLiteral("[COUNT] rows")}) {
+                    if (textWidthMm(QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
+                        ReportObject count = memo(QStringLiteral("TotalLabel"), label, 0, left, rowHeight, bodyFont, true);
+                        count.y = 1;
+                        summary.objects << count;
+                        break;
+                    }
+                }
+                counted = true;
+            }
+            ReportObject sum = memo(QStringLiteral("Total%1").arg(i), QStringLiteral("[SUM(Master.%1)|%2]").arg(column.Field, column.Mask),
+                                    left, widths.at(i), rowHeight, bodyFont, true);
+            sum.y = 1;
+            sum.hAlign = ReportObject::HAlign::Right;
+            sum.frame.top = true;
+            summary.objects << sum;
+        }
+        left += widths.at(i);
+    }
 
     Band footer;
     footer.type = Band::Type::PageFooter;
@@ -189,6 +294,8 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     footer.objects << pages;
 
     layout.bands = {header, data, footer};
+    if (!summary.objects.isEmpty())
+        layout.bands.insert(2, summary);
     return layout;
 }
 
@@ -231,7 +338,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     QStringList available;
     QHash<QString, QString> captions;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        if (!grid->isColumnHidden(column)) {
+        if (!grid->isColumnHidden(column) && !isSelectionMark(grid, grid->FieldNameAt(column))) {
             available << grid->FieldNameAt(column);
             captions.insert(available.last(), grid->model()->headerData(column, Qt::Horizontal).toString());
         }

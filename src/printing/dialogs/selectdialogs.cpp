@@ -263,8 +263,13 @@ void TfrmVendorDateSelect::Prepare(const TVendorDateSelection &in)
         const bool four = in.VendorId != -1;
         for (int i = vcOneRegion; i <= vcOneOffice; ++i)
             rbVendor[i]->setVisible(four);
-        cmbRegionID->setVisible(four);
-        cmbOfficeID->setVisible(four);
+        // The rows go with their labels: a "Region" caption without its box reads as a fault.
+        auto *form = qobject_cast<QFormLayout *>(pnlData->layout());
+        for (QComboBox *box : {cmbRegionID, cmbOfficeID}) {
+            if (form)
+                form->setRowVisible(box, four);
+            box->setVisible(four);
+        }
         for (auto [dataSet, type] : {std::pair{adsRegions, 2}, std::pair{adsOffices, 1}}) {
             dataSet->SetSQL(QStringLiteral("select id, name || ' - ' || coalesce(address1,'') || ' ' || coalesce(city,'') "
                                            "|| ' ' || coalesce(state,'') || ' ' || coalesce(zip,'') as name from pl_orgbox "

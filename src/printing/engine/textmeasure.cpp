@@ -55,3 +55,9 @@ QStringList TextMeasure::lines(const QString &text, const FontSpec &spec, double
     layout.endLayout();
     return result;
 }
+
+double TextMeasure::width(const QString &text, const FontSpec &spec)
+{
+    const QFont &font = fontFor(spec);
+    return QFontMetricsF(font, &m_device).horizontalAdvance(text) / kDotsPerMm;
+}

@@ -16,6 +16,8 @@ public:
     TextMeasure();
     // The lines of the text word-wrapped to the width (mm); lineHeight gets one line's height.
     QStringList lines(const QString &text, const FontSpec &font, double width, double *lineHeight);
+    // The width (mm) of the text on one line.
+    double width(const QString &text, const FontSpec &font);
 
 private:
     const QFont &fontFor(const FontSpec &spec);

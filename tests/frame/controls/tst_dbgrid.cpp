@@ -397,6 +397,45 @@ private Q_SLOTS:
         QCOMPARE(w.grid->SelectedRows(), QList<int>{w.ds.RecNo() - 1});
     }
 
+    // The check column of a selection grid: each tick adds its row, a second tick on a row takes
+    // it out, and a click elsewhere still selects one row alone.
+    void checkColumnTicksAddUp()
+    {
+        ScriptedConnection c = buyersConnection();
+        ListWindow w(c);
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
+        w.grid->SetMultiSelect(true);
+        w.ds.Open();
+        w.grid->clearSelection();
+        w.grid->Model()->SetRowChecks(QStringLiteral("STATUS"), [&w](int row) {
+            return w.grid->selectionModel()->isRowSelected(row, {});
+        });
+        const int checks = w.grid->ColumnOfField(QStringLiteral("STATUS"));
+        const auto click = [&w](int row, int column) {
+            const QRect cell = w.grid->visualRect(w.grid->Model()->index(row, column));
+            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        const auto ticked = [&w, checks] {
+            QList<int> rows;
+            for (int row = 0; row < w.ds.RecordCount(); ++row) {
+                if (w.grid->Model()->index(row, checks).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                    rows << row;
+            }
+            return rows;
+        };
+        click(0, checks);
+        click(2, checks);
+        click(5, checks);
+        QCOMPARE(ticked(), (QList<int>{0, 2, 5}));
+        QCOMPARE(w.grid->SelectedRows(), (QList<int>{0, 2, 5}));
+        QCOMPARE(w.ds.RecNo(), 6);
+        click(2, checks);
+        QCOMPARE(ticked(), (QList<int>{0, 5}));
+        click(3, w.grid->ColumnOfField(QStringLiteral("NAME")));
+        QCOMPARE(ticked(), QList<int>{3});
+    }
+
     void columnWidthsFromDisplayWidth()
     {
         ScriptedConnection c = buyersConnection();

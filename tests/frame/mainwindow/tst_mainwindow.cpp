@@ -3,6 +3,7 @@
 // the entries of every window that still wait for a window of their own.
 #include "accounting/paymentprocesses.h"
 #include "accounting/vehiclecharges.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editcardestpool.h"
@@ -13,6 +14,7 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/tabset.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/lookups/lookupmenus.h"
@@ -21,6 +23,7 @@
 #include "frame/services/scanning.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/frameregistry.h"
+#include "frame/ucl/registry.h"
 #include "frame/ucl/commatext.h"
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
@@ -333,6 +336,10 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         window->ShowRowCount(count, total);
         QCOMPARE(window->PanelText(5), text);
+        // The whole count shows, however long; a short one leaves the panel its own width.
+        const QLabel *panel = window->Panel(5);
+        QVERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(panel->width() > 120, panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 6 > 120);
     }
 
     void listRowCountsGoToTheLastPanel()
@@ -340,11 +347,79 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         TfrmMDIChildBase *buyers = childByClass(*window, "TfrmBuyers");
         QVERIFY(buyers);
+        window->SelectTab(QStringLiteral("Buyers"));
         Q_EMIT buyers->rowCount(3, 12);
         QCOMPARE(window->PanelText(5), QStringLiteral("3 of 12 ( 25.0% )"));
         Q_EMIT buyers->rowCount(1234, -1);
         QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 1,234"));
         QCOMPARE(window->PanelText(1), QStringLiteral("Progress"));
+    }
+
+    // The count is the front tab's: a switch shows the new tab's own count (none before it has
+    // counted), and a tab behind that reads again does not write over it.
+    void rowCountFollowsTheFrontTab()
+    {
+        const auto window = makeMainWindow();
+        TfrmMDIChildBase *buyers = childByClass(*window, "TfrmBuyers");
+        TfrmMDIChildBase *locate = childByClass(*window, "TfrmLocate");
+        QVERIFY(buyers && locate);
+        window->SelectTab(QStringLiteral("Buyers"));
+        Q_EMIT buyers->rowCount(3, 12);
+        QCOMPARE(window->PanelText(5), QStringLiteral("3 of 12 ( 25.0% )"));
+        window->SelectTab(QStringLiteral("Locate"));
+        QCOMPARE(frontCaption(*window), QStringLiteral("Locate"));
+        QCOMPARE(window->PanelText(5), QStringLiteral("Record Count"));
+        Q_EMIT locate->rowCount(40, -1);
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 40"));
+        Q_EMIT buyers->rowCount(7, -1);
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 40"));
+        window->SelectTab(QStringLiteral("Buyers"));
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 7"));
+    }
+
+    // The main window comes back where it was left at every login, however often the user logs
+    // in: placed anywhere (the top left corner too), or maximised as the program shows it first.
+    void mainWindowKeepsItsPlaceAtEveryLogin_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("placed") << QPoint(40, 30) << false;
+        QTest::newRow("top left corner") << QPoint(0, 0) << false;
+        QTest::newRow("maximised") << QPoint(0, 0) << true;
+    }
+
+    void mainWindowKeepsItsPlaceAtEveryLogin()
+    {
+        QFETCH(QPoint, place);
+        QFETCH(bool, maximized);
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
+        // As the program starts it: the placement kept, shown maximised unless a place was kept.
+        const auto login = [] {
+            auto window = std::make_unique<TfrmMain>();
+            TWindowPlacement::Keep(window.get());
+            window->showMaximized();
+            return window;
+        };
+        QRect left;
+        {
+            const auto window = login();
+            if (!maximized) {
+                window->showNormal();
+                window->resize(700, 500);
+                window->move(place);
+            }
+            left = window->geometry();
+            QVERIFY(window->close());
+        }
+        for (int again = 0; again < 3; ++again) {
+            const auto window = login();
+            QCOMPARE(window->isMaximized(), maximized);
+            // (A test screen smaller than the window makes it fit, as any smaller screen does.)
+            const QSize free = TWindowPlacement::FreeArea(window.get());
+            QCOMPARE(window->geometry(), maximized ? left : QRect(left.topLeft(), left.size().boundedTo(free)));
+            QVERIFY(window->close());
+        }
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
     }
 
     void showReadProgress_data()
@@ -638,8 +713,10 @@ private Q_SLOTS:
         const QList<QAction *> help = window->mnuHelp->actions();
         for (const QAction *action : help)
             helpItems << action->objectName();
+        // The data-set "first" action is no help topic: the window holds it, the Help menu does not.
         QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
-                                         "mnuSupportAndTrainingItem", "itmAbout", "DataSetFirst1"}));
+                                         "mnuSupportAndTrainingItem", "itmAbout"}));
+        QVERIFY(window->findChild<QAction *>(QStringLiteral("DataSetFirst1"), Qt::FindDirectChildrenOnly));
         auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
         QVERIFY(support);
         QCOMPARE(support->actions().size(), 6);
@@ -1018,6 +1095,82 @@ private Q_SLOTS:
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
+    }
+
+    // A menu entry the program gives a hint shows it where it is hovered: on the status line in
+    // the tab windows' menus, in the drop-down itself in windows without a status line.
+    void menuEntriesShowTheirHints_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Auctions: Build Sale Lines") << "Auctions" << "actBuildSaleLines" << "Show Build Sale Lines Screen...";
+        QTest::newRow("Auctions: Auctions") << "Auctions" << "actAuctionList" << "Show Auctions Screen...";
+        QTest::newRow("Auctions: bidding report")
+            << "Auctions" << "actBiddingReport" << "To display the online bidding activity for an auction...";
+        QTest::newRow("Dealers: Combine")
+            << "Dealers" << "actCombineVendor" << "Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)...";
+        QTest::newRow("Dealers: Set @Dealers") << "Dealers" << "actSetDlr" << "Set Selected Dealer As @Dealers (Dealers Group)...";
+    }
+
+    void menuEntriesShowTheirHints()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, action);
+        QFETCH(QString, hint);
+        const auto window = makeMainWindow();
+        QAction *entry = nullptr;
+        for (TfrmMDIChildBase *child : window->MDIChildren())
+            if (child->Caption() == tab)
+                entry = child->findChild<QAction *>(action);
+        QVERIFY(entry);
+        QCOMPARE(entry->statusTip(), hint);
+        QCOMPARE(entry->toolTip(), hint);
+    }
+
+    void dropDownsWithoutAStatusLineShowTheirHints()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        TfrmEditCarAssignment editor(&dm);
+        auto *bfp = editor.findChild<QToolButton *>(QStringLiteral("btnBFPSupport"));
+        QVERIFY(bfp && bfp->menu());
+        QVERIFY(bfp->menu()->toolTipsVisible());
+        QCOMPARE(editor.actClearBuyerFee->toolTip(),
+                 QStringLiteral("To clear buyer fees of the vehicle (Storage, Misc., Late, Gate, and Load)..."));
+        TfrmVendorComplexPayment payment(&dm);
+        auto *methods = payment.findChild<QToolButton *>(QStringLiteral("btnPaymentMethod"));
+        QVERIFY(methods && methods->menu());
+        QVERIFY(methods->menu()->toolTipsVisible());
+        QCOMPARE(payment.actIssueCheck->toolTip(), QStringLiteral("To close selected items with issuing a check/EFT back to a Vendor..."));
+    }
+
+    // An entry that waits for its window carries the menu table's hint once a subsystem binds
+    // it, unless the binding brings a hint of its own; the hint a window does not exist for is
+    // gone.
+    void boundEntriesKeepTheirHints()
+    {
+        startAsTheProgram();
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        OfflineDataModule<ScriptedConnection> dm;
+        TfrmMain window;
+        auto *daemon = window.findChild<QAction *>(QStringLiteral("itmCarPhotosDaemon"));
+        QVERIFY(daemon);
+        QCOMPARE(daemon->statusTip(), TfrmMainBase::PlaceholderHint());
+        BindProgramMenus(window, registry, &dm);
+        QCOMPARE(daemon->statusTip(), QStringLiteral("Automated Photo Uploader..."));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("itmSynchronizeTime"))->statusTip(),
+                 QStringLiteral("It is necessary to synchronize time to have FTP file transfers working..."));
+
+        const QString tools = window.mnuTools->objectName();
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QStringLiteral("Table Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true},
+                               {tools, QStringLiteral("actOwnHint"), QStringLiteral("Own Hint..."), QStringLiteral("From the table"),
+                                {}, {}, {}, false, true}});
+        window.AddMenuEntries({{tools, QStringLiteral("actTableHint"), QString(), {}, {}, {}, [] {}},
+                               {tools, QStringLiteral("actOwnHint"), QString(), QStringLiteral("From the binding"), {}, {}, [] {}}});
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actTableHint"))->statusTip(), QStringLiteral("From the table"));
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actOwnHint"))->statusTip(), QStringLiteral("From the binding"));
     }
 };
 

@@ -3,6 +3,9 @@
 // With Online Bids" registers the internet bidder who leads a vehicle as the auction's on-line
 // buyer, stamps the auction, opens bid entry and builds the virtual-bidding menu from its sale
 // line. The same entry on an auction that has not begun yet is refused and changes nothing.
+// The sale day then goes on through the program's own windows: the sign-in desk signs a floor
+// buyer in, bid entry sells one vehicle to that buyer, the live console sells the other one
+// (its winning bid dialog taking the buyer's paddle), and the buyer desk shows both unpaid.
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
@@ -10,13 +13,29 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/menus/saledayhooks.h"
+#include "accounting/buyerpayments.h"
+#include "auctions/bidenter.h"
+#include "auctions/editvirtualbid.h"
+#include "auctions/vbstartprice.h"
+#include "auctions/virtualbidding.h"
+#include "auctions/virtualbiddingwholecars.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyersignin.h"
 #include "modalwatcher.h"
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -85,6 +104,32 @@ class TestClerksListE2e : public QObject
         watcher.onDialog = nullptr;
     }
 
+    // Runs trigger with each modal window it opens (and what those open) handed to handle once,
+    // from inside the window's own loop; message boxes get the watcher's answer.
+    static void runModal(ModalWatcher &watcher, const std::function<void()> &trigger, const std::function<void(QWidget *)> &handle)
+    {
+        auto begun = std::make_shared<QSet<QWidget *>>();
+        watcher.onDialog = [begun, handle](QWidget *dialog) {
+            if (begun->contains(dialog))
+                return;
+            begun->insert(dialog);
+            QPointer<QWidget> target = dialog;
+            QTimer::singleShot(0, dialog, [target, handle] {
+                if (target)
+                    handle(target);
+            });
+        };
+        trigger();
+        watcher.onDialog = nullptr;
+    }
+
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -106,7 +151,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() { ForgetTestServer(); }
 
-    void clerksListOpensTheSaleDay()
+    void aSaleDayOnTheClerksOwnAuction()
     {
         const QString begun = newAuction(QStringLiteral("E2E BEGUN"), QStringLiteral("trunc(sysdate())"), 880001);
         const QString tomorrow = newAuction(QStringLiteral("E2E TOMORROW"), QStringLiteral("trunc(sysdate()) + 1"), 880011);
@@ -163,6 +208,137 @@ private Q_SLOTS:
                                                   "ON ASL.sale_line_id = SL.id WHERE ASL.auction_id = %1").arg(begun));
         QVERIFY(window.VirtualBiddingItem->isEnabled());
         QCOMPARE(window.VirtualBiddingItem->actions().value(0) ? window.VirtualBiddingItem->actions().at(0)->text() : QString(), line);
+
+        // The sale day goes on. The documents a sale prints are counted, not printed.
+        QStringList documents;
+        VehicleDocumentPrints().BlockTicket = [&documents](int, int id, bool) { documents << QStringLiteral("block %1").arg(id); };
+        VehicleDocumentPrints().SaleReceipt = [&documents](int, int id, bool) { documents << QStringLiteral("receipt %1").arg(id); };
+        VehicleDocumentPrints().GatePass = [&documents](int id, bool) { documents << QStringLiteral("gate pass %1").arg(id); };
+        VehicleDocumentPrints().MiscDoc = [&documents](int id, bool) { documents << QStringLiteral("misc %1").arg(id); };
+        const auto noPrints = qScopeGuard([] { VehicleDocumentPrints() = TVehicleDocumentPrints(); });
+        const qint64 floorBuyer = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_orgbox WHERE name = 'Nora Fields'")).toLongLong();
+        QVERIFY(floorBuyer > 0);
+        const int first = 880001;
+        const int second = 880002;
+
+        // "Buyer Sign In/Out..." signs the floor buyer in to the active auction.
+        QAction *signIn = window.findChild<QAction *>(QStringLiteral("actBuyerSignInOut"));
+        QVERIFY(signIn && signIn->isEnabled());
+        bool signedIn = false;
+        watcher.texts.clear();
+        runModal(watcher, [&] { window.ExecuteAction(signIn); }, [&](QWidget *dialog) {
+            if (auto *desk = qobject_cast<TfrmBuyerSignIn *>(dialog)) {
+                signedIn = desk->SignInBuyer(floorBuyer);
+                desk->reject();
+            }
+        });
+        QVERIFY2(signedIn, qPrintable(watcher.texts.join(u'|')));
+        const QString paddle = value(QStringLiteral("SELECT paddle_num FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2 "
+                                                    "AND checkin_date IS NOT NULL AND nvl(online_bidder, 0) = 0")
+                                         .arg(begun)
+                                         .arg(floorBuyer));
+        QVERIFY(!paddle.isEmpty());
+
+        // "Bid Enter..." sells the first vehicle to the floor buyer's paddle.
+        bool saved = false;
+        watcher.texts.clear();
+        runModal(watcher, [&] { window.ExecuteAction(bidEnter); }, [&](QWidget *dialog) {
+            auto *entry = qobject_cast<TfrmBidEnter *>(dialog);
+            if (!entry)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            if (entry->adsMaster->Locate(QStringLiteral("INVENTORY_ID"), first)) {
+                type(entry->txtAmount, QStringLiteral("700"));
+                type(entry->txtBuyerID, paddle);
+                saved = entry->SaveBid();
+            }
+            entry->done(1);
+        });
+        QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || buyer_id || ':' || sale_amount::int FROM quendrix.pl_auction_inventory "
+                                      "WHERE auction_id = %1 AND inventory_id = %2").arg(begun).arg(first)),
+                 QStringLiteral("1:%1:700").arg(floorBuyer));
+        const QStringList soldAtBidEntry = {QStringLiteral("block 880001"), QStringLiteral("receipt 880001"), QStringLiteral("gate pass 880001"),
+                                            QStringLiteral("misc 880001")};
+        QCOMPARE(documents, soldAtBidEntry);
+
+        // The sale line's item opens the live console: the second vehicle goes on the block, the
+        // start price dialog opens the floor at 100, and after Gone the winning bid dialog takes
+        // the floor buyer's paddle.
+        TfrmVirtualBidding *console = nullptr;
+        for (TfrmVirtualBidding *each : window.findChildren<TfrmVirtualBidding *>()) {
+            if (!qobject_cast<TfrmVirtualBiddingWholeCars *>(each))
+                console = each;
+        }
+        QVERIFY(console);
+        QStringList consoleErrors;
+        console->ShowError = [&consoleErrors](const QString &text) { consoleErrors << text; };
+        QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
+        QVERIFY(lineItem && lineItem->isEnabled());
+        bool wentOnTheBlock = false;
+        bool settled = false;
+        watcher.texts.clear();
+        runModal(watcher, [&] { lineItem->trigger(); }, [&](QWidget *dialog) {
+            if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
+                price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
+                price->edtStartPrice->setText(QStringLiteral("100"));
+                QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+                return;
+            }
+            if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
+                settlement->edtBuyerNumber->setText(paddle);
+                settlement->btnSave->click();
+                settled = true;
+                return;
+            }
+            if (dialog != console)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            const auto close = qScopeGuard([console] { console->reject(); });
+            if (!console->adsCars->Locate(QStringLiteral("ID"), second))
+                return;
+            console->SetAsCurrentCar();
+            wentOnTheBlock = console->CurrentCarId == second && console->RowStatus() == int(TfrmVirtualBidding::OnBlock);
+            if (!wentOnTheBlock)
+                return;
+            console->StartBidding();
+            if (!QTest::qWaitFor([console] { return console->actSold->isEnabled(); }, kHangMs))
+                return;
+            console->Gone();
+        });
+        QVERIFY2(wentOnTheBlock && settled, qPrintable((watcher.texts + consoleErrors).join(u'|')));
+        QVERIFY2(consoleErrors.isEmpty(), qPrintable(consoleErrors.join(u'|')));
+        QCOMPARE(value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || buyer_id || ':' || sale_amount::int FROM quendrix.pl_auction_inventory "
+                                      "WHERE auction_id = %1 AND inventory_id = %2").arg(begun).arg(second)),
+                 QStringLiteral("1:%1:100").arg(floorBuyer));
+        // The console defers the buyer's documents to the monitor that prints them: none here.
+        QCOMPARE(documents, soldAtBidEntry);
+        // The console gave the line back when it closed.
+        QCOMPARE(value(QStringLiteral("SELECT nvl(virbid_status, 0) FROM quendrix.pl_auction_sale_line WHERE auction_id = %1").arg(begun)),
+                 QStringLiteral("0"));
+
+        // The sign-in desk's "Process" opens the buyer desk of the floor buyer: both vehicles unpaid.
+        QList<qint64> unpaid;
+        bool processed = false;
+        watcher.texts.clear();
+        runModal(watcher, [&] { window.ExecuteAction(signIn); }, [&](QWidget *dialog) {
+            if (auto *payments = qobject_cast<TfrmBuyerPayments *>(dialog)) {
+                for (payments->adsUnpaid->First(); !payments->adsUnpaid->Eof(); payments->adsUnpaid->Next())
+                    unpaid << payments->adsUnpaid->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+                payments->reject();
+                return;
+            }
+            auto *desk = qobject_cast<TfrmBuyerSignIn *>(dialog);
+            if (!desk)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            desk->RefreshRegister();
+            if (desk->adsRegister->Locate(QStringLiteral("buyer_id"), floorBuyer) && desk->actProcessBuyer->isEnabled()) {
+                processed = true;
+                desk->actProcessBuyer->trigger();
+            }
+            desk->reject();
+        });
+        QVERIFY2(processed, qPrintable(watcher.texts.join(u'|')));
+        std::sort(unpaid.begin(), unpaid.end());
+        QCOMPARE(unpaid, (QList<qint64>{first, second}));
     }
 };
 

@@ -2,12 +2,14 @@
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
 #include "../folderprinters.h"
 #include "../pdftext.h"
+#include "common/decimal.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/dialogs/fieldchooser.h"
 #include "printing/dialogs/gridprint.h"
 #include "printing/engine/pageoutput.h"
+#include "printing/engine/textmeasure.h"
 #include "printing/preview/frpreview.h"
 #include "printing/preview/printchoice.h"
 #include "printing/routing/printerrouting.h"
@@ -283,6 +285,76 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("Info->other")), 2);
         asked.removeDuplicates();
         QCOMPARE(asked, (QStringList{QStringLiteral("0 Info->buyer_name"), QStringLiteral("1 Info->buyer_name")}));
+    }
+
+    // A register's print (the checks taken to the bank): the selection mark "X" is no column of
+    // the print, amount and date columns narrowed on the screen still print their titles,
+    // figures and dates whole, also among more columns than the paper holds (the type gets
+    // smaller), and the amounts are added up under their column.
+    void registerPrintLeavesOutTheMarkAndAddsTheAmounts_data()
+    {
+        QTest::addColumn<int>("notes");
+        QTest::newRow("a few columns") << 0;
+        QTest::newRow("more columns than the paper holds") << 14;
+    }
+
+    void registerPrintLeavesOutTheMarkAndAddsTheAmounts()
+    {
+        QFETCH(int, notes);
+        ScriptedConnection bank;
+        bank.columns = {{QStringLiteral("selected"), ColumnType::Integer, 0},
+                        {QStringLiteral("the_date"), ColumnType::DateTime, 0},
+                        {QStringLiteral("num"), ColumnType::Integer, 0},
+                        {QStringLiteral("amount"), ColumnType::Decimal, 12 * 65536 + 2},
+                        {QStringLiteral("company_name"), ColumnType::String, 40}};
+        QStringList chosen{"selected", "the_date", "num", "amount", "company_name"};
+        for (int i = 1; i <= notes; ++i) {
+            bank.columns.append({QStringLiteral("note%1").arg(i), ColumnType::String, 40});
+            chosen << QStringLiteral("note%1").arg(i);
+        }
+        const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        const QDateTime day(QDate(2026, 12, 15), QTime(15, 0));
+        for (const auto &[number, figure] : {std::pair{1201, "1234567.89"}, std::pair{1202, "40.01"}}) {
+            QVariantList row{qint64(0), day, qint64(number), amount(figure), QStringLiteral("Bayside Auto Sales")};
+            for (int i = 1; i <= notes; ++i)
+                row << QStringLiteral("a note that takes room");
+            bank.rows.append(row);
+        }
+        TAstaClientDataSet checks(nullptr, &bank);
+        checks.SetSQL(QStringLiteral("select * from checks"));
+        checks.SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
+        TDBGrid register_;
+        register_.SetDataSet(&checks);
+        checks.Open();
+        register_.Model()->SetRowChecks(QStringLiteral("selected"), [](int) { return true; });
+        // Narrowed by the user on the screen.
+        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("amount")), 12);
+        register_.setColumnWidth(register_.ColumnOfField(QStringLiteral("the_date")), 12);
+
+        TGridPrintSpec spec = GridPrintSpec(&register_, chosen, {});
+        QStringList printed;
+        for (const TGridPrintSpec::Column &column : std::as_const(spec.Columns))
+            printed << column.Field;
+        QCOMPARE(printed, chosen.mid(1));
+
+        QString error;
+        const QList<RenderedPage> pages = RenderGridPrint(spec, &checks, &error);
+        QVERIFY2(!pages.isEmpty(), qPrintable(error));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("deposit.pdf"));
+        QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf).simplified();
+        for (const char *expected : {"Amount", "12/15/2026 3:00:00 PM", "1,234,567.89", "40.01", "1,234,607.90"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
+        // The titles, dates, amounts and totals fit their boxes (a cut one prints as "Amoun"); a
+        // note may be cut.
+        TextMeasure measure;
+        const QStringList whole{QStringLiteral("Cell0"), QStringLiteral("Cell2")};
+        for (const PagePrimitive &item : pages.first().items) {
+            const auto *t = std::get_if<TextPrimitive>(&item);
+            if (t && (t->object.startsWith(QLatin1String("Header")) || t->object.startsWith(QLatin1String("Total")) || whole.contains(t->object)))
+                QVERIFY2(measure.width(t->text, t->font) <= t->rect.width() + 0.01, qPrintable(t->object + QStringLiteral(": ") + t->text));
+        }
     }
 
     // Printed from its preview, the grid goes out once, to the printer chosen in the print

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -137,6 +138,40 @@ private Q_SLOTS:
         QCOMPARE(selection.SortValue, QStringLiteral("ctrl_num"));
         QCOMPARE(selection.PartyCodes, QStringLiteral("0,1"));
         QCOMPARE(selection.PartyText, QStringLiteral("All Parties"));
+    }
+
+    // "All Vendors" and "One Vendor" only (a tow call report): the region and office rows are
+    // hidden with their captions, not left as captions without a box.
+    void twoVendorChoicesHideTheRegionAndOfficeRows_data()
+    {
+        QTest::addColumn<int>("vendorId");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("two choices") << -1 << false;
+        QTest::newRow("four choices") << 5 << true;
+    }
+
+    void twoVendorChoicesHideTheRegionAndOfficeRows()
+    {
+        QFETCH(int, vendorId);
+        QFETCH(bool, shown);
+        ModalWatcher watcher;
+        QStringList captions;
+        bool boxes = !shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *scope = qobject_cast<TfrmVendorDateSelect *>(dialog);
+            for (const QLabel *label : scope->pnlData->findChildren<QLabel *>())
+                if (label->isVisibleTo(scope))
+                    captions << label->text();
+            boxes = scope->cmbRegionID->isVisibleTo(scope) && scope->cmbOfficeID->isVisibleTo(scope);
+            pressOk(dialog);
+        };
+        TVendorDateSelection selection;
+        selection.VendorId = vendorId;
+        QCOMPARE(SelectVendorAndDateRange(dm.get(), selection), 1);
+        QVERIFY(captions.contains(QStringLiteral("Vendor")));
+        QCOMPARE(captions.contains(QStringLiteral("Region")), shown);
+        QCOMPARE(captions.contains(QStringLiteral("Office")), shown);
+        QCOMPARE(boxes, shown);
     }
 
     void oneRegionGivesTheVendorAndTheRegionsOffices()

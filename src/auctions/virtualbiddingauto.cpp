@@ -1,0 +1,194 @@
+// The console's auto-auctioneer: the countdown per vehicle, its settlement and the step to the next.
+#include "auctions/virtualbidding.h"
+#include "auctions/saleroutines.h"
+
+#include "auctions/auctionamounts.h"
+#include "auctions/auctionerscreen.h"
+#include "auctions/biddingcalls.h"
+#include "auctions/bidserverconnection.h"
+#include "auctions/editvirtualbid.h"
+#include "common/paramlist.h"
+#include "common/zexception.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+
+// ---- The auto-auctioneer -------------------------------------------------------------------
+
+void TfrmVirtualBidding::autoAfter(int ms, const std::function<void()> &next)
+{
+    QTimer::singleShot(ms, this, [this, next] {
+        if (m_open && cbAuto->isChecked())
+            next();
+    });
+}
+
+void TfrmVirtualBidding::autoToggled(bool on)
+{
+    UpdateActions();
+    if (!on) {
+        lblAutoTimer->hide();
+        gridSaleLineCars->setEnabled(true);
+        tmrAutoBidding->stop();
+        AutoClock->stop();
+        AutoCountdown.Stop();
+        return;
+    }
+    if (!m_open || ViewerMode) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        FindNextCar();
+        if (!RowPresent()) {
+            reject();
+            return;
+        }
+    }
+    const int rowVehicle = int(rowInteger("ID"));
+    const int status = RowStatus();
+    // A vehicle that ended (settled or unsold) no longer holds the block.
+    const int blockStatus = rowVehicle == CurrentCarId || CurrentCarId == 0 ? 0 : readVehicleStatus(CurrentCarId);
+    const bool blockFree = rowVehicle == CurrentCarId || CurrentCarId == 0 || blockStatus == Settling || blockStatus == NotSold;
+    if (blockFree && (status == 0 || status == OnBlock || status == NotSold)) {
+        lblAutoTimer->setText(QStringLiteral("Start..."));
+        lblAutoTimer->show();
+        gridSaleLineCars->setEnabled(false);
+        AutoStartVehicle();
+        return;
+    }
+    // Another vehicle is on the block: the mode does not start.
+    cbAuto->setChecked(false);
+}
+
+void TfrmVirtualBidding::AutoStartVehicle()
+{
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    SetAsCurrentCar();
+    autoAfter(500, [this] {
+        actOops->setEnabled(false);
+        UndoTag = 0;
+        UndoAmounts.clear();
+        UndoInProgress = false;
+        // Bidding the server did not open stops the run at this vehicle (the clerk was told).
+        if (!openBidding()) {
+            cbAuto->setChecked(false);
+            return;
+        }
+        OpeningBidOnly = true;
+        // A pre-bid opens the bidding at its amount, else 100.
+        ParamList keys;
+        keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+        keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
+        const qint64 preBid = m_dataModule ? WholeDollarsOf(AmountOf(m_dataModule->GetSQLValue(
+                                                 QStringLiteral("select bidcurbid from pl_auction_inventory where "
+                                                                "auction_id=:auction_id and inventory_id=:inventory_id"),
+                                                 keys)))
+                                           : 0;
+        const qint64 opening = preBid > 0 ? preBid : 100;
+        // A refused opening bid leaves the vehicle waiting in bidding for the clerk.
+        if (m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening))
+            UndoTag = -1;
+        UpdateActions();
+    });
+}
+
+void TfrmVirtualBidding::RestartAutoCountdown()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    tmrAutoBidding->setInterval(OpeningBidOnly ? AutoFirstWait : AutoNextWait);
+    AutoCountdown.Restart(tmrAutoBidding->interval());
+    autoClockStep();
+    tmrAutoBidding->start();
+}
+
+void TfrmVirtualBidding::autoClockStep()
+{
+    AutoClock->stop();
+    const std::optional<TAutoCountdown::TStep> step = AutoCountdown.Step();
+    if (!step)
+        return;
+    lblAutoTimer->setText(QStringLiteral("%1 sec.").arg(step->Seconds));
+    if (step->Announce && m_open && m_dataModule)
+        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Going... %1 sec. left").arg(step->Seconds));
+    if (AutoCountdown.Running())
+        AutoClock->start();
+}
+
+int TfrmVirtualBidding::AutoSettleVehicle(int inventoryId, QString &winner)
+{
+    winner.clear();
+    if (!m_dataModule)
+        return 0;
+    try {
+        return SaleRoutines::AutoSettle(*m_dataModule->DataConnection(), AuctionId, SaleLineId, inventoryId, winner);
+    } catch (const ZException &e) {
+        stopRefused(QStringLiteral("The vehicle could not be settled automatically: ") + e.message());
+        return -1;
+    }
+}
+
+void TfrmVirtualBidding::autoCountdownEnded()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    AutoCountdown.Stop();
+    if (!m_open || !cbAuto->isChecked())
+        return;
+    // A countdown whose stop or settlement the server refuses ends the run where it is.
+    const QString paused = setStatus(CurrentCarId, Paused);
+    if (!paused.isEmpty()) {
+        cbAuto->setChecked(false);
+        stopRefused(paused);
+        return;
+    }
+    lblAutoTimer->setText(QStringLiteral("0 sec."));
+    BidsOpen = SaleInProgress = false;
+    cmbSaleLine->setEnabled(true);
+    QString winner;
+    const int result = AutoSettleVehicle(CurrentCarId, winner);
+    if (result < 0) {
+        cbAuto->setChecked(false);
+        UpdateActions();
+        return;
+    }
+    setStatus(CurrentCarId, result == 0 ? NotSold : Settling);
+    const auto finish = [this] {
+        autoAfter(500, [this] {
+            refreshVehicleRows(false);
+            resetBidding();
+            lblAutoTimer->setText(QStringLiteral("Start..."));
+            UpdateActions();
+            autoNextVehicle();
+        });
+    };
+    if (winner.isEmpty()) {
+        finish();
+        return;
+    }
+    const int vehicle = CurrentCarId;
+    autoAfter(500, [this, vehicle, winner, finish] {
+        m_calls->SendAudienceMessage(vehicle, winner);
+        finish();
+    });
+}
+
+void TfrmVirtualBidding::autoNextVehicle()
+{
+    FindNextCar();
+    if (!RowPresent()) {
+        reject();
+        return;
+    }
+    AutoStartVehicle();
+}

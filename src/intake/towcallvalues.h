@@ -1,0 +1,21 @@
+#pragma once
+
+#include "frame/datamodule/astaclientdataset.h"
+
+#include <QVariant>
+
+// The tow call editor's reading of its values, shared by its units.
+namespace TowCallValues {
+
+// Nothing, null or blank text.
+inline bool empty(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+inline bool editing(const TAstaClientDataSet *data)
+{
+    return data->Active() && data->isEditing();
+}
+
+} // namespace TowCallValues
