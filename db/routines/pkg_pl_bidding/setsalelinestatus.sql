@@ -1,5 +1,5 @@
 -- after: 0068_live_bidding
-CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer)
+CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer DEFAULT 0)
  RETURNS void
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -11,10 +11,26 @@ DECLARE
     allowed integer[];
     msg varchar;
     sold varchar;
+    holder varchar;
     state jsonb := '{}';
 BEGIN
     IF nstatus NOT IN (0, 1, 2, 3, 4, 8, 9) THEN
         RAISE EXCEPTION 'Unknown virtual bidding status %', nstatus;
+    END IF;
+    IF nstatus = 9 AND nvl(itakeover, 0) = 0 AND nvl(line.virbid_status, 0) <> 0 AND line.lease_pid IS NOT NULL
+       AND NOT coalesce(pkg_pl_bidding.holds_lease(line), false)
+       -- A backend of that number still running, started when the lease was taken (a start
+       -- hidden from this role counts as the same).
+       AND EXISTS (SELECT 1 FROM pg_stat_get_activity(line.lease_pid) a
+                   WHERE a.pid = line.lease_pid AND (a.backend_start IS NULL OR a.backend_start = line.lease_backend_start)) THEN
+        SELECT coalesce((SELECT s.user_name FROM app_session_identity s
+                         WHERE s.pid = line.lease_pid AND s.backend_start = line.lease_backend_start),
+                        (SELECT u.username FROM app_users u WHERE u.id = line.lease_user_id))
+        INTO holder;
+        RAISE EXCEPTION 'The sale line is ALREADY ACTIVATED for virtual bidding by % since %: it is not taken over without asking.',
+            coalesce(holder, 'user ' || line.lease_user_id, 'another client'),
+            coalesce(to_char(line.lease_date, 'MM/DD/YYYY HH24:MI:SS'), '?')
+            USING ERRCODE = 'lock_not_available';
     END IF;
     IF nstatus <> 9 AND NOT coalesce(pkg_pl_bidding.holds_lease(line), false) THEN
         RAISE EXCEPTION 'Another console runs virtual bidding on this sale line';
@@ -72,7 +88,6 @@ BEGIN
         state || jsonb_build_object('status', nstatus, 'inventory_id', vehicle));
 END
 $function$;
-REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer) TO zelto_auth;
-GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer) TO zelto_user;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer) TO zelto_user;

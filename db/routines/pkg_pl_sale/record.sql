@@ -22,9 +22,11 @@ BEGIN
     IF call NOT IN ('No', 'Yes', 'Called') OR choice NOT IN ('Confirm', 'Counter', 'Negotiate', 'Accepted', 'Declined') THEN
         RAISE EXCEPTION 'Unknown will call "%" / "%"', call, choice USING ERRCODE = 'check_violation';
     END IF;
-    IF namount IS NULL OR namount <= 0 THEN
+    IF namount IS NULL THEN
         RAISE EXCEPTION 'The bid amount must be above 0.' USING ERRCODE = 'check_violation';
     END IF;
+    PERFORM pl_require_amount(namount, 'The bid amount', 1);
+    PERFORM pl_require_amount(nfee, 'A buyer fee', 0);
     IF NOT EXISTS (SELECT 1 FROM pl_auction_buyers ab WHERE ab.auction_id = ai.auction_id AND ab.buyer_id = ibuyer) THEN
         RAISE EXCEPTION 'Buyer #% is not registered for this auction!', coalesce(ibadge::text, ibuyer::text);
     END IF;

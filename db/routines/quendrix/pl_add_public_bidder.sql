@@ -17,7 +17,8 @@ BEGIN
         RAISE EXCEPTION 'Bidders are added to the login pool''s buyer domain only' USING ERRCODE = 'insufficient_privilege';
     END IF;
     IF licence = '' THEN
-        RETURN;
+        RAISE EXCEPTION 'The driver license number is empty: no bidder can be found or created'
+            USING ERRCODE = 'invalid_parameter_value';
     END IF;
     PERFORM pg_advisory_xact_lock(hashtext('pl_add_public_bidder'), ibuyerdomainid);
     SELECT min(o.id) INTO iorgboxid
@@ -30,8 +31,8 @@ BEGIN
     END IF;
     SELECT min(c.id) INTO company FROM pl_company c WHERE c.domain_id = ibuyerdomainid AND c.company_type_id = 12;
     IF company IS NULL THEN
-        iorgboxid := 0;
-        RETURN;
+        RAISE EXCEPTION 'The buyer domain has no public buyers company: a new bidder cannot be created'
+            USING ERRCODE = 'no_data_found';
     END IF;
     INSERT INTO pl_orgbox (company_id, type, name, address1, address2, city, state, zip, driver_license, active)
     VALUES (company, 6, left(coalesce(nullif(btrim(pname), ''), licence), 100), left(paddress1, 100), left(paddress2, 100),

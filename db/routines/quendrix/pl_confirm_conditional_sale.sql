@@ -26,12 +26,11 @@ BEGIN
     IF schoice IS NULL OR schoice NOT IN ('Confirm', 'Accepted') THEN
         RAISE EXCEPTION 'A will call is sold on the seller''s Confirm or the buyer''s Accept, not on "%".', schoice;
     END IF;
-    IF nsaleamount IS NULL OR nsaleamount < 0 THEN
+    IF nsaleamount IS NULL THEN
         RAISE EXCEPTION 'Enter the sale amount to sell this vehicle.' USING ERRCODE = 'check_violation';
     END IF;
-    IF nbuyerfee < 0 THEN
-        RAISE EXCEPTION 'A buyer fee cannot be negative.' USING ERRCODE = 'check_violation';
-    END IF;
+    PERFORM pl_require_amount(nsaleamount, 'The sale amount', 0);
+    PERFORM pl_require_amount(nbuyerfee, 'A buyer fee', 0);
     IF pkg_pl_sale.bidding_open(line, iinventoryid) THEN
         RAISE EXCEPTION 'Bidding is open on this vehicle at a console: its sale is settled there.';
     END IF;

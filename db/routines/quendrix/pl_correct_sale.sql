@@ -18,6 +18,12 @@ BEGIN
     IF NOT pl_session_action_right('actEditSaleData') THEN
         RAISE EXCEPTION 'You have no right to correct the sale of a vehicle.' USING ERRCODE = 'insufficient_privilege';
     END IF;
+    IF ibuyerid IS NULL OR nbidamount IS NULL OR nsaleamount IS NULL OR nbuyerfee IS NULL THEN
+        RAISE EXCEPTION 'A sale keeps its buyer, and its amounts and buyer fee are 0 or more.' USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM pl_require_amount(nbidamount, 'The bid amount', 0);
+    PERFORM pl_require_amount(nsaleamount, 'The sale amount', 0);
+    PERFORM pl_require_amount(nbuyerfee, 'The buyer fee', 0);
     line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
     ai := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
     IF nvl(ai.is_sold, 0) <> 1 THEN
@@ -30,10 +36,6 @@ BEGIN
        OR ai.sale_amount IS DISTINCT FROM nwassaleamount OR ai.buyer_fee IS DISTINCT FROM nwasbuyerfee THEN
         RAISE EXCEPTION 'The sale changed since you read it: % Read it again before correcting it.',
             pkg_pl_sale.sold_text(iauctionid, iinventoryid);
-    END IF;
-    IF ibuyerid IS NULL OR nbidamount IS NULL OR nbidamount < 0 OR nsaleamount IS NULL OR nsaleamount < 0
-       OR nbuyerfee IS NULL OR nbuyerfee < 0 THEN
-        RAISE EXCEPTION 'A sale keeps its buyer, and its amounts and buyer fee are 0 or more.' USING ERRCODE = 'check_violation';
     END IF;
     IF ibuyerid IS DISTINCT FROM ai.buyer_id THEN
         SELECT ab.paddle_num INTO badge FROM pl_auction_buyers ab WHERE ab.auction_id = iauctionid AND ab.buyer_id = ibuyerid;

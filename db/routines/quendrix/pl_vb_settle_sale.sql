@@ -10,10 +10,14 @@ CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalel
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 DECLARE
-    line pl_auction_sale_line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
-    ai pl_auction_inventory := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
+    line pl_auction_sale_line;
+    ai pl_auction_inventory;
     r record;
 BEGIN
+    PERFORM pl_require_amount(nbidamount, 'The bid amount', 1);
+    PERFORM pl_require_amount(nbuyerfee, 'A buyer fee', 0);
+    line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
+    ai := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
     IF line.sale_line_id IS DISTINCT FROM isalelineid THEN
         RAISE EXCEPTION 'The vehicle is not in this sale line of the auction.';
     END IF;

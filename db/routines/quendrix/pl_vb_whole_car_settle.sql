@@ -19,9 +19,10 @@ BEGIN
     IF NOT pl_session_action_right(CASE WHEN if_sale THEN 'actIF' ELSE 'actSale' END) THEN
         RAISE EXCEPTION 'You have no right to settle vehicles of the auction.';
     END IF;
-    IF namount IS NULL OR namount <= 0 THEN
+    IF namount IS NULL THEN
         RAISE EXCEPTION 'The sale amount must be above 0.';
     END IF;
+    PERFORM pl_require_amount(namount, 'The sale amount', 1);
     line := pkg_pl_sale.lock_line(iauctionid, iinventoryid);
     ai := pkg_pl_sale.lock_row(iauctionid, iinventoryid);
     IF line.sale_line_id IS DISTINCT FROM isalelineid THEN

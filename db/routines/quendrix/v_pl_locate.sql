@@ -1,4 +1,4 @@
--- after: 0044_vehicle_lists
+-- after: 1140_nicb_finds_flag_what_the_report_needs
 -- Every vehicle of the pool with the names its lists and finds show; the flags are what the
 -- status finds test.
 CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
@@ -377,6 +377,9 @@ CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
     i.dovrel_pool_charges,
     i.dovrel_adv_charges,
     i.dovrel_adv_prepaids,
+    i.owner_dob,
+    i.owner_ssn,
+    i.owner_driver_lic,
     vc.name AS vendor_name,
     f.name AS filing_entity_name,
     a.name AS adjuster_name,
@@ -411,11 +414,19 @@ CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
             ELSE 0
         END AS new_aband_application,
         CASE
-            WHEN i.year IS NULL OR i.make IS NULL THEN 1
+            WHEN btrim(COALESCE(i.nicb_make, ''::character varying)::text) = ''::text OR NOT (EXISTS ( SELECT 1
+               FROM pl_nicb_make m
+              WHERE m.code::text = btrim(i.nicb_make::text))) THEN 1
             ELSE 0
         END AS bad_nicb_make,
-    0 AS bad_nicb_type,
-    0 AS bad_nicb_inscode
+        CASE
+            WHEN i.nicb_type IS NULL OR i.nicb_type < 0 OR i.nicb_type > 7 THEN 1
+            ELSE 0
+        END AS bad_nicb_type,
+        CASE
+            WHEN btrim(COALESCE(f.nicb_code, ''::character varying)::text) = ''::text THEN 1
+            ELSE 0
+        END AS bad_nicb_inscode
    FROM pl_inventory i
      LEFT JOIN pl_orgbox f ON f.id = i.filing_id
      LEFT JOIN pl_company vc ON vc.id = f.company_id
