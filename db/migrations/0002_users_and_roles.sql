@@ -37,6 +37,7 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA quendrix
 ALTER DEFAULT PRIVILEGES IN SCHEMA quendrix
     GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO zelto_user, zelto_admin;
 ALTER DEFAULT PRIVILEGES GRANT USAGE ON SCHEMAS TO zelto_user, zelto_admin;
+-- Routine public.restrict_to_admins: its current text is db/routines/public/restrict_to_admins.sql
 
 CREATE SEQUENCE seq_apps START 100;
 CREATE TABLE apps (
@@ -127,6 +128,7 @@ GRANT INSERT (id, username, logindomain, qx_userid, fullname, email, enabled, ex
 
 GRANT SELECT, UPDATE (password_hash) ON app_users TO zelto_auth;
 GRANT SELECT ON apps, app_roles, app_access, pl_pool TO zelto_auth;
+-- View quendrix.vw_tn_application_users: its current text is db/routines/quendrix/vw_tn_application_users.sql
 
 -- Statements a client marked with a request key, so that a resend after a lost answer returns
 -- the first run's result instead of running again.

@@ -99,6 +99,7 @@ CREATE TABLE pl_label (
     number_of_copies integer NOT NULL DEFAULT 1
 );
 CREATE INDEX pl_label_pool_ix ON pl_label (pool_id);
+-- View quendrix.vw_pl_label: its current text is db/routines/quendrix/vw_pl_label.sql
 
 -- Error reports the clients send to the server (one row per report).
 CREATE SEQUENCE seq_app_error_reports;

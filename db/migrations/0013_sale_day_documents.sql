@@ -40,6 +40,8 @@ CREATE TABLE pl_inventory_internal_charges (
     internal_account_class varchar(100)
 );
 CREATE INDEX pl_inventory_internal_charges_internal_ix ON pl_inventory_internal_charges (internal_id);
+-- View quendrix.vw_pl_pool_letterhead: its current text is db/routines/quendrix/vw_pl_pool_letterhead.sql
+-- Routine quendrix.pl_sale_total_due: its current text is db/routines/quendrix/pl_sale_total_due.sql
 
 -- Report texts are stored in pieces of at most 4000 characters that the client trims and joins
 -- with a space; cutting at line ends keeps string literals whole. The texts carry no "--"

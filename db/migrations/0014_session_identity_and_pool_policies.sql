@@ -22,7 +22,16 @@ CREATE TABLE app_session_identity (
 );
 REVOKE ALL ON app_session_identity FROM PUBLIC, zelto_user, zelto_admin;
 GRANT SELECT, DELETE ON app_session_identity TO zelto_auth;
+-- Routine quendrix.session_identity: its current text is db/routines/quendrix/session_identity.sql
+-- Routine quendrix.session_pool_id: its current text is db/routines/quendrix/session_pool_id.sql
+-- Routine quendrix.session_user_id: its current text is db/routines/quendrix/session_user_id.sql
+-- Routine quendrix.session_pool_code: its current text is db/routines/quendrix/session_pool_code.sql
+-- Routine quendrix.session_is_admin: its current text is db/routines/quendrix/session_is_admin.sql
+-- Routine quendrix.register_session: its current text is db/routines/quendrix/register_session.sql
+-- Routine quendrix.forget_ended_sessions: its current text is db/routines/quendrix/forget_ended_sessions.sql
+-- Routine pkg_pl_except_event.write_event: its current text is db/routines/pkg_pl_except_event/write_event.sql
 DROP FUNCTION IF EXISTS pkg_pl_except_event.session_number(text);
+-- Routine public.restrict_to_pool: its current text is db/routines/public/restrict_to_pool.sql
 
 DO $$
 DECLARE

@@ -24,3 +24,4 @@ CREATE TABLE app_scanned_images (
 CREATE INDEX app_scanned_images_car_ix ON app_scanned_images (car_id, action_date);
 REVOKE UPDATE, DELETE ON app_scanned_images FROM zelto_user, zelto_admin;
 SELECT public.restrict_to_pool('app_scanned_images', 'pool_id = (SELECT quendrix.session_pool_id())');
+-- Routine quendrix.file_store_owner_in_pool: dropped by a later migration

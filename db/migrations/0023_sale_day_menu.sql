@@ -65,3 +65,4 @@ SELECT public.restrict_to_pool('pl_vendor_payment', 'pool_id = (SELECT quendrix.
 SELECT public.restrict_to_pool('pl_virbid_increment', 'pool_id = (SELECT quendrix.session_pool_id())');
 -- The increments are configuration.
 SELECT public.restrict_to_admins('pl_virbid_increment');
+-- Routine quendrix.pl_undo_checks_from_sale: its current text is db/routines/quendrix/pl_undo_checks_from_sale.sql

@@ -39,5 +39,9 @@ BEGIN
 END
 $$;
 GRANT SELECT ON app_filters, app_filters_ip TO zelto_auth;
+-- Routine quendrix.fn_get_user_roles: its current text is db/routines/quendrix/fn_get_user_roles.sql
+-- Routine quendrix.copy_role: its current text is db/routines/quendrix/copy_role.sql
+-- Routine quendrix.delete_role: its current text is db/routines/quendrix/delete_role.sql
+-- Routine quendrix.app_security_next_version: its current text is db/routines/quendrix/app_security_next_version.sql
 CREATE TRIGGER app_security_version BEFORE UPDATE ON app_security
     FOR EACH ROW EXECUTE FUNCTION app_security_next_version();

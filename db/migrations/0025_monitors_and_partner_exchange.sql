@@ -4,6 +4,8 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;
+-- Routine quendrix.db_sessions: its current text is db/routines/quendrix/db_sessions.sql
+-- View quendrix.v_db_sessions: its current text is db/routines/quendrix/v_db_sessions.sql
 
 -- One row per application-server instance, kept current by the instance itself through its
 -- own connection; sessions only read it.
@@ -35,6 +37,7 @@ CREATE TABLE app_jobs (
     what varchar(4000) NOT NULL
 );
 SELECT public.restrict_to_admins('app_jobs');
+-- View quendrix.dba_jobs: its current text is db/routines/quendrix/dba_jobs.sql
 
 -- The server test writes here and nowhere else.
 CREATE TABLE app_server_test (
@@ -45,6 +48,7 @@ CREATE TABLE app_server_test (
 INSERT INTO app_server_test (id) VALUES (1);
 REVOKE ALL ON app_server_test FROM zelto_user, zelto_admin;
 GRANT SELECT, UPDATE ON app_server_test TO zelto_user, zelto_admin;
+-- Routine quendrix.big_hash: its current text is db/routines/quendrix/big_hash.sql
 
 -- Partner credentials: the tables that sessions read show a mask; the values themselves are
 -- kept encrypted with a key that only the owner's functions read, generated here per database.
@@ -63,6 +67,9 @@ CREATE TABLE pl_network_secret (
     PRIMARY KEY (table_name, row_id, column_name)
 );
 REVOKE ALL ON pl_network_secret FROM PUBLIC, zelto_user, zelto_admin, zelto_auth;
+-- Routine quendrix.credential_mask: its current text is db/routines/quendrix/credential_mask.sql
+-- Routine quendrix.keep_credentials: its current text is db/routines/quendrix/keep_credentials.sql
+-- Routine quendrix.network_credential: its current text is db/routines/quendrix/network_credential.sql
 
 -- Partner exchange settings (administrator tier).
 CREATE SEQUENCE seq_pl_network;
@@ -239,3 +246,11 @@ SELECT public.restrict_to_pool('pl_iaa_data', 'pool_id = (SELECT quendrix.sessio
 CREATE SCHEMA pkg_brenlow;
 GRANT USAGE ON SCHEMA pkg_brenlow TO zelto_admin;
 REVOKE ALL ON SCHEMA pkg_brenlow FROM zelto_user;
+-- Routine pkg_brenlow.credentials_match: its current text is db/routines/pkg_brenlow/credentials_match.sql
+-- Routine pkg_brenlow.parse: its current text is db/routines/pkg_brenlow/parse.sql
+-- Routine pkg_brenlow.value_of: its current text is db/routines/pkg_brenlow/value_of.sql
+-- Routine pkg_brenlow.fromweb_proc: its current text is db/routines/pkg_brenlow/fromweb_proc.sql
+-- Routine pkg_brenlow.process_xml_in: its current text is db/routines/pkg_brenlow/process_xml_in.sql
+-- Routine pkg_brenlow.process_xml_updates: its current text is db/routines/pkg_brenlow/process_xml_updates.sql
+-- Routine pkg_brenlow.process_xml_out: its current text is db/routines/pkg_brenlow/process_xml_out.sql
+-- Routine pkg_brenlow.process_xml_comments: its current text is db/routines/pkg_brenlow/process_xml_comments.sql

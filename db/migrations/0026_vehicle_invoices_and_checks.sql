@@ -16,6 +16,9 @@ CREATE TABLE pl_inventory_charges (
 CREATE INDEX pl_inventory_charges_inventory_ix ON pl_inventory_charges (inventory_id);
 SELECT public.restrict_to_pool('pl_inventory_charges',
                                'EXISTS (SELECT 1 FROM quendrix.pl_inventory p WHERE p.id = inventory_id)');
+-- Routine quendrix.pl_amount_in_words: its current text is db/routines/quendrix/pl_amount_in_words.sql
+-- View quendrix.vw_pl_inventory_settlement: its current text is db/routines/quendrix/vw_pl_inventory_settlement.sql
+-- View quendrix.vw_pl_inventory_seller: its current text is db/routines/quendrix/vw_pl_inventory_seller.sql
 
 -- The same helper as the sale-day documents' migration: each migration runs in a session of
 -- its own, so the temporary procedure is made again.
@@ -109,6 +112,7 @@ LEFT JOIN pl_company VC ON VC.id = VO.company_id
 JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
 WHERE I.id = cast(:inventory_id as integer)
 $sql$);
+-- View quendrix.vw_pl_buyer_purchases: its current text is db/routines/quendrix/vw_pl_buyer_purchases.sql
 
 -- The purchased-vehicle lists: the sold vehicles of the auctions in the list (auction ids joined
 -- by commas, or one id) bought by the bidders in the list. paid 0 keeps the unpaid vehicles
@@ -143,6 +147,7 @@ WHERE CASE PRM.ispaid
  ELSE false END
 ORDER BY V.buyer_name, V.buyer_id, V.auction_date, V.run_number, V.ctrl_num
 $sql$);
+-- Routine quendrix.pl_get_bidder_states: its current text is db/routines/quendrix/pl_get_bidder_states.sql
 
 -- Buyer company statement: what the company of the bidder still owes for the vehicles its
 -- bidders bought at the pool's auctions.

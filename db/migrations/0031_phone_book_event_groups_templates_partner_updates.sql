@@ -50,8 +50,10 @@ CREATE TABLE pl_event_group_detail (
 CREATE INDEX pl_event_group_detail_group_ix ON pl_event_group_detail (group_id);
 SELECT public.restrict_to_pool('pl_event_group_detail',
                                'group_id IN (SELECT g.id FROM quendrix.pl_event_group g)');
+-- Routine quendrix.event_group_keeps_type: its current text is db/routines/quendrix/event_group_keeps_type.sql
 CREATE TRIGGER pl_event_group_type BEFORE UPDATE ON pl_event_group
     FOR EACH ROW EXECUTE FUNCTION event_group_keeps_type();
+-- Routine quendrix.event_group_member_fits: its current text is db/routines/quendrix/event_group_member_fits.sql
 CREATE TRIGGER pl_event_group_detail_fits BEFORE INSERT OR UPDATE ON pl_event_group_detail
     FOR EACH ROW EXECUTE FUNCTION event_group_member_fits();
 
@@ -66,6 +68,7 @@ CREATE TABLE domain (
     meta_title varchar(255)
 );
 SELECT public.restrict_to_admins('domain');
+-- Routine quendrix.web_domain_of: its current text is db/routines/quendrix/web_domain_of.sql
 
 -- Mail notification templates per web domain. A session sees and edits only the templates of
 -- its pool's web domain; a pool without one sees none. Written by the administrator tier.
@@ -90,6 +93,7 @@ CREATE POLICY domain_rows ON qx_not_template TO zelto_user, zelto_admin
     USING (car_domainid = (SELECT quendrix.web_domain_of(quendrix.session_pool_id())))
     WITH CHECK (car_domainid = (SELECT quendrix.web_domain_of(quendrix.session_pool_id())));
 CREATE POLICY server_rows ON qx_not_template TO zelto_auth USING (true) WITH CHECK (true);
+-- View quendrix.pl_not_template: its current text is db/routines/quendrix/pl_not_template.sql
 
 -- Expands the template of an event for a web domain with the values of a user and a vehicle.
 -- Placeholders, in subject, body and To address: {car.<column>} (the vehicle's columns),
@@ -98,6 +102,7 @@ CREATE POLICY server_rows ON qx_not_template TO zelto_auth USING (true) WITH CHE
 -- retval 1: expanded; otherwise rsubj carries the reason.
 CREATE SCHEMA pkg_pl_notify;
 GRANT USAGE ON SCHEMA pkg_pl_notify TO zelto_user, zelto_admin;
+-- Routine pkg_pl_notify.expand_email_template: its current text is db/routines/pkg_pl_notify/expand_email_template.sql
 
 -- Vehicle updates exchanged with the partner as XML. carid is the partner's stock number of
 -- an incoming message (lot_stage >= 0) and the vehicle's own key of an outgoing one (lot_stage

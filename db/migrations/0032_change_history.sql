@@ -26,6 +26,7 @@ CREATE INDEX pl_translog_inventory_ix ON pl_translog (inventory_id, ddate);
 -- A trail that its subjects could edit would prove nothing.
 REVOKE INSERT, UPDATE, DELETE ON pl_translog FROM zelto_user, zelto_admin;
 SELECT public.restrict_to_pool('pl_translog', 'pool_id = (SELECT quendrix.session_pool_id())');
+-- Routine quendrix.translog_row: its current text is db/routines/quendrix/translog_row.sql
 
 CREATE TRIGGER pl_inventory_translog AFTER INSERT OR UPDATE OR DELETE ON pl_inventory
     FOR EACH ROW EXECUTE FUNCTION translog_row();

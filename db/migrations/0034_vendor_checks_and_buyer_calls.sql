@@ -41,6 +41,7 @@ ALTER TABLE pl_company
 
 -- 2 when the DPV side of the vehicle is ready to be paid.
 ALTER TABLE pl_inventory ADD COLUMN IF NOT EXISTS dpv_ready_to_pay integer;
+-- Routine public.put_report_sql: its current text is db/routines/public/put_report_sql.sql
 
 -- The checks of an advance payment run: one per check number that the run gave its proceeds
 -- and loss payments, for what they net to (a payee's losses lower its net check). The check

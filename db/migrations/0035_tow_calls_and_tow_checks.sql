@@ -187,6 +187,9 @@ SELECT public.restrict_to_pool('pl_tow_call_comment', 'EXISTS (SELECT 1 FROM que
 SELECT public.restrict_to_pool('pl_tow_call_payments',
                                'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id) '
                                'AND nvl(pool_id, (SELECT quendrix.session_pool_id())) = (SELECT quendrix.session_pool_id())');
+-- View quendrix.vw_pl_tow_call_item: its current text is db/routines/quendrix/vw_pl_tow_call_item.sql
+-- View quendrix.vw_pl_tow_run_checks: its current text is db/routines/quendrix/vw_pl_tow_run_checks.sql
+-- View quendrix.vw_pl_tow_run_open: its current text is db/routines/quendrix/vw_pl_tow_run_open.sql
 
 -- The tow-call documents: one item of the call, or all of them for detail id 0, one page each.
 CALL public.put_report_sql(ARRAY['TowCallInvoice.frf', 'AutoClubInvoice.frf', 'TowCallDetails.frf'], $sql$
@@ -269,6 +272,7 @@ JOIN vw_pl_tow_run_checks V ON V.kind = 'REIMBURSE' AND V.payment_id = PRM.payme
  AND (PRM.check_num = 'NIL' OR upper(trim(V.check_num)) = PRM.check_num)
 ORDER BY V.check_order, V.check_num, V.payee_name
 $sql$);
+-- Routine quendrix.pl_tow_run_check_list: its current text is db/routines/quendrix/pl_tow_run_check_list.sql
 
 CALL public.put_report_sql(ARRAY['TowingChecks.frf'], $sql$
 SELECT L.*

@@ -172,6 +172,10 @@ SELECT public.restrict_to_pool('pl_till', 'pool_id = (SELECT quendrix.session_po
 SELECT public.restrict_to_pool('pl_buyer_payment_receipt', 'pool_id = (SELECT quendrix.session_pool_id())');
 SELECT public.restrict_to_pool('pl_buyer_payment', 'pool_id = (SELECT quendrix.session_pool_id())');
 SELECT public.restrict_to_pool('pl_company_charges', 'pool_id = (SELECT quendrix.session_pool_id())');
+-- View quendrix.vw_pl_receipt_items: its current text is db/routines/quendrix/vw_pl_receipt_items.sql
+-- View quendrix.vw_pl_receipt_head: its current text is db/routines/quendrix/vw_pl_receipt_head.sql
+-- View quendrix.vw_pl_complex_check: its current text is db/routines/quendrix/vw_pl_complex_check.sql
+-- View quendrix.vw_pl_till_deposit: its current text is db/routines/quendrix/vw_pl_till_deposit.sql
 
 -- The receipt of a buyer payment: its head with the payments that made it (one line each in
 -- two texts); the vehicles it paid are the second query.

@@ -52,6 +52,8 @@ CREATE INDEX pl_bid_history_bidder_ix ON pl_bid_history (bidder_id, auction_id);
 REVOKE INSERT, UPDATE, DELETE ON pl_bid_history FROM zelto_user, zelto_admin;
 SELECT public.restrict_to_pool('pl_bid_history',
                                'EXISTS (SELECT 1 FROM quendrix.pl_auction a WHERE a.id = auction_id)');
+-- View quendrix.vw_pl_auction_vehicle: its current text is db/routines/quendrix/vw_pl_auction_vehicle.sql
+-- View quendrix.vw_pl_inventory_cr_head: its current text is db/routines/quendrix/vw_pl_inventory_cr_head.sql
 
 -- Sales list: the vehicles of the pool's auctions on the day ("DD-MON-YYYY"), or of one auction
 -- when auction_id is not 0, of one sale line when saleline_id is not 0, in run order. items

@@ -19,3 +19,8 @@ CREATE TABLE pl_orgbox_relationship (
     PRIMARY KEY (parent_orgbox_id, child_orgbox_id)
 );
 CREATE INDEX pl_orgbox_relationship_child_ix ON pl_orgbox_relationship (child_orgbox_id);
+-- View quendrix.vw_pl_buyer_orgbox: its current text is db/routines/quendrix/vw_pl_buyer_orgbox.sql
+-- View quendrix.vw_pl_adjuster: its current text is db/routines/quendrix/vw_pl_adjuster.sql
+-- Routine quendrix.pl_set_dpv_password: its current text is db/routines/quendrix/pl_set_dpv_password.sql
+-- Routine quendrix.pl_check_dpv_password: its current text is db/routines/quendrix/pl_check_dpv_password.sql
+-- Routine quendrix.pl_dpv_password_exists: its current text is db/routines/quendrix/pl_dpv_password_exists.sql

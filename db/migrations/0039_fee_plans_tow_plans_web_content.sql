@@ -4,6 +4,8 @@
 -- pool pays tow companies by, and the texts of the public web site. All of it is configuration:
 -- every session reads its own, only the administrator tier writes.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.session_vendor_domain_id: its current text is db/routines/quendrix/session_vendor_domain_id.sql
+-- Routine quendrix.session_buyer_domain_id: its current text is db/routines/quendrix/session_buyer_domain_id.sql
 
 -- Seller fee schedules: brackets as the buyer fee schedules have them.
 CREATE SEQUENCE seq_pl_vendor_fee_schedule;
@@ -348,6 +350,7 @@ CREATE TABLE web_content (
     PRIMARY KEY (domainid, pagename)
 );
 SELECT public.restrict_to_admins('web_content');
+-- View quendrix.v_pl_state_county: its current text is db/routines/quendrix/v_pl_state_county.sql
 
 DO $$
 DECLARE

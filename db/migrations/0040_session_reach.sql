@@ -58,11 +58,19 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA quendrix REVOKE UPDATE ON SEQUENCES FROM zelt
 -- would be every other clerk of every pool. Sessions see their own backend only; the
 -- administrators' monitor reads through db_sessions(), which runs with its owner's rights.
 REVOKE SELECT ON pg_catalog.pg_stat_activity FROM PUBLIC;
+-- Routine quendrix.own_activity: its current text is db/routines/quendrix/own_activity.sql
+-- View quendrix.pg_stat_activity: its current text is db/routines/quendrix/pg_stat_activity.sql
 
 -- The pool's running numbers (stock, check and wire numbers) move only through the functions
 -- that draw them: a session could otherwise set a counter back and hand out a number twice.
 -- The functions run with their owner's rights and keep to the session's own pool, as the row
 -- policy on pl_pool did for them; any other change of a counter by a session is refused.
 REVOKE UPDATE (ctrl_num, check_num, wire_num) ON pl_pool FROM zelto_user;
+-- Routine quendrix.may_draw_pool_number: its current text is db/routines/quendrix/may_draw_pool_number.sql
+-- Routine quendrix.draw_pool_number: its current text is db/routines/quendrix/draw_pool_number.sql
+-- Routine quendrix.pl_get_next_ctrl_num: its current text is db/routines/quendrix/pl_get_next_ctrl_num.sql
+-- Routine quendrix.pl_get_next_check_num: its current text is db/routines/quendrix/pl_get_next_check_num.sql
+-- Routine quendrix.pl_get_next_wire_num: its current text is db/routines/quendrix/pl_get_next_wire_num.sql
+-- Routine quendrix.pool_counters_unchanged: its current text is db/routines/quendrix/pool_counters_unchanged.sql
 CREATE TRIGGER pool_counters_unchanged BEFORE UPDATE OF ctrl_num, check_num, wire_num ON pl_pool
     FOR EACH ROW EXECUTE FUNCTION pool_counters_unchanged();

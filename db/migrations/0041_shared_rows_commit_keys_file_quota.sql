@@ -5,6 +5,7 @@
 -- the workstation's address in the change history; and every table's owner declared, so that
 -- a table owned by a pool or a domain cannot be left without its row policy.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.session_domain_ids: its current text is db/routines/quendrix/session_domain_ids.sql
 
 -- Domain tables are guarded as pool tables are (restrict_to_pool), with an expression over the
 -- session's domains: USING and WITH CHECK, so no row is moved into another domain.
@@ -43,6 +44,7 @@ CREATE POLICY domain_write ON pl_domain FOR UPDATE TO zelto_user, zelto_admin
 CREATE POLICY domain_remove ON pl_domain FOR DELETE TO zelto_user, zelto_admin
     USING (id = ANY ((SELECT quendrix.session_domain_ids())::integer[]));
 CREATE POLICY server_rows ON pl_domain TO zelto_auth USING (true) WITH CHECK (true);
+-- Routine quendrix.pl_pool_keep_domains: its current text is db/routines/quendrix/pl_pool_keep_domains.sql
 CREATE TRIGGER pl_pool_keep_domains BEFORE UPDATE OF vendor_domain_id, buyer_domain_id ON pl_pool
     FOR EACH ROW EXECUTE FUNCTION pl_pool_keep_domains();
 
@@ -54,6 +56,7 @@ SELECT public.restrict_to_admins('users');
 -- files a message with its pool; one it cannot place is seen by no session.
 ALTER TABLE copart_xml_in ADD COLUMN pool_id integer REFERENCES pl_pool (id);
 CREATE INDEX copart_xml_in_pool_ix ON copart_xml_in (pool_id, carid);
+-- Routine quendrix.copart_xml_in_pool: its current text is db/routines/quendrix/copart_xml_in_pool.sql
 CREATE TRIGGER copart_xml_in_pool BEFORE INSERT ON copart_xml_in FOR EACH ROW EXECUTE FUNCTION copart_xml_in_pool();
 UPDATE copart_xml_in m SET pool_id = (SELECT min(i.pool_id) FROM pl_inventory i WHERE i.alt_stock_num = m.carid)
 WHERE m.pool_id IS NULL AND m.lot_stage >= 0;
@@ -65,6 +68,7 @@ SELECT public.restrict_to_pool('copart_xml_in', 'pool_id = (SELECT quendrix.sess
 -- session's identity: the database itself only sees the server.
 ALTER TABLE app_session_identity ADD COLUMN client_address varchar(64);
 DROP FUNCTION IF EXISTS register_session(integer, integer, varchar, integer, varchar, integer, boolean);
+-- Routine quendrix.register_session: its current text is db/routines/quendrix/register_session.sql
 
 -- The change history of a shared row (a company) is filed with its domain as well as with the
 -- acting pool, so that every pool of the domain sees it; the address is the workstation's.
@@ -76,6 +80,7 @@ CREATE POLICY pool_rows ON pl_translog TO zelto_user, zelto_admin
     WITH CHECK (pool_id = (SELECT quendrix.session_pool_id()));
 UPDATE pl_translog t SET domain_id = c.domain_id FROM pl_company c
 WHERE upper(t.fk_type) = 'PL_COMPANY' AND c.id = t.fk_id AND t.domain_id IS NULL;
+-- Routine quendrix.translog_row: its current text is db/routines/quendrix/translog_row.sql
 
 -- Commit keys: each belongs to the user whose session recorded it, and sessions reach them only
 -- through these functions, which know no other user's keys and delete none. A key is needed
@@ -85,12 +90,19 @@ ALTER TABLE app_request_keys DROP CONSTRAINT app_request_keys_pkey;
 ALTER TABLE app_request_keys ADD COLUMN user_id integer NOT NULL;
 ALTER TABLE app_request_keys ADD PRIMARY KEY (user_id, request_key);
 REVOKE ALL ON app_request_keys FROM PUBLIC, zelto_user, zelto_admin;
+-- Routine quendrix.request_key_user: its current text is db/routines/quendrix/request_key_user.sql
+-- Routine quendrix.request_key_claim: its current text is db/routines/quendrix/request_key_claim.sql
+-- Routine quendrix.request_key_done: its current text is db/routines/quendrix/request_key_done.sql
+-- Routine quendrix.request_key_commit: its current text is db/routines/quendrix/request_key_commit.sql
+-- Routine quendrix.request_key_committed: its current text is db/routines/quendrix/request_key_committed.sql
+-- Routine quendrix.forget_old_request_keys: its current text is db/routines/quendrix/forget_old_request_keys.sql
 
 -- The file store asks on its own connection, never in the session's transaction, whether an
 -- owner of stored files belongs to the session's pool: what a session changed and has not
 -- committed (or will roll back) does not count. Vehicles and tow calls are the pool's own;
 -- companies and their people belong to the pool's vendor or buyer domain; a pool only to itself.
 DROP FUNCTION IF EXISTS file_store_owner_in_pool(text, bigint);
+-- Routine quendrix.file_store_owner_of_pool: its current text is db/routines/quendrix/file_store_owner_of_pool.sql
 
 -- What each stored file takes and which pool stored it last, for the pools' quotas.
 CREATE TABLE app_stored_files (
@@ -104,6 +116,11 @@ CREATE TABLE app_stored_files (
 );
 CREATE INDEX app_stored_files_pool_ix ON app_stored_files (pool_id) INCLUDE (bytes);
 REVOKE ALL ON app_stored_files FROM PUBLIC, zelto_user, zelto_admin;
+-- Routine quendrix.file_store_book: its current text is db/routines/quendrix/file_store_book.sql
+-- Routine quendrix.file_store_forget: its current text is db/routines/quendrix/file_store_forget.sql
+-- Routine quendrix.pl_check_dpv_password_of: its current text is db/routines/quendrix/pl_check_dpv_password_of.sql
+-- Routine quendrix.pl_check_dpv_password: its current text is db/routines/quendrix/pl_check_dpv_password.sql
+-- Routine public.declare_owner: its current text is db/routines/public/declare_owner.sql
 
 DO $$
 DECLARE

@@ -369,6 +369,9 @@ ALTER TABLE pl_orgbox
     ADD COLUMN IF NOT EXISTS name_for_title varchar(60);
 -- Offices are the entities a vehicle is filed under.
 UPDATE pl_orgbox_type SET is_office = 1 WHERE id = 1 AND is_office IS NULL;
+-- View quendrix.vw_pl_company_vendor: its current text is db/routines/quendrix/vw_pl_company_vendor.sql
+-- View quendrix.v_pl_vfp_office: its current text is db/routines/quendrix/v_pl_vfp_office.sql
+-- View quendrix.vw_pl_vendor_orgbox: its current text is db/routines/quendrix/vw_pl_vendor_orgbox.sql
 
 -- The names of primary damage, the same for every pool.
 CREATE TABLE IF NOT EXISTS cardamage (
@@ -417,9 +420,13 @@ CREATE INDEX IF NOT EXISTS s3file_pool_date_ix ON s3file (pool_id, ddate);
 SELECT public.restrict_to_pool('s3file', 'pool_id = (SELECT quendrix.session_pool_id())');
 -- Sessions read the index; only the server's file store writes it, through the function below.
 REVOKE INSERT, UPDATE, DELETE ON s3file FROM zelto_user, zelto_admin;
+-- Routine quendrix.file_store_index: its current text is db/routines/quendrix/file_store_index.sql
+-- Routine quendrix.pl_inventory_refuse_closed: its current text is db/routines/quendrix/pl_inventory_refuse_closed.sql
 DROP TRIGGER IF EXISTS pl_inventory_refuse_closed ON pl_inventory;
 CREATE TRIGGER pl_inventory_refuse_closed BEFORE UPDATE ON pl_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_refuse_closed();
+-- Routine quendrix.pl_get_next_ctrl_num: its current text is db/routines/quendrix/pl_get_next_ctrl_num.sql
+-- Routine quendrix.pl_inventory_strip_claim: its current text is db/routines/quendrix/pl_inventory_strip_claim.sql
 CREATE TRIGGER pl_inventory_strip_claim BEFORE INSERT OR UPDATE OF claim_num ON pl_inventory
     FOR EACH ROW WHEN (NEW.claim_num IS NOT NULL) EXECUTE FUNCTION pl_inventory_strip_claim();
 UPDATE pl_inventory SET stripped_claim_num = upper(regexp_replace(claim_num, '[^A-Za-z0-9]', '', 'g'))

@@ -44,6 +44,7 @@ ALTER TABLE pl_inventory
     ADD COLUMN IF NOT EXISTS dovrel_adv_charges numeric(12, 2),
     ADD COLUMN IF NOT EXISTS dovrel_adv_prepaids numeric(12, 2),
     ADD COLUMN IF NOT EXISTS stripped_claim_num varchar(30);
+-- Routine quendrix.pl_inventory_strip_claim: its current text is db/routines/quendrix/pl_inventory_strip_claim.sql
 DROP TRIGGER IF EXISTS pl_inventory_strip_claim ON pl_inventory;
 CREATE TRIGGER pl_inventory_strip_claim BEFORE INSERT OR UPDATE OF claim_num ON pl_inventory
     FOR EACH ROW WHEN (NEW.claim_num IS NOT NULL) EXECUTE FUNCTION pl_inventory_strip_claim();
@@ -64,3 +65,6 @@ CREATE INDEX IF NOT EXISTS pl_inventory_adjuster_ix ON pl_inventory (adjuster_id
 CREATE INDEX IF NOT EXISTS pl_inventory_filing_ix ON pl_inventory (filing_id);
 CREATE INDEX IF NOT EXISTS pl_vendor_payment_num_ix ON pl_vendor_payment (num);
 CREATE INDEX IF NOT EXISTS pl_vendor_payment_inventory_ix ON pl_vendor_payment (inventory_id);
+-- View quendrix.v_pl_locate: its current text is db/routines/quendrix/v_pl_locate.sql
+-- View quendrix.v_pl_detail: its current text is db/routines/quendrix/v_pl_detail.sql
+-- Routine public.generate_demo_vehicles: its current text is db/routines/public/generate_demo_vehicles.sql

@@ -16,6 +16,7 @@ UPDATE pl_company_comment SET private = 1 WHERE private NOT IN (0, 1);
 ALTER TABLE pl_inventory_comment ADD CONSTRAINT pl_inventory_comment_private_ck CHECK (private IN (0, 1));
 ALTER TABLE pl_orgbox_comment ADD CONSTRAINT pl_orgbox_comment_private_ck CHECK (private IN (0, 1));
 ALTER TABLE pl_company_comment ADD CONSTRAINT pl_company_comment_private_ck CHECK (private IN (0, 1));
+-- Routine quendrix.comment_author_rules: its current text is db/routines/quendrix/comment_author_rules.sql
 
 CREATE TRIGGER pl_inventory_comment_author BEFORE INSERT OR UPDATE OR DELETE ON pl_inventory_comment
     FOR EACH ROW EXECUTE FUNCTION comment_author_rules();

@@ -27,3 +27,5 @@ INSERT INTO pl_nicb_make (code, make) VALUES
     ('SMRT', 'Smart'), ('SUBA', 'Subaru'), ('SUZI', 'Suzuki'), ('TESL', 'Tesla'), ('TOYT', 'Toyota'),
     ('TRIU', 'Triumph'), ('VOLK', 'Volkswagen'), ('VOLV', 'Volvo'), ('YAMA', 'Yamaha')
 ON CONFLICT (code) DO NOTHING;
+-- Routine quendrix.pl_get_nicb_make: its current text is db/routines/quendrix/pl_get_nicb_make.sql
+-- Routine quendrix.get_loss_codes: its current text is db/routines/quendrix/get_loss_codes.sql

@@ -17,3 +17,5 @@ CREATE INDEX pl_inventory_event_inventory_ix ON pl_inventory_event (inventory_id
 SELECT public.restrict_to_pool('pl_inventory_event',
                                'EXISTS (SELECT 1 FROM quendrix.pl_inventory p WHERE p.id = inventory_id)');
 SELECT public.declare_owner('pl_inventory_event', 'pool');
+-- Routine quendrix.pl_inventory_checkin_events: its current text is db/routines/quendrix/pl_inventory_checkin_events.sql
+-- Routine quendrix.usp_pl_addcar_to_sale_line: its current text is db/routines/quendrix/usp_pl_addcar_to_sale_line.sql

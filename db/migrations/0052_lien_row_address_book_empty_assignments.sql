@@ -88,3 +88,4 @@ CREATE TABLE pl_address_book (
 CREATE INDEX pl_address_book_pool_ix ON pl_address_book (pool_id, name);
 SELECT public.restrict_to_pool('pl_address_book', 'pool_id = (SELECT quendrix.session_pool_id())');
 SELECT public.declare_owner('pl_address_book', 'pool');
+-- Routine quendrix.pl_create_empty_assignments: its current text is db/routines/quendrix/pl_create_empty_assignments.sql

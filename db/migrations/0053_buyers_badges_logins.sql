@@ -64,9 +64,22 @@ CREATE TABLE pl_login_secret (
 );
 REVOKE ALL ON pl_login_secret FROM PUBLIC, zelto_user, zelto_admin;
 SELECT public.declare_owner('pl_login_secret', 'server');
+-- Routine quendrix.pl_orgbox_drop_unused_login: its current text is db/routines/quendrix/pl_orgbox_drop_unused_login.sql
 CREATE TRIGGER pl_orgbox_drop_unused_login AFTER UPDATE OF login_info_id OR DELETE ON pl_orgbox
     FOR EACH ROW EXECUTE FUNCTION pl_orgbox_drop_unused_login();
+-- Routine quendrix.pl_check_login_info: its current text is db/routines/quendrix/pl_check_login_info.sql
+-- Routine quendrix.pl_create_login_info: its current text is db/routines/quendrix/pl_create_login_info.sql
+-- Routine quendrix.pl_reset_login_password: its current text is db/routines/quendrix/pl_reset_login_password.sql
+-- Routine quendrix.pl_badge_keys: its current text is db/routines/quendrix/pl_badge_keys.sql
 ALTER TABLE pl_badge ALTER COLUMN id DROP DEFAULT, ALTER COLUMN hash DROP DEFAULT;
 CREATE TRIGGER pl_badge_keys BEFORE INSERT OR UPDATE ON pl_badge FOR EACH ROW EXECUTE FUNCTION pl_badge_keys();
+-- Routine quendrix.pl_badge_one_valid: its current text is db/routines/quendrix/pl_badge_one_valid.sql
 CREATE TRIGGER pl_badge_one_valid AFTER INSERT OR UPDATE OF valid ON pl_badge
     FOR EACH ROW WHEN (NEW.valid = 1) EXECUTE FUNCTION pl_badge_one_valid();
+-- View quendrix.vw_pl_buyer_orgbox: its current text is db/routines/quendrix/vw_pl_buyer_orgbox.sql
+-- View quendrix.v_pl_buyers: its current text is db/routines/quendrix/v_pl_buyers.sql
+-- View quendrix.vw_pl_company_buyer: its current text is db/routines/quendrix/vw_pl_company_buyer.sql
+-- View quendrix.vw_pl_auction_buyers: its current text is db/routines/quendrix/vw_pl_auction_buyers.sql
+-- Routine quendrix.pl_check_bidder_badge: its current text is db/routines/quendrix/pl_check_bidder_badge.sql
+-- Routine quendrix.comment_author_rules: its current text is db/routines/quendrix/comment_author_rules.sql
+-- Routine quendrix.usp_pl_combine_buyers: its current text is db/routines/quendrix/usp_pl_combine_buyers.sql

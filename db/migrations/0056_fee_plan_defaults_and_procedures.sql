@@ -69,3 +69,23 @@ CREATE INDEX IF NOT EXISTS pl_inventory_vfp_ix ON pl_inventory (vfp_id);
 ALTER TABLE pl_company ADD CONSTRAINT pl_company_bfp_fk FOREIGN KEY (bfp_id) REFERENCES pl_bfp (id);
 ALTER TABLE pl_vfp_tow_detail DROP CONSTRAINT pl_vfp_tow_detail_vfp_id_fkey,
     ADD CONSTRAINT pl_vfp_tow_detail_vfp_id_fkey FOREIGN KEY (vfp_id) REFERENCES pl_vfp (id) ON DELETE CASCADE;
+-- Routine quendrix.pl_require_admin: its current text is db/routines/quendrix/pl_require_admin.sql
+-- Routine quendrix.pl_vfp_references: its current text is db/routines/quendrix/pl_vfp_references.sql
+-- Routine quendrix.pl_bfp_references: its current text is db/routines/quendrix/pl_bfp_references.sql
+-- Routine quendrix.pl_delete_vfp: its current text is db/routines/quendrix/pl_delete_vfp.sql
+-- Routine quendrix.pl_delete_bfp: its current text is db/routines/quendrix/pl_delete_bfp.sql
+-- Routine quendrix.pl_add_bfp: its current text is db/routines/quendrix/pl_add_bfp.sql
+-- Routine quendrix.pl_add_company_types: its current text is db/routines/quendrix/pl_add_company_types.sql
+-- Routine quendrix.pl_vfp_domain: its current text is db/routines/quendrix/pl_vfp_domain.sql
+-- Routine quendrix.pl_check_company_type: its current text is db/routines/quendrix/pl_check_company_type.sql
+-- Routine quendrix.pl_domain_vendors: its current text is db/routines/quendrix/pl_domain_vendors.sql
+-- Routine quendrix.pl_copy_vfp_charges: its current text is db/routines/quendrix/pl_copy_vfp_charges.sql
+-- Routine quendrix.pl_copy_vfp: its current text is db/routines/quendrix/pl_copy_vfp.sql
+-- Routine quendrix.pl_visible_vfp: its current text is db/routines/quendrix/pl_visible_vfp.sql
+-- Routine quendrix.usp_pl_copy_vfp_to_all: its current text is db/routines/quendrix/usp_pl_copy_vfp_to_all.sql
+-- Routine quendrix.usp_pl_copy_vfp_to_all_code: its current text is db/routines/quendrix/usp_pl_copy_vfp_to_all_code.sql
+-- Routine quendrix.usp_pl_copy_vfp_from: its current text is db/routines/quendrix/usp_pl_copy_vfp_from.sql
+-- Routine quendrix.usp_pl_copy_vfp_to_one: its current text is db/routines/quendrix/usp_pl_copy_vfp_to_one.sql
+-- Routine quendrix.pl_vfps_with_code_of: its current text is db/routines/quendrix/pl_vfps_with_code_of.sql
+-- Routine quendrix.usp_pl_rename_vfp_for_all: its current text is db/routines/quendrix/usp_pl_rename_vfp_for_all.sql
+-- Routine quendrix.usp_pl_deactivate_vfp_for_all: its current text is db/routines/quendrix/usp_pl_deactivate_vfp_for_all.sql

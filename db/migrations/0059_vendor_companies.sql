@@ -138,6 +138,10 @@ BEGIN
     END IF;
 END
 $$;
+-- View quendrix.v_pl_vendors: its current text is db/routines/quendrix/v_pl_vendors.sql
+-- View quendrix.vw_pl_company_vendor: its current text is db/routines/quendrix/vw_pl_company_vendor.sql
+-- View quendrix.vw_pl_vendor_orgbox: its current text is db/routines/quendrix/vw_pl_vendor_orgbox.sql
+-- View quendrix.vw_pl_orgbox_parent_child: its current text is db/routines/quendrix/vw_pl_orgbox_parent_child.sql
 
 -- ---- Company numbers ------------------------------------------------------------------------
 -- The last number given per domain. The row lock of the update makes callers wait for each
@@ -149,3 +153,10 @@ CREATE TABLE pl_company_code_counter (
 );
 REVOKE ALL ON pl_company_code_counter FROM zelto_user, zelto_admin;
 SELECT public.declare_owner('pl_company_code_counter', 'server');
+-- Routine quendrix.pl_get_next_company_code: its current text is db/routines/quendrix/pl_get_next_company_code.sql
+-- Routine quendrix.pl_copy_adjuster: its current text is db/routines/quendrix/pl_copy_adjuster.sql
+-- Routine quendrix.pl_move_references: its current text is db/routines/quendrix/pl_move_references.sql
+-- Routine quendrix.pl_session_sees_orgbox: its current text is db/routines/quendrix/pl_session_sees_orgbox.sql
+-- Routine quendrix.usp_pl_combine_orgboxes: its current text is db/routines/quendrix/usp_pl_combine_orgboxes.sql
+-- Routine quendrix.usp_pl_combine_vendors: its current text is db/routines/quendrix/usp_pl_combine_vendors.sql
+-- Routine quendrix.pl_set_pool_vendor: its current text is db/routines/quendrix/pl_set_pool_vendor.sql

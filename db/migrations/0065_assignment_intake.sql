@@ -2,6 +2,7 @@
 -- vendor company, the rule-based assignment plans with the function that picks a vehicle's plan,
 -- and the integration events that hand a new vehicle to an outside auction company's system.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_address_book_phone_search: its current text is db/routines/quendrix/pl_address_book_phone_search.sql
 CREATE TRIGGER pl_address_book_phone_search_t
     BEFORE INSERT OR UPDATE OF business_location, phone_business, phone_home, phone_search ON pl_address_book
     FOR EACH ROW EXECUTE FUNCTION pl_address_book_phone_search();
@@ -90,6 +91,12 @@ SELECT public.declare_owner('pl_rba_yard', 'domain');
 
 CREATE SCHEMA pkg_pl_rba;
 GRANT USAGE ON SCHEMA pkg_pl_rba TO zelto_user, zelto_admin;
+-- Routine pkg_pl_rba.list_holds: its current text is db/routines/pkg_pl_rba/list_holds.sql
+-- Routine pkg_pl_rba.list_blank: its current text is db/routines/pkg_pl_rba/list_blank.sql
+-- Routine pkg_pl_rba.passes: its current text is db/routines/pkg_pl_rba/passes.sql
+-- Routine pkg_pl_rba.within: its current text is db/routines/pkg_pl_rba/within.sql
+-- Routine pkg_pl_rba.as_number: its current text is db/routines/pkg_pl_rba/as_number.sql
+-- Routine pkg_pl_rba.get_rba_plan: its current text is db/routines/pkg_pl_rba/get_rba_plan.sql
 
 -- ---- Integration events ------------------------------------------------------------------------
 
@@ -111,3 +118,4 @@ SELECT public.declare_owner('pl_integration_event', 'pool');
 
 CREATE SCHEMA pkg_zelto_integration;
 GRANT USAGE ON SCHEMA pkg_zelto_integration TO zelto_user, zelto_admin;
+-- Routine pkg_zelto_integration.createevent: its current text is db/routines/pkg_zelto_integration/createevent.sql

@@ -97,12 +97,40 @@ CREATE TABLE bc_auction_login (
 COMMENT ON TABLE bc_auction_login IS 'owner: pool';
 SELECT public.restrict_to_pool('bc_auction_login', 'EXISTS (SELECT 1 FROM quendrix.pl_auction a WHERE a.id = auction_id)');
 REVOKE INSERT, UPDATE, DELETE ON bc_auction_login FROM zelto_user, zelto_admin;
+-- View quendrix.v_bc_auction_login: its current text is db/routines/quendrix/v_bc_auction_login.sql
+-- Routine quendrix.pl_auction_inventory_run_number: its current text is db/routines/quendrix/pl_auction_inventory_run_number.sql
 CREATE TRIGGER pl_auction_inventory_run_number
     BEFORE INSERT OR UPDATE OF seq_order, sale_line_id ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_run_number();
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_bidding;
 GRANT USAGE ON SCHEMA pkg_pl_bidding TO zelto_user, zelto_admin, zelto_auth;
+-- Routine pkg_pl_bidding.write_event: its current text is db/routines/pkg_pl_bidding/write_event.sql
+-- Routine pkg_pl_bidding.next_bids: its current text is db/routines/pkg_pl_bidding/next_bids.sql
+-- Routine pkg_pl_bidding.bid_state: its current text is db/routines/pkg_pl_bidding/bid_state.sql
+-- Routine pkg_pl_bidding.lock_sale_line: its current text is db/routines/pkg_pl_bidding/lock_sale_line.sql
+-- Routine pkg_pl_bidding.holds_lease: its current text is db/routines/pkg_pl_bidding/holds_lease.sql
+-- Routine pkg_pl_bidding.setsalelinestatus: its current text is db/routines/pkg_pl_bidding/setsalelinestatus.sql
+-- Routine pkg_pl_bidding.setbidinc: its current text is db/routines/pkg_pl_bidding/setbidinc.sql
+-- Routine pkg_pl_bidding.plain_text: its current text is db/routines/pkg_pl_bidding/plain_text.sql
+-- Routine pkg_pl_bidding.sendmessage: its current text is db/routines/pkg_pl_bidding/sendmessage.sql
+-- Routine pkg_pl_bidding.put_lights: its current text is db/routines/pkg_pl_bidding/put_lights.sql
+-- Routine pkg_pl_bidding.setlight: its current text is db/routines/pkg_pl_bidding/setlight.sql
+-- Routine pkg_pl_bidding.clearlights: its current text is db/routines/pkg_pl_bidding/clearlights.sql
+-- Routine pkg_pl_bidding.place_bid: its current text is db/routines/pkg_pl_bidding/place_bid.sql
+-- Routine pkg_pl_bidding.pl_placebid: its current text is db/routines/pkg_pl_bidding/pl_placebid.sql
+-- Routine pkg_pl_bidding.bidder_place_bid: its current text is db/routines/pkg_pl_bidding/bidder_place_bid.sql
+-- Routine pkg_pl_bidding.bidder_may_follow: its current text is db/routines/pkg_pl_bidding/bidder_may_follow.sql
+-- Routine quendrix.pl_bc_register_bidder: its current text is db/routines/quendrix/pl_bc_register_bidder.sql
+-- Routine pkg_pl_bidding.issue_ticket: its current text is db/routines/pkg_pl_bidding/issue_ticket.sql
+-- Routine pkg_pl_bidding.check_ticket: its current text is db/routines/pkg_pl_bidding/check_ticket.sql
+-- Routine pkg_pl_bidding.bidder_login: its current text is db/routines/pkg_pl_bidding/bidder_login.sql
+-- Routine pkg_pl_bidding.console_may_follow: its current text is db/routines/pkg_pl_bidding/console_may_follow.sql
+-- Routine pkg_pl_bidding.note_bidder_login: its current text is db/routines/pkg_pl_bidding/note_bidder_login.sql
+-- Routine pkg_pl_bidding.snapshot: its current text is db/routines/pkg_pl_bidding/snapshot.sql
+-- Routine pkg_pl_bidding.events_since: its current text is db/routines/pkg_pl_bidding/events_since.sql
+-- Routine pkg_pl_bidding.last_event: its current text is db/routines/pkg_pl_bidding/last_event.sql
+-- Routine quendrix.pl_auction_inventory_vb_refresh: its current text is db/routines/quendrix/pl_auction_inventory_vb_refresh.sql
 CREATE TRIGGER pl_auction_inventory_vb_refresh
     AFTER INSERT OR DELETE OR UPDATE OF sale_line_id, seq_order ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_vb_refresh();

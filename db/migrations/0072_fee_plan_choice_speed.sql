@@ -3,3 +3,4 @@
 -- per plan and vehicle), with the row policies of the office table expanded each time. In
 -- PL/pgSQL its plan is kept for the session; the criteria are the same.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vfp_takes: its current text is db/routines/quendrix/pl_vfp_takes.sql

@@ -4,3 +4,4 @@
 -- bidder an active bidder of the pool's buyer domain; a sold vehicle and one on the block in
 -- live bidding take no direct bid (the console bids for those).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_placebid_direct: its current text is db/routines/quendrix/pl_placebid_direct.sql

@@ -44,6 +44,9 @@ SELECT DISTINCT ON (b.bidder_id) b.bidder_id, 1, CASE WHEN b.vb_approved = 1 THE
 FROM bc_vb_login b
 WHERE NOT EXISTS (SELECT 1 FROM vb_billing_item bi WHERE bi.pl_orgbox_id = b.bidder_id)
 ORDER BY b.bidder_id, b.vb_approved DESC;
+-- Routine pkg_pl_bidding.vb_approved: its current text is db/routines/pkg_pl_bidding/vb_approved.sql
+-- Routine pkg_pl_bidding.bidder_login: its current text is db/routines/pkg_pl_bidding/bidder_login.sql
+-- Routine pkg_pl_bidding.bidder_may_follow: its current text is db/routines/pkg_pl_bidding/bidder_may_follow.sql
 
 DROP TABLE bc_vb_login;
 DROP SEQUENCE seq_bc_vb_login;

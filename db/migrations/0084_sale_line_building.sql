@@ -12,3 +12,14 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 ALTER TABLE pl_auction_inventory
     ADD CONSTRAINT pl_auction_inventory_position_ck
         CHECK (seq_order IS NULL OR seq_order BETWEEN 1 AND 999 OR seq_order BETWEEN 10001 AND 10999);
+-- View quendrix.vw_pl_auction_sale_line: its current text is db/routines/quendrix/vw_pl_auction_sale_line.sql
+-- View quendrix.vw_pl_sale_line_inventory: its current text is db/routines/quendrix/vw_pl_sale_line_inventory.sql
+-- View quendrix.vw_pl_inventory: its current text is db/routines/quendrix/vw_pl_inventory.sql
+-- Routine quendrix.pl_sale_line_guard: its current text is db/routines/quendrix/pl_sale_line_guard.sql
+-- Routine quendrix.pl_sale_line_sold_between: its current text is db/routines/quendrix/pl_sale_line_sold_between.sql
+-- Routine quendrix.usp_pl_addcar_to_sale_line: its current text is db/routines/quendrix/usp_pl_addcar_to_sale_line.sql
+-- Routine quendrix.usp_pl_delcar_from_sale_line: its current text is db/routines/quendrix/usp_pl_delcar_from_sale_line.sql
+-- Routine quendrix.usp_pl_delcars_from_sale_line: its current text is db/routines/quendrix/usp_pl_delcars_from_sale_line.sql
+-- Routine quendrix.usp_pl_swapcar_in_sale_line: its current text is db/routines/quendrix/usp_pl_swapcar_in_sale_line.sql
+-- Routine quendrix.usp_pl_movecar_in_sale_line: its current text is db/routines/quendrix/usp_pl_movecar_in_sale_line.sql
+-- Routine quendrix.usp_pl_setcar_seq_in_sale_line: its current text is db/routines/quendrix/usp_pl_setcar_seq_in_sale_line.sql

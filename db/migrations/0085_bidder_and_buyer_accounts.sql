@@ -85,7 +85,20 @@ CREATE INDEX IF NOT EXISTS vb_billing_item_billing_ix ON vb_billing_item (billin
 REVOKE INSERT, UPDATE, DELETE ON vb_billing FROM zelto_user, zelto_admin;
 SELECT public.restrict_to_pool('vb_billing', 'EXISTS (SELECT 1 FROM quendrix.vb_billing_item i WHERE i.billing_id = vb_billing.id)');
 SELECT public.declare_owner('vb_billing', 'domain');
+-- View quendrix.vw_pl_buyer_orgbox: its current text is db/routines/quendrix/vw_pl_buyer_orgbox.sql
+-- View quendrix.vw_pl_company_buyer: its current text is db/routines/quendrix/vw_pl_company_buyer.sql
+-- Routine pkg_pl_except_event.log_change_bidderonaccount: its current text is db/routines/pkg_pl_except_event/log_change_bidderonaccount.sql
+-- Routine pkg_pl_except_event.log_change_buyeronaccount: its current text is db/routines/pkg_pl_except_event/log_change_buyeronaccount.sql
+-- Routine quendrix.pl_guard_account_columns: its current text is db/routines/quendrix/pl_guard_account_columns.sql
 CREATE TRIGGER pl_orgbox_guard_account BEFORE UPDATE OF on_account, credit_limit ON pl_orgbox
     FOR EACH ROW EXECUTE FUNCTION pl_guard_account_columns();
 CREATE TRIGGER pl_company_guard_account BEFORE UPDATE OF on_account, credit_limit ON pl_company
     FOR EACH ROW EXECUTE FUNCTION pl_guard_account_columns();
+-- Routine quendrix.pl_account_holder_check: its current text is db/routines/quendrix/pl_account_holder_check.sql
+-- Routine quendrix.pl_limit_text: its current text is db/routines/quendrix/pl_limit_text.sql
+-- Routine quendrix.pl_change_on_account: its current text is db/routines/quendrix/pl_change_on_account.sql
+-- Routine quendrix.pl_set_credit_limit: its current text is db/routines/quendrix/pl_set_credit_limit.sql
+-- Routine quendrix.pl_bidder_change_on_account: its current text is db/routines/quendrix/pl_bidder_change_on_account.sql
+-- Routine quendrix.pl_buyer_change_on_account: its current text is db/routines/quendrix/pl_buyer_change_on_account.sql
+-- Routine quendrix.pl_bidder_set_credit_limit: its current text is db/routines/quendrix/pl_bidder_set_credit_limit.sql
+-- Routine quendrix.pl_buyer_set_credit_limit: its current text is db/routines/quendrix/pl_buyer_set_credit_limit.sql

@@ -36,3 +36,10 @@ SELECT public.declare_owner('pl_accounting', 'pool');
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_accounting;
 GRANT USAGE ON SCHEMA pkg_pl_accounting TO zelto_user, zelto_admin;
+-- Routine pkg_pl_accounting.refusal: its current text is db/routines/pkg_pl_accounting/refusal.sql
+-- Routine pkg_pl_accounting.post: dropped by a later migration
+-- Routine pkg_pl_accounting.unpost: dropped by a later migration
+-- Routine pkg_pl_accounting.create_vendor_data: its current text is db/routines/pkg_pl_accounting/create_vendor_data.sql
+-- Routine pkg_pl_accounting.delete_vendor: its current text is db/routines/pkg_pl_accounting/delete_vendor.sql
+-- Routine pkg_pl_accounting.create_period_v_data: its current text is db/routines/pkg_pl_accounting/create_period_v_data.sql
+-- Routine pkg_pl_accounting.delete_v_period: its current text is db/routines/pkg_pl_accounting/delete_v_period.sql

@@ -7,3 +7,8 @@ ALTER TABLE pl_company ADD COLUMN IF NOT EXISTS buyer_event_group_id integer;
 
 CREATE SCHEMA pkg_pl_events;
 GRANT USAGE ON SCHEMA pkg_pl_events TO zelto_user, zelto_admin;
+-- Routine pkg_pl_events.add_group_events: its current text is db/routines/pkg_pl_events/add_group_events.sql
+-- Routine pkg_pl_events.own_vehicle: its current text is db/routines/pkg_pl_events/own_vehicle.sql
+-- Routine pkg_pl_events.default_events: its current text is db/routines/pkg_pl_events/default_events.sql
+-- Routine pkg_pl_events.create_vendor_events: its current text is db/routines/pkg_pl_events/create_vendor_events.sql
+-- Routine pkg_pl_events.create_buyer_events: its current text is db/routines/pkg_pl_events/create_buyer_events.sql

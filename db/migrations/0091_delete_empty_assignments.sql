@@ -3,3 +3,4 @@
 -- release, dispatch and pickup dates. A row that was filled in since it was listed stays, and
 -- its stock number is answered so the clerk is told instead of losing a real assignment.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_delete_empty_assignments: its current text is db/routines/quendrix/pl_delete_empty_assignments.sql

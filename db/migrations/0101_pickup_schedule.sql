@@ -42,3 +42,6 @@ CREATE INDEX pl_inventory_sched_pickup_ix ON pl_inventory (pool_id, location_id,
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_schedule_pickup;
 GRANT USAGE ON SCHEMA pkg_pl_schedule_pickup TO zelto_user, zelto_admin;
+-- Routine pkg_pl_schedule_pickup.pl_get_schedule_slot_max: its current text is db/routines/pkg_pl_schedule_pickup/pl_get_schedule_slot_max.sql
+-- Routine pkg_pl_schedule_pickup.pl_get_schedule_slot_cur: its current text is db/routines/pkg_pl_schedule_pickup/pl_get_schedule_slot_cur.sql
+-- Routine pkg_pl_schedule_pickup.pl_get_schedule_slot_open: its current text is db/routines/pkg_pl_schedule_pickup/pl_get_schedule_slot_open.sql

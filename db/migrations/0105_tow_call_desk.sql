@@ -22,6 +22,9 @@ CREATE TRIGGER pl_tow_call_comment_author BEFORE INSERT OR UPDATE OR DELETE ON p
     FOR EACH ROW
     WHEN (current_user::text IN ('zelto_user', 'zelto_admin', 'zelto_session_user', 'zelto_session_admin'))
     EXECUTE FUNCTION comment_author_rules();
+-- Routine quendrix.pl_tow_call_delete: its current text is db/routines/quendrix/pl_tow_call_delete.sql
+-- Routine quendrix.pl_tow_call_clear_inventory: its current text is db/routines/quendrix/pl_tow_call_clear_inventory.sql
+-- Routine quendrix.pl_towcall_to_inventory: its current text is db/routines/quendrix/pl_towcall_to_inventory.sql
 
 -- A fee plan that trucks are priced by cannot be deleted (its lines go with it when it can).
 ALTER TABLE pl_tow_call_trucks DROP CONSTRAINT pl_tow_call_trucks_tfp_fk;

@@ -19,3 +19,10 @@ SELECT public.restrict_to_pool('app_result', 'pool_id = (SELECT quendrix.session
 SELECT public.declare_owner('app_result', 'pool');
 GRANT SELECT, INSERT, DELETE ON app_result TO zelto_user, zelto_admin;
 GRANT USAGE, SELECT ON SEQUENCE seq_app_result TO zelto_user, zelto_admin;
+-- Routine quendrix.pl_sale_line_vehicle_of: its current text is db/routines/quendrix/pl_sale_line_vehicle_of.sql
+-- Routine quendrix.pl_sale_list_refusal: its current text is db/routines/quendrix/pl_sale_list_refusal.sql
+-- Routine quendrix.usp_pl_test_addcar_to_sale: its current text is db/routines/quendrix/usp_pl_test_addcar_to_sale.sql
+-- Routine quendrix.pl_test_addcars_to_sale: its current text is db/routines/quendrix/pl_test_addcars_to_sale.sql
+-- Routine quendrix.ufn_pl_addcar_to_sale_line: its current text is db/routines/quendrix/ufn_pl_addcar_to_sale_line.sql
+-- Routine quendrix.pl_addcars_to_sale_line: its current text is db/routines/quendrix/pl_addcars_to_sale_line.sql
+-- Routine quendrix.pl_renumber_sale_line: its current text is db/routines/quendrix/pl_renumber_sale_line.sql

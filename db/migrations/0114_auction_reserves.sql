@@ -24,3 +24,11 @@ SELECT public.restrict_to_pool('pl_auction_reserves', 'pool_id = (SELECT quendri
 SELECT public.declare_owner('pl_auction_reserves', 'pool');
 GRANT SELECT, INSERT, UPDATE, DELETE ON pl_auction_reserves TO zelto_user, zelto_admin;
 GRANT USAGE, SELECT ON SEQUENCE seq_pl_auction_reserves TO zelto_user, zelto_admin;
+-- Routine quendrix.pl_reserves_of: its current text is db/routines/quendrix/pl_reserves_of.sql
+-- Routine quendrix.pl_reserves_add_slots: its current text is db/routines/quendrix/pl_reserves_add_slots.sql
+-- Routine quendrix.pl_reserves_set: its current text is db/routines/quendrix/pl_reserves_set.sql
+-- Routine quendrix.pl_reserves_hold: its current text is db/routines/quendrix/pl_reserves_hold.sql
+-- Routine quendrix.pl_reserves_clear: its current text is db/routines/quendrix/pl_reserves_clear.sql
+-- Routine quendrix.pl_reserves_delete: its current text is db/routines/quendrix/pl_reserves_delete.sql
+-- Routine quendrix.pl_reserves_add_default_layout: its current text is db/routines/quendrix/pl_reserves_add_default_layout.sql
+-- Routine quendrix.pl_available_run_numbers: its current text is db/routines/quendrix/pl_available_run_numbers.sql

@@ -7,3 +7,7 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_complex_payment;
 GRANT USAGE ON SCHEMA pkg_pl_complex_payment TO zelto_user, zelto_admin;
+-- Routine pkg_pl_complex_payment.company_payment_refusal: its current text is db/routines/pkg_pl_complex_payment/company_payment_refusal.sql
+-- Routine pkg_pl_complex_payment.company_payment_types: its current text is db/routines/pkg_pl_complex_payment/company_payment_types.sql
+-- Routine pkg_pl_complex_payment.save_company_payment: its current text is db/routines/pkg_pl_complex_payment/save_company_payment.sql
+-- Routine pkg_pl_complex_payment.delete_company_payment: its current text is db/routines/pkg_pl_complex_payment/delete_company_payment.sql

@@ -10,12 +10,16 @@ ALTER TABLE pl_inventory_charges
     ADD COLUMN IF NOT EXISTS closed_id integer,
     ADD COLUMN IF NOT EXISTS closed_sale_line_id integer;
 CREATE INDEX pl_inventory_charges_closed_ix ON pl_inventory_charges (closed_id, closed_sale_line_id) WHERE closed_id IS NOT NULL;
+-- Routine quendrix.pl_performance_charges: its current text is db/routines/quendrix/pl_performance_charges.sql
+-- Routine quendrix.pl_remove_performance_charges: its current text is db/routines/quendrix/pl_remove_performance_charges.sql
+-- Routine quendrix.pl_auction_sale_line_closed: its current text is db/routines/quendrix/pl_auction_sale_line_closed.sql
 
 DROP TRIGGER pl_auction_sale_line_closed ON pl_auction_sale_line;
 CREATE TRIGGER pl_auction_sale_line_closed
     AFTER UPDATE OF closed_date ON pl_auction_sale_line
     FOR EACH ROW WHEN ((OLD.closed_date IS NULL) <> (NEW.closed_date IS NULL))
     EXECUTE FUNCTION pl_auction_sale_line_closed();
+-- Routine quendrix.pl_auction_closed: its current text is db/routines/quendrix/pl_auction_closed.sql
 
 CREATE TRIGGER pl_auction_closed
     AFTER UPDATE OF closed_date ON pl_auction

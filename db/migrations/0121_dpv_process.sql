@@ -11,6 +11,8 @@
 -- work with the owner's rights (the sessions cannot call their helpers), so they keep to the
 -- session's pool themselves.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_dpv_user_listed: its current text is db/routines/quendrix/pl_dpv_user_listed.sql
+-- Routine quendrix.pl_session_dpv_right: its current text is db/routines/quendrix/pl_session_dpv_right.sql
 
 -- The mark of a DPV password the server found right for a session's backend.
 CREATE TABLE app_dpv_grant (
@@ -20,3 +22,9 @@ CREATE TABLE app_dpv_grant (
 );
 REVOKE ALL ON app_dpv_grant FROM PUBLIC, zelto_user, zelto_admin;
 SELECT public.declare_owner('app_dpv_grant', 'server');
+-- Routine quendrix.pl_grant_dpv_run: its current text is db/routines/quendrix/pl_grant_dpv_run.sql
+-- Routine quendrix.pl_dpv_take_grant: its current text is db/routines/quendrix/pl_dpv_take_grant.sql
+-- Routine quendrix.pl_dpv_make_second_step: its current text is db/routines/quendrix/pl_dpv_make_second_step.sql
+-- Routine quendrix.pl_execute_dpv: its current text is db/routines/quendrix/pl_execute_dpv.sql
+-- Routine quendrix.pl_execute_forced_dpv: its current text is db/routines/quendrix/pl_execute_forced_dpv.sql
+-- Routine quendrix.pl_undpv_inventory: its current text is db/routines/quendrix/pl_undpv_inventory.sql

@@ -5,3 +5,4 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_qsale;
 GRANT USAGE ON SCHEMA pkg_pl_qsale TO zelto_user, zelto_admin;
+-- Routine pkg_pl_qsale.qsale_car: its current text is db/routines/pkg_pl_qsale/qsale_car.sql

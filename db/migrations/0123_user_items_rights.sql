@@ -3,3 +3,4 @@
 -- client sends the statement. The searches themselves are string-table rows, which only the
 -- administrator tier writes already.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.app_user_settings_guarded: its current text is db/routines/quendrix/app_user_settings_guarded.sql

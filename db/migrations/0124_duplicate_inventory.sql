@@ -4,3 +4,4 @@
 -- loss and the people of the first one, open and called in today. Row-level security keeps the
 -- session to its pool: another pool's vehicle is not found and nothing is made (both outputs 0).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_duplicate_inventory: its current text is db/routines/quendrix/pl_duplicate_inventory.sql

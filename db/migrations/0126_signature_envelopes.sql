@@ -59,7 +59,9 @@ CREATE INDEX pl_inventory_doc_env_ix ON pl_inventory_doc (env_id);
 SELECT public.restrict_to_pool('pl_inventory_doc',
                                'EXISTS (SELECT 1 FROM quendrix.pl_inventory_env e WHERE e.id = env_id)');
 SELECT public.declare_owner('pl_inventory_doc', 'pool');
+-- Routine quendrix.pl_inventory_env_guarded: its current text is db/routines/quendrix/pl_inventory_env_guarded.sql
 CREATE TRIGGER pl_inventory_env_guarded BEFORE INSERT OR UPDATE OR DELETE ON pl_inventory_env
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_env_guarded();
+-- Routine quendrix.pl_inventory_doc_guarded: its current text is db/routines/quendrix/pl_inventory_doc_guarded.sql
 CREATE TRIGGER pl_inventory_doc_guarded BEFORE INSERT OR UPDATE OR DELETE ON pl_inventory_doc
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_doc_guarded();

@@ -2,6 +2,7 @@
 -- vehicle, its vendor office and representative, and the sale result with its buyer. The view
 -- runs with the caller's rights, so the row policies of its tables keep it to the pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_auctions: its current text is db/routines/quendrix/v_pl_auctions.sql
 
 -- The Auctions tab looks its rows up by auction and by buyer number.
 CREATE INDEX IF NOT EXISTS pl_auction_inventory_auction_ix ON pl_auction_inventory (auction_id, inventory_id);

@@ -10,6 +10,9 @@ CREATE TYPE pl_charge_item AS (
     charge_id integer,
     facts pl_fee_facts
 );
+-- Routine quendrix.pl_price_charges: its current text is db/routines/quendrix/pl_price_charges.sql
+-- Routine quendrix.pl_price_charge: its current text is db/routines/quendrix/pl_price_charge.sql
+-- Routine quendrix.pl_performance_charges: its current text is db/routines/quendrix/pl_performance_charges.sql
 
 -- The calculation tables are read by the set above alone.
 DROP FUNCTION IF EXISTS pl_fee_sliding(text, integer, numeric);

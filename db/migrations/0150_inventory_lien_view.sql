@@ -3,3 +3,4 @@
 -- paperwork dates. The view reads with the session's own rights, so a session sees the rows of
 -- its pool only.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_inventory_lien: its current text is db/routines/quendrix/v_pl_inventory_lien.sql

@@ -7,6 +7,9 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 ALTER TABLE pl_inventory_charges ADD COLUMN IF NOT EXISTS vfp_charge_id integer;
+-- Routine quendrix.pl_vfp_event_date: its current text is db/routines/quendrix/pl_vfp_event_date.sql
+-- Routine quendrix.pl_vfp_storage_step_seconds: its current text is db/routines/quendrix/pl_vfp_storage_step_seconds.sql
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_sched;
 GRANT USAGE ON SCHEMA pkg_pl_sched TO zelto_user, zelto_admin;
+-- Routine pkg_pl_sched.pl_calculate_car_vendor_fees: its current text is db/routines/pkg_pl_sched/pl_calculate_car_vendor_fees.sql

@@ -6,3 +6,4 @@
 -- is the moment on-line and proxy bids stop: from then on a direct bid is refused. Without an
 -- auction the bid goes to the vehicle's own.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_placebid_direct: its current text is db/routines/quendrix/pl_placebid_direct.sql

@@ -3,3 +3,5 @@
 -- vehicle's sale and the buyer fee land together before any message or print goes out.
 -- Both run with the caller's rights: the row policies keep them to the session's pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.get_vehicle_options: its current text is db/routines/quendrix/get_vehicle_options.sql
+-- Routine quendrix.pl_vb_whole_car_settle: its current text is db/routines/quendrix/pl_vb_whole_car_settle.sql

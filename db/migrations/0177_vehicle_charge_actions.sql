@@ -22,6 +22,10 @@ ALTER TABLE pl_inventory_charges
     ADD COLUMN IF NOT EXISTS vfp_locked integer;
 -- Until now only the fee calculation wrote a plan charge's id.
 UPDATE pl_inventory_charges SET was_automatic = 1 WHERE vfp_charge_id IS NOT NULL AND closed_id IS NULL;
+-- View quendrix.v_pl_manual_charges: its current text is db/routines/quendrix/v_pl_manual_charges.sql
+-- Routine pkg_pl_sched.pl_calculate_car_vendor_fees: its current text is db/routines/pkg_pl_sched/pl_calculate_car_vendor_fees.sql
 
 CREATE SCHEMA IF NOT EXISTS pkg_pl_vfp;
 GRANT USAGE ON SCHEMA pkg_pl_vfp TO zelto_user, zelto_admin;
+-- Routine pkg_pl_vfp.recalc_vfp: its current text is db/routines/pkg_pl_vfp/recalc_vfp.sql
+-- Routine pkg_pl_complex_payment.pl_move_charges_to_ar: its current text is db/routines/pkg_pl_complex_payment/pl_move_charges_to_ar.sql

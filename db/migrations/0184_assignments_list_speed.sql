@@ -7,6 +7,8 @@
 -- the vendor of the vehicle's office is now looked up by its key inside that question instead
 -- of joining the office table, which the planner hashed whole on every call.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_assignments: its current text is db/routines/quendrix/v_pl_assignments.sql
+-- View quendrix.v_pl_inventory_vfp: its current text is db/routines/quendrix/v_pl_inventory_vfp.sql
 
 -- The question takes the vendor's plans in matching order and stops at the first that fits; in
 -- that order from the index, no plan list is sorted per vehicle.

@@ -5,3 +5,6 @@
 -- keep their plans for the connection; what they answer is unchanged, and the date is still read
 -- at each call. CREATE OR REPLACE keeps their grants.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_bidding.vb_approved: its current text is db/routines/pkg_pl_bidding/vb_approved.sql
+-- Routine pkg_pl_bidding.bidder_may_follow: its current text is db/routines/pkg_pl_bidding/bidder_may_follow.sql
+-- Routine pkg_pl_bidding.bid_state: its current text is db/routines/pkg_pl_bidding/bid_state.sql

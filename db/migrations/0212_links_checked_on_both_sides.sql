@@ -7,6 +7,8 @@
 -- by the other pools of its domain. Routines that run with the owner's rights check their rows
 -- themselves.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.check_links: its current text is db/routines/public/check_links.sql
+-- Routine public.restrict_links: its current text is db/routines/public/restrict_links.sql
 
 -- Every foreign key of a guarded table to another guarded table (the pools and domains
 -- themselves aside, which the tables' own policies name) that the table's policy does not

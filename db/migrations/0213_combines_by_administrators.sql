@@ -6,3 +6,7 @@
 -- first. Combining bidders stays at the sign-in desk (it goes through the entities' combine on
 -- the desk's behalf).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_combine_settings_refusal: its current text is db/routines/quendrix/pl_combine_settings_refusal.sql
+-- Routine quendrix.usp_pl_combine_orgboxes: its current text is db/routines/quendrix/usp_pl_combine_orgboxes.sql
+-- Routine quendrix.usp_pl_combine_bidders: its current text is db/routines/quendrix/usp_pl_combine_bidders.sql
+-- Routine quendrix.usp_pl_combine_vendors: its current text is db/routines/quendrix/usp_pl_combine_vendors.sql

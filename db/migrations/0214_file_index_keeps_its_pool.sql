@@ -3,3 +3,5 @@
 -- pool of the domain reads such a file, but neither replaces nor removes it, nor takes its index
 -- row over: the server asks before it writes or deletes, and the index keeps the first pool.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.file_store_file_of_pool: its current text is db/routines/quendrix/file_store_file_of_pool.sql
+-- Routine quendrix.file_store_index: its current text is db/routines/quendrix/file_store_index.sql

@@ -78,6 +78,7 @@ FROM (VALUES
        ) AS v (purpose, names),
      unnest(regexp_split_to_array(btrim(v.names), '\s+')) AS n (name)
 ORDER BY n.name, v.purpose;
+-- Routine public.is_own_function: its current text is db/routines/public/is_own_function.sql
 
 -- Functions that later migrations create are executable by their owner only, until granted.
 ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
@@ -174,3 +175,4 @@ BEGIN
     REVOKE UPDATE ON pg_catalog.pg_settings FROM PUBLIC;
 END
 $$;
+-- Routine public.allow_session_builtin: its current text is db/routines/public/allow_session_builtin.sql

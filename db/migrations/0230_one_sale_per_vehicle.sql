@@ -26,9 +26,23 @@ CREATE UNLOGGED TABLE pl_sale_pass (
 );
 COMMENT ON TABLE pl_sale_pass IS 'owner: server';
 REVOKE ALL ON pl_sale_pass FROM PUBLIC, zelto_user, zelto_admin;
+-- Routine pkg_pl_sale.open_pass: its current text is db/routines/pkg_pl_sale/open_pass.sql
+-- Routine pkg_pl_sale.close_pass: its current text is db/routines/pkg_pl_sale/close_pass.sql
+-- Routine pkg_pl_sale.has_pass: its current text is db/routines/pkg_pl_sale/has_pass.sql
+-- Routine pkg_pl_sale.money_text: its current text is db/routines/pkg_pl_sale/money_text.sql
+-- Routine pkg_pl_sale.sold_text: its current text is db/routines/pkg_pl_sale/sold_text.sql
+-- Routine pkg_pl_sale.lock_line: its current text is db/routines/pkg_pl_sale/lock_line.sql
+-- Routine pkg_pl_sale.lock_row: its current text is db/routines/pkg_pl_sale/lock_row.sql
+-- Routine pkg_pl_sale.bidding_open: its current text is db/routines/pkg_pl_sale/bidding_open.sql
+-- Routine pkg_pl_sale.session_connection: its current text is db/routines/pkg_pl_sale/session_connection.sql
+-- Routine quendrix.pl_auction_inventory_judge: its current text is db/routines/quendrix/pl_auction_inventory_judge.sql
 CREATE TRIGGER pl_auction_inventory_judge
     BEFORE INSERT OR UPDATE OR DELETE ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_judge();
+-- Routine quendrix.pl_auction_inventory_live_bid: its current text is db/routines/quendrix/pl_auction_inventory_live_bid.sql
 CREATE TRIGGER pl_auction_inventory_live_bid
     BEFORE UPDATE OF biduserid, bidaliasid, bidcurbid, bidmaxbid ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_live_bid();
+-- Routine quendrix.usp_pl_clear_bid: its current text is db/routines/quendrix/usp_pl_clear_bid.sql
+-- Routine quendrix.pl_correct_sale: its current text is db/routines/quendrix/pl_correct_sale.sql
+-- Routine quendrix.usp_pl_sale_network_car: its current text is db/routines/quendrix/usp_pl_sale_network_car.sql

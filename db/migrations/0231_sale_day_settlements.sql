@@ -6,3 +6,12 @@
 -- the internet bidder who holds it; bid entry's write is refused when the row changed since the
 -- clerk read it, naming who sold the vehicle, when and for how much.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_sale.refuse_sold: its current text is db/routines/pkg_pl_sale/refuse_sold.sql
+-- Routine pkg_pl_sale.require_stopped: its current text is db/routines/pkg_pl_sale/require_stopped.sql
+-- Routine pkg_pl_sale.require_winner: its current text is db/routines/pkg_pl_sale/require_winner.sql
+-- Routine pkg_pl_sale.record: its current text is db/routines/pkg_pl_sale/record.sql
+-- Routine quendrix.pl_vb_settle_sale: its current text is db/routines/quendrix/pl_vb_settle_sale.sql
+-- Routine quendrix.pl_bid_entry_sale: its current text is db/routines/quendrix/pl_bid_entry_sale.sql
+-- Routine quendrix.pl_confirm_conditional_sale: its current text is db/routines/quendrix/pl_confirm_conditional_sale.sql
+-- Routine quendrix.pl_vb_auto_settle: its current text is db/routines/quendrix/pl_vb_auto_settle.sql
+-- Routine quendrix.pl_vb_whole_car_settle: its current text is db/routines/quendrix/pl_vb_whole_car_settle.sql

@@ -4,3 +4,5 @@
 -- will call, a no sale, a sale here or elsewhere), the settlement reads the high bid the live
 -- bidding left, and a direct bid would change the winner.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_bidding.setsalelinestatus: its current text is db/routines/pkg_pl_bidding/setsalelinestatus.sql
+-- Routine quendrix.pl_placebid_direct: its current text is db/routines/quendrix/pl_placebid_direct.sql

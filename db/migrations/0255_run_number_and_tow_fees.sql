@@ -5,3 +5,7 @@
 -- parent plan charge's amount. A vendor plan that names a tow plan prices its pickup tows from
 -- that tow plan's table; without one, from the plan's own pickup-county table.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_run_is_prime: its current text is db/routines/quendrix/pl_run_is_prime.sql
+-- Routine quendrix.pl_price_charges: its current text is db/routines/quendrix/pl_price_charges.sql
+-- Routine quendrix.pl_performance_charges: its current text is db/routines/quendrix/pl_performance_charges.sql
+-- Routine pkg_pl_sched.pl_calculate_car_vendor_fees: its current text is db/routines/pkg_pl_sched/pl_calculate_car_vendor_fees.sql

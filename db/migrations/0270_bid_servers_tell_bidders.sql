@@ -5,3 +5,4 @@
 -- The servers' login role may not notify directly; it goes through this function, which sends
 -- nothing but a payload of that form.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_bidding.tell_bidders: its current text is db/routines/pkg_pl_bidding/tell_bidders.sql

@@ -13,3 +13,5 @@ CREATE TABLE bc_bidder_ticket (
 CREATE INDEX bc_bidder_ticket_expires_ix ON bc_bidder_ticket (expires);
 COMMENT ON TABLE bc_bidder_ticket IS 'owner: server';
 REVOKE ALL ON bc_bidder_ticket FROM PUBLIC, zelto_user, zelto_admin;
+-- Routine pkg_pl_bidding.issue_bidder_ticket: its current text is db/routines/pkg_pl_bidding/issue_bidder_ticket.sql
+-- Routine pkg_pl_bidding.bidder_ticket_login: its current text is db/routines/pkg_pl_bidding/bidder_ticket_login.sql

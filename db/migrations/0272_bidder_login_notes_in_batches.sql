@@ -4,3 +4,4 @@
 -- A batch is one statement and so of one moment: the server sends a bidder's second note (a logout
 -- and his login again) in the next batch.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_bidding.note_bidder_logins: its current text is db/routines/pkg_pl_bidding/note_bidder_logins.sql

@@ -64,6 +64,8 @@ The report catalogue of the Reports window, the same for every pool; written by 
 REVOKE ALL ON app_report_catalog FROM zelto_user, zelto_admin;
 GRANT SELECT ON app_report_catalog TO zelto_user, zelto_admin;
 REVOKE ALL ON SEQUENCE app_report_catalog_id_seq FROM zelto_user, zelto_admin;
+-- Routine public.put_report_entry: its current text is db/routines/public/put_report_entry.sql
+-- Routine quendrix.pl_report_offices: its current text is db/routines/quendrix/pl_report_offices.sql
 
 -- Clerk's List: the vehicles of the pool's auctions on the day, in sale line and run order, with
 -- room for the buyer and the amount; a sale line or all, vehicles, other items or both.

@@ -5,3 +5,19 @@
 -- session's pool), checks the rows it touches against the session's pool and the receipt's
 -- company, and checks the session's right to the client action it stands for.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_auction_inventory_sale: its current text is db/routines/quendrix/pl_auction_inventory_sale.sql
+-- View quendrix.v_pl_sold_unpaid: its current text is db/routines/quendrix/v_pl_sold_unpaid.sql
+-- View quendrix.vw_pl_proceed_result: its current text is db/routines/quendrix/vw_pl_proceed_result.sql
+-- Routine pkg_pl_complex_payment.get_proceed_result: its current text is db/routines/pkg_pl_complex_payment/get_proceed_result.sql
+-- Routine quendrix.get_proceed_result: its current text is db/routines/quendrix/get_proceed_result.sql
+-- Routine pkg_pl_complex_payment.payment_type_action: its current text is db/routines/pkg_pl_complex_payment/payment_type_action.sql
+-- Routine pkg_pl_complex_payment.receipt_buyer_company: its current text is db/routines/pkg_pl_complex_payment/receipt_buyer_company.sql
+-- Routine pkg_pl_complex_payment.pl_post_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.pl_pay_company_charges: its current text is db/routines/pkg_pl_complex_payment/pl_pay_company_charges.sql
+-- Routine pkg_pl_complex_payment.undo_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/undo_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.delete_buyer_payment_type_2: its current text is db/routines/pkg_pl_complex_payment/delete_buyer_payment_type_2.sql
+-- Routine pkg_pl_complex_payment.clear_buyer_payment_type_2: its current text is db/routines/pkg_pl_complex_payment/clear_buyer_payment_type_2.sql
+-- Routine pkg_pl_complex_payment.restore_original_payment: its current text is db/routines/pkg_pl_complex_payment/restore_original_payment.sql
+-- Routine pkg_pl_complex_payment.undo_payment_type_1: its current text is db/routines/pkg_pl_complex_payment/undo_payment_type_1.sql
+-- Routine pkg_pl_complex_payment.clear_payment_type_1: its current text is db/routines/pkg_pl_complex_payment/clear_payment_type_1.sql
+-- Routine pkg_pl_complex_payment.delete_payment_type_1: its current text is db/routines/pkg_pl_complex_payment/delete_payment_type_1.sql

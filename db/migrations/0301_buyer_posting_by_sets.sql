@@ -5,3 +5,4 @@
 -- leaves is unchanged: 0 completed; 1 an item was no longer open (a vehicle, charge or prepaid
 -- given twice counts as one no longer open); 2 a total differed; 3 the receipt is gone.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.pl_post_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_buyer_receipt.sql

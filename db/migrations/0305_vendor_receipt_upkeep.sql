@@ -5,3 +5,8 @@
 -- the answer is empty on success, else why nothing changed. They run as the session, so the
 -- guards on closed vehicles and issued payments hold for it.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_except_event.log_delete_vendorpayment: its current text is db/routines/pkg_pl_except_event/log_delete_vendorpayment.sql
+-- Routine pkg_pl_except_event.log_removecar_vendorpayment: its current text is db/routines/pkg_pl_except_event/log_removecar_vendorpayment.sql
+-- Routine pkg_pl_complex_payment.vendor_receipt_refusal: its current text is db/routines/pkg_pl_complex_payment/vendor_receipt_refusal.sql
+-- Routine pkg_pl_complex_payment.delete_vendor_payment_type_2: its current text is db/routines/pkg_pl_complex_payment/delete_vendor_payment_type_2.sql
+-- Routine pkg_pl_complex_payment.remove_vendor_payment_car: its current text is db/routines/pkg_pl_complex_payment/remove_vendor_payment_car.sql

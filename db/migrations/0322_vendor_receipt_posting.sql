@@ -5,3 +5,4 @@
 -- item must still be open and the company's, and the database's totals must equal those the
 -- user saw; otherwise nothing remains.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.pl_post_vendor_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_vendor_receipt.sql

@@ -5,3 +5,7 @@
 -- its writes or none (the on-account tables refuse client writes, so these run with the
 -- owner's rights). The answer is empty on success, else why not.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.own_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/own_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.redate_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/redate_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.remove_car_from_receipt: its current text is db/routines/pkg_pl_complex_payment/remove_car_from_receipt.sql
+-- Routine pkg_pl_complex_payment.generate_reject_fee: its current text is db/routines/pkg_pl_complex_payment/generate_reject_fee.sql

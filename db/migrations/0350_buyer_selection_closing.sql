@@ -7,3 +7,9 @@
 -- with the owner's rights and name every row they touch by the session's pool and the buyer's
 -- company themselves; the posting and the closing close their items the same way.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.split_open_buyer_payment: its current text is db/routines/pkg_pl_complex_payment/split_open_buyer_payment.sql
+-- Routine pkg_pl_complex_payment.open_buyer_prepaid: its current text is db/routines/pkg_pl_complex_payment/open_buyer_prepaid.sql
+-- Routine pkg_pl_complex_payment.split_buyer_payment: its current text is db/routines/pkg_pl_complex_payment/split_buyer_payment.sql
+-- Routine pkg_pl_complex_payment.close_buyer_items: its current text is db/routines/pkg_pl_complex_payment/close_buyer_items.sql
+-- Routine pkg_pl_complex_payment.pl_post_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.pl_close_buyer_selection: its current text is db/routines/pkg_pl_complex_payment/pl_close_buyer_selection.sql

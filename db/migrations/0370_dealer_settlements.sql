@@ -4,3 +4,5 @@
 -- charges and payments keep each pool to its own figures, and only the session's own pool is
 -- listed at all.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_status_dealers: its current text is db/routines/quendrix/v_pl_status_dealers.sql
+-- View quendrix.v_pl_dealer_payments: its current text is db/routines/quendrix/v_pl_dealer_payments.sql

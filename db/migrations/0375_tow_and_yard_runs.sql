@@ -7,3 +7,6 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE INDEX IF NOT EXISTS pl_inventory_internal_paid_ix ON pl_inventory_internal (paid_payment_id);
 CREATE INDEX IF NOT EXISTS pl_inventory_internal_reimbursed_ix ON pl_inventory_internal (reimbursment_payment_id);
+-- Routine pkg_pl_complex_payment.internal_run_items: its current text is db/routines/pkg_pl_complex_payment/internal_run_items.sql
+-- Routine pkg_pl_complex_payment.pl_post_internal_run: its current text is db/routines/pkg_pl_complex_payment/pl_post_internal_run.sql
+-- Routine pkg_pl_complex_payment.undo_internal_run: its current text is db/routines/pkg_pl_complex_payment/undo_internal_run.sql

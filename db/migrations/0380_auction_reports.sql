@@ -2,6 +2,7 @@
 -- insurers' consolidated reports, with the shared pieces their SQL reads (the yard choice, the
 -- business days, a share of a total, one row per vehicle offered at an auction).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_report_yard_match: its current text is db/routines/quendrix/pl_report_yard_match.sql
 
 -- The days a pool does not work besides Saturdays and Sundays.
 CREATE TABLE pl_holiday (
@@ -16,6 +17,11 @@ Days the pool does not work besides weekends; the business days of the time repo
 SELECT public.restrict_to_pool('pl_holiday', 'pool_id = (SELECT quendrix.session_pool_id())');
 GRANT SELECT, INSERT, UPDATE, DELETE ON pl_holiday TO zelto_user, zelto_admin;
 GRANT USAGE ON SEQUENCE pl_holiday_id_seq TO zelto_user, zelto_admin;
+-- Routine quendrix.pl_business_days: its current text is db/routines/quendrix/pl_business_days.sql
+-- Routine quendrix.pl_report_share: its current text is db/routines/quendrix/pl_report_share.sql
+-- View quendrix.vw_pl_report_sale: its current text is db/routines/quendrix/vw_pl_report_sale.sql
+-- Routine quendrix.pl_report_sales: its current text is db/routines/quendrix/pl_report_sales.sql
+-- View quendrix.vw_pl_report_charges: its current text is db/routines/quendrix/vw_pl_report_charges.sql
 
 -- Seller's List: the vendors' vehicles at the auctions of the day.
 CALL public.put_report_sql(ARRAY['SellersList.frf'], $sql$
@@ -140,6 +146,7 @@ FROM pl_report_sales(cast(:pool_id as integer), cast(:start_date as text), NULL,
 WHERE V.willcall IN ('Yes', 'Called') AND V.is_sold = 0
 ORDER BY V.vendor_name, V.office_name, V.sale_line_name, V.run_number, V.ctrl_num
 $sql$);
+-- Routine quendrix.pl_report_sale_results: its current text is db/routines/quendrix/pl_report_sale_results.sql
 
 CALL public.put_report_sql(ARRAY['AuctionRecoveryRates.frf'], $sql$
 SELECT R.* FROM pl_report_sale_results(cast(:pool_id as integer), cast(:start_date as text), cast(:items as text),

@@ -3,6 +3,10 @@
 -- revenue, time and cycle, bidding and attendance, reruns, storage, keys and losses, and the
 -- standard group's entries (mostly clicks of the auction and statistical ones).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_calendar_days: its current text is db/routines/quendrix/pl_calendar_days.sql
+-- View quendrix.vw_pl_report_vehicle: its current text is db/routines/quendrix/vw_pl_report_vehicle.sql
+-- Routine quendrix.pl_report_vehicles: its current text is db/routines/quendrix/pl_report_vehicles.sql
+-- Routine quendrix.pl_report_result_offices: its current text is db/routines/quendrix/pl_report_result_offices.sql
 
 -- Auction Results for Vendors, and a dealer's results of a sale day: the vehicles of the chosen
 -- offices offered at the pool's auctions between the two days, sold or not.

@@ -6,6 +6,11 @@
 -- drops out, unread columns leave their joins out. Their names are written with their schemas,
 -- as they are read in the caller's search path; the rows they give are the same.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_report_yard_match: its current text is db/routines/quendrix/pl_report_yard_match.sql
+-- Routine quendrix.pl_report_share: its current text is db/routines/quendrix/pl_report_share.sql
+-- Routine quendrix.pl_calendar_days: its current text is db/routines/quendrix/pl_calendar_days.sql
+-- Routine quendrix.pl_report_sales: its current text is db/routines/quendrix/pl_report_sales.sql
+-- Routine quendrix.pl_report_vehicles: its current text is db/routines/quendrix/pl_report_vehicles.sql
 
 -- Auction Results for Vendors, and a dealer's results of a sale day: the vehicles of the chosen
 -- offices offered at the pool's auctions between the two days, sold or not. Read from the

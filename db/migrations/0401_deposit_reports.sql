@@ -2,6 +2,8 @@
 -- and vendors by kind of payment and till, the buyer payments by receipt and by yard, and the
 -- checks paid to vendors (advance runs, proceeds and losses, the check inventory).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_report_deposit: its current text is db/routines/quendrix/vw_pl_report_deposit.sql
+-- View quendrix.vw_pl_report_vendor_check: its current text is db/routines/quendrix/vw_pl_report_vendor_check.sql
 
 -- The day's deposits of one kind of till: a summary by kind of payment (its payments are the
 -- detail), every payment by kind, and the bank deposit (of every till, or of accepted tills).

@@ -2,6 +2,7 @@
 -- holds it) by kind of entry, the balances it leaves per buyer and vendor on a day, the DPV
 -- vehicles still unsold, and the older journals read from the day's sales and money.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_report_journal: its current text is db/routines/quendrix/vw_pl_report_journal.sql
 
 -- One journal per layout: the entries of the periods from the start date's month to the end date
 -- that the layout's choice keeps, by kind of entry.

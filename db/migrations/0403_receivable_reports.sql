@@ -2,6 +2,8 @@
 -- what buyers owe on vehicles sold and on A/R charges, what the pool owes vendors, each also by
 -- age (from the charge or sale day to the report day).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_report_age_bucket: its current text is db/routines/quendrix/pl_report_age_bucket.sql
+-- View quendrix.vw_pl_report_owed: its current text is db/routines/quendrix/vw_pl_report_owed.sql
 
 -- The lists and their aged forms: one SQL per layout, over the amounts of its kinds owed on the
 -- report day, with the dialog's choices (a vendor choice, items, company type and yard where the

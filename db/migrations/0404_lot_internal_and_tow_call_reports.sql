@@ -3,6 +3,7 @@
 -- tow calls of the report catalogue. Each reads the pool's vehicles as the dialog chose them
 -- (pl_report_vehicles: vendor choice, items, company type, yard; a choice not asked takes all).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_report_chosen_vehicles: its current text is db/routines/quendrix/pl_report_chosen_vehicles.sql
 
 -- Every list below: the chosen vehicles (V) with the vehicle row (I), and what the list keeps.
 DO $$
@@ -128,6 +129,7 @@ JOIN LATERAL (
 ) OA ON OA.the_date >= PRM.start_day AND OA.the_date < PRM.end_day + 1
 ORDER BY C.name, OA.the_date
 $sql$);
+-- View quendrix.vw_pl_report_internal_tow: its current text is db/routines/quendrix/vw_pl_report_internal_tow.sql
 
 DO $$
 DECLARE
@@ -157,6 +159,7 @@ $sql$, d.choice, d.day));
     END LOOP;
 END
 $$;
+-- View quendrix.vw_pl_report_tow_call: its current text is db/routines/quendrix/vw_pl_report_tow_call.sql
 
 DO $$
 DECLARE

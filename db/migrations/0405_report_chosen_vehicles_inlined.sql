@@ -3,3 +3,4 @@
 -- whole lot no longer gathers every chosen vehicle with every column first and joins it back to
 -- its row; names carry their schemas, as the caller's search path reads them. Same rows.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_report_chosen_vehicles: its current text is db/routines/quendrix/pl_report_chosen_vehicles.sql

@@ -12,6 +12,14 @@ ALTER TABLE pl_inventory
     ADD COLUMN owner_dob timestamp,
     ADD COLUMN owner_ssn varchar(11),
     ADD COLUMN owner_driver_lic varchar(30);
+-- Routine quendrix.pl_fixed_text: its current text is db/routines/quendrix/pl_fixed_text.sql
+-- Routine quendrix.pl_fixed_number: its current text is db/routines/quendrix/pl_fixed_number.sql
+-- Routine quendrix.pl_fixed_date: its current text is db/routines/quendrix/pl_fixed_date.sql
+-- View quendrix.vw_pl_iso_salvage: its current text is db/routines/quendrix/vw_pl_iso_salvage.sql
+-- View quendrix.v_pl_iso_salvage: its current text is db/routines/quendrix/v_pl_iso_salvage.sql
+-- View quendrix.vw_pl_wholesale: its current text is db/routines/quendrix/vw_pl_wholesale.sql
+-- Routine quendrix.pl_mark_nicb_reported: its current text is db/routines/quendrix/pl_mark_nicb_reported.sql
+-- Routine quendrix.pl_inventory_refuse_closed: its current text is db/routines/quendrix/pl_inventory_refuse_closed.sql
 
 -- Nation Wide's data file: a title row naming the data, then one record per vehicle of the
 -- vendor company on the pool's lots on the day (arrived by then, not yet gone off the lot).

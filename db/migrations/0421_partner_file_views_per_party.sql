@@ -4,3 +4,8 @@
 -- caches per key) instead of once per vehicle; the ISO record no longer joins the vehicle, its
 -- buyer and the buyer's company a second time, and asks whether the buyer dismantles once.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_salvage_record: its current text is db/routines/quendrix/vw_pl_salvage_record.sql
+-- View quendrix.vw_pl_iso_salvage: its current text is db/routines/quendrix/vw_pl_iso_salvage.sql
+-- View quendrix.v_pl_iso_salvage: its current text is db/routines/quendrix/v_pl_iso_salvage.sql
+-- Routine quendrix.pl_fixed_party: its current text is db/routines/quendrix/pl_fixed_party.sql
+-- View quendrix.vw_pl_wholesale: its current text is db/routines/quendrix/vw_pl_wholesale.sql

@@ -4,3 +4,4 @@
 -- vehicle's (proceeds of 0.00), and the receipt's upkeep finds it as it finds the others.
 -- Receipts posted before keep what they have.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.pl_post_vendor_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_vendor_receipt.sql

@@ -10,6 +10,7 @@
 -- their rights, and the configuration window already refuses to edit global rows. A licence
 -- type's colour (23) and an export's name (29), keyed by that row's id, go with that row.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.qx_string_key_is_sessions: its current text is db/routines/quendrix/qx_string_key_is_sessions.sql
 
 ALTER TABLE qx_string ENABLE ROW LEVEL SECURITY;
 CREATE POLICY strings_read ON qx_string FOR SELECT TO zelto_user, zelto_admin USING (true);

@@ -5,3 +5,5 @@
 -- check's number, and the receipt's upkeep finds it as it finds the others. Runs posted before
 -- keep what they have.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.pl_post_advance_run: its current text is db/routines/pkg_pl_complex_payment/pl_post_advance_run.sql
+-- Routine quendrix.pl_get_ctrl_nums_for_check: its current text is db/routines/quendrix/pl_get_ctrl_nums_for_check.sql

@@ -6,3 +6,4 @@
 -- (the sale amount less the charges plus the prepaids before). The original title's sending date
 -- and the pickup place's zone and route, which the panel shows too, come with them.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_detail: its current text is db/routines/quendrix/v_pl_detail.sql

@@ -5,3 +5,4 @@
 -- open vehicles of the domain's other pools bought by that bidder (a public buyers company) or by
 -- any bidder of its company (any other company). A bidder of another domain gets no rows.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.other_pools_unpaid_vehicles: its current text is db/routines/pkg_pl_complex_payment/other_pools_unpaid_vehicles.sql

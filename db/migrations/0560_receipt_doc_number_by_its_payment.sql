@@ -4,3 +4,6 @@
 -- its check number unchangeable. The vehicle payments window still names one of the receipt's
 -- vehicle payments; both ways share the checks and the writes.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.receipt_doc_number: its current text is db/routines/pkg_pl_complex_payment/receipt_doc_number.sql
+-- Routine pkg_pl_complex_payment.change_receipt_doc_number: its current text is db/routines/pkg_pl_complex_payment/change_receipt_doc_number.sql
+-- Routine pkg_pl_complex_payment.change_payment_doc_number: its current text is db/routines/pkg_pl_complex_payment/change_payment_doc_number.sql

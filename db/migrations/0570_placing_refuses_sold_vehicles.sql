@@ -3,3 +3,4 @@
 -- otherwise make the new auction the vehicle's own and strand its sale in the old one. The
 -- placing by run number of check-in, the vehicle lists and the car editor refuses it alike.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_addcar_to_sale_line: its current text is db/routines/quendrix/usp_pl_addcar_to_sale_line.sql

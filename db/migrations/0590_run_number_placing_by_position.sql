@@ -10,3 +10,4 @@
 -- The callers' contract holds: the same parameters, the refusal in error_message, and
 -- run_number the position taken (as text), from which the vehicle lists ask for the next one.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_addcar_to_sale_line: its current text is db/routines/quendrix/usp_pl_addcar_to_sale_line.sql

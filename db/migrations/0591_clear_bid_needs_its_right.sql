@@ -5,3 +5,4 @@
 -- session refused every one of the actions that fits the vehicle may not clear its bid by
 -- calling the routine itself either.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_clear_bid: its current text is db/routines/quendrix/usp_pl_clear_bid.sql

@@ -3,3 +3,4 @@
 -- (from the 31st: Feb 28, then Mar 28, Apr 28...), so a fee begun late in a month charged a month
 -- early from its third month on; a fee begun on Feb 29 likewise charged its leap years a day early.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_count_periods: its current text is db/routines/quendrix/pl_count_periods.sql

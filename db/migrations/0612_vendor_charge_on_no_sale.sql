@@ -4,3 +4,4 @@
 -- latest no-sale in an auction (the no-sale date of its auction entries, or the date a no-sale
 -- was entered for it); "Auction Entered" the day of the first auction the vehicle was entered in.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vfp_event_date: its current text is db/routines/quendrix/pl_vfp_event_date.sql

@@ -3,3 +3,4 @@
 -- further copy added the rows again). Its offices are now replaced by the source's, as its
 -- charges and tow rows are.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_copy_vfp: its current text is db/routines/quendrix/pl_copy_vfp.sql

@@ -3,3 +3,4 @@
 -- kept balance no longer matched its history. The balances now add up, as they do when two buyer
 -- companies are combined; the kept company's credit limit stays.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_combine_vendors: its current text is db/routines/quendrix/usp_pl_combine_vendors.sql

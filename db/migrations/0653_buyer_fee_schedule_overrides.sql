@@ -8,3 +8,4 @@
 -- pool counts, so a company shared by the pools of a buyer domain is charged by each pool's own
 -- schedules. An amount that no bracket holds keeps the fee given, as before.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_calculate_buyer_fee: its current text is db/routines/quendrix/usp_pl_calculate_buyer_fee.sql

@@ -6,5 +6,6 @@
 -- statements a session runs with its own rights; routines of their owner's rights are not
 -- sessions, and the fee calculation's own rows (plan links and amount, no reporting data) pass.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_inventory_charges_tiers: its current text is db/routines/quendrix/pl_inventory_charges_tiers.sql
 CREATE TRIGGER pl_inventory_charges_tiers BEFORE INSERT OR UPDATE ON pl_inventory_charges
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_charges_tiers();

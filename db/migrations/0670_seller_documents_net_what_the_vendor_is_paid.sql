@@ -7,6 +7,7 @@
 -- (nothing for a vendor paid the sale alone), prepaid_total what is added back (prepaids less any
 -- returned), net_amount the sale less the one plus the other.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_inventory_settlement: its current text is db/routines/quendrix/vw_pl_inventory_settlement.sql
 
 -- The documents that show the settlement's figures one by one name the prepaids too.
 CALL public.put_report_sql(ARRAY['FinalInvoice.frf', 'RemittanceInvoice.frf', 'NetworkInvoice.frf',

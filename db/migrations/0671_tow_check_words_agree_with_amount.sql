@@ -3,6 +3,7 @@
 -- from the amount itself (no words for a negative amount), and a check below zero is not printed:
 -- the pool owes the payee nothing on it.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_tow_run_checks: its current text is db/routines/quendrix/vw_pl_tow_run_checks.sql
 
 -- The checks of a towing-company payment run: check_num " NIL " (any text that reads NIL once
 -- trimmed) gives every check of the run, a number that check alone; none below zero.

@@ -4,3 +4,5 @@
 -- window (396 days back, thirteen months on most days), so its pie took in a month more than
 -- its title says.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_qry.share_window: its current text is db/routines/pkg_pl_qry/share_window.sql
+-- Routine pkg_pl_qry.vendor_share: its current text is db/routines/pkg_pl_qry/vendor_share.sql

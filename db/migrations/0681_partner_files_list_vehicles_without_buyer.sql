@@ -3,3 +3,5 @@
 -- file nor marked reported, so it was never reported at all. It is now listed with blank buyer
 -- (sold-to) fields, its record as long as any other.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_salvage_record: its current text is db/routines/quendrix/vw_pl_salvage_record.sql
+-- View quendrix.vw_pl_wholesale: its current text is db/routines/quendrix/vw_pl_wholesale.sql

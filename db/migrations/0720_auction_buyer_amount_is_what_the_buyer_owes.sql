@@ -3,3 +3,4 @@
 -- sale amount and every buyer fee, the renege fee among them. It summed sold vehicles only and
 -- left the renege fee out, so the desk showed less than the buyer owed.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_auction_buyers: its current text is db/routines/quendrix/vw_pl_auction_buyers.sql

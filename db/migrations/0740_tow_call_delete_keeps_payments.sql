@@ -3,3 +3,4 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 ALTER TABLE pl_tow_call_payments ALTER COLUMN tow_call_detail_id DROP NOT NULL;
+-- Routine quendrix.pl_tow_call_delete: its current text is db/routines/quendrix/pl_tow_call_delete.sql

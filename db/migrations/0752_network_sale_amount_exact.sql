@@ -4,3 +4,4 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 DROP FUNCTION IF EXISTS usp_pl_sale_network_car(integer, integer, integer, integer, double precision);
+-- Routine quendrix.usp_pl_sale_network_car: its current text is db/routines/quendrix/usp_pl_sale_network_car.sql

@@ -3,3 +3,4 @@
 -- so the console's reopening was refused and the clerk was left with a vehicle no one could bid on
 -- or settle. A vehicle that was sold meanwhile is still refused, as every reopening is.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_bidding.setsalelinestatus: its current text is db/routines/pkg_pl_bidding/setsalelinestatus.sql

@@ -4,6 +4,7 @@
 -- leaves the receivable reports, and a part payment shows as a credit line beside the charges.
 -- The receivable reports from vendors count the charges apart from those payments.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.vw_pl_report_owed: its current text is db/routines/quendrix/vw_pl_report_owed.sql
 
 -- The per-vehicle receivable counts the vehicle's charges, not the vendor's payments beside them.
 DO $$

@@ -7,3 +7,4 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE INDEX IF NOT EXISTS pl_login_info_upper_name_ix ON pl_login_info (upper(login_name));
+-- Routine pkg_pl_bidding.bidder_login: its current text is db/routines/pkg_pl_bidding/bidder_login.sql

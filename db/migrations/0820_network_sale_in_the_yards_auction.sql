@@ -3,3 +3,4 @@
 -- auction of the pool, so a session could sell the vehicle in an auction held for another yard
 -- (or for the non-network yards). It now refuses that as the list does.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.usp_pl_sale_network_car: its current text is db/routines/quendrix/usp_pl_sale_network_car.sql

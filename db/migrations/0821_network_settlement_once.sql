@@ -6,4 +6,5 @@
 -- open at all. The proceeds check entered with the network sale itself carries no payment type
 -- and keeps its own rule (the clerk is asked when it differs from the result).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vendor_payment_network_settles: its current text is db/routines/quendrix/pl_vendor_payment_network_settles.sql
 CREATE TRIGGER pl_vendor_payment_network_settles BEFORE INSERT ON pl_vendor_payment FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_network_settles();

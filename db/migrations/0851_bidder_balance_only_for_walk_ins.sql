@@ -4,3 +4,6 @@
 -- the change as well, after the check that the bidder is the session's to reach. Receipts keep
 -- moving any bidder's balance through their own routines.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_require_public_bidder: its current text is db/routines/quendrix/pl_require_public_bidder.sql
+-- Routine quendrix.pl_bidder_change_on_account: its current text is db/routines/quendrix/pl_bidder_change_on_account.sql
+-- Routine quendrix.pl_bidder_set_credit_limit: its current text is db/routines/quendrix/pl_bidder_set_credit_limit.sql

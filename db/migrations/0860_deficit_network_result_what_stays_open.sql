@@ -4,3 +4,4 @@
 -- the network proceeds and losses paid), the same figure the network payment settles; it stays
 -- set (0 once settled) for every sold network vehicle, which the network payment list relies on.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_deficit: its current text is db/routines/quendrix/v_pl_deficit.sql

@@ -7,3 +7,7 @@
 -- settled. Positive is owed to the vendor, negative owed by the vendor. It reads through the row
 -- policies, so another pool's vehicle answers 0 as a missing one does.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_get_fin_result_current: its current text is db/routines/quendrix/pl_get_fin_result_current.sql
+-- Routine quendrix.pl_inventory_close_balanced: its current text is db/routines/quendrix/pl_inventory_close_balanced.sql
+-- View quendrix.v_pl_deficit: its current text is db/routines/quendrix/v_pl_deficit.sql
+-- View quendrix.v_pl_detail: its current text is db/routines/quendrix/v_pl_detail.sql

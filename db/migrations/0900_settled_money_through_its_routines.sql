@@ -52,25 +52,35 @@ GRANT UPDATE (name, the_date, user_id, buyer_id, buyer_company_id, vendor_compan
     ON pl_buyer_payment_receipt TO zelto_user, zelto_admin;
 -- Payment processes are written by the runs and their undo only.
 REVOKE INSERT, UPDATE, DELETE ON pl_adv_vendor_payment FROM zelto_user, zelto_admin;
+-- Routine quendrix.pl_receipt_is_settled: its current text is db/routines/quendrix/pl_receipt_is_settled.sql
+-- Routine quendrix.pl_payment_is_settled: its current text is db/routines/quendrix/pl_payment_is_settled.sql
+-- Routine quendrix.pl_auction_inventory_paid_state: its current text is db/routines/quendrix/pl_auction_inventory_paid_state.sql
 CREATE TRIGGER pl_auction_inventory_paid_state
     BEFORE INSERT OR UPDATE OF is_paid, receipt_id OR DELETE ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_paid_state();
+-- Routine quendrix.pl_inventory_paid_state: its current text is db/routines/quendrix/pl_inventory_paid_state.sql
 CREATE TRIGGER pl_inventory_paid_state
     BEFORE INSERT OR UPDATE OF receipt_id, paid_date, fp_company_id, fp_amount ON pl_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_inventory_paid_state();
+-- Routine quendrix.pl_buyer_payment_receipt_settled: its current text is db/routines/quendrix/pl_buyer_payment_receipt_settled.sql
 CREATE TRIGGER pl_buyer_payment_receipt_settled
     BEFORE INSERT OR UPDATE OR DELETE ON pl_buyer_payment_receipt
     FOR EACH ROW EXECUTE FUNCTION pl_buyer_payment_receipt_settled();
+-- Routine quendrix.pl_buyer_payment_settled: its current text is db/routines/quendrix/pl_buyer_payment_settled.sql
 CREATE TRIGGER pl_buyer_payment_settled
     BEFORE INSERT OR UPDATE OR DELETE ON pl_buyer_payment
     FOR EACH ROW EXECUTE FUNCTION pl_buyer_payment_settled();
+-- Routine quendrix.pl_company_charges_paid: its current text is db/routines/quendrix/pl_company_charges_paid.sql
 CREATE TRIGGER pl_company_charges_paid
     BEFORE INSERT OR UPDATE OR DELETE ON pl_company_charges
     FOR EACH ROW EXECUTE FUNCTION pl_company_charges_paid();
+-- Routine quendrix.pl_vendor_payment_deposited: its current text is db/routines/quendrix/pl_vendor_payment_deposited.sql
 CREATE TRIGGER pl_vendor_payment_deposited BEFORE UPDATE OR DELETE ON pl_vendor_payment
     FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_deposited();
+-- Routine quendrix.pl_till_opens_only: its current text is db/routines/quendrix/pl_till_opens_only.sql
 CREATE TRIGGER pl_till_opens_only BEFORE INSERT ON pl_till
     FOR EACH ROW EXECUTE FUNCTION pl_till_opens_only();
+-- Routine quendrix.pl_settled_money_changed: its current text is db/routines/quendrix/pl_settled_money_changed.sql
 CREATE TRIGGER pl_buyer_payment_settled_changed AFTER UPDATE OR DELETE ON pl_buyer_payment
     FOR EACH ROW EXECUTE FUNCTION pl_settled_money_changed();
 CREATE TRIGGER pl_buyer_payment_receipt_settled_changed AFTER UPDATE OR DELETE ON pl_buyer_payment_receipt

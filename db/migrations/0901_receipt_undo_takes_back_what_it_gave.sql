@@ -17,9 +17,19 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 ALTER TABLE pl_buyer_payment ADD COLUMN credit_from_receipt_id integer;
 COMMENT ON COLUMN pl_buyer_payment.credit_from_receipt_id IS
     'the receipt a vehicle was taken from, its total becoming this A/R prepaid';
+-- Routine pkg_pl_complex_payment.buyer_receipt_refusal: its current text is db/routines/pkg_pl_complex_payment/buyer_receipt_refusal.sql
+-- Routine pkg_pl_complex_payment.undo_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/undo_buyer_receipt.sql
+-- Routine pkg_pl_complex_payment.undo_payment_type_1: its current text is db/routines/pkg_pl_complex_payment/undo_payment_type_1.sql
+-- Routine pkg_pl_complex_payment.remove_car_from_receipt: its current text is db/routines/pkg_pl_complex_payment/remove_car_from_receipt.sql
+-- Routine pkg_pl_complex_payment.runs_undo_refusal: its current text is db/routines/pkg_pl_complex_payment/runs_undo_refusal.sql
+-- Routine pkg_pl_complex_payment.undo_internal_run: its current text is db/routines/pkg_pl_complex_payment/undo_internal_run.sql
+-- Routine quendrix.pl_undo_checks_from_sale: its current text is db/routines/quendrix/pl_undo_checks_from_sale.sql
+-- Routine quendrix.pl_remember_deleted: its current text is db/routines/quendrix/pl_remember_deleted.sql
 CREATE TRIGGER pl_inventory_remember_deleted AFTER DELETE ON pl_inventory FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
 CREATE TRIGGER pl_vendor_payment_remember_deleted AFTER DELETE ON pl_vendor_payment FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
 CREATE TRIGGER pl_buyer_payment_remember_deleted AFTER DELETE ON pl_buyer_payment FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
 CREATE TRIGGER pl_buyer_payment_receipt_remember_deleted AFTER DELETE ON pl_buyer_payment_receipt
     FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
 CREATE TRIGGER pl_company_charges_remember_deleted AFTER DELETE ON pl_company_charges FOR EACH ROW EXECUTE FUNCTION pl_remember_deleted();
+-- Routine pkg_pl_except_event.names_own_row: its current text is db/routines/pkg_pl_except_event/names_own_row.sql
+-- Routine pkg_pl_except_event.write_event: its current text is db/routines/pkg_pl_except_event/write_event.sql

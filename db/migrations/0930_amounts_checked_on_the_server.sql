@@ -5,6 +5,9 @@
 -- cent was rounded by the column without a word, so the two parts of a split no longer added up
 -- to the payment they came from.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_amount_refusal: its current text is db/routines/quendrix/pl_amount_refusal.sql
+-- Routine quendrix.pl_require_amount: its current text is db/routines/quendrix/pl_require_amount.sql
+-- Routine quendrix.pl_amounts_refusal: its current text is db/routines/quendrix/pl_amounts_refusal.sql
 
 -- Every numeric column of the tables that hold money or a money state refuses NaN (one ALTER per
 -- table, so each table is read once).

@@ -10,3 +10,5 @@
 -- them. A refusal raises: nothing of the call stays, and the desk's transaction rolls back the
 -- receipt it wrote.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.buyer_receipt_payments_refusal: its current text is db/routines/pkg_pl_complex_payment/buyer_receipt_payments_refusal.sql
+-- Routine pkg_pl_complex_payment.pl_post_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_buyer_receipt.sql

@@ -5,3 +5,4 @@
 -- with the server's; the amounts given are checked (numbers, whole cents, a split above 0) and
 -- the offsets are of the Offset kind alone.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.pl_post_vendor_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_vendor_receipt.sql

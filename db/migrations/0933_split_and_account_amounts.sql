@@ -5,3 +5,11 @@
 -- parts, a company payment, an on-account change and a credit limit are amounts of the right
 -- sign, and the totals a caller claims are numbers before they are compared.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.split_open_buyer_payment: its current text is db/routines/pkg_pl_complex_payment/split_open_buyer_payment.sql
+-- Routine pkg_pl_complex_payment.split_buyer_payment: its current text is db/routines/pkg_pl_complex_payment/split_buyer_payment.sql
+-- Routine pkg_pl_complex_payment.split_vendor_payment: its current text is db/routines/pkg_pl_complex_payment/split_vendor_payment.sql
+-- Routine pkg_pl_complex_payment.pl_close_buyer_selection: its current text is db/routines/pkg_pl_complex_payment/pl_close_buyer_selection.sql
+-- Routine pkg_pl_complex_payment.pl_pay_company_charges: its current text is db/routines/pkg_pl_complex_payment/pl_pay_company_charges.sql
+-- Routine pkg_pl_complex_payment.save_company_payment: its current text is db/routines/pkg_pl_complex_payment/save_company_payment.sql
+-- Routine quendrix.pl_change_on_account: its current text is db/routines/quendrix/pl_change_on_account.sql
+-- Routine quendrix.pl_set_credit_limit: its current text is db/routines/quendrix/pl_set_credit_limit.sql

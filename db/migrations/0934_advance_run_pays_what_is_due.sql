@@ -11,3 +11,4 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 DROP FUNCTION IF EXISTS pkg_pl_complex_payment.pl_post_advance_run(integer, jsonb, jsonb);
+-- Routine pkg_pl_complex_payment.pl_post_advance_run: its current text is db/routines/pkg_pl_complex_payment/pl_post_advance_run.sql

@@ -5,3 +5,4 @@
 -- when the vendor is owed more, an incoming loss when less), of the receipt's run when it has
 -- one, so that deleting the receipt or undoing its run takes it along.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.adjust_vendor_payment: its current text is db/routines/pkg_pl_complex_payment/adjust_vendor_payment.sql

@@ -11,5 +11,7 @@
 -- as the field list a user may set for many vehicles (type 27): like '*', such rows come from
 -- the migrations and no session writes them.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.qx_string_key_as_looked_up: its current text is db/routines/quendrix/qx_string_key_as_looked_up.sql
+-- Routine quendrix.qx_string_key_is_sessions: its current text is db/routines/quendrix/qx_string_key_is_sessions.sql
 
 COMMENT ON TABLE qx_string IS E'owner: none\nRead by every pool; a row keyed by its owner (a pool, its domain) is written by that owner only, judged by the key as it is looked up (trimmed, upper case); a pool''s code names that pool even where it is a domain''s short name; one of every pool (*, or a key naming no owner) by migrations only.';

@@ -6,3 +6,5 @@
 -- hangs on it: it is open, unsold, unpaid, unbilled, without charges or payments, on no sale line
 -- and in no accounting period. The refusal says what holds it.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vehicle_move_refusal: its current text is db/routines/quendrix/pl_vehicle_move_refusal.sql
+-- Routine quendrix.pl_transfer_assignment: its current text is db/routines/quendrix/pl_transfer_assignment.sql

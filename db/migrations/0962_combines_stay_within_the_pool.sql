@@ -13,3 +13,8 @@
 -- buyer combine moves the receipt and payment columns that name buyer companies without a
 -- foreign key too, which it left naming the deleted company.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_other_pool_naming: its current text is db/routines/quendrix/pl_other_pool_naming.sql
+-- Routine quendrix.pl_combine_other_pools_refusal: its current text is db/routines/quendrix/pl_combine_other_pools_refusal.sql
+-- Routine quendrix.usp_pl_combine_buyers: its current text is db/routines/quendrix/usp_pl_combine_buyers.sql
+-- Routine quendrix.usp_pl_combine_vendors: its current text is db/routines/quendrix/usp_pl_combine_vendors.sql
+-- Routine quendrix.usp_pl_combine_orgboxes: its current text is db/routines/quendrix/usp_pl_combine_orgboxes.sql

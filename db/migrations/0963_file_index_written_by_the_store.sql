@@ -8,3 +8,4 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 DROP FUNCTION IF EXISTS file_store_index(text, text, bigint, text, bigint);
+-- Routine quendrix.file_store_index: its current text is db/routines/quendrix/file_store_index.sql

@@ -6,3 +6,4 @@
 -- the combines, the move is refused while a row of another pool names the bidder, naming that
 -- pool; what is counted after that is the session pool's own.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_move_bidder_to_deleted: its current text is db/routines/quendrix/pl_move_bidder_to_deleted.sql

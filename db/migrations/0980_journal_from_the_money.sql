@@ -19,6 +19,15 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 ALTER TABLE pl_vendor_payment ADD COLUMN IF NOT EXISTS cleared_date timestamp;
 ALTER TABLE pl_vendor_payment ADD COLUMN IF NOT EXISTS voided_date timestamp;
+-- Routine pkg_pl_accounting.sale_line: its current text is db/routines/pkg_pl_accounting/sale_line.sql
+-- Routine pkg_pl_accounting.buyer_fees: its current text is db/routines/pkg_pl_accounting/buyer_fees.sql
+-- Routine pkg_pl_accounting.sale_price: its current text is db/routines/pkg_pl_accounting/sale_price.sql
+-- Routine pkg_pl_accounting.vendor_payment_amount: its current text is db/routines/pkg_pl_accounting/vendor_payment_amount.sql
+-- Routine pkg_pl_accounting.payment_amount: its current text is db/routines/pkg_pl_accounting/payment_amount.sql
+-- Routine pkg_pl_accounting.is_offset: its current text is db/routines/pkg_pl_accounting/is_offset.sql
+-- Routine pkg_pl_accounting.write_car_rows: its current text is db/routines/pkg_pl_accounting/write_car_rows.sql
+-- Routine pkg_pl_accounting.write_vendor_rows: its current text is db/routines/pkg_pl_accounting/write_vendor_rows.sql
+-- Routine pkg_pl_accounting.write_buyer_rows: its current text is db/routines/pkg_pl_accounting/write_buyer_rows.sql
 
 -- The helper that signed by direction over the absolute amount is gone with its callers.
 DROP FUNCTION IF EXISTS pkg_pl_accounting.signed(numeric, boolean);

@@ -12,6 +12,8 @@
 --     the outgoing registers with its id negated, as the deposit registers list the incoming
 --     ones, and is cleared, uncleared, voided and its voided record deleted there.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vendor_settled_by_payment: its current text is db/routines/quendrix/pl_vendor_settled_by_payment.sql
+-- Routine quendrix.pl_vendor_payment_settles_vendor: its current text is db/routines/quendrix/pl_vendor_payment_settles_vendor.sql
 CREATE TRIGGER pl_vendor_payment_settles_vendor
     AFTER INSERT OR DELETE OR UPDATE OF inventory_id, type, voided_date ON pl_vendor_payment
     FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_settles_vendor();
@@ -21,5 +23,13 @@ UPDATE pl_inventory I SET vendor_paid_date = trunc(S.settled)
 FROM (SELECT P.inventory_id, max(P.the_date) AS settled FROM pl_vendor_payment P
       WHERE P.type IN (1, 3) AND P.voided_date IS NULL GROUP BY P.inventory_id) S
 WHERE I.id = S.inventory_id AND I.vendor_paid_date IS NULL;
+-- View quendrix.v_pl_out_payment: its current text is db/routines/quendrix/v_pl_out_payment.sql
+-- Routine quendrix.pl_vendor_payment_guarded: its current text is db/routines/quendrix/pl_vendor_payment_guarded.sql
+-- Routine quendrix.pl_vendor_payment_register_dates: its current text is db/routines/quendrix/pl_vendor_payment_register_dates.sql
 CREATE TRIGGER pl_vendor_payment_register_dates BEFORE INSERT OR UPDATE OR DELETE ON pl_vendor_payment
     FOR EACH ROW EXECUTE FUNCTION pl_vendor_payment_register_dates();
+-- Routine pkg_pl_complex_payment.mark_register_checks: its current text is db/routines/pkg_pl_complex_payment/mark_register_checks.sql
+-- Routine pkg_pl_complex_payment.void_vehicle_check: its current text is db/routines/pkg_pl_complex_payment/void_vehicle_check.sql
+-- View quendrix.vw_pl_report_owed: its current text is db/routines/quendrix/vw_pl_report_owed.sql
+-- Routine pkg_pl_complex_payment.advance_run_items: its current text is db/routines/pkg_pl_complex_payment/advance_run_items.sql
+-- Routine pkg_pl_complex_payment.vendor_complex_payment: its current text is db/routines/pkg_pl_complex_payment/vendor_complex_payment.sql

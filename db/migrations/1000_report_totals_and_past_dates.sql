@@ -14,6 +14,7 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- ---- Ratios from the totals
 
 DROP FUNCTION IF EXISTS pl_report_sale_results(integer, text, text, integer);
+-- Routine quendrix.pl_report_sale_results: its current text is db/routines/quendrix/pl_report_sale_results.sql
 
 DO $$
 DECLARE
@@ -81,6 +82,7 @@ ORDER BY V.auction_date, V.auction_code,
  CASE WHEN PRM.sort_order = 'AI.code,AI.sale_line_name,AI.run_number' THEN V.run_number END,
  V.ctrl_num
 $sql$);
+-- Routine quendrix.pl_report_all_vendors: its current text is db/routines/quendrix/pl_report_all_vendors.sql
 
 DO $$
 DECLARE
@@ -114,6 +116,7 @@ $sql$, d.choice, d.day));
     END LOOP;
 END
 $$;
+-- Routine quendrix.pl_report_owed: its current text is db/routines/quendrix/pl_report_owed.sql
 
 -- Every report over the amounts owed reads them as they stood on its day.
 DO $$

@@ -4,6 +4,8 @@
 -- writes it (their "Set Yard..."), and the charts take a charge without a yard of its own by its
 -- vehicle's.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_company_charge_yard: its current text is db/routines/quendrix/pl_company_charge_yard.sql
 
 CREATE TRIGGER pl_company_charges_yard BEFORE INSERT ON pl_company_charges
     FOR EACH ROW EXECUTE FUNCTION pl_company_charge_yard();
+-- Routine pkg_pl_qry.income: its current text is db/routines/pkg_pl_qry/income.sql
