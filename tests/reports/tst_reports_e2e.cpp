@@ -7,6 +7,7 @@
 #include "../printing/documents/documentserver.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/runner/reportrunner.h"
+#include "reports/catalog/exportmenu.h"
 #include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
 #include "windowshot.h"
@@ -203,7 +204,7 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_server->db);
         const int vendor = m_server->value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE name = 'Sunshine Mutual Insurance'")).toInt();
-        m_window->Prompt = [vendor](int kind, QString &value1, QString &value2, QString &label, const QString &,
+        m_window->Exports().Prompt = [vendor](int kind, QString &value1, QString &value2, QString &label, const QString &,
                                     const QString &, const ParamList &) {
             if (kind == TdlgFilter::fkDateRange) {
                 value1 = FilterDateText(ParseFilterDate(value1));
@@ -216,7 +217,7 @@ private Q_SLOTS:
             return 1;
         };
         QTemporaryDir dir;
-        TPartnerFiles &files = m_window->PartnerFiles();
+        TPartnerFiles &files = m_window->Exports().PartnerFiles();
         int saved = 0;
         files.ChooseSaveFile = [&](const QString &proposal, const QString &) {
             return dir.filePath(QString::number(++saved) + u'-' + proposal);

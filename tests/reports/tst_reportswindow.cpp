@@ -13,6 +13,7 @@
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/filterdialog.h"
+#include "reports/catalog/exportmenu.h"
 #include "reports/exports/partnerfiles.h"
 #include "reports/reportswindows.h"
 #include "subsystemwindows.h"
@@ -329,7 +330,7 @@ private:
     // Sets the partner files' outside parts to the test's; the time stands still.
     void scriptPartnerFiles()
     {
-        window->Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
+        window->Exports().Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
                                 const QString &sql, const ParamList &params) {
             prompts << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(kind).arg(caption, value1, value2, label,
                                                                        sql.isEmpty() ? QString() : params.asString("domain_id"));
@@ -343,7 +344,7 @@ private:
             }
             return promptAnswer;
         };
-        TPartnerFiles &files = window->PartnerFiles();
+        TPartnerFiles &files = window->Exports().PartnerFiles();
         files.ChooseSaveFile = [this](const QString &name, const QString &extension) {
             saveDialogs << name + u'|' + extension;
             return chosenFile;
@@ -915,7 +916,7 @@ private Q_SLOTS:
         dm->connection.catalog = exportRows();
         window->LoadCatalog();
         scriptPartnerFiles();
-        window->PartnerFiles().SendMail = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+        window->Exports().PartnerFiles().SendMail = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
         window->FindItem(QStringLiteral("ECarfax1"))->trigger();
         QCOMPARE(boxes, QStringList());
         const QStringList drafts = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);

@@ -1,6 +1,6 @@
 #include "printing/export/reportrows.h"
 
-#include "printing/export/datafiles.h"
+#include "frame/datamodule/datafiles.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>

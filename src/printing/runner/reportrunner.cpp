@@ -3,9 +3,9 @@
 #include "common/reportforms.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datafiles.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/documents/documentflow.h"
-#include "printing/export/datafiles.h"
 #include "printing/host/frlist.h"
 #include "printing/host/reportsql.h"
 #include "printing/host/reporttext.h"

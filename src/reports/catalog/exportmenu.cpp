@@ -1,18 +1,55 @@
 // The "Export" menu of the Reports window: the partner data files, each asked on a page of the
 // shared filter dialog with its catalogue row's caption and date defaults, then written by its
 // writer (reports/exports/partnerfiles).
-#include "reports/catalog/reportswindow.h"
+#include "reports/catalog/exportmenu.h"
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
+#include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
 
 #include <QMessageBox>
 
-TPartnerFiles &TfrmReports::PartnerFiles()
+TReportExportMenu::TReportExportMenu(QWidget *window, std::function<TdmMain *()> dataModule)
+    : m_window(window)
+    , m_dataModule(std::move(dataModule))
+{
+    Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
+                    const QString &lookupSql, const ParamList &lookupParams) {
+        std::unique_ptr<TdlgFilter> own;
+        TdlgFilter *dialog = dlgFilter();
+        if (!dialog) {
+            own = std::make_unique<TdlgFilter>(m_window, dm());
+            dialog = own.get();
+        }
+        if (!lookupSql.isEmpty()) {
+            // The lookup reopens with its parameters bound (the dialog keeps values of the
+            // parameters its SQL names).
+            dialog->adsLookupValue->Close();
+            dialog->adsLookupValue->SetSQL(lookupSql);
+            dialog->adsLookupValue->SetParamValues(lookupParams);
+        }
+        return dialog->Execute(kind, value1, value2, label, caption, lookupSql, true);
+    };
+}
+
+TReportExportMenu::~TReportExportMenu() = default;
+
+TdmMain *TReportExportMenu::dm() const
+{
+    return m_dataModule ? m_dataModule() : nullptr;
+}
+
+void TReportExportMenu::SetReportHost(TfrmFRList *host)
+{
+    m_host = host;
+    m_partnerFiles.reset();
+}
+
+TPartnerFiles &TReportExportMenu::PartnerFiles()
 {
     if (!m_partnerFiles) {
         TfrmFRList *host = m_host ? m_host.data() : frmFRList();
@@ -21,22 +58,32 @@ TPartnerFiles &TfrmReports::PartnerFiles()
     return *m_partnerFiles;
 }
 
-void TfrmReports::runWindowAction(const TReportCatalogEntry &entry)
+bool TReportExportMenu::Run(const TReportCatalogEntry &entry)
 {
-    using Handler = void (TfrmReports::*)(const TReportCatalogEntry &);
+    using Handler = void (TReportExportMenu::*)(const TReportCatalogEntry &);
     static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("actExportCarfaxData"), &TfrmReports::ECarfax1Click},
-        {QStringLiteral("actExportAspaData"), &TfrmReports::EmailDatatoASPA1Click},
-        {QStringLiteral("actExportNicbData"), &TfrmReports::FTPDatatoNICB1Click},
-        {QStringLiteral("actExportIsoData"), &TfrmReports::FTPSalvageDatatoISO1Click},
-        {QStringLiteral("actExportQueryFileToText"), &TfrmReports::NationWideData1Click},
-        {QStringLiteral("actExportWholesaleReport"), &TfrmReports::ElectronicWholesaleReport1Click},
+        {QStringLiteral("actExportCarfaxData"), &TReportExportMenu::ECarfax1Click},
+        {QStringLiteral("actExportAspaData"), &TReportExportMenu::EmailDatatoASPA1Click},
+        {QStringLiteral("actExportNicbData"), &TReportExportMenu::FTPDatatoNICB1Click},
+        {QStringLiteral("actExportIsoData"), &TReportExportMenu::FTPSalvageDatatoISO1Click},
+        {QStringLiteral("actExportQueryFileToText"), &TReportExportMenu::NationWideData1Click},
+        {QStringLiteral("actExportWholesaleReport"), &TReportExportMenu::ElectronicWholesaleReport1Click},
     };
-    if (const Handler handler = handlers.value(entry.ActionName))
-        (this->*handler)(entry);
+    const Handler handler = handlers.value(entry.ActionName);
+    if (!handler)
+        return false;
+    (this->*handler)(entry);
+    return true;
 }
 
-bool TfrmReports::askDateRange(const TReportCatalogEntry &entry, QString &startDate, QString &endDate)
+QDate TReportExportMenu::poolDate(const char *name) const
+{
+    TdmMain *d = dm();
+    const TField *field = d && d->qryPool && d->qryPool->Active() ? d->qryPool->FindField(QLatin1String(name)) : nullptr;
+    return field && !field->IsNull() ? field->AsDateTime().date() : QDate();
+}
+
+bool TReportExportMenu::askDateRange(const TReportCatalogEntry &entry, QString &startDate, QString &endDate)
 {
     const QDate today = QDate::currentDate();
     const QDate next = poolDate("next_auction_date");
@@ -50,7 +97,7 @@ bool TfrmReports::askDateRange(const TReportCatalogEntry &entry, QString &startD
     return Prompt(TdlgFilter::fkDateRange, startDate, endDate, label, entry.DialogCaption, QString(), ParamList()) == 1;
 }
 
-void TfrmReports::ECarfax1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::ECarfax1Click(const TReportCatalogEntry &entry)
 {
     QString start, end;
     if (!askDateRange(entry, start, end))
@@ -59,7 +106,7 @@ void TfrmReports::ECarfax1Click(const TReportCatalogEntry &entry)
                                     QStringLiteral("Export/Carfax Vehicles picked up from %1 to %2.").arg(start, end));
 }
 
-void TfrmReports::EmailDatatoASPA1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::EmailDatatoASPA1Click(const TReportCatalogEntry &entry)
 {
     QString start, end;
     if (!askDateRange(entry, start, end))
@@ -68,28 +115,28 @@ void TfrmReports::EmailDatatoASPA1Click(const TReportCatalogEntry &entry)
                                   QStringLiteral("Export/ASPA Vehicles picked up from %1 to %2.").arg(start, end));
 }
 
-void TfrmReports::FTPDatatoNICB1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::FTPDatatoNICB1Click(const TReportCatalogEntry &entry)
 {
     QString start, end;
     if (askDateRange(entry, start, end))
         PartnerFiles().ExportNicbData(PartnerFileParams(dm() ? dm()->Session.PoolId : 0, start, end));
 }
 
-void TfrmReports::FTPSalvageDatatoISO1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::FTPSalvageDatatoISO1Click(const TReportCatalogEntry &entry)
 {
     QString start, end;
     if (askDateRange(entry, start, end))
         PartnerFiles().ExportIsoData(PartnerFileParams(dm() ? dm()->Session.PoolId : 0, start, end));
 }
 
-void TfrmReports::ElectronicWholesaleReport1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::ElectronicWholesaleReport1Click(const TReportCatalogEntry &entry)
 {
     QString start, end;
     if (askDateRange(entry, start, end))
         PartnerFiles().ExportWholesaleReport(PartnerFileParams(dm() ? dm()->Session.PoolId : 0, start, end));
 }
 
-void TfrmReports::NationWideData1Click(const TReportCatalogEntry &entry)
+void TReportExportMenu::NationWideData1Click(const TReportCatalogEntry &entry)
 {
     TdmMain *d = dm();
     ParamList lookupParams;
@@ -105,7 +152,7 @@ void TfrmReports::NationWideData1Click(const TReportCatalogEntry &entry)
     bool isNumber = false;
     const qint64 vendorId = key.trimmed().toLongLong(&isNumber);
     if (!isNumber) {
-        QMessageBox::information(this, QString(), QStringLiteral("Please choose a Vendor Company."));
+        QMessageBox::information(m_window, QString(), QStringLiteral("Please choose a Vendor Company."));
         return;
     }
     ParamList params;

@@ -5,12 +5,11 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/security/security.h"
 #include "frame/ucl/ucl.h"
-#include "printing/dialogs/filterdialog.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
 #include "printing/preview/frpreview.h"
 #include "printing/runner/reportrunner.h"
-#include "reports/exports/partnerfiles.h"
+#include "reports/catalog/exportmenu.h"
 
 #include <algorithm>
 #include <QAction>
@@ -74,23 +73,7 @@ TfrmReports::TfrmReports(QWidget *parent)
     ChooseMenu(false);
 
     SelectFilters = [this](TVendorDateSelection &selection) { return SelectVendorAndDateRange(dm(), selection, this); };
-    Prompt = [this](int kind, QString &value1, QString &value2, QString &label, const QString &caption,
-                    const QString &lookupSql, const ParamList &lookupParams) {
-        std::unique_ptr<TdlgFilter> own;
-        TdlgFilter *dialog = dlgFilter();
-        if (!dialog) {
-            own = std::make_unique<TdlgFilter>(this, dm());
-            dialog = own.get();
-        }
-        if (!lookupSql.isEmpty()) {
-            // The lookup reopens with its parameters bound (the dialog keeps values of the
-            // parameters its SQL names).
-            dialog->adsLookupValue->Close();
-            dialog->adsLookupValue->SetSQL(lookupSql);
-            dialog->adsLookupValue->SetParamValues(lookupParams);
-        }
-        return dialog->Execute(kind, value1, value2, label, caption, lookupSql, true);
-    };
+    m_exports = std::make_unique<TReportExportMenu>(this, [this] { return dm(); });
     updateRepeat();
 }
 
@@ -105,7 +88,7 @@ void TfrmReports::SetReportHost(TfrmFRList *host)
 {
     m_host = host;
     m_runner.reset();
-    m_partnerFiles.reset();
+    m_exports->SetReportHost(host);
 }
 
 TReportRunner &TfrmReports::Runner()
@@ -325,7 +308,7 @@ void TfrmReports::runEntry(int index, QAction *item)
     if (entry.kind() == TReportCatalogEntry::Kind::Report) {
         runReport(entry, item);
     } else if (entry.kind() == TReportCatalogEntry::Kind::WindowAction) {
-        runWindowAction(entry);
+        m_exports->Run(entry);
     } else if (entry.kind() == TReportCatalogEntry::Kind::ClickThrough) {
         // The clicked item runs as if the user had chosen it (also in the menu not shown), and
         // only while it is enabled.

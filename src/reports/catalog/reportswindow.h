@@ -15,8 +15,8 @@ class QToolButton;
 class TdmMain;
 class TfrmFRList;
 class TfrmFRPreview;
+class TReportExportMenu;
 class TReportRunner;
-class TPartnerFiles;
 
 // The "Reports" tab window: the report catalogue's two "&Reports" menus (the regular one and
 // the one of pools that run whole-car auctions, one of them shown), the database-defined
@@ -63,20 +63,8 @@ public:
     // The item of a catalogue entry (or of a submenu) by its component name; null when none.
     QAction *FindItem(const QString &componentName) const;
 
-    // The prompt of the "Export" entries: a page of the shared filter dialog (TdlgFilter.Execute),
-    // its lookup's SQL opened with lookupParams bound; answers 1 for OK.
-    std::function<int(int kind, QString &value1, QString &value2, QString &label, const QString &caption,
-                      const QString &lookupSql, const ParamList &lookupParams)>
-        Prompt;
-    // The writers of the partner data files, on the shared report host.
-    TPartnerFiles &PartnerFiles();
-    // The "Export" entries: the prompt with the row's caption and defaults, then the writer.
-    void ECarfax1Click(const TReportCatalogEntry &entry);
-    void EmailDatatoASPA1Click(const TReportCatalogEntry &entry);
-    void FTPDatatoNICB1Click(const TReportCatalogEntry &entry);
-    void FTPSalvageDatatoISO1Click(const TReportCatalogEntry &entry);
-    void NationWideData1Click(const TReportCatalogEntry &entry);
-    void ElectronicWholesaleReport1Click(const TReportCatalogEntry &entry);
+    // The "Export" entries of the catalogue (the partner data files), which the window owns.
+    TReportExportMenu &Exports() { return *m_exports; }
 
     // The top items opening for the first time build the "XLS Export Reports" menu under them.
     void itmReportsClick();
@@ -115,9 +103,6 @@ private:
     QString poolField(const QString &name) const;
     void updateRepeat();
     void runXlsExport(QAction *action, bool noHeader);
-    void runWindowAction(const TReportCatalogEntry &entry);
-    // The entry's date range asked with its defaults; false on Cancel.
-    bool askDateRange(const TReportCatalogEntry &entry, QString &startDate, QString &endDate);
     QDate poolDate(const char *name) const;
     void applySecurity();
 
@@ -127,7 +112,7 @@ private:
     QPointer<QAction> m_lastItem;
     QPointer<TfrmFRList> m_host;
     std::unique_ptr<TReportRunner> m_runner;
-    std::unique_ptr<TPartnerFiles> m_partnerFiles;
+    std::unique_ptr<TReportExportMenu> m_exports;
     QString m_runTitle;
     bool m_xlsMenuPending = true;
     bool m_catalogLoaded = false;

@@ -1,10 +1,10 @@
 #include "reports/exports/partnerfiles.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datafiles.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
-#include "printing/export/datafiles.h"
 #include "printing/host/frlist.h"
 #include "printing/runner/reportrunner.h"
 

@@ -2,7 +2,7 @@
 // messages and a stopped export, the comma, tab, partner and fixed-record texts, empty datasets,
 // and the dataset left on its row.
 #include "../reportdata.h"
-#include "printing/export/datafiles.h"
+#include "frame/datamodule/datafiles.h"
 
 #include <QFile>
 #include <QLocale>

@@ -7,8 +7,8 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/datafiles.h"
 #include "frame/datamodule/dmmain.h"
-#include "printing/export/datafiles.h"
 #include "common/messages.h"
 #include "common/zexception.h"
 

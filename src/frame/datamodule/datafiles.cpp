@@ -1,4 +1,4 @@
-#include "printing/export/datafiles.h"
+#include "frame/datamodule/datafiles.h"
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/daycount.h"

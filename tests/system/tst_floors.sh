@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The client's libraries stand on floors, each linking only those below it: the frame (with
+# common) at the bottom, then printing, then intake and auctions, inventory, parties, and
+# accounting and reports at the top. An include that reaches up a floor ties a lower library to
+# an upper one, so each folder lists the folders it must never include.
+source "$(dirname "$0")/../../scripts/lib/common.sh"
+set +e
+cd "$ZELTO_ROOT/src" || exit 1
+
+upper_of_frame="printing intake auctions inventory parties accounting reports app"
+declare -A forbidden=(
+    [common]="frame $upper_of_frame"
+    [frame]="$upper_of_frame"
+    [printing]="intake auctions inventory parties accounting reports app"
+    [intake]="inventory parties accounting reports app"
+    [auctions]="inventory parties accounting reports app"
+    [inventory]="parties accounting reports app"
+    [parties]="accounting reports app"
+    [accounting]="reports app"
+    [reports]="accounting app"
+)
+# The configuration editor still lists the workstation's printers itself; its unit is being
+# split, and the list goes behind a hook the printing library binds once it is.
+exempt='^frame/config/configuration\.cpp:[0-9]+:#include "printing/routing/printerrouting\.h"$'
+
+failures=0
+for folder in "${!forbidden[@]}"; do
+    pattern=$(echo "${forbidden[$folder]}" | tr ' ' '|')
+    while IFS= read -r hit; do
+        [[ $hit =~ $exempt ]] && continue
+        echo "FAIL: $hit reaches up from $folder"
+        failures=$((failures + 1))
+    done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(\.\./)*($pattern)/" "$folder" 2>/dev/null)
+done
+[ "$failures" -eq 0 ] && echo "PASS: no include reaches up a floor"
+exit $((failures > 0))
