@@ -13,8 +13,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-// ---- Selections -----------------------------------------------------------------------------
-
 QString TfrmChildCarData::GetSelectedValues(const QString &fieldName, const QString &separator) const
 {
     TField *field = adsMaster->Active() ? adsMaster->FindField(fieldName) : nullptr;

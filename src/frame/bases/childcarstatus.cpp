@@ -21,8 +21,6 @@ using ChildCarValues::isBlankValue;
 
 } // namespace
 
-// ---- Status actions -------------------------------------------------------------------------
-
 QString TfrmChildCarData::FutureAuctionDate(qint64 inventoryId) const
 {
     TdmMain *dm = Dm();
