@@ -1,3 +1,5 @@
+// The car editor: its tab rows and bottom buttons, opening a vehicle, validation and saving,
+// and the saves that print or scan.
 #include "inventory/editcar.h"
 
 #include "frame/bases/childcardata.h"
@@ -5,15 +7,12 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
-#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/assuresigndocs.h"
 #include "inventory/carcomments.h"
-#include "inventory/editcrdata.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
 #include "inventory/docmanager.h"
@@ -25,9 +24,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,17 +60,6 @@ QString stringsOfType(int type, const QString &columns)
     return QStringLiteral("select %1 from qx_string where stringtype = %2 and skey = :domain_name order by upper(sdesc)")
         .arg(columns)
         .arg(type);
-}
-
-// Runs a bound print, else says that printing is not part of this program.
-template<class Print, class... Args>
-void runPrint(QWidget *parent, const Print &print, Args... args)
-{
-    if (print)
-        print(args...);
-    else
-        QMessageBox::information(parent, parent->windowTitle(),
-                                 QStringLiteral("Not available yet: printing is not part of this program"));
 }
 
 } // namespace
@@ -196,165 +182,6 @@ void TfrmEditCar::buildSubTabs()
 
     buildLien(tsLien);
     connect(pcCarInfo, &QTabWidget::currentChanged, this, &TfrmEditCar::subTabChanged);
-}
-
-void TfrmEditCar::buildCRData(QWidget *crPage)
-{
-    auto *layout = new QVBoxLayout(crPage);
-    auto *rows = new TFormRows(crPage);
-    rows->AddField<TDBEdit>(QStringLiteral("Inspector:"), "txtCRInspector", adsMaster, QStringLiteral("CR_INSPECTOR"));
-    rows->AddField<TDBMemo>(QStringLiteral("Notes:"), "txtAdjusterComments", adsMaster, QStringLiteral("ADJUSTER_COMMENTS"))
-        ->setMaximumHeight(60);
-    cmbGeneralCondition = rows->AddField<TDBComboBox>(QStringLiteral("Condition:"), "cmbGeneralCondition", adsMaster,
-                                                      QStringLiteral("GENERAL_CONDITION"));
-    cmbGeneralCondition->SetItems({QStringLiteral("Excelent"), QStringLiteral("Good"), QStringLiteral("Fair"),
-                                   QStringLiteral("Bad"), QStringLiteral("Very Bad")});
-    layout->addLayout(rows);
-
-    const auto action = [this](const char *name, const QString &caption) {
-        auto *act = new QAction(caption, this);
-        act->setObjectName(QLatin1String(name));
-        return act;
-    };
-    actCRAdd = action("actCRAdd", QStringLiteral("Add"));
-    actCREdit = action("actCREdit", QStringLiteral("Edit"));
-    actCRDelete = action("actCRDelete", QStringLiteral("Delete"));
-    actCRRefresh = action("actCRRefresh", QStringLiteral("Refresh"));
-    connect(actCRAdd, &QAction::triggered, this, &TfrmEditCar::actCRAddExecute);
-    connect(actCREdit, &QAction::triggered, this, &TfrmEditCar::actCREditExecute);
-    connect(actCRDelete, &QAction::triggered, this, &TfrmEditCar::actCRDeleteExecute);
-    connect(actCRRefresh, &QAction::triggered, this, &TfrmEditCar::actCRRefreshExecute);
-    popCRReports = Named("popCRReports", new QMenu(this));
-    actCRMainReport = popCRReports->addAction(QStringLiteral("CR (Main) Report"));
-    actCRSellerReport = popCRReports->addAction(QStringLiteral("CR (Seller) Report"));
-    actCRBuyerReport = popCRReports->addAction(QStringLiteral("CR (Buyer) Report"));
-    actCRInternalReport = popCRReports->addAction(QStringLiteral("CR (Internal) Report"));
-    int report = 0;
-    for (QAction *item : {actCRMainReport, actCRSellerReport, actCRBuyerReport, actCRInternalReport}) {
-        const int which = ++report;
-        connect(item, &QAction::triggered, this, [this, which] { RunCRReport(which); });
-    }
-    actCRMainReport->setObjectName(QStringLiteral("actCRMainReport"));
-    actCRSellerReport->setObjectName(QStringLiteral("actCRSellerReport"));
-    actCRBuyerReport->setObjectName(QStringLiteral("actCRBuyerReport"));
-    actCRInternalReport->setObjectName(QStringLiteral("actCRInternalReport"));
-
-    auto *buttons = new QHBoxLayout;
-    btnCRReports = NamedToolButton(crPage, "btnCRReports", QStringLiteral("CR Reports"));
-    btnCRReports->setMenu(popCRReports);
-    btnCRReports->setPopupMode(QToolButton::InstantPopup);
-    buttons->addWidget(btnCRReports);
-    buttons->addStretch(1);
-    for (QAction *act : {actCRAdd, actCREdit, actCRDelete, actCRRefresh}) {
-        auto *button = new QToolButton(crPage);
-        button->setObjectName(QStringLiteral("btn") + act->objectName().mid(3));
-        button->setDefaultAction(act);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
-
-    adsCRData = new TAstaClientDataSet(this);
-    adsCRData->setObjectName(QStringLiteral("adsCRData"));
-    adsCRData->SetSQL(QStringLiteral("select CR.*, case when CR.picture1 is null then 0 else 1 end as has_picture from "
-                                     "pl_inventory_cr CR where CR.inventory_id=:id order by "
-                                     "CR.inspection_date,CR.cr_description,CR.condition"));
-    adsCRData->UpdateTableName = QStringLiteral("PL_INVENTORY_CR");
-    adsCRData->PrimeFields = {QStringLiteral("ID")};
-    grdCRData = Named("grdCRData", new TDBGrid(crPage));
-    grdCRData->SetDataSet(adsCRData);
-    grdCRData->ShowColumns({{QStringLiteral("INSPECTION_DATE"), QStringLiteral("Insp.Date")},
-                            {QStringLiteral("CR_DESCRIPTION"), QStringLiteral("CR_DESCRIPTION")},
-                            {QStringLiteral("CONDITION"), QStringLiteral("CONDITION")},
-                            {QStringLiteral("SEVERITY"), QStringLiteral("SEVERITY")},
-                            {QStringLiteral("PAINT_HOURS"), QStringLiteral("Paint hrs")},
-                            {QStringLiteral("LABOR_HOURS"), QStringLiteral("Labor hrs")},
-                            {QStringLiteral("LABOR_AMOUNT"), QStringLiteral("$ Labor")},
-                            {QStringLiteral("PARTS_AMOUNT"), QStringLiteral("$ Parts")},
-                            {QStringLiteral("HAS_PICTURE"), QStringLiteral("Picture")}});
-    adsCRData->SetDisplayFormat({QStringLiteral("PAINT_HOURS"), QStringLiteral("LABOR_HOURS")}, QStringLiteral("#,##0.0"));
-    adsCRData->SetDisplayFormat({QStringLiteral("LABOR_AMOUNT"), QStringLiteral("PARTS_AMOUNT")}, QStringLiteral("#,##0.00"));
-    layout->addWidget(grdCRData, 1);
-    connect(grdCRData, &QAbstractItemView::doubleClicked, this, [this] {
-        if (actCREdit->isEnabled())
-            actCREditExecute();
-    });
-    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
-        connect(adsCRData, signal, this, &TfrmEditCar::updateCRActions);
-    updateCRActions();
-}
-
-void TfrmEditCar::buildLien(QWidget *lienPage)
-{
-    adsDMVData = new TAstaClientDataSet(this);
-    adsDMVData->setObjectName(QStringLiteral("adsDMVData"));
-    adsDMVData->SetSQL(QStringLiteral("select a.* from pl_inventory_dmv a where a.inventory_id=:key"));
-    adsDMVData->UpdateTableName = QStringLiteral("PL_INVENTORY_DMV");
-    adsDMVData->PrimeFields = {QStringLiteral("ID")};
-    adsLienholder = new TAstaClientDataSet(this);
-    adsLienholder->setObjectName(QStringLiteral("adsLienholder"));
-    adsLienholder->SetSQL(QStringLiteral("select v.id,v.name, v.address,v.city,v.state,v.zip, v.phone,v.fax,v.email from "
-                                         "pl_company v where v.domain_id = :vendor_domain_id and v.company_type_id=22 "
-                                         "order by upper(v.name)"));
-
-    auto *layout = new QVBoxLayout(lienPage);
-    auto *rows = new TFormRows(lienPage);
-    rows->AddField<TDBEdit>(QStringLiteral("Payoff Amount"), "txtPayoffAmount", adsDMVData, QStringLiteral("PAYOFF_AMOUNT"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Payoff Expires"), "dtpPayoffValidDate", adsDMVData,
-                                QStringLiteral("PAYOFF_VALID_DATE"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Letter of Guarantee Request"), "dtpLGRequestSent", adsDMVData,
-                                QStringLiteral("LIENHOLDER_LG_REQUET_SENT"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Letter of Guarantee Received"), "dtpLGReceived", adsDMVData,
-                                QStringLiteral("LIENHOLDER_LG_RECEIVED"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Owner Paperwork Signed"), "dtpOwnerPaperworkSigned", adsDMVData,
-                                QStringLiteral("OWNER_PAPERWORK_SIGNED"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Lienholder Money Sent"), "dtpLienholderMoneySent", adsDMVData,
-                                QStringLiteral("LIENHOLDER_MONEY_SENT"));
-    rows->AddField<TDBDateEdit>(QStringLiteral("Lienholder Lien Released"), "dtpLienholderLienReleased", adsDMVData,
-                                QStringLiteral("LIENHOLDER_LIEN_RELEASED"));
-    rows->AddField<TDBEdit>(QStringLiteral("Payoff Account Number"), "txtPayoffAccount", adsDMVData,
-                            QStringLiteral("PAYOFF_ACCOUNT"));
-    rows->AddField<TDBEdit>(QStringLiteral("Lienholder by DMV:"), "txtLienholderName", adsDMVData,
-                            QStringLiteral("LIENHOLDER_NAME"))
-        ->DataLink()
-        .SetReadOnly(true);
-    cmbLienholder = rows->AddField<TDBLookupCombo>(QStringLiteral("Lienholder"), "cmbLienholder", adsDMVData,
-                                                   QStringLiteral("LIENHOLDER_ID"));
-    cmbLienholder->SetLookup(adsLienholder, QStringLiteral("id"), QStringLiteral("name"));
-    rows->AddField<TDBMemo>(QStringLiteral("Lien Notes:"), "txtLienNotes", adsMaster, QStringLiteral("LIEN_NOTES"))
-        ->setMaximumHeight(60);
-    layout->addLayout(rows);
-
-    actLOGRequest = new QAction(QStringLiteral("LOG Request..."), this);
-    actLOGRequest->setObjectName(QStringLiteral("actLOGRequest"));
-    actAssureSignDocs = new QAction(QStringLiteral("AssureSign Documents..."), this);
-    actAssureSignDocs->setObjectName(QStringLiteral("actAssureSignDocs"));
-    OpenSignatureDocs = [this](qint64 inventoryId) {
-        if (TdmMain *dm = DataModule())
-            ShowSignatureDocuments(*dm, inventoryId, this);
-    };
-    connect(actAssureSignDocs, &QAction::triggered, this, [this] {
-        const qint64 id = number(adsMaster, "ID");
-        if (id > 0 && OpenSignatureDocs)
-            OpenSignatureDocs(id);
-    });
-    connect(actLOGRequest, &QAction::triggered, this, [this] {
-        const TCarEditorPrints &prints = CarEditorPrints();
-        runPrint(this, prints.GuaranteeLetterRequest, int(number(adsMaster, "ID")));
-    });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QAction *act : {actAssureSignDocs, actLOGRequest}) {
-        auto *button = new QToolButton(lienPage);
-        button->setObjectName(QStringLiteral("btn") + act->objectName().mid(3));
-        button->setDefaultAction(act);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
-    layout->addStretch(1);
-    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterCancel})
-        connect(adsDMVData, signal, this, &TfrmEditCar::updateLienActions);
-    connect(adsDMVData, &TAstaClientDataSet::fieldChanged, this, &TfrmEditCar::updateLienActions);
-    updateLienActions();
 }
 
 void TfrmEditCar::buildBottom()
@@ -644,121 +471,6 @@ void TfrmEditCar::LoadLookups()
     txtExternalId->DataLink().SetReadOnly(!admin);
 }
 
-// ---- Activation, focus and keys --------------------------------------------------------
-
-bool TfrmEditCar::event(QEvent *event)
-{
-    const bool handled = TfrmEditData::event(event);
-    if (event->type() == QEvent::WindowActivate && isVisible())
-        FormActivate();
-    if (event->type() == QEvent::Hide)
-        qApp->removeEventFilter(this);
-    return handled;
-}
-
-void TfrmEditCar::FormActivate()
-{
-    gbCollision->setEnabled(cbxCollision->isChecked());
-    gbFire->setEnabled(cbxFire->isChecked());
-    gbFlood->setEnabled(cbxWater->isChecked());
-    applyOpenMode();
-}
-
-void TfrmEditCar::applyOpenMode()
-{
-    if (OpenMode < 1 || !adsMaster->Active())
-        return;
-    const auto titleDate = [this](const char *field, QWidget *focus) {
-        pcCarInfo->setCurrentWidget(tsTitle);
-        adsMaster->Edit();
-        adsMaster->FieldByName(QLatin1String(field))->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        focus->setFocus();
-    };
-    switch (OpenMode) {
-    case 1: titleDate("TITLE_VENDOR_RECEIVED_DATE", txtTitleNum); break;
-    case 2: titleDate("TITLE_STATE_SENT_DATE", dtpTitleStateSent); break;
-    case 3: titleDate("TITLE_STATE_RECEIVED_DATE", dtpTitleStateReceived); break;
-    case 4: titleDate("TITLE_BUYER_SENT_DATE", dtpTitleBuyerSent); break;
-    case 5:
-        pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsDPV), true);
-        pcCarInfo->setCurrentWidget(tsDPV);
-        txtDPVPoolPrice->setFocus();
-        break;
-    case 6:
-        pcCarInfo->setCurrentWidget(tsLocation);
-        txtTowFee->setFocus();
-        txtTowFee->selectAll();
-        break;
-    case 7: pcCarInfo->setCurrentWidget(tsDamage); break;
-    default: break;
-    }
-}
-
-void TfrmEditCar::WatchFocus(QWidget *control)
-{
-    m_focusWatched.insert(control);
-}
-
-bool TfrmEditCar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->window() == this) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            // The title code may be cleared, and its id goes with it; a read-only list takes no
-            // focus, so no key reaches it.
-            if (widget == cmbTitleCode && key->modifiers() == Qt::NoModifier
-                && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && adsMaster->Active() && !adsMaster->IsEmpty()) {
-                setMaster("TITLE_CODE", QVariant());
-                setMaster("TITLE_CODE_ID", QVariant());
-                lblTitleCode->setToolTip(QStringLiteral("Title Code ID: "));
-                return true;
-            }
-            if (key->key() == Qt::Key_F12 || (key->modifiers() == Qt::NoModifier
-                                              && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_F6
-                                                  || key->key() == Qt::Key_F8 || key->key() == Qt::Key_F10))) {
-                keyPressEvent(key);
-                return key->isAccepted();
-            }
-        }
-        return false;
-    }
-    if (auto *control = qobject_cast<QWidget *>(watched); control && m_focusWatched.contains(control)) {
-        if (event->type() == QEvent::FocusIn) {
-            SavedControlColor = control->palette().color(QPalette::Base);
-            QPalette palette = control->palette();
-            palette.setColor(QPalette::Base, QColor(255, 255, 0));
-            control->setPalette(palette);
-        } else if (event->type() == QEvent::FocusOut && SavedControlColor.isValid()) {
-            QPalette palette = control->palette();
-            palette.setColor(QPalette::Base, SavedControlColor);
-            control->setPalette(palette);
-        }
-    }
-    return TfrmEditData::eventFilter(watched, event);
-}
-
-void TfrmEditCar::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        event->accept();
-        btnOkClick();
-        return;
-    }
-    // Enter presses neither OK nor Cancel. Esc closes the editor as its close box does: changes
-    // are kept only when the user says so.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-}
-
 // ---- Validation and saving --------------------------------------------------------------
 
 bool TfrmEditCar::ValidateData()
@@ -1035,143 +747,6 @@ void TfrmEditCar::SaveandPrintScreen1Click()
         }
         runPrint(this, CarEditorPrints().Screen, QImage(file));
     });
-}
-
-// ---- Condition report --------------------------------------------------------------------
-
-void TfrmEditCar::updateCRActions()
-{
-    const bool rows = adsCRData->Active() && !adsCRData->IsEmpty();
-    actCREdit->setEnabled(rows);
-    actCRDelete->setEnabled(rows);
-}
-
-int TfrmEditCar::EditCRProblem(qint64 *id, bool insert)
-{
-    TfrmEditCRData editor(DataModule(), this);
-    editor.VehicleId = VehicleId;
-    const int result = editor.Execute(insert ? QVariant() : QVariant(*id), insert);
-    if (insert)
-        *id = editor.Key.toLongLong();
-    return result;
-}
-
-void TfrmEditCar::reopenCRData(const QVariant &id)
-{
-    RefreshDataSet(adsCRData);
-    if (id.isValid() && !adsCRData->Locate(QStringLiteral("ID"), id))
-        adsCRData->First();
-}
-
-void TfrmEditCar::actCRAddExecute()
-{
-    qint64 id = 0;
-    if (EditCRProblem(&id, true) == ModalResult::Ok)
-        reopenCRData(id);
-}
-
-void TfrmEditCar::actCREditExecute()
-{
-    if (!adsCRData->Active() || adsCRData->IsEmpty())
-        return;
-    qint64 id = number(adsCRData, "ID");
-    if (EditCRProblem(&id, false) == ModalResult::Ok)
-        reopenCRData(id);
-}
-
-void TfrmEditCar::actCRDeleteExecute()
-{
-    if (!adsCRData->Active() || adsCRData->IsEmpty()
-        || !ConfirmYesNo(windowTitle(), QStringLiteral("Do you really want to delete this CR Problem?")))
-        return;
-    ParamList params;
-    params.add(QStringLiteral("id"), number(adsCRData, "ID"));
-    // A delete the server refuses (or a row another user removed first) is said, not taken as done.
-    QString refused;
-    try {
-        if (!DataModule()->DataConnection()
-            || DataModule()->DataConnection()->ExecSQL(QStringLiteral("delete from pl_inventory_cr where id=:id"), params) != 1)
-            refused = QStringLiteral("The CR Problem was not found.");
-    } catch (const ZException &e) {
-        refused = e.message();
-    }
-    if (!refused.isEmpty())
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The CR Problem could not be deleted.\n%1").arg(refused));
-    // The list shows what the database holds, whether or not the delete went through.
-    reopenCRData(QVariant());
-}
-
-void TfrmEditCar::actCRRefreshExecute()
-{
-    const QVariant id = adsCRData->Active() && !adsCRData->IsEmpty() ? QVariant(number(adsCRData, "ID")) : QVariant();
-    reopenCRData(id);
-    grdCRData->setFocus();
-}
-
-void TfrmEditCar::RunCRReport(int report)
-{
-    if (adsMaster->isEditing()) {
-        if (RefuseClosedEdit())
-            return;
-        try {
-            adsMaster->Post();
-        } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
-            return;
-        }
-    }
-    runPrint(this, CarEditorPrints().CRReport, report, int(VehicleId));
-}
-
-// ---- Lien ----------------------------------------------------------------------------------
-
-void TfrmEditCar::subTabChanged()
-{
-    if (pcCarInfo->currentWidget() == tsLien && isVisible() && adsMaster->Active() && !adsMaster->IsEmpty())
-        OpenLienRow();
-    if (pcCarInfo->currentWidget() == tsTitle && isVisible() && adsMaster->Active())
-        ShowCurrentAuction();
-}
-
-void TfrmEditCar::OpenLienRow()
-{
-    TdmMain *dm = DataModule();
-    const qint64 vehicle = number(adsMaster, "ID");
-    adsDMVData->SetConnection(DataConnection());
-    if (!adsDMVData->Active() || adsDMVData->ParamByName(QStringLiteral("key"))->Value().toLongLong() != vehicle) {
-        adsDMVData->ParamByName(QStringLiteral("key"))->SetValue(vehicle);
-        RefreshDataSet(adsDMVData);
-    }
-    if (adsDMVData->IsEmpty()) {
-        const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory_dmv') nextid")).toLongLong();
-        if (id <= 0) {
-            QMessageBox::critical(this, windowTitle(), QStringLiteral("No new lien row: ") + dm->LastSQLError());
-            return;
-        }
-        adsDMVData->Append();
-        adsDMVData->FieldByName(QStringLiteral("ID"))->SetValue(id);
-        adsDMVData->FieldByName(QStringLiteral("INVENTORY_ID"))->SetValue(vehicle);
-        try {
-            adsDMVData->Post();
-        } catch (const ZException &e) {
-            adsDMVData->Cancel();
-            QMessageBox::critical(this, windowTitle(), e.message());
-            return;
-        }
-        adsDMVData->Edit();
-        // The new lien row is part of the vehicle's unsaved changes.
-        if (!adsMaster->isEditing())
-            adsMaster->Edit();
-    }
-    openLookup(adsLienholder, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId, true);
-    updateLienActions();
-}
-
-void TfrmEditCar::updateLienActions()
-{
-    actLOGRequest->setEnabled(adsDMVData->Active() && !adsDMVData->IsEmpty() && number(adsDMVData, "LIENHOLDER_ID") != 0);
-    // The envelopes belong to a stored vehicle, whose lien row the tab has opened.
-    actAssureSignDocs->setEnabled(adsDMVData->Active() && !adsDMVData->IsEmpty());
 }
 
 void TfrmEditCar::ScanDocument(const QString &documentType)

@@ -1,11 +1,12 @@
 #pragma once
 
-// Small helpers the car editor's units share: pages of a tab row and values of a dataset's
-// current row.
+// Small helpers the car editor's units share: pages of a tab row, values of a dataset's current
+// row and the bound prints.
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -47,6 +48,17 @@ inline QString text(const TAstaClientDataSet *dataSet, const char *field)
 {
     const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
     return f ? f->AsString() : QString();
+}
+
+// Runs a bound print, else says that printing is not part of this program.
+template<class Print, class... Args>
+void runPrint(QWidget *parent, const Print &print, Args... args)
+{
+    if (print)
+        print(args...);
+    else
+        QMessageBox::information(parent, parent->windowTitle(),
+                                 QStringLiteral("Not available yet: printing is not part of this program"));
 }
 
 // An action whose window is not part of this version: disabled, and its hint says so.

@@ -1,32 +1,23 @@
+// The configuration editor of the pool: the pages that edit the pool row, its string lists and
+// yards, and the opening of each page's lists as the page shows.
 #include "frame/config/configuration.h"
 
 #include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
-#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
-#include "frame/controls/radiogroup.h"
-#include "frame/connection/notificationsound.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/dialogs/smalldialogs.h"
 #include "frame/lookups/eventgroups.h"
 #include "frame/startup/startupsettings.h"
 #include "printing/routing/printerrouting.h"
 #include "common/zexception.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QHideEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -698,136 +689,6 @@ void TfrmConfiguration::buildYardPages()
     };
 }
 
-namespace {
-
-// Writes one of the user's settings; a refused write is shown and the answer is false, so the
-// page never shows a value as chosen that the database does not hold.
-bool writeUserSetting(QWidget *page, TdmMain *dm, const QString &name, const QString &value)
-{
-    if (dm->SetUserSetting(name, value) == 1)
-        return true;
-    const QString why = dm->LastSQLError();
-    QMessageBox::critical(page, QStringLiteral("User Settings"),
-                          QStringLiteral("The setting %1 was not saved.").arg(name) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
-    return false;
-}
-
-} // namespace
-
-void TfrmConfiguration::buildUserSettingsPage()
-{
-    QWidget *page = addPage("tshUserSettings", QStringLiteral("User Settings"));
-    TConfigList *tabs = addList(
-        page, QStringLiteral("TabYards"),
-        QStringLiteral("select S.*, case when S.tab_name is null then null "
-                       "when coalesce(S.value, '0') = '0' then 'ALL' when S.value = '-11' then 'ALL Non-Network' "
-                       "when S.value = '-22' then 'ALL Network' else coalesce((select L.short_name from pl_location L "
-                       "where L.id::text = S.value), 'ALL') end as location_name from app_user_settings S "
-                       "where upper(S.app_name) = :app_name and upper(S.user_name) = :user_name and "
-                       "upper(S.domain_name) = :domain_name and S.tab_name is not null order by S.tab_name, S.value_name"),
-        QStringLiteral("app_user_settings"), QString(),
-        ListColumns({{"tab_name", "TAB Name"}, {"value_name", "Value Name"}, {"value", "Value"}, {"location_name", "Location Name"}}));
-    // The vehicle lists write these rows; here they can only go.
-    tabs->SetReadOnly(true, true);
-    m_pageRereads[page] << tabs;
-
-    auto *settings = new QGroupBox(QStringLiteral("User Settings"), page);
-    auto *rows = new QVBoxLayout(settings);
-    for (const auto &[name, caption] : {std::pair{"VBLoadPicture", "VB Load Picture"}, std::pair{"PromptOnExit", "Prompt On Exit"},
-                                        std::pair{"ChartOnLogin", "Chart On Login"}}) {
-        auto *box = Named(QByteArray("chk").append(name).constData(), new QCheckBox(QLatin1String(caption), settings));
-        const QString setting = QLatin1String(name);
-        connect(box, &QCheckBox::clicked, this, [this, box, setting](bool on) {
-            if (!writeUserSetting(this, DataModule(), setting, on ? QStringLiteral("1") : QStringLiteral("0"))) {
-                const QSignalBlocker quiet(box);
-                box->setChecked(!on);
-            }
-        });
-        UserFlags.insert(setting, box);
-        rows->addWidget(box);
-    }
-    rgVBScreen = Named("rgVBScreen", new TRadioGroup(QStringLiteral("VB Screen Style"), settings));
-    rgVBScreen->SetItems({QStringLiteral("Salvage"), QStringLiteral("Whole Car")});
-    connect(rgVBScreen, &TRadioGroup::itemIndexChanged, this, [this](int index) {
-        const int kind = index == 1 ? 2 : 1;
-        if (!writeUserSetting(this, DataModule(), QStringLiteral("VBSCREEN"), QString::number(kind))) {
-            // Back to the style still in force.
-            const QSignalBlocker quiet(rgVBScreen);
-            rgVBScreen->SetItemIndex(DataModule()->Session.VBScreenKind == 2 ? 1 : 0);
-            return;
-        }
-        DataModule()->Session.VBScreenKind = kind;
-    });
-    rows->addWidget(rgVBScreen);
-
-    auto *sound = new QGroupBox(QStringLiteral("You've Got Cars Sound"), page);
-    edtGotCars = Named("edtGotCars", new QLineEdit(sound));
-    btnFindGotCars = NamedButton(sound, "btnFindGotCars", QStringLiteral("Find..."));
-    btnSetGotCars = NamedButton(sound, "btnSetGotCars", QStringLiteral("Set"));
-    btnPlayGotCars = NamedButton(sound, "btnPlayGotCars", QStringLiteral("Play"));
-    auto *line = new QHBoxLayout(sound);
-    line->addWidget(new QLabel(QStringLiteral("File Name"), sound));
-    line->addWidget(edtGotCars, 1);
-    line->addWidget(btnFindGotCars);
-    line->addWidget(btnSetGotCars);
-    line->addWidget(btnPlayGotCars);
-    connect(btnFindGotCars, &QPushButton::clicked, this, [this] {
-        const QString current = edtGotCars->text();
-        const QString start = current.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Shared"))
-                                                : current;
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Find"), start,
-                                                            QStringLiteral("Media files (*.wav *.WAV)"));
-        if (!chosen.isEmpty())
-            edtGotCars->setText(chosen);
-    });
-    connect(btnSetGotCars, &QPushButton::clicked, this,
-            [this] { writeUserSetting(this, DataModule(), QStringLiteral("GOTCARS"), edtGotCars->text()); });
-    connect(btnPlayGotCars, &QPushButton::clicked, this, [this] { btnPlayGotCarsClick(); });
-
-    page->layout()->addWidget(settings);
-    page->layout()->addWidget(sound);
-    m_pageSteps[page] = [this] { readUserSettings(); };
-}
-
-void TfrmConfiguration::readUserSettings()
-{
-    TdmMain *dm = DataModule();
-    const auto number = [dm](const QString &name, int fallback) {
-        bool ok = false;
-        const int value = dm->GetUserSetting(name).toInt(&ok);
-        return ok ? value : fallback;
-    };
-    UserFlags.value(QStringLiteral("VBLoadPicture"))->setChecked(number(QStringLiteral("VBLoadPicture"), 1) > 0);
-    UserFlags.value(QStringLiteral("PromptOnExit"))->setChecked(number(QStringLiteral("PromptOnExit"), 0) > 0);
-    UserFlags.value(QStringLiteral("ChartOnLogin"))->setChecked(number(QStringLiteral("ChartOnLogin"), 0) > 0);
-    edtGotCars->setText(dm->GetUserSetting(QStringLiteral("GOTCARS")));
-    const QString screen = dm->GetUserSetting(QStringLiteral("VBSCREEN"));
-    if (screen == QLatin1String("2")) {
-        rgVBScreen->SetItemIndex(1);
-    } else {
-        // Anything but "1" or "2" shows as Salvage and is written back as "1".
-        const QSignalBlocker quiet(rgVBScreen);
-        rgVBScreen->SetItemIndex(0);
-        dm->Session.VBScreenKind = 1;
-        if (screen != QLatin1String("1"))
-            writeUserSetting(this, dm, QStringLiteral("VBSCREEN"), QStringLiteral("1"));
-    }
-}
-
-void TfrmConfiguration::btnPlayGotCarsClick()
-{
-    const QString file = DataModule()->GetUserSetting(QStringLiteral("GOTCARS"));
-    if (!file.isEmpty() && QFileInfo::exists(file)) {
-        edtGotCars->setText(file);
-        PlayNotificationSound(file, this);
-        return;
-    }
-    edtGotCars->clear();
-    QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("You do not have correct Got Cars Media file assigned to the Zelto user!!!\r\n"
-                                            "Please use Find to locate Got Cars Media file than Set to save this setting!"));
-}
-
 QWidget *TfrmConfiguration::Page(const QString &name) const
 {
     for (int i = 0; i < PageControl->count(); ++i)
@@ -982,60 +843,6 @@ void TfrmConfiguration::hideEvent(QHideEvent *event)
     TfrmEditData::hideEvent(event);
 }
 
-namespace {
-
-// Runs one of the server's procedures that answer with RESULT; throws its error.
-qint64 callForResult(TDataConnection *connection, const QString &procedure,
-                     const QList<std::pair<QString, QString>> &inputs = {})
-{
-    TAstaClientDataSet call(nullptr, connection);
-    call.SetStoredProcName(procedure);
-    for (const auto &[name, value] : inputs)
-        call.AddParam(name, ParamDirection::Input, ParamType::String)->SetValue(value);
-    call.AddParam(QStringLiteral("RESULT"), ParamDirection::Output, ParamType::Integer);
-    call.ExecProc();
-    return call.ParamByName(QStringLiteral("RESULT"))->AsInteger();
-}
-
-// The names of the placeholder query's columns are the placeholders a web link may carry.
-const char *const kPlaceholderSql =
-    "select I.id as inventory__id, I.ctrl_num as inventory__ctrl_num, I.year as inventory__year, "
-    "I.make as inventory__make, I.model as inventory__model, I.vin as inventory__vin, "
-    "I.location_address as inventory__location_address, I.location_city as inventory__location_city, "
-    "I.location_state as inventory__location_state, I.location_zip as inventory__location_zip, "
-    "(select P.name from pl_pool P where P.id = I.pool_id) as pool__name, "
-    "(select P.code from pl_pool P where P.id = I.pool_id) as pool__code, "
-    "(select P.short_name from pl_pool P where P.id = I.pool_id) as pool__short_name, "
-    "(select P.address from pl_pool P where P.id = I.pool_id) as pool__address, "
-    "(select P.city from pl_pool P where P.id = I.pool_id) as pool__city, "
-    "(select P.state from pl_pool P where P.id = I.pool_id) as pool__state, "
-    "(select P.zip from pl_pool P where P.id = I.pool_id) as pool__zip, "
-    "(select P.tax_id from pl_pool P where P.id = I.pool_id) as pool__tax_id, "
-    "(select P.web_site from pl_pool P where P.id = I.pool_id) as pool__web_site, "
-    "(select L.name from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__name, "
-    "(select L.short_name from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__short_name, "
-    "(select L.address1 from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__address1, "
-    "(select L.address2 from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__address2, "
-    "(select L.city from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__city, "
-    "(select L.state from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__state, "
-    "(select L.zip from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__zip, "
-    "(select L.phone from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__phone, "
-    "(select L.fax from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__fax "
-    "from pl_inventory I limit 1";
-
-} // namespace
-
-TFieldMenuItem::TFieldMenuItem(const QString &fieldName, QObject *parent)
-    : QAction(fieldName, parent)
-    , FieldName(fieldName)
-{
-    const QString hint = QStringLiteral("It will Insert \"[%1]\" text from current cursor position (/or Replace Selected "
-                                        "text with \"[%1]\") in the WEB Link Field")
-                             .arg(fieldName);
-    setToolTip(hint);
-    setStatusTip(hint);
-}
-
 void TfrmConfiguration::buildPrinterCombos(QWidget *general)
 {
     PrinterNames = [] {
@@ -1067,159 +874,6 @@ void TfrmConfiguration::buildPrinterCombos(QWidget *general)
     };
 }
 
-void TfrmConfiguration::buildDpvPage()
-{
-    m_dpvPage = addPage("tshDPV", QStringLiteral("DPV"));
-    auto *layout = new QVBoxLayout(m_dpvPage);
-    auto *group = new QGroupBox(QStringLiteral("Direct Purchased Vehicles"), m_dpvPage);
-    auto *grid = new QGridLayout(group);
-    QList<QWidget *> choices;
-    const auto lookup = [&](const char *name, const QString &sql, const Columns &columns) {
-        TAstaClientDataSet *ds = addLookup(QLatin1String(name), sql);
-        connect(ds, &TAstaClientDataSet::afterOpen, ds, [ds, columns] { LabelFields(ds, columns); });
-        return ds;
-    };
-    const auto row = [&](int at, const QString &caption, const char *comboName, const char *column, TAstaClientDataSet *ds,
-                         const char *buttonName) {
-        auto *combo = Named(comboName, new TDBLookupCombo(group));
-        combo->SetDataSource(adsMaster, QLatin1String(column));
-        combo->SetLookup(ds, QStringLiteral("id"), QStringLiteral("name"));
-        auto *label = new QLabel(caption, group);
-        label->setBuddy(combo);
-        // The whole rows (address, company, code) to choose from.
-        auto *pick = NamedButton(group, buttonName, QStringLiteral("..."), caption);
-        pick->setMaximumWidth(pick->fontMetrics().horizontalAdvance(pick->text()) + 24);
-        connect(pick, &QPushButton::clicked, this, [this, ds, caption, column] {
-            TDBLookupDialog dialog(this);
-            dialog.setWindowTitle(caption);
-            dialog.SetDataSource(adsMaster, QLatin1String(column));
-            dialog.SetLookup(ds, QStringLiteral("id"), QStringLiteral("name"));
-            dialog.Execute();
-        });
-        grid->addWidget(label, at, 0);
-        grid->addWidget(combo, at, 1);
-        grid->addWidget(pick, at, 2);
-        choices << label << combo << pick;
-        return combo;
-    };
-    adsDPVBuyers = lookup("adsDPVBuyers",
-                          QStringLiteral("select id, name, address1, city, state, zip, company_name, company_code from "
-                                         "vw_pl_buyer_orgbox where domain_id = :buyer_domain order by upper(name), upper(company_name)"),
-                          ListColumns({{"name", "Bidder Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"},
-                                       {"zip", "Zip"}, {"company_name", "Buyer company"}, {"company_code", "Code"}, {"id", "Id"}}));
-    adsDPVAdjusters = lookup(
-        "adsDPVAdjusters",
-        QStringLiteral("select A.id, A.name, A.address1, A.city, A.state, A.zip, A.company_name, C.code from vw_pl_adjuster A, "
-                       "pl_company C where C.id = A.company_id and C.domain_id = :adjuster_domain "
-                       "order by upper(A.name), upper(A.company_name)"),
-        ListColumns({{"name", "Adjuster Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"},
-                     {"company_name", "Vendor Name"}, {"code", "Code"}, {"id", "Id"}}));
-    adsDPVFilings = lookup("adsDPVFilings",
-                           QStringLiteral("select o.id, o.name from pl_orgbox o where o.id in (select parent_orgbox_id from "
-                                          "pl_orgbox_relationship where child_orgbox_id = :adjuster_id) order by upper(o.name)"),
-                           ListColumns({{"name", "Vendor Office"}, {"id", "Id"}}));
-    cmbDPVBuyer = row(0, QStringLiteral("DPV Buyer"), "cmbDPVBuyer", "dpv_buyer_id", adsDPVBuyers, "btnDPVBuyer");
-    cmbDPVAdjuster = row(1, QStringLiteral("DPV Representative"), "cmbDPVAdjuster", "dpv_adjuster_id", adsDPVAdjusters,
-                         "btnDPVAdjuster");
-    cmbDPVFiling = row(2, QStringLiteral("DPV Filing Office"), "cmbDPVFiling", "dpv_filing_id", adsDPVFilings, "btnDPVFiling");
-    grid->setColumnStretch(1, 1);
-    layout->addWidget(group);
-
-    // The offices are those of the representative under the lookup's cursor, which follows the
-    // pool's representative.
-    connect(adsDPVAdjusters, &TAstaClientDataSet::afterScroll, this, [this] { openDpvFilings(); });
-    connect(adsMaster, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
-        const TField *adjuster = adsMaster->FindField(QStringLiteral("dpv_adjuster_id"));
-        if (adjuster && adjuster->Index() == column && adsDPVAdjusters->Active())
-            adsDPVAdjusters->Locate(QStringLiteral("id"), adjuster->Value());
-    });
-
-    // Write only: the box is never filled from anything and is cleared once sent.
-    auto *secret = new QGroupBox(QStringLiteral("DPV Password"), m_dpvPage);
-    edtDPVPassword = Named("edtDPVPassword", new QLineEdit(secret));
-    edtDPVPassword->setEchoMode(QLineEdit::Password);
-    edtDPVPassword->setMaxLength(32);
-    edtDPVPassword->setPlaceholderText(QStringLiteral("New password"));
-    edtDPVPassword->setAccessibleName(QStringLiteral("DPV Password"));
-    btnSetDPVPassword = NamedButton(secret, "btnSetDPVPassword", QStringLiteral("Set Password"),
-                                    QStringLiteral("Stores the password asked before a DPV process"));
-    lblDPVPassword = Named("lblDPVPassword", new QLabel(secret));
-    auto *line = new QHBoxLayout(secret);
-    line->addWidget(edtDPVPassword, 1);
-    line->addWidget(btnSetDPVPassword);
-    line->addWidget(lblDPVPassword);
-    connect(btnSetDPVPassword, &QPushButton::clicked, this, [this] { SetDPVPassword(); });
-    connect(edtDPVPassword, &QLineEdit::returnPressed, this, [this] { SetDPVPassword(); });
-    layout->addWidget(secret);
-    layout->addStretch(1);
-
-    m_pageSteps[m_dpvPage] = [this, choices] {
-        // The choices take effect only where direct purchases are allowed; elsewhere they stay
-        // disabled and empty.
-        const bool allowed = poolText(QStringLiteral("dpv")) == QLatin1String("1");
-        for (QWidget *w : choices)
-            w->setEnabled(allowed);
-        if (!allowed) {
-            for (TAstaClientDataSet *ds : {adsDPVFilings, adsDPVAdjusters, adsDPVBuyers})
-                ds->Close();
-        } else {
-            openLookup(adsDPVBuyers, false);
-            if (openLookup(adsDPVAdjusters, false))
-                if (const TField *adjuster = adsMaster->FindField(QStringLiteral("dpv_adjuster_id")))
-                    adsDPVAdjusters->Locate(QStringLiteral("id"), adjuster->Value());
-            openDpvFilings();
-        }
-        showDpvPassword();
-    };
-}
-
-void TfrmConfiguration::openDpvFilings()
-{
-    adsDPVFilings->Close();
-    if (!adsDPVAdjusters->Active() || adsDPVAdjusters->IsEmpty())
-        return;
-    adsDPVFilings->ParamByName(QStringLiteral("adjuster_id"))->SetValue(adsDPVAdjusters->FieldByName(QStringLiteral("id"))->Value());
-    try {
-        adsDPVFilings->Open();
-    } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-    }
-}
-
-void TfrmConfiguration::showDpvPassword()
-{
-    QString state;
-    try {
-        state = callForResult(adsMaster->Connection(), QStringLiteral("QUENDRIX.PL_DPV_PASSWORD_EXISTS")) > 0
-                    ? QStringLiteral("A DPV password is set.")
-                    : QStringLiteral("No DPV password is set.");
-    } catch (const ZException &) {
-        // Unknown: say nothing rather than something that may be wrong.
-    }
-    lblDPVPassword->setText(state);
-}
-
-bool TfrmConfiguration::SetDPVPassword()
-{
-    const QString typed = edtDPVPassword->text().trimmed();
-    edtDPVPassword->clear();
-    if (typed.isEmpty()
-        && QMessageBox::question(this, windowTitle(), QStringLiteral("Remove the DPV password?")) != QMessageBox::Yes)
-        return false;
-    try {
-        callForResult(adsMaster->Connection(), QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"),
-                      {{QStringLiteral("IPASSWORD"), typed}});
-    } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-        return false;
-    }
-    showDpvPassword();
-    QMessageBox::information(this, windowTitle(),
-                             typed.isEmpty() ? QStringLiteral("The DPV password is removed.")
-                                             : QStringLiteral("The DPV password is set."));
-    return true;
-}
-
 void TfrmConfiguration::GridTitleClick(TDBGrid *grid)
 {
     // The grid has sorted itself already (a Ctrl click adds a key); the form only keeps what it did.
@@ -1231,62 +885,4 @@ void TfrmConfiguration::GridTitleClick(TDBGrid *grid)
         else
             SortList.append(TmyCustomSortField{key, field.Descending});
     }
-}
-
-void TfrmConfiguration::AttachFieldPlaceholders(QWidget *control)
-{
-    QWidget *target = control;
-    if (auto *grid = qobject_cast<TDBGrid *>(control))
-        target = grid->viewport();
-    target->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(target, &QWidget::customContextMenuRequested, this, [this, control, target](const QPoint &at) {
-        if (!FillFieldPlaceholders())
-            return;
-        if (auto *item = dynamic_cast<TFieldMenuItem *>(popInventoryFields->exec(target->mapToGlobal(at))))
-            InsertFieldPlaceholder(control, item->FieldName);
-    });
-}
-
-bool TfrmConfiguration::FillFieldPlaceholders()
-{
-    if (!popInventoryFields->isEmpty())
-        return true;
-    TAstaClientDataSet fields(nullptr, adsMaster->Connection());
-    try {
-        fields.SetSQL(QLatin1String(kPlaceholderSql));
-        fields.Open();
-    } catch (const ZException &error) {
-        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-        return false;
-    }
-    for (const QString &name : fields.FieldNames())
-        popInventoryFields->addAction(new TFieldMenuItem(name, popInventoryFields));
-    return true;
-}
-
-bool TfrmConfiguration::InsertFieldPlaceholder(QWidget *target, const QString &fieldName)
-{
-    const QString text = QStringLiteral("[%1]").arg(fieldName);
-    if (auto *grid = qobject_cast<TDBGrid *>(target)) {
-        // In the grid only the link itself takes placeholders; without a cursor in the cell the
-        // placeholder goes at its end.
-        TAstaClientDataSet *links = grid->DataSet();
-        if (grid->FieldNameAt(grid->currentIndex().column()).compare(QLatin1String("svalue"), Qt::CaseInsensitive) != 0
-            || !links->Active() || links->IsEmpty()) {
-            QApplication::beep();
-            return false;
-        }
-        TField *link = links->FieldByName(QStringLiteral("svalue"));
-        link->SetValue(QString(link->AsString() + text));
-        return true;
-    }
-    auto *edit = qobject_cast<QLineEdit *>(target);
-    if (!edit || edit->isReadOnly() || !edit->isEnabled()) {
-        QApplication::beep();
-        return false;
-    }
-    // Typed as keys, so that the edit writes its field as if the user had typed it.
-    edit->setFocus();
-    SendKeys(text, edit);
-    return true;
 }
