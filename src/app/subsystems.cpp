@@ -334,11 +334,18 @@ void BindCarEditorFeePlans()
     TfrmEditCar::OpenBuyerFeePlans() = [](TfrmEditCar &editor) { ShowBuyerFeePlans(&editor, editor.DataModule()); };
 }
 
-// The configuration editor's web pages open the web domain's documents.
+// The configuration editor's web pages open the web domain's documents; its printer list reads
+// the workstation's printers through the printing library.
 void BindConfigurationDocuments()
 {
     TfrmConfiguration::OpenDomainDocuments = [](TdmMain &dataModule, QWidget *parent, qint64 domainId) {
         ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"), domainId, parent);
+    };
+    TfrmConfiguration::WorkstationPrinters = [] {
+        QStringList names;
+        for (const PrinterInfo &printer : printerRouting().backend().printers())
+            names << printer.name;
+        return names;
     };
 }
 

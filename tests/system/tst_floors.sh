@@ -19,15 +19,11 @@ declare -A forbidden=(
     [accounting]="reports app"
     [reports]="accounting app"
 )
-# The configuration editor still lists the workstation's printers itself; its unit is being
-# split, and the list goes behind a hook the printing library binds once it is.
-exempt='^frame/config/configuration\.cpp:[0-9]+:#include "printing/routing/printerrouting\.h"$'
 
 failures=0
 for folder in "${!forbidden[@]}"; do
     pattern=$(echo "${forbidden[$folder]}" | tr ' ' '|')
     while IFS= read -r hit; do
-        [[ $hit =~ $exempt ]] && continue
         echo "FAIL: $hit reaches up from $folder"
         failures=$((failures + 1))
     done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(\.\./)*($pattern)/" "$folder" 2>/dev/null)

@@ -11,7 +11,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/lookups/eventgroups.h"
 #include "frame/startup/startupsettings.h"
-#include "printing/routing/printerrouting.h"
 #include "common/zexception.h"
 
 #include <QHideEvent>
@@ -845,12 +844,7 @@ void TfrmConfiguration::hideEvent(QHideEvent *event)
 
 void TfrmConfiguration::buildPrinterCombos(QWidget *general)
 {
-    PrinterNames = [] {
-        QStringList names;
-        for (const PrinterInfo &printer : printerRouting().backend().printers())
-            names << printer.name;
-        return names;
-    };
+    PrinterNames = [] { return WorkstationPrinters ? WorkstationPrinters() : QStringList(); };
     // The pool's printer names are kept for workstations that print to shared network printers;
     // the group stays hidden, as these columns are set up by the administrators beforehand.
     auto *printers = new QGroupBox(QStringLiteral("Printers"), general);

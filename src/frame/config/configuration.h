@@ -72,6 +72,9 @@ public:
     void btnWebEditDomainDocsClick();
     // The window of a web domain's documents, set by the subsystem that has it.
     static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 domainId)> OpenDomainDocuments;
+    // The workstation's printers, as the printing library lists them (bound by the program; none
+    // when unbound).
+    static std::function<QStringList()> WorkstationPrinters;
     // Opens the license type editor for the current license type and re-reads its row.
     void EditLicenseType();
 

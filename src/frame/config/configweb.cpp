@@ -136,6 +136,7 @@ void TfrmConfiguration::btnGetDataClick()
 }
 
 std::function<void(TdmMain &, QWidget *, qint64)> TfrmConfiguration::OpenDomainDocuments;
+std::function<QStringList()> TfrmConfiguration::WorkstationPrinters;
 
 void TfrmConfiguration::btnDomainDocsClick()
 {
