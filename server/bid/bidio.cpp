@@ -21,9 +21,9 @@
 
 namespace {
 
-// The sockets' BIO: what OpenSSL writes (records, handshake messages, alerts) is kept in the
-// link's buffer and sent by the I/O thread after the call, so that all records of one flush
-// leave in one send(); reads are recv() instead of OpenSSL's read(), which takes the file's
+// The sockets' BIO: what OpenSSL writes (records, handshake messages, alerts) is kept in the I/O
+// thread's buffer and sent by the thread after the call, so that all records of one flush leave
+// in one send(); reads are recv() instead of OpenSSL's read(), which takes the file's
 // position lock on every call. The write never fails or waits: OpenSSL never holds a record
 // back, and a full socket is the I/O thread's business.
 int sealBytes(BIO *bio, const char *data, int size)
@@ -57,7 +57,7 @@ BIO_METHOD *socketMethod()
     return method;
 }
 
-// sealed: where the records it writes go.
+// sealed: where the records it writes go (its I/O thread's buffer).
 SSL *newSsl(SSL_CTX *context, int fd, QByteArray *sealed)
 {
     SSL *ssl = SSL_new(context);
@@ -261,7 +261,7 @@ void BidIoThread::startClient(BidLink *link)
 {
     if (m_tls) {
         link->m_state = BidLink::State::Handshake;
-        link->m_ssl = newSsl(m_tls, link->m_fd, &link->m_sealed);
+        link->m_ssl = newSsl(m_tls, link->m_fd, &m_sealing);
         handshake(link);
     } else {
         link->m_state = BidLink::State::Open;
@@ -404,7 +404,9 @@ void BidIoThread::readFrames(BidLink *link)
         break;
     }
     // A read may have made records of its own (an alert, a ticket): they leave now.
-    if (link->m_ssl && link->m_sealed.size() > link->m_sealedPos && !closed)
+    if (closed)
+        m_sealing.resize(0);
+    else if (!m_sealing.isEmpty())
         sendSealed(link);
     if (link->m_state == BidLink::State::Ended)
         return;
@@ -532,7 +534,7 @@ bool BidIoThread::writeOut(BidLink *link)
     // sit in memory twice.
     constexpr qsizetype kSealedPerSend = 256 * 1024;
     while (link->m_outBytes > 0) {
-        while (link->m_outBytes > 0 && link->m_sealed.size() < kSealedPerSend) {
+        while (link->m_outBytes > 0 && m_sealing.size() < kSealedPerSend) {
             if (!sealRecord(link))
                 return false;
         }
@@ -589,27 +591,45 @@ void BidIoThread::consume(BidLink *link, qsizetype bytes)
 
 bool BidIoThread::sendSealed(BidLink *link)
 {
-    while (link->m_sealedPos < link->m_sealed.size()) {
-        const ssize_t sent = ::send(link->m_fd, link->m_sealed.constData() + link->m_sealedPos,
-                                    size_t(link->m_sealed.size() - link->m_sealedPos), MSG_NOSIGNAL);
+    // Records the socket did not take before go first, the ones just made behind them; in the
+    // usual case there are none waiting and the new ones leave straight from the thread's
+    // buffer, which stays warm, without a copy of the connection's own.
+    const bool waiting = link->m_sealedPos < link->m_sealed.size();
+    if (waiting && !m_sealing.isEmpty()) {
+        link->m_sealed += m_sealing;
+        m_sealing.resize(0);
+    }
+    QByteArray &from = waiting ? link->m_sealed : m_sealing;
+    qsizetype position = waiting ? link->m_sealedPos : 0;
+    while (position < from.size()) {
+        const ssize_t sent = ::send(link->m_fd, from.constData() + position, size_t(from.size() - position), MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                watch(link, true);
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                m_sealing.resize(0);
+                end(link, QStringLiteral("the connection broke"));
                 return false;
             }
-            end(link, QStringLiteral("the connection broke"));
+            // The rest waits with the connection until its socket has room.
+            if (waiting) {
+                link->m_sealedPos = position;
+            } else {
+                link->m_sealed = m_sealing.mid(position);
+                link->m_sealedPos = 0;
+                m_sealing.resize(0);
+            }
+            watch(link, true);
             return false;
         }
-        link->m_sealedPos += sent;
+        position += sent;
     }
-    // Kept for the next records while it is small; a catch-up's large buffer is given back.
-    if (link->m_sealed.capacity() > 64 * 1024)
+    if (waiting) {
         link->m_sealed = QByteArray();
-    else
-        link->m_sealed.resize(0);
-    link->m_sealedPos = 0;
+        link->m_sealedPos = 0;
+    } else {
+        m_sealing.resize(0);
+    }
     return true;
 }
 
@@ -675,6 +695,8 @@ void BidIoThread::release(BidLink *link)
     link->m_outBytes = 0;
     link->m_sealed = QByteArray();
     link->m_sealedPos = 0;
+    // What OpenSSL wrote for it last is nobody's now.
+    m_sealing.resize(0);
 }
 
 void BidIoThread::report(BidIoReport::Kind kind, BidLink *link, const QString &text)

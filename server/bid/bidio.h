@@ -67,8 +67,9 @@ private:
     std::deque<QByteArray> m_out;
     qsizetype m_outPos = 0;
     qsizetype m_outBytes = 0; // not yet written (or sealed) of m_out
-    // TLS records made from m_out that the socket has not taken yet, from m_sealedPos on: the
-    // records of one flush leave in one system call.
+    // TLS records the socket has not taken yet, from m_sealedPos on (the records of one flush
+    // are made in the thread's buffer and leave in one system call; what the socket does not
+    // take waits here).
     QByteArray m_sealed;
     qsizetype m_sealedPos = 0;
     bool m_wantsWrite = false;
@@ -176,4 +177,6 @@ private:
     std::deque<BidLink *> m_dirty;
     QList<BidIoReport> m_reports;
     QByteArray m_record; // one record's frames gathered from several pieces
+    // What OpenSSL just wrote for the connection at hand; empty between two of them.
+    QByteArray m_sealing;
 };
