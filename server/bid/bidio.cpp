@@ -587,6 +587,8 @@ void BidIoThread::consume(BidLink *link, qsizetype bytes)
         link->m_out.pop_front();
         link->m_outPos = 0;
     }
+    if (link->m_out.isEmpty())
+        link->m_out = QList<QByteArray>();
 }
 
 bool BidIoThread::sendSealed(BidLink *link)
@@ -690,7 +692,7 @@ void BidIoThread::release(BidLink *link)
         ::close(link->m_fd);
         link->m_fd = -1;
     }
-    link->m_out.clear();
+    link->m_out = QList<QByteArray>();
     link->m_outPos = 0;
     link->m_outBytes = 0;
     link->m_sealed = QByteArray();

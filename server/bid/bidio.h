@@ -63,8 +63,10 @@ private:
     ProxyHeader m_header;
     std::unique_ptr<FrameReader> m_reader;
     // Frames waiting to be written, oldest first, the first from m_outPos on. An event's frames
-    // are made once for all its followers: each link only holds a reference to them.
-    std::deque<QByteArray> m_out;
+    // are made once for all its followers: each link only holds a reference to them. Given back
+    // once written, so that the next event's list comes warm from the allocator rather than from
+    // a line of the link's own that nothing touched since its last event.
+    QList<QByteArray> m_out;
     qsizetype m_outPos = 0;
     qsizetype m_outBytes = 0; // not yet written (or sealed) of m_out
     // TLS records the socket has not taken yet, from m_sealedPos on (the records of one flush
