@@ -244,14 +244,19 @@ int main(int argc, char *argv[])
     setup.makeBidders(kBidders);
 
     // This build's one server and the baseline's take turns, ZELTO_BENCH_ROUNDS times (default
-    // one), so that both meet the same load; the headline takes the medians of the rounds.
+    // one), so that both meet the same load; the headline takes the medians of the rounds. Every
+    // second round the baseline goes first, so that neither always meets what the one before it
+    // left (the database's state, the machine's other work).
     const int rounds = qMax(1, qEnvironmentVariableIntValue("ZELTO_BENCH_ROUNDS"));
     QList<Figures> ours;
     QList<Figures> before;
     for (int round = 1; round <= rounds; ++round) {
         const QString suffix = rounds > 1 ? QStringLiteral(", round %1").arg(round) : QString();
+        const bool baselineFirst = round % 2 == 0 && !baselineBidServer().isEmpty();
+        if (baselineFirst)
+            before.append(measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server") + suffix));
         ours.append(measure(setup, thisBidServer(), 1, QStringLiteral("one server") + suffix));
-        if (!baselineBidServer().isEmpty())
+        if (!baselineFirst && !baselineBidServer().isEmpty())
             before.append(measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server") + suffix));
     }
     const Figures one = medians(ours);
