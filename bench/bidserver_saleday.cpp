@@ -14,7 +14,10 @@
 // A part that fails or does not end in time is reported and the others still run. Ends with
 // "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at saturation,
 // resync K s, C us of server CPU per event copy" for one server of this build. Each run bids 30 s
-// (ZELTO_BENCH_SECONDS=n: n s); ZELTO_BENCH_PACED_ONLY=1 makes only the paced runs.
+// (ZELTO_BENCH_SECONDS=n: n s); ZELTO_BENCH_PACED_ONLY=1 makes only the paced runs,
+// ZELTO_BENCH_ONE_SERVER=1 leaves out the stands of two, ZELTO_BENCH_ROUNDS=n measures this
+// build's one server and the baseline's n times, taking turns (the figures parts left out are
+// left out of the headline too).
 //
 // Built a second time as bidserver-national (ZELTO_BENCH_NATIONAL): 10,000 bidders over 50 lanes
 // on the same four cores, one server of this build and the baseline's, the paced run only unless
@@ -69,15 +72,15 @@ std::optional<QString> part(const Setup &setup, const Stand &stand, const QStrin
 // simulatorOptions: given to each of the simulator's runs.
 QString headline(const Figures &figures)
 {
-    return QStringLiteral("bidserver %1: %2 lanes, %3 bidders, p99 %4 ms at 100 bids/s, %5 bids/s at saturation, resync %6 s, %7 us of "
-                          "server CPU per event copy")
-        .arg(kNational ? QStringLiteral("national") : QStringLiteral("saleday"))
-        .arg(kLanes)
-        .arg(kBidders)
-        .arg(figures.p99)
-        .arg(figures.taken < 0 ? -1 : qRound(figures.taken))
-        .arg(figures.resyncSeconds, 0, 'f', 1)
-        .arg(figures.cpuPerCopy, 0, 'f', 1);
+    // The parts a run did not make (the national run's saturation and drops) are left out.
+    QStringList parts{QStringLiteral("%1 lanes").arg(kLanes), QStringLiteral("%1 bidders").arg(kBidders),
+                      QStringLiteral("p99 %1 ms at 100 bids/s").arg(figures.p99)};
+    if (figures.taken >= 0)
+        parts.append(QStringLiteral("%1 bids/s at saturation").arg(qRound(figures.taken)));
+    if (figures.resyncSeconds >= 0)
+        parts.append(QStringLiteral("resync %1 s").arg(figures.resyncSeconds, 0, 'f', 1));
+    parts.append(QStringLiteral("%1 us of server CPU per event copy").arg(figures.cpuPerCopy, 0, 'f', 1));
+    return QStringLiteral("bidserver %1: %2").arg(kNational ? QStringLiteral("national") : QStringLiteral("saleday"), parts.join(QStringLiteral(", ")));
 }
 
 // Only the paced runs: ZELTO_BENCH_PACED_ONLY=1 (the national run's default; =0 there asks for all).
@@ -289,7 +292,7 @@ int main(int argc, char *argv[])
         const Figures old = medians(before);
         say(QStringLiteral("before: %1").arg(headline(old)));
         say(QStringLiteral("before against now: CPU per event copy %1 us against %2 us (%3x less); p99 %4 ms against %5 ms; "
-                           "saturation %6 against %7 bids/s; resync %8 against %9 s")
+                           "saturation %6 against %7 bids/s; resync %8 against %9 s (-1: not measured)")
                 .arg(old.cpuPerCopy, 0, 'f', 1)
                 .arg(one.cpuPerCopy, 0, 'f', 1)
                 .arg(one.cpuPerCopy > 0 ? old.cpuPerCopy / one.cpuPerCopy : -1, 0, 'f', 2)
