@@ -13,7 +13,15 @@
 //   them have their snapshot again (the slowest drop), and the p99 of the bids taken meanwhile.
 // A part that fails or does not end in time is reported and the others still run. Ends with
 // "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at saturation,
-// resync K s" for one server of this build. Each run bids 30 s (ZELTO_BENCH_SECONDS=n: n s).
+// resync K s, C us of server CPU per event copy" for one server of this build. Each run bids 30 s
+// (ZELTO_BENCH_SECONDS=n: n s); ZELTO_BENCH_PACED_ONLY=1 makes only the paced runs,
+// ZELTO_BENCH_ONE_SERVER=1 leaves out the stands of two, ZELTO_BENCH_ROUNDS=n measures this
+// build's one server and the baseline's n times, taking turns (the figures parts left out are
+// left out of the headline too).
+//
+// Built a second time as bidserver-national (ZELTO_BENCH_NATIONAL): 10,000 bidders over 50 lanes
+// on the same four cores, one server of this build and the baseline's, the paced run only unless
+// ZELTO_BENCH_PACED_ONLY=0 asks for the others too.
 #include "bidbench.h"
 
 #include <QElapsedTimer>
@@ -22,8 +30,15 @@ using namespace bidbench;
 
 namespace {
 
+#ifdef ZELTO_BENCH_NATIONAL
+constexpr int kLanes = 50;
+constexpr int kBiddersPerLane = 200;
+constexpr bool kNational = true;
+#else
 constexpr int kLanes = 20;
 constexpr int kBiddersPerLane = 100;
+constexpr bool kNational = false;
+#endif
 constexpr int kBidders = kLanes * kBiddersPerLane;
 constexpr int kVehiclesPerLane = 10;
 // Times every bidder drops at once in the run with the drops.
@@ -55,6 +70,26 @@ std::optional<QString> part(const Setup &setup, const Stand &stand, const QStrin
 }
 
 // simulatorOptions: given to each of the simulator's runs.
+QString headline(const Figures &figures)
+{
+    // The parts a run did not make (the national run's saturation and drops) are left out.
+    QStringList parts{QStringLiteral("%1 lanes").arg(kLanes), QStringLiteral("%1 bidders").arg(kBidders),
+                      QStringLiteral("p99 %1 ms at 100 bids/s").arg(figures.p99)};
+    if (figures.taken >= 0)
+        parts.append(QStringLiteral("%1 bids/s at saturation").arg(qRound(figures.taken)));
+    if (figures.resyncSeconds >= 0)
+        parts.append(QStringLiteral("resync %1 s").arg(figures.resyncSeconds, 0, 'f', 1));
+    parts.append(QStringLiteral("%1 us of server CPU per event copy").arg(figures.cpuPerCopy, 0, 'f', 1));
+    return QStringLiteral("bidserver %1: %2").arg(kNational ? QStringLiteral("national") : QStringLiteral("saleday"), parts.join(QStringLiteral(", ")));
+}
+
+// Only the paced runs: ZELTO_BENCH_PACED_ONLY=1 (the national run's default; =0 there asks for all).
+bool pacedRunsOnly()
+{
+    const QByteArray asked = qgetenv("ZELTO_BENCH_PACED_ONLY");
+    return asked.isEmpty() ? kNational : asked == "1";
+}
+
 Figures measure(const Setup &setup, const QString &program, int servers, const QString &label, const QStringList &simulatorOptions = {})
 {
     const Stand stand(setup, program, servers);
@@ -64,6 +99,7 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
     Figures figures;
     // ZELTO_BENCH_DROPS_ONLY=1: only the run with the drops (while looking for a cost there).
     const bool dropsOnly = qEnvironmentVariableIntValue("ZELTO_BENCH_DROPS_ONLY") == 1;
+    const bool pacedOnly = pacedRunsOnly();
     const std::optional<QString> paced =
         dropsOnly ? std::nullopt
                   : part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100")}, label, QStringLiteral("paced run"));
@@ -93,7 +129,7 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
         say(QStringLiteral("%1: connections dropped, paced: %2").arg(label).arg(figure(*paced, QStringLiteral("connections dropped"))));
     }
     const std::optional<QString> saturated =
-        dropsOnly ? std::nullopt
+        dropsOnly || pacedOnly ? std::nullopt
                   : part(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")}, label, QStringLiteral("run at saturation"));
     if (saturated) {
         figures.taken = figure(*saturated, QStringLiteral("bids taken")) / seconds();
@@ -107,8 +143,7 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
     // Every bidder's connection drops a third into a paced run while the auctioneers go on, and
     // again kDrops - 1 times, each a few seconds after all are back: the p99 while they come back
     // is of the bids of every drop's spell, several hundred, not the slowest of a few dozen.
-    if (const std::optional<QString> storm =
-            part(setup, stand,
+    if (const std::optional<QString> storm = pacedOnly ? std::nullopt : part(setup, stand,
                  crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("100"), QStringLiteral("--drop-after"), QString::number(qMax(1, seconds() / 3)),
                                      QStringLiteral("--drops"), QString::number(kDrops)},
                  label, QStringLiteral("run with the drops"))) {
@@ -134,14 +169,30 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
                 .arg(figure(*storm, QStringLiteral("bids taken while they came back")))
                 .arg(byDrop.hasMatch() ? byDrop.captured(1) : QStringLiteral("?")));
     }
-    say(QStringLiteral("%1: bidserver saleday: %2 lanes, %3 bidders, p99 %4 ms at 100 bids/s, %5 bids/s at saturation, resync %6 s")
-            .arg(label)
-            .arg(kLanes)
-            .arg(kBidders)
-            .arg(figures.p99)
-            .arg(qRound(figures.taken))
-            .arg(figures.resyncSeconds, 0, 'f', 1));
+    say(QStringLiteral("%1: %2").arg(label, headline(figures)));
     return figures;
+}
+
+// Each figure's median over runs (the lower middle one of an even count); a figure no run
+// measured stays unmeasured.
+Figures medians(const QList<Figures> &runs)
+{
+    const auto median = [&runs](double Figures::*field) {
+        QList<double> values;
+        for (const Figures &run : runs) {
+            if (run.*field >= 0)
+                values.append(run.*field);
+        }
+        if (values.isEmpty())
+            return -1.0;
+        std::sort(values.begin(), values.end());
+        return values.at((values.size() - 1) / 2);
+    };
+    Figures result;
+    for (double Figures::*field : {&Figures::p99, &Figures::cpuPerCopy, &Figures::balancerPerCopy, &Figures::taken, &Figures::resyncSeconds,
+                                   &Figures::stormP99})
+        result.*field = median(field);
+    return result;
 }
 
 // How far value is from reference, in per cent; worse: whether a higher value is the worse one.
@@ -183,39 +234,76 @@ int main(int argc, char *argv[])
     say(QStringLiteral("cores: %1 (the servers, HAProxy, the database and the simulator)").arg(cores));
     const int balancerThreads = qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS");
     say(QStringLiteral("HAProxy's threads: %1").arg(balancerThreads > 0 ? QString::number(balancerThreads) : QStringLiteral("one for each core")));
+    // The fixture's rows have ids of their own choosing (from 9101 up); 10,000 bidders' rows
+    // numbered from 1 would meet them.
+    if (!setup.db.exec(QStringLiteral(
+            "DO $$ DECLARE t text; s text; m bigint; BEGIN "
+            "FOREACH t IN ARRAY ARRAY['pl_login_info', 'pl_orgbox', 'vb_billing_item'] LOOP "
+            "SELECT substring(pg_get_expr(d.adbin, d.adrelid) FROM 'nextval\\(''([^'']+)''') INTO s FROM pg_attrdef d "
+            "JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum WHERE d.adrelid = t::regclass AND a.attname = 'id'; "
+            "EXECUTE format('SELECT max(id) FROM %I', t) INTO m; "
+            "IF s IS NOT NULL AND m IS NOT NULL THEN PERFORM setval(s::regclass, m + 1000); END IF; END LOOP; END $$")))
+        fail(QStringLiteral("the bidders' ids: ") + setup.db.error());
     setup.makeBidders(kBidders);
 
-    const Figures one = measure(setup, thisBidServer(), 1, QStringLiteral("one server"));
-    const Figures two = measure(setup, thisBidServer(), 2, QStringLiteral("two servers behind HAProxy"));
-    // For the record: the same two servers with every event copy passing HAProxy
-    // (ZELTO_BENCH_SKIP_THROUGH=1 leaves it out, for runs that compare one server and two).
-    const bool skipThrough = qEnvironmentVariableIntValue("ZELTO_BENCH_SKIP_THROUGH") == 1;
-    const Figures through = skipThrough ? Figures()
-                                        : measure(setup, thisBidServer(), 2, QStringLiteral("two servers, bidders staying on HAProxy"),
-                                                  {QStringLiteral("--ignore-direct")});
-    const auto compare = [&one](const QString &what, const Figures &other) {
-        say(QStringLiteral("%1 against one: p99 %2; saturation %3; resync %4; p99 while they came back %5")
-                .arg(what, change(other.p99, one.p99, true), change(other.taken, one.taken, false),
-                     change(other.resyncSeconds, one.resyncSeconds, true), change(other.stormP99, one.stormP99, true)));
-        // The CPU the four cores spend per copy, servers and balancer.
-        if (one.cpuPerCopy > 0 && other.cpuPerCopy > 0 && other.balancerPerCopy >= 0)
-            say(QStringLiteral("%1: CPU per delivered event copy: one server %2 us; two servers %3 us + HAProxy %4 us")
-                    .arg(what)
-                    .arg(one.cpuPerCopy, 0, 'f', 1)
-                    .arg(other.cpuPerCopy, 0, 'f', 1)
-                    .arg(other.balancerPerCopy, 0, 'f', 1));
-    };
-    compare(QStringLiteral("two servers"), two);
-    if (!skipThrough)
-        compare(QStringLiteral("two servers, bidders staying on HAProxy,"), through);
-    if (!baselineBidServer().isEmpty())
-        measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server"));
-    say(QStringLiteral("bidserver saleday: %1 lanes, %2 bidders, p99 %3 ms at 100 bids/s, %4 bids/s at saturation, resync %5 s")
-            .arg(kLanes)
-            .arg(kBidders)
-            .arg(one.p99)
-            .arg(qRound(one.taken))
-            .arg(one.resyncSeconds, 0, 'f', 1));
+    // This build's one server and the baseline's take turns, ZELTO_BENCH_ROUNDS times (default
+    // one), so that both meet the same load; the headline takes the medians of the rounds. Every
+    // second round the baseline goes first, so that neither always meets what the one before it
+    // left (the database's state, the machine's other work).
+    const int rounds = qMax(1, qEnvironmentVariableIntValue("ZELTO_BENCH_ROUNDS"));
+    QList<Figures> ours;
+    QList<Figures> before;
+    for (int round = 1; round <= rounds; ++round) {
+        const QString suffix = rounds > 1 ? QStringLiteral(", round %1").arg(round) : QString();
+        const bool baselineFirst = round % 2 == 0 && !baselineBidServer().isEmpty();
+        if (baselineFirst)
+            before.append(measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server") + suffix));
+        ours.append(measure(setup, thisBidServer(), 1, QStringLiteral("one server") + suffix));
+        if (!baselineFirst && !baselineBidServer().isEmpty())
+            before.append(measure(setup, baselineBidServer(), 1, QStringLiteral("before, one server") + suffix));
+    }
+    const Figures one = medians(ours);
+    // ZELTO_BENCH_ONE_SERVER=1 leaves out the stands of two servers (the national run never has them).
+    if (!kNational && qEnvironmentVariableIntValue("ZELTO_BENCH_ONE_SERVER") != 1) {
+        const Figures two = measure(setup, thisBidServer(), 2, QStringLiteral("two servers behind HAProxy"));
+        // For the record: the same two servers with every event copy passing HAProxy
+        // (ZELTO_BENCH_SKIP_THROUGH=1 leaves it out, for runs that compare one server and two).
+        const bool skipThrough = qEnvironmentVariableIntValue("ZELTO_BENCH_SKIP_THROUGH") == 1;
+        const Figures through = skipThrough ? Figures()
+                                            : measure(setup, thisBidServer(), 2, QStringLiteral("two servers, bidders staying on HAProxy"),
+                                                      {QStringLiteral("--ignore-direct")});
+        const auto compare = [&one](const QString &what, const Figures &other) {
+            say(QStringLiteral("%1 against one: p99 %2; saturation %3; resync %4; p99 while they came back %5")
+                    .arg(what, change(other.p99, one.p99, true), change(other.taken, one.taken, false),
+                         change(other.resyncSeconds, one.resyncSeconds, true), change(other.stormP99, one.stormP99, true)));
+            // The CPU the four cores spend per copy, servers and balancer.
+            if (one.cpuPerCopy > 0 && other.cpuPerCopy > 0 && other.balancerPerCopy >= 0)
+                say(QStringLiteral("%1: CPU per delivered event copy: one server %2 us; two servers %3 us + HAProxy %4 us")
+                        .arg(what)
+                        .arg(one.cpuPerCopy, 0, 'f', 1)
+                        .arg(other.cpuPerCopy, 0, 'f', 1)
+                        .arg(other.balancerPerCopy, 0, 'f', 1));
+        };
+        compare(QStringLiteral("two servers"), two);
+        if (!skipThrough)
+            compare(QStringLiteral("two servers, bidders staying on HAProxy,"), through);
+    }
+    if (!before.isEmpty()) {
+        const Figures old = medians(before);
+        say(QStringLiteral("before: %1").arg(headline(old)));
+        say(QStringLiteral("before against now: CPU per event copy %1 us against %2 us (%3x less); p99 %4 ms against %5 ms; "
+                           "saturation %6 against %7 bids/s; resync %8 against %9 s (-1: not measured)")
+                .arg(old.cpuPerCopy, 0, 'f', 1)
+                .arg(one.cpuPerCopy, 0, 'f', 1)
+                .arg(one.cpuPerCopy > 0 ? old.cpuPerCopy / one.cpuPerCopy : -1, 0, 'f', 2)
+                .arg(old.p99)
+                .arg(one.p99)
+                .arg(old.taken < 0 ? -1 : qRound(old.taken))
+                .arg(one.taken < 0 ? -1 : qRound(one.taken))
+                .arg(old.resyncSeconds, 0, 'f', 1)
+                .arg(one.resyncSeconds, 0, 'f', 1));
+    }
+    say(headline(one));
     say(QStringLiteral("the benchmark took %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 0));
     return 0;
 }

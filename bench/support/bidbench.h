@@ -257,6 +257,7 @@ inline int workConnectionsOfSeveral(int count)
 }
 
 // Servers of one program, one alone or several behind HAProxy; what the simulator connects to.
+// One alone has its default I/O threads unless ZELTO_BENCH_IO_THREADS says how many.
 // Several share the I/O threads one would have (four), so that they have the same cores' worth,
 // and its two database connections for the logins: with two each, the logins of every bidder
 // coming back at once took the database's cores from the bids, whose p99 meanwhile doubled.
@@ -267,7 +268,7 @@ public:
     {
         for (int i = 0; i < count; ++i)
             servers.push_back(
-                std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0,
+                std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : qEnvironmentVariableIntValue("ZELTO_BENCH_IO_THREADS"),
                                          count > 1 ? workConnectionsOfSeveral(count) : 0));
         if (count > 1) {
             QStringList addresses;

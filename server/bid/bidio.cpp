@@ -16,20 +16,21 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
-// The sockets' BIO: send() and recv() instead of OpenSSL's write() and read(), which take the
-// file's position lock on every call and raise SIGPIPE on a connection the client closed. A
-// write per event and follower is most of the server's work.
-int sendBytes(BIO *bio, const char *data, int size)
+// The sockets' BIO: what OpenSSL writes (records, handshake messages, alerts) is kept in the I/O
+// thread's buffer and sent by the thread after the call, so that all records of one flush leave
+// in one send(); reads are recv() instead of OpenSSL's read(), which takes the file's
+// position lock on every call. The write never fails or waits: OpenSSL never holds a record
+// back, and a full socket is the I/O thread's business.
+int sealBytes(BIO *bio, const char *data, int size)
 {
     BIO_clear_retry_flags(bio);
-    const ssize_t sent = ::send(int(BIO_get_fd(bio, nullptr)), data, size_t(size), MSG_NOSIGNAL);
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        BIO_set_retry_write(bio);
-    return int(sent);
+    static_cast<QByteArray *>(BIO_get_data(bio))->append(data, size);
+    return size;
 }
 
 int receiveBytes(BIO *bio, char *data, int size)
@@ -46,7 +47,7 @@ BIO_METHOD *socketMethod()
     static BIO_METHOD *method = [] {
         BIO_METHOD *made = BIO_meth_new(BIO_TYPE_SOCKET, "zelto bid socket");
         const BIO_METHOD *plain = BIO_s_socket();
-        BIO_meth_set_write(made, sendBytes);
+        BIO_meth_set_write(made, sealBytes);
         BIO_meth_set_read(made, receiveBytes);
         BIO_meth_set_ctrl(made, BIO_meth_get_ctrl(plain));
         BIO_meth_set_create(made, BIO_meth_get_create(plain));
@@ -56,11 +57,13 @@ BIO_METHOD *socketMethod()
     return method;
 }
 
-SSL *newSsl(SSL_CTX *context, int fd)
+// sealed: where the records it writes go (its I/O thread's buffer).
+SSL *newSsl(SSL_CTX *context, int fd, QByteArray *sealed)
 {
     SSL *ssl = SSL_new(context);
     BIO *bio = BIO_new(socketMethod());
     BIO_set_fd(bio, fd, BIO_NOCLOSE);
+    BIO_set_data(bio, sealed);
     SSL_set_bio(ssl, bio, bio);
     SSL_set_accept_state(ssl);
     return ssl;
@@ -76,6 +79,8 @@ SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    // A client's renegotiation would make a write wait for a read; nothing here needs one.
+    SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     // Whole records in one read where the socket has them.
     SSL_CTX_set_read_ahead(context, 1);
@@ -209,10 +214,14 @@ void BidIoThread::takeCommands()
         case Command::Kind::Adopt:
             open(link);
             break;
-        case Command::Kind::Send:
+        case Command::Kind::Send: {
+            // One copy of the frames for this thread's followers, shared by their links: the
+            // event thread's own is counted by every I/O thread at once.
+            const QByteArray frames = command.links.size() > 1 ? QByteArray(command.bytes.constData(), command.bytes.size()) : command.bytes;
             for (BidLink *to : std::as_const(command.links))
-                queue(to, command.bytes);
+                queue(to, frames);
             break;
+        }
         case Command::Kind::Finish:
             queue(link, command.bytes);
             link->m_finishing = true;
@@ -252,11 +261,14 @@ void BidIoThread::startClient(BidLink *link)
 {
     if (m_tls) {
         link->m_state = BidLink::State::Handshake;
-        link->m_ssl = newSsl(m_tls, link->m_fd);
+        link->m_ssl = newSsl(m_tls, link->m_fd, &m_sealing);
         handshake(link);
     } else {
         link->m_state = BidLink::State::Open;
         readFrames(link);
+        // Frames queued before its first bytes came, as after a handshake.
+        if (link->m_state == BidLink::State::Open)
+            flush(link);
     }
 }
 
@@ -335,6 +347,10 @@ void BidIoThread::readFirstBytes(BidLink *link)
 void BidIoThread::handshake(BidLink *link)
 {
     const int result = SSL_do_handshake(link->m_ssl);
+    // What it wrote goes now; the rest of it when the socket has room.
+    const bool sent = sendSealed(link);
+    if (link->m_state == BidLink::State::Ended)
+        return;
     if (result == 1) {
         link->m_state = BidLink::State::Open;
         watch(link, false);
@@ -346,7 +362,7 @@ void BidIoThread::handshake(BidLink *link)
     }
     const int error = SSL_get_error(link->m_ssl, result);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-        watch(link, error == SSL_ERROR_WANT_WRITE);
+        watch(link, !sent);
         return;
     }
     ERR_clear_error();
@@ -369,12 +385,8 @@ void BidIoThread::readFrames(BidLink *link)
                 continue;
             }
             const int error = SSL_get_error(link->m_ssl, count);
-            if (error == SSL_ERROR_WANT_READ)
+            if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
                 break;
-            if (error == SSL_ERROR_WANT_WRITE) {
-                watch(link, true);
-                break;
-            }
             ERR_clear_error();
             closed = true;
             break;
@@ -391,6 +403,13 @@ void BidIoThread::readFrames(BidLink *link)
         closed = true;
         break;
     }
+    // A read may have made records of its own (an alert, a ticket): they leave now.
+    if (closed)
+        m_sealing.resize(0);
+    else if (!m_sealing.isEmpty())
+        sendSealed(link);
+    if (link->m_state == BidLink::State::Ended)
+        return;
     // The frames that came go to the session, also those before a bad one or the end.
     QString error;
     try {
@@ -471,15 +490,12 @@ void BidIoThread::queue(BidLink *link, const QByteArray &frames)
         return;
     // What is still unsent from before decides, so that one large batch (a catch-up after the
     // database was away) drops nobody who keeps reading.
-    if (link->m_out.size() - link->m_outPos > m_settings.maxQueueBytes) {
+    if (link->unsentBytes() > m_settings.maxQueueBytes) {
         end(link, QStringLiteral("too slow to take its events"));
         return;
     }
-    if (link->m_outPos > 0 && link->m_outPos >= link->m_out.size() / 2) {
-        link->m_out.remove(0, link->m_outPos);
-        link->m_outPos = 0;
-    }
-    link->m_out += frames;
+    link->m_out.push_back(frames);
+    link->m_outBytes += frames.size();
     if (!link->m_dirty) {
         link->m_dirty = true;
         m_dirty.push_back(link);
@@ -488,49 +504,168 @@ void BidIoThread::queue(BidLink *link, const QByteArray &frames)
 
 void BidIoThread::flush(BidLink *link)
 {
-    if (link->m_state != BidLink::State::Open)
+    if (link->m_state != BidLink::State::Open || !writeOut(link))
         return;
-    while (link->m_outPos < link->m_out.size()) {
-        const char *data = link->m_out.constData() + link->m_outPos;
-        const qsizetype size = link->m_out.size() - link->m_outPos;
-        qsizetype written = 0;
-        if (link->m_ssl) {
-            const int count = SSL_write(link->m_ssl, data, int(qMin<qsizetype>(size, INT_MAX)));
-            if (count <= 0) {
-                const int error = SSL_get_error(link->m_ssl, count);
-                if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
-                    watch(link, error == SSL_ERROR_WANT_WRITE);
-                    return;
-                }
-                ERR_clear_error();
-                end(link, QStringLiteral("the connection broke"));
-                return;
-            }
-            written = count;
-        } else {
-            const ssize_t sent = ::send(link->m_fd, data, size_t(size), MSG_NOSIGNAL);
-            if (sent < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                    watch(link, true);
-                    return;
-                }
-                end(link, QStringLiteral("the connection broke"));
-                return;
-            }
-            written = sent;
-        }
-        link->m_outPos += written;
-    }
-    link->m_out.clear();
-    link->m_outPos = 0;
     watch(link, false);
     if (link->m_finishing) {
-        link->m_finishing = false;
-        if (link->m_ssl)
+        // The close_notify is a record too: it leaves before the end of the sending side.
+        if (link->m_ssl && !link->m_closeNotified) {
+            link->m_closeNotified = true;
             SSL_shutdown(link->m_ssl);
+            if (!sendSealed(link))
+                return;
+        }
+        link->m_finishing = false;
         // The client reads the last frame and closes; its end is reported then.
         ::shutdown(link->m_fd, SHUT_WR);
     }
+}
+
+bool BidIoThread::writeOut(BidLink *link)
+{
+    if (!link->m_ssl)
+        return sendPlain(link);
+    // Records made before go first. New ones are made only once the socket took those: what
+    // comes for a connection whose socket is full waits as frames and becomes a few full
+    // records when it drains, not a record per event.
+    if (!sendSealed(link))
+        return false;
+    // Records of at most this many bytes in all between two sends: a large catch-up does not
+    // sit in memory twice.
+    constexpr qsizetype kSealedPerSend = 256 * 1024;
+    while (link->m_outBytes > 0) {
+        while (link->m_outBytes > 0 && m_sealing.size() < kSealedPerSend) {
+            if (!sealRecord(link))
+                return false;
+        }
+        if (!sendSealed(link))
+            return false;
+    }
+    return true;
+}
+
+bool BidIoThread::sealRecord(BidLink *link)
+{
+    // One record's worth of the frames waiting: the first piece where it fills a record or is
+    // the only one (no copy), else the pieces gathered up to a record's size.
+    constexpr qsizetype kRecordBytes = 16 * 1024;
+    const QByteArray &first = link->m_out.front();
+    const char *data = first.constData() + link->m_outPos;
+    qsizetype size = first.size() - link->m_outPos;
+    if (size < kRecordBytes && link->m_out.size() > 1) {
+        m_record.resize(0);
+        qsizetype offset = link->m_outPos;
+        for (auto piece = link->m_out.cbegin(); piece != link->m_out.cend() && m_record.size() < kRecordBytes; ++piece) {
+            m_record.append(piece->constData() + offset, qMin(piece->size() - offset, kRecordBytes - m_record.size()));
+            offset = 0;
+        }
+        data = m_record.constData();
+        size = m_record.size();
+    }
+    // The BIO never refuses a write: this takes one record (a client may have asked for smaller
+    // ones), or fails for good.
+    const int count = SSL_write(link->m_ssl, data, int(qMin(size, kRecordBytes)));
+    if (count <= 0) {
+        ERR_clear_error();
+        end(link, QStringLiteral("the connection broke"));
+        return false;
+    }
+    consume(link, count);
+    return true;
+}
+
+void BidIoThread::consume(BidLink *link, qsizetype bytes)
+{
+    link->m_outBytes -= bytes;
+    while (bytes > 0) {
+        const qsizetype left = link->m_out.front().size() - link->m_outPos;
+        if (bytes < left) {
+            link->m_outPos += bytes;
+            return;
+        }
+        bytes -= left;
+        link->m_out.pop_front();
+        link->m_outPos = 0;
+    }
+    if (link->m_out.isEmpty())
+        link->m_out = QList<QByteArray>();
+}
+
+bool BidIoThread::sendSealed(BidLink *link)
+{
+    // Records the socket did not take before go first, the ones just made behind them; in the
+    // usual case there are none waiting and the new ones leave straight from the thread's
+    // buffer, which stays warm, without a copy of the connection's own.
+    const bool waiting = link->m_sealedPos < link->m_sealed.size();
+    if (waiting && !m_sealing.isEmpty()) {
+        link->m_sealed += m_sealing;
+        m_sealing.resize(0);
+    }
+    QByteArray &from = waiting ? link->m_sealed : m_sealing;
+    qsizetype position = waiting ? link->m_sealedPos : 0;
+    while (position < from.size()) {
+        const ssize_t sent = ::send(link->m_fd, from.constData() + position, size_t(from.size() - position), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                m_sealing.resize(0);
+                end(link, QStringLiteral("the connection broke"));
+                return false;
+            }
+            // The rest waits with the connection until its socket has room.
+            if (waiting) {
+                link->m_sealedPos = position;
+            } else {
+                link->m_sealed = m_sealing.mid(position);
+                link->m_sealedPos = 0;
+                m_sealing.resize(0);
+            }
+            watch(link, true);
+            return false;
+        }
+        position += sent;
+    }
+    if (waiting) {
+        link->m_sealed = QByteArray();
+        link->m_sealedPos = 0;
+    } else {
+        m_sealing.resize(0);
+    }
+    return true;
+}
+
+bool BidIoThread::sendPlain(BidLink *link)
+{
+    // The frames as they are, in one gathering write per up to kPieces of them.
+    constexpr int kPieces = 64;
+    while (link->m_outBytes > 0) {
+        iovec pieces[kPieces];
+        int count = 0;
+        qsizetype offset = link->m_outPos;
+        for (auto piece = link->m_out.cbegin(); piece != link->m_out.cend() && count < kPieces; ++piece) {
+            pieces[count].iov_base = const_cast<char *>(piece->constData() + offset);
+            pieces[count].iov_len = size_t(piece->size() - offset);
+            ++count;
+            offset = 0;
+        }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = size_t(count);
+        const ssize_t sent = ::sendmsg(link->m_fd, &message, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                watch(link, true);
+                return false;
+            }
+            end(link, QStringLiteral("the connection broke"));
+            return false;
+        }
+        consume(link, sent);
+    }
+    return true;
 }
 
 void BidIoThread::end(BidLink *link, const QString &reason)
@@ -557,8 +692,13 @@ void BidIoThread::release(BidLink *link)
         ::close(link->m_fd);
         link->m_fd = -1;
     }
-    link->m_out.clear();
+    link->m_out = QList<QByteArray>();
     link->m_outPos = 0;
+    link->m_outBytes = 0;
+    link->m_sealed = QByteArray();
+    link->m_sealedPos = 0;
+    // What OpenSSL wrote for it last is nobody's now.
+    m_sealing.resize(0);
 }
 
 void BidIoThread::report(BidIoReport::Kind kind, BidLink *link, const QString &text)

@@ -62,11 +62,23 @@ private:
     SSL *m_ssl = nullptr;
     ProxyHeader m_header;
     std::unique_ptr<FrameReader> m_reader;
-    QByteArray m_out; // plain bytes to write, from m_outPos on
+    // Frames waiting to be written, oldest first, the first from m_outPos on. An event's frames
+    // are made once for all its followers: each link only holds a reference to them. Given back
+    // once written, so that the next event's list comes warm from the allocator rather than from
+    // a line of the link's own that nothing touched since its last event.
+    QList<QByteArray> m_out;
     qsizetype m_outPos = 0;
+    qsizetype m_outBytes = 0; // not yet written (or sealed) of m_out
+    // TLS records the socket has not taken yet, from m_sealedPos on (the records of one flush
+    // are made in the thread's buffer and leave in one system call; what the socket does not
+    // take waits here).
+    QByteArray m_sealed;
+    qsizetype m_sealedPos = 0;
     bool m_wantsWrite = false;
     bool m_dirty = false;
     bool m_finishing = false;
+    bool m_closeNotified = false;
+    qsizetype unsentBytes() const { return m_outBytes + m_sealed.size() - m_sealedPos; }
     // What its session has said: logged in, the bidder (else 0) and the auction it follows.
     bool m_loggedIn = false;
     qint64 m_bidderId = 0;
@@ -78,10 +90,13 @@ private:
 // One I/O thread of the bid server: its connections in one epoll set, TLS through OpenSSL over
 // non-blocking sockets. Each time it wakes it reads what came (heartbeats, and bids below the
 // next amount, are answered here; the rest goes to the event thread), takes what the event
-// thread left for it, and writes everything waiting for a connection in one write: the writes
-// follow the pace of the thread, not the number of events. It writes a few dozen connections
-// at a time and reads in between, so the bids of the first followers to see an event are taken
-// while the others still get it.
+// thread left for it, and writes everything waiting for a connection at once: its frames go
+// into as few TLS records as they fill (the records are made in memory) and all of them into
+// the socket in one system call (without TLS, one gathering write of the frames). The writes
+// follow the pace of the thread, not the number of events; a connection whose socket is full
+// gathers what comes meanwhile and gets it as one batch when it drains. It writes a few dozen
+// connections at a time and reads in between, so the bids of the first followers to see an
+// event are taken while the others still get it.
 class BidIoThread : public QThread
 {
 public:
@@ -138,6 +153,13 @@ private:
     bool takeBidToken(BidLink *link);
     void queue(BidLink *link, const QByteArray &frames);
     void flush(BidLink *link);
+    // Writes what is waiting; true when all of it went, false when the socket is full (it is
+    // watched for room) or the connection ended.
+    bool writeOut(BidLink *link);
+    bool sendSealed(BidLink *link);
+    bool sealRecord(BidLink *link);
+    bool sendPlain(BidLink *link);
+    void consume(BidLink *link, qsizetype bytes);
     void watch(BidLink *link, bool writable);
     void end(BidLink *link, const QString &reason);
     void release(BidLink *link);
@@ -156,4 +178,7 @@ private:
     QSet<BidLink *> m_links;
     std::deque<BidLink *> m_dirty;
     QList<BidIoReport> m_reports;
+    QByteArray m_record; // one record's frames gathered from several pieces
+    // What OpenSSL just wrote for the connection at hand; empty between two of them.
+    QByteArray m_sealing;
 };
