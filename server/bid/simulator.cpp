@@ -63,8 +63,8 @@ qint64 percentile(QList<qint64> values, double p)
     std::sort(values.begin(), values.end());
     return values.at(qMin(values.size() - 1, qsizetype(std::ceil(p * values.size())) - 1));
 }
-} // namespace
 
+} // namespace
 
 // The simulator's run, in the crowd's namespace (a unity batch must not see its names).
 int run(QCoreApplication &app, const QStringList &arguments)
