@@ -20,13 +20,16 @@ inline bool toolsInstalled()
            && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-// Every page of the file in grey at the resolution; empty when poppler cannot read it.
-inline QList<QImage> pageImages(const QString &pdf, int dpi)
+// The file's pages (the first lastPage of them, or all) in grey at the resolution; empty when
+// poppler cannot read it.
+inline QList<QImage> pageImages(const QString &pdf, int dpi, int lastPage = 0)
 {
     QTemporaryDir dir;
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                               QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+    QStringList arguments = {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png")};
+    if (lastPage > 0)
+        arguments << QStringLiteral("-l") << QString::number(lastPage);
+    process.start(QStringLiteral("pdftoppm"), arguments << pdf << dir.filePath(QStringLiteral("page")));
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return {};
     QStringList files = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);

@@ -91,21 +91,39 @@ QByteArray utf16Hex(const QString &text)
     return out;
 }
 
-QByteArray deflated(const QByteArray &data, int level)
+// One compressor for the whole file: a new one per page would take and zero its quarter of a
+// megabyte of tables each time.
+class Deflater
 {
-    z_stream z{};
-    deflateInit(&z, level);
-    QByteArray out;
-    out.resize(qsizetype(deflateBound(&z, uLong(data.size()))));
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
+public:
+    Deflater() { deflateInit(&m_z, kLevel); }
+    ~Deflater() { deflateEnd(&m_z); }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    const QByteArray &operator()(const QByteArray &data)
+    {
+        deflateReset(&m_z);
+        const qsizetype bound = qsizetype(deflateBound(&m_z, uLong(data.size())));
+        if (m_out.size() < bound)
+            m_out.resize(bound);
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_z.avail_in = uInt(data.size());
+        m_z.next_out = reinterpret_cast<Bytef *>(m_out.data());
+        m_z.avail_out = uInt(m_out.size());
+        deflate(&m_z, Z_FINISH);
+        m_result = QByteArray::fromRawData(m_out.constData(), qsizetype(m_z.total_out));
+        return m_result;
+    }
+
+private:
+    // Page text compresses to about the same size at the fastest level: it is short and
+    // repetitive; the time goes into the slower levels' searches.
+    static constexpr int kLevel = 1;
+    z_stream m_z{};
+    QByteArray m_out;
+    QByteArray m_result;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Fonts
@@ -182,8 +200,22 @@ struct PlacedRun
 // A laid out text: its runs, the box Qt's painter measures for it and whether it clips.
 struct TextLayoutResult
 {
+    // runs[0 .. count - 1]; the vectors stay allocated from text to text.
     std::vector<PlacedRun> runs;
+    size_t count = 0;
     bool clip = false;
+
+    PlacedRun &add(Face *face, double size)
+    {
+        if (count == runs.size())
+            runs.emplace_back();
+        PlacedRun &run = runs[count++];
+        run.face = face;
+        run.size = size;
+        run.glyphs.clear();
+        return run;
+    }
+
     struct Underline
     {
         double x1, x2, y, width;
@@ -353,12 +385,19 @@ const SpecFont::CharInfo &SpecFont::charInfo(char16_t c)
     // Letters, digits, punctuation and symbols of Latin-1; spaces, controls, soft hyphens and
     // the mnemonic '&' are left to the full layout, as are characters the face itself lacks.
     const QChar ch(c);
-    if (c < 0x21 || (c >= 0x7f && c < 0xa1) || c == 0xad || c == u'&' || ch.isMark() || !ch.isPrint())
+    if (c < 0x20 || (c >= 0x7f && c < 0xa1) || c == 0xad || c == u'&' || ch.isMark() || !ch.isPrint())
         return info;
     const QList<quint32> glyphs = face->raw.glyphIndexesForString(QString(ch));
     if (glyphs.size() != 1 || glyphs.first() == 0)
         return info;
     const QList<QPointF> advances = face->raw.advancesForGlyphIndexes(glyphs);
+    if (c == u' ') {
+        // A space alone is no text to lay out; its place between letters is checked pair by pair.
+        info.glyph = glyphs.first();
+        info.advance = advances.first().x();
+        info.state = 1;
+        return info;
+    }
     // Checked against the layout itself: the glyph of a text of this one character.
     QTextLayout layout(QString(ch), font, m_device);
     layout.beginLayout();
@@ -427,6 +466,9 @@ bool SpecFont::shapePlain(const QString &text, std::vector<Glyph> &glyphs, doubl
         return false;
     const qsizetype n = text.size();
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    // Spaces at either end count or not in the width by the wrapping mode: the full layout's case.
+    if (chars[0] == u' ' || chars[n - 1] == u' ')
+        return false;
     double x = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = chars[i];
@@ -463,7 +505,7 @@ public:
 
     bool layout(const TextPrimitive &t, TextLayoutResult &out)
     {
-        out.runs.clear();
+        out.count = 0;
         out.underlines.clear();
         out.clip = false;
         if (t.text.isEmpty())
@@ -486,14 +528,12 @@ public:
             out.clip = !containsRect(r, QRectF(r.x() + xoff, r.y() + yoff, width, height));
             const double x0 = fixed(r.x() + xoff);
             const double baseline = fixed(r.y() + yoff) + sf->ascent;
-            PlacedRun run{sf->face, sf->size, {}};
-            run.glyphs.reserve(m_glyphs.size());
+            PlacedRun &run = out.add(sf->face, sf->size);
             const char16_t *chars = reinterpret_cast<const char16_t *>(t.text.utf16());
             for (size_t i = 0; i < m_glyphs.size(); ++i) {
                 sf->face->use(m_glyphs[i].index, QChar(chars[i]));
                 run.glyphs.push_back({m_glyphs[i].index, x0 + m_glyphs[i].x, baseline});
             }
-            out.runs.push_back(std::move(run));
             if (t.font.underline)
                 addUnderline(out, sf, x0, baseline, width);
             return true;
@@ -602,8 +642,7 @@ private:
                         return false;
                     const QList<quint32> glyphs = glyphRun.glyphIndexes();
                     const QList<QPointF> positions = glyphRun.positions();
-                    PlacedRun run{face, raw.pixelSize(), {}};
-                    run.glyphs.reserve(glyphs.size());
+                    PlacedRun &run = out.add(face, raw.pixelSize());
                     for (qsizetype g = 0; g < glyphs.size(); ++g) {
                         face->use(glyphs[g], QChar());
                         run.glyphs.push_back({glyphs[g], ox + positions[g].x(), oy + positions[g].y()});
@@ -612,7 +651,6 @@ private:
                     if (glyphRun.underline() && !glyphs.isEmpty())
                         addUnderline(out, sf, ox + positions.first().x(), oy + line.y() + line.ascent(),
                                      line.naturalTextWidth() - positions.first().x() + line.x());
-                    out.runs.push_back(std::move(run));
                 }
             }
             return true;
@@ -672,7 +710,7 @@ public:
 
     void text(const TextLayoutResult &t, const QColor &color, const QRectF &clipRect)
     {
-        if (t.runs.empty() && t.underlines.empty())
+        if (t.count == 0 && t.underlines.empty())
             return;
         if (t.clip) {
             endText();
@@ -693,8 +731,8 @@ public:
             m_out.append("l h W* n\n");
         }
         setFill(color);
-        for (const PlacedRun &run : t.runs)
-            writeRun(run);
+        for (size_t i = 0; i < t.count; ++i)
+            writeRun(t.runs[i]);
         if (!t.underlines.empty()) {
             endText();
             for (const auto &u : t.underlines) {
@@ -871,7 +909,7 @@ public:
     bool stream(int number, const QByteArray &dictionaryEntries, const QByteArray &data, bool compress)
     {
         mark(number);
-        const QByteArray body = compress ? deflated(data, Z_DEFAULT_COMPRESSION) : data;
+        const QByteArray &body = compress ? m_deflate(data) : data;
         QByteArray o;
         appendInt(o, number);
         o.append(" 0 obj\n<<");
@@ -924,6 +962,7 @@ private:
     }
 
     QIODevice &m_out;
+    Deflater m_deflate;
     qint64 m_offset = 0;
     int m_objects = 0;
     std::vector<qint64> m_offsets;
