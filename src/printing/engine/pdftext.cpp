@@ -59,7 +59,9 @@ public:
 
     // Plain characters' glyphs and x positions from the text's start, and the text's width;
     // false when the text needs the full layout.
-    bool shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *width);
+    // advance gets the pen's advance over the text, width the layout's width of it (the advance
+    // and the ink of the last glyph beyond it).
+    bool shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *advance, double *width);
 
 private:
     static constexpr int kTable = 256;
@@ -67,6 +69,7 @@ private:
     {
         quint32 glyph = 0;
         double advance = 0;
+        double overhang = 0; // ink beyond the advance, counted in a line's width when last
         qint8 state = 0; // 0 not learnt, 1 plain, -1 not plain
     };
     static constexpr float kUnknown = 1e30f;
@@ -220,8 +223,9 @@ const SpecFont::CharInfo &SpecFont::charInfo(char16_t c)
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1 || runs.first().glyphIndexes() != glyphs || runs.first().rawFont().familyName() != face->raw.familyName()
         || line.ascent() != ascent || line.descent() != descent || !qFuzzyIsNull(runs.first().positions().first().x())
-        || line.naturalTextWidth() != advances.first().x())
+        || line.naturalTextWidth() < advances.first().x())
         return info;
+    info.overhang = line.naturalTextWidth() - advances.first().x();
     info.glyph = glyphs.first();
     info.advance = advances.first().x();
     info.state = 1;
@@ -252,7 +256,7 @@ float SpecFont::learnPair(char16_t a, char16_t b)
         return kNotPlain;
     const double kern = positions[1].x() - ia.advance;
     // The pair's width as the layout reports it must be the sum: nothing else moved.
-    if (line.naturalTextWidth() != positions[1].x() + ib.advance)
+    if (line.naturalTextWidth() != positions[1].x() + ib.advance + ib.overhang)
         return kNotPlain;
     return float(kern);
 }
@@ -272,7 +276,7 @@ float SpecFont::pairKern(char16_t a, char16_t b)
     return m_otherPairs[key] = kNotPlain;
 }
 
-bool SpecFont::shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *width)
+bool SpecFont::shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *advance, double *width)
 {
     glyphs.clear();
     if (!plainUsable || text.isEmpty())
@@ -299,7 +303,8 @@ bool SpecFont::shapePlain(const QString &text, std::vector<Glyph> &glyphs, doubl
         glyphs.push_back({info.glyph, x, 0});
         x += info.advance;
     }
-    *width = x;
+    *advance = x;
+    *width = x + m_chars[chars[n - 1]].overhang;
     return true;
 }
 
@@ -325,20 +330,27 @@ public:
             return true;
         SpecFont *sf = m_fonts.forSpec(t.font);
         const QRectF r(t.rect.x() * kScale, t.rect.y() * kScale, t.rect.width() * kScale, t.rect.height() * kScale);
+        double advance = 0;
         double width = 0;
-        if (sf->shapePlain(t.text, m_glyphs, &width) && (!(t.flags & Qt::TextWordWrap) || width < r.width() - 1.0)) {
+        if (sf->shapePlain(t.text, m_glyphs, &advance, &width) && (!(t.flags & Qt::TextWordWrap) || width < r.width() - 1.0)) {
             const double height = sf->ascent + sf->descent;
-            double xoff = 0;
             double yoff = 0;
             if (t.flags & Qt::AlignBottom)
                 yoff = r.height() - height;
             else if (t.flags & Qt::AlignVCenter)
                 yoff = (r.height() - height) / 2;
-            if (t.flags & Qt::AlignRight)
-                xoff = r.width() - width;
-            else if (t.flags & Qt::AlignHCenter)
-                xoff = (r.width() - width) / 2;
-            out.clip = !containsRect(r, QRectF(r.x() + xoff, r.y() + yoff, width, height));
+            // The box measured (for clipping) is placed by the text's width, the glyphs by its
+            // advance, as drawText does.
+            double boxOff = 0;
+            double xoff = 0;
+            if (t.flags & Qt::AlignRight) {
+                boxOff = r.width() - width;
+                xoff = r.width() - advance;
+            } else if (t.flags & Qt::AlignHCenter) {
+                boxOff = (r.width() - width) / 2;
+                xoff = (r.width() - advance) / 2;
+            }
+            out.clip = !containsRect(r, QRectF(r.x() + boxOff, r.y() + yoff, width, height));
             const double x0 = fixed(r.x() + xoff);
             const double baseline = fixed(r.y() + yoff) + sf->ascent;
             PlacedRun &run = out.add(sf->face, sf->size);
@@ -348,7 +360,7 @@ public:
                 run.glyphs.push_back({m_glyphs[i].index, x0 + m_glyphs[i].x, baseline});
             }
             if (t.font.underline)
-                addUnderline(out, sf, x0, baseline, width);
+                addUnderline(out, sf, x0, baseline, advance);
             return true;
         }
         return layoutFully(t, r, sf, out);
@@ -463,7 +475,7 @@ private:
                     mapGlyphsToText(face, finalText, glyphs);
                     if (glyphRun.underline() && !glyphs.isEmpty())
                         addUnderline(out, sf, ox + positions.first().x(), oy + line.y() + line.ascent(),
-                                     line.naturalTextWidth() - positions.first().x() + line.x());
+                                     line.horizontalAdvance() - positions.first().x() + line.x());
                 }
             }
             return true;
@@ -476,7 +488,7 @@ private:
     {
         bool missing = false;
         for (quint32 g : glyphs) {
-            if (!face->unicode.contains(g)) {
+            if (!face->hasText(g)) {
                 missing = true;
                 break;
             }
@@ -487,14 +499,14 @@ private:
             if (c.isSpace() && c != u' ')
                 continue;
             const QList<quint32> own = face->raw.glyphIndexesForString(QString(c));
-            if (own.size() == 1 && own.first() != 0 && !face->unicode.contains(own.first()))
-                face->unicode.insert(own.first(), QString(c));
+            if (own.size() == 1 && own.first() != 0)
+                face->mapText(own.first(), QString(c));
         }
         static const char16_t forms[] = {0xfb00, 0xfb01, 0xfb02, 0xfb03, 0xfb04, 0xfb05, 0xfb06};
         for (char16_t form : forms) {
             const QList<quint32> own = face->raw.glyphIndexesForString(QString(QChar(form)));
-            if (own.size() == 1 && own.first() != 0 && !face->unicode.contains(own.first()))
-                face->unicode.insert(own.first(), QString(QChar(form)).normalized(QString::NormalizationForm_KC));
+            if (own.size() == 1 && own.first() != 0)
+                face->mapText(own.first(), QString(QChar(form)).normalized(QString::NormalizationForm_KC));
         }
     }
 

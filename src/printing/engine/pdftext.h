@@ -24,7 +24,6 @@ struct Face
     QByteArray resource; // "F3"
     QByteArray baseName; // "DejaVuSans-Bold"
     std::vector<bool> used;
-    QHash<quint32, QString> unicode;
     std::vector<float> widths; // per glyph, thousandths of the em; < 0 not known yet
 
     double width(quint32 glyph)
@@ -38,18 +37,46 @@ struct Face
         return widths[glyph];
     }
 
+    // The glyph is on a page; c (when not null) is the character it was set for.
     void use(quint32 glyph, QChar c)
     {
-        if (glyph >= used.size())
+        if (glyph >= used.size()) {
             used.resize(glyph + 1, false);
-        if (!used[glyph]) {
-            used[glyph] = true;
-            if (!c.isNull())
-                unicode.insert(glyph, QString(c));
-        } else if (!c.isNull() && !unicode.contains(glyph)) {
-            unicode.insert(glyph, QString(c));
+            single.resize(glyph + 1, 0);
+        }
+        used[glyph] = true;
+        if (single[glyph] == 0 && !c.isNull() && !multi.contains(glyph))
+            single[glyph] = c.unicode();
+    }
+
+    bool hasText(quint32 glyph) const { return (glyph < single.size() && single[glyph] != 0) || multi.contains(glyph); }
+
+    // The text the glyph stands for, when none is known yet.
+    void mapText(quint32 glyph, const QString &text)
+    {
+        if (text.isEmpty() || hasText(glyph))
+            return;
+        if (text.size() == 1) {
+            if (glyph >= single.size()) {
+                used.resize(glyph + 1, false);
+                single.resize(glyph + 1, 0);
+            }
+            single[glyph] = text.at(0).unicode();
+        } else {
+            multi.insert(glyph, text);
         }
     }
+
+    QString text(quint32 glyph) const
+    {
+        if (glyph < single.size() && single[glyph] != 0)
+            return QString(QChar(single[glyph]));
+        return multi.value(glyph);
+    }
+
+private:
+    std::vector<char16_t> single; // per glyph, 0 for none
+    QHash<quint32, QString> multi; // ligatures
 };
 
 struct Glyph

@@ -496,7 +496,7 @@ QByteArray fontObjects(Document &doc, Face &face, int type0, bool *ok)
                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
     std::vector<quint32> mapped;
     for (quint32 g : glyphs) {
-        if (face.unicode.contains(g))
+        if (face.hasText(g))
             mapped.push_back(g);
     }
     for (size_t i = 0; i < mapped.size(); i += 100) {
@@ -507,7 +507,7 @@ QByteArray fontObjects(Document &doc, Face &face, int type0, bool *ok)
             cmap.append('<');
             appendHex4(cmap, mapped[j]);
             cmap.append("> <");
-            for (QChar c : face.unicode.value(mapped[j]))
+            for (QChar c : face.text(mapped[j]))
                 appendHex4(cmap, c.unicode());
             cmap.append(">\n");
         }
