@@ -142,6 +142,7 @@ private Q_SLOTS:
             {QStringLiteral("Wrapped and centred over several lines of a narrow box"),
              int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap)},
             {QStringLiteral("Fish & Chips"), left},
+            {QStringLiteral("No glyph here: 漢字 ☃"), left},
             {QStringLiteral("x"), int(Qt::AlignRight | Qt::AlignVCenter)},
         };
         double y = 10;
@@ -278,7 +279,8 @@ private Q_SLOTS:
                                                     QStringLiteral("Plain"), QStringLiteral("again")}));
     }
 
-    // Pictures and translucent colours stay with Qt's engine, for the whole document.
+    // Pictures, translucent colours and synthesized styles stay with Qt's engine, for the whole
+    // document.
     void picturesGoThroughQt()
     {
         RenderedPage page;
@@ -294,6 +296,19 @@ private Q_SLOTS:
         const QList<QImage> images = pdfpages::pageImages(pdf, 72);
         QCOMPARE(images.size(), 1);
         QVERIFY(qGray(images.first().pixel(QPoint(70, 99))) < 200); // red in grey, mm 25 at 72 dpi
+
+        // A style the family has no face for is synthesized by Qt's engine: a document that
+        // meets one on its last page is written again through it, whole.
+        RenderedPage plain;
+        plain.size = QSizeF(100, 100);
+        plain.items << text(QRectF(5, 5, 90, 6), QStringLiteral("Plain page"), Qt::AlignLeft);
+        RenderedPage synthetic = plain;
+        synthetic.items << text(QRectF(5, 15, 90, 6), QStringLiteral("Bold of a family without bold"), Qt::AlignLeft,
+                                font(10, true, false, false, QStringLiteral("DejaVu Math TeX Gyre")));
+        QVERIFY2(writePdf({plain, plain, synthetic}, pdf, &error), qPrintable(error));
+        QVERIFY(producedByQt(pdf));
+        QCOMPARE(pdfpages::pageImages(pdf, 72).size(), 3);
+        QVERIFY2(pdfpages::words(pdf).contains(QStringLiteral("without")), qPrintable(pdfpages::words(pdf).join(u' ')));
 
         RenderedPage faint;
         faint.size = QSizeF(100, 100);

@@ -126,6 +126,14 @@ public:
                 m_faceByKey.insert(key, nullptr);
                 return nullptr;
             }
+            // A raw font reports the weight and slant asked for; where its file has neither,
+            // Qt's engine draws the glyphs emboldened or slanted.
+            const TrueTypeStyle own = truetypeStyle(raw);
+            if ((raw.weight() >= QFont::DemiBold && !own.bold) || (raw.style() != QFont::StyleNormal && !own.italic)) {
+                declined(QStringLiteral("the font %1 has no face of its own for the style asked").arg(raw.familyName()));
+                m_faceByKey.insert(key, nullptr);
+                return nullptr;
+            }
             auto f = std::make_unique<Face>();
             f->raw = raw;
             f->resource = "F" + QByteArray::number(qsizetype(m_faces.size() + 1));
@@ -181,13 +189,8 @@ SpecFont::SpecFont(const FontSpec &s, const QPaintDevice *device, Fonts &fonts) 
         const QRawFont raw = runs.first().rawFont();
         face = fonts.faceOf(raw);
         size = raw.pixelSize();
-        // A style the font family lacks is drawn synthesized by Qt's engine (stroked or slanted):
-        // such fonts stay with it.
-        const bool boldOk = spec.bold == (raw.weight() >= QFont::DemiBold);
-        const bool italicOk = spec.italic == (raw.style() != QFont::StyleNormal);
-        if (!boldOk || !italicOk)
-            fonts.declined(QStringLiteral("the font %1 has no face of its own for the style asked").arg(spec.family));
-        plainUsable = face && boldOk && italicOk;
+        // No face: a font left to Qt's engine (the writer declines the document).
+        plainUsable = face != nullptr;
     }
     m_pairs.assign(size_t(kTable) * kTable, kUnknown);
 }

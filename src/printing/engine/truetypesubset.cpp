@@ -97,6 +97,18 @@ QByteArray withoutInstructions(const QByteArray &glyph)
 
 } // namespace
 
+TrueTypeStyle truetypeStyle(const QRawFont &font)
+{
+    TrueTypeStyle style;
+    const QByteArray head = font.fontTable("head");
+    const QByteArray os2 = font.fontTable("OS/2");
+    const quint16 macStyle = u16(head, 44);
+    style.bold = (macStyle & 0x1) || (os2.size() >= 6 && u16(os2, 4) >= 600);
+    // fsSelection: italic (bit 0) or oblique (bit 9).
+    style.italic = (macStyle & 0x2) || (os2.size() >= 64 && (u16(os2, 62) & 0x0201));
+    return style;
+}
+
 bool truetypeEmbeddable(const QRawFont &font)
 {
     if (font.fontTable("glyf").isEmpty() || font.fontTable("loca").isEmpty() || font.fontTable("head").size() < 54)

@@ -18,6 +18,15 @@ struct TrueTypeSubset
     int yMax = 0;
 };
 
+// Whether the font file's own face is bold and slanted (not what a QRawFont reports: that is
+// the style asked for, which Qt synthesizes where the file lacks it).
+struct TrueTypeStyle
+{
+    bool bold = false;
+    bool italic = false;
+};
+TrueTypeStyle truetypeStyle(const QRawFont &font);
+
 // True when the font has TrueType outlines and its licence bits allow embedding.
 bool truetypeEmbeddable(const QRawFont &font);
 
