@@ -61,7 +61,7 @@ public:
     // false when the text needs the full layout.
     // advance gets the pen's advance over the text, width the layout's width of it (the advance
     // and the ink of the last glyph beyond it).
-    bool shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *advance, double *width);
+    bool shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width);
 
 private:
     static constexpr int kTable = 256;
@@ -279,15 +279,16 @@ float SpecFont::pairKern(char16_t a, char16_t b)
     return m_otherPairs[key] = kNotPlain;
 }
 
-bool SpecFont::shapePlain(const QString &text, std::vector<Glyph> &glyphs, double *advance, double *width)
+bool SpecFont::shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width)
 {
     glyphs.clear();
     if (!plainUsable || text.isEmpty())
         return false;
     const qsizetype n = text.size();
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
-    // Spaces at either end count or not in the width by the wrapping mode: the full layout's case.
-    if (chars[0] == u' ' || chars[n - 1] == u' ')
+    // Spaces at either end count in the width of a line that is not wrapped (as the layout
+    // counts them, so they are plain there); in a wrapped one they do not: the full layout's case.
+    if (wrapped && (chars[0] == u' ' || chars[n - 1] == u' '))
         return false;
     double x = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -335,7 +336,8 @@ public:
         const QRectF r(t.rect.x() * kScale, t.rect.y() * kScale, t.rect.width() * kScale, t.rect.height() * kScale);
         double advance = 0;
         double width = 0;
-        if (sf->shapePlain(t.text, m_glyphs, &advance, &width) && (!(t.flags & Qt::TextWordWrap) || width < r.width() - 1.0)) {
+        const bool wrapped = t.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+        if (sf->shapePlain(t.text, wrapped, m_glyphs, &advance, &width) && (!wrapped || width < r.width() - 1.0)) {
             const double height = sf->ascent + sf->descent;
             double yoff = 0;
             if (t.flags & Qt::AlignBottom)
