@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace pdftext {
 
@@ -201,10 +202,11 @@ const SpecFont::CharInfo &SpecFont::charInfo(char16_t c)
     if (info.state != 0)
         return info;
     info.state = -1;
-    // Letters, digits, punctuation and symbols of Latin-1; spaces, controls, soft hyphens and
-    // the mnemonic '&' are left to the full layout, as are characters the face itself lacks.
+    // Letters, digits, punctuation, symbols and the space of Latin-1 ('&' is no mnemonic here:
+    // reports draw no shortcut underlines); controls and soft hyphens are left to the full
+    // layout, as are characters the face itself lacks.
     const QChar ch(c);
-    if (c < 0x20 || (c >= 0x7f && c < 0xa1) || c == 0xad || c == u'&' || ch.isMark() || !ch.isPrint())
+    if (c < 0x20 || (c >= 0x7f && c < 0xa1) || c == 0xad || ch.isMark() || !ch.isPrint())
         return info;
     const QList<quint32> glyphs = face->raw.glyphIndexesForString(QString(ch));
     if (glyphs.size() != 1 || glyphs.first() == 0)
@@ -368,7 +370,7 @@ public:
                 addUnderline(out, sf, x0, baseline, advance);
             return true;
         }
-        return layoutFully(t, r, sf, out);
+        return layoutCached(t, r, sf, out);
     }
 
 private:
@@ -379,6 +381,66 @@ private:
     {
         const double y = baseline + std::ceil(sf->underlinePos) + 0.5;
         out.underlines.push_back({std::floor(x), std::floor(x + width), y, sf->lineWidth});
+    }
+
+    // Texts the full layout sets recur (a vendor's, an office's or a yard's name on every row):
+    // their glyphs are kept, relative to the box, for the same text, font, flags and box size.
+    struct CacheKey
+    {
+        QString text;
+        const SpecFont *font;
+        int flags;
+        qint64 width;
+        qint64 height;
+        bool operator==(const CacheKey &) const = default;
+    };
+    struct CacheKeyHash
+    {
+        size_t operator()(const CacheKey &k) const
+        {
+            return qHashMulti(0, k.text, quintptr(k.font), k.flags, k.width, k.height);
+        }
+    };
+    struct Cached
+    {
+        bool clip = false;
+        std::vector<PlacedRun> runs; // positions from the box's top left corner
+        std::vector<TextLayoutResult::Underline> underlines;
+    };
+    static constexpr size_t kCacheSize = 4096;
+
+    bool layoutCached(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out)
+    {
+        CacheKey key{t.text, sf, t.flags, qRound64(r.width() * 64), qRound64(r.height() * 64)};
+        const auto found = m_cache.find(key);
+        if (found != m_cache.end()) {
+            const Cached &c = found->second;
+            out.clip = c.clip;
+            for (const PlacedRun &run : c.runs) {
+                PlacedRun &placed = out.add(run.face, run.size);
+                for (const Glyph &g : run.glyphs)
+                    placed.glyphs.push_back({g.index, r.x() + g.x, r.y() + g.y});
+            }
+            for (const auto &u : c.underlines)
+                out.underlines.push_back({r.x() + u.x1, r.x() + u.x2, r.y() + u.y, u.width});
+            return true;
+        }
+        if (!layoutFully(t, r, sf, out))
+            return false;
+        if (m_cache.size() >= kCacheSize)
+            m_cache.clear();
+        Cached c;
+        c.clip = out.clip;
+        for (size_t i = 0; i < out.count; ++i) {
+            PlacedRun run{out.runs[i].face, out.runs[i].size, {}};
+            for (const Glyph &g : out.runs[i].glyphs)
+                run.glyphs.push_back({g.index, g.x - r.x(), g.y - r.y()});
+            c.runs.push_back(std::move(run));
+        }
+        for (const auto &u : out.underlines)
+            c.underlines.push_back({u.x1 - r.x(), u.x2 - r.x(), u.y - r.y(), u.width});
+        m_cache.emplace(std::move(key), std::move(c));
+        return true;
     }
 
     bool layoutFully(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out)
@@ -517,6 +579,7 @@ private:
 
     Fonts &m_fonts;
     std::vector<Glyph> m_glyphs;
+    std::unordered_map<CacheKey, Cached, CacheKeyHash> m_cache;
 };
 
 } // namespace
