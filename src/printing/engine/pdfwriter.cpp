@@ -443,9 +443,10 @@ bool declines(const QList<RenderedPage> &pages, QString *why)
     return false;
 }
 
-QByteArray fontObjects(Document &doc, Face &face, int type0, bool *ok)
+// The face's objects: the composite font, its glyph font with the widths, the descriptor, the
+// subset's file and the map from glyphs to text. False when a write failed.
+bool writeFont(Document &doc, Face &face, int type0)
 {
-    Q_UNUSED(ok);
     const int cid = doc.reserve();
     const int descriptor = doc.reserve();
     const int file = doc.reserve();
@@ -526,7 +527,7 @@ QByteArray fontObjects(Document &doc, Face &face, int type0, bool *ok)
                                                 + ref(descriptor) + " /DW 0 /W " + widths + " >>")
                          && doc.object(descriptor, desc) && doc.stream(file, lengths, subset.data, true)
                          && doc.stream(toUnicode, QByteArray(), cmap, true);
-    return written ? QByteArray("ok") : QByteArray();
+    return written;
 }
 
 // Compresses and writes the pages' objects on a thread of its own, in the order given, while the
@@ -685,8 +686,7 @@ DirectPdf writeDirectPdf(const QList<RenderedPage> &pages, QIODevice &out, const
             continue;
         const int type0 = doc.reserve();
         fontDict.append(" /" + face->resource + ' ' + ref(type0));
-        bool ok = true;
-        if (fontObjects(doc, *face, type0, &ok).isEmpty())
+        if (!writeFont(doc, *face, type0))
             return DirectPdf::Failed;
     }
     fontDict.append(" >> >>");
