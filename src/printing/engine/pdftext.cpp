@@ -19,6 +19,17 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Fonts
 
+// Positions go through Qt's 26.6 fixed point on their way to the engine.
+double fixed(double v)
+{
+    return double(int(v * 64.0)) / 64.0;
+}
+
+bool containsRect(const QRectF &r, const QRectF &b)
+{
+    return r.contains(b);
+}
+
 QByteArray postScriptName(const QRawFont &raw)
 {
     QByteArray name;
@@ -37,138 +48,65 @@ QByteArray postScriptName(const QRawFont &raw)
     return name.isEmpty() ? QByteArray("Font") : name;
 }
 
-class Fonts;
 
-// A font description at the device's resolution, with what the plain-text path has learnt of it:
-// each plain character's glyph and advance, and for each pair of them the kerning the shaper puts
-// between them (or that the pair is not plain: a ligature, a substitution, a mark).
-class SpecFont
+} // namespace
+
+Fonts::Fonts(QString *why) : m_device(1, 1, QImage::Format_Mono), m_why(why)
 {
-public:
-    SpecFont(const FontSpec &spec, const QPaintDevice *device, Fonts &fonts);
+    const int dotsPerMeter = qRound(kScale * 1000);
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+}
 
-    const FontSpec spec;
-    QFont font;
+SpecFont *Fonts::forSpec(const FontSpec &spec)
+{
+    if (m_last && m_last->spec == spec)
+        return m_last;
+    for (const auto &f : m_specs) {
+        if (f->spec == spec)
+            return m_last = f.get();
+    }
+    m_specs.push_back(std::make_unique<SpecFont>(spec, &m_device, *this));
+    return m_last = m_specs.back().get();
+}
+
+// The face of a raw font, registered on first sight; null when it cannot be embedded.
+Face *Fonts::faceOf(const QRawFont &raw)
+{
+    const QString key = raw.familyName() + u'\x1f' + raw.styleName() + u'\x1f' + QString::number(raw.weight()) + u'\x1f'
+                        + QString::number(int(raw.style()));
+    if (m_lastFace && m_lastFaceKey == key)
+        return m_lastFace;
+    auto it = m_faceByKey.constFind(key);
     Face *face = nullptr;
-    double size = 0;
-    double ascent = 0;
-    double descent = 0;
-    double leading = 0;
-    double underlinePos = 0;
-    double lineWidth = 0;
-    bool plainUsable = false;
-
-    // Plain characters' glyphs and x positions from the text's start, and the text's width;
-    // false when the text needs the full layout.
-    // advance gets the pen's advance over the text, width the layout's width of it (the advance
-    // and the ink of the last glyph beyond it).
-    bool shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width);
-
-private:
-    static constexpr int kTable = 256;
-    struct CharInfo
-    {
-        quint32 glyph = 0;
-        double advance = 0;
-        double overhang = 0; // ink beyond the advance, counted in a line's width when last
-        qint8 state = 0; // 0 not learnt, 1 plain, -1 not plain
-    };
-    static constexpr float kUnknown = 1e30f;
-    static constexpr float kNotPlain = -1e30f;
-
-    const CharInfo &charInfo(char16_t c);
-    float pairKern(char16_t a, char16_t b);
-    float learnPair(char16_t a, char16_t b);
-
-    const QPaintDevice *m_device;
-    std::array<CharInfo, kTable> m_chars{};
-    std::vector<float> m_pairs; // kTable x kTable
-    QHash<quint32, float> m_otherPairs;
-};
-
-class Fonts
-{
-public:
-    explicit Fonts(QString *why) : m_device(1, 1, QImage::Format_Mono), m_why(why)
-    {
-        const int dotsPerMeter = qRound(kScale * 1000);
-        m_device.setDotsPerMeterX(dotsPerMeter);
-        m_device.setDotsPerMeterY(dotsPerMeter);
-    }
-
-    const QPaintDevice *device() const { return &m_device; }
-
-    SpecFont *forSpec(const FontSpec &spec)
-    {
-        if (m_last && m_last->spec == spec)
-            return m_last;
-        for (const auto &f : m_specs) {
-            if (f->spec == spec)
-                return m_last = f.get();
+    if (it != m_faceByKey.constEnd()) {
+        face = it.value();
+    } else {
+        if (!truetypeEmbeddable(raw)) {
+            declined(QStringLiteral("the font %1 %2 cannot be embedded as TrueType").arg(raw.familyName(), raw.styleName()));
+            m_faceByKey.insert(key, nullptr);
+            return nullptr;
         }
-        m_specs.push_back(std::make_unique<SpecFont>(spec, &m_device, *this));
-        return m_last = m_specs.back().get();
-    }
-
-    // The face of a raw font, registered on first sight; null when it cannot be embedded.
-    Face *faceOf(const QRawFont &raw)
-    {
-        const QString key = raw.familyName() + u'\x1f' + raw.styleName() + u'\x1f' + QString::number(raw.weight()) + u'\x1f'
-                            + QString::number(int(raw.style()));
-        if (m_lastFace && m_lastFaceKey == key)
-            return m_lastFace;
-        auto it = m_faceByKey.constFind(key);
-        Face *face = nullptr;
-        if (it != m_faceByKey.constEnd()) {
-            face = it.value();
-        } else {
-            if (!truetypeEmbeddable(raw)) {
-                declined(QStringLiteral("the font %1 %2 cannot be embedded as TrueType").arg(raw.familyName(), raw.styleName()));
-                m_faceByKey.insert(key, nullptr);
-                return nullptr;
-            }
-            // A raw font reports the weight and slant asked for; where its file has neither,
-            // Qt's engine draws the glyphs emboldened or slanted.
-            const TrueTypeStyle own = truetypeStyle(raw);
-            if ((raw.weight() >= QFont::DemiBold && !own.bold) || (raw.style() != QFont::StyleNormal && !own.italic)) {
-                declined(QStringLiteral("the font %1 has no face of its own for the style asked").arg(raw.familyName()));
-                m_faceByKey.insert(key, nullptr);
-                return nullptr;
-            }
-            auto f = std::make_unique<Face>();
-            f->raw = raw;
-            f->resource = "F" + QByteArray::number(qsizetype(m_faces.size() + 1));
-            f->baseName = postScriptName(raw);
-            face = f.get();
-            m_faces.push_back(std::move(f));
-            m_faceByKey.insert(key, face);
+        // A raw font reports the weight and slant asked for; where its file has neither,
+        // Qt's engine draws the glyphs emboldened or slanted.
+        const TrueTypeStyle own = truetypeStyle(raw);
+        if ((raw.weight() >= QFont::DemiBold && !own.bold) || (raw.style() != QFont::StyleNormal && !own.italic)) {
+            declined(QStringLiteral("the font %1 has no face of its own for the style asked").arg(raw.familyName()));
+            m_faceByKey.insert(key, nullptr);
+            return nullptr;
         }
-        m_lastFace = face;
-        m_lastFaceKey = key;
-        return face;
+        auto f = std::make_unique<Face>();
+        f->raw = raw;
+        f->resource = "F" + QByteArray::number(qsizetype(m_faces.size() + 1));
+        f->baseName = postScriptName(raw);
+        face = f.get();
+        m_faces.push_back(std::move(f));
+        m_faceByKey.insert(key, face);
     }
-
-    void declined(const QString &why)
-    {
-        if (m_ok && m_why)
-            *m_why = why;
-        m_ok = false;
-    }
-    bool ok() const { return m_ok; }
-
-    std::vector<std::unique_ptr<Face>> &faces() { return m_faces; }
-
-private:
-    QImage m_device;
-    QString *m_why;
-    bool m_ok = true;
-    std::vector<std::unique_ptr<SpecFont>> m_specs;
-    SpecFont *m_last = nullptr;
-    std::vector<std::unique_ptr<Face>> m_faces;
-    QHash<QString, Face *> m_faceByKey;
-    Face *m_lastFace = nullptr;
-    QString m_lastFaceKey;
-};
+    m_lastFace = face;
+    m_lastFaceKey = key;
+    return face;
+}
 
 SpecFont::SpecFont(const FontSpec &s, const QPaintDevice *device, Fonts &fonts) : spec(s), m_device(device)
 {
@@ -317,297 +255,223 @@ bool SpecFont::shapePlain(const QString &text, bool wrapped, std::vector<Glyph> 
 // ---------------------------------------------------------------------------------------------
 // Text layout as the painter's drawText(rect, flags, text) does it
 
-bool containsRect(const QRectF &r, const QRectF &b)
+bool TextSetter::layout(const TextPrimitive &t, TextLayoutResult &out)
 {
-    return r.contains(b);
+    out.count = 0;
+    out.underlines.clear();
+    out.clip = false;
+    if (t.text.isEmpty())
+        return true;
+    SpecFont *sf = m_fonts.forSpec(t.font);
+    const QRectF r(t.rect.x() * kScale, t.rect.y() * kScale, t.rect.width() * kScale, t.rect.height() * kScale);
+    double advance = 0;
+    double width = 0;
+    const bool wrapped = t.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    if (sf->shapePlain(t.text, wrapped, m_glyphs, &advance, &width) && (!wrapped || width < r.width() - 1.0)) {
+        const double height = sf->ascent + sf->descent;
+        double yoff = 0;
+        if (t.flags & Qt::AlignBottom)
+            yoff = r.height() - height;
+        else if (t.flags & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        // The box measured (for clipping) is placed by the text's width, the glyphs by its
+        // advance, as drawText does.
+        double boxOff = 0;
+        double xoff = 0;
+        if (t.flags & Qt::AlignRight) {
+            boxOff = r.width() - width;
+            xoff = r.width() - advance;
+        } else if (t.flags & Qt::AlignHCenter) {
+            boxOff = (r.width() - width) / 2;
+            xoff = (r.width() - advance) / 2;
+        }
+        out.clip = !containsRect(r, QRectF(r.x() + boxOff, r.y() + yoff, width, height));
+        const double x0 = fixed(r.x() + xoff);
+        const double baseline = fixed(r.y() + yoff) + sf->ascent;
+        PlacedRun &run = out.add(sf->face, sf->size);
+        const char16_t *chars = reinterpret_cast<const char16_t *>(t.text.utf16());
+        for (size_t i = 0; i < m_glyphs.size(); ++i) {
+            sf->face->use(m_glyphs[i].index, QChar(chars[i]));
+            run.glyphs.push_back({m_glyphs[i].index, x0 + m_glyphs[i].x, baseline});
+        }
+        if (t.font.underline)
+            addUnderline(out, sf, x0, baseline, advance);
+        return true;
+    }
+    return layoutCached(t, r, sf, out);
 }
 
-class Setter
+void TextSetter::addUnderline(TextLayoutResult &out, const SpecFont *sf, double x, double baseline, double width)
 {
-public:
-    explicit Setter(Fonts &fonts) : m_fonts(fonts) {}
+    const double y = baseline + std::ceil(sf->underlinePos) + 0.5;
+    out.underlines.push_back({std::floor(x), std::floor(x + width), y, sf->lineWidth});
+}
 
-    bool layout(const TextPrimitive &t, TextLayoutResult &out)
-    {
-        out.count = 0;
-        out.underlines.clear();
-        out.clip = false;
-        if (t.text.isEmpty())
-            return true;
-        SpecFont *sf = m_fonts.forSpec(t.font);
-        const QRectF r(t.rect.x() * kScale, t.rect.y() * kScale, t.rect.width() * kScale, t.rect.height() * kScale);
-        double advance = 0;
-        double width = 0;
-        const bool wrapped = t.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
-        if (sf->shapePlain(t.text, wrapped, m_glyphs, &advance, &width) && (!wrapped || width < r.width() - 1.0)) {
-            const double height = sf->ascent + sf->descent;
-            double yoff = 0;
-            if (t.flags & Qt::AlignBottom)
-                yoff = r.height() - height;
-            else if (t.flags & Qt::AlignVCenter)
-                yoff = (r.height() - height) / 2;
-            // The box measured (for clipping) is placed by the text's width, the glyphs by its
-            // advance, as drawText does.
-            double boxOff = 0;
-            double xoff = 0;
-            if (t.flags & Qt::AlignRight) {
-                boxOff = r.width() - width;
-                xoff = r.width() - advance;
-            } else if (t.flags & Qt::AlignHCenter) {
-                boxOff = (r.width() - width) / 2;
-                xoff = (r.width() - advance) / 2;
-            }
-            out.clip = !containsRect(r, QRectF(r.x() + boxOff, r.y() + yoff, width, height));
-            const double x0 = fixed(r.x() + xoff);
-            const double baseline = fixed(r.y() + yoff) + sf->ascent;
-            PlacedRun &run = out.add(sf->face, sf->size);
-            const char16_t *chars = reinterpret_cast<const char16_t *>(t.text.utf16());
-            for (size_t i = 0; i < m_glyphs.size(); ++i) {
-                sf->face->use(m_glyphs[i].index, QChar(chars[i]));
-                run.glyphs.push_back({m_glyphs[i].index, x0 + m_glyphs[i].x, baseline});
-            }
-            if (t.font.underline)
-                addUnderline(out, sf, x0, baseline, advance);
-            return true;
-        }
-        return layoutCached(t, r, sf, out);
-    }
 
-private:
-    // Positions go through Qt's 26.6 fixed point on their way to the engine.
-    static double fixed(double v) { return double(int(v * 64.0)) / 64.0; }
-
-    void addUnderline(TextLayoutResult &out, const SpecFont *sf, double x, double baseline, double width)
-    {
-        const double y = baseline + std::ceil(sf->underlinePos) + 0.5;
-        out.underlines.push_back({std::floor(x), std::floor(x + width), y, sf->lineWidth});
-    }
-
-    // Texts the full layout sets recur (a vendor's, an office's or a yard's name on every row):
-    // their glyphs are kept, relative to the box, for the same text, font, flags and box size.
-    struct CacheKey
-    {
-        QString text;
-        const SpecFont *font;
-        int flags;
-        qint64 width;
-        qint64 height;
-        bool operator==(const CacheKey &) const = default;
-    };
-    struct CacheKeyHash
-    {
-        size_t operator()(const CacheKey &k) const
-        {
-            return qHashMulti(0, k.text, quintptr(k.font), k.flags, k.width, k.height);
-        }
-    };
-    struct Cached
-    {
-        bool clip = false;
-        std::vector<PlacedRun> runs; // positions from the box's top left corner
-        std::vector<TextLayoutResult::Underline> underlines;
-    };
-    static constexpr size_t kCacheSize = 4096;
-
-    bool layoutCached(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out)
-    {
-        CacheKey key{t.text, sf, t.flags, qRound64(r.width() * 64), qRound64(r.height() * 64)};
-        const auto found = m_cache.find(key);
-        if (found != m_cache.end()) {
-            const Cached &c = found->second;
-            out.clip = c.clip;
-            for (const PlacedRun &run : c.runs) {
-                PlacedRun &placed = out.add(run.face, run.size);
-                for (const Glyph &g : run.glyphs)
-                    placed.glyphs.push_back({g.index, r.x() + g.x, r.y() + g.y});
-            }
-            for (const auto &u : c.underlines)
-                out.underlines.push_back({r.x() + u.x1, r.x() + u.x2, r.y() + u.y, u.width});
-            return true;
-        }
-        if (!layoutFully(t, r, sf, out))
+bool TextSetter::layoutCached(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out)
+{
+    CacheKey key{t.text, sf, t.flags, qRound64(r.width() * 64), qRound64(r.height() * 64)};
+    auto found = m_cache.find(key);
+    if (found == m_cache.end()) {
+        Cached cached;
+        if (!layoutFully(t, r, sf, cached))
             return false;
         if (m_cache.size() >= kCacheSize)
             m_cache.clear();
-        Cached c;
-        c.clip = out.clip;
-        for (size_t i = 0; i < out.count; ++i) {
-            PlacedRun run{out.runs[i].face, out.runs[i].size, {}};
-            for (const Glyph &g : out.runs[i].glyphs)
-                run.glyphs.push_back({g.index, g.x - r.x(), g.y - r.y()});
-            c.runs.push_back(std::move(run));
-        }
-        for (const auto &u : out.underlines)
-            c.underlines.push_back({u.x1 - r.x(), u.x2 - r.x(), u.y - r.y(), u.width});
-        m_cache.emplace(std::move(key), std::move(c));
-        return true;
+        found = m_cache.emplace(std::move(key), std::move(cached)).first;
     }
+    place(found->second, r, sf, out);
+    return true;
+}
 
-    bool layoutFully(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out)
-    {
-        const int tf = t.flags;
-        const bool wordwrap = (tf & Qt::TextWordWrap) || (tf & Qt::TextWrapAnywhere);
-        QString text = t.text;
-        qsizetype offset = 0;
-        for (;;) {
-            bool moreVariants = false;
-            const qsizetype start = offset;
-            for (; offset < text.size(); ++offset) {
-                const QChar c = text.at(offset);
-                if (c == u'\r' || ((tf & Qt::TextSingleLine) && c == u'\n'))
-                    text[offset] = u' ';
-                else if (c == u'\n')
-                    text[offset] = QChar::LineSeparator;
-                else if (c == u'\t')
-                    text[offset] = u' ';
-                else if (c == QChar(ushort(0x9c))) {
-                    moreVariants = true;
-                    break;
-                }
-            }
-            const QString finalText = text.mid(start, offset - start);
-            QTextLayout layout(finalText, sf->font, m_fonts.device());
-            QTextOption option;
-            option.setTextDirection(Qt::LeftToRight);
-            option.setAlignment(Qt::AlignLeft);
-            if (tf & Qt::TextWrapAnywhere)
-                option.setWrapMode(QTextOption::WrapAnywhere);
-            layout.setTextOption(option);
-            layout.setCacheEnabled(true);
-            double height = 0;
-            double width = 0;
-            bool print = !finalText.isEmpty();
-            if (finalText.isEmpty()) {
-                height = QFontMetricsF(sf->font, m_fonts.device()).height();
-            } else {
-                const double lineWidth = wordwrap ? qMax<double>(0, r.width()) : double(0x01000000);
-                layout.beginLayout();
-                const double leading = sf->leading;
-                height = -leading;
-                for (;;) {
-                    QTextLine line = layout.createLine();
-                    if (!line.isValid())
-                        break;
-                    line.setLineWidth(lineWidth);
-                    height += leading;
-                    height = std::ceil(height);
-                    line.setPosition(QPointF(0., height));
-                    height += line.ascent() + line.descent();
-                    width = qMax(width, line.naturalTextWidth());
-                    if (height >= r.height())
-                        break;
-                }
-                layout.endLayout();
-            }
-            double yoff = 0;
-            double xoff = 0;
-            if (tf & Qt::AlignBottom)
-                yoff = r.height() - height;
-            else if (tf & Qt::AlignVCenter)
-                yoff = (r.height() - height) / 2;
-            if (tf & Qt::AlignRight)
-                xoff = r.width() - width;
-            else if (tf & Qt::AlignHCenter)
-                xoff = (r.width() - width) / 2;
-            const QRectF bounds(r.x() + xoff, r.y() + yoff, width, height);
-            if (moreVariants && !containsRect(r, bounds)) {
-                ++offset;
-                continue;
-            }
-            if (!print)
-                return true;
-            out.clip = !containsRect(r, bounds);
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                const QTextLine line = layout.lineAt(i);
-                const double advance = line.horizontalAdvance();
-                double lx = 0;
-                if (tf & Qt::AlignRight)
-                    lx = r.width() - advance;
-                else if (tf & Qt::AlignHCenter)
-                    lx = (r.width() - advance) / 2;
-                const double ox = fixed(r.x() + lx);
-                const double oy = fixed(r.y() + yoff);
-                for (const QGlyphRun &glyphRun : line.glyphRuns()) {
-                    const QRawFont raw = glyphRun.rawFont();
-                    Face *face = m_fonts.faceOf(raw);
-                    if (!face)
-                        return false;
-                    const QList<quint32> glyphs = glyphRun.glyphIndexes();
-                    const QList<QPointF> positions = glyphRun.positions();
-                    PlacedRun &run = out.add(face, raw.pixelSize());
-                    for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                        face->use(glyphs[g], QChar());
-                        run.glyphs.push_back({glyphs[g], ox + positions[g].x(), oy + positions[g].y()});
-                    }
-                    mapGlyphsToText(face, finalText, glyphs);
-                    if (glyphRun.underline() && !glyphs.isEmpty())
-                        addUnderline(out, sf, ox + positions.first().x(), oy + line.y() + line.ascent(),
-                                     line.horizontalAdvance() - positions.first().x() + line.x());
-                }
-            }
-            return true;
-        }
+void TextSetter::place(const Cached &cached, const QRectF &r, const SpecFont *sf, TextLayoutResult &out)
+{
+    out.clip = cached.clip;
+    for (const Cached::Run &run : cached.runs) {
+        const double ox = fixed(r.x() + run.lineX);
+        const double oy = fixed(r.y() + run.lineY);
+        PlacedRun &placed = out.add(run.face, run.size);
+        for (const Glyph &g : run.glyphs)
+            placed.glyphs.push_back({g.index, ox + g.x, oy + g.y});
     }
+    for (const Cached::Underline &u : cached.underlines)
+        addUnderline(out, sf, fixed(r.x() + u.lineX) + u.x, fixed(r.y() + u.lineY) + u.baseline, u.width);
+}
 
-    // The text each glyph stands for, from the characters of the text it was set from: each
-    // character's own glyph, and the ligatures of Latin letters by their presentation forms.
-    void mapGlyphsToText(Face *face, const QString &text, const QList<quint32> &glyphs)
-    {
-        bool missing = false;
-        for (quint32 g : glyphs) {
-            if (!face->hasText(g)) {
-                missing = true;
+bool TextSetter::layoutFully(const TextPrimitive &t, const QRectF &r, SpecFont *sf, Cached &out)
+{
+    const int tf = t.flags;
+    const bool wordwrap = (tf & Qt::TextWordWrap) || (tf & Qt::TextWrapAnywhere);
+    QString text = t.text;
+    qsizetype offset = 0;
+    for (;;) {
+        bool moreVariants = false;
+        const qsizetype start = offset;
+        for (; offset < text.size(); ++offset) {
+            const QChar c = text.at(offset);
+            if (c == u'\r' || ((tf & Qt::TextSingleLine) && c == u'\n'))
+                text[offset] = u' ';
+            else if (c == u'\n')
+                text[offset] = QChar::LineSeparator;
+            else if (c == u'\t')
+                text[offset] = u' ';
+            else if (c == QChar(ushort(0x9c))) {
+                moreVariants = true;
                 break;
             }
         }
-        if (!missing)
-            return;
-        for (QChar c : text) {
-            if (c.isSpace() && c != u' ')
-                continue;
-            const QList<quint32> own = face->raw.glyphIndexesForString(QString(c));
-            if (own.size() == 1 && own.first() != 0)
-                face->mapText(own.first(), QString(c));
+        const QString finalText = text.mid(start, offset - start);
+        QTextLayout layout(finalText, sf->font, m_fonts.device());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        if (tf & Qt::TextWrapAnywhere)
+            option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        double height = 0;
+        double width = 0;
+        bool print = !finalText.isEmpty();
+        if (finalText.isEmpty()) {
+            height = QFontMetricsF(sf->font, m_fonts.device()).height();
+        } else {
+            const double lineWidth = wordwrap ? qMax<double>(0, r.width()) : double(0x01000000);
+            layout.beginLayout();
+            const double leading = sf->leading;
+            height = -leading;
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(lineWidth);
+                height += leading;
+                height = std::ceil(height);
+                line.setPosition(QPointF(0., height));
+                height += line.ascent() + line.descent();
+                width = qMax(width, line.naturalTextWidth());
+                if (height >= r.height())
+                    break;
+            }
+            layout.endLayout();
         }
-        static const char16_t forms[] = {0xfb00, 0xfb01, 0xfb02, 0xfb03, 0xfb04, 0xfb05, 0xfb06};
-        for (char16_t form : forms) {
-            const QList<quint32> own = face->raw.glyphIndexesForString(QString(QChar(form)));
-            if (own.size() == 1 && own.first() != 0)
-                face->mapText(own.first(), QString(QChar(form)).normalized(QString::NormalizationForm_KC));
+        double yoff = 0;
+        double xoff = 0;
+        if (tf & Qt::AlignBottom)
+            yoff = r.height() - height;
+        else if (tf & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        if (tf & Qt::AlignRight)
+            xoff = r.width() - width;
+        else if (tf & Qt::AlignHCenter)
+            xoff = (r.width() - width) / 2;
+        const QRectF bounds(r.x() + xoff, r.y() + yoff, width, height);
+        if (moreVariants && !containsRect(r, bounds)) {
+            ++offset;
+            continue;
+        }
+        if (!print)
+            return true;
+        out.clip = !containsRect(r, bounds);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const double advance = line.horizontalAdvance();
+            double lx = 0;
+            if (tf & Qt::AlignRight)
+                lx = r.width() - advance;
+            else if (tf & Qt::AlignHCenter)
+                lx = (r.width() - advance) / 2;
+            for (const QGlyphRun &glyphRun : line.glyphRuns()) {
+                const QRawFont raw = glyphRun.rawFont();
+                Face *face = m_fonts.faceOf(raw);
+                if (!face)
+                    return false;
+                const QList<quint32> glyphs = glyphRun.glyphIndexes();
+                const QList<QPointF> positions = glyphRun.positions();
+                Cached::Run run{face, raw.pixelSize(), lx, yoff, {}};
+                for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                    face->use(glyphs[g], QChar());
+                    run.glyphs.push_back({glyphs[g], positions[g].x(), positions[g].y()});
+                }
+                out.runs.push_back(std::move(run));
+                mapGlyphsToText(face, finalText, glyphs);
+                if (glyphRun.underline() && !glyphs.isEmpty())
+                    out.underlines.push_back({lx, yoff, positions.first().x(), line.y() + line.ascent(),
+                                              line.horizontalAdvance() - positions.first().x() + line.x()});
+            }
+        }
+        return true;
+    }
+}
+
+// The text each glyph stands for, from the characters of the text it was set from: each
+// character's own glyph, and the ligatures of Latin letters by their presentation forms.
+void TextSetter::mapGlyphsToText(Face *face, const QString &text, const QList<quint32> &glyphs)
+{
+    bool missing = false;
+    for (quint32 g : glyphs) {
+        if (!face->hasText(g)) {
+            missing = true;
+            break;
         }
     }
-
-    Fonts &m_fonts;
-    std::vector<Glyph> m_glyphs;
-    std::unordered_map<CacheKey, Cached, CacheKeyHash> m_cache;
-};
-
-} // namespace
-
-struct TextSetter::Private
-{
-    explicit Private(QString *why) : fonts(why), setter(fonts) {}
-    Fonts fonts;
-    Setter setter;
-};
-
-TextSetter::TextSetter(QString *why) : d(std::make_unique<Private>(why)) {}
-
-TextSetter::~TextSetter() = default;
-
-bool TextSetter::layout(const TextPrimitive &text, TextLayoutResult &out)
-{
-    return d->setter.layout(text, out);
+    if (!missing)
+        return;
+    for (QChar c : text) {
+        if (c.isSpace() && c != u' ')
+            continue;
+        const QList<quint32> own = face->raw.glyphIndexesForString(QString(c));
+        if (own.size() == 1 && own.first() != 0)
+            face->mapText(own.first(), QString(c));
+    }
+    static const char16_t forms[] = {0xfb00, 0xfb01, 0xfb02, 0xfb03, 0xfb04, 0xfb05, 0xfb06};
+    for (char16_t form : forms) {
+        const QList<quint32> own = face->raw.glyphIndexesForString(QString(QChar(form)));
+        if (own.size() == 1 && own.first() != 0)
+            face->mapText(own.first(), QString(QChar(form)).normalized(QString::NormalizationForm_KC));
+    }
 }
 
-bool TextSetter::ok() const
-{
-    return d->fonts.ok();
-}
 
-std::vector<std::unique_ptr<Face>> &TextSetter::faces()
-{
-    return d->fonts.faces();
-}
+TextSetter::TextSetter(QString *why) : m_fonts(why) {}
 
 } // namespace pdftext

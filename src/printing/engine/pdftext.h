@@ -2,11 +2,15 @@
 
 #include "printing/engine/renderedpage.h"
 
+#include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QRawFont>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Texts of report pages set as glyphs for the engine's own PDF writer (pdfwriter.cpp), placed as
@@ -121,6 +125,89 @@ struct TextLayoutResult
 };
 
 
+class Fonts;
+
+// A font description at the device's resolution, with what the plain-text path has learnt of it:
+// each plain character's glyph and advance, and for each pair of them the kerning the shaper puts
+// between them (or that the pair is not plain: a ligature, a substitution, a mark).
+class SpecFont
+{
+public:
+    SpecFont(const FontSpec &spec, const QPaintDevice *device, Fonts &fonts);
+
+    const FontSpec spec;
+    QFont font;
+    Face *face = nullptr;
+    double size = 0;
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    double underlinePos = 0;
+    double lineWidth = 0;
+    bool plainUsable = false;
+
+    // Plain characters' glyphs and x positions from the text's start, and the text's width;
+    // false when the text needs the full layout.
+    // advance gets the pen's advance over the text, width the layout's width of it (the advance
+    // and the ink of the last glyph beyond it).
+    bool shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width);
+
+private:
+    static constexpr int kTable = 256;
+    struct CharInfo
+    {
+        quint32 glyph = 0;
+        double advance = 0;
+        double overhang = 0; // ink beyond the advance, counted in a line's width when last
+        qint8 state = 0; // 0 not learnt, 1 plain, -1 not plain
+    };
+    static constexpr float kUnknown = 1e30f;
+    static constexpr float kNotPlain = -1e30f;
+
+    const CharInfo &charInfo(char16_t c);
+    float pairKern(char16_t a, char16_t b);
+    float learnPair(char16_t a, char16_t b);
+
+    const QPaintDevice *m_device;
+    std::array<CharInfo, kTable> m_chars{};
+    std::vector<float> m_pairs; // kTable x kTable
+    QHash<quint32, float> m_otherPairs;
+};
+
+class Fonts
+{
+public:
+    explicit Fonts(QString *why);
+
+    const QPaintDevice *device() const { return &m_device; }
+
+    SpecFont *forSpec(const FontSpec &spec);
+
+    // The face of a raw font, registered on first sight; null when it cannot be embedded.
+    Face *faceOf(const QRawFont &raw);
+
+    void declined(const QString &why)
+    {
+        if (m_ok && m_why)
+            *m_why = why;
+        m_ok = false;
+    }
+    bool ok() const { return m_ok; }
+
+    std::vector<std::unique_ptr<Face>> &faces() { return m_faces; }
+
+private:
+    QImage m_device;
+    QString *m_why;
+    bool m_ok = true;
+    std::vector<std::unique_ptr<SpecFont>> m_specs;
+    SpecFont *m_last = nullptr;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    QHash<QString, Face *> m_faceByKey;
+    Face *m_lastFace = nullptr;
+    QString m_lastFaceKey;
+};
+
 // Lays out report texts. Texts of plain letters, digits and punctuation are set from each font's
 // glyphs and the kerning between pairs of them, learnt once per font from Qt's text layout
 // itself; the others go through that layout as the painter's drawText(rect, flags, text) does.
@@ -129,7 +216,6 @@ class TextSetter
 public:
     // why gets the reason when a font cannot be embedded or would be synthesized.
     explicit TextSetter(QString *why);
-    ~TextSetter();
     TextSetter(const TextSetter &) = delete;
     TextSetter &operator=(const TextSetter &) = delete;
 
@@ -137,13 +223,61 @@ public:
     // a font it needs cannot be written.
     bool layout(const TextPrimitive &text, TextLayoutResult &out);
     // False once a font turned out to be one the writer leaves to Qt's engine.
-    bool ok() const;
+    bool ok() const { return m_fonts.ok(); }
     // The faces met so far, in the order they were met.
-    std::vector<std::unique_ptr<Face>> &faces();
+    std::vector<std::unique_ptr<Face>> &faces() { return m_fonts.faces(); }
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    // Texts the full layout sets recur (a vendor's, an office's or a yard's name on every row):
+    // their glyphs are kept, relative to the box, for the same text, font, flags and box size.
+    struct CacheKey
+    {
+        QString text;
+        const SpecFont *font;
+        int flags;
+        qint64 width;
+        qint64 height;
+        bool operator==(const CacheKey &) const = default;
+    };
+    struct CacheKeyHash
+    {
+        size_t operator()(const CacheKey &k) const
+        {
+            return qHashMulti(0, k.text, quintptr(k.font), k.flags, k.width, k.height);
+        }
+    };
+    // A text as the full layout set it, apart from where its box is: each line's runs with the
+    // line's offsets in the box (placed through Qt's fixed point as drawText places them) and the
+    // glyphs' positions from there.
+    struct Cached
+    {
+        bool clip = false;
+        struct Run
+        {
+            Face *face;
+            double size;
+            double lineX;
+            double lineY;
+            std::vector<Glyph> glyphs;
+        };
+        std::vector<Run> runs;
+        struct Underline
+        {
+            double lineX, lineY, x, baseline, width;
+        };
+        std::vector<Underline> underlines;
+    };
+    static constexpr size_t kCacheSize = 4096;
+
+    void addUnderline(TextLayoutResult &out, const SpecFont *sf, double x, double baseline, double width);
+    bool layoutCached(const TextPrimitive &t, const QRectF &r, SpecFont *sf, TextLayoutResult &out);
+    bool layoutFully(const TextPrimitive &t, const QRectF &r, SpecFont *sf, Cached &out);
+    void place(const Cached &cached, const QRectF &r, const SpecFont *sf, TextLayoutResult &out);
+    void mapGlyphsToText(Face *face, const QString &text, const QList<quint32> &glyphs);
+
+    Fonts m_fonts;
+    std::vector<Glyph> m_glyphs;
+    std::unordered_map<CacheKey, Cached, CacheKeyHash> m_cache;
 };
 
 } // namespace pdftext
