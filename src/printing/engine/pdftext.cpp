@@ -206,17 +206,11 @@ float SpecFont::learnPair(char16_t a, char16_t b)
 
 float SpecFont::pairKern(char16_t a, char16_t b)
 {
-    if (a < kTable && b < kTable) {
-        float &k = m_pairs[size_t(a) * kTable + b];
-        if (k == kUnknown)
-            k = learnPair(a, b);
-        return k;
-    }
-    const quint32 key = (quint32(a) << 16) | b;
-    auto it = m_otherPairs.constFind(key);
-    if (it != m_otherPairs.constEnd())
-        return it.value();
-    return m_otherPairs[key] = kNotPlain;
+    // Both below kTable: shapePlain takes no other characters.
+    float &k = m_pairs[size_t(a) * kTable + b];
+    if (k == kUnknown)
+        k = learnPair(a, b);
+    return k;
 }
 
 bool SpecFont::shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width)

@@ -124,7 +124,6 @@ struct TextLayoutResult
     std::vector<Underline> underlines;
 };
 
-
 class Fonts;
 
 // A font description at the device's resolution, with what the plain-text path has learnt of it:
@@ -146,10 +145,9 @@ public:
     double lineWidth = 0;
     bool plainUsable = false;
 
-    // Plain characters' glyphs and x positions from the text's start, and the text's width;
-    // false when the text needs the full layout.
-    // advance gets the pen's advance over the text, width the layout's width of it (the advance
-    // and the ink of the last glyph beyond it).
+    // Plain characters' glyphs and x positions from the text's start; false when the text needs
+    // the full layout. advance gets the pen's advance over the text, width the layout's width of
+    // it (the advance and the ink of the last glyph beyond it).
     bool shapePlain(const QString &text, bool wrapped, std::vector<Glyph> &glyphs, double *advance, double *width);
 
 private:
@@ -171,9 +169,9 @@ private:
     const QPaintDevice *m_device;
     std::array<CharInfo, kTable> m_chars{};
     std::vector<float> m_pairs; // kTable x kTable
-    QHash<quint32, float> m_otherPairs;
 };
 
+// The fonts of one document: the font descriptions met and the faces (font files) behind them.
 class Fonts
 {
 public:
