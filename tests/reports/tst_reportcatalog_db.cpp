@@ -14,6 +14,7 @@
 #include "reports/catalog/reportcatalog.h"
 #include "reports/exports/partnerfiles.h"
 #include "common/money.h"
+#include "pdfpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -339,6 +341,27 @@ private Q_SLOTS:
             // ZELTO_REPORT_PDFS names a folder to keep each report's PDF in, to look at them.
             if (const QString folder = qEnvironmentVariable("ZELTO_REPORT_PDFS"); !folder.isEmpty() && !totalsOnly)
                 writePdf(renderer.pages(), QDir(folder).filePath(entry.ComponentName + QStringLiteral(".pdf")), nullptr, title);
+            // The engine's own PDF writer draws the report's first page as Qt's engine does, and
+            // the text of every page reads the same.
+            if (!totalsOnly && pdfpages::toolsInstalled()) {
+                QTemporaryDir pdfDir;
+                const QString direct = pdfDir.filePath(QStringLiteral("direct.pdf"));
+                const QString qt = pdfDir.filePath(QStringLiteral("qt.pdf"));
+                QVERIFY(writePdf(renderer.pages(), direct, nullptr, title));
+                QVERIFY(writePdfWithQt(renderer.pages(), qt, nullptr, title));
+                const QList<QImage> ours = pdfpages::pageImages(direct, 100, 1);
+                const QList<QImage> theirs = pdfpages::pageImages(qt, 100, 1);
+                QVERIFY2(!ours.isEmpty() && ours.size() == theirs.size(), qPrintable(entry.ReportFile + u": pages of the PDFs"));
+                for (qsizetype i = 0; i < ours.size(); ++i) {
+                    const pdfpages::Difference d = pdfpages::difference(ours.at(i), theirs.at(i));
+                    QVERIFY2(d.pixels >= 0 && d.pixels <= 6,
+                             qPrintable(QStringLiteral("%1 page %2: %3 pixels differ from Qt's engine's PDF")
+                                            .arg(entry.ReportFile)
+                                            .arg(i + 1)
+                                            .arg(d.pixels)));
+                }
+                QVERIFY2(pdfpages::words(direct) == pdfpages::words(qt), qPrintable(entry.ReportFile + u": the PDFs' words"));
+            }
             QStringList texts;
             for (const RenderedPage &page : renderer.pages())
                 texts << page.texts();

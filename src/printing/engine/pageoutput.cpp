@@ -1,5 +1,7 @@
 #include "printing/engine/pageoutput.h"
 
+#include "printing/engine/pdfwriter.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -142,18 +144,24 @@ bool paintPages(QPagedPaintDevice &device, const QList<RenderedPage> &pages, QSt
     return painter.end();
 }
 
-bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title)
+namespace {
+
+bool failedWith(QString *error, const QString &fileName, const QString &why)
 {
-    auto failed = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(fileName, why);
-        return false;
-    };
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(fileName, why);
+    return false;
+}
+
+} // namespace
+
+bool writePdfWithQt(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title)
+{
     if (pages.isEmpty())
-        return failed(QStringLiteral("no pages to write"));
+        return failedWith(error, fileName, QStringLiteral("no pages to write"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+        return failedWith(error, fileName, file.errorString());
     QString why;
     {
         QPdfWriter writer(&file);
@@ -161,9 +169,35 @@ bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString
         writer.setCreator(QStringLiteral("Zelto"));
         writer.setTitle(title);
         if (!paintPages(writer, pages, &why))
-            return failed(why);
+            return failedWith(error, fileName, why);
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return failedWith(error, fileName, file.errorString());
     return true;
+}
+
+bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title)
+{
+    if (pages.isEmpty())
+        return failedWith(error, fileName, QStringLiteral("no pages to write"));
+    {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return failedWith(error, fileName, file.errorString());
+        QString why;
+        switch (writeDirectPdf(pages, file, title, &why)) {
+        case DirectPdf::Written:
+            if (!file.commit())
+                return failedWith(error, fileName, file.errorString());
+            return true;
+        case DirectPdf::Failed:
+            file.cancelWriting();
+            return failedWith(error, fileName, file.errorString());
+        case DirectPdf::Declined:
+            // Pictures and the like go through Qt's engine, the whole document at once.
+            file.cancelWriting();
+            break;
+        }
+    }
+    return writePdfWithQt(pages, fileName, error, title);
 }

@@ -21,5 +21,10 @@ void paintPage(QPainter &painter, const RenderedPage &page);
 // with its own paper size and no margins; the device must not be painted on yet.
 bool paintPages(QPagedPaintDevice &device, const QList<RenderedPage> &pages, QString *error);
 
-// Writes the pages as one PDF file; text stays text. The file appears only when complete.
+// Writes the pages as one PDF file; text stays text. The file appears only when complete. Pages of
+// text, lines, fills and barcodes are written by the report engine's own PDF writer; documents with
+// pictures or translucent colours go through Qt's PDF engine, as writePdfWithQt does.
 bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title = QString());
+
+// The same file through Qt's PDF engine (QPdfWriter and the painter), every kind of page.
+bool writePdfWithQt(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title = QString());
