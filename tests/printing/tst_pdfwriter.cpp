@@ -175,6 +175,20 @@ private Q_SLOTS:
         compareWriters({page}, QStringLiteral("texts"), 200);
     }
 
+    // A clipped text's graphics state ends where it began: the lines after it keep their own
+    // width, a hairline after a thick line and a clipped text included.
+    void linesAfterAClippedTextKeepTheirWidth()
+    {
+        RenderedPage page;
+        page.size = QSizeF(210, 297);
+        page.items << LinePrimitive{QLineF(20, 20, 180, 20), 1.0, Qt::black};
+        page.items << text(QRectF(20, 30, 30, 5), QStringLiteral("A text much wider than its little box"),
+                           Qt::AlignLeft | Qt::AlignTop);
+        page.items << LinePrimitive{QLineF(20, 50, 180, 50), 0.0, Qt::black};
+        page.items << LinePrimitive{QLineF(20, 60, 180, 60), 0.02, Qt::black};
+        compareWriters({page}, QStringLiteral("clipped"), 200);
+    }
+
     // Report pages as the renderer makes them: a list with group headers and sums, and a
     // catalogue with stretching notes, a sub-report and two-across labels.
     void reportPagesMatch()

@@ -190,9 +190,12 @@ bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString
             if (!file.commit())
                 return failedWith(error, fileName, file.errorString());
             return true;
-        case DirectPdf::Failed:
+        case DirectPdf::Failed: {
+            // Cancelling replaces the file's error with its own words: keep the cause.
+            const QString why = file.errorString();
             file.cancelWriting();
-            return failedWith(error, fileName, file.errorString());
+            return failedWith(error, fileName, why);
+        }
         case DirectPdf::Declined:
             // Pictures and the like go through Qt's engine, the whole document at once.
             file.cancelWriting();

@@ -192,6 +192,9 @@ public:
             endText();
             m_out.append("Q\n");
             reset();
+            // Q brings back the width and cap set before the clip's q, not the page's defaults.
+            m_lineWidth = -1;
+            m_cap = -1;
         }
     }
 
