@@ -146,6 +146,7 @@ void TfrmVirtualBidding::SetAsCurrentCar()
         return;
     addHistory(QString());
     AnnouncedCarId = 0;
+    const Money heldAcv = CurrentAcv;
     PreviousCarId = CurrentCarId;
     CurrentCarId = int(rowInteger("ID"));
     CurrentAcv = AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value());
@@ -156,6 +157,9 @@ void TfrmVirtualBidding::SetAsCurrentCar()
     // started: the clerk is told why.
     const QString refused = setStatus(CurrentCarId, OnBlock);
     if (!refused.isEmpty()) {
+        // The vehicle did not go on the block: the console keeps the one it had.
+        CurrentCarId = PreviousCarId;
+        CurrentAcv = heldAcv;
         addHistory(refused);
         ShowError(refused);
         refreshVehicleRows(true);

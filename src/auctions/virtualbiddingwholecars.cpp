@@ -585,6 +585,8 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
     const auto progress = Progress.Scope(QStringLiteral("Set As Current Car in process..."));
     addHistory(QString());
     AnnouncedCarId = 0;
+    const int heldCarId = CurrentCarId;
+    const Money heldAcv = CurrentAcv;
     PreviousCarId = CurrentCarId;
     CurrentCarId = int(rowInteger("ID"));
     CurrentAcv = AmountOf(adsCars->FieldByName(QStringLiteral("ACV"))->Value());
@@ -603,6 +605,9 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
     refreshVehicleRows(true);
     PreviousCarId = 0;
     if (!refused.isEmpty()) {
+        // The vehicle did not go on the block: the console keeps the one it had.
+        CurrentCarId = heldCarId;
+        CurrentAcv = heldAcv;
         addHistory(refused);
         ShowError(refused);
         UpdateActions();

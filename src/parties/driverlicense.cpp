@@ -60,7 +60,9 @@ QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QStr
     QDir().mkpath(folder);
     const QString path = LicenseParserCacheFile(folder, QDateTime::currentDateTime());
     QSaveFile saved(path);
-    if (!saved.open(QIODevice::WriteOnly) || saved.write(reply) != reply.size() || !saved.commit())
+    // The reply holds a person's name, address and licence number: only the user reads it.
+    if (!saved.open(QIODevice::WriteOnly) || !saved.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || saved.write(reply) != reply.size() || !saved.commit())
         return reply;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

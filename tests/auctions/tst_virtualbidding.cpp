@@ -417,6 +417,27 @@ private Q_SLOTS:
         QVERIFY(!vb->tmrBidding->isActive());
     }
 
+    // A vehicle the server keeps off the block leaves the console on the vehicle it had.
+    void refusedCurrentCarKeepsTheOneOnTheBlock()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        QCOMPARE(vb->CurrentCarId, 908);
+        const Money acv = vb->CurrentAcv;
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"),
+                                        QStringLiteral("The vehicle is sold"));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 904));
+        vb->SetAsCurrentCar();
+        QCOMPARE(errors, QStringList{QStringLiteral("The vehicle is sold")});
+        QCOMPARE(vb->CurrentCarId, 908);
+        QCOMPARE(vb->CurrentAcv, acv);
+    }
+
     // No Sale is the server's one step on the vehicle on the block: the console writes nothing of
     // its own. What the server refuses (the line taken over, a stale block, a vehicle sold
     // meanwhile) reaches the clerk, and the console stays on the vehicle instead of moving on.

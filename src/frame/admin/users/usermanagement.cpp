@@ -367,6 +367,7 @@ void TdlgAppUserManagement::PasteSecurityItems()
     // All the rows or none: a role left with half of a copied rule set grants or denies
     // something nobody chose.
     QString failure;
+    bool pasted = false;
     try {
         TScopedTransaction transaction(*m_connection);
         for (const QVariantList &values : std::as_const(m_copiedRules)) {
@@ -378,10 +379,12 @@ void TdlgAppUserManagement::PasteSecurityItems()
             adsRoleRules->Post();
         }
         transaction.commit();
+        pasted = true;
     } catch (const ZException &e) {
+        // An error may come without words; it is a failure all the same.
         failure = e.message();
     }
-    if (failure.isNull())
+    if (pasted)
         return;
     adsRoleRules->Cancel();
     // The rows posted before the failure went back with the transaction; the grid shows what
