@@ -100,6 +100,33 @@ pg_migrate() {
         rm -f "$script" "$output" "$applied" "$recorded" "$counts"
         die "$failed failed; the database is as it was before it"
     fi
+    # A migration may drop a routine whose file did not change (a view dropped before a column
+    # change, a CASCADE): its file is applied again, after the migrations.
+    if [ -n "$routines" ]; then
+        local existing again
+        existing=$(mktemp)
+        pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations" >"$applied"
+        pg_psql "$dir" "$port" "$db" -tA -F ' ' -c "SELECT file, sha256 FROM public.schema_routines" >"$recorded"
+        pg_psql "$dir" "$port" "$db" -tA -c \
+            "SELECT n.nspname || '/' || p.proname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+             UNION SELECT n.nspname || '/' || c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+             WHERE c.relkind = 'v'" >"$existing"
+        python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$folder" "$prefix" "$applied" "$routines" "$recorded" "$existing" \
+            >"$script" 2>"$counts" || status=$?
+        read -r _ again <"$counts"
+        if [ "$status" = 0 ] && [ -s "$script" ]; then
+            pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$script" >"$output" || status=$?
+            grep -v '^zelto-' "$output" || true
+            routine_files=$((routine_files + again))
+        fi
+        rm -f "$existing"
+        if [ "$status" != 0 ]; then
+            failed=$(grep -E '^zelto-routine ' "$output" 2>/dev/null | tail -1 | cut -d' ' -f2)
+            cat "$counts" >&2
+            rm -f "$script" "$output" "$applied" "$recorded" "$counts"
+            die "${failed:-the routine files} failed after the migrations"
+        fi
+    fi
     rm -f "$script" "$output" "$applied" "$recorded" "$counts"
     say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
 }

@@ -233,6 +233,14 @@ private Q_SLOTS:
         QVERIFY2(run.output.contains(QLatin1String("0 new file(s) applied, 1 routine file(s)")), qPrintable(run.output));
         QCOMPARE(db.value(QStringLiteral("SELECT quendrix.answer()")).toInt(), 42);
 
+        // A migration that drops the routine (before changing what it reads, say) does not lose
+        // it: its file is applied again after the migrations, though its text is the same.
+        write(migrations + QStringLiteral("/0003_drops_it.sql"), "DROP FUNCTION quendrix.answer();");
+        run = migrate(db, migrations);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("1 new file(s) applied, 1 routine file(s)")), qPrintable(run.output));
+        QCOMPARE(db.value(QStringLiteral("SELECT quendrix.answer()")).toInt(), 42);
+
         // A broken routine file fails the run by name and leaves the database as it was.
         write(routine, "-- after: 0001_schema\nCREATE OR REPLACE FUNCTION quendrix.answer() RETURNS integer LANGUAGE sql AS $$ SELECT nothing FROM quendrix.t $$;\n");
         run = migrate(db, migrations);
