@@ -265,6 +265,9 @@ private Q_SLOTS:
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")), QStringLiteral("ok"));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = trunc(sysdate()) WHERE id = 972")));
         QVERIFY(m_console->run(noSale.arg(972)).contains(QLatin1String("Has Already Been SOLD")));
+        // The status routine the consoles share refuses the same no-sale when called directly.
+        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 4)"))
+                    .contains(QLatin1String("Has Already Been SOLD")));
         QCOMPARE(db(block), QStringLiteral("972:1"));
         QCOMPARE(db(QStringLiteral("SELECT no_sale_date IS NULL FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 972")),
                  QStringLiteral("true"));

@@ -778,6 +778,11 @@ private Q_SLOTS:
         }
         QTest::newRow("another pool's receipt with the pool's vehicle")
             << QStringLiteral("log_removecar_oa_buyerpayment({W1}, {V1})") << false << false;
+        // The memo of rows deleted in the transaction is a setting the client can write as well.
+        QTest::newRow("the other pool claiming the vehicle deleted")
+            << QStringLiteral("BEGIN; SET LOCAL zelto.deleted_rows = ' pl_inventory:{V4} '; "
+                              "SELECT pkg_pl_except_event.log_delete_car({V4}); COMMIT")
+            << true << false;
     }
 
     void eventWritersLogTheirPool()
@@ -787,7 +792,7 @@ private Q_SLOTS:
         QFETCH(bool, written);
         const QString count = QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event");
         const int before = text(count).toInt();
-        const QString error = asClerk(QStringLiteral("SELECT pkg_pl_except_event.") + call, otherPool);
+        const QString error = asClerk(call.startsWith(QLatin1String("BEGIN")) ? call : QStringLiteral("SELECT pkg_pl_except_event.") + call, otherPool);
         QCOMPARE(error.isEmpty(), written);
         QCOMPARE(text(count).toInt(), before + (written ? 1 : 0));
     }

@@ -56,7 +56,8 @@ BEGIN
     ELSIF vehicle = 0 OR vehicle <> line.virbid_inventory_id THEN
         RAISE EXCEPTION 'Vehicle % is not on the block', vehicle;
     END IF;
-    IF nstatus IN (1, 2) THEN
+    -- Nothing goes on the block, opens or ends without a sale on a vehicle sold meanwhile.
+    IF nstatus IN (1, 2, 4) THEN
         sold := pkg_pl_sale.sold_text(nauctionid, vehicle);
         IF sold IS NOT NULL THEN
             RAISE EXCEPTION '%', sold USING ERRCODE = 'check_violation';

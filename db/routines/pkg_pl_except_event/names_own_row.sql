@@ -1,7 +1,8 @@
 -- after: 0007_data_module_procedures
 -- Whether the row an exceptional event names is the session's pool's (its domains' for a
 -- company or a bidder), or one this transaction deleted: a session records events about its own
--- rows only, and another pool's row answers as a row that exists nowhere.
+-- rows only, and another pool's row answers as a row that exists nowhere. The memo of deleted rows
+-- is a setting a client could write too, so it counts only for a row that exists in no pool.
 CREATE OR REPLACE FUNCTION pkg_pl_except_event.names_own_row(ievent_type character varying, iid numeric, iinventory_id numeric)
  RETURNS boolean
  LANGUAGE plpgsql
@@ -21,18 +22,24 @@ DECLARE
         WHEN ievent_type = 'CHANGE_BIDDERONACCOUNT' THEN 'pl_orgbox'
         END;
     deleted constant text := coalesce(current_setting('zelto.deleted_rows', true), '');
+    anywhere boolean;
 BEGIN
     SELECT * INTO me FROM pl_pool WHERE id = session_pool_id();
     IF iinventory_id IS NOT NULL
        AND NOT EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory_id AND I.pool_id = me.id)
-       AND strpos(deleted, format(' pl_inventory:%s ', iinventory_id)) = 0 THEN
+       AND (strpos(deleted, format(' pl_inventory:%s ', iinventory_id)) = 0
+            OR EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory_id)) THEN
         RETURN false;
     END IF;
     IF kind IS NULL THEN
         RETURN true;
     END IF;
     IF iid IS NOT NULL AND strpos(deleted, format(' %s:%s ', kind, iid)) > 0 THEN
-        RETURN true;
+        -- kind is one of the tables named above, never the caller's text.
+        EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I WHERE id = $1)', kind) INTO anywhere USING iid;
+        IF NOT anywhere THEN
+            RETURN true;
+        END IF;
     END IF;
     RETURN CASE kind
         WHEN 'pl_inventory' THEN EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iid AND I.pool_id = me.id)
