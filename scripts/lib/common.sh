@@ -25,20 +25,29 @@ path_hash() { printf '%s' "$1" | sha256sum | cut -c1-12; }
 # True when something listens on 127.0.0.1:$1.
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# kernel_port_range: "LOW HIGH", the range the kernel hands out for the own ends of outgoing
+# connections (ip_local_port_range); "1 0" (no range) when it leaves nothing from 10000 up outside
+# it, so that any free port will do.
+kernel_port_range() {
+    local low=32768 high=60999
+    read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+    if [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then low=1 high=0; fi
+    echo "$low $high"
+}
+
 # free_port [START [LOW HIGH]]: the first port from START (55432) up that nothing listens on and
 # that lies outside the range the kernel hands out for the own ends of outgoing connections
-# (ip_local_port_range, or LOW HIGH in its place): a port in that range that is free when looked at
+# (kernel_port_range, or LOW HIGH in its place): a port in that range that is free when looked at
 # may be a connection's own end by the time a server binds it ("Address already in use"), which
 # right after a test run, with thousands of connections just closed, it often is. Ports inside the
 # range are stepped over; past 65535 the search goes on from 10000.
 free_port() {
     local p=${1:-55432} low=${2:-} high=${3:-} tries
     if [ -z "$low" ]; then
-        low=32768 high=60999
-        read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+        read -r low high < <(kernel_port_range)
+    elif [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then
+        low=1 high=0
     fi
-    # A kernel whose range leaves nothing from 10000 up outside it: any free port will do.
-    if [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then low=1 high=0; fi
     for ((tries = 0; tries < 65536; tries++)); do
         [ "$p" -gt 65535 ] && p=10000
         if [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then
@@ -56,14 +65,11 @@ free_port() {
 # that nothing listens on may still be the own end of some connection, and a server cannot bind
 # it; on a machine with many connections open (tests, benchmarks) it often is.
 random_free_port() {
-    local low=32768 high=60999 p tries
-    read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+    local low high p tries
+    read -r low high < <(kernel_port_range)
     for tries in $(seq 1 200); do
         p=$((10000 + (RANDOM * 32768 + RANDOM) % 55536))
-        # A kernel whose range leaves nothing outside it: any port from 10000 up.
-        if [ "$low" -le 10000 ] && [ "$high" -ge 65535 ]; then :
-        elif [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then continue
-        fi
+        if [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then continue; fi
         port_in_use "$p" || { echo "$p"; return 0; }
     done
     die "no free port found outside the kernel's range $low-$high"

@@ -71,62 +71,56 @@ ZELTO_TEST_DEMO_HASH='pbkdf2-sha256$1$c2FsdA==$aGFzaA=='
 pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
     local psql_args=("${@:6}")
-    local routines='' script output applied recorded counts status failed
+    local routines='' work files routine_files again
     [ "$(basename "$folder")" = migrations ] && [ -d "$(dirname "$folder")/routines" ] && routines=$(dirname "$folder")/routines
-    pg_psql "$dir" "$port" "$db" -c \
-        "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
-    script=$(mktemp) output=$(mktemp) applied=$(mktemp) recorded=$(mktemp) counts=$(mktemp)
-    pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations" >"$applied"
-    if [ -n "$routines" ]; then
-        pg_psql "$dir" "$port" "$db" -c \
-            "CREATE TABLE IF NOT EXISTS public.schema_routines (file text PRIMARY KEY, sha256 text NOT NULL, applied_at timestamptz NOT NULL DEFAULT now())"
-        pg_psql "$dir" "$port" "$db" -tA -F ' ' -c "SELECT file, sha256 FROM public.schema_routines" >"$recorded"
-    fi
-    if ! python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$folder" "$prefix" "$applied" "$routines" "$recorded" \
-            >"$script" 2>"$counts"; then
-        cat "$counts" >&2
-        rm -f "$script" "$output" "$applied" "$recorded" "$counts"
-        die "the migrations of $folder cannot be planned"
-    fi
-    local files routine_files
-    read -r files routine_files <"$counts"
-    status=0
-    if [ -s "$script" ]; then
-        pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$script" >"$output" || status=$?
-        grep -v '^zelto-' "$output" || true
-    fi
-    if [ "$status" != 0 ]; then
-        failed=$(grep -E '^zelto-(migration|routine) ' "$output" | tail -1 | cut -d' ' -f2)
-        rm -f "$script" "$output" "$applied" "$recorded" "$counts"
-        die "$failed failed; the database is as it was before it"
-    fi
+    work=$(mktemp -d)
+    # One psql makes the record tables and reads them, each row tagged with its table.
+    local setup=(-c "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
+                 -c "SELECT 'm ' || version FROM public.schema_migrations")
+    [ -n "$routines" ] && setup+=(
+        -c "CREATE TABLE IF NOT EXISTS public.schema_routines (file text PRIMARY KEY, sha256 text NOT NULL, applied_at timestamptz NOT NULL DEFAULT now())"
+        -c "SELECT 'r ' || file || ' ' || sha256 FROM public.schema_routines")
+    pg_psql "$dir" "$port" "$db" -tA "${setup[@]}" >"$work/state" || { rm -rf "$work"; die "the database $db cannot be read"; }
+    sed -n 's/^m //p' "$work/state" >"$work/applied"
+    sed -n 's/^r //p' "$work/state" >"$work/recorded"
+    _pg_run_plan "$folder" "$prefix" "$work/applied" "$routines" "$work/recorded"
+    read -r files routine_files <"$work/counts"
     # A migration may drop a routine whose file did not change (a view dropped before a column
-    # change, a CASCADE): its file is applied again, after the migrations.
-    if [ -n "$routines" ]; then
-        local existing again
-        existing=$(mktemp)
-        pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations" >"$applied"
-        pg_psql "$dir" "$port" "$db" -tA -F ' ' -c "SELECT file, sha256 FROM public.schema_routines" >"$recorded"
+    # change, a CASCADE): after migrations ran, such a file is applied again.
+    if [ -n "$routines" ] && [ "$files" -gt 0 ]; then
+        local schemas
+        schemas=$(cd "$routines" && for s in */; do s=${s%/}; [[ $s =~ ^[a-z_0-9]+$ ]] && printf "'%s'," "$s"; done)
         pg_psql "$dir" "$port" "$db" -tA -c \
             "SELECT n.nspname || '/' || p.proname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+             WHERE n.nspname IN (${schemas%,})
              UNION SELECT n.nspname || '/' || c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
-             WHERE c.relkind = 'v'" >"$existing"
-        python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$folder" "$prefix" "$applied" "$routines" "$recorded" "$existing" \
-            >"$script" 2>"$counts" || status=$?
-        read -r _ again <"$counts"
-        if [ "$status" = 0 ] && [ -s "$script" ]; then
-            pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$script" >"$output" || status=$?
-            grep -v '^zelto-' "$output" || true
-            routine_files=$((routine_files + again))
-        fi
-        rm -f "$existing"
-        if [ "$status" != 0 ]; then
-            failed=$(grep -E '^zelto-routine ' "$output" 2>/dev/null | tail -1 | cut -d' ' -f2)
-            cat "$counts" >&2
-            rm -f "$script" "$output" "$applied" "$recorded" "$counts"
-            die "${failed:-the routine files} failed after the migrations"
-        fi
+             WHERE c.relkind = 'v' AND n.nspname IN (${schemas%,})" >"$work/existing"
+        _pg_run_plan "$folder" "$prefix" "$work/applied" "$routines" "$work/recorded" --missing "$work/existing"
+        read -r _ again <"$work/counts"
+        routine_files=$((routine_files + again))
     fi
-    rm -f "$script" "$output" "$applied" "$recorded" "$counts"
+    rm -rf "$work"
     say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
+}
+
+# _pg_run_plan PLANNER_ARGS...: plans with scripts/lib/migrate-plan into $work/script (its counts
+# in $work/counts) and runs the script; on a failure it names the file that failed and stops.
+# Uses pg_migrate's dir, port, db, folder, work and psql_args.
+_pg_run_plan() {
+    local status=0 failed
+    if ! python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
+        cat "$work/counts" >&2
+        rm -rf "$work"
+        die "the migrations of $folder cannot be planned"
+    fi
+    : >"$work/output"
+    if [ -s "$work/script" ]; then
+        pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$work/script" >"$work/output" || status=$?
+        grep -v '^zelto-' "$work/output" || true
+    fi
+    if [ "$status" != 0 ]; then
+        failed=$(grep -E '^zelto-(migration|routine) ' "$work/output" | tail -1 | cut -d' ' -f2)
+        rm -rf "$work"
+        die "${failed:-the routine files} failed; the database is as it was before it"
+    fi
 }
