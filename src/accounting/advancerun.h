@@ -143,8 +143,9 @@ void SetItemsParams(TAstaClientDataSet &items, const QString &vendorIds, int ite
 Item ReadItem(const TAstaClientDataSet &items);
 
 // What the server's posting answers: the vehicles posted, or one of the codes, and the process
-// id the server gave the run (its process row stays also when the run is refused).
-enum PostResult { VehicleNotOpen = -1, AmountChanged = -2, VehicleNotDue = -3 };
+// id the server gave the run (its process row stays also when the run is refused). LocalFailure
+// is the run's own: the check files or the connection failed before the server answered.
+enum PostResult { VehicleNotOpen = -1, AmountChanged = -2, VehicleNotDue = -3, LocalFailure = -4 };
 struct Posted
 {
     int result = AmountChanged;

@@ -99,7 +99,7 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         if (!check.isLoss())
             lastNumber = std::max(lastNumber, check.checkNum.trimmed().toLongLong());
     if (lastNumber > 9999999999LL) {
-        PostResult = AdvanceRun::AmountChanged - 1;
+        PostResult = AdvanceRun::LocalFailure;
         ShowMessage(QStringLiteral("The checks of this run would be numbered past ten digits (up to %1): "
                                    "please start from a lower check number. Nothing was paid.")
                         .arg(lastNumber),
@@ -108,7 +108,7 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     }
     TCheckFilePair files;
     if (!writeCheckFiles(files, started)) {
-        PostResult = AdvanceRun::AmountChanged - 1;
+        PostResult = AdvanceRun::LocalFailure;
         return;
     }
     lblProcessing->setText(QStringLiteral("Posting the payments, billing and receipts of the run..."));
@@ -120,7 +120,7 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         PostResult = posted.result;
         ProcessId = posted.processId;
     } catch (const std::exception &e) {
-        PostResult = AdvanceRun::AmountChanged - 1;
+        PostResult = AdvanceRun::LocalFailure;
         ShowMessage(QStringLiteral("An error was encountered: %1").arg(QString::fromUtf8(e.what())), true);
         return;
     }

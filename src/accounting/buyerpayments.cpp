@@ -151,7 +151,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     // A sale's time is the vehicle's own (when it was sold), as every other window shows it; the
     // auction's date only stands in for a vehicle that has none.
     adsUnpaid->SetSQL(QStringLiteral("select 0 as selected, U.id as inventory_id, U.auction_id, "
-                                     "coalesce((select I.sale_date from pl_inventory I where I.id = U.id), U.the_date) as sale_date, "
+                                     "coalesce(I.sale_date, U.the_date) as sale_date, "
                                      "U.code as auction, "
                                      "coalesce(nullif(trim(U.run_number), ''), substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order) as seq_num, "
                                      "U.run_number, U.ctrl_num, U.year, "
