@@ -109,12 +109,11 @@ bool isMoneyMask(const QString &mask)
 constexpr double TextRoomMm = 2 * 0.5 + 1.0;
 
 // The width (mm) a text needs on one line in the font.
-double textWidthMm(const QString &text, double pointSize, bool bold)
+double textWidthMm(TextMeasure &measure, const QString &text, double pointSize, bool bold)
 {
     FontSpec spec;
     spec.size = pointSize;
     spec.bold = bold;
-    static TextMeasure measure;
     return measure.width(text, spec) + TextRoomMm;
 }
 
@@ -174,17 +173,18 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
 
     double bodyFont = 8 * magnification;
     const double rowHeight = RowHeightMm * magnification;
+    TextMeasure measure;
     // Each column is at least as wide as its title and, for an amount, a large figure through
     // its mask: a grid column narrowed on the screen must not cut "Amount" or its figures.
     QList<double> widths;
     QList<double> least;
     double total = 0;
     for (const TGridPrintSpec::Column &column : spec.Columns) {
-        double need = textWidthMm(column.Title, bodyFont, true);
+        double need = textWidthMm(measure, column.Title, bodyFont, true);
         if (isMoneyMask(column.Mask))
-            need = qMax(need, textWidthMm(formatValue(9999999.99, column.Mask), bodyFont, true));
+            need = qMax(need, textWidthMm(measure, formatValue(9999999.99, column.Mask), bodyFont, true));
         if (!column.Widest.isEmpty())
-            need = qMax(need, textWidthMm(column.Widest, bodyFont, false));
+            need = qMax(need, textWidthMm(measure, column.Widest, bodyFont, false));
         least << need;
         widths << qMax(column.WidthMm * magnification, least.last());
         total += widths.last();
@@ -261,7 +261,7 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
             if (!counted) {
                 // The count before the first total, in as many words as its room takes.
                 for (const QString &label : {QStringLiteral("Total: [COUNT] rows"), QStringLiteral("[COUNT] rows")}) {
-                    if (textWidthMm(QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
+                    if (textWidthMm(measure, QString(label).replace(QLatin1String("[COUNT]"), QLatin1String("8888")), bodyFont, true) <= left) {
                         ReportObject count = memo(QStringLiteral("TotalLabel"), label, 0, left, rowHeight, bodyFont, true);
                         count.y = 1;
                         summary.objects << count;

@@ -69,7 +69,7 @@ QList<PrintedCell> ReportRenderer::Run::printedCells(const CompiledBand &band, c
             continue;
         PrintedCell cell{o.name, left + o.x, o.y, o.width, QString()};
         for (const Piece &p : pieces) {
-            if (p.compiled->object->name == o.name) {
+            if (p.compiled->object == &o) {
                 cell.text = p.text;
                 break;
             }
