@@ -76,9 +76,8 @@ bool TReportExportMenu::Run(const TReportCatalogEntry &entry)
     return true;
 }
 
-QDate TReportExportMenu::poolDate(const char *name) const
+QDate ReportPoolDate(TdmMain *d, const char *name)
 {
-    TdmMain *d = dm();
     const TField *field = d && d->qryPool && d->qryPool->Active() ? d->qryPool->FindField(QLatin1String(name)) : nullptr;
     return field && !field->IsNull() ? field->AsDateTime().date() : QDate();
 }
@@ -86,8 +85,8 @@ QDate TReportExportMenu::poolDate(const char *name) const
 bool TReportExportMenu::askDateRange(const TReportCatalogEntry &entry, QString &startDate, QString &endDate)
 {
     const QDate today = QDate::currentDate();
-    const QDate next = poolDate("next_auction_date");
-    const QDate last = poolDate("last_auction_date");
+    const QDate next = ReportPoolDate(dm(), "next_auction_date");
+    const QDate last = ReportPoolDate(dm(), "last_auction_date");
     const QDate start = ReportDefaultDate(entry.StartDateKey, today, next, last);
     const QDate end = ReportDefaultDate(entry.EndDateKey, today, next, last);
     // A date the pool does not have (no next auction) starts the picker at today.

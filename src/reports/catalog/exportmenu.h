@@ -19,6 +19,10 @@ struct TReportCatalogEntry;
 // shared filter dialog with its catalogue row's caption and date defaults, then written by its
 // writer (reports/exports/partnerfiles). The window owns it and hands it its parent and its data
 // module, so that the menu never needs the window.
+// A date of the login pool's row (next_auction_date, last_auction_date); invalid when the pool
+// has none.
+QDate ReportPoolDate(TdmMain *dataModule, const char *name);
+
 class TReportExportMenu
 {
 public:
@@ -50,7 +54,6 @@ public:
 
 private:
     TdmMain *dm() const;
-    QDate poolDate(const char *name) const;
     // The entry's date range asked with its defaults; false on Cancel.
     bool askDateRange(const TReportCatalogEntry &entry, QString &startDate, QString &endDate);
 

@@ -317,13 +317,6 @@ void TfrmReports::runEntry(int index, QAction *item)
     }
 }
 
-QDate TfrmReports::poolDate(const char *name) const
-{
-    TdmMain *d = dm();
-    const TField *field = d && d->qryPool && d->qryPool->Active() ? d->qryPool->FindField(QLatin1String(name)) : nullptr;
-    return field && !field->IsNull() ? field->AsDateTime().date() : QDate();
-}
-
 QString TfrmReports::poolField(const QString &name) const
 {
     TdmMain *d = dm();
@@ -338,8 +331,8 @@ void TfrmReports::runReport(const TReportCatalogEntry &entry, QAction *item)
     m_lastItem = item;
     updateRepeat();
     m_runTitle.clear();
-    Filter = ReportFilterInputs(entry, poolField(QStringLiteral("id")), QDate::currentDate(), poolDate("next_auction_date"),
-                                poolDate("last_auction_date"));
+    Filter = ReportFilterInputs(entry, poolField(QStringLiteral("id")), QDate::currentDate(), ReportPoolDate(dm(), "next_auction_date"),
+                                ReportPoolDate(dm(), "last_auction_date"));
     if (SelectFilters(Filter.Selection) != 1)
         return;
     // Whatever happens to the run, an entry that asked the parties leaves nothing behind.

@@ -103,7 +103,6 @@ private:
     QString poolField(const QString &name) const;
     void updateRepeat();
     void runXlsExport(QAction *action, bool noHeader);
-    QDate poolDate(const char *name) const;
     void applySecurity();
 
     QList<TReportCatalogEntry> m_entries;
