@@ -20,6 +20,9 @@ class TDBLookupCombo;
 // A look-up combo that runs beforeDropDown each time before its list drops down.
 TDBLookupCombo *NewDropDownLookupCombo(QWidget *parent, std::function<void()> beforeDropDown);
 
+// Says that printing is not part of this program (editcarcheckin.cpp).
+void ShowPrintNotAvailable(QWidget *parent);
+
 namespace EditCarParts {
 
 inline QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
@@ -57,8 +60,7 @@ void runPrint(QWidget *parent, const Print &print, Args... args)
     if (print)
         print(args...);
     else
-        QMessageBox::information(parent, parent->windowTitle(),
-                                 QStringLiteral("Not available yet: printing is not part of this program"));
+        ::ShowPrintNotAvailable(parent);
 }
 
 // An action whose window is not part of this version: disabled, and its hint says so.

@@ -64,12 +64,9 @@ QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QStr
     if (!saved.open(QIODevice::WriteOnly) || !saved.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || saved.write(reply) != reply.size() || !saved.commit())
         return reply;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return reply;
     if (keptIn)
         *keptIn = path;
-    return file.readAll();
+    return reply;
 }
 
 QUrl LicenseParserUrl(TdmMain *dataModule)

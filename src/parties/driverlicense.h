@@ -45,9 +45,8 @@ struct TLicenseAnswer
 // The file each answer of the service is kept in: "drlicparser_" and the time to the second in
 // the folder (with its trailing '/').
 QString LicenseParserCacheFile(const QString &folder, const QDateTime &now);
-// Writes the reply into the next reply file of the folder and reads it back from there; the
-// file's path goes to keptIn (empty when it could not be written, and the reply is used as it
-// came).
+// Writes the reply into the next reply file of the folder (readable by the user only) and gives
+// the reply back; the file's path goes to keptIn (empty when it could not be written).
 QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QString *keptIn = nullptr);
 
 // The parser's address: the setting every user shares (not a user's own), and only an https

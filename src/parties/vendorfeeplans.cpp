@@ -354,9 +354,7 @@ void TfrmVFP::actSaveVFPExecute()
     LastMessage.clear();
     // The office rows first: the plan's post must not find a detail row still open.
     try {
-        for (TAstaClientDataSet *data : {adsOffices, adsMaster})
-            if (data->isEditing())
-                data->Post();
+        PostDataSets({adsOffices, adsMaster});
     } catch (const ZException &error) {
         fail(error.message());
         return;
@@ -367,9 +365,7 @@ void TfrmVFP::actSaveVFPExecute()
 
 void TfrmVFP::actCancelVFPExecute()
 {
-    for (TAstaClientDataSet *data : {adsOffices, adsMaster})
-        if (data->isEditing())
-            data->Cancel();
+    CancelDataSets({adsOffices, adsMaster});
     PlanModified = false;
     updateActions();
 }
