@@ -80,7 +80,7 @@ QString ServerSettings::loadIni(const QString &path)
     // any client; the setting is left aside, and a header on the TCP port is refused.
     if (!iniText(ini, QStringLiteral("Server/ProxyFrom")).trimmed().isEmpty())
         notices.append(QStringLiteral("%1: [Server] ProxyFrom is ignored: a balancer's header is taken only on the "
-                                      "server's balancer socket (BalancerSocket)")
+                                      "server's balancer socket ([Server] BalancerSocket; the bid server's: [BidServer] BalancerSocket)")
                            .arg(path));
     certificate = pathValue(QStringLiteral("Server/Certificate"), certificate);
     key = pathValue(QStringLiteral("Server/Key"), key);

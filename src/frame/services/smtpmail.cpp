@@ -197,9 +197,3 @@ bool SendSmtpMail(const TSmtpSettings &settings, const QString &to, const QStrin
     }
     return true;
 }
-
-bool SendSmtpMail(const QString &to, const QString &from, const QString &cc, const QString &bcc,
-                  const QString &attachments, const QString &subject, const QString &body, QString *error)
-{
-    return SendSmtpMail(SmtpSettingsFromIni(), to, from, cc, bcc, attachments, subject, body, error);
-}

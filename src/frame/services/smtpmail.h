@@ -40,6 +40,3 @@ bool SendSupportMail(const QString &to, const QString &subject, const QString &a
 bool SendSmtpMail(const TSmtpSettings &settings, const QString &to, const QString &from, const QString &cc,
                   const QString &bcc, const QString &attachments, const QString &subject, const QString &body,
                   QString *error);
-// The same through the server of the program INI (SmtpSettingsFromIni).
-bool SendSmtpMail(const QString &to, const QString &from, const QString &cc, const QString &bcc,
-                  const QString &attachments, const QString &subject, const QString &body, QString *error);
