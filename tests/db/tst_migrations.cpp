@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -284,12 +285,14 @@ private Q_SLOTS:
         REQUIRE_TESTDB(fresh);
         const QStringList a = catalogue(upgraded);
         const QStringList b = catalogue(fresh);
+        const QSet<QString> inUpgraded(a.cbegin(), a.cend());
+        const QSet<QString> inNew(b.cbegin(), b.cend());
         QStringList differences;
         for (const QString &line : a)
-            if (!b.contains(line))
+            if (!inNew.contains(line))
                 differences << QStringLiteral("upgraded only: ") + line.left(300);
         for (const QString &line : b)
-            if (!a.contains(line))
+            if (!inUpgraded.contains(line))
                 differences << QStringLiteral("new only: ") + line.left(300);
         QVERIFY2(b.size() > 1000, qPrintable(b.value(0)));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 20).join(QLatin1Char('\n'))));
