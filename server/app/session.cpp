@@ -289,6 +289,8 @@ void Session::stopWatchingFirstBytes()
         m_firstBytesNotifier = nullptr;
     }
     if (m_firstBytesTimer) {
+        // The login's time runs from the connection, not from its first bytes.
+        m_loginTimeLeftMs = qMax(1, m_firstBytesTimer->remainingTime());
         m_firstBytesTimer->stop();
         m_firstBytesTimer->deleteLater();
         m_firstBytesTimer = nullptr;
@@ -330,7 +332,7 @@ void Session::takeOver()
     m_loginTimer = new QTimer(this);
     m_loginTimer->setSingleShot(true);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { close(QStringLiteral("no login in time")); });
-    m_loginTimer->start(kLoginTimeoutMs);
+    m_loginTimer->start(m_loginTimeLeftMs > 0 ? m_loginTimeLeftMs : kLoginTimeoutMs);
 }
 
 // A client that vanished without closing (power off, cable out) is noticed by the keep-alive

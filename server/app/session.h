@@ -202,6 +202,8 @@ private:
     std::unique_ptr<ProxyHeader> m_firstBytes;
     QSocketNotifier *m_firstBytesNotifier = nullptr;
     QTimer *m_firstBytesTimer = nullptr;
+    // What is left of the login's time when the first bytes came; 0: all of it (a balancer's client).
+    int m_loginTimeLeftMs = 0;
     // The descriptor is the session's to close until a socket has taken it over.
     bool m_descriptorOwned = true;
     quint64 m_ticket = 0;
