@@ -2,8 +2,9 @@
 // each cipher suite of TLS 1.3 and with TLS 1.2, every frame arrives whole and in order, read as
 // it comes or as a batch after a lag, the client never meets a record it cannot open, and the
 // finish ends with a close_notify; a client that asked for a maximum fragment length gets no
-// record longer than that; and a client that updates its keys, or has the server update its
-// own, goes on reading without a failed record.
+// record longer than that; a client that updates its keys, or has the server update its own,
+// goes on reading without a failed record; and connections of different suites on one thread
+// keep to their own keys.
 #include "bidfloors.h"
 #include "bidio.h"
 #include "bidsettings.h"
@@ -418,6 +419,66 @@ private Q_SLOTS:
         QVERIFY2(peer->mostCarried() <= limit, qPrintable(QString::number(peer->mostCarried())));
         QVERIFY2(peer->longestRecord() <= limit + kSealingBytes, qPrintable(QString::number(peer->longestRecord())));
         thread->close(link);
+    }
+
+    // Connections of each suite (two of one, with keys of their own) on one thread get the same
+    // frames, handed over once for all of them as the server sends an event to a room; one lags
+    // throughout and one has the server update its keys midway. Each gets every frame and its
+    // own clean end.
+    void suitesSideBySideOnOneThread()
+    {
+        const QList<QByteArray> suites{"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384", "TLS_CHACHA20_POLY1305_SHA256", QByteArray(),
+                                       "TLS_AES_128_GCM_SHA256"};
+        constexpr qsizetype kUpdating = 0;
+        const qsizetype lagging = suites.size() - 1;
+        std::unique_ptr<BidIoThread> thread = startThread();
+        std::vector<ClientTls> contexts;
+        std::vector<std::unique_ptr<TlsClient>> peers;
+        QList<BidLink *> links;
+        for (const QByteArray &suite : suites) {
+            contexts.push_back(clientTls(suite, 0));
+            QVERIFY(contexts.back());
+            auto [link, peer] = openConnection(*thread, quint64(links.size() + 1), contexts.back().get());
+            QVERIFY(link && peer);
+            links.append(link);
+            peers.push_back(std::move(peer));
+        }
+
+        QByteArray all;
+        const QList<QByteArray> frames = mixedFrames(0, 200);
+        for (int i = 0; i < frames.size(); ++i) {
+            thread->send(links, frames.at(i));
+            all += frames.at(i);
+            if (i == 60) {
+                // Two in one write: the server sends an update of its own while it reads them.
+                const QByteArray first = Frame{FrameKind::CodedParamList, 0, "said 0"}.encode();
+                const QByteArray second = Frame{FrameKind::CodedParamList, 0, "said 1"}.encode();
+                QVERIFY(peers[kUpdating]->updateKeys(SSL_KEY_UPDATE_REQUESTED, first));
+                QVERIFY(peers[kUpdating]->updateKeys(SSL_KEY_UPDATE_REQUESTED, second));
+                // (The server may end that connection instead; the others go on.)
+                QTRY_VERIFY_WITH_TIMEOUT(said(kUpdating + 1) == (QList<QByteArray>{"said 0", "said 1"}) || !endOf(kUpdating + 1).isEmpty(), kHangMs);
+            }
+            if (i % 10 == 9) {
+                for (qsizetype p = 0; p < lagging; ++p) {
+                    const bool read = p == kUpdating ? peers[p]->readUntilOrEnd(all.size()) : peers[p]->readUntil(all.size());
+                    QVERIFY2(read, qPrintable(QStringLiteral("%1: %2 %3").arg(p).arg(difference(peers[p]->plain, all), peers[p]->failure())));
+                }
+            }
+        }
+        const QByteArray last = Frame{FrameKind::LoginVerdict, 0, "the last word"}.encode();
+        for (BidLink *link : std::as_const(links))
+            thread->sendAndFinish(link, last);
+        all += last;
+        for (qsizetype p = 0; p < qsizetype(peers.size()); ++p) {
+            QVERIFY2(peers[p]->readUntil(-1), qPrintable(QStringLiteral("%1: %2 %3").arg(p).arg(difference(peers[p]->plain, all), peers[p]->failure())));
+            QVERIFY2(all.startsWith(peers[p]->plain), qPrintable(QStringLiteral("%1: %2").arg(p).arg(difference(peers[p]->plain, all))));
+            if (p == kUpdating && peers[p]->plain != all)
+                continue;
+            QVERIFY2(peers[p]->plain == all, qPrintable(QStringLiteral("%1: %2").arg(p).arg(difference(peers[p]->plain, all))));
+            QVERIFY(peers[p]->closedCleanly());
+        }
+        for (BidLink *link : std::as_const(links))
+            thread->close(link);
     }
 
     void keyUpdatesLeaveNoRecordUnreadable_data()
