@@ -439,11 +439,9 @@ void BidIoThread::readFrames(BidLink *link)
     // server seals its records itself, OpenSSL can write none: a client that asks for a key
     // update (the only record it would write) is closed rather than answered with a key the
     // server does not follow.
-    if (link->m_sealer && !closed && (link->m_lateTlsWrite || SSL_get_key_update_type(link->m_ssl) != SSL_KEY_UPDATE_NONE)) {
-        end(link, QStringLiteral("it asked for a TLS key update, which the bid server does not make"));
-        return;
-    }
-    if (closed)
+    const bool keyUpdateAsked =
+        link->m_sealer && !closed && (link->m_lateTlsWrite || SSL_get_key_update_type(link->m_ssl) != SSL_KEY_UPDATE_NONE);
+    if (closed || keyUpdateAsked)
         m_sealing.resize(0);
     else if (!m_sealing.isEmpty())
         sendSealed(link);
@@ -464,6 +462,8 @@ void BidIoThread::readFrames(BidLink *link)
     }
     if (!error.isEmpty())
         end(link, error);
+    else if (keyUpdateAsked)
+        end(link, QStringLiteral("it asked for a TLS key update, which the bid server does not make"));
     else if (closed)
         end(link, QString());
 }
