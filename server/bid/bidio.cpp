@@ -13,7 +13,6 @@
 #include <openssl/err.h>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -30,13 +29,7 @@ namespace {
 int sealBytes(BIO *bio, const char *data, int size)
 {
     BIO_clear_retry_flags(bio);
-    BidLink *link = static_cast<BidLink *>(BIO_get_data(bio));
-    // Once the server seals the records itself, a record of OpenSSL's (a key update, an alert)
-    // would reuse a nonce: it never leaves, and the connection ends.
-    if (link->sealsOwnRecords())
-        link->noteLateTlsWrite();
-    else
-        link->tlsOut()->append(data, size);
+    static_cast<QByteArray *>(BIO_get_data(bio))->append(data, size);
     return size;
 }
 
@@ -64,31 +57,13 @@ BIO_METHOD *socketMethod()
     return method;
 }
 
-// The server's application traffic secret, for the connection's own sealer (see takeOverRecords):
-// kept in memory only until the sealer's keys are made of it, never written anywhere.
-void keepTrafficSecret(const SSL *ssl, const char *line)
-{
-    static constexpr char kLabel[] = "SERVER_TRAFFIC_SECRET_0 ";
-    BidLink *link = static_cast<BidLink *>(SSL_get_app_data(ssl));
-    if (!link || std::strncmp(line, kLabel, sizeof kLabel - 1) != 0)
-        return;
-    // The label, the client's random, the secret, in hexadecimal.
-    const char *secret = std::strrchr(line, ' ');
-    if (!secret)
-        return;
-    QByteArray hex(secret + 1);
-    link->keepTrafficSecret(QByteArray::fromHex(hex));
-    OPENSSL_cleanse(hex.data(), size_t(hex.size()));
-}
-
-// The link's records go to link->tlsOut() (its I/O thread's buffer).
-SSL *newSsl(SSL_CTX *context, BidLink *link)
+// sealed: where the records it writes go (its I/O thread's buffer).
+SSL *newSsl(SSL_CTX *context, int fd, QByteArray *sealed)
 {
     SSL *ssl = SSL_new(context);
-    SSL_set_app_data(ssl, link);
     BIO *bio = BIO_new(socketMethod());
-    BIO_set_fd(bio, link->fd(), BIO_NOCLOSE);
-    BIO_set_data(bio, link);
+    BIO_set_fd(bio, fd, BIO_NOCLOSE);
+    BIO_set_data(bio, sealed);
     SSL_set_bio(ssl, bio, bio);
     SSL_set_accept_state(ssl);
     return ssl;
@@ -106,11 +81,6 @@ SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     // A client's renegotiation would make a write wait for a read; nothing here needs one.
     SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
-    // No session tickets: no client resumes a bid connection, and a ticket is a record OpenSSL
-    // would write with the application key before the server seals its own (and work for
-    // nothing at each of a sale day's thousands of logins).
-    SSL_CTX_set_num_tickets(context, 0);
-    SSL_CTX_set_keylog_callback(context, keepTrafficSecret);
     SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     // Whole records in one read where the socket has them.
     SSL_CTX_set_read_ahead(context, 1);
@@ -291,8 +261,7 @@ void BidIoThread::startClient(BidLink *link)
 {
     if (m_tls) {
         link->m_state = BidLink::State::Handshake;
-        link->m_tlsOut = &m_sealing;
-        link->m_ssl = newSsl(m_tls, link);
+        link->m_ssl = newSsl(m_tls, link->m_fd, &m_sealing);
         handshake(link);
     } else {
         link->m_state = BidLink::State::Open;
@@ -384,7 +353,6 @@ void BidIoThread::handshake(BidLink *link)
         return;
     if (result == 1) {
         link->m_state = BidLink::State::Open;
-        takeOverRecords(link);
         watch(link, false);
         // Data that came with the end of the handshake, and frames queued meanwhile.
         readFrames(link);
@@ -435,13 +403,8 @@ void BidIoThread::readFrames(BidLink *link)
         closed = true;
         break;
     }
-    // A read may have made records of its own (an alert, a ticket): they leave now. Where the
-    // server seals its records itself, OpenSSL can write none: a client that asks for a key
-    // update (the only record it would write) is closed rather than answered with a key the
-    // server does not follow.
-    const bool keyUpdateAsked =
-        link->m_sealer && !closed && (link->m_lateTlsWrite || SSL_get_key_update_type(link->m_ssl) != SSL_KEY_UPDATE_NONE);
-    if (closed || keyUpdateAsked)
+    // A read may have made records of its own (an alert, a ticket): they leave now.
+    if (closed)
         m_sealing.resize(0);
     else if (!m_sealing.isEmpty())
         sendSealed(link);
@@ -462,8 +425,6 @@ void BidIoThread::readFrames(BidLink *link)
     }
     if (!error.isEmpty())
         end(link, error);
-    else if (keyUpdateAsked)
-        end(link, QStringLiteral("it asked for a TLS key update, which the bid server does not make"));
     else if (closed)
         end(link, QString());
 }
@@ -550,17 +511,7 @@ void BidIoThread::flush(BidLink *link)
         // The close_notify is a record too: it leaves before the end of the sending side.
         if (link->m_ssl && !link->m_closeNotified) {
             link->m_closeNotified = true;
-            if (link->m_sealer) {
-                static constexpr char kCloseNotify[] = {1, 0}; // warning, close_notify
-                if (!link->m_sealer->begin(m_sealing, 2) || !link->m_sealer->add(QByteArrayView(kCloseNotify, 2))
-                    || !link->m_sealer->finish(BidRecordSealer::kAlert)) {
-                    m_sealing.resize(0);
-                    end(link, QStringLiteral("the connection's cipher failed"));
-                    return;
-                }
-            } else {
-                SSL_shutdown(link->m_ssl);
-            }
+            SSL_shutdown(link->m_ssl);
             if (!sendSealed(link))
                 return;
         }
@@ -593,41 +544,8 @@ bool BidIoThread::writeOut(BidLink *link)
     return true;
 }
 
-void BidIoThread::takeOverRecords(BidLink *link)
-{
-    if (link->m_ssl)
-        link->m_sealer = BidRecordSealer::make(link->m_ssl, link->m_trafficSecret);
-    OPENSSL_cleanse(link->m_trafficSecret.data(), size_t(link->m_trafficSecret.size()));
-    link->m_trafficSecret = QByteArray();
-}
-
-bool BidIoThread::sealOwnRecord(BidLink *link)
-{
-    // One record of the frames waiting, sealed piece by piece straight from them.
-    BidRecordSealer &sealer = *link->m_sealer;
-    const qsizetype size = qMin(link->m_outBytes, sealer.maxPlaintext());
-    bool sealed = sealer.begin(m_sealing, size);
-    qsizetype left = size;
-    qsizetype offset = link->m_outPos;
-    for (auto piece = link->m_out.cbegin(); sealed && left > 0 && piece != link->m_out.cend(); ++piece) {
-        const qsizetype take = qMin(piece->size() - offset, left);
-        sealed = sealer.add(QByteArrayView(piece->constData() + offset, take));
-        left -= take;
-        offset = 0;
-    }
-    if (!sealed || left > 0 || !sealer.finish(BidRecordSealer::kApplicationData)) {
-        m_sealing.resize(0);
-        end(link, QStringLiteral("the connection's cipher failed"));
-        return false;
-    }
-    consume(link, size);
-    return true;
-}
-
 bool BidIoThread::sealRecord(BidLink *link)
 {
-    if (link->m_sealer)
-        return sealOwnRecord(link);
     // One record's worth of the frames waiting: the first piece where it fills a record or is
     // the only one (no copy), else the pieces gathered up to a record's size.
     constexpr qsizetype kRecordBytes = 16 * 1024;
@@ -769,9 +687,6 @@ void BidIoThread::release(BidLink *link)
         SSL_free(link->m_ssl);
         link->m_ssl = nullptr;
     }
-    link->m_sealer.reset();
-    OPENSSL_cleanse(link->m_trafficSecret.data(), size_t(link->m_trafficSecret.size()));
-    link->m_trafficSecret = QByteArray();
     if (link->m_fd >= 0) {
         epoll_ctl(m_epoll, EPOLL_CTL_DEL, link->m_fd, nullptr);
         ::close(link->m_fd);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bidseal.h"
 #include "common/frame.h"
 #include "proxyheader.h"
 
@@ -50,13 +49,6 @@ public:
     }
     quint64 id() const { return m_id; }
 
-    // For the TLS layer's callbacks (the BIO and the key log), in the link's I/O thread.
-    int fd() const { return m_fd; }
-    QByteArray *tlsOut() const { return m_tlsOut; }
-    bool sealsOwnRecords() const { return m_sealer != nullptr; }
-    void noteLateTlsWrite() { m_lateTlsWrite = true; }
-    void keepTrafficSecret(QByteArray secret) { m_trafficSecret = std::move(secret); }
-
 private:
     friend class BidIoThread;
     // Header: a balancer's connection, until its header is read; FirstBytes: a client's, until
@@ -82,13 +74,6 @@ private:
     // take waits here).
     QByteArray m_sealed;
     qsizetype m_sealedPos = 0;
-    // Where OpenSSL's writes for it go (its thread's buffer), the server's traffic secret from the
-    // handshake until the sealer is made of it, and the sealer: with one, the records are the
-    // server's own and OpenSSL may write nothing more (m_lateTlsWrite says it tried).
-    QByteArray *m_tlsOut = nullptr;
-    QByteArray m_trafficSecret;
-    std::unique_ptr<BidRecordSealer> m_sealer;
-    bool m_lateTlsWrite = false;
     bool m_wantsWrite = false;
     bool m_dirty = false;
     bool m_finishing = false;
@@ -173,9 +158,6 @@ private:
     bool writeOut(BidLink *link);
     bool sendSealed(BidLink *link);
     bool sealRecord(BidLink *link);
-    bool sealOwnRecord(BidLink *link);
-    // Seals the records from here on itself where the connection allows (see BidRecordSealer).
-    void takeOverRecords(BidLink *link);
     bool sendPlain(BidLink *link);
     void consume(BidLink *link, qsizetype bytes);
     void watch(BidLink *link, bool writable);
