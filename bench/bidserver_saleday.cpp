@@ -13,7 +13,9 @@
 //   them have their snapshot again (the slowest drop), and the p99 of the bids taken meanwhile.
 // A part that fails or does not end in time is reported and the others still run. Ends with
 // "bidserver saleday: 20 lanes, 2000 bidders, p99 N ms at 100 bids/s, M bids/s at saturation,
-// resync K s, C us of server CPU per event copy" for one server of this build. Each run bids 30 s
+// resync K s, C us of server CPU per event copy (loopback floor F us)" for one server of this
+// build, where F is what a sender that only writes pays per copy in the same shape on the same
+// cores (bench_loopback-floor): loopback charges the bidders' receiving side to the sender. Each run bids 30 s
 // (ZELTO_BENCH_SECONDS=n: n s); ZELTO_BENCH_PACED_ONLY=1 makes only the paced runs,
 // ZELTO_BENCH_ONE_SERVER=1 leaves out the stands of two, ZELTO_BENCH_ROUNDS=n measures this
 // build's one server and the baseline's n times, taking turns (the figures parts left out are
@@ -53,6 +55,7 @@ struct Figures
     double taken = -1;
     double resyncSeconds = -1;
     double stormP99 = -1;
+    double loopbackFloor = -1; // a sender's CPU per copy that does only the writes, same shape
 };
 
 // The simulator's run for one part of the measure, with the time it took; nothing (and a line
@@ -80,6 +83,8 @@ QString headline(const Figures &figures)
     if (figures.resyncSeconds >= 0)
         parts.append(QStringLiteral("resync %1 s").arg(figures.resyncSeconds, 0, 'f', 1));
     parts.append(QStringLiteral("%1 us of server CPU per event copy").arg(figures.cpuPerCopy, 0, 'f', 1));
+    if (figures.loopbackFloor >= 0)
+        parts.last() += QStringLiteral(" (loopback floor %1 us)").arg(figures.loopbackFloor, 0, 'f', 1);
     return QStringLiteral("bidserver %1: %2").arg(kNational ? QStringLiteral("national") : QStringLiteral("saleday"), parts.join(QStringLiteral(", ")));
 }
 
@@ -303,7 +308,18 @@ int main(int argc, char *argv[])
                 .arg(old.resyncSeconds, 0, 'f', 1)
                 .arg(one.resyncSeconds, 0, 'f', 1));
     }
-    say(headline(one));
+    // What the loopback alone costs per copy in this shape, on these cores (the process's own,
+    // which the program keeps); the headline shows it beside the server's figure.
+    Figures last = one;
+    const std::optional<QString> floor = tryRun(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bench/bench_loopback-floor"),
+                                                {QString::number(kLanes), QString::number(kBiddersPerLane)}, 300'000);
+    if (floor) {
+        last.loopbackFloor = figure(*floor, QStringLiteral("loopback floor"));
+        say(QStringLiteral("a sender that only writes, in this shape: %1 us of its CPU per copy").arg(last.loopbackFloor, 0, 'f', 1));
+    } else {
+        say(QStringLiteral("the loopback floor could not be measured"));
+    }
+    say(headline(last));
     say(QStringLiteral("the benchmark took %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 0));
     return 0;
 }

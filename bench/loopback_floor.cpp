@@ -1,16 +1,19 @@
 // What one delivered event copy costs the sending process on this machine's loopback when the
 // sender does nothing but the write: the floor under the bid server's "server CPU per event copy".
 // The shape of the bid server's paced sale day without the bid server: a sending process with four
-// writing threads and 2,000 TCP connections on 127.0.0.1 to a receiving process with four reading
+// writing threads and TCP connections on 127.0.0.1 to a receiving process with four reading
 // threads (each an epoll set over its share, as the simulator reads); 100 events a second, each
-// written once to every follower of its lane (a 250-byte write, the size of one sealed event), on
-// the same four cores (ZELTO_BENCH_CORES or the first four). Loopback runs the receiving side's
-// TCP and the wake-up of its reader in the sender's system call, so they count as the sender's.
-// Measured for 20 lanes of 100 followers (the sale day) and one lane of 1,000 (the one-lane
-// benchmark), ZELTO_BENCH_SECONDS each (default 10). Ends with "loopback floor: N us per copy at
-// 20 lanes, M us at one lane". Needs no database.
-#include <QList>
+// written once to every follower of its lane (a 250-byte write, the size of one sealed event).
+// Loopback runs the receiving side's TCP and the wake-up of its reader in the sender's system
+// call, so they count as the sender's, as they do for the bid server under the simulator.
+//   bench_loopback-floor               20 lanes of 100 followers, then one lane of 1,000
+//   bench_loopback-floor LANES N       LANES lanes of N followers (the bid server benchmarks' shape)
+// Each shape runs ZELTO_BENCH_SECONDS (default 10) on the four cores ZELTO_BENCH_CORES names
+// (default: the first four this process may use, so that a benchmark that pinned itself keeps
+// its cores). Ends with "loopback floor: N us per copy at 20 lanes, M us at one lane" (or
+// "loopback floor: N us per copy at LANES lanes of N"). Needs no database.
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -39,15 +42,23 @@ constexpr int kEventsPerSecond = 100;
 
 void pinToCores()
 {
-    QList<int> cores;
-    for (const QString &core : qEnvironmentVariable("ZELTO_BENCH_CORES").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        cores.append(core.trimmed().toInt());
-    if (cores.isEmpty())
-        cores = {0, 1, 2, 3};
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int core : cores)
-        CPU_SET(core, &set);
+    const QStringList asked = qEnvironmentVariable("ZELTO_BENCH_CORES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!asked.isEmpty()) {
+        for (const QString &core : asked)
+            CPU_SET(core.trimmed().toInt(), &set);
+    } else {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < kThreads; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &set);
+                ++taken;
+            }
+        }
+    }
     sched_setaffinity(0, sizeof set, &set);
 }
 
@@ -107,27 +118,31 @@ double measure(int lanes, int followers, int seconds)
         std::perror("listen");
         std::exit(1);
     }
-    std::vector<int> clients(static_cast<size_t>(connections));
-    std::vector<int> served(static_cast<size_t>(connections));
-    for (int i = 0; i < connections; ++i) {
-        clients[size_t(i)] = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(clients[size_t(i)], reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            std::perror("connect");
-            std::exit(1);
-        }
-        served[size_t(i)] = ::accept(listener, nullptr, nullptr);
-        const int on = 1;
-        ::setsockopt(served[size_t(i)], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
-    ::close(listener);
+    // The receiving process makes its own connections, so that neither process holds both ends.
     const pid_t reader = ::fork();
     if (reader == 0) {
-        for (int fd : served)
-            ::close(fd);
+        ::close(listener);
+        std::vector<int> clients;
+        for (int i = 0; i < connections; ++i) {
+            clients.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+            if (::connect(clients.back(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                std::perror("connect");
+                std::_Exit(1);
+            }
+        }
         receive(clients);
     }
-    for (int fd : clients)
-        ::close(fd);
+    std::vector<int> served;
+    for (int i = 0; i < connections; ++i) {
+        served.push_back(::accept(listener, nullptr, nullptr));
+        if (served.back() < 0) {
+            std::perror("accept");
+            std::exit(1);
+        }
+        const int on = 1;
+        ::setsockopt(served.back(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ::close(listener);
 
     // Each writing thread owns every fourth follower of a lane and is woken by its eventfd for each event,
     // as the bid server's I/O threads are; lane l's followers are the connections c with c % lanes == l.
@@ -179,10 +194,21 @@ double measure(int lanes, int followers, int seconds)
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
     pinToCores();
-    const int seconds = qMax(1, qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") : 10);
+    const int asked = qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS");
+    const int seconds = asked > 0 ? asked : 10;
+    if (argc == 3) {
+        const int lanes = std::atoi(argv[1]);
+        const int followers = std::atoi(argv[2]);
+        if (lanes < 1 || followers < 1) {
+            std::fprintf(stderr, "usage: bench_loopback-floor [LANES FOLLOWERS]\n");
+            return 2;
+        }
+        std::printf("loopback floor: %.1f us per copy at %d lanes of %d\n", measure(lanes, followers, seconds), lanes, followers);
+        return 0;
+    }
     const double saleDay = measure(20, 100, seconds);
     std::printf("20 lanes of 100 followers: %.1f us of the sender's CPU per copy\n", saleDay);
     const double oneLane = measure(1, 1000, seconds);
