@@ -591,9 +591,11 @@ QString TdmMain::GetSQLValue(const QString &sql, const QString &fieldName)
     return GetSQLValue(sql, ParamList());
 }
 
-QString TdmMain::GetSQLValue(const QString &sql, const ParamList &params)
+QString TdmMain::GetSQLValue(const QString &sql, const ParamList &params, QString *error)
 {
     QString result;
+    if (error)
+        error->clear();
     try {
         // A dataset of the call's own: while it waits for the server, the event loop runs timers
         // and bid events whose handlers look values up too, and a shared dataset would hand this
@@ -612,9 +614,13 @@ QString TdmMain::GetSQLValue(const QString &sql, const ParamList &params)
     } catch (const ZException &e) {
         DebugLog(QStringLiteral("GetSQLValue:"), e.message());
         result.clear();
+        if (error)
+            *error = e.message();
     } catch (const std::exception &e) {
         DebugLog(QStringLiteral("GetSQLValue:"), QString::fromUtf8(e.what()));
         result.clear();
+        if (error)
+            *error = QString::fromUtf8(e.what());
     }
     return result;
 }

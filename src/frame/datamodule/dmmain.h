@@ -99,8 +99,10 @@ public:
     // The first row's field values joined by ","; empty when there is no row or anything
     // fails. The field name is accepted for the callers' sake and not used.
     QString GetSQLValue(const QString &sql, const QString &fieldName = QString());
-    // The same with the text's ":name" parameters bound from params.
-    QString GetSQLValue(const QString &sql, const ParamList &params);
+    // The same with the text's ":name" parameters bound from params; error, when given, gets
+    // why the read failed (empty when it did not), for a caller that must not take a failed
+    // read for an empty answer.
+    QString GetSQLValue(const QString &sql, const ParamList &params, QString *error = nullptr);
     // The fields of the row with that id; table and field list come from code and must be a
     // plain identifier and a comma list of identifiers (else empty).
     QString GetFieldsById(int id, const QString &tableName, const QString &fieldList);

@@ -230,8 +230,17 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
     const QString caption = m_dataModule->Session.ActiveAuctionCaption;
     // The rebuilt menu shows what the run changed, also after a refusal.
     const auto rebuildMenu = qScopeGuard([this] { ExecuteAction(actVBMenuCreate); });
+    ParamList auction;
+    auction.add(QStringLiteral("id"), qint64(auctionId));
+    QString readError;
     const QString started = m_dataModule->GetSQLValue(
-        QStringLiteral("select case when sysdate()>=the_date then 1 else 0 end as can_be_started from pl_auction where id=%1").arg(auctionId));
+        QStringLiteral("select case when sysdate()>=the_date then 1 else 0 end as can_be_started from pl_auction where id=:id"), auction, &readError);
+    // A read that failed is not a sale that has not started.
+    if (!readError.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The start of Auction \"%1\" could not be read: %2").arg(caption, readError));
+        return;
+    }
     if (started.trimmed() != QLatin1String("1")) {
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("You cannot execute this action for Auction \"%1\": Online Bidding still continue!").arg(caption));

@@ -97,6 +97,14 @@ private Q_SLOTS:
                  kDomain + u',' + QString::number(m_poolId));
         QCOMPARE(m_dm->GetSQLValue(QStringLiteral("select code from pl_pool where id = -1")), QString());
         QCOMPARE(m_dm->GetSQLValue(QStringLiteral("select nothing from no_such_table")), QString());
+        // A caller that asks learns why a read failed, and that an empty answer is only empty.
+        QString error = QStringLiteral("left from before");
+        QCOMPARE(m_dm->GetSQLValue(QStringLiteral("select nothing from no_such_table"), ParamList(), &error), QString());
+        QVERIFY2(error.contains(QLatin1String("no_such_table")), qPrintable(error));
+        ParamList pool;
+        pool.add(QStringLiteral("id"), qint64(-1));
+        QCOMPARE(m_dm->GetSQLValue(QStringLiteral("select code from pl_pool where id = :id"), pool, &error), QString());
+        QCOMPARE(error, QString());
         QCOMPARE(m_dm->GetFieldsById(m_poolId, QStringLiteral("pl_pool"), QStringLiteral("code, name")),
                  kDomain + QStringLiteral(",") + kDomain + QStringLiteral(" pool"));
     }
