@@ -703,5 +703,5 @@ void BidIoThread::release(BidLink *link)
 
 void BidIoThread::report(BidIoReport::Kind kind, BidLink *link, const QString &text)
 {
-    m_reports.append({kind, link->m_id, text, {}});
+    m_reports.append({kind, link->m_id, text, {}, {}});
 }

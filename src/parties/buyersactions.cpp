@@ -314,8 +314,7 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
     }
     const QDateTime now = QDateTime::currentDateTime();
     int sent = 0;
-    QString failure;
-    const bool done = ForEachSelectedRow(buyerMailStatus(kind, fax), [&] {
+    ForEachSelectedRow(buyerMailStatus(kind, fax), [&] {
         QString to = address->AsString().trimmed();
         if (fax)
             to = FaxGatewayAddress(to, Session().FaxSuffix);

@@ -413,7 +413,8 @@ private Q_SLOTS:
             }
             return reached;
         };
-        QTest::qWaitFor(lookAtNew, 5000);
+        // Whether it came is the check below, with what opened instead.
+        static_cast<void>(QTest::qWaitFor(lookAtNew, 5000));
         QVERIFY2(reached,
                  qPrintable(QStringLiteral("\"%1\" opened %2, not %3 (messages: %4)")
                                 .arg(action.path, opened.isEmpty() ? QStringLiteral("nothing") : opened.join(QStringLiteral(", ")),
