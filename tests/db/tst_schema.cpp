@@ -4,6 +4,7 @@
 #include "common/sqlparams.h"
 #include "testdb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QSqlError>
@@ -852,6 +853,25 @@ FROM v;
         QVERIFY(demoFiles > 0);
         QCOMPARE(m_demo->value(QStringLiteral("SELECT count(*) FROM public.schema_migrations WHERE version LIKE 'demo/%'")).toInt(),
                  demoFiles);
+    }
+
+    // A test that clones the demo on a later day than the fixture loaded it (a run across
+    // midnight) gets the demo loaded anew, dated from its own day: today's auction is today's.
+    void demoOfAnotherDayIsLoadedAnew()
+    {
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        qputenv("ZELTO_TEST_DEMO_LOADED_ON", "2000-01-01");
+        TestDb own(TestDb::demoTemplate());
+        qunsetenv("ZELTO_TEST_DEMO_LOADED_ON");
+        REQUIRE_TESTDB(own);
+        const QString demoRows = QStringLiteral("FROM public.schema_migrations WHERE version LIKE 'demo/%'");
+        QVERIFY(own.value(QStringLiteral("SELECT extract(epoch FROM min(applied_at))::bigint ") + demoRows).toLongLong() >= before - 1);
+        QCOMPARE(own.value(QStringLiteral("SELECT count(*) ") + demoRows).toInt(),
+                 m_demo->value(QStringLiteral("SELECT count(*) ") + demoRows).toInt());
+        QVERIFY(own.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction a JOIN quendrix.pl_pool p ON p.id = a.pool_id "
+                                         "WHERE p.code = 'DEMO' AND a.the_date::pg_catalog.date = oracle.sysdate()::pg_catalog.date"))
+                    .toInt()
+                > 0);
     }
 
     // The demo set as the client's texts see it (PostgreSQL forms, parameters of pool DEMO).

@@ -93,6 +93,33 @@ TestDb::TestDb(const QString &templateName)
         // sync to disk, so its checkpoints cost little.
         : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName);
     m_valid = adminExec(m_host, m_port, sql, &m_error);
+    if (m_valid && templateName == demoTemplate())
+        m_valid = demoOfToday();
+}
+
+bool TestDb::demoOfToday()
+{
+    const QString loadedOn = qEnvironmentVariableIsSet("ZELTO_TEST_DEMO_LOADED_ON") ? qEnvironmentVariable("ZELTO_TEST_DEMO_LOADED_ON")
+                                                                                   : readStateFile(QStringLiteral("demo-date"));
+    // The day the demo's dates count from.
+    const QString today = value(QStringLiteral("SELECT oracle.sysdate()::pg_catalog.date::text")).toString();
+    if (loadedOn.isEmpty() || today.isEmpty() || today == loadedOn)
+        return true;
+    release();
+    QSqlDatabase::removeDatabase(m_name);
+    if (!adminExec(m_host, m_port, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_name), &m_error)
+        || !adminExec(m_host, m_port, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, schemaTemplate()),
+                      &m_error))
+        return false;
+    int code = 0;
+    const QString output = applyDemoData(&code);
+    if (code != 0) {
+        m_error = QStringLiteral("the demo data of %1 could not be loaded for %2: %3").arg(loadedOn, today, output);
+        QString dropped;
+        adminExec(m_host, m_port, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &dropped);
+        return false;
+    }
+    return true;
 }
 
 TestDb::~TestDb()

@@ -17,7 +17,9 @@ public:
     static QString schemaTemplate() { return QStringLiteral("zelto_template"); }
     static QString demoTemplate() { return QStringLiteral("zelto_demo"); }
 
-    // Clones the template; with an empty template name, makes an empty database instead.
+    // Clones the template; with an empty template name, makes an empty database instead. The
+    // demo template is dated from the day the fixture loaded it: on a later day (a run across
+    // midnight) the clone gets the demo data loaded anew, so that "today" is the demo's today.
     explicit TestDb(const QString &templateName = schemaTemplate());
     ~TestDb();
     TestDb(const TestDb &) = delete;
@@ -73,6 +75,10 @@ private:
 
     // Runs sql on the reused connection into q; true when it ran.
     bool run(const QString &sql, QSqlQuery &q);
+    // After a clone of the demo template: loads the demo anew when the day has changed since the
+    // fixture loaded it (ZELTO_TEST_DEMO_LOADED_ON, for the test of this, stands in for the
+    // fixture's date). False with error() when it could not.
+    bool demoOfToday();
 
     QString m_name;
     QString m_host;
