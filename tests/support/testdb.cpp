@@ -78,6 +78,17 @@ bool TestDb::fixtureRunning()
     return !readStateFile(QStringLiteral("port")).isEmpty();
 }
 
+// The statement that makes the database name: a clone of templateName, or an empty database
+// when that is empty.
+static QString createStatement(const QString &name, const QString &templateName)
+{
+    return templateName.isEmpty()
+        ? QStringLiteral("CREATE DATABASE %1").arg(name)
+        // A file copy is the quicker clone of a template this small, and the cluster does not
+        // sync to disk, so its checkpoints cost little.
+        : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, templateName);
+}
+
 TestDb::TestDb(const QString &templateName)
 {
     m_host = readStateFile(QStringLiteral("host"));
@@ -87,12 +98,7 @@ TestDb::TestDb(const QString &templateName)
         return;
     }
     m_name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    const QString sql = templateName.isEmpty()
-        ? QStringLiteral("CREATE DATABASE %1").arg(m_name)
-        // A file copy is the quicker clone of a template this small, and the cluster does not
-        // sync to disk, so its checkpoints cost little.
-        : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName);
-    m_valid = adminExec(m_host, m_port, sql, &m_error);
+    m_valid = adminExec(m_host, m_port, createStatement(m_name, templateName), &m_error);
     if (m_valid && templateName == demoTemplate())
         m_valid = demoOfToday();
 }
@@ -108,8 +114,7 @@ bool TestDb::demoOfToday()
     release();
     QSqlDatabase::removeDatabase(m_name);
     if (!adminExec(m_host, m_port, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_name), &m_error)
-        || !adminExec(m_host, m_port, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, schemaTemplate()),
-                      &m_error))
+        || !adminExec(m_host, m_port, createStatement(m_name, schemaTemplate()), &m_error))
         return false;
     int code = 0;
     const QString output = applyDemoData(&code);
