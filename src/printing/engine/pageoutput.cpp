@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <mutex>
@@ -23,6 +24,9 @@ QFont fontOf(const FontSpec &spec)
     font.setUnderline(spec.underline);
     return font;
 }
+
+
+Q_LOGGING_CATEGORY(lcPdfOutput, "zelto.printing.pdf")
 
 namespace {
 
@@ -192,12 +196,14 @@ bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString
             return true;
         case DirectPdf::Failed: {
             // Cancelling replaces the file's error with its own words: keep the cause.
-            const QString why = file.errorString();
+            const QString cause = file.errorString();
             file.cancelWriting();
-            return failedWith(error, fileName, why);
+            return failedWith(error, fileName, cause);
         }
         case DirectPdf::Declined:
-            // Pictures and the like go through Qt's engine, the whole document at once.
+            // Pictures and the like go through Qt's engine, the whole document at once (slower:
+            // the log says why, for whoever wonders at a slow report).
+            qCInfo(lcPdfOutput, "%s goes through Qt's PDF engine: %s", qPrintable(fileName), qPrintable(why));
             file.cancelWriting();
             break;
         }
