@@ -45,8 +45,12 @@ void pinToCores()
     CPU_ZERO(&set);
     const QStringList asked = qEnvironmentVariable("ZELTO_BENCH_CORES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!asked.isEmpty()) {
-        for (const QString &core : asked)
-            CPU_SET(core.trimmed().toInt(), &set);
+        // As taskset names them: "4-7", "0,2,4,6".
+        for (const QString &item : asked) {
+            const QStringList ends = item.trimmed().split(QLatin1Char('-'));
+            for (int core = ends.first().toInt(); core <= ends.last().toInt(); ++core)
+                CPU_SET(core, &set);
+        }
     } else {
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
