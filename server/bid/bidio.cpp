@@ -81,7 +81,9 @@ SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     // A client's renegotiation would make a write wait for a read; nothing here needs one.
     SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
-    SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
+    // The BIO never refuses a write, so SSL_write takes all it is given, in as many records as the
+    // client's record size asks for: no partial writes to resume.
+    SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS);
     // Whole records in one read where the socket has them.
     SSL_CTX_set_read_ahead(context, 1);
     if (SSL_CTX_use_certificate_chain_file(context, QFile::encodeName(certificatePath).constData()) != 1) {
@@ -562,8 +564,8 @@ bool BidIoThread::sealRecord(BidLink *link)
         data = m_record.constData();
         size = m_record.size();
     }
-    // The BIO never refuses a write: this takes one record (a client may have asked for smaller
-    // ones), or fails for good.
+    // The BIO never refuses a write: this takes the whole piece (several records where the client
+    // asked for smaller ones), or fails for good.
     const int count = SSL_write(link->m_ssl, data, int(qMin(size, kRecordBytes)));
     if (count <= 0) {
         ERR_clear_error();
