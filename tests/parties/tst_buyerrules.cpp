@@ -6,6 +6,7 @@
 #include "parties/onaccountpanel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -121,6 +122,9 @@ private Q_SLOTS:
         QFile file(kept);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), reply);
+        // A driver's licence is the user's to read, nobody else's on the workstation.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY2(!(QFileInfo(kept).permissions() & others), qPrintable(QString::number(int(QFileInfo(kept).permissions()), 16)));
         QCOMPARE(KeepLicenseReply(QStringLiteral("/proc/no-such-folder/"), reply, &kept), reply);
         QCOMPARE(kept, QString());
     }
