@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/bases/childcarvalues.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QVariant>
@@ -10,7 +11,7 @@ namespace TowCallValues {
 // Nothing, null or blank text.
 inline bool empty(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+    return ChildCarValues::isBlankValue(v);
 }
 
 inline bool editing(const TAstaClientDataSet *data)

@@ -6,7 +6,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QWidget>
 

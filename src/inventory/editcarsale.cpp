@@ -263,8 +263,6 @@ void TfrmEditCar::buildBuyerPage()
     auto *bfpMenu = new QMenu(tsBuyer);
     // The editor has no status line: the entries' hints show where they are hovered.
     bfpMenu->setToolTipsVisible(true);
-    for (QAction *entry : {actClearBuyerFee, actBuyerFeePlans})
-        entry->setStatusTip(entry->toolTip());
     bfpMenu->addAction(actClearBuyerFee);
     bfpMenu->addSeparator();
     bfpMenu->addAction(actBuyerFeePlans);
