@@ -3,6 +3,7 @@
 // stepped in a fixed order: one session holds its transaction open, the other is seen waiting
 // on its lock, the first commits, the second ends. Whatever the order, the vehicle has one sale,
 // never below a bid the database took, and the loser is told who sold it, when and for how much.
+#include "common/money.h"
 #include "judgesession.h"
 
 #include <QFile>
@@ -466,7 +467,7 @@ private Q_SLOTS:
         }
         const QString outcome = own.run(sql.arg(fine));
         QVERIFY2(!outcome.startsWith(QLatin1String("error")), qPrintable(outcome));
-        QCOMPARE(m_db->value(written).toString(), QString::number(fine.toDouble(), 'f', 2));
+        QCOMPARE(m_db->value(written).toString(), Money::fromDecimalText(fine).value_or(Money()).toDecimalText());
     }
 
     // Another pool's session reaches none of the routines.

@@ -161,8 +161,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     if (!m_dataSet || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const QVariant value = m_dataSet->CellValue(index.row(), index.column());
-    if (m_rowChecks && (role == Qt::DisplayRole || role == Qt::CheckStateRole)
-        && m_dataSet->Field(index.column())->FieldName().compare(m_rowChecksField, Qt::CaseInsensitive) == 0) {
+    if ((role == Qt::DisplayRole || role == Qt::CheckStateRole) && IsRowChecksColumn(index.column())) {
         if (role == Qt::DisplayRole)
             return QVariant();
         return m_rowChecks(index.row()) ? Qt::Checked : Qt::Unchecked;
