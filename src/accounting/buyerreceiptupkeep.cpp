@@ -364,10 +364,10 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
         QMessageBox::critical(m_desk, QStringLiteral("Error"), refusal);
         return;
     }
-    const auto find = [](const QString &name) { return TfrmChildCarData::FindReportFile ? TfrmChildCarData::FindReportFile(name) : name; };
     const QString output = TPdfFormService::CacheOutputPath(QString::number(numberAt(list, "ctrl_num")));
     TPdfFormService service(dataModule());
-    if (!service.FillOneVehicle(QString::number(car), find(item.FileName), queryFile->isEmpty() ? QString() : find(*queryFile), output)) {
+    if (!service.FillOneVehicle(QString::number(car), TfrmChildCarData::ReportFilePath(item.FileName),
+                                queryFile->isEmpty() ? QString() : TfrmChildCarData::ReportFilePath(*queryFile), output)) {
         QMessageBox::critical(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }

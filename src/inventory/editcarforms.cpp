@@ -8,7 +8,6 @@
 #include "frame/services/pdfformservice.h"
 #include "inventory/editcarparts.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -50,14 +49,10 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
     // fails has said why and keeps the edits; no form is made from the old values.
     if (adsMaster->isEditing() ? !applyEdits() : !SaveInTransaction())
         return;
-    const auto find = [](const QString &name) {
-        return TfrmChildCarData::FindReportFile ? TfrmChildCarData::FindReportFile(name) : name;
-    };
     const QString output = TPdfFormService::CacheOutputPath(text(adsMaster, "CTRL_NUM"));
     TPdfFormService service(dm);
-    if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), find(item->FileName),
-                                queryFile->isEmpty() ? QString() : find(*queryFile), output)
-        || !QFileInfo::exists(output)) {
+    if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), TfrmChildCarData::ReportFilePath(item->FileName),
+                                queryFile->isEmpty() ? QString() : TfrmChildCarData::ReportFilePath(*queryFile), output)) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }

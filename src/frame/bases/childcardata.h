@@ -175,6 +175,8 @@ public:
                               int copies, bool skipBlankLines)>
         PrintMacroLabels;
     static std::function<QString(const QString &name)> FindReportFile;
+    // The layout file of the name through FindReportFile, the name itself while nothing is bound.
+    static QString ReportFilePath(const QString &name) { return FindReportFile ? FindReportFile(name) : name; }
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"

@@ -113,11 +113,10 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
         QMessageBox::critical(this, QStringLiteral("Error"), refusal);
         return;
     }
-    const auto find = [](const QString &name) { return FindReportFile ? FindReportFile(name) : name; };
     const QString output = TPdfFormService::CacheOutputPath(QString());
     TPdfFormService service(dm);
-    const QString templatePath = find(fileName);
-    const QString queryPath = queryFile->isEmpty() ? QString() : find(*queryFile);
+    const QString templatePath = ReportFilePath(fileName);
+    const QString queryPath = queryFile->isEmpty() ? QString() : ReportFilePath(*queryFile);
     // A form missing for one vehicle must not pass for the whole set: the run says which.
     if (!ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
                             [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); }))
