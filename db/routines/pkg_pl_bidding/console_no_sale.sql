@@ -1,4 +1,8 @@
 -- after: 0068_live_bidding
+-- The vehicle on the console's block leaves it unsold, and is marked no sale on the auction's
+-- date, in one step under the sale line's lock: refused to a console that no longer holds the
+-- line (another took it over), for a vehicle that is not the one on the block (the console's
+-- screen is stale), and for a vehicle sold meanwhile, with who sold it.
 CREATE OR REPLACE FUNCTION pkg_pl_bidding.console_no_sale(nauctionid integer, nslid integer, ninventoryid integer)
  RETURNS void
  LANGUAGE plpgsql

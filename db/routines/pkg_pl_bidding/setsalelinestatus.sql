@@ -1,4 +1,10 @@
 -- after: 0068_live_bidding
+-- Every status change of a sale line in virtual bidding (codes: 0 closed, 9 open without a
+-- vehicle, 1 vehicle on the block, 2 bidding open, 8 gone, 3 sold, 4 not sold). Status 9 takes
+-- the sale line for the calling session; from another client that still holds it only with
+-- ITAKEOVER 1 (the clerk answered the "ALREADY ACTIVATED" questions), and that client is refused
+-- from then on. A hold whose session ended is free. Every other status only comes from the
+-- session that holds the line. The vehicle must be in the sale line.
 CREATE OR REPLACE FUNCTION pkg_pl_bidding.setsalelinestatus(nauctionid integer, nslid integer, ninventoryid integer, nstatus integer, itakeover integer DEFAULT 0)
  RETURNS void
  LANGUAGE plpgsql
