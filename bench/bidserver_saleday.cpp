@@ -72,7 +72,6 @@ std::optional<QString> part(const Setup &setup, const Stand &stand, const QStrin
     return output;
 }
 
-// simulatorOptions: given to each of the simulator's runs.
 QString headline(const Figures &figures)
 {
     // The parts a run did not make (the national run's saturation and drops) are left out.
@@ -95,6 +94,7 @@ bool pacedRunsOnly()
     return asked.isEmpty() ? kNational : asked == "1";
 }
 
+// simulatorOptions: given to each of the simulator's runs.
 Figures measure(const Setup &setup, const QString &program, int servers, const QString &label, const QStringList &simulatorOptions = {})
 {
     const Stand stand(setup, program, servers);
@@ -239,16 +239,6 @@ int main(int argc, char *argv[])
     say(QStringLiteral("cores: %1 (the servers, HAProxy, the database and the simulator)").arg(cores));
     const int balancerThreads = qEnvironmentVariableIntValue("ZELTO_BENCH_BALANCER_THREADS");
     say(QStringLiteral("HAProxy's threads: %1").arg(balancerThreads > 0 ? QString::number(balancerThreads) : QStringLiteral("one for each core")));
-    // The fixture's rows have ids of their own choosing (from 9101 up); 10,000 bidders' rows
-    // numbered from 1 would meet them.
-    if (!setup.db.exec(QStringLiteral(
-            "DO $$ DECLARE t text; s text; m bigint; BEGIN "
-            "FOREACH t IN ARRAY ARRAY['pl_login_info', 'pl_orgbox', 'vb_billing_item'] LOOP "
-            "SELECT substring(pg_get_expr(d.adbin, d.adrelid) FROM 'nextval\\(''([^'']+)''') INTO s FROM pg_attrdef d "
-            "JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum WHERE d.adrelid = t::regclass AND a.attname = 'id'; "
-            "EXECUTE format('SELECT max(id) FROM %I', t) INTO m; "
-            "IF s IS NOT NULL AND m IS NOT NULL THEN PERFORM setval(s::regclass, m + 1000); END IF; END LOOP; END $$")))
-        fail(QStringLiteral("the bidders' ids: ") + setup.db.error());
     setup.makeBidders(kBidders);
 
     // This build's one server and the baseline's take turns, ZELTO_BENCH_ROUNDS times (default
@@ -310,16 +300,16 @@ int main(int argc, char *argv[])
     }
     // What the loopback alone costs per copy in this shape, on these cores (the process's own,
     // which the program keeps); the headline shows it beside the server's figure.
-    Figures last = one;
+    Figures shown = one;
     const std::optional<QString> floor = tryRun(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bench/bench_loopback-floor"),
                                                 {QString::number(kLanes), QString::number(kBiddersPerLane)}, 300'000);
     if (floor) {
-        last.loopbackFloor = figure(*floor, QStringLiteral("loopback floor"));
-        say(QStringLiteral("a sender that only writes, in this shape: %1 us of its CPU per copy").arg(last.loopbackFloor, 0, 'f', 1));
+        shown.loopbackFloor = figure(*floor, QStringLiteral("loopback floor"));
+        say(QStringLiteral("a sender that only writes, in this shape: %1 us of its CPU per copy").arg(shown.loopbackFloor, 0, 'f', 1));
     } else {
         say(QStringLiteral("the loopback floor could not be measured"));
     }
-    say(headline(last));
+    say(headline(shown));
     say(QStringLiteral("the benchmark took %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 0));
     return 0;
 }

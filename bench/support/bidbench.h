@@ -172,6 +172,12 @@ public:
     }
     void makeBidders(int count)
     {
+        // The fixture's rows have ids of their own choosing (from 9101 up); thousands of bidders'
+        // rows numbered from 1 would meet them.
+        for (const char *table : {"pl_login_info", "pl_orgbox", "vb_billing_item"}) {
+            if (!db.exec(QStringLiteral("SELECT setval('seq_%1', (SELECT coalesce(max(id), 0) FROM %1) + 1000)").arg(QLatin1String(table))))
+                fail(QStringLiteral("the bidders' ids: ") + db.error());
+        }
         run(thisBidServer(),
             QStringList{QStringLiteral("simulate"), QStringLiteral("--make-bidders"), QString::number(count), QStringLiteral("--pool"),
                         QStringLiteral("P91"), QStringLiteral("--var"), var.path()}
