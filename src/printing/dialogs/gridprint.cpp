@@ -87,10 +87,6 @@ private:
     std::function<QVariant(int, const QString &)> m_value;
 };
 
-} // namespace
-
-namespace {
-
 // A column that only shows which rows are selected on the screen ("X"): nothing to print.
 bool isSelectionMark(TDBGrid *grid, const QString &field)
 {
