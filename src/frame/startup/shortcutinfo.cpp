@@ -31,6 +31,7 @@ TfrmShortcutInfo::TfrmShortcutInfo(QWidget *parent)
     , cbxRun(new QCheckBox(QStringLiteral("Run program after copy"), this))
     , btnOki(new QPushButton(QStringLiteral("OK"), this))
     , btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , ProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QLatin1Char('/'))
 {
     setObjectName(QStringLiteral("frmShortcutInfo"));
     setWindowTitle(QStringLiteral("Program Requires Configuration"));
@@ -89,11 +90,6 @@ TfrmShortcutInfo::TfrmShortcutInfo(QWidget *parent)
     FormCreate();
 }
 
-QString TfrmShortcutInfo::ProgramFolder() const
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QLatin1Char('/');
-}
-
 QString TfrmShortcutInfo::LocalTargetFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Programs/")
@@ -119,7 +115,7 @@ void TfrmShortcutInfo::FormCreate()
         cboConn->addItem(QStringLiteral("Live /HOST:%1 /PORT:%2").arg(GetServerHost()).arg(GetServerPort()));
     cboConn->setCurrentIndex(0);
 
-    m_driveType = DriveType(ProgramFolder());
+    m_driveType = DriveType(ProgramFolder);
     cbxCopy->setEnabled(m_driveType == 3 || m_driveType == 4);
     if (m_driveType == 4)
         txtFile->setText(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
@@ -165,13 +161,8 @@ void TfrmShortcutInfo::btnOkiClick()
             txtFile->setFocus();
             return;
         }
-        if (!commonFile.isEmpty() && !QFileInfo(commonFile).isFile()) {
-            QMessageBox::information(this, GetAppName(),
-                                     QStringLiteral("The common file for upgrades does not exist:\n%1").arg(commonFile));
-            txtFile->setFocus();
-            return;
-        }
-        if (!CopyDirectoryTree(ProgramFolder(), targetFolder) || !QFileInfo(localProgram).isFile()) {
+        // A shortcut to a program that did not arrive would start nothing.
+        if (!CopyDirectoryTree(ProgramFolder, targetFolder) || !QFileInfo(localProgram).isFile()) {
             QMessageBox::warning(this, GetAppName(),
                                  QStringLiteral("The program could not be copied to %1.").arg(targetFolder));
             return;

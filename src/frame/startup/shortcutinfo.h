@@ -23,6 +23,9 @@ public:
     QCheckBox *cbxRun;
     QPushButton *btnOki;
     QPushButton *btnCancel;
+    // The folder "Copy to local drive" copies: the running program's own (tests point it
+    // elsewhere).
+    QString ProgramFolder;
 
     // The folder a copied program goes to.
     static QString LocalTargetFolder();
@@ -35,7 +38,6 @@ public:
 
 private:
     void FormCreate();
-    QString ProgramFolder() const;
 
     int m_driveType = 3;
     bool m_copyHooked = false;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -72,7 +73,23 @@ void TShortcutLink::Save() const
 
 QString TShortcutLink::GetDesktopFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return GetSpecialFolder(16);
+}
+
+QString TShortcutLink::GetSpecialFolder(int folder)
+{
+    // Desktop entries in the start-up folder (7) start with the session.
+    if (folder == 7)
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    static const QHash<int, QStandardPaths::StandardLocation> locations{
+        {0, QStandardPaths::DesktopLocation},        {16, QStandardPaths::DesktopLocation},
+        {2, QStandardPaths::ApplicationsLocation},   {5, QStandardPaths::DocumentsLocation},
+        {13, QStandardPaths::MusicLocation},         {14, QStandardPaths::MoviesLocation},
+        {26, QStandardPaths::GenericConfigLocation}, {28, QStandardPaths::GenericDataLocation},
+        {32, QStandardPaths::GenericCacheLocation},  {39, QStandardPaths::PicturesLocation},
+    };
+    const auto location = locations.constFind(folder);
+    return location == locations.constEnd() ? QString() : QStandardPaths::writableLocation(*location);
 }
 
 void CreateDesktopShortcut(QObject *owner, const QString &linkName, const QString &arguments,

@@ -37,7 +37,12 @@ public:
     // Writes ShortcutFile; throws EShortcutError "Unable to create .lnk file" when it cannot.
     void Save() const;
 
+    // The desktop: special folder 16.
     static QString GetDesktopFolder();
+    // A special folder by its number (0 or 16 desktop, 2 programs, 5 documents, 7 start-up,
+    // 26 application data, 28 local application data, 32 cache, 39 pictures, 13 music,
+    // 14 videos); empty for a number this platform has no folder for.
+    static QString GetSpecialFolder(int folder);
 
 private:
     QChar m_hotKey = QLatin1Char(' ');

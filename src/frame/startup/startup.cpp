@@ -10,9 +10,7 @@
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 #include <QWidget>
 
 namespace {
@@ -22,23 +20,9 @@ const QString DefaultHost = QStringLiteral("127.0.0.1");
 
 QPointer<TfrmSplash> g_splash;
 
-// The settings file beside the program is read by the shortcut set-up and the upgrade check;
-// when it exists but cannot be read, saying so beats silently ignoring its content.
-QString appIniProblem()
-{
-    const QString fileName = AppIniFileName();
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return {};
-    if (!info.isReadable())
-        return QStringLiteral("The settings file %1 cannot be read (permission denied).").arg(fileName);
-    QSettings ini(fileName, QSettings::IniFormat);
-    ini.childGroups();
-    if (ini.status() != QSettings::NoError)
-        return QStringLiteral("The settings file %1 cannot be read: it is not a valid INI file.").arg(fileName);
-    return {};
-}
-
+// A port above 65535 would be cut to another port by the socket (the login, with its password,
+// going to whatever listens there), and without a host or on port 0 the connection can never be
+// made: the user is told at once instead of waiting for a reconnect that cannot come.
 QString switchProblem(const QStringList &args)
 {
     const QString portText = GetCommandLineSwitch(QStringLiteral("PORT"), QStringLiteral("9201"), true, args);
@@ -117,10 +101,6 @@ StartupOutcome RunStartup(const QStringList &args, const FormFactories &factorie
     OfferGridSettingsReset(hooks.shiftDown());
     qxApplication().ProductName = GetAppName();
 
-    if (const QString problem = appIniProblem(); !problem.isEmpty()) {
-        hooks.showError(GetAppName(), problem);
-        return StartupOutcome::BadSettings;
-    }
     if (args.size() < 3) {
         hooks.runShortcutSetup();
         return StartupOutcome::ShortcutSetup;

@@ -29,7 +29,7 @@ StartupHooks DefaultStartupHooks();
 
 enum class StartupOutcome {
     ShortcutSetup,  // fewer than two arguments: the shortcut set-up ran
-    BadSettings,    // unreadable settings file or malformed switches: told the user
+    BadSettings,    // malformed switches: told the user
     Restarted,      // a newer copy was installed and started
     LoginCancelled, // the user cancelled the login
     FormsCreated,   // the session's windows exist; the message loop comes next

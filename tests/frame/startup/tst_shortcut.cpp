@@ -61,6 +61,15 @@ private Q_SLOTS:
         QCOMPARE(link.HotKey(), QLatin1Char(' '));
     }
 
+    // Shortcuts land in the user's own folders; a folder the platform lacks is no folder.
+    void specialFolders()
+    {
+        QCOMPARE(TShortcutLink::GetSpecialFolder(0), TShortcutLink::GetDesktopFolder());
+        QVERIFY(TShortcutLink::GetSpecialFolder(7).startsWith(m_home.path()));
+        QVERIFY(TShortcutLink::GetSpecialFolder(7).endsWith(QLatin1String("/autostart")));
+        QCOMPARE(TShortcutLink::GetSpecialFolder(9999), QString());
+    }
+
     void saveFailureRaises()
     {
         TShortcutLink link;
@@ -135,17 +144,56 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(TfrmShortcutInfo::LocalTargetFolder()));
     }
 
-    void missingCommonFileIsReportedBeforeCopying()
+    void copyWritesAnExistingCommonFileOnly_data()
     {
+        QTest::addColumn<bool>("commonExists");
+        QTest::newRow("existing common file") << true;
+        QTest::newRow("missing common file") << false;
+    }
+
+    // The program folder is copied and the shortcut made either way; only a common file that
+    // exists becomes the copy's FileOnServer.
+    void copyWritesAnExistingCommonFileOnly()
+    {
+        QFETCH(bool, commonExists);
+        QTemporaryDir program;
+        const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString baseName = QFileInfo(exeName).completeBaseName();
+        for (const QString &name : {exeName, QString(baseName + QStringLiteral(".INI"))}) {
+            QFile file(program.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        const QString common = m_home.filePath(QStringLiteral("share/zelto"));
+        QDir().mkpath(m_home.filePath(QStringLiteral("share")));
+        QFile::remove(common);
+        if (commonExists) {
+            QFile file(common);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
         TfrmShortcutInfo dialog;
+        dialog.ProgramFolder = program.path() + QLatin1Char('/');
         dialog.cboConn->setCurrentText(QStringLiteral("Live /HOST:a /PORT:1"));
+        dialog.cbxCopy->setEnabled(true);
         dialog.cbxCopy->setChecked(true);
-        dialog.txtFile->setText(m_home.filePath(QStringLiteral("share/zelto")));
+        dialog.cbxRun->setChecked(false);
+        dialog.txtFile->setText(common);
         ModalWatcher watcher;
         dialog.btnOkiClick();
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY(watcher.texts.first().startsWith(QLatin1String("The common file for upgrades does not exist")));
-        QVERIFY(!QFileInfo::exists(TfrmShortcutInfo::LocalTargetFolder()));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Desktop Link Created, Please Use That")});
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        const QString target = TfrmShortcutInfo::LocalTargetFolder();
+        QVERIFY(QFileInfo(target + exeName).isFile());
+        QVERIFY(readAll(desktopFile(QStringLiteral("Zelto Live.desktop"))).contains(target + exeName));
+        const QString copiedIni = target + baseName + QStringLiteral(".INI");
+        QCOMPARE(QFileInfo::exists(copiedIni), commonExists);
+        if (commonExists)
+            QCOMPARE(QSettings(copiedIni, QSettings::IniFormat).value(QStringLiteral("General/FileOnServer")).toString(),
+                     common);
+        QDir(target).removeRecursively();
+        QFile::remove(desktopFile(QStringLiteral("Zelto Live.desktop")));
     }
 
     void clearingCopyAsksAndNoKeepsIt()
