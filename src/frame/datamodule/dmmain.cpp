@@ -52,7 +52,12 @@ TdmMain::TdmMain(QObject *parent)
     UserSettingReader = [this](const QString &name) { return GetUserSetting(name); };
 }
 
-TdmMain::~TdmMain() = default;
+TdmMain::~TdmMain()
+{
+    // Nothing reads the session's data any more once the module goes.
+    DataAccessEnabled = false;
+    qryPool->Close();
+}
 
 TAstaClientSocket *TdmMain::GetClientSocket()
 {
@@ -102,6 +107,8 @@ void TdmMain::AstaClientCustomConnect()
 void TdmMain::AstaClientConnect()
 {
     TdmMainBASE::AstaClientConnect();
+    // What the status line said about a lost connection is over.
+    Q_EMIT statusPanelText(0, QString());
     if (TfrmSplash *splash = frmSplash())
         splash->SetRemoteAddress(GetClientSocket()->RemoteAddress());
 }
@@ -214,7 +221,9 @@ void TdmMain::ContinueAcceptedVerdict()
     }
 
     Q_EMIT mainWindowEnabled(true);
-    // A successful connect starts the count of silent attempts afresh.
+    // The count of silent attempts starts afresh with an accepted login rather than the bare
+    // connect: a server that takes the connection but refuses the login for now still counts
+    // towards the waiting dialog and the way back to the previous server.
     ResetReconnectAttempts();
     if (Reconnecting) {
         Q_EMIT autoHintChanged(true);

@@ -485,6 +485,24 @@ private Q_SLOTS:
         QVERIFY(!dm->WaitingDialog());
     }
 
+    // A connection that is back clears what the status line said about its loss, before any
+    // verdict: here the server takes the connection and then refuses the login for now.
+    void connectClearsTheStatusLine()
+    {
+        Session session;
+        QVERIFY(session.start());
+        auto [server, dm, verdicts] = session.parts();
+        QStringList *status = recordStatus(*dm);
+        server.acceptLogin = false;
+        server.refusalDetails.add(QStringLiteral("Refusal"), QStringLiteral("ServerFull"));
+        server.refusalMessage = QStringLiteral("Server full");
+        server.dropClients();
+        const QString refused = QStringLiteral("0:Server full... Waiting for reconnect...");
+        QTRY_VERIFY_WITH_TIMEOUT(status->contains(refused), kHangMs);
+        QCOMPARE(status->first(), lost());
+        QCOMPARE(status->at(status->indexOf(refused) - 1), QStringLiteral("0:"));
+    }
+
     // Only a wrong password is final; a full server or a database that cannot check logins
     // keeps the client retrying, with the waiting dialog after the silent attempts.
     void refusalsWhileReconnecting_data()
