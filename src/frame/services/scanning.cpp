@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -106,6 +107,7 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
     if (tool.isEmpty())
         tool = QStringLiteral("scanimage");
     TScanCommand command;
+    command.Tool = tool;
     command.Program = QFileInfo(tool).isAbsolute() ? (QFileInfo(tool).isExecutable() ? tool : QString())
                                                    : QStandardPaths::findExecutable(tool);
     if (QFileInfo(tool).fileName() == QLatin1String("scanimage")) {
@@ -156,8 +158,8 @@ bool TScanService::runTool(const QString &folder, const QString &parameterText)
 {
     const TScanCommand command = ScanToolCommand(folder, parameterText);
     if (command.Program.isEmpty()) {
-        QMessageBox::information(nullptr, kTitle,
-                                 QStringLiteral("The scanning tool is not installed on this workstation ([Tools] Scanner)."));
+        QApplication::beep();
+        QMessageBox::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Unable to start program ") + command.Tool);
         return false;
     }
     QProcess process;

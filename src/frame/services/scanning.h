@@ -36,6 +36,8 @@ void ClearScanFolder(const QString &folder);
 // The program and arguments of one scan; empty program when the tool cannot be found.
 struct TScanCommand
 {
+    // The tool as the settings name it.
+    QString Tool;
     QString Program;
     QStringList Arguments;
 };

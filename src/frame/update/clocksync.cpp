@@ -32,9 +32,8 @@ QString toolCommand(const QString &key, const QString &defaultCommand)
 }
 
 // Runs "program arguments..." of a command line and waits for it while events are processed.
-// A missing program shows the usual "Unable to start program" text; a tool that ends with a
-// status other than 0 (or crashes) is told with that status, since the clock it was to set or
-// the server it was to configure is then not what the user believes.
+// A missing program shows the usual "Unable to start program" text; what the tool achieved is
+// not checked (setting the clock needs rights the program does not look for).
 void runCommand(const QString &command, const QString &extraArgument = QString())
 {
     const qsizetype blank = command.indexOf(u' ');
@@ -60,13 +59,9 @@ void runCommand(const QString &command, const QString &extraArgument = QString()
                               QStringLiteral("Unable to start program ") + program);
         return;
     }
-    if (tool.exitStatus() == QProcess::CrashExit || tool.exitCode() != 0) {
-        const QString status = tool.exitStatus() == QProcess::CrashExit ? QStringLiteral("a crash")
-                                                                        : QStringLiteral("exit status %1").arg(tool.exitCode());
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Synchronize Time"),
-                             QStringLiteral("The time tool \"%1\" ended with %2: the workstation's time may not be set.")
-                                 .arg((QStringList{program} + arguments).join(u' '), status));
-    }
+    if (tool.exitStatus() == QProcess::CrashExit || tool.exitCode() != 0)
+        DebugLog(QStringLiteral("Time tool ended with status %1:").arg(tool.exitCode()),
+                 (QStringList{program} + arguments).join(u' '));
 }
 
 void pause(int ms)

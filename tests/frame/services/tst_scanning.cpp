@@ -126,6 +126,26 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!")});
     }
 
+    // A scanning tool that is not on this workstation is named, and nothing is scanned.
+    void missingToolIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("no-such-scanner"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
+        }
+        OfflineDataModule<ScriptedConnection> dm;
+        openPool(dm, 1);
+        TScanService service(&dm);
+        service.ScanFolder = dir.filePath(QStringLiteral("scan"));
+        ModalWatcher watcher;
+        const bool stored = service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false);
+        QSettings(AppIniFileName(), QSettings::IniFormat).remove(QStringLiteral("Tools"));
+        QVERIFY(!stored);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Unable to start program ") + tool});
+    }
+
     // A driver that stops answering mid-batch (one page written, the next one half written)
     // must not hold the program forever: the tool is ended after the idle limit and the
     // user is told.

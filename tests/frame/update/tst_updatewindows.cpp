@@ -52,6 +52,7 @@ private Q_SLOTS:
         QVERIFY(w && IsUpdateProgressShowing());
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint) && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(w->lblMessage->text(), QStringLiteral("Downloading executable..."));
+        QVERIFY(!w->imgPicture->isHidden() && !w->imgPicture->pixmap().isNull());
 
         UpdateProgressBytes(1234567, 0);
         QCOMPARE(w->lblReceived->text(), QStringLiteral("Received:    1,234,567 bytes"));
@@ -116,25 +117,39 @@ private Q_SLOTS:
         QVERIFY2(calls(dir).startsWith(QStringLiteral("makestep\n")), qPrintable(calls(dir)));
     }
 
-    // A time tool that fails is told with its status, not taken as a set clock.
-    void failingTimeToolIsTold()
+    // What the time tool achieves is not judged: a tool that fails lets the login go on
+    // without a word; only one that cannot be started is told.
+    void timeToolOutcome_data()
     {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("tool fails") << true << QStringList{};
+        QTest::newRow("tool missing") << false << QStringList{QStringLiteral("Unable to start program %1")};
+    }
+
+    void timeToolOutcome()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QStringList, texts);
         QTemporaryDir dir;
         const QString tool = dir.filePath(QStringLiteral("failingtool"));
-        {
+        if (exists) {
             QFile file(tool);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("#!/bin/sh\nexit 3\n");
             file.close();
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        {
             QSettings ini(AppIniFileName(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("General/TimeServer"), QStringLiteral("time.example.org"));
             ini.setValue(QStringLiteral("Tools/TimeSync"), QString(tool + QStringLiteral(" makestep")));
         }
+        for (QString &text : texts)
+            text = text.arg(tool);
         ModalWatcher watcher;
         SynchronizeWorkstationTime();
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("exit status 3")), qPrintable(watcher.texts.constFirst()));
+        QCOMPARE(watcher.texts, texts);
     }
 
     void withoutServerTheDialogShows()
