@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -32,6 +34,7 @@ void repaintNow()
 
 TfrmClientUpdate::TfrmClientUpdate(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , imgPicture(new QLabel(this))
     , lblWaiting(new QLabel(QStringLiteral("Waiting for update information..."), this))
     , lblMsg2(new QLabel(QStringLiteral("File 1 of 1"), this))
     , lblReceived(new QLabel(this))
@@ -43,6 +46,15 @@ TfrmClientUpdate::TfrmClientUpdate(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmClientUpdate"));
     setWindowTitle(QStringLiteral("Update process"));
+    imgPicture->setObjectName(QStringLiteral("imgPicture"));
+    QPixmap picture(360, 72);
+    {
+        QPainter painter(&picture);
+        PaintBrandBackground(painter, picture.rect());
+    }
+    imgPicture->setPixmap(picture);
+    imgPicture->setScaledContents(true);
+    imgPicture->setMinimumHeight(picture.height());
     lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
     lblMsg2->setObjectName(QStringLiteral("lblMsg2"));
     lblReceived->setObjectName(QStringLiteral("lblReceived"));
@@ -52,9 +64,10 @@ TfrmClientUpdate::TfrmClientUpdate(QWidget *parent)
     lblMemo->setObjectName(QStringLiteral("lblMemo"));
     lblMemo->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
-    for (QWidget *w : {static_cast<QWidget *>(lblWaiting), static_cast<QWidget *>(lblMsg2),
-                       static_cast<QWidget *>(lblReceived), static_cast<QWidget *>(PB),
-                       static_cast<QWidget *>(lblMessage), static_cast<QWidget *>(lblMemo)})
+    for (QWidget *w : {static_cast<QWidget *>(imgPicture), static_cast<QWidget *>(lblWaiting),
+                       static_cast<QWidget *>(lblMsg2), static_cast<QWidget *>(lblReceived),
+                       static_cast<QWidget *>(PB), static_cast<QWidget *>(lblMessage),
+                       static_cast<QWidget *>(lblMemo)})
         layout->addWidget(w);
     setMinimumWidth(360);
 }

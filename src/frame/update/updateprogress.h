@@ -14,6 +14,7 @@ class TfrmClientUpdate : public QDialog
 public:
     explicit TfrmClientUpdate(QWidget *parent = nullptr);
 
+    QLabel *imgPicture;  // the program's picture, as on the splash
     QLabel *lblWaiting;  // status
     QLabel *lblMsg2;     // file line
     QLabel *lblReceived; // byte count

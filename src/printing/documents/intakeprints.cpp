@@ -147,7 +147,12 @@ QString base64Of(const TIntakeRun &what, int inventoryId, const QString &name, c
             errorBox(failure);
             return QString();
         }
-        return QString::fromLatin1(file.readAll().toBase64());
+        const QString content = QString::fromLatin1(file.readAll().toBase64());
+        file.close();
+        // The text goes straight to an outside service; a short pause lets the report host
+        // finish with its run before the next request starts one.
+        QThread::msleep(500);
+        return content;
     } catch (const std::exception &) {
         errorBox(failure);
         return QString();
