@@ -243,7 +243,8 @@ public:
     // Checks a helper program against the server's copy (once per run, or always), fetches
     // the files that changed and, unless updateOnly, starts it with the application name and
     // the two arguments. confirm may change the proposed folder of a new tool or cancel (false:
-    // nothing runs). Throws ZException when the server has no such tool.
+    // nothing runs). Fetching holds the program's lock; another instance holding it ends this
+    // program (false). Throws ZException when the server has no such tool.
     bool RunTool(const QString &name, const QString &arg1 = QString(), const QString &arg2 = QString(),
                  bool updateOnly = false, bool checkAlways = false, bool wait = false,
                  const std::function<bool(QString &folder)> &confirm = {});

@@ -714,7 +714,10 @@ bool TdmMainBASE::RunTool(const QString &name, const QString &arg1, const QStrin
                 }
             }
             if (request.count() > 1) {
-                ShowUpdateProgress(QStringLiteral("Downloading tool files..."));
+                // The program's lock keeps other instances from starting while the files
+                // beside it are rewritten; another instance holding it ends this one.
+                if (!BeginUpdate(QStringLiteral("Downloading tool files...")))
+                    return false;
                 state.toolFilesArrived = false;
                 state.toolFilesDone = false;
                 QueryFtpInfo();
@@ -727,6 +730,7 @@ bool TdmMainBASE::RunTool(const QString &name, const QString &arg1, const QStrin
                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
                 }
                 CloseUpdateProgress();
+                releaseProgramLock(state, ProgramPath);
                 if (!state.toolFilesArrived)
                     throw ZException(QStringLiteral("Cannot download Tool \"%1\" from the server...").arg(plain));
             } else {
@@ -789,6 +793,7 @@ void TdmMainBASE::FinishToolFiles(const QStringList &received)
     else
         QFile::remove(localList + QStringLiteral(".new"));
     CloseUpdateProgress();
+    releaseProgramLock(state, ProgramPath);
     Q_EMIT repaintRequested();
     state.toolFilesArrived = failures.isEmpty();
     state.toolFilesDone = true;

@@ -30,6 +30,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kDomain = QStringLiteral("UPD");
@@ -257,6 +261,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
         QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/scan.conf")), QByteArray("resolution=300\n"));
         QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
+        // The program's lock was held while the files were written, and is given back.
+        QVERIFY(!QFileInfo::exists(dm.ProgramPath + QStringLiteral(".LCK")));
+        QVERIFY(AcquireFileLock(dm.ProgramPath, false));
+        ReleaseFileLock(dm.ProgramPath);
 
         ModalWatcher watcher;
         QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
@@ -268,6 +276,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("nosuch")));
         // The server has no FTP address: the files came over the connection.
         QCOMPARE(dm.FtpAddress, QString());
+        ForgetTestServer();
+    }
+
+    // Another instance rewriting the program's folder holds its lock: a tool that needs files
+    // fetches nothing and this program ends, as when the program itself is being updated.
+    void toolWaitsForNoOtherInstance()
+    {
+        QVERIFY(prepareRelease(false));
+        const QString folder = path(QStringLiteral("lockedtools"));
+        const std::unique_ptr<ConnectionDm> session = loggedIn(folder);
+        QVERIFY(session);
+        ConnectionDm &dm = *session;
+        // The other instance's lock: the lock file held through a descriptor of its own.
+        QDir().mkpath(folder);
+        const QByteArray lockFile = QFile::encodeName(dm.ProgramPath + QStringLiteral(".LCK"));
+        const int other = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        QVERIFY(IsFileLockedByOther(dm.ProgramPath));
+
+        ModalWatcher watcher;
+        const bool ran = dm.RunTool(QStringLiteral("scan"), QString(), QString(), false, false, true);
+        ::unlink(lockFile.constData());
+        ::close(other);
+        QVERIFY(!ran);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Application file is being updated, come back in a couple of minutes.")});
+        QCOMPARE(dm.terminations, 1);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/scan/scan")));
         ForgetTestServer();
     }
 
