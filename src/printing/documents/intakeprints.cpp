@@ -149,8 +149,8 @@ QString base64Of(const TIntakeRun &what, int inventoryId, const QString &name, c
         }
         const QString content = QString::fromLatin1(file.readAll().toBase64());
         file.close();
-        // The text goes straight to an outside service; a short pause lets the report host
-        // finish with its run before the next request starts one.
+        // The callers of these texts have always had half a second after the read before the
+        // text goes on; kept, although no reason for it is known here.
         QThread::msleep(500);
         return content;
     } catch (const std::exception &) {
