@@ -48,6 +48,33 @@ QString tabKey(const QString &text)
     return text.trimmed().toUpper();
 }
 
+// Whether the grid that has the focus can move towards its end (forward) or its start.
+bool focusedGridCanMove(bool forward)
+{
+    const TAstaClientDataSet *dataSet = TfrmMainBase::FocusedDataSet();
+    return dataSet && dataSet->Active() && !(forward ? dataSet->Eof() : dataSet->Bof());
+}
+
+void moveFocusedGrid(void (TAstaClientDataSet::*move)())
+{
+    if (TAstaClientDataSet *dataSet = TfrmMainBase::FocusedDataSet())
+        (dataSet->*move)();
+}
+
+// The edit controls (line, text and plain-text edits) take copy, cut and paste as slots.
+bool focusedEditHas(const char *slot)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const QByteArray signature = QByteArray(slot).append("()");
+    return focus && focus->metaObject()->indexOfSlot(signature.constData()) >= 0;
+}
+
+void invokeFocusedEdit(const char *slot)
+{
+    if (focusedEditHas(slot))
+        QMetaObject::invokeMethod(QApplication::focusWidget(), slot);
+}
+
 } // namespace
 
 TfrmMainBase::TfrmMainBase(QWidget *parent)
@@ -162,6 +189,9 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     actClose = findChild<QAction *>(QStringLiteral("actClose"));
     actChangePassword = findChild<QAction *>(QStringLiteral("actChangePassword"));
     actWhatsNew = findChild<QAction *>(QStringLiteral("actWhatsNew"));
+    // The edit controls answer these keys themselves; the actions name them and leave them there.
+    for (const char *name : {"EditCopy1", "EditCut1", "EditPaste1"})
+        findChild<QAction *>(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
     UpdateActions();
 }
 
@@ -204,18 +234,23 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
          webPage(QStringLiteral("MeetingWebSite"), QStringLiteral("https://meeting.zelto.example/join"))},
         {help, QStringLiteral("itmAbout"), QStringLiteral("&About..."), {}, {}, {},
          [] { TfrmSplashBase::ShowAbout([] { return new TfrmSplash; }); }},
-        // The standard "first record" action: the grid that has the focus goes to its first row.
-        // It is kept for the action security list but has no item: under Help it read as a help
-        // topic, and a grid reaches its first row by its own keys and navigator.
-        {QString(), QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
-         [] {
-             const TAstaClientDataSet *dataSet = FocusedDataSet();
-             return dataSet && dataSet->Active() && !dataSet->Bof();
-         },
-         [] {
-             if (TAstaClientDataSet *dataSet = FocusedDataSet())
-                 dataSet->First();
-         }},
+        // The standard data-set actions move the grid that has the focus; "&First" is also the
+        // last item of the Help menu.
+        {help, QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
+         [] { return focusedGridCanMove(false); }, [] { moveFocusedGrid(&TAstaClientDataSet::First); }},
+        {QString(), QStringLiteral("DataSetLast1"), QStringLiteral("&Last"), QStringLiteral("Last"), {},
+         [] { return focusedGridCanMove(true); }, [] { moveFocusedGrid(&TAstaClientDataSet::Last); }},
+        {QString(), QStringLiteral("DataSetNext1"), QStringLiteral("&Next"), QStringLiteral("Next"), {},
+         [] { return focusedGridCanMove(true); }, [] { moveFocusedGrid(&TAstaClientDataSet::Next); }},
+        {QString(), QStringLiteral("DataSetPrior1"), QStringLiteral("&Prior"), QStringLiteral("Prior"), {},
+         [] { return focusedGridCanMove(false); }, [] { moveFocusedGrid(&TAstaClientDataSet::Prior); }},
+        // The standard edit actions work on the control that has the focus.
+        {QString(), QStringLiteral("EditCopy1"), QStringLiteral("&Copy"), QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+         [] { return focusedEditHas("copy"); }, [] { invokeFocusedEdit("copy"); }},
+        {QString(), QStringLiteral("EditCut1"), QStringLiteral("Cu&t"), QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
+         [] { return focusedEditHas("cut"); }, [] { invokeFocusedEdit("cut"); }},
+        {QString(), QStringLiteral("EditPaste1"), QStringLiteral("&Paste"), QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+         [] { return focusedEditHas("paste"); }, [] { invokeFocusedEdit("paste"); }},
     };
 }
 

@@ -45,6 +45,7 @@ void TfrmMain::buildMainMenus()
     actUndoCheckFromSale = action("actUndoCheckFromSale");
     actBroadcastMessage = action("actBroadcastMessage");
     TestActions1 = action("TestActions1");
+    action("Vendors1")->setVisible(false);
     itmTodaysAuctions->setEnabled(false);
     VirtualBiddingItem->setEnabled(false);
     // The yards arrive with the login.
@@ -109,6 +110,8 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
 
         // ---- Tools ----
         later(tools, "itmRolodex", "Phone Book..."),
+        {tools, QStringLiteral("Vendors1"), QStringLiteral("Vendors..."), {}, {}, {},
+         [this] { QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("This feature is disabled!")); }},
         later(tools, "itmAddressBook", "Address Book..."),
         later(tools, "actAppUsers", "Application Users...", visible),
         later(tools, "actVFP", "Vendor Fee Plans (VFP)...", visible),

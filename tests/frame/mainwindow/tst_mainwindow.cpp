@@ -713,10 +713,16 @@ private Q_SLOTS:
         const QList<QAction *> help = window->mnuHelp->actions();
         for (const QAction *action : help)
             helpItems << action->objectName();
-        // The data-set "first" action is no help topic: the window holds it, the Help menu does not.
         QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
-                                         "mnuSupportAndTrainingItem", "itmAbout"}));
-        QVERIFY(window->findChild<QAction *>(QStringLiteral("DataSetFirst1"), Qt::FindDirectChildrenOnly));
+                                         "mnuSupportAndTrainingItem", "itmAbout", "DataSetFirst1"}));
+        // The other standard data-set and edit actions have no item.
+        for (const char *name : {"DataSetLast1", "DataSetNext1", "DataSetPrior1", "EditCopy1", "EditCut1", "EditPaste1"})
+            QVERIFY2(window->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly), name);
+        // "Vendors..." is there, hidden.
+        auto *vendors = window->findChild<QAction *>(QStringLiteral("Vendors1"));
+        QVERIFY(vendors);
+        QVERIFY(!vendors->isVisible());
+        QVERIFY(window->mnuTools->actions().contains(vendors));
         auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
         QVERIFY(support);
         QCOMPARE(support->actions().size(), 6);
@@ -763,6 +769,38 @@ private Q_SLOTS:
         QCOMPARE(dataSet.RecNo(), 1);
         window->UpdateActions();
         QVERIFY(!first->isEnabled());
+
+        // Next, Last and Prior move the same grid; each is disabled at its end.
+        const auto action = [&window](const char *name) { return window->findChild<QAction *>(QString::fromLatin1(name)); };
+        QVERIFY(window->ExecuteAction(action("DataSetNext1")));
+        QCOMPARE(dataSet.RecNo(), 2);
+        QVERIFY(window->ExecuteAction(action("DataSetLast1")));
+        QCOMPARE(dataSet.RecNo(), 3);
+        QVERIFY(window->ExecuteAction(action("DataSetPrior1")));
+        QCOMPARE(dataSet.RecNo(), 2);
+    }
+
+    void editActionsWorkOnTheFocusedEdit()
+    {
+        const auto window = makeMainWindow();
+        auto *edit = new QLineEdit(QStringLiteral("stock 4711"), window->mdiArea);
+        edit->show();
+        edit->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), kHangMs);
+        edit->selectAll();
+        auto *copy = window->findChild<QAction *>(QStringLiteral("EditCopy1"));
+        QCOMPARE(copy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+        QVERIFY(window->ExecuteAction(copy));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("stock 4711"));
+        QVERIFY(window->ExecuteAction(window->findChild<QAction *>(QStringLiteral("EditCut1"))));
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(window->ExecuteAction(window->findChild<QAction *>(QStringLiteral("EditPaste1"))));
+        QCOMPARE(edit->text(), QStringLiteral("stock 4711"));
+        // A control without an edit's slots gives the actions nothing to do.
+        window->mdiArea->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(window->mdiArea->hasFocus(), kHangMs);
+        QVERIFY(!window->ExecuteAction(copy));
+        delete edit;
     }
 
     void actionMenuFollowsTheFrontList()
