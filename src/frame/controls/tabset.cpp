@@ -80,9 +80,9 @@ void TzrTabList::Delete(int index)
         listIndexError(index);
     const int oldIndex = m_tabSet->m_tabIndex;
     m_items.removeAt(index);
-    // A tab removed before the selected one must not hand the selection to its neighbour.
-    const int kept = index < oldIndex ? oldIndex - 1 : oldIndex;
-    m_tabSet->m_tabIndex = qMin(kept, Count() - 1);
+    // The index stays where it was (the tab that moves up into it becomes the selected one);
+    // only past the new end does it fall back to the last tab.
+    m_tabSet->m_tabIndex = qMin(oldIndex, Count() - 1);
     m_tabSet->tabsChanged();
     if (oldIndex == index)
         Q_EMIT m_tabSet->OnClick();

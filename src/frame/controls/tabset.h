@@ -16,8 +16,8 @@ public:
     using ZException::ZException;
 };
 
-// The caption list of a tab strip: every change repaints the strip and keeps its selection
-// on the same tab where the list shifts under it.
+// The caption list of a tab strip: every change repaints the strip; an insertion keeps the
+// same tab selected, a deletion the same index.
 class TzrTabList
 {
 public:

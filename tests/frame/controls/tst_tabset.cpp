@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::newRow("insert at selected") << "insert" << 2 << 2 << 3 << "C" << 0;
         QTest::newRow("insert after selected") << "insert" << 3 << 2 << 2 << "C" << 0;
         QTest::newRow("insert with none selected") << "insert" << 0 << -1 << -1 << "" << 0;
-        QTest::newRow("delete before selected") << "delete" << 0 << 2 << 1 << "C" << 0;
+        QTest::newRow("delete before selected keeps the index") << "delete" << 0 << 2 << 2 << "D" << 0;
         QTest::newRow("delete after selected") << "delete" << 3 << 1 << 1 << "B" << 0;
         QTest::newRow("delete selected") << "delete" << 2 << 2 << 2 << "D" << 1;
         QTest::newRow("delete selected last") << "delete" << 3 << 3 << 2 << "C" << 1;
