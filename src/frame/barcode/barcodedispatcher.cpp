@@ -3,6 +3,7 @@
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/mdichildbase.h"
 #include "common/zexception.h"
+#include "frame/ucl/ucl.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -115,16 +116,23 @@ void TBarcodeDispatcher::DispatchBarcode(const QString &code)
     if (checkInReader(Frame.ActiveForm ? Frame.ActiveForm() : nullptr, code))
         return;
     const TBarcode barcode = ParseBarcode(code);
+    // A missing target and a target that fails both end in the one message about the form the
+    // user is in; the cause of a failure goes to the trace line of the error reports.
+    bool notSupported = false;
     try {
         route(barcode);
     } catch (const TNotSupported &) {
+        notSupported = true;
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Barcode ") + code, e.message());
+        notSupported = true;
+    } catch (const std::exception &e) {
+        DebugLog(QStringLiteral("Barcode ") + code, QString::fromUtf8(e.what()));
+        notSupported = true;
+    }
+    if (notSupported) {
         QWidget *form = Frame.ActiveForm ? Frame.ActiveForm() : nullptr;
         message(NotSupportedText(form ? form->windowTitle() : QString()));
-    } catch (const ZException &e) {
-        // A target that failed says why, instead of claiming it does not take the code.
-        message(e.message());
-    } catch (const std::exception &e) {
-        message(QString::fromUtf8(e.what()));
     }
 }
 

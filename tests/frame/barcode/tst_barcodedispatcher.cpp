@@ -29,6 +29,8 @@ public:
     void SetFieldFilter(const QString &fieldName, const QString &value, int kind, int minLength) override
     {
         calls << Caption() + QStringLiteral(".SetFieldFilter(%1=%2,%3,%4)").arg(fieldName, value).arg(kind).arg(minLength);
+        if (m_fails)
+            throw ZException(QStringLiteral("connection lost"));
         m_current.reset();
         if (known(value.toLongLong()))
             m_current = value.toLongLong();
@@ -57,6 +59,7 @@ public:
     void RunAction(const QString &actionName) override { calls << Caption() + u'.' + actionName; }
 
     QString m_subFilter = QStringLiteral("Active ");
+    bool m_fails = false;
 
 private:
     static bool known(qint64 id) { return id == 42 || id == 1234; }
@@ -328,6 +331,16 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("Assignments.SetFieldFilter(ID=42,1,0)"), text.arg(QStringLiteral("Assignments"))}));
         QCOMPARE(dispatch(QStringLiteral("4400000042"), QStringLiteral("dialog")), QStringList{text.arg(QStringLiteral("Edit Charges"))});
         m_withBuyers = m_withPickup = m_withBidEntry = true;
+    }
+
+    // A target that raises tells the user the form does not support the code, like a missing one.
+    void failingTargetIsNotSupported()
+    {
+        m_locate.m_fails = true;
+        const QStringList result = dispatch(QStringLiteral("4100000042"), QStringLiteral("Inventory"));
+        m_locate.m_fails = false;
+        QCOMPARE(result, QStringList({QStringLiteral("Locate.SetFieldFilter(ID=42,1,0)"),
+                                      QStringLiteral("message: The Current Form \"Locate\" Does Not Support This Barcode Type!!!")}));
     }
 
     void checkInReaderTakesTheCodeAsText()
