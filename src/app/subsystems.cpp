@@ -720,11 +720,15 @@ static void BindPaymentProcesses()
     doors.RunChecks = [](int processId, const QString &number, int mode) { PrintAdvanceVendorChecks(processId, number, mode); };
 }
 
-// The Sale Day menu's clerk's list prints through the printing library, which the frame does
-// not link.
+// The Sale Day menu's clerk's list and auction choice come from the printing library, which the
+// frame does not link.
 static void BindSaleDayPrints()
 {
     ClerksListPrinter() = [] { PrintClerksListWithOnlineBids(); };
+    IdFromQuerySelector() = [](TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) {
+        QString name;
+        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+    };
 }
 
 void RegisterSubsystems(TFrameRegistry &registry)

@@ -153,33 +153,28 @@ bool TfrmMain::ActivateAuction(int auctionId)
     return true;
 }
 
+TIdFromQuerySelector &IdFromQuerySelector()
+{
+    static TIdFromQuerySelector selector;
+    return selector;
+}
+
 void TfrmMain::startAuctionExecute()
 {
-    if (!m_dataModule)
+    if (!m_dataModule || !IdFromQuerySelector())
         return;
     const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
                             .arg(QStringLiteral("order by trunc(the_date) desc, "
                                                 "decode(trim(upper(type)),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
-    TAstaClientDataSet *query = m_dataModule->qryTemp;
-    const auto closeQuery = qScopeGuard([query] { query->Close(); });
-    QStringList names;
-    QList<int> ids;
-    if (!openScratch(sql))
+    int auctionId = 0;
+    try {
+        auctionId = IdFromQuerySelector()(m_dataModule, this, QStringLiteral("Start Auction: Select Auction"), sql);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return;
-    for (query->First(); !query->Eof(); query->Next()) {
-        ids << int(query->FieldByName(QStringLiteral("id"))->AsInteger());
-        names << query->FieldByName(QStringLiteral("name"))->AsString();
     }
-    query->Close();
-    if (names.isEmpty())
-        return;
-    bool chosen = false;
-    const QString name = QInputDialog::getItem(this, QStringLiteral("Start Auction: Select Auction"), QStringLiteral("Auction:"),
-                                               names, 0, false, &chosen);
-    const int index = int(names.indexOf(name));
-    if (!chosen || index < 0 || ids.at(index) == 0)
-        return;
-    SelectActiveAuction(ids.at(index));
+    if (auctionId != 0)
+        SelectActiveAuction(auctionId);
 }
 
 void TfrmMain::endAuctionExecute()
@@ -353,11 +348,11 @@ void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
     TConsoleRun run;
     run.SaleLineId = saleLineId;
     run.Caption = caption;
-    // Shift opens a viewer without asking; a No to either question, too.
+    // A No to either question opens a viewer; so does Shift held down, whatever the answers.
+    const TSaleLineClaim claim = claimSaleLine(saleLineId);
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    const TSaleLineClaim claim = shift ? TSaleLineClaim::Declined : claimSaleLine(saleLineId);
-    run.TakeOver = claim == TSaleLineClaim::TakeOver;
-    run.Viewer = claim == TSaleLineClaim::Declined;
+    run.Viewer = shift || claim == TSaleLineClaim::Declined;
+    run.TakeOver = !run.Viewer && claim == TSaleLineClaim::TakeOver;
     const int next = SaleLineConsoleOpener()(run);
     if (run.Viewer)
         return;

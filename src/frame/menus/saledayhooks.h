@@ -4,6 +4,9 @@
 
 #include <functional>
 
+class QWidget;
+class TdmMain;
+
 // How the sale-day menu asks for a sale line's live bidding console: the line, as viewer or
 // auctioneer, taking the line over from another client (the clerk said so) or not, and run by the
 // auto-auctioneer or by the clerk.
@@ -33,3 +36,10 @@ TAuctionBiddersOpener &AuctionBiddersOpener();
 // not print); unbound, the entry registers the winners and prints nothing.
 using TClerksListPrinter = std::function<void()>;
 TClerksListPrinter &ClerksListPrinter();
+
+// The select-one dialog over a query of ID and NAME columns, which "Select Active Auction..."
+// offers the pool's auctions in: the chosen ID, 0 on Cancel or when the query has no rows. The
+// program binds it (the dialog belongs to the printing library); unbound, the entry does nothing.
+using TIdFromQuerySelector =
+    std::function<int(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql)>;
+TIdFromQuerySelector &IdFromQuerySelector();

@@ -23,6 +23,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyersignin.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "modalwatcher.h"
 #include "programmenus.h"
 #include "testdatamodules.h"
@@ -30,7 +31,7 @@
 
 #include <QAction>
 #include <algorithm>
-#include <QInputDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -89,15 +90,14 @@ class TestClerksListE2e : public QObject
         if (window.ActiveAuctionId() > 0)
             window.ExecuteAction(window.actEndAuction);
         watcher.onDialog = [code](QWidget *dialog) {
-            auto *input = qobject_cast<QInputDialog *>(dialog);
-            if (!input)
+            auto *select = qobject_cast<TfrmIDSelect *>(dialog);
+            if (!select)
                 return;
-            const QStringList offered = input->comboBoxItems();
-            for (const QString &item : offered) {
-                if (item.endsWith(QStringLiteral("  -  ") + code))
-                    input->setTextValue(item);
+            for (int i = 0; i < select->cmbID->count(); ++i) {
+                if (select->cmbID->itemText(i).endsWith(QStringLiteral("  -  ") + code))
+                    select->cmbID->setCurrentIndex(i);
             }
-            input->accept();
+            select->accept();
         };
         window.UpdateActions();
         window.ExecuteAction(window.actStartAuction);

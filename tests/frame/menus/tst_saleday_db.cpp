@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -13,7 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QInputDialog>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
@@ -227,13 +228,20 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList offered;
         watcher.onDialog = [&offered](QWidget *dialog) {
-            auto *input = qobject_cast<QInputDialog *>(dialog);
-            QVERIFY(input);
-            QCOMPARE(input->windowTitle(), QStringLiteral("Start Auction: Select Auction"));
-            offered = input->comboBoxItems();
-            input->setTextValue(offered.at(1));
-            input->accept();
+            auto *select = qobject_cast<TfrmIDSelect *>(dialog);
+            QVERIFY(select);
+            QCOMPARE(select->windowTitle(), QStringLiteral("Start Auction: Select Auction"));
+            for (int i = 0; i < select->cmbID->count(); ++i)
+                offered << select->cmbID->itemText(i);
+            select->cmbID->setCurrentIndex(1);
+            select->accept();
         };
+        // The program binds the select-one dialog of the printing library.
+        IdFromQuerySelector() = [](TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) {
+            QString name;
+            return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+        };
+        const auto unbind = qScopeGuard([] { IdFromQuerySelector() = nullptr; });
         Client client(*m_db);
         QVERIFY(client.window->ExecuteAction(client.window->actStartAuction));
         QCOMPARE(offered.size(), 5);
@@ -575,6 +583,38 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts.mid(0, expected.size()), expected);
         QCOMPARE(watcher.texts.size(), expected.size() + 1);
         QVERIFY(watcher.texts.last().startsWith(QLatin1String("Auto VB stopped at ")));
+    }
+
+    // Shift held down opens a viewer, also after the clerk said Yes to taking a running line over.
+    void shiftOpensAViewerAfterTheQuestions()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = sysdate(), allow_vb = 1 WHERE id = 32")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 9 WHERE auction_id = 32 AND sale_line_id = 3")));
+        QList<bool> viewers;
+        bool takenOver = false;
+        SaleLineConsoleOpener() = [&viewers, &takenOver](const TConsoleRun &run) {
+            viewers << run.Viewer;
+            takenOver = takenOver || run.TakeOver;
+            return 0;
+        };
+        const auto unbind = qScopeGuard([this] {
+            SaleLineConsoleOpener() = nullptr;
+            exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3; "
+                                "UPDATE pl_auction_sale_line SET virbid_status = NULL WHERE auction_id = 32"));
+        });
+        Client client(*m_db);
+        client.window->SelectActiveAuction(32);
+        ModalWatcher watcher(QMessageBox::Yes);
+        client.window->show();
+        QTest::keyPress(client.window.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        const auto release = qScopeGuard([&client] { QTest::keyRelease(client.window.get(), Qt::Key_Shift); });
+        QVERIFY(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        client.window->VBSaleLineClick(3, QStringLiteral("Bikes"));
+        QCOMPARE(viewers, QList<bool>{true});
+        QVERIFY(!takenOver);
+        QVERIFY(watcher.texts.contains(QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"LANE A\"?")));
     }
 
     // After an auctioneer's console the clerk's chosen line opens next when it is a line of its
