@@ -64,12 +64,14 @@ QWidget *activeModalForm()
 
 } // namespace
 
-QByteArray HintRtf(const QString &hint, const QFont &font, int alignment)
+QByteArray HintRtf(const QString &hint, const QFont &font, const QColor &color, int alignment)
 {
     static const char *const align[] = {"\\ql", "\\qr", "\\qc"};
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 %1;}}\\pard%2\\f0\\fs%3")
-                      .arg(rtfText(font.family()), QLatin1String(align[qBound(0, alignment, 2)]))
-                      .arg(qMax(1, font.pointSize()) * 2);
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 %1;}}{\\colortbl;\\red%4\\green%5\\blue%6;}"
+                                 "\\pard%2\\f0\\cf1\\fs%3")
+                      .arg(rtfText(font.family()), QLatin1String(align[qBound(0, alignment, 2)]),
+                           QString::number(qMax(1, font.pointSize()) * 2), QString::number(color.red()),
+                           QString::number(color.green()), QString::number(color.blue()));
     if (font.bold())
         rtf += QStringLiteral("\\b");
     if (font.italic())
@@ -143,14 +145,15 @@ void TTutorialWriter::saveHotspot(const QString &section, const QRect &globalRec
     m_frameIni->setValue(QStringLiteral("Top"), globalRect.top() - m_origin.y());
     m_frameIni->setValue(QStringLiteral("Width"), globalRect.width());
     m_frameIni->setValue(QStringLiteral("Height"), globalRect.height());
-    m_frameIni->setValue(QStringLiteral("Shared"), false);
+    // The tutorial player reads its booleans as numbers.
+    m_frameIni->setValue(QStringLiteral("Shared"), 0);
     m_frameIni->endGroup();
     // Section names are object names: they name a file only when they stay in the folder.
     if (!IsFileNamePart(section))
         return;
     QFile rtf(m_frameFolder + section + QStringLiteral(".rtf"));
     if (rtf.open(QIODevice::WriteOnly))
-        rtf.write(HintRtf(hint, m_request.Font, m_request.Alignment));
+        rtf.write(HintRtf(hint, m_request.Font, m_request.FontColor, m_request.Alignment));
 }
 
 void TTutorialWriter::SaveControlHotspots(QWidget *parent, const QString &prefix, bool skipTabWindows)
@@ -216,7 +219,7 @@ TScreenCapture::TScreenCapture(TfrmMainBase *mainWindow)
     }
     AskProperties = [this](bool clipboardMode, TSnapRequest &request) {
         return EditSnapProperties(m_main, request.RootFolder, request.FrameName, clipboardMode, request.Alignment,
-                                  request.Font, request.SaveHotspots);
+                                  request.Font, request.FontColor, request.SaveHotspots);
     };
     Mail = SendSupportMail;
 }

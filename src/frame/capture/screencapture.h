@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QObject>
@@ -21,6 +22,7 @@ struct TSnapRequest
     bool SaveHotspots = false;
     int Alignment = 0; // 0 left, 1 right, 2 center
     QFont Font;
+    QColor FontColor = Qt::black;
 };
 
 // One picture and the screen point its top-left corner shows.
@@ -62,8 +64,8 @@ private:
     QSettings *m_frameIni = nullptr;
 };
 
-// The hint text as a small rich-text document in the font and alignment.
-QByteArray HintRtf(const QString &hint, const QFont &font, int alignment);
+// The hint text as a small rich-text document in the font, its colour and the alignment.
+QByteArray HintRtf(const QString &hint, const QFont &font, const QColor &color, int alignment);
 
 // The five capture keys of the main window (Ctrl+Shift+F1 .. F5) and what they do: tutorial
 // frames of the main window, the screen and the clipboard's picture, the main window's picture

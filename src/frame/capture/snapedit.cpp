@@ -3,6 +3,7 @@
 #include "frame/ucl/ucl.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -36,9 +37,20 @@ QString withSeparator(QString folder)
     return folder;
 }
 
+// A colour as one integer: red in the low byte, green in the second, blue in the third.
+int colorNumber(const QColor &color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+QColor numberColor(int number)
+{
+    return QColor(number & 0xFF, number >> 8 & 0xFF, number >> 16 & 0xFF);
+}
+
 } // namespace
 
-TSnapSettings ReadSnapSettings(const QFont &defaultFont)
+TSnapSettings ReadSnapSettings(const QFont &defaultFont, const QColor &defaultColor)
 {
     const std::unique_ptr<QSettings> ini = OpenAppIniFile();
     ini->beginGroup(QStringLiteral("SNAP"));
@@ -55,6 +67,9 @@ TSnapSettings ReadSnapSettings(const QFont &defaultFont)
     s.Font.setBold(ini->value(QStringLiteral("FontBold"), defaultFont.bold()).toBool());
     s.Font.setItalic(ini->value(QStringLiteral("FontItalic"), defaultFont.italic()).toBool());
     s.Font.setUnderline(ini->value(QStringLiteral("FontUnderline"), defaultFont.underline()).toBool());
+    bool isNumber = false;
+    const int color = ini->value(QStringLiteral("FontColor")).toString().toInt(&isNumber);
+    s.FontColor = isNumber ? numberColor(color) : defaultColor;
     return s;
 }
 
@@ -71,6 +86,7 @@ void WriteSnapSettings(const TSnapSettings &s)
     ini->setValue(QStringLiteral("FontBold"), s.Font.bold());
     ini->setValue(QStringLiteral("FontItalic"), s.Font.italic());
     ini->setValue(QStringLiteral("FontUnderline"), s.Font.underline());
+    ini->setValue(QStringLiteral("FontColor"), colorNumber(s.FontColor));
 }
 
 bool IsPlainFolderName(const QString &name)
@@ -85,7 +101,7 @@ TfrmSnapEdit::TfrmSnapEdit(bool clipboardMode, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSnapEdit"));
     setWindowTitle(QStringLiteral("New Snap Properties"));
-    const TSnapSettings s = ReadSnapSettings(font());
+    const TSnapSettings s = ReadSnapSettings(font(), palette().color(QPalette::WindowText));
 
     txtRootDir = new QLineEdit(s.RootDir, this);
     txtRootDir->setObjectName(QStringLiteral("txtRootDir"));
@@ -112,6 +128,7 @@ TfrmSnapEdit::TfrmSnapEdit(bool clipboardMode, QWidget *parent)
     cmbAlignment->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center")});
     cmbAlignment->setCurrentIndex(s.Alignment);
     SnapFont = s.Font;
+    SnapFontColor = s.FontColor;
     showFont();
 
     auto *fontRow = new QHBoxLayout;
@@ -149,13 +166,17 @@ TfrmSnapEdit::TfrmSnapEdit(bool clipboardMode, QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmSnapEdit::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSnapEdit::reject);
     connect(btnExplore, &QPushButton::clicked, this, &TfrmSnapEdit::explore);
+    // The font dialog of this platform has no colour; the colour is asked right after it.
     connect(btnFont, &QPushButton::clicked, this, [this] {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, SnapFont, this);
-        if (ok) {
-            SnapFont = chosen;
-            showFont();
-        }
+        if (!ok)
+            return;
+        SnapFont = chosen;
+        const QColor color = QColorDialog::getColor(SnapFontColor, this, QStringLiteral("Font Color"));
+        if (color.isValid())
+            SnapFontColor = color;
+        showFont();
     });
     txtScreenName->setFocus();
 }
@@ -168,6 +189,7 @@ TSnapSettings TfrmSnapEdit::Settings() const
     s.SaveHotspots = cbxSaveHotSpots->isChecked();
     s.Alignment = cmbAlignment->currentIndex();
     s.Font = SnapFont;
+    s.FontColor = SnapFontColor;
     return s;
 }
 
@@ -207,6 +229,9 @@ void TfrmSnapEdit::showFont()
 {
     lblFont->setText(QStringLiteral(" %1, %2pt ").arg(SnapFont.family()).arg(SnapFont.pointSize()));
     lblFont->setFont(SnapFont);
+    QPalette shown = lblFont->palette();
+    shown.setColor(QPalette::WindowText, SnapFontColor);
+    lblFont->setPalette(shown);
 }
 
 void TfrmSnapEdit::explore()
@@ -216,7 +241,7 @@ void TfrmSnapEdit::explore()
 }
 
 bool EditSnapProperties(QWidget *parent, QString &rootFolder, QString &frameName, bool clipboardMode,
-                        int &alignment, QFont &font, bool &saveHotspots)
+                        int &alignment, QFont &font, QColor &fontColor, bool &saveHotspots)
 {
     TfrmSnapEdit dialog(clipboardMode, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -227,6 +252,7 @@ bool EditSnapProperties(QWidget *parent, QString &rootFolder, QString &frameName
     saveHotspots = !clipboardMode && dialog.cbxSaveHotSpots->isChecked();
     if (!clipboardMode) {
         font = dialog.SnapFont;
+        fontColor = dialog.SnapFontColor;
         alignment = dialog.cmbAlignment->currentIndex();
     }
     return true;

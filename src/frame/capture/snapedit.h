@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -19,10 +20,12 @@ struct TSnapSettings
     bool SaveHotspots = false;
     int Alignment = 0; // 0 left, 1 right, 2 center
     QFont Font;
+    QColor FontColor;
 };
 
-// The settings as stored; what is missing takes its default (the font: defaultFont).
-TSnapSettings ReadSnapSettings(const QFont &defaultFont);
+// The settings as stored; what is missing takes its default (the font: defaultFont, its colour:
+// defaultColor). The colour is stored as one integer, red in the low byte, blue in the third.
+TSnapSettings ReadSnapSettings(const QFont &defaultFont, const QColor &defaultColor = Qt::black);
 void WriteSnapSettings(const TSnapSettings &settings);
 
 // A frame name that names one folder directly inside the capture root: not empty once trimmed,
@@ -50,6 +53,7 @@ public:
     QPushButton *btnCancel;
 
     QFont SnapFont;
+    QColor SnapFontColor;
 
     // The settings the dialog shows now.
     TSnapSettings Settings() const;
@@ -67,6 +71,6 @@ private:
 };
 
 // Shows the dialog modally; true on OK, after the settings were written to [SNAP]. In clipboard
-// mode hotspots are off and font and alignment are not returned.
+// mode hotspots are off and font, colour and alignment are not returned.
 bool EditSnapProperties(QWidget *parent, QString &rootFolder, QString &frameName, bool clipboardMode,
-                        int &alignment, QFont &font, bool &saveHotspots);
+                        int &alignment, QFont &font, QColor &fontColor, bool &saveHotspots);

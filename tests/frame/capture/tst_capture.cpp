@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(frame.value(QStringLiteral("frmMain.tabMain/Left")).toInt(), tabAt.x());
         QCOMPARE(frame.value(QStringLiteral("frmMain.tabMain/Top")).toInt(), tabAt.y());
         QCOMPARE(frame.value(QStringLiteral("frmMain.tabMain/Width")).toInt(), main.tabMain->width());
-        QCOMPARE(frame.value(QStringLiteral("frmMain.tabMain/Shared")).toBool(), false);
+        QCOMPARE(frame.value(QStringLiteral("frmMain.tabMain/Shared")).toString(), QStringLiteral("0"));
         QFile rtf(root + QStringLiteral("/First/frmMain.tabMain.rtf"));
         QVERIFY(rtf.open(QIODevice::ReadOnly));
         QVERIFY(rtf.readAll().contains("Main Tab"));
@@ -192,6 +192,30 @@ private Q_SLOTS:
             QVERIFY2(watcher.texts.first().startsWith(message), qPrintable(watcher.texts.first()));
         // Nothing was made outside the root.
         QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/x")));
+    }
+
+    // The dialog's choices stay in [SNAP], the font's colour as one number (red in the low byte);
+    // the hint files are written in that colour.
+    void snapSettingsKeepTheFontColour()
+    {
+        const QFont base(QStringLiteral("Sans"), 9);
+        QCOMPARE(ReadSnapSettings(base, Qt::darkGray).FontColor, QColor(Qt::darkGray));
+        TSnapSettings settings = ReadSnapSettings(base);
+        settings.Font.setBold(true);
+        settings.FontColor = QColor(0x10, 0x20, 0x30);
+        settings.Alignment = 2;
+        WriteSnapSettings(settings);
+        QCOMPARE(OpenAppIniFile()->value(QStringLiteral("SNAP/FontColor")).toInt(), 0x302010);
+        const TSnapSettings read = ReadSnapSettings(base);
+        QCOMPARE(read.FontColor, QColor(0x10, 0x20, 0x30));
+        QVERIFY(read.Font.bold());
+        QCOMPARE(read.Alignment, 2);
+        TfrmSnapEdit dialog(false);
+        QCOMPARE(dialog.SnapFontColor, QColor(0x10, 0x20, 0x30));
+
+        const QByteArray rtf = HintRtf(QStringLiteral("Pick a tab"), base, QColor(0x10, 0x20, 0x30), 2);
+        QVERIFY2(rtf.contains("{\\colortbl;\\red16\\green32\\blue48;}"), rtf.constData());
+        QVERIFY(rtf.contains("\\qc\\f0\\cf1\\fs18 Pick a tab"));
     }
 
     void overwriteEmptiesOnlyTheFramesOwnFiles()
