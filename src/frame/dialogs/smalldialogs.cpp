@@ -64,11 +64,13 @@ TfrmCheckListBox::TfrmCheckListBox(QWidget *parent)
 QString TfrmCheckListBox::EditCheckedList(const QString &current, const QString &items)
 {
     lstItems->clear();
-    const QStringList chosen = current.split(QLatin1Char(','));
+    // An item is checked when it stands between commas in the current list (an item that holds
+    // a comma itself is found as a whole).
+    const QString chosen = QLatin1Char(',') + current + QLatin1Char(',');
     for (const QString &text : ParseCommaText(items)) {
         auto *item = new QListWidgetItem(text, lstItems);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(chosen.contains(text) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(chosen.contains(QLatin1Char(',') + text + QLatin1Char(',')) ? Qt::Checked : Qt::Unchecked);
     }
     lstItems->setGridSize(QSize(qMax(1, lstItems->width() / 2 - 4), lstItems->fontMetrics().height() + 6));
     return exec() == QDialog::Accepted ? CheckedText() : current;

@@ -174,6 +174,17 @@ private Q_SLOTS:
         QCOMPARE(picker.EditCheckedList(QStringLiteral("B"), QStringLiteral("A,B,C")), QStringLiteral("A,B,C"));
         watcher.onDialog = [](QWidget *dialog) { qobject_cast<TfrmCheckListBox *>(dialog)->btnCancel->click(); };
         QCOMPARE(picker.EditCheckedList(QStringLiteral("B,D"), QStringLiteral("A,B,C")), QStringLiteral("B,D"));
+        // An item with a comma of its own is checked when it stands whole in the current list.
+        QStringList offered;
+        watcher.onDialog = [&offered](QWidget *dialog) {
+            auto *list = qobject_cast<TfrmCheckListBox *>(dialog);
+            for (int i = 0; i < list->lstItems->count(); ++i)
+                offered << list->lstItems->item(i)->text();
+            list->btnOk->click();
+        };
+        QCOMPARE(picker.EditCheckedList(QStringLiteral("Doe, John"), QStringLiteral("\"Doe, John\",Kim")),
+                 QStringLiteral("Doe, John"));
+        QCOMPARE(offered, (QStringList{"Doe, John", "Kim"}));
     }
 
     void memoJoinsLinesWithCrLf()
