@@ -62,6 +62,22 @@ void addField(TFormRows *rows, const QString &caption, const char *name, TAstaCl
     rows->AddField<TDBEdit>(caption, name, dataSet, field)->DataLink().SetReadOnly(true);
 }
 
+// Two read-only fields of the record side by side under one caption ("Year/Color").
+void addPair(TFormRows *rows, const QString &caption, TAstaClientDataSet *dataSet, const char *name,
+             const QString &field, const char *otherName, const QString &otherField)
+{
+    auto *pair = new QWidget(rows->Owner());
+    auto *layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[control, bound] : {std::pair{name, field}, std::pair{otherName, otherField}}) {
+        auto *edit = Named(control, new TDBEdit(pair));
+        edit->SetDataSource(dataSet, bound);
+        edit->DataLink().SetReadOnly(true);
+        layout->addWidget(edit);
+    }
+    rows->Add(caption, pair);
+}
+
 } // namespace
 
 TfrmLogHistory::TfrmLogHistory(QWidget *parent, TdmMain *dataModule)
@@ -108,13 +124,13 @@ TfrmLogHistory::TfrmLogHistory(QWidget *parent, TdmMain *dataModule, bool withVe
 void TfrmLogHistory::addVehicleFields()
 {
     auto *rows = static_cast<TFormRows *>(pnlHeader->layout());
-    addField(rows, QStringLiteral("Control #"), "dbCtrlNum", adsMaster, QStringLiteral("ctrl_num"));
-    addField(rows, QStringLiteral("Id"), "dbId", adsMaster, QStringLiteral("id"));
+    addPair(rows, QStringLiteral("Control #/Id"), adsMaster, "dbCtrlNum", QStringLiteral("ctrl_num"), "dbId",
+            QStringLiteral("id"));
     addField(rows, QStringLiteral("VIN"), "dbVin", adsMaster, QStringLiteral("vin"));
-    addField(rows, QStringLiteral("Year"), "dbYear", adsMaster, QStringLiteral("year"));
-    addField(rows, QStringLiteral("Color"), "dbColor", adsMaster, QStringLiteral("color"));
-    addField(rows, QStringLiteral("Make"), "dbMake", adsMaster, QStringLiteral("make"));
-    addField(rows, QStringLiteral("Model"), "dbModel", adsMaster, QStringLiteral("model"));
+    addPair(rows, QStringLiteral("Year/Color"), adsMaster, "dbYear", QStringLiteral("year"), "dbColor",
+            QStringLiteral("color"));
+    addPair(rows, QStringLiteral("Make/Model"), adsMaster, "dbMake", QStringLiteral("make"), "dbModel",
+            QStringLiteral("model"));
     addField(rows, QStringLiteral("Loss Date"), "dbLossDate", adsMaster, QStringLiteral("loss_date"));
     addField(rows, QStringLiteral("Call Date"), "dbCallDate", adsMaster, QStringLiteral("call_date"));
     addField(rows, QStringLiteral("Release Date"), "dbReleaseDate", adsMaster, QStringLiteral("release_date"));
@@ -177,9 +193,9 @@ void TfrmLogHistory::LoadLogHistory()
     gridHistory->setFocus();
 }
 
-void TfrmLogHistory::CloseAll()
+void TfrmLogHistory::AfterFinishEdit()
 {
-    TfrmEditData::CloseAll();
+    TfrmEditData::AfterFinishEdit();
     adsTransLog->Close();
 }
 
@@ -193,10 +209,11 @@ TfrmLogHistoryCompany::TfrmLogHistoryCompany(QWidget *parent, TdmMain *dataModul
     auto *rows = static_cast<TFormRows *>(pnlHeader->layout());
     addField(rows, QStringLiteral("Company #"), "dbCode", adsMaster, QStringLiteral("code"));
     addField(rows, QStringLiteral("Name"), "dbName", adsMaster, QStringLiteral("name"));
-    addField(rows, QStringLiteral("Address"), "dbAddress", adsMaster, QStringLiteral("address"));
+    // A company keeps one address line.
+    addField(rows, QStringLiteral("Address 1"), "dbAddress", adsMaster, QStringLiteral("address"));
     addField(rows, QStringLiteral("Company ID"), "dbId", adsMaster, QStringLiteral("id"));
-    addField(rows, QStringLiteral("Phone"), "dbPhone", adsMaster, QStringLiteral("phone"));
-    addField(rows, QStringLiteral("FAX"), "dbFax", adsMaster, QStringLiteral("fax"));
+    addPair(rows, QStringLiteral("Phone/FAX"), adsMaster, "dbPhone", QStringLiteral("phone"), "dbFax",
+            QStringLiteral("fax"));
     addField(rows, QStringLiteral("City"), "dbCity", adsMaster, QStringLiteral("city"));
     addField(rows, QStringLiteral("State"), "dbState", adsMaster, QStringLiteral("state"));
     addField(rows, QStringLiteral("Zip"), "dbZip", adsMaster, QStringLiteral("zip"));

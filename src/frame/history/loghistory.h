@@ -33,7 +33,8 @@ public:
 
     // Both filters back to All, then the history is read.
     void LoadData() override;
-    void CloseAll() override;
+    // The history is closed with the window.
+    void AfterFinishEdit() override;
     // Reads the history of the key with the chosen filters.
     virtual void LoadLogHistory();
     // The history statement for the filters chosen now (the key is the parameter "Key").

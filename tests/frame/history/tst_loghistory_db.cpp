@@ -3,11 +3,14 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/history/loghistory.h"
+#include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +33,18 @@ QStringList shown(const TfrmLogHistory &viewer)
         rows << viewer.adsTransLog->CellValue(row, type).toString() + u'/' + viewer.adsTransLog->CellValue(row, oper).toString();
     rows.sort();
     return rows;
+}
+
+// The captions of the record's header, in order.
+QStringList headerCaptions(const TfrmLogHistory &viewer)
+{
+    QStringList captions;
+    const auto *rows = static_cast<const QGridLayout *>(viewer.pnlHeader->layout());
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (const QLayoutItem *item = rows->itemAtPosition(row, 0))
+            captions << static_cast<const QLabel *>(item->widget())->text();
+    }
+    return captions;
 }
 
 void choose(QComboBox *combo, const QString &text)
@@ -114,6 +129,8 @@ private Q_SLOTS:
         viewer.PrepareData();
         viewer.LoadData();
         QCOMPARE(viewer.adsMaster->FieldByName(QStringLiteral("vin"))->AsString(), QStringLiteral("VIN2"));
+        QCOMPARE(headerCaptions(viewer), (QStringList{"Control #/Id", "VIN", "Year/Color", "Make/Model", "Loss Date",
+                                                      "Call Date", "Release Date", "Pickup Date"}));
         // The database wrote the insert and the edit; a trail row of a table the viewer does
         // not know is not shown at all.
         QCOMPARE(shown(viewer), (QStringList{"Charges/Delete", "Charges/Edit", "Inventory/Edit", "Inventory/Insert"}));
@@ -139,9 +156,28 @@ private Q_SLOTS:
         viewer.PrepareData();
         viewer.LoadData();
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Logging Company History"));
+        QCOMPARE(headerCaptions(viewer), (QStringList{"Company #", "Name", "Address 1", "Company ID", "Phone/FAX", "City",
+                                                      "State", "Zip", "E-Mail"}));
         QCOMPARE(shown(viewer), (QStringList{"Company/Edit", "Company/Insert", "Tow Agreement/Edit"}));
         choose(viewer.cmbType, QStringLiteral("Tow Agreement"));
         QCOMPARE(shown(viewer), QStringList{"Tow Agreement/Edit"});
+    }
+
+    // The viewer opens at All / All and closes its history with the window.
+    void closingClosesTheHistory()
+    {
+        Dm dm(m_db->connection());
+        TfrmLogHistory viewer(nullptr, &dm);
+        bool readWhileOpen = false;
+        ModalWatcher watcher;
+        watcher.onDialog = [&viewer, &readWhileOpen](QWidget *dialog) {
+            readWhileOpen = viewer.adsTransLog->Active() && viewer.cmbOper->currentText() == QLatin1String("All")
+                         && viewer.cmbType->currentText() == QLatin1String("All");
+            dialog->close();
+        };
+        viewer.Execute(m_car, false);
+        QVERIFY(readWhileOpen);
+        QVERIFY(!viewer.adsTransLog->Active());
     }
 
     void sessionsReadTheirPoolsTrailAndNeverWriteIt()
