@@ -593,9 +593,6 @@ protected:
     // Where the network pick-up order of the vehicle is faxed: the digits of its yard's fax
     // number and the pool's fax suffix; empty when the yard has no fax number.
     QString NetworkPickupFaxAddress(qint64 inventoryId) const;
-    // The prefix of the detail view's fields offered to grid prints.
-    static inline const QString InfoPrefix = QStringLiteral("Info->");
-    bool LogHistoryAvailable() const override;
     void actLogHistoryExecute() override;
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;

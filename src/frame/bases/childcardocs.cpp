@@ -347,39 +347,9 @@ void TfrmChildCarData::buildDocumentActions()
     preview("txtDovrelProceed", bool(p.FinalInvoice),
             [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
-    // A grid print may add the detail view's fields as columns ("Info->" + field), read once
-    // per printed vehicle into a dataset of its own so that the detail panel stays put.
-    auto *printDetail = new TAstaClientDataSet(this);
-    printDetail->setObjectName(QStringLiteral("adsPrintDetail"));
-    TGridPrintExtras extras;
-    extras.Sources = [this] {
-        QStringList sources;
-        if (adsDetail->Active()) {
-            for (const QString &field : adsDetail->FieldNames())
-                sources << InfoPrefix + field;
-        }
-        return sources;
-    };
-    extras.Value = [this, printDetail](int row, const QString &source) -> QVariant {
-        if (!source.startsWith(InfoPrefix) || !adsMaster->FindField(KeyFieldName))
-            return QVariant();
-        const QVariant key = adsMaster->CellValue(row, adsMaster->FieldByName(KeyFieldName)->Index());
-        TParam *id = printDetail->FindParam(QStringLiteral("id"));
-        if (!printDetail->Active() || !id || id->Value() != key) {
-            printDetail->Close();
-            printDetail->SetConnection(adsDetail->Connection());
-            printDetail->SetSQL(adsDetail->SQL());
-            printDetail->ParamByName(QStringLiteral("id"))->SetValue(key);
-            try {
-                printDetail->Open();
-            } catch (const ZException &) {
-                return QVariant();
-            }
-        }
-        const TField *field = printDetail->IsEmpty() ? nullptr : printDetail->FindField(source.mid(InfoPrefix.size()));
-        return field ? field->Value() : QVariant();
-    };
-    SetGridPrintExtras(gridMain, extras);
+    // A grid print may add the detail view's fields as columns (in place of the comments'
+    // fields the base offers).
+    OfferDetailFieldsToPrint(adsDetail, QStringLiteral("id"));
 }
 
 // The manager's parties come from the list's own columns; a column the list lacks, or a value
@@ -401,11 +371,6 @@ void TfrmChildCarData::commentManager()
     const qint64 bidder = number("buyer_id");
     VehicleViewers().CommentManager(*dm, CurrentKey().toLongLong(), companyOf(office), number("adjuster_id"), office,
                                     companyOf(bidder), bidder);
-}
-
-bool TfrmChildCarData::LogHistoryAvailable() const
-{
-    return RuleHolds(TActionRule::OnlyOne);
 }
 
 void TfrmChildCarData::actLogHistoryExecute()

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class TdmMainBASE;
 
@@ -74,6 +76,11 @@ public:
         Q_UNUSED(files);
         return false;
     }
+
+    // The text a panel of the main window's status bar shows now; the frame sets it when it
+    // takes the window in (empty text without a frame).
+    std::function<QString(int panel)> StatusPanelReader;
+    QString StatusPanel(int panel) const { return StatusPanelReader ? StatusPanelReader(panel) : QString(); }
 
     // Appends a rule to a rules array (lists fill HighlightRules with it).
     static void AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule);

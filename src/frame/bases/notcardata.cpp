@@ -1,5 +1,6 @@
 #include "frame/bases/notcardata.h"
 #include "frame/bases/notavailable.h"
+#include "frame/bases/editdata.h"
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QUrl>
@@ -53,14 +55,16 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
 
     lblFilter->setObjectName(QStringLiteral("lblFilter"));
     lblFilter->setWordWrap(true);
+    lblFilter->installEventFilter(this);
     btnFilter->setObjectName(QStringLiteral("btnFilter"));
     btnFilter->setText(QStringLiteral("Find..."));
     btnFilter->setMenu(PopMenu);
     btnFilter->setPopupMode(QToolButton::InstantPopup);
     btnSubFilter->setObjectName(QStringLiteral("btnSubFilter"));
     btnSubFilter->setText(QStringLiteral("Sub Filter..."));
-    btnSubFilter->setToolTip(QStringLiteral(
-        "Category Filter|This combo lets you filter the items on this page according to preset categories"));
+    btnSubFilter->setToolTip(QStringLiteral("Category Filter"));
+    btnSubFilter->setStatusTip(
+        QStringLiteral("This combo lets you filter the items on this page according to preset categories"));
     btnSubFilter->setMenu(popSubFilter);
     btnSubFilter->setPopupMode(QToolButton::InstantPopup);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));
@@ -93,7 +97,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
                                     [this] {
                                         GridPrinter()(this, gridMain, windowTitle(), QString(), Session().LoginName);
                                     })
-                            .Hint(QStringLiteral("Print Grid"))
+                            .Hint(QStringLiteral("Print the Grid"))
                             .Button("btnPrintGrid")
                             .NotInMenu()
                       : TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
@@ -119,9 +123,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Test([this] { return Session().IsAdmin; })
             .Menu(QStringLiteral("Download Documents")),
         TListAction::Separator(),
-        TListAction("actLogHistory", QStringLiteral("Change History..."), R::Custom, [this] { actLogHistoryExecute(); })
-            .Test([this] { return LogHistoryAvailable(); })
-            .Hint(QStringLiteral("Change history of the company"))
+        TListAction("actLogHistory", QStringLiteral("Change History..."), R::OnlyOne, [this] { actLogHistoryExecute(); })
             .Key(Qt::CTRL | Qt::Key_H)
             .Menu(QStringLiteral("Reports|Special")),
     });
@@ -178,6 +180,14 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmNotCarData::openTracking);
     connect(adsMaster, &TAstaClientDataSet::reset, this, [this] { m_trackingStale = true; });
     connect(adsTracking, &TAstaClientDataSet::afterOpen, this, &TfrmNotCarData::titleTracking);
+    OfferDetailFieldsToPrint(adsTracking, QStringLiteral("ID"));
+
+    // Both mouse buttons down on the grids, panels and pages show the audit text.
+    auto *whyHint = new TWhyStringHint(this, SavedHint, [this] { return DataModule() ? DataModule()->WhyString : QString(); });
+    for (QWidget *control : {static_cast<QWidget *>(gridMain), static_cast<QWidget *>(gridDetail),
+                             static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlBottom),
+                             static_cast<QWidget *>(PageControl1)})
+        whyHint->Bind(control);
 
     gridMain->SetMultiSelect(true);
     // Rows hidden by a local filter must stay hidden after every re-read and re-sort.
@@ -606,14 +616,9 @@ void TfrmNotCarData::actFAXExecute()
         OpenUrl(MailtoUrl({address}));
 }
 
-bool TfrmNotCarData::LogHistoryAvailable() const
-{
-    return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("company_id"));
-}
-
 void TfrmNotCarData::actLogHistoryExecute()
 {
-    TField *company = adsMaster->FindField(QStringLiteral("company_id"));
+    TField *company = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
     if (!company || company->AsInteger() <= 0)
         return;
     TfrmLogHistoryCompany viewer(this, qobject_cast<TdmMain *>(DataModule()));
@@ -653,6 +658,7 @@ void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
     TDocumentDownload download(OwnerDocumentStore ? *OwnerDocumentStore : dm->FileStore(),
                                orgboxes ? QStringLiteral("Zelto.People") : QStringLiteral("Zelto.Companies"), folder,
                                orgboxes ? QStringLiteral("people") : QStringLiteral("companies"));
+    const QString statusBefore = StatusPanel(0);
     download.Progress = [this](const QString &text) { Q_EMIT statusPanelText(0, text); };
     const int count = owners.RecordCount();
     const int idColumn = owners.FieldByName(QStringLiteral("id"))->Index();
@@ -663,11 +669,57 @@ void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
         const QString prefix = QStringLiteral("%1 %2 of %3:").arg(orgboxes ? QStringLiteral("Orgbox") : QStringLiteral("Company")).arg(row + 1).arg(count);
         download.DownloadOwner(id, code, (orgboxes ? QStringLiteral("Orgbox ") : QStringLiteral("Company ")) + code, prefix);
     }
-    Q_EMIT statusPanelText(0, QString());
+    Q_EMIT statusPanelText(0, statusBefore);
     const TDownloadSummary &summary = download.Summary();
     const QString title = orgboxes ? QStringLiteral("Download All Orgboxes Documents") : QStringLiteral("Download All Companies Documents");
     if (summary.Failed.isEmpty())
         QMessageBox::information(this, title, summary.Text());
     else
         QMessageBox::warning(this, title, summary.Text());
+}
+
+bool TfrmNotCarData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblFilter && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        SetFieldFilter(QString(), QString(), QString(), ListFilter::All);
+        return true;
+    }
+    return TfrmMDIChildData::eventFilter(watched, event);
+}
+
+void TfrmNotCarData::OfferDetailFieldsToPrint(TAstaClientDataSet *detail, const QString &param)
+{
+    // The detail of each printed row is read into a dataset of its own, once per row.
+    auto *printDetail = new TAstaClientDataSet(this);
+    printDetail->setObjectName(detail->objectName() + QStringLiteral("Print"));
+    TGridPrintExtras extras;
+    extras.Sources = [detail] {
+        QStringList sources;
+        if (detail->Active()) {
+            for (const QString &field : detail->FieldNames())
+                sources << InfoPrefix + field;
+        }
+        return sources;
+    };
+    extras.Value = [this, detail, printDetail, param](int row, const QString &source) -> QVariant {
+        if (!source.startsWith(InfoPrefix) || !adsMaster->FindField(KeyFieldName))
+            return QVariant();
+        const QVariant key = adsMaster->CellValue(row, adsMaster->FieldByName(KeyFieldName)->Index());
+        TParam *id = printDetail->FindParam(param);
+        if (!printDetail->Active() || !id || id->Value() != key) {
+            printDetail->Close();
+            printDetail->SetConnection(detail->Connection());
+            printDetail->SetSQL(detail->SQL());
+            printDetail->ParamByName(param)->SetValue(key);
+            try {
+                printDetail->Open();
+            } catch (const ZException &) {
+                return QVariant();
+            }
+        }
+        const TField *field = printDetail->IsEmpty() ? nullptr : printDetail->FindField(source.mid(InfoPrefix.size()));
+        return field ? field->Value() : QVariant();
+    };
+    SetGridPrintExtras(gridMain, extras);
 }

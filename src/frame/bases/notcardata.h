@@ -81,6 +81,8 @@ public:
     QString FilterValue2;
     QString FilterCaption = QStringLiteral("All");
     int FilteredCount = 0;
+    // A control's hint while both mouse buttons show the audit text in its place.
+    QString SavedHint;
 
     // The Find menu's prompt: section (history), caption, label and, for pick lists, the
     // choices; nullopt when cancelled. PromptWithHistory or PromptFromList unless replaced.
@@ -145,14 +147,14 @@ public:
     virtual void actSendEmailExecute();
     // The current row's fax number, digits only, as an e-mail to the pool's fax service.
     virtual void actFAXExecute();
-    // The change history of the current row's company (lists whose rows carry company_id).
-    // "Change History...": the change history of the row's company; vehicle lists show the
-    // vehicle's own.
-    virtual bool LogHistoryAvailable() const;
+    // "Change History...": with exactly one row selected; it opens the change history of the
+    // row's company when the rows carry company_id (vehicle lists show the vehicle's own).
     virtual void actLogHistoryExecute();
     // The address list of a "mailto:" for these addresses; each address is encoded, so a value
     // from the database cannot add headers (a subject, a copy, an attachment) to the mail.
     static QUrl MailtoUrl(const QStringList &addresses);
+    // The prefix of a detail dataset's fields offered to grid prints.
+    static inline const QString InfoPrefix = QStringLiteral("Info->");
 
     void RefreshEditedRecord() override;
     void RefreshDetail() override;
@@ -163,6 +165,12 @@ public:
     TArrayOfGridHighlights GridHighlightRules() const override;
 
 protected:
+    // The label of the filter: a click clears the filter.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Offers the fields of a detail dataset as extra columns of a print of gridMain, named
+    // "Info->" + field; a printed row's cell is the field of the first detail row of its key
+    // (read through the detail's SQL with the parameter param), so the detail shown stays put.
+    void OfferDetailFieldsToPrint(TAstaClientDataSet *detail, const QString &param);
     void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
     void adsMasterAfterOpen() override;

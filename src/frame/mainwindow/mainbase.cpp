@@ -300,6 +300,8 @@ void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
     // The frame goes with its tab window, whoever deletes the window.
     connect(child, &QObject::destroyed, window, &QObject::deleteLater);
     connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
+    const QPointer<TfrmMainBase> frame(this);
+    child->StatusPanelReader = [frame](int panel) { return frame ? frame->PanelText(panel) : QString(); };
     // A window behind the front one counts too (it reads again after a change): its count is
     // kept for when it comes to the front, and the status line keeps the front one's.
     connect(child, &TfrmMDIChildBase::rowCount, this, [this, child](int count, int total) {

@@ -23,6 +23,7 @@
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -611,6 +613,12 @@ private Q_SLOTS:
         dm->connection.answer(QStringLiteral("pl_company"), {{QStringLiteral("id"), ColumnType::Integer, 0},
                                                               {QStringLiteral("code"), ColumnType::String, 10}},
                               {{1030, QStringLiteral("ACME")}, {1031, QStringLiteral("BOLT")}});
+        list.StatusPanelReader = [](int panel) { return panel == 0 ? QStringLiteral("Ready") : QString(); };
+        QStringList status;
+        connect(&list, &TfrmMDIChildBase::statusPanelText, &list, [&status](int panel, const QString &text) {
+            if (panel == 0)
+                status << text;
+        });
         ModalWatcher yes(QMessageBox::Yes);
         download->trigger();
         QVERIFY(dm->connection.log.contains(query));
@@ -624,6 +632,9 @@ private Q_SLOTS:
         QVERIFY(!QDir(OwnerDownloadFolder(folder.path(), kind, 1031)).exists());
         QCOMPARE(yes.texts.size(), 2); // the question, then the summary
         QVERIFY(yes.texts.last().startsWith(QStringLiteral("1 file(s) downloaded")));
+        // The status line showed the files and then its earlier text again.
+        QVERIFY(status.size() > 1);
+        QCOMPARE(status.last(), QStringLiteral("Ready"));
     }
 
     void mailAndFaxGoToTheMailProgram()
@@ -675,8 +686,29 @@ private Q_SLOTS:
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY2(action->statusTip().startsWith(QStringLiteral("Not available yet")), qPrintable(action->objectName()));
         }
-        // The change history needs the rows' company.
+    }
+
+    // "Change History..." takes exactly one selected row; it opens the company's history only
+    // for rows that carry their company.
+    void changeHistoryWantsOneRow()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.gridMain->selectRow(0);
+        list.UpdateActions();
+        QVERIFY(list.actLogHistory->isEnabled());
+        QCOMPARE(list.actLogHistory->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
         QVERIFY(!list.adsMaster->FindField(QStringLiteral("company_id")));
+        ModalWatcher watcher;
+        int shown = 0;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            ++shown;
+            dialog->close();
+        };
+        list.actLogHistory->trigger();
+        QCOMPARE(shown, 0);
+        list.actSelectAll->trigger();
+        list.UpdateActions();
         QVERIFY(!list.actLogHistory->isEnabled());
     }
 
@@ -761,6 +793,73 @@ private Q_SLOTS:
         list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("AUT"), QString(), 1);
         // A column nobody titled is named in words, not by its field.
         QCOMPARE(list.lblFilter->text(), QStringLiteral("Code = AUT"));
+    }
+
+    // A click on the filter's label clears the filter.
+    void filterLabelClickClears()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("A"), QString(), 1);
+        QCOMPARE(visibleIds(list), (QStringList{"2", "4"}));
+        QTest::mouseClick(list.lblFilter, Qt::LeftButton);
+        QCOMPARE(list.FilterKind, 0);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("All"));
+        QCOMPARE(visibleIds(list).size(), 4);
+    }
+
+    // Hints as the bar and the tool tip show them.
+    void hintsOfTheTopButtons()
+    {
+        SetGridPrinter([](QWidget *, TDBGrid *, const QString &, const QString &, const QString &) { return true; });
+        TfrmTestList list(dm.get());
+        SetGridPrinter({});
+        QCOMPARE(list.actPrintGrid->statusTip(), QStringLiteral("Print the Grid"));
+        QCOMPARE(list.btnSubFilter->toolTip(), QStringLiteral("Category Filter"));
+        QCOMPARE(list.btnSubFilter->statusTip(),
+                 QStringLiteral("This combo lets you filter the items on this page according to preset categories"));
+    }
+
+    // Both mouse buttons down on the comments grid show the audit text in its hint; letting go
+    // gives the hint back, and an ordinary click leaves it alone.
+    void bothButtonsShowTheAuditText()
+    {
+        TfrmTestList list(dm.get());
+        dm->WhyString = QStringLiteral("Buyers");
+        list.gridDetail->setToolTip(QStringLiteral("Comments"));
+        QWidget *viewport = list.gridDetail->viewport();
+        const QPointF at(5, 5);
+        QMouseEvent plain(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &plain);
+        QCOMPARE(list.gridDetail->toolTip(), QStringLiteral("Comments"));
+        QMouseEvent both(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton,
+                         Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &both);
+        QCOMPARE(list.gridDetail->toolTip(), QStringLiteral("WhyString of Log Changes Procedure: Buyers..."));
+        QCOMPARE(list.SavedHint, QStringLiteral("Comments"));
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        QCOMPARE(list.gridDetail->toolTip(), QStringLiteral("Comments"));
+    }
+
+    // A grid print may add the comments' fields as columns "Info->" + field, each printed row
+    // with its own comments.
+    void printOffersTheCommentsFields()
+    {
+        dm->connection.answer(QStringLiteral("pl_company_comment"),
+                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("cmts"), ColumnType::String, 40}},
+                              {{qint64(7), QStringLiteral("Pays late")}});
+        TfrmTestList list(dm.get());
+        list.adsTracking->SetSQL(QStringLiteral("select id,cmts from pl_company_comment where company_id=:ID"));
+        list.FormActivate();
+        QVERIFY(list.adsTracking->Active());
+        const TGridPrintExtras extras = GridPrintExtras(list.gridMain);
+        QVERIFY(extras.Sources && extras.Value);
+        QCOMPARE(extras.Sources(), (QStringList{"Info->id", "Info->cmts"}));
+        QCOMPARE(extras.Value(2, QStringLiteral("Info->cmts")).toString(), QStringLiteral("Pays late"));
+        QVERIFY(dm->connection.log.last().contains(QStringLiteral("pl_company_comment")));
+        QVERIFY(!extras.Value(2, QStringLiteral("name")).isValid());
     }
 
     void tooShortValueClears()
