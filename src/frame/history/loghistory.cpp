@@ -1,5 +1,6 @@
 #include "frame/history/loghistory.h"
 
+#include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -190,6 +191,20 @@ void TfrmLogHistory::LoadLogHistory()
     adsTransLog->SetSQL(HistorySql());
     adsTransLog->ParamByName(QStringLiteral("Key"))->SetValue(Key.toLongLong());
     adsTransLog->Open();
+    ApplyListColumns(adsTransLog, gridHistory,
+                     {{QStringLiteral("ddate"), QStringLiteral("Date"), 20},
+                      {QStringLiteral("username"), QStringLiteral("User"), 12},
+                      {QStringLiteral("edittype"), QStringLiteral("Operation"), 9},
+                      {QStringLiteral("fk_type"), QStringLiteral("Type"), 16},
+                      {QStringLiteral("whystring"), QStringLiteral("Window"), 24},
+                      {QStringLiteral("notes"), QStringLiteral("Notes"), 30},
+                      {QStringLiteral("altkey"), QStringLiteral("Key"), 10},
+                      {QStringLiteral("fk_id"), QStringLiteral("Record #"), 8},
+                      {QStringLiteral("userid"), QStringLiteral("User #"), 6},
+                      {QStringLiteral("ipaddress"), QStringLiteral("IP Address"), 15},
+                      {QStringLiteral("macaddress"), QStringLiteral("MAC Address"), 14},
+                      {QStringLiteral("appname"), QStringLiteral("Program"), 12},
+                      {QStringLiteral("pool_id"), QStringLiteral("Pool #"), 6}});
     gridHistory->setFocus();
 }
 
