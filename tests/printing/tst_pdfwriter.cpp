@@ -4,6 +4,7 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
 #include "printing/engine/rowsource.h"
+#include "printing/engine/truetypesubset.h"
 
 #include <QFile>
 #include <QPainter>
@@ -159,6 +160,13 @@ private Q_SLOTS:
                                        font(9, true, false, false, QStringLiteral("DejaVu Sans Mono")),
                                        font(9, false, false, false, QStringLiteral("Arial"))};
         for (const FontSpec &f : fonts) {
+            // A family the machine substitutes is set by the engine's own writer only when the
+            // substitute is a TrueType file (a machine with the URW fonts gives Arial a CFF face,
+            // and such a document rightly goes through Qt's engine whole).
+            if (!truetypeEmbeddable(QRawFont::fromFont(fontOf(f)))) {
+                qInfo("%s is set in a face the writer cannot embed; left out", qPrintable(f.family));
+                continue;
+            }
             page.items << FillPrimitive{QRectF(100, y, 90, 7), QColor(230, 240, 255)};
             page.items << text(QRectF(101, y, 88, 7), QStringLiteral("Vehicle 2019 TOYOTA CAMRY, $12,345.00"),
                                Qt::AlignLeft | Qt::AlignVCenter, f, f.bold ? QColor(160, 0, 0) : QColor(Qt::black));
