@@ -160,13 +160,6 @@ private Q_SLOTS:
                                        font(9, true, false, false, QStringLiteral("DejaVu Sans Mono")),
                                        font(9, false, false, false, QStringLiteral("Arial"))};
         for (const FontSpec &f : fonts) {
-            // A family the machine substitutes is set by the engine's own writer only when the
-            // substitute is a TrueType file (a machine with the URW fonts gives Arial a CFF face,
-            // and such a document rightly goes through Qt's engine whole).
-            if (!truetypeEmbeddable(QRawFont::fromFont(fontOf(f)))) {
-                qInfo("%s is set in a face the writer cannot embed; left out", qPrintable(f.family));
-                continue;
-            }
             page.items << FillPrimitive{QRectF(100, y, 90, 7), QColor(230, 240, 255)};
             page.items << text(QRectF(101, y, 88, 7), QStringLiteral("Vehicle 2019 TOYOTA CAMRY, $12,345.00"),
                                Qt::AlignLeft | Qt::AlignVCenter, f, f.bold ? QColor(160, 0, 0) : QColor(Qt::black));
@@ -181,6 +174,44 @@ private Q_SLOTS:
             barcode.bars << QRectF(100 + i * 2, y + 12, 0.5 + (i % 3) * 0.3, 10);
         page.items << barcode;
         compareWriters({page}, QStringLiteral("texts"), 200);
+    }
+
+    // A family the machine first answers with a face the writer cannot embed (the URW fonts give
+    // "Arial" a CFF face; the test's font configuration answers so wherever they are installed)
+    // is set in the first TrueType face offered in its place; a family with a TrueType face of
+    // its own keeps it, and so does a TrueType family that lacks the style asked.
+    void familiesAreSetInFacesTheWriterEmbeds_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("expected"); // empty: any TrueType face
+        QTest::newRow("Arial") << QStringLiteral("Arial") << false << false << QStringLiteral("DejaVu Sans");
+        QTest::newRow("Arial bold italic") << QStringLiteral("Arial") << true << true << QStringLiteral("DejaVu Sans");
+        QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << false << false << QStringLiteral("DejaVu Serif");
+        QTest::newRow("Courier New bold") << QStringLiteral("Courier New") << true << false << QStringLiteral("DejaVu Sans Mono");
+        QTest::newRow("DejaVu Serif") << QStringLiteral("DejaVu Serif") << false << true << QStringLiteral("DejaVu Serif");
+        QTest::newRow("an unknown family") << QStringLiteral("No Such Family") << false << false << QString();
+    }
+    void familiesAreSetInFacesTheWriterEmbeds()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, expected);
+        const FontSpec f = font(9, bold, italic, false, family);
+        if (family == QLatin1String("Arial") && truetypeEmbeddable(QRawFont::fromFont(QFont(family))))
+            qInfo("Arial has a TrueType face here (no URW fonts): the substitution is not exercised");
+        const QRawFont raw = QRawFont::fromFont(fontOf(f));
+        QVERIFY2(truetypeEmbeddable(raw), qPrintable(raw.familyName()));
+        if (!expected.isEmpty())
+            QCOMPARE(raw.familyName(), expected);
+        // The writer sets it itself, as Qt's engine would.
+        RenderedPage page;
+        page.size = QSizeF(100, 40);
+        page.items << text(QRectF(5, 5, 90, 8), QStringLiteral("Vehicle 2019 TOYOTA CAMRY, $12,345.00"),
+                           Qt::AlignLeft | Qt::AlignVCenter, f);
+        compareWriters({page}, QStringLiteral("family-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
     }
 
     // A clipped text's graphics state ends where it began: the lines after it keep their own

@@ -1,10 +1,14 @@
 #include "printing/engine/pageoutput.h"
 
+#include "printing/engine/fontsubstitutes.h"
 #include "printing/engine/pdfwriter.h"
+#include "printing/engine/truetypesubset.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -15,14 +19,68 @@
 #include <malloc.h>
 #endif
 
-QFont fontOf(const FontSpec &spec)
+namespace {
+
+QFont styledFont(const QString &family, const FontSpec &spec)
 {
-    QFont font(spec.family);
+    QFont font(family);
     font.setPointSizeF(spec.size);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     return font;
+}
+
+// The face the font is set in has TrueType outlines that may be embedded, with the weight and
+// slant asked for in its own file.
+bool embeddableAsAsked(const QFont &font, const FontSpec &spec)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid() || !truetypeEmbeddable(raw))
+        return false;
+    const TrueTypeStyle own = truetypeStyle(raw);
+    return (!spec.bold || own.bold) && (!spec.italic || own.italic);
+}
+
+// The family a layout's family is set in. Where the machine gives the family a face the PDF
+// writer cannot embed (the URW fonts answer for "Arial" and "Helvetica" with CFF OpenType files),
+// the first TrueType face the machine offers in its place is taken instead, so that the preview,
+// the printout, the measured layout and the PDF all use the same font and the PDF stays small.
+QString familyFor(const FontSpec &spec)
+{
+    static std::mutex mutex;
+    static QHash<QString, QString> chosen;
+    const QString key = spec.family + QLatin1Char('\x1f') + QLatin1Char(spec.bold ? '1' : '0')
+                        + QLatin1Char(spec.italic ? '1' : '0');
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = chosen.constFind(key);
+        if (it != chosen.constEnd())
+            return it.value();
+    }
+    QString family = spec.family;
+    if (!embeddableAsAsked(styledFont(family, spec), spec)) {
+        const QRawFont original = QRawFont::fromFont(styledFont(family, spec));
+        // A TrueType face that only lacks the style keeps its family: Qt's engine takes that PDF.
+        if (!original.isValid() || !truetypeEmbeddable(original)) {
+            for (const QString &candidate : trueTypeSubstitutes(spec.family, spec.bold, spec.italic)) {
+                if (embeddableAsAsked(styledFont(candidate, spec), spec)) {
+                    family = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    chosen.insert(key, family);
+    return family;
+}
+
+} // namespace
+
+QFont fontOf(const FontSpec &spec)
+{
+    return styledFont(familyFor(spec), spec);
 }
 
 
