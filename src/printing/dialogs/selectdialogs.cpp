@@ -254,9 +254,13 @@ void TfrmVendorDateSelect::Prepare(const TVendorDateSelection &in)
     const int vendorDomain = m_dataModule ? m_dataModule->Session.VendorDomainId : 0;
     if (in.VendorId != 0) {
         pnlData->show();
-        adsMaster->SetSQL(QStringLiteral("select id, name || ' - ' || coalesce(address,'') || ' ' || coalesce(city,'') || ' ' "
-                                         "|| coalesce(state,'') || ' ' || coalesce(zip,'') as name from pl_company "
-                                         "where domain_id = :domain_id and is_vendor = 1 order by upper(name)"));
+        // A part of the address that is not known leaves a gap, not the whole entry empty.
+        adsMaster->SetSQL(QStringLiteral("select vw_pl_company_vendor.id,\n"
+                                         "vw_pl_company_vendor.name || ' - ' || coalesce(address,'') || ' ' || coalesce(city,'') "
+                                         "|| ' ' || coalesce(state,'') || ' ' || coalesce(zip,'') as name\n"
+                                         "from vw_pl_company_vendor\n"
+                                         "where vw_pl_company_vendor.domain_id=:domain_id\n"
+                                         "order by upper(name)"));
         adsMaster->ParamByName(QStringLiteral("domain_id"))->SetValue(vendorDomain);
         adsMaster->Open();
         FillFromMaster();
@@ -272,8 +276,8 @@ void TfrmVendorDateSelect::Prepare(const TVendorDateSelection &in)
         }
         for (auto [dataSet, type] : {std::pair{adsRegions, 2}, std::pair{adsOffices, 1}}) {
             dataSet->SetSQL(QStringLiteral("select id, name || ' - ' || coalesce(address1,'') || ' ' || coalesce(city,'') "
-                                           "|| ' ' || coalesce(state,'') || ' ' || coalesce(zip,'') as name from pl_orgbox "
-                                           "where company_id = :company_id and type = %1 order by upper(name)")
+                                           "|| ' ' || coalesce(state,'') || ' ' || coalesce(zip,'') as name from vw_pl_vendor_orgbox "
+                                           "where vendor_id = :company_id and type = %1 order by upper(name)")
                                 .arg(type));
         }
         SetVendorChoice(vcAll);

@@ -46,7 +46,7 @@ private Q_SLOTS:
         TSession session = dm->Session;
         session.VendorDomainId = 4;
         dm->SetSession(session);
-        dm->connection.answer(QStringLiteral("from pl_company "), idName(),
+        dm->connection.answer(QStringLiteral("from vw_pl_company_vendor"), idName(),
                               {{qint64(31), QStringLiteral("Acme Insurance - 1 Main St")},
                                {qint64(32), QStringLiteral("O'Hare Mutual - 2 Elm")}});
         dm->connection.answer(QStringLiteral("type = 2"), idName(), {{qint64(501), QStringLiteral("North Region")}});
@@ -71,10 +71,10 @@ private Q_SLOTS:
             pressOk(dialog);
         };
         QString text;
-        QCOMPARE(SelectIDFromQuery(dm.get(), QStringLiteral("Vendor"), QStringLiteral("select id, name from pl_company "), text), 32);
+        QCOMPARE(SelectIDFromQuery(dm.get(), QStringLiteral("Vendor"), QStringLiteral("select id, name from vw_pl_company_vendor"), text), 32);
         QCOMPARE(text, QStringLiteral("O'Hare Mutual - 2 Elm"));
         watcher.onDialog = [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); };
-        QCOMPARE(SelectIDFromQuery(dm.get(), QStringLiteral("Vendor"), QStringLiteral("select id, name from pl_company "), text), 0);
+        QCOMPARE(SelectIDFromQuery(dm.get(), QStringLiteral("Vendor"), QStringLiteral("select id, name from vw_pl_company_vendor"), text), 0);
         QCOMPARE(text, QString());
     }
 
@@ -194,6 +194,12 @@ private Q_SLOTS:
         QCOMPARE(selection.OfficeQuery, QStringLiteral("select id from pl_orgbox where type=1 and id in (select child_orgbox_id "
                                                        "from pl_orgbox_relationship where parent_orgbox_id=501) "));
         QCOMPARE(dm->connection.opened.last().params.value("company_id").toInt(), 31);
+        // Vendors, their regions and offices come from the vendor views (companies that are vendors).
+        QStringList lists;
+        for (const auto &call : std::as_const(dm->connection.opened))
+            lists << call.sql.simplified();
+        QVERIFY(lists.filter(QStringLiteral("from vw_pl_company_vendor where vw_pl_company_vendor.domain_id=:domain_id")).size() == 1);
+        QCOMPARE(lists.filter(QStringLiteral("from vw_pl_vendor_orgbox where vendor_id = :company_id")).size(), 2);
     }
 
     void choicesAndCancel_data()
