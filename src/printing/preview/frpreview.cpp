@@ -178,8 +178,12 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     SendPrint = [](const QList<RenderedPage> &pages, const PrintJob &job, QString *error) {
         return printerRouting().PrintPages(pages, job, error);
     };
+    // The three formats are offered, the chosen item's preset.
     AskSaveFileName = [this](const QString &suggested, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, tr("Export"), suggested, filter);
+        QString selected = filter;
+        return QFileDialog::getSaveFileName(
+            this, tr("Export"), suggested,
+            QStringLiteral("PDF Files (*.PDF *.pdf);;CSV Files (*.CSV *.csv);;XLS Files (*.XLS *.xls)"), &selected);
     };
     OpenFile = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
     MailFile = [](const QString &subject, const QString &fileName, QString *error) {
@@ -456,9 +460,13 @@ QString TfrmFRPreview::ExportPdf()
 
 void TfrmFRPreview::UpdateFormatMenu()
 {
-    // A grid print writes its rows, any other report its printed rows.
-    for (QAction *item : m_popFormats->actions())
-        item->setEnabled(!m_pages.isEmpty() || m_hasGrid);
+    // The preview window writes a document as PDF and a grid print also as CSV and XLS (its
+    // rows); the Reports window's own preview writes any report in all three (its printed rows).
+    const bool any = !m_pages.isEmpty() || m_hasGrid;
+    for (QAction *item : m_popFormats->actions()) {
+        const bool pdf = item->data().toInt() == efPDF;
+        item->setEnabled(any && (pdf || m_hasGrid || m_embedded));
+    }
 }
 
 bool TfrmFRPreview::OpenFormatMenu(QToolButton *button, bool mail)

@@ -419,8 +419,7 @@ void TestFrPreview::formatMenu()
         frm.SetReportTitle(QStringLiteral("Sale Receipt"));
         frm.ShowReport(makePages(kLines));
     }
-    // Any report goes to every format: CSV and XLS hold its printed rows.
-    QCOMPARE(document, (QStringList{QStringLiteral("PDF..."), QStringLiteral("CSV..."), QStringLiteral("XLS...")}));
+    QCOMPARE(document, (QStringList{QStringLiteral("PDF...")}));
     QVERIFY(!frm.HasGridPrint());
 
     MemoryDataSet data({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0}}, {{qint64(1001)}});
@@ -434,6 +433,13 @@ void TestFrPreview::formatMenu()
         frm.ShowReport(makePages(kLines), &grid);
     }
     QCOMPARE(gridPrint, (QStringList{QStringLiteral("PDF..."), QStringLiteral("CSV..."), QStringLiteral("XLS...")}));
+
+    // The Reports window's own preview writes any report in every format: CSV and XLS hold its
+    // printed rows.
+    TfrmFRPreview embedded;
+    embedded.SetEmbedded(true);
+    embedded.Load(makePages(kLines), QStringLiteral("Auction Results"));
+    QCOMPARE(enabledFormats(embedded), (QStringList{QStringLiteral("PDF..."), QStringLiteral("CSV..."), QStringLiteral("XLS...")}));
 
     auto *email = frm.findChild<QToolButton *>(QStringLiteral("btnEMail"));
     auto *exportButton = frm.findChild<QToolButton *>(QStringLiteral("btnCSV"));
