@@ -214,15 +214,7 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        for (int i = 0; i < lstFields->count(); ++i) {
-            if (lstFields->item(i)->checkState() == Qt::Checked) {
-                accept();
-                return;
-            }
-        }
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Tick at least one column to print."));
-    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnUp, &QPushButton::clicked, this, [this] { MoveField(-1); });
     connect(btnDown, &QPushButton::clicked, this, [this] { MoveField(1); });
@@ -309,15 +301,9 @@ void TfrmCheckList::LoadLayout(const QString &layoutName)
         addItem(name, true, !m_available.contains(name));
         listed << name;
     }
-    // A grid printed for the first time prints all its columns unless the user unticks some: a
-    // chooser with nothing ticked would print a blank page.
-    const bool neverStored = Registry::readValue(TGridPrintLayout::LayoutKey(m_report, layoutName), QStringLiteral("GENERAL"))
-                                 .toString()
-                                 .isEmpty()
-                             && layout.General.isEmpty();
     for (const QString &name : m_available)
         if (!listed.contains(name)) {
-            addItem(name, neverStored, false);
+            addItem(name, false, false);
             listed << name;
         }
     for (const TCustomField &field : std::as_const(m_custom))
