@@ -80,8 +80,26 @@ private Q_SLOTS:
         const auto title = [&users](const char *field) {
             return users.gridUsers->model()->headerData(users.gridUsers->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
         };
-        QCOMPARE(QStringList({title("id"), title("username"), title("fullname"), title("enabled"), title("email"), title("location_id")}),
-                 QStringList({"User Id", "Username", "Full Name", "Enabled", "E-Mail", "Yard Name"}));
+        QCOMPARE(QStringList({title("selected"), title("id"), title("username"), title("fullname"), title("enabled"), title("email"),
+                              title("location_id")}),
+                 QStringList({"Select", "User Id", "Username", "Full Name", "Enabled", "E-Mail", "Yard Name"}));
+        // A click on the title of "Select" selects every row when none is, else none, and the
+        // ticks follow the selection.
+        const int select = users.gridUsers->ColumnOfField(QStringLiteral("selected"));
+        const auto ticked = [&users, select] {
+            int count = 0;
+            for (int row = 0; row < users.gridUsers->model()->rowCount(); ++row)
+                count += users.gridUsers->model()->index(row, select).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            return count;
+        };
+        users.gridUsers->selectRow(0);
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 0);
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 2);
+        QVERIFY(users.btnSetYard->isEnabled());
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 0);
         QVERIFY(users.gridUsers->isColumnHidden(users.gridUsers->ColumnOfField(QStringLiteral("logindomain"))));
         auto *yard = qobject_cast<TDBGridLookupDelegate *>(users.gridUsers->itemDelegateForColumn(
             users.gridUsers->ColumnOfField(QStringLiteral("location_id"))));

@@ -29,17 +29,31 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     setWindowTitle(QStringLiteral("Application Users"));
     resize(800, 500);
     adsMaster->SetSQL(QStringLiteral(
-        "select a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
+        "select 0 as selected, a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
         "a.must_change_password from app_users a where upper(trim(a.logindomain))=upper(trim(:Key)) order by a.username"));
     gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
     gridUsers->SetDataSet(adsMaster);
     gridUsers->SetMultiSelect(true);
-    gridUsers->ShowColumns({{"id", "User Id"}, {"username", "Username"}, {"fullname", "Full Name"}, {"enabled", "Enabled"},
+    gridUsers->ShowColumns({{"selected", "Select"}, {"id", "User Id"}, {"username", "Username"}, {"fullname", "Full Name"}, {"enabled", "Enabled"},
                             {"email", "E-Mail"}, {"location_id", "Yard Name"}});
     adsYards = Named("adsYards", new TAstaClientDataSet(this));
     adsYards->SetSQL(QStringLiteral("select id, name, short_name, network_pool from pl_location "
                                     "where pool_id = :pool_id and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
     SetGridCheckBoxes(gridUsers, {QStringLiteral("enabled")});
+    // "Select" ticks the selected rows; its title selects every row when none is, else none.
+    gridUsers->Model()->SetRowChecks(QStringLiteral("selected"), [this](int row) {
+        return gridUsers->selectionModel() && gridUsers->selectionModel()->isRowSelected(row, {});
+    });
+    connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, gridUsers,
+            [this] { gridUsers->Model()->RowChecksChanged(); });
+    connect(gridUsers, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
+        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
+            return;
+        if (gridUsers->selectionModel()->hasSelection())
+            gridUsers->clearSelection();
+        else
+            gridUsers->selectAll();
+    });
     SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
     btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
