@@ -13,6 +13,7 @@
 #include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
 
+#include <QHash>
 #include <QHideEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -464,6 +465,19 @@ void TfrmConfiguration::buildStringPages()
             TConfigList *list = addList(page, QLatin1String(s.name), stringListSql(s), QStringLiteral("qx_string"),
                                         QStringLiteral("seq_qx_string"), s.columns);
             list->Data->setProperty("skeyScope", int(s.scope));
+            // The groups the pages name; a list its page names no further shows its columns alone.
+            static const QHash<QString, QString> captions = {
+                {QStringLiteral("TitleTypes"), QStringLiteral("1. Title Types")},
+                {QStringLiteral("TitleCodes"), QStringLiteral("2. Title Codes")},
+                {QStringLiteral("LicenseTypes"), QStringLiteral("3. License Types")},
+                {QStringLiteral("CarComments"), QStringLiteral("Predefined Car Comments")},
+                {QStringLiteral("CompanyComments"), QStringLiteral("Predefined Company Comments")},
+                {QStringLiteral("WebLinks"), QStringLiteral("Custom WEB Links")},
+                {QStringLiteral("Announcements"), QStringLiteral("Predefined Announcements")},
+                {QStringLiteral("Events"), QStringLiteral("Inventory Item Events")},
+                {QStringLiteral("StatePackages"), QStringLiteral("State Packages")},
+                {QStringLiteral("OwnerForms"), QStringLiteral("Multiple Owner Forms")}};
+            SetListCaption(list, captions.value(QLatin1String(s.name)));
             const int type = s.type;
             const Scope scope = s.scope;
             list->NewRowDefaults = [this, list, type, scope] {
@@ -487,6 +501,38 @@ void TfrmConfiguration::buildStringPages()
             m_pageLists[page] << list;
         }
     }
+
+    // An internal charge's type is one of four kinds, stored as its number.
+    SetGridPickList(Lists.value(QStringLiteral("InternalCharges"))->Grid, QStringLiteral("svalue"),
+                    {{QStringLiteral("0"), QStringLiteral("All Types")},
+                     {QStringLiteral("1"), QStringLiteral("Tow In")},
+                     {QStringLiteral("2"), QStringLiteral("Relocation")},
+                     {QStringLiteral("3"), QStringLiteral("Tow Out")}});
+
+    // The e-signature lists sit on two inner pages, beside the pool's PDF form codes that a
+    // package names.
+    QWidget *assureSign = Page(QStringLiteral("tshAssureSignEnvelopes"));
+    auto *forms = new QWidget(assureSign);
+    forms->setLayout(new QVBoxLayout);
+    TConfigList *pdfForms = addList(
+        forms, QStringLiteral("PoolPdfForms"),
+        QStringLiteral("SELECT a.id, replace(upper(a.filename),'.PDF','') as filename FROM pl_form a, pl_pool_form pf "
+                       "where pf.form_id = a.id and pf.pool_id = :pool_id order by a.filename"),
+        QString(), QString(), ListColumns({{"filename", "PDF Form Code"}}));
+    pdfForms->SetReadOnly(true);
+    auto *envelopes = new QTabWidget(assureSign);
+    envelopes->setObjectName(QStringLiteral("pgcAssureSign"));
+    for (const char *name : {"StatePackages", "OwnerForms"}) {
+        TConfigList *list = Lists.value(QLatin1String(name));
+        auto *box = qobject_cast<QGroupBox *>(list->parentWidget());
+        envelopes->addTab(box, box->title());
+        box->setTitle(QString());
+    }
+    auto *assureLayout = new QHBoxLayout;
+    assureLayout->addWidget(envelopes, 3);
+    assureLayout->addWidget(forms, 1);
+    static_cast<QVBoxLayout *>(assureSign->layout())->addLayout(assureLayout);
+    m_pageLists[assureSign].prepend(pdfForms);
 
     // In use: a title code by vehicles, a title type by title codes and license types, a
     // license type by licences. A count that cannot be read refuses the delete.
@@ -646,7 +692,7 @@ void TfrmConfiguration::buildYardPages()
         inner->addTab(scrolled(page), caption);
     };
     fields("tshYardMain", QStringLiteral("Main"),
-           {{"name", "Yard Name"}, {"short_name", "Yard Code"}, {"phone", "Phone"}, {"fax", "Fax"}, {"email", "E-Mail"},
+           {{"name", "Yard Name"}, {"short_name", "Yard Code"}, {"phone", "Phone/Fax"}, {"fax", ""}, {"email", "E-Mail"},
             {"name_on_invoice", "Billing Name"}, {"timezone_offset", "TimeZone Offset", Kind::Number},
             {"default_location", "Default Location", Kind::Flag}, {"network_pool", "Network Yard", Kind::Flag},
             {"show_on_web", "Show On WEB", Kind::Flag}, {"pay_tower_adv_charges", "Pay Tower Advance Charges", Kind::Flag},

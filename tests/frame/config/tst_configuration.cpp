@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -466,6 +467,51 @@ private Q_SLOTS:
         QCOMPARE(l->Data->FieldByName(field)->AsString(), stored);
         QCOMPARE(l->Data->FieldByName(field)->IsNull(), stored.isEmpty());
         l->Data->Cancel();
+        editor.btnCancel->click();
+    }
+
+    // The string pages name their groups; the e-signature lists sit on inner pages beside the
+    // pool's PDF form codes; an internal charge's type shows as its kind.
+    void stringPagesShowTheirGroupsAndChoices()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("pl_pool_form pf"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("filename"), ColumnType::String, 100}},
+                             {{qint64(5), QStringLiteral("FL_TITLE")}, {qint64(6), QStringLiteral("POA")}});
+        dm.connection.answer(QStringLiteral("stringtype = 26"), stringColumns(),
+                             {{qint64(9), qint64(26), QStringLiteral("DEMO"), QStringLiteral("Yard move"), QStringLiteral("2"), QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        const auto title = [&editor](const char *list) {
+            auto *box = qobject_cast<QGroupBox *>(editor.Lists.value(QLatin1String(list))->parentWidget());
+            return box ? box->title() : QStringLiteral("(no group)");
+        };
+        QCOMPARE(QStringList({title("TitleTypes"), title("TitleCodes"), title("LicenseTypes"), title("CarComments"),
+                              title("CompanyComments"), title("WebLinks"), title("Announcements"), title("Events"),
+                              title("TabYards")}),
+                 QStringList({"1. Title Types", "2. Title Codes", "3. License Types", "Predefined Car Comments",
+                              "Predefined Company Comments", "Custom WEB Links", "Predefined Announcements",
+                              "Inventory Item Events", "Yard Setting For Vehicle TABs"}));
+
+        showPage(editor, "tshAssureSignEnvelopes");
+        auto *inner = editor.Page(QStringLiteral("tshAssureSignEnvelopes"))->findChild<QTabWidget *>(QStringLiteral("pgcAssureSign"));
+        QVERIFY(inner);
+        QCOMPARE(QStringList({inner->tabText(0), inner->tabText(1)}), QStringList({"State Packages", "Multiple Owner Forms"}));
+        QVERIFY(inner->widget(1)->isAncestorOf(editor.Lists.value(QStringLiteral("OwnerForms"))));
+        TConfigList *forms = editor.Lists.value(QStringLiteral("PoolPdfForms"));
+        QCOMPARE(forms->Data->RecordCount(), 2);
+        QCOMPARE(forms->Grid->Model()->headerData(forms->Grid->ColumnOfField(QStringLiteral("filename")), Qt::Horizontal).toString(),
+                 QStringLiteral("PDF Form Code"));
+        QVERIFY(!forms->nbInsert->isVisible());
+        editor.btnCancel->click();
+
+        showPage(editor, "tshInternalCharges");
+        TConfigList *charges = editor.Lists.value(QStringLiteral("InternalCharges"));
+        const int type = charges->Data->FindField(QStringLiteral("svalue"))->Index();
+        auto *kinds = qobject_cast<TDBGridPickListDelegate *>(charges->Grid->itemDelegateForColumn(type));
+        QVERIFY(kinds);
+        QCOMPARE(kinds->displayText(charges->Grid->Model()->index(0, type).data(Qt::EditRole), QLocale()), QStringLiteral("Relocation"));
         editor.btnCancel->click();
     }
 
