@@ -32,7 +32,8 @@ using Columns = QList<std::pair<QString, QString>>;
 using Values = QList<std::pair<QString, QString>>;
 
 // How a column of the pool row is shown on its page.
-enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown };
+// Group starts a titled box that holds the fields after it, up to the next group.
+enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group };
 
 struct PoolField
 {
@@ -80,12 +81,14 @@ const QList<PoolField> kGeneral = {
       {QStringLiteral("0"), QStringLiteral("Bidder Number (101...999)")},
       {QStringLiteral("-1"), QStringLiteral("Bidder Random Number (101...999)")}}},
     {"default_buyer_badge_color", "Default Buyer Badge Color:", Kind::Choice, kBadgeColors},
+    {"", "Default Fees", Kind::Group},
     {"avg_buyer_fee", "Average Buyer Fee", Kind::Number},
     {"draft_fee", "Draft Fee", Kind::Number},
     {"fuel_surcharge", "Fuel Surcharge", Kind::Number},
 };
 
 const QList<PoolField> kSummary = {
+    {"", "Stale Settings", Kind::Group},
     {"stale_not_released", "Not Released Stale", Kind::Number},
     {"stale_ready_for_pickup", "Ready to Pickup Stale", Kind::Number},
     {"stale_drop_zone", "Drop Zone Stale", Kind::Number},
@@ -119,12 +122,14 @@ const QList<PoolField> kReports = {
     {"max_adv_charges", "Max. Advance Charges Warning", Kind::Number},
     {"load_sum_charts", "Load Summary Charts", Kind::Flag},
     {"row_as_prefix_on_stickers", "Print Lot Row  as Prefix on Stickers", Kind::Flag},
+    {"", "CarFax Options", Kind::Group},
     {"carfax_file_prefix", "Export File Prefix"},
     {"carfax_email", "Export File E-Mail"},
     {"aspa_email", "ASPA Export E-Mail"},
 };
 
 const QList<PoolField> kVirtualBidding = {
+    {"", "Settings", Kind::Group},
     {"virbid_soldtimer", "Sold (milliseconds)", Kind::Number},
     {"virbid_floortimer", "Floor Delay", Kind::Number},
     {"virbid_applettimer", "Internet Delay", Kind::Number},
@@ -140,6 +145,7 @@ const QList<PoolField> kScanning = {
     {"scan_docs_as_pdf", "Scan Car Documents As", Kind::Choice,
      {{QStringLiteral("0"), QStringLiteral("TIFF")}, {QStringLiteral("1"), QStringLiteral("PDF")}}},
     {"scan_title_format", "Scan Only Titles As JPEG", Kind::Flag},
+    {"", "After Scanning", Kind::Group},
     {"scan_and_comment", "Insert Comment", Kind::Flag},
     {"scan_set_final_title_in", "Set Final Title In Date", Kind::Flag},
     {"scan_set_move_offlot", "Set Moved Off Lot Date", Kind::Flag},
@@ -348,12 +354,21 @@ namespace {
 QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
 {
     auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
     auto *rows = new TFormRows(content);
+    layout->addLayout(rows);
     for (const PoolField &f : fields) {
         const QString column = QLatin1String(f.column);
         const QByteArray name = QByteArray("dbe_") + f.column;
         const QString caption = QLatin1String(f.caption);
         switch (f.kind) {
+        case Kind::Group: {
+            auto *box = new QGroupBox(caption, content);
+            rows = new TFormRows(box);
+            box->setLayout(rows);
+            layout->addWidget(box);
+            break;
+        }
         case Kind::Flag: {
             auto *box = rows->AddField<TDBCheckBox>(QString(), name.constData(), pool, column);
             box->setText(caption);
@@ -377,8 +392,7 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
             break;
         }
     }
-    rows->setRowStretch(rows->rowCount(), 1);
-    content->setLayout(rows);
+    layout->addStretch(1);
     return content;
 }
 

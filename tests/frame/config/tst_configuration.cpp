@@ -470,6 +470,36 @@ private Q_SLOTS:
         editor.btnCancel->click();
     }
 
+    void poolFieldsSitInTheirGroups_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("default fees") << "tshGeneral" << "dbe_draft_fee" << "Default Fees";
+        QTest::newRow("stale thresholds") << "tshSummary" << "dbe_stale_titles" << "Stale Settings";
+        QTest::newRow("other buyer fee name") << "tshBuyerFeeSchedules" << "dbe_add_fee_desc" << "Other Buyer Fees";
+        QTest::newRow("other buyer fee") << "tshBuyerFeeSchedules" << "dbe_add_fee_amount" << "Other Buyer Fees";
+        QTest::newRow("export options") << "tshReports" << "dbe_carfax_email" << "CarFax Options";
+        QTest::newRow("bidding timers") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "Settings";
+        QTest::newRow("after scanning") << "tshScan" << "dbe_scan_and_comment" << "After Scanning";
+        QTest::newRow("buyer fee plans") << "tshBuyerFeeSchedules" << "btnBuyerFeePlans" << "Buyer Fee Plans";
+    }
+
+    void poolFieldsSitInTheirGroups()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, group);
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        auto *widget = editor.Page(page)->findChild<QWidget *>(control);
+        QVERIFY2(widget, qPrintable(control));
+        auto *box = qobject_cast<QGroupBox *>(widget->parentWidget());
+        QVERIFY(box);
+        QCOMPARE(box->title(), group);
+    }
+
     // The string pages name their groups; the e-signature lists sit on inner pages beside the
     // pool's PDF form codes; an internal charge's type shows as its kind.
     void stringPagesShowTheirGroupsAndChoices()
