@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QHideEvent>
+#include <QIntValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -412,6 +413,20 @@ void TfrmConfiguration::buildPoolPages()
     page("tshReports", QStringLiteral("Reports"), kReports);
     buildDpvPage();
     QWidget *vb = page("tsVirtualBidding", QStringLiteral("Virtual Bidding"), kVirtualBidding);
+    // The bidding timers in milliseconds, each within the range the bidding screens work with.
+    const struct
+    {
+        const char *edit;
+        int minimum;
+        int maximum;
+    } timers[] = {{"dbe_virbid_soldtimer", 1, 60000},
+                  {"dbe_virbid_floortimer", 0, 10000},
+                  {"dbe_virbid_applettimer", 0, 10000},
+                  {"dbe_auto_vb_timer", 0, 60000},
+                  {"dbe_auto_vb_bid_timer", 0, 60000}};
+    for (const auto &timer : timers)
+        if (auto *edit = vb->findChild<TDBEdit *>(QLatin1String(timer.edit)))
+            edit->setValidator(new QIntValidator(timer.minimum, timer.maximum, edit));
     TConfigList *increments = addList(vb, QStringLiteral("Increments"),
                                       QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
                                       QStringLiteral("pl_virbid_increment"), QStringLiteral("seq_pl_virbid_increment"),

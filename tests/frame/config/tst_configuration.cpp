@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <memory>
@@ -498,6 +499,35 @@ private Q_SLOTS:
         auto *box = qobject_cast<QGroupBox *>(widget->parentWidget());
         QVERIFY(box);
         QCOMPARE(box->title(), group);
+    }
+
+    void biddingTimersKeepTheirRanges_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("sold: 1 ms is the least") << "dbe_virbid_soldtimer" << "1" << true;
+        QTest::newRow("sold: never at once") << "dbe_virbid_soldtimer" << "0" << false;
+        QTest::newRow("sold: a minute at most") << "dbe_virbid_soldtimer" << "60001" << false;
+        QTest::newRow("floor: no delay") << "dbe_virbid_floortimer" << "0" << true;
+        QTest::newRow("floor: ten seconds at most") << "dbe_virbid_floortimer" << "10001" << false;
+        QTest::newRow("internet: ten seconds") << "dbe_virbid_applettimer" << "10000" << true;
+        QTest::newRow("auto after start: a minute") << "dbe_auto_vb_timer" << "60000" << true;
+        QTest::newRow("auto after bid: no letters") << "dbe_auto_vb_bid_timer" << "5s" << false;
+    }
+
+    void biddingTimersKeepTheirRanges()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(bool, acceptable);
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        auto *box = editor.Page(QStringLiteral("tsVirtualBidding"))->findChild<QLineEdit *>(edit);
+        QVERIFY(box && box->validator());
+        int position = 0;
+        QCOMPARE(box->validator()->validate(text, position) == QValidator::Acceptable, acceptable);
     }
 
     // The string pages name their groups; the e-signature lists sit on inner pages beside the
