@@ -1,6 +1,5 @@
-// The user windows against the real schema: the export of the user list carries no password
-// column, a new user is written only once every required field is there (and then gets a
-// one-time password), and the list never reads the hashes.
+// The user windows against the real schema: a new user is written only once every required
+// field is there (and then gets a one-time password), and the list never reads the hashes.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -105,29 +104,6 @@ private Q_SLOTS:
             users.gridUsers->ColumnOfField(QStringLiteral("location_id"))));
         QVERIFY(yard);
         QCOMPARE(yard->DisplayOf(users.adsMaster->FieldByName(QStringLiteral("location_id"))->Value()), QStringLiteral("North Yard"));
-    }
-
-    // The spreadsheet has the users, their roles and no hash: no column of that name, no value.
-    void exportHasNoHash()
-    {
-        TestDb db;
-        REQUIRE_TESTDB(db);
-        seedUsers(db);
-        Dm dm(db.connection());
-        TfrmEditAppUsers users(nullptr, &dm);
-        users.Key = QStringLiteral("Demo");
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("users.xls"));
-        QString error;
-        QVERIFY2(users.ExportUsers(file, &error), qPrintable(error));
-        QFile written(file);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray content = written.readAll();
-        for (const char *expected : {"User Name", "clerk", "night", "Yard Clerk", "ROLES"})
-            QVERIFY2(content.contains(expected) || content.toUpper().contains(QByteArray(expected).toUpper()), expected);
-        QVERIFY(!content.toUpper().contains("HASH"));
-        QVERIFY(!content.contains(kStoredHash.toLatin1()));
-        QVERIFY(!content.toUpper().contains("PASSWORD"));
     }
 
     // The list shows the pool's users without reading the hash.

@@ -17,11 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString TfrmEditAppUsers::ExportSQL()
-{
-    return UserExportSelect() + QStringLiteral(" where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
-}
-
 TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
 {
@@ -61,10 +56,9 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
                                    QStringLiteral("Gives the user a one-time password"));
     btnSetYard = NamedButton(pnlClient, "btnSetYard", QStringLiteral("Set Yard..."),
                              QStringLiteral("Gives the selected users a yard"));
-    btnExport = NamedButton(pnlClient, "btnExport", QStringLiteral("Export to Excel"));
     btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
     auto *layout = new QVBoxLayout(pnlClient);
-    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard, btnExport}, {btnRefresh}));
+    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard}, {btnRefresh}));
     layout->addWidget(gridUsers, 1);
 
     ResetPassword = ServerPasswordReset(dataModule);
@@ -84,7 +78,6 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     };
     connect(btnSetYard, &QPushButton::clicked, this, &TfrmEditAppUsers::btnSetYardClick);
     connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmEditAppUsers::updateButtons);
-    connect(btnExport, &QPushButton::clicked, this, &TfrmEditAppUsers::btnExportClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditAppUsers::updateButtons);
 }
@@ -113,7 +106,6 @@ void TfrmEditAppUsers::updateButtons()
     btnEditUser->setEnabled(hasRow);
     btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
     btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty());
-    btnExport->setEnabled(hasRow);
 }
 
 qint64 TfrmEditAppUsers::currentId() const
@@ -232,16 +224,6 @@ bool TfrmEditAppUsers::SetYard(qint64 yardId)
     }
     refreshAndLocate(users.first());
     return true;
-}
-
-bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)
-{
-    return ExportUsersToXls(adsMaster->Connection(), ExportSQL(), {{QStringLiteral("Key"), Key}}, fileName, error);
-}
-
-void TfrmEditAppUsers::btnExportClick()
-{
-    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
 }
 
 void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)
