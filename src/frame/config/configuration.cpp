@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 using Columns = QList<std::pair<QString, QString>>;
@@ -408,7 +410,10 @@ void TfrmConfiguration::buildPoolPages()
         return p;
     };
     buildPrinterCombos(page("tshGeneral", QStringLiteral("General"), kGeneral));
-    page("tshSummary", QStringLiteral("Summary"), kSummary);
+    // The stale thresholds are whole numbers.
+    QWidget *summary = page("tshSummary", QStringLiteral("Summary"), kSummary);
+    for (TDBEdit *edit : summary->findChildren<TDBEdit *>())
+        edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
     page("tshAccounting", QStringLiteral("Accounting"), kAccounting);
     page("tshReports", QStringLiteral("Reports"), kReports);
     buildDpvPage();

@@ -501,30 +501,34 @@ private Q_SLOTS:
         QCOMPARE(box->title(), group);
     }
 
-    void biddingTimersKeepTheirRanges_data()
+    void numbersKeepTheirRanges_data()
     {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("acceptable");
-        QTest::newRow("sold: 1 ms is the least") << "dbe_virbid_soldtimer" << "1" << true;
-        QTest::newRow("sold: never at once") << "dbe_virbid_soldtimer" << "0" << false;
-        QTest::newRow("sold: a minute at most") << "dbe_virbid_soldtimer" << "60001" << false;
-        QTest::newRow("floor: no delay") << "dbe_virbid_floortimer" << "0" << true;
-        QTest::newRow("floor: ten seconds at most") << "dbe_virbid_floortimer" << "10001" << false;
-        QTest::newRow("internet: ten seconds") << "dbe_virbid_applettimer" << "10000" << true;
-        QTest::newRow("auto after start: a minute") << "dbe_auto_vb_timer" << "60000" << true;
-        QTest::newRow("auto after bid: no letters") << "dbe_auto_vb_bid_timer" << "5s" << false;
+        QTest::newRow("sold: 1 ms is the least") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "1" << true;
+        QTest::newRow("sold: never at once") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "0" << false;
+        QTest::newRow("sold: a minute at most") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "60001" << false;
+        QTest::newRow("floor: no delay") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "0" << true;
+        QTest::newRow("floor: ten seconds at most") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "10001" << false;
+        QTest::newRow("internet: ten seconds") << "tsVirtualBidding" << "dbe_virbid_applettimer" << "10000" << true;
+        QTest::newRow("auto after start: a minute") << "tsVirtualBidding" << "dbe_auto_vb_timer" << "60000" << true;
+        QTest::newRow("stale threshold: a whole number") << "tshSummary" << "dbe_stale_titles" << "30" << true;
+        QTest::newRow("stale threshold: no fractions") << "tshSummary" << "dbe_stale_drop_zone" << "2.5" << false;
+        QTest::newRow("auto after bid: no letters") << "tsVirtualBidding" << "dbe_auto_vb_bid_timer" << "5s" << false;
     }
 
-    void biddingTimersKeepTheirRanges()
+    void numbersKeepTheirRanges()
     {
+        QFETCH(QString, page);
         QFETCH(QString, edit);
         QFETCH(QString, text);
         QFETCH(bool, acceptable);
         Dm dm;
         givePool(dm);
         TfrmConfiguration editor(nullptr, &dm);
-        auto *box = editor.Page(QStringLiteral("tsVirtualBidding"))->findChild<QLineEdit *>(edit);
+        auto *box = editor.Page(page)->findChild<QLineEdit *>(edit);
         QVERIFY(box && box->validator());
         int position = 0;
         QCOMPARE(box->validator()->validate(text, position) == QValidator::Acceptable, acceptable);
