@@ -137,14 +137,18 @@ private Q_SLOTS:
         QCOMPARE(test->btnRun->text(), QStringLiteral("Run tests..."));
         QCOMPARE(rows(*test), (QStringList{"Select Statements:1:", "Anonymous PL/SQL:1:", "Package/Procedure Call:1:",
                                            "Update Statements:1:", "Loops:1:"}));
-        const QStringList logs = QDir(test->edtLogDir->text()).entryList({QStringLiteral("OrvikTest_*.log")}, QDir::Files);
-        QCOMPARE(logs.size(), 1);
-        QFile log(QDir(test->edtLogDir->text()).filePath(logs.first()));
-        QVERIFY(log.open(QIODevice::ReadOnly));
+        // One file for the run; a run across midnight goes on in a second, named in order.
+        const QDir folder(test->edtLogDir->text());
+        const QStringList logs = folder.entryList({QStringLiteral("OrvikTest_*.log")}, QDir::Files, QDir::Name);
+        QVERIFY(!logs.isEmpty());
         QStringList messages;
-        for (const QByteArray &line : log.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                messages << QString::fromUtf8(line.trimmed()).section(u';', 2);
+        for (const QString &name : logs) {
+            QFile log(folder.filePath(name));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : log.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    messages << QString::fromUtf8(line.trimmed()).section(u';', 2);
+        }
         QCOMPARE(messages, (QStringList{"Started...", "Running Select Statements", "Running Anonymous PL/SQL",
                                         "Running Package/Procedure Call", "Running Update Statements", "Finished"}));
     }
