@@ -39,9 +39,9 @@ INSERT INTO qx_not_template (user_code, event_key, car_domainid, sdesc, stoaddre
 SELECT v.user_code, v.event_key, 10, v.sdesc, '{user.email}', 'noreply@demo-auction.example', 'office@demo-auction.example',
        v.ssubj, v.sbody
 FROM (VALUES ('WEB', 'SO', 'Vehicle sold', 'Sold: {car.year} {car.make} {car.model}',
-              'Dear {fullname},\n\nthe {car.year} {car.make} {car.model} (VIN {car.vin}) has been sold.\n{special}'),
+              E'Dear {fullname},\n\nthe {car.year} {car.make} {car.model} (VIN {car.vin}) has been sold.\n{special}'),
              ('WEB', 'PU', 'Vehicle picked up', 'Picked up: stock {car.ctrl_num}',
-              'Dear {fullname},\n\nstock {car.ctrl_num} has been picked up.')) AS v (user_code, event_key, sdesc, ssubj, sbody)
+              E'Dear {fullname},\n\nstock {car.ctrl_num} has been picked up.')) AS v (user_code, event_key, sdesc, ssubj, sbody)
 WHERE EXISTS (SELECT 1 FROM domain WHERE domainid = 10)
   AND NOT EXISTS (SELECT 1 FROM qx_not_template WHERE car_domainid = 10);
 

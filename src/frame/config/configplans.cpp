@@ -180,9 +180,24 @@ void TfrmConfiguration::buildSalePages()
         m_pageRereads[page] << list;
         return page;
     };
-    schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
+    QWidget *buyerSchedulesPage = schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
                  QStringLiteral("Buyer/Internet/BC/Sales Tax Fee Schedules"), QStringLiteral("pl_buyer_fee_schedule"),
                  QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), TFeePlanWindows::BuyerSchedule);
+    // A fee the buyer pays outside the buyer invoice.
+    auto *otherFees = new QGroupBox(QStringLiteral("Other Buyer Fees"), buyerSchedulesPage);
+    auto *otherRows = new TFormRows(otherFees);
+    otherRows->AddField<TDBEdit>(QStringLiteral("Buyer Fee Name:"), "dbe_add_fee_desc", adsMaster, QStringLiteral("add_fee_desc"))
+        ->setMaxLength(128);
+    otherRows->AddField<TDBEdit>(QStringLiteral("Fee:"), "dbe_add_fee_amount", adsMaster, QStringLiteral("add_fee_amount"));
+    otherFees->setLayout(otherRows);
+    buyerSchedulesPage->layout()->addWidget(otherFees);
+    auto *buyerPlans = new QGroupBox(QStringLiteral("Buyer Fee Plans"), buyerSchedulesPage);
+    auto *buyerPlansRow = new QHBoxLayout(buyerPlans);
+    TdmMain *dm = DataModule();
+    buyerPlansRow->addWidget(feePlanDoor(buyerSchedulesPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), TFeePlanWindows::BuyerPlans,
+                                         dm, [dm] { return dm ? QVariant(dm->Session.BuyerDomainId) : QVariant(); }));
+    buyerPlansRow->addStretch();
+    buyerSchedulesPage->layout()->addWidget(buyerPlans);
     schedulePage("tshVendorFeeSchedules", QStringLiteral("Seller Fee Schedules"), QStringLiteral("Seller Fee Schedules"),
                  QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"),
                  QStringLiteral("seq_pl_vendor_sch_details"), TFeePlanWindows::VendorSchedule);
@@ -368,8 +383,6 @@ void TfrmConfiguration::buildPlanPages()
                                    [dm] { return dm ? QVariant(-dm->Session.VendorDomainId) : QVariant(); }));
     buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), TfrmEditVFP::OpenGlobalAssignments, dm,
                                    [dm] { return dm ? QVariant(dm->Session.PoolId) : QVariant(); }));
-    buttons->addWidget(feePlanDoor(fpPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), TFeePlanWindows::BuyerPlans, dm,
-                                   [dm] { return dm ? QVariant(dm->Session.BuyerDomainId) : QVariant(); }));
     buttons->addStretch();
     static_cast<QVBoxLayout *>(fpPage->layout())->insertLayout(0, buttons);
     m_pageLists[fpPage] << plans;

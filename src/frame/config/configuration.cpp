@@ -13,7 +13,9 @@
 #include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
 
+#include <QHash>
 #include <QHideEvent>
+#include <QIntValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,13 +27,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 using Columns = QList<std::pair<QString, QString>>;
 using Values = QList<std::pair<QString, QString>>;
 
 // How a column of the pool row is shown on its page.
-enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown };
+// Group starts a titled box that holds the fields after it, up to the next group.
+enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group };
 
 struct PoolField
 {
@@ -79,12 +84,14 @@ const QList<PoolField> kGeneral = {
       {QStringLiteral("0"), QStringLiteral("Bidder Number (101...999)")},
       {QStringLiteral("-1"), QStringLiteral("Bidder Random Number (101...999)")}}},
     {"default_buyer_badge_color", "Default Buyer Badge Color:", Kind::Choice, kBadgeColors},
+    {"", "Default Fees", Kind::Group},
     {"avg_buyer_fee", "Average Buyer Fee", Kind::Number},
     {"draft_fee", "Draft Fee", Kind::Number},
     {"fuel_surcharge", "Fuel Surcharge", Kind::Number},
 };
 
 const QList<PoolField> kSummary = {
+    {"", "Stale Settings", Kind::Group},
     {"stale_not_released", "Not Released Stale", Kind::Number},
     {"stale_ready_for_pickup", "Ready to Pickup Stale", Kind::Number},
     {"stale_drop_zone", "Drop Zone Stale", Kind::Number},
@@ -118,12 +125,14 @@ const QList<PoolField> kReports = {
     {"max_adv_charges", "Max. Advance Charges Warning", Kind::Number},
     {"load_sum_charts", "Load Summary Charts", Kind::Flag},
     {"row_as_prefix_on_stickers", "Print Lot Row  as Prefix on Stickers", Kind::Flag},
+    {"", "CarFax Options", Kind::Group},
     {"carfax_file_prefix", "Export File Prefix"},
     {"carfax_email", "Export File E-Mail"},
     {"aspa_email", "ASPA Export E-Mail"},
 };
 
 const QList<PoolField> kVirtualBidding = {
+    {"", "Settings", Kind::Group},
     {"virbid_soldtimer", "Sold (milliseconds)", Kind::Number},
     {"virbid_floortimer", "Floor Delay", Kind::Number},
     {"virbid_applettimer", "Internet Delay", Kind::Number},
@@ -139,6 +148,7 @@ const QList<PoolField> kScanning = {
     {"scan_docs_as_pdf", "Scan Car Documents As", Kind::Choice,
      {{QStringLiteral("0"), QStringLiteral("TIFF")}, {QStringLiteral("1"), QStringLiteral("PDF")}}},
     {"scan_title_format", "Scan Only Titles As JPEG", Kind::Flag},
+    {"", "After Scanning", Kind::Group},
     {"scan_and_comment", "Insert Comment", Kind::Flag},
     {"scan_set_final_title_in", "Set Final Title In Date", Kind::Flag},
     {"scan_set_move_offlot", "Set Moved Off Lot Date", Kind::Flag},
@@ -347,12 +357,21 @@ namespace {
 QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
 {
     auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
     auto *rows = new TFormRows(content);
+    layout->addLayout(rows);
     for (const PoolField &f : fields) {
         const QString column = QLatin1String(f.column);
         const QByteArray name = QByteArray("dbe_") + f.column;
         const QString caption = QLatin1String(f.caption);
         switch (f.kind) {
+        case Kind::Group: {
+            auto *box = new QGroupBox(caption, content);
+            rows = new TFormRows(box);
+            box->setLayout(rows);
+            layout->addWidget(box);
+            break;
+        }
         case Kind::Flag: {
             auto *box = rows->AddField<TDBCheckBox>(QString(), name.constData(), pool, column);
             box->setText(caption);
@@ -376,8 +395,7 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
             break;
         }
     }
-    rows->setRowStretch(rows->rowCount(), 1);
-    content->setLayout(rows);
+    layout->addStretch(1);
     return content;
 }
 
@@ -392,11 +410,28 @@ void TfrmConfiguration::buildPoolPages()
         return p;
     };
     buildPrinterCombos(page("tshGeneral", QStringLiteral("General"), kGeneral));
-    page("tshSummary", QStringLiteral("Summary"), kSummary);
+    // The stale thresholds are whole numbers.
+    QWidget *summary = page("tshSummary", QStringLiteral("Summary"), kSummary);
+    for (TDBEdit *edit : summary->findChildren<TDBEdit *>())
+        edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
     page("tshAccounting", QStringLiteral("Accounting"), kAccounting);
     page("tshReports", QStringLiteral("Reports"), kReports);
     buildDpvPage();
     QWidget *vb = page("tsVirtualBidding", QStringLiteral("Virtual Bidding"), kVirtualBidding);
+    // The bidding timers in milliseconds, each within the range the bidding screens work with.
+    const struct
+    {
+        const char *edit;
+        int minimum;
+        int maximum;
+    } timers[] = {{"dbe_virbid_soldtimer", 1, 60000},
+                  {"dbe_virbid_floortimer", 0, 10000},
+                  {"dbe_virbid_applettimer", 0, 10000},
+                  {"dbe_auto_vb_timer", 0, 60000},
+                  {"dbe_auto_vb_bid_timer", 0, 60000}};
+    for (const auto &timer : timers)
+        if (auto *edit = vb->findChild<TDBEdit *>(QLatin1String(timer.edit)))
+            edit->setValidator(new QIntValidator(timer.minimum, timer.maximum, edit));
     TConfigList *increments = addList(vb, QStringLiteral("Increments"),
                                       QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
                                       QStringLiteral("pl_virbid_increment"), QStringLiteral("seq_pl_virbid_increment"),
@@ -464,6 +499,19 @@ void TfrmConfiguration::buildStringPages()
             TConfigList *list = addList(page, QLatin1String(s.name), stringListSql(s), QStringLiteral("qx_string"),
                                         QStringLiteral("seq_qx_string"), s.columns);
             list->Data->setProperty("skeyScope", int(s.scope));
+            // The groups the pages name; a list its page names no further shows its columns alone.
+            static const QHash<QString, QString> captions = {
+                {QStringLiteral("TitleTypes"), QStringLiteral("1. Title Types")},
+                {QStringLiteral("TitleCodes"), QStringLiteral("2. Title Codes")},
+                {QStringLiteral("LicenseTypes"), QStringLiteral("3. License Types")},
+                {QStringLiteral("CarComments"), QStringLiteral("Predefined Car Comments")},
+                {QStringLiteral("CompanyComments"), QStringLiteral("Predefined Company Comments")},
+                {QStringLiteral("WebLinks"), QStringLiteral("Custom WEB Links")},
+                {QStringLiteral("Announcements"), QStringLiteral("Predefined Announcements")},
+                {QStringLiteral("Events"), QStringLiteral("Inventory Item Events")},
+                {QStringLiteral("StatePackages"), QStringLiteral("State Packages")},
+                {QStringLiteral("OwnerForms"), QStringLiteral("Multiple Owner Forms")}};
+            SetListCaption(list, captions.value(QLatin1String(s.name)));
             const int type = s.type;
             const Scope scope = s.scope;
             list->NewRowDefaults = [this, list, type, scope] {
@@ -487,6 +535,38 @@ void TfrmConfiguration::buildStringPages()
             m_pageLists[page] << list;
         }
     }
+
+    // An internal charge's type is one of four kinds, stored as its number.
+    SetGridPickList(Lists.value(QStringLiteral("InternalCharges"))->Grid, QStringLiteral("svalue"),
+                    {{QStringLiteral("0"), QStringLiteral("All Types")},
+                     {QStringLiteral("1"), QStringLiteral("Tow In")},
+                     {QStringLiteral("2"), QStringLiteral("Relocation")},
+                     {QStringLiteral("3"), QStringLiteral("Tow Out")}});
+
+    // The e-signature lists sit on two inner pages, beside the pool's PDF form codes that a
+    // package names.
+    QWidget *assureSign = Page(QStringLiteral("tshAssureSignEnvelopes"));
+    auto *forms = new QWidget(assureSign);
+    forms->setLayout(new QVBoxLayout);
+    TConfigList *pdfForms = addList(
+        forms, QStringLiteral("PoolPdfForms"),
+        QStringLiteral("SELECT a.id, replace(upper(a.filename),'.PDF','') as filename FROM pl_form a, pl_pool_form pf "
+                       "where pf.form_id = a.id and pf.pool_id = :pool_id order by a.filename"),
+        QString(), QString(), ListColumns({{"filename", "PDF Form Code"}}));
+    pdfForms->SetReadOnly(true);
+    auto *envelopes = new QTabWidget(assureSign);
+    envelopes->setObjectName(QStringLiteral("pgcAssureSign"));
+    for (const char *name : {"StatePackages", "OwnerForms"}) {
+        TConfigList *list = Lists.value(QLatin1String(name));
+        auto *box = qobject_cast<QGroupBox *>(list->parentWidget());
+        envelopes->addTab(box, box->title());
+        box->setTitle(QString());
+    }
+    auto *assureLayout = new QHBoxLayout;
+    assureLayout->addWidget(envelopes, 3);
+    assureLayout->addWidget(forms, 1);
+    static_cast<QVBoxLayout *>(assureSign->layout())->addLayout(assureLayout);
+    m_pageLists[assureSign].prepend(pdfForms);
 
     // In use: a title code by vehicles, a title type by title codes and license types, a
     // license type by licences. A count that cannot be read refuses the delete.
@@ -646,7 +726,7 @@ void TfrmConfiguration::buildYardPages()
         inner->addTab(scrolled(page), caption);
     };
     fields("tshYardMain", QStringLiteral("Main"),
-           {{"name", "Yard Name"}, {"short_name", "Yard Code"}, {"phone", "Phone"}, {"fax", "Fax"}, {"email", "E-Mail"},
+           {{"name", "Yard Name"}, {"short_name", "Yard Code"}, {"phone", "Phone/Fax"}, {"fax", ""}, {"email", "E-Mail"},
             {"name_on_invoice", "Billing Name"}, {"timezone_offset", "TimeZone Offset", Kind::Number},
             {"default_location", "Default Location", Kind::Flag}, {"network_pool", "Network Yard", Kind::Flag},
             {"show_on_web", "Show On WEB", Kind::Flag}, {"pay_tower_adv_charges", "Pay Tower Advance Charges", Kind::Flag},

@@ -50,6 +50,7 @@ void TfrmConfiguration::buildUserSettingsPage()
                        "upper(S.domain_name) = :domain_name and S.tab_name is not null order by S.tab_name, S.value_name"),
         QStringLiteral("app_user_settings"), QString(),
         ListColumns({{"tab_name", "TAB Name"}, {"value_name", "Value Name"}, {"value", "Value"}, {"location_name", "Location Name"}}));
+    SetListCaption(tabs, QStringLiteral("Yard Setting For Vehicle TABs"));
     // The vehicle lists write these rows; here they can only go.
     tabs->SetReadOnly(true, true);
     m_pageRereads[page] << tabs;

@@ -541,6 +541,11 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
     const QString field = FieldNameAt(column);
     if (field.isEmpty() || m_dataSet->state() != TDataSet::dsBrowse)
         return;
+    // The title of the selection marks neither sorts nor clears: its window selects by it.
+    if (MultiSelect() && m_model && m_model->IsRowChecksColumn(column)) {
+        Q_EMIT TitleButtonClicked(field);
+        return;
+    }
     const QString name = SortFieldName(field);
     auto existing = std::find_if(m_sortFields.begin(), m_sortFields.end(),
                                  [&name](const TmyCustomSortField &f) { return f.Name == name; });

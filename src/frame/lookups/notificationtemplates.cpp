@@ -35,8 +35,9 @@ TfrmNotTemplates::TfrmNotTemplates(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmNotTemplates"));
     setWindowTitle(QStringLiteral("E-Mail Notification Templates"));
     resize(860, 600);
-    // Only the templates of the pool's own web domain: a pool without one (domain 0) lists none.
-    adsMaster->SetSQL(QStringLiteral("select * from pl_not_template where car_domainid = :domain order by user_code, event_key"));
+    // The templates of the pool's own web domain; a pool without one (domain 0) lists every domain's.
+    adsMaster->SetSQL(QStringLiteral(
+        "select * from pl_not_template where ((car_domainid=:domain) or (0=:domain)) order by user_code,event_key"));
     adsMaster->UpdateTableName = QStringLiteral("qx_not_template");
     adsMaster->PrimeFields = {QStringLiteral("id")};
     // The id is taken before the post, so a new template can be changed again at once.
@@ -147,7 +148,7 @@ void TfrmNotTemplates::btnPreviewClick()
         }
         if (!OpenUrl(PreviewMailUrl(out("rto"), out("rbcc"), out("rsubj").left(255), out("rbody"))))
             QApplication::beep();
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+    } catch (const ZException &) {
+        QApplication::beep();
     }
 }

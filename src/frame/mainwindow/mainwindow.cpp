@@ -90,6 +90,7 @@ bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
 {
     if (!m_dataModule || !m_dataModule->DataConnection())
         return false;
+    DebugLog(QStringLiteral("Load User Security"), QStringLiteral("Start"));
     const TSecurityLoadResult loaded =
         LoadUserSecurity(Security, *m_dataModule->DataConnection(), qxApplication().AppId, userId, roleId);
     if (!loaded.ok) {
@@ -97,12 +98,14 @@ bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
                               QStringLiteral("The security rules could not be loaded; the program ends.\n\n") + loaded.error);
         return false;
     }
+    DebugLog(QStringLiteral("Applying Forms ..."));
     const QList<TfrmMDIChildBase *> children = MDIChildren();
     for (TfrmMDIChildBase *child : children)
         ApplyWindowSecurity(Security, child);
     // Every other form, editor and dialog: those that exist now, and each one as it is shown.
     m_securityGuard = std::make_unique<TSecurityGuard>(Security);
     m_securityGuard->ApplyToOpenWindows();
+    DebugLog(QStringLiteral("Applying Forms FINISHED."));
     return true;
 }
 
@@ -110,6 +113,7 @@ bool TfrmMain::ApplyFormSecurity(int userId, int roleId)
 {
     Q_UNUSED(userId)
     Q_UNUSED(roleId)
+    DebugLog(QStringLiteral("Load User Form frmMain Security"));
     return Security.ApplySecurityByName(this, QStringLiteral("frmMain"));
 }
 

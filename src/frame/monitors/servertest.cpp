@@ -240,8 +240,8 @@ bool TfrmServerTest::TestProcedure()
     TAstaClientDataSet proc(nullptr, DataModule()->DataConnection());
     proc.SetStoredProcName(QStringLiteral("QUENDRIX.USP_PL_CALCULATE_BUYER_STATS"));
     proc.AddParam(QStringLiteral("P_ID"))->SetValue(DataModule()->Session.PoolId);
-    proc.AddParam(QStringLiteral("BEGIN_DATE"))->SetValue(QDateTime(QDate::currentDate().addDays(-30), QTime()));
-    proc.AddParam(QStringLiteral("END_DATE"))->SetValue(QDateTime(QDate::currentDate(), QTime()));
+    proc.AddParam(QStringLiteral("BEGIN_DATE"))->SetValue(QDate::currentDate().addDays(-30).startOfDay());
+    proc.AddParam(QStringLiteral("END_DATE"))->SetValue(QDate::currentDate().startOfDay());
     proc.ExecProc();
     return true;
 }

@@ -44,11 +44,11 @@ TSecurityLoadResult guarded(TSecurity &security, Load load)
         return {true, {}};
     } catch (const ZException &e) {
         security.Clear();
-        DebugLog(QStringLiteral("Security Not Loaded:"), e.message());
+        DebugLog(QStringLiteral("Security Skipped."), e.message());
         return {false, e.message()};
     } catch (const std::exception &e) {
         security.Clear();
-        DebugLog(QStringLiteral("Security Not Loaded:"), QString::fromUtf8(e.what()));
+        DebugLog(QStringLiteral("Security Skipped."), QString::fromUtf8(e.what()));
         return {false, QString::fromUtf8(e.what())};
     }
 }

@@ -1,6 +1,5 @@
-// The user windows against the real schema: the export of the user list carries no password
-// column, a new user is written only once every required field is there (and then gets a
-// one-time password), and the list never reads the hashes.
+// The user windows against the real schema: a new user is written only once every required
+// field is there (and then gets a one-time password), and the list never reads the hashes.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -80,36 +79,31 @@ private Q_SLOTS:
         const auto title = [&users](const char *field) {
             return users.gridUsers->model()->headerData(users.gridUsers->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
         };
-        QCOMPARE(QStringList({title("id"), title("username"), title("fullname"), title("enabled"), title("email"), title("location_id")}),
-                 QStringList({"User Id", "Username", "Full Name", "Enabled", "E-Mail", "Yard Name"}));
+        QCOMPARE(QStringList({title("selected"), title("id"), title("username"), title("fullname"), title("enabled"), title("email"),
+                              title("location_id")}),
+                 QStringList({"Select", "User Id", "Username", "Full Name", "Enabled", "E-Mail", "Yard Name"}));
+        // A click on the title of "Select" selects every row when none is, else none, and the
+        // ticks follow the selection.
+        const int select = users.gridUsers->ColumnOfField(QStringLiteral("selected"));
+        const auto ticked = [&users, select] {
+            int count = 0;
+            for (int row = 0; row < users.gridUsers->model()->rowCount(); ++row)
+                count += users.gridUsers->model()->index(row, select).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            return count;
+        };
+        users.gridUsers->selectRow(0);
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 0);
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 2);
+        QVERIFY(users.btnSetYard->isEnabled());
+        users.gridUsers->TitleButtonClick(select, {});
+        QCOMPARE(ticked(), 0);
         QVERIFY(users.gridUsers->isColumnHidden(users.gridUsers->ColumnOfField(QStringLiteral("logindomain"))));
         auto *yard = qobject_cast<TDBGridLookupDelegate *>(users.gridUsers->itemDelegateForColumn(
             users.gridUsers->ColumnOfField(QStringLiteral("location_id"))));
         QVERIFY(yard);
         QCOMPARE(yard->DisplayOf(users.adsMaster->FieldByName(QStringLiteral("location_id"))->Value()), QStringLiteral("North Yard"));
-    }
-
-    // The spreadsheet has the users, their roles and no hash: no column of that name, no value.
-    void exportHasNoHash()
-    {
-        TestDb db;
-        REQUIRE_TESTDB(db);
-        seedUsers(db);
-        Dm dm(db.connection());
-        TfrmEditAppUsers users(nullptr, &dm);
-        users.Key = QStringLiteral("Demo");
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("users.xls"));
-        QString error;
-        QVERIFY2(users.ExportUsers(file, &error), qPrintable(error));
-        QFile written(file);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray content = written.readAll();
-        for (const char *expected : {"User Name", "clerk", "night", "Yard Clerk", "ROLES"})
-            QVERIFY2(content.contains(expected) || content.toUpper().contains(QByteArray(expected).toUpper()), expected);
-        QVERIFY(!content.toUpper().contains("HASH"));
-        QVERIFY(!content.contains(kStoredHash.toLatin1()));
-        QVERIFY(!content.toUpper().contains("PASSWORD"));
     }
 
     // The list shows the pool's users without reading the hash.

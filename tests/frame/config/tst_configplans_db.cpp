@@ -569,17 +569,20 @@ private Q_SLOTS:
             schedule = schedules->Data->FieldByName(QStringLiteral("id"))->AsInteger();
             // A double click on the row opens the same window.
             Q_EMIT schedules->Grid->doubleClicked(schedules->Grid->model()->index(0, 0));
+            // The buyer fee plans open from the buyer fee schedules' page.
+            QVERIFY(editor.Page(QStringLiteral("tshBuyerFeeSchedules"))
+                        ->isAncestorOf(editor.findChild<QPushButton *>(QStringLiteral("btnBuyerFeePlans"))));
+            click("btnBuyerFeePlans");
             show(editor, "tshFP", "FeePlans");
             click("btnGlobalVFPs");
             click("btnAssignGlobalFPs");
-            click("btnBuyerFeePlans");
         }
         TfrmEditVFP::OpenVendorPlans = nullptr;
         TfrmEditVFP::OpenGlobalAssignments = nullptr;
         TFeePlanWindows::BuyerPlans = TFeePlanWindows::BuyerSchedule = TFeePlanWindows::VendorSchedule = TFeePlanWindows::BuyerAutoFee = nullptr;
         QCOMPARE(opened, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("buyer schedule %1").arg(schedule),
-                                      QStringLiteral("plans -%1").arg(pool.vendorDomain),
-                                      QStringLiteral("assignments %1").arg(pool.id), QStringLiteral("buyer plans %1").arg(pool.buyerDomain)}));
+                                      QStringLiteral("buyer plans %1").arg(pool.buyerDomain), QStringLiteral("plans -%1").arg(pool.vendorDomain),
+                                      QStringLiteral("assignments %1").arg(pool.id)}));
         // The new schedule was stored before its window opened.
         QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_buyer_fee_schedule where id = %1").arg(schedule)), 1);
     }

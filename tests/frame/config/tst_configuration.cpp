@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <memory>
@@ -466,6 +468,114 @@ private Q_SLOTS:
         QCOMPARE(l->Data->FieldByName(field)->AsString(), stored);
         QCOMPARE(l->Data->FieldByName(field)->IsNull(), stored.isEmpty());
         l->Data->Cancel();
+        editor.btnCancel->click();
+    }
+
+    void poolFieldsSitInTheirGroups_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("default fees") << "tshGeneral" << "dbe_draft_fee" << "Default Fees";
+        QTest::newRow("stale thresholds") << "tshSummary" << "dbe_stale_titles" << "Stale Settings";
+        QTest::newRow("other buyer fee name") << "tshBuyerFeeSchedules" << "dbe_add_fee_desc" << "Other Buyer Fees";
+        QTest::newRow("other buyer fee") << "tshBuyerFeeSchedules" << "dbe_add_fee_amount" << "Other Buyer Fees";
+        QTest::newRow("export options") << "tshReports" << "dbe_carfax_email" << "CarFax Options";
+        QTest::newRow("bidding timers") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "Settings";
+        QTest::newRow("after scanning") << "tshScan" << "dbe_scan_and_comment" << "After Scanning";
+        QTest::newRow("buyer fee plans") << "tshBuyerFeeSchedules" << "btnBuyerFeePlans" << "Buyer Fee Plans";
+    }
+
+    void poolFieldsSitInTheirGroups()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, group);
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        auto *widget = editor.Page(page)->findChild<QWidget *>(control);
+        QVERIFY2(widget, qPrintable(control));
+        auto *box = qobject_cast<QGroupBox *>(widget->parentWidget());
+        QVERIFY(box);
+        QCOMPARE(box->title(), group);
+    }
+
+    void numbersKeepTheirRanges_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("sold: 1 ms is the least") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "1" << true;
+        QTest::newRow("sold: never at once") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "0" << false;
+        QTest::newRow("sold: a minute at most") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "60001" << false;
+        QTest::newRow("floor: no delay") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "0" << true;
+        QTest::newRow("floor: ten seconds at most") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "10001" << false;
+        QTest::newRow("internet: ten seconds") << "tsVirtualBidding" << "dbe_virbid_applettimer" << "10000" << true;
+        QTest::newRow("auto after start: a minute") << "tsVirtualBidding" << "dbe_auto_vb_timer" << "60000" << true;
+        QTest::newRow("stale threshold: a whole number") << "tshSummary" << "dbe_stale_titles" << "30" << true;
+        QTest::newRow("stale threshold: no fractions") << "tshSummary" << "dbe_stale_drop_zone" << "2.5" << false;
+        QTest::newRow("auto after bid: no letters") << "tsVirtualBidding" << "dbe_auto_vb_bid_timer" << "5s" << false;
+    }
+
+    void numbersKeepTheirRanges()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(bool, acceptable);
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        auto *box = editor.Page(page)->findChild<QLineEdit *>(edit);
+        QVERIFY(box && box->validator());
+        int position = 0;
+        QCOMPARE(box->validator()->validate(text, position) == QValidator::Acceptable, acceptable);
+    }
+
+    // The string pages name their groups; the e-signature lists sit on inner pages beside the
+    // pool's PDF form codes; an internal charge's type shows as its kind.
+    void stringPagesShowTheirGroupsAndChoices()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("pl_pool_form pf"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("filename"), ColumnType::String, 100}},
+                             {{qint64(5), QStringLiteral("FL_TITLE")}, {qint64(6), QStringLiteral("POA")}});
+        dm.connection.answer(QStringLiteral("stringtype = 26"), stringColumns(),
+                             {{qint64(9), qint64(26), QStringLiteral("DEMO"), QStringLiteral("Yard move"), QStringLiteral("2"), QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        const auto title = [&editor](const char *list) {
+            auto *box = qobject_cast<QGroupBox *>(editor.Lists.value(QLatin1String(list))->parentWidget());
+            return box ? box->title() : QStringLiteral("(no group)");
+        };
+        QCOMPARE(QStringList({title("TitleTypes"), title("TitleCodes"), title("LicenseTypes"), title("CarComments"),
+                              title("CompanyComments"), title("WebLinks"), title("Announcements"), title("Events"),
+                              title("TabYards")}),
+                 QStringList({"1. Title Types", "2. Title Codes", "3. License Types", "Predefined Car Comments",
+                              "Predefined Company Comments", "Custom WEB Links", "Predefined Announcements",
+                              "Inventory Item Events", "Yard Setting For Vehicle TABs"}));
+
+        showPage(editor, "tshAssureSignEnvelopes");
+        auto *inner = editor.Page(QStringLiteral("tshAssureSignEnvelopes"))->findChild<QTabWidget *>(QStringLiteral("pgcAssureSign"));
+        QVERIFY(inner);
+        QCOMPARE(QStringList({inner->tabText(0), inner->tabText(1)}), QStringList({"State Packages", "Multiple Owner Forms"}));
+        QVERIFY(inner->widget(1)->isAncestorOf(editor.Lists.value(QStringLiteral("OwnerForms"))));
+        TConfigList *forms = editor.Lists.value(QStringLiteral("PoolPdfForms"));
+        QCOMPARE(forms->Data->RecordCount(), 2);
+        QCOMPARE(forms->Grid->Model()->headerData(forms->Grid->ColumnOfField(QStringLiteral("filename")), Qt::Horizontal).toString(),
+                 QStringLiteral("PDF Form Code"));
+        QVERIFY(!forms->nbInsert->isVisible());
+        editor.btnCancel->click();
+
+        showPage(editor, "tshInternalCharges");
+        TConfigList *charges = editor.Lists.value(QStringLiteral("InternalCharges"));
+        const int type = charges->Data->FindField(QStringLiteral("svalue"))->Index();
+        auto *kinds = qobject_cast<TDBGridPickListDelegate *>(charges->Grid->itemDelegateForColumn(type));
+        QVERIFY(kinds);
+        QCOMPARE(kinds->displayText(charges->Grid->Model()->index(0, type).data(Qt::EditRole), QLocale()), QStringLiteral("Relocation"));
         editor.btnCancel->click();
     }
 

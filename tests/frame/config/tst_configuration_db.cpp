@@ -243,6 +243,37 @@ private Q_SLOTS:
         editor.btnCancel->click();
     }
 
+    // The e-signature page lists the PDF form codes of the pool's own forms, those of no other.
+    void assureSignListsThePoolsPdfFormCodes()
+    {
+        const qint64 type = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_form_type (formdesc) VALUES ('Titles') RETURNING id")).toLongLong();
+        QVERIFY2(type > 0, qPrintable(m_db->error()));
+        const auto form = [this, type](const char *file) {
+            return m_db->value(QStringLiteral("INSERT INTO quendrix.pl_form (form_type_id, formname, filename) VALUES (%1, 'f', '%2') "
+                                              "RETURNING id").arg(type).arg(QLatin1String(file)))
+                .toLongLong();
+        };
+        const qint64 title = form("fl_title.pdf"), poa = form("Poa.PDF"), other = form("other.pdf");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool_form (pool_id, form_id) VALUES (%1, %2), (%1, %3), (%4, %5)")
+                               .arg(m_pool).arg(title).arg(poa).arg(m_otherPool).arg(other)));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        dm.SetSession(session);
+        TfrmConfiguration editor(nullptr, &dm);
+        ModalWatcher watcher;
+        editor.ExecuteModeless(m_pool, false);
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tshAssureSignEnvelopes")));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        TAstaClientDataSet *forms = editor.Lists.value(QStringLiteral("PoolPdfForms"))->Data;
+        QStringList codes;
+        for (forms->First(); !forms->Eof(); forms->Next())
+            codes << forms->FieldByName(QStringLiteral("filename"))->AsString();
+        QCOMPARE(codes, (QStringList{"POA", "FL_TITLE"})); // in the order of the stored names
+        editor.btnCancel->click();
+    }
+
     // Hostile sessions: an ordinary session reads its pool's zones and routes and draws stock
     // numbers but writes no configuration; an administrator sees and writes only its own pool.
     void sessionsWriteOnlyWhatTheirTierAndPoolAllow_data()

@@ -177,6 +177,31 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), QStringLiteral("Dear Ann,\nsold.\nbcc=evil@x"));
         QCOMPARE(query.allQueryItemValues(QStringLiteral("bcc"), QUrl::FullyDecoded), QStringList{QStringLiteral("office@example.com")});
     }
+
+    // A call that fails on the way (the connection, the server) opens no mail and no message box.
+    void templatePreviewFailureOnlyBeeps()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("web_domain_of"), {{QStringLiteral("d"), ColumnType::Integer, 0}}, {{qint64(10)}});
+        dm.connection.answer(QStringLiteral("pl_not_template"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("event_key"), ColumnType::String, 2}},
+                             {{qint64(1), QStringLiteral("SO")}});
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_NOTIFY.EXPAND_EMAIL_TEMPLATE"),
+                                        QStringLiteral("server closed the connection"));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmNotTemplates templates(nullptr, &dm);
+        int mails = 0;
+        templates.OpenUrl = [&mails](const QUrl &) {
+            ++mails;
+            return true;
+        };
+        templates.show();
+        templates.btnPreview->click();
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(mails, 0);
+        QCOMPARE(watcher.texts, QStringList());
+    }
 };
 
 QTEST_MAIN(TestLookups)

@@ -223,17 +223,19 @@ private Q_SLOTS:
         QCOMPARE(q.value(QStringLiteral("retval")).toInt(), 0);
         QVERIFY(q.value(QStringLiteral("rsubj")).toString().contains(QStringLiteral("No template")));
 
-        // Pool 7 is no item of "17,27", and pool 5 has no domain: neither sees a template.
+        // Pool 7 is no item of "17,27", and pool 5 has no domain: both list every domain's
+        // templates, and change none of them.
         for (const auto &[pool, code] : {std::pair{7, "P7"}, std::pair{5, "P5"}}) {
             QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), pool, QLatin1String(code)), QString());
             dm.Session.PoolId = pool;
             TfrmNotTemplates templates(nullptr, &dm);
             templates.show();
             QCOMPARE(templates.adsMaster->ParamByName(QStringLiteral("domain"))->Value().toInt(), 0);
-            QCOMPARE(templates.adsMaster->RecordCount(), 0);
-            QSqlQuery all(conn());
-            QVERIFY(all.exec(QStringLiteral("SELECT count(*) FROM quendrix.pl_not_template")) && all.next());
-            QCOMPARE(all.value(0).toInt(), 0);
+            QCOMPARE(templates.adsMaster->RecordCount(), 4);
+            QSqlQuery write(conn());
+            QVERIFY(write.exec(QStringLiteral("UPDATE quendrix.qx_not_template SET sbody = 'planted'")));
+            QCOMPARE(write.numRowsAffected(), 0);
+            QVERIFY(!write.exec(QStringLiteral("INSERT INTO quendrix.qx_not_template (event_key, car_domainid) VALUES ('XX', 11)")));
         }
         // An ordinary session does not write templates.
         QVERIFY(!runAs(QStringLiteral("zelto_session_user"), 3, QStringLiteral("P3"),
@@ -271,6 +273,27 @@ private Q_SLOTS:
         asOwner();
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM copart_xml_in WHERE processed IS NULL AND override = 1")).toInt(), 1);
         QCOMPARE(value(QStringLiteral("SELECT xml_data FROM copart_xml_in WHERE id = 502")).toString(), QStringLiteral("<b>2</b>"));
+    }
+
+    // The demo pool's mail templates break their lines: the preview shows the body as a mail,
+    // never a backslash and an "n".
+    void demoTemplatesExpandWithLineBreaks()
+    {
+        TestDb db(TestDb::demoTemplate());
+        REQUIRE_TESTDB(db);
+        QSqlQuery q(db.connection());
+        QVERIFY2(q.exec(QStringLiteral("SELECT t.event_key, e.rbody FROM quendrix.qx_not_template t, "
+                                       "pkg_pl_notify.expand_email_template(t.event_key, t.car_domainid, 0, 0, 'Ann Lee', '') e "
+                                       "ORDER BY t.event_key")),
+                 qPrintable(q.lastError().text()));
+        QStringList keys;
+        while (q.next()) {
+            keys << q.value(0).toString();
+            const QString body = q.value(1).toString();
+            QVERIFY2(body.startsWith(QStringLiteral("Dear Ann Lee,\n\n")), qPrintable(body));
+            QVERIFY2(!body.contains(QLatin1Char('\\')), qPrintable(body));
+        }
+        QCOMPARE(keys, (QStringList{"PU", "SO"}));
     }
 };
 

@@ -2,6 +2,7 @@
 // that a failed load leaves nothing open, and which statements a save sends.
 #include "fakeconnection.h"
 #include "frame/security/security.h"
+#include "frame/ucl/ucl.h"
 #include "frame/security/securityload.h"
 
 #include <QAction>
@@ -343,6 +344,7 @@ private Q_SLOTS:
         const TSecurityLoadResult r = all ? LoadAllSecurity(s.security, broken, 4) : LoadUserSecurity(s.security, broken, 4, 20, 11);
         QCOMPARE(r.ok, false);
         QCOMPARE(r.error, broken.failQueries);
+        QCOMPARE(LastLogText(), QStringLiteral("Security Skipped. ") + broken.failQueries);
         QCOMPARE(int(s.security.Restrictions().size()), 0);
         QCOMPARE(s.security.UserKey(), QString());
         QCOMPARE(s.security.Roles.size(), 0);

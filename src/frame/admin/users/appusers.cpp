@@ -17,11 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString TfrmEditAppUsers::ExportSQL()
-{
-    return UserExportSelect() + QStringLiteral(" where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
-}
-
 TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
 {
@@ -29,17 +24,31 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     setWindowTitle(QStringLiteral("Application Users"));
     resize(800, 500);
     adsMaster->SetSQL(QStringLiteral(
-        "select a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
+        "select 0 as selected, a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
         "a.must_change_password from app_users a where upper(trim(a.logindomain))=upper(trim(:Key)) order by a.username"));
     gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
     gridUsers->SetDataSet(adsMaster);
     gridUsers->SetMultiSelect(true);
-    gridUsers->ShowColumns({{"id", "User Id"}, {"username", "Username"}, {"fullname", "Full Name"}, {"enabled", "Enabled"},
+    gridUsers->ShowColumns({{"selected", "Select"}, {"id", "User Id"}, {"username", "Username"}, {"fullname", "Full Name"}, {"enabled", "Enabled"},
                             {"email", "E-Mail"}, {"location_id", "Yard Name"}});
     adsYards = Named("adsYards", new TAstaClientDataSet(this));
     adsYards->SetSQL(QStringLiteral("select id, name, short_name, network_pool from pl_location "
                                     "where pool_id = :pool_id and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
     SetGridCheckBoxes(gridUsers, {QStringLiteral("enabled")});
+    // "Select" ticks the selected rows; its title selects every row when none is, else none.
+    gridUsers->Model()->SetRowChecks(QStringLiteral("selected"), [this](int row) {
+        return gridUsers->selectionModel() && gridUsers->selectionModel()->isRowSelected(row, {});
+    });
+    connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, gridUsers,
+            [this] { gridUsers->Model()->RowChecksChanged(); });
+    connect(gridUsers, &TDBGrid::TitleButtonClicked, this, [this](const QString &field) {
+        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
+            return;
+        if (gridUsers->selectionModel()->hasSelection())
+            gridUsers->clearSelection();
+        else
+            gridUsers->selectAll();
+    });
     SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
     btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
@@ -47,10 +56,9 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
                                    QStringLiteral("Gives the user a one-time password"));
     btnSetYard = NamedButton(pnlClient, "btnSetYard", QStringLiteral("Set Yard..."),
                              QStringLiteral("Gives the selected users a yard"));
-    btnExport = NamedButton(pnlClient, "btnExport", QStringLiteral("Export to Excel"));
     btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
     auto *layout = new QVBoxLayout(pnlClient);
-    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard, btnExport}, {btnRefresh}));
+    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard}, {btnRefresh}));
     layout->addWidget(gridUsers, 1);
 
     ResetPassword = ServerPasswordReset(dataModule);
@@ -70,7 +78,6 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     };
     connect(btnSetYard, &QPushButton::clicked, this, &TfrmEditAppUsers::btnSetYardClick);
     connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmEditAppUsers::updateButtons);
-    connect(btnExport, &QPushButton::clicked, this, &TfrmEditAppUsers::btnExportClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditAppUsers::updateButtons);
 }
@@ -99,7 +106,6 @@ void TfrmEditAppUsers::updateButtons()
     btnEditUser->setEnabled(hasRow);
     btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
     btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty());
-    btnExport->setEnabled(hasRow);
 }
 
 qint64 TfrmEditAppUsers::currentId() const
@@ -218,16 +224,6 @@ bool TfrmEditAppUsers::SetYard(qint64 yardId)
     }
     refreshAndLocate(users.first());
     return true;
-}
-
-bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)
-{
-    return ExportUsersToXls(adsMaster->Connection(), ExportSQL(), {{QStringLiteral("Key"), Key}}, fileName, error);
-}
-
-void TfrmEditAppUsers::btnExportClick()
-{
-    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
 }
 
 void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)

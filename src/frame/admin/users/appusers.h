@@ -24,7 +24,6 @@ public:
     QPushButton *btnEditUser;
     QPushButton *btnResetPassword;
     QPushButton *btnSetYard;
-    QPushButton *btnExport;
     QPushButton *btnRefresh;
 
     // The server's reset unless a test gives its own.
@@ -37,16 +36,10 @@ public:
     // Gives every selected user the yard, all in one transaction; false after the message.
     bool SetYard(qint64 yardId);
 
-    // The export's query: the users of the list without any password column, with their roles.
-    static QString ExportSQL();
-    // Writes the list's users as a spreadsheet; false with *error set when it cannot.
-    bool ExportUsers(const QString &fileName, QString *error);
-
     void btnAddUserClick();
     void btnEditUserClick();
     void btnResetPasswordClick();
     void btnSetYardClick();
-    void btnExportClick();
     void btnRefreshClick();
 
     void LoadData() override;
