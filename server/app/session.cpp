@@ -368,6 +368,7 @@ void Session::post(std::function<void(Session &)> work)
     QMetaObject::invokeMethod(
         this,
         [this, work = std::move(work)] {
+            const Busy busy(*this);
             try {
                 work(*this);
             } catch (const ZException &error) {
@@ -375,6 +376,18 @@ void Session::post(std::function<void(Session &)> work)
             }
         },
         Qt::QueuedConnection);
+}
+
+Session::Busy::Busy(Session &session)
+    : m_session(session)
+{
+    ++m_session.m_busy;
+}
+
+Session::Busy::~Busy()
+{
+    if (--m_session.m_busy == 0 && m_session.m_finishWhenIdle)
+        m_session.finish();
 }
 
 void Session::cancelQuery()
@@ -471,6 +484,14 @@ void Session::finish()
 {
     if (m_finished)
         return;
+    // The client left while a request of this thread runs (a write of its answer failed): the
+    // request may still use the database connection and the socket further up the stack, and
+    // finishes first. Nothing more is sent, and no further frame is taken.
+    if (m_busy > 0) {
+        m_closing = true;
+        m_finishWhenIdle = true;
+        return;
+    }
     m_finished = true;
     m_closing = true;
     stopWatchingFirstBytes();
@@ -512,6 +533,7 @@ void Session::onReadyRead()
     // the new frames when it is done.
     if (m_processing)
         return;
+    const Busy busy(*this);
     m_processing = true;
     try {
         while (!m_closing) {

@@ -179,6 +179,20 @@ private:
     void sendError(quint32 requestId, const QString &message);
     void finish();
 
+    // While one lives, requests run in the session's thread: a finish() asked meanwhile waits
+    // until the last one is gone.
+    class Busy
+    {
+    public:
+        explicit Busy(Session &session);
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        Session &m_session;
+    };
+
     qintptr m_descriptor;
     const ServerContext &m_context;
     QTcpSocket *m_socket = nullptr;
@@ -213,6 +227,8 @@ private:
     QString m_whyString;
     int m_offences = 0;
     bool m_processing = false;
+    int m_busy = 0;
+    bool m_finishWhenIdle = false;
     bool m_closing = false;
     bool m_finished = false;
     QSet<qint32> m_droppedNumbers;
