@@ -7,6 +7,10 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 const QString kUserSql = QStringLiteral(
@@ -18,16 +22,41 @@ const QString kUserSql = QStringLiteral(
     "WHERE upper(u.username) = upper($1) AND upper(u.logindomain) = upper($2) "
     "ORDER BY r.id");
 
-// The filters that deny this user of this application in this domain, without an address row
-// that lets the peer in. MAC rows never count: only the client vouches for them.
-const QString kFilterSql = QStringLiteral(
-    "SELECT count(*) FROM quendrix.app_filters f "
-    "JOIN quendrix.apps a ON a.id = $3 "
-    "WHERE (f.appname = '*' OR upper(f.appname) = upper(a.appname)) "
-    "AND (f.domainname = '*' OR upper(f.domainname) = upper($2)) "
-    "AND (f.username = '*' OR upper(f.username) = upper($1)) "
-    "AND NOT EXISTS (SELECT 1 FROM quendrix.app_filters_ip i WHERE i.app_filters_id = f.id "
-    "AND upper(trim(i.type)) = 'IP' AND trim(i.value) = $4)");
+// The filters that deny user (%1) of the application (%3) in domain (%2), without an address
+// row that lets the peer (%4) in. MAC rows never count: only the client vouches for them. The
+// login and the later checks of logged-in sessions ask the same.
+QString filterCondition(const QString &user, const QString &domain, const QString &app, const QString &address)
+{
+    return QStringLiteral("SELECT 1 FROM quendrix.app_filters f "
+                          "JOIN quendrix.apps a ON a.id = %3 "
+                          "WHERE (f.appname = '*' OR upper(f.appname) = upper(a.appname)) "
+                          "AND (f.domainname = '*' OR upper(f.domainname) = upper(%2)) "
+                          "AND (f.username = '*' OR upper(f.username) = upper(%1)) "
+                          "AND NOT EXISTS (SELECT 1 FROM quendrix.app_filters_ip i WHERE i.app_filters_id = f.id "
+                          "AND upper(trim(i.type)) = 'IP' AND trim(i.value) = %4)")
+        .arg(user, domain, app, address);
+}
+
+const QString kFilterSql = QStringLiteral("SELECT count(*) FROM (%1) filters")
+                               .arg(filterCondition(QStringLiteral("$1"), QStringLiteral("$2"), QStringLiteral("$3"),
+                                                    QStringLiteral("$4")));
+
+// The sessions ($1, a JSON array, counted from 0) whose user may no longer work where they are, with the
+// reason: 1 disabled, 2 no access to the application ($2) in that pool, 3 a login filter.
+const QString kAccessSql =
+    QStringLiteral("SELECT s.ord, CASE "
+                   "WHEN NOT EXISTS (SELECT 1 FROM quendrix.app_users u WHERE u.id = s.user_id AND u.enabled = 1) THEN 1 "
+                   "WHEN NOT EXISTS (SELECT 1 FROM quendrix.app_users u "
+                   "JOIN quendrix.app_access a ON a.userid = u.id AND a.appid = $2 "
+                   "JOIN quendrix.app_roles r ON r.id = a.roleid AND r.appid = $2 "
+                   "JOIN quendrix.pl_pool p ON p.code = upper(s.domain) "
+                   "WHERE u.id = s.user_id AND upper(u.logindomain) = upper(s.domain)) THEN 2 "
+                   "WHEN EXISTS (%1) THEN 3 END AS refusal "
+                   "FROM (SELECT e.ord - 1 AS ord, (e.item->>'user_id')::bigint AS user_id, e.item->>'user_name' AS user_name, "
+                   "e.item->>'domain' AS domain, e.item->>'address' AS address "
+                   "FROM json_array_elements($1::json) WITH ORDINALITY AS e(item, ord)) s")
+        .arg(filterCondition(QStringLiteral("s.user_name"), QStringLiteral("s.domain"), QStringLiteral("$2"),
+                             QStringLiteral("s.address")));
 
 LoginCheck refuse(const QString &password, const QString &reason)
 {
@@ -83,4 +112,42 @@ LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QSt
     check.identity.isAdmin = QByteArrayView(PQgetvalue(rows, 0, 7)) == "1";
     check.identity.mustChangePassword = QByteArrayView(PQgetvalue(rows, 0, 8)) == "1";
     return check;
+}
+
+QList<AccessRefusal> checkAccess(AuthConnections &auth, const QList<SessionAccess> &sessions)
+{
+    QList<AccessRefusal> refusals(sessions.size(), AccessRefusal::None);
+    if (sessions.isEmpty())
+        return refusals;
+    QJsonArray rows;
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        const SessionAccess &session = sessions.at(i);
+        rows.append(QJsonObject{{QStringLiteral("user_id"), session.userId},
+                                {QStringLiteral("user_name"), session.userName},
+                                {QStringLiteral("domain"), session.domain},
+                                {QStringLiteral("address"), session.address}});
+    }
+    BoundParams params;
+    params.add(PgType::Text, QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    params.add(PgType::Int4, QByteArray::number(kZeltoAppId));
+    const PgResultPtr result = auth.use([&](PgConnection &db) { return db.exec(kAccessSql, params); });
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        const qsizetype index = QByteArray(PQgetvalue(result.get(), row, 0)).toLongLong();
+        if (index < 0 || index >= refusals.size() || PQgetisnull(result.get(), row, 1))
+            continue;
+        switch (QByteArray(PQgetvalue(result.get(), row, 1)).toInt()) {
+        case 1:
+            refusals[index] = AccessRefusal::Disabled;
+            break;
+        case 2:
+            refusals[index] = AccessRefusal::NoAccess;
+            break;
+        case 3:
+            refusals[index] = AccessRefusal::Filtered;
+            break;
+        default:
+            break;
+        }
+    }
+    return refusals;
 }

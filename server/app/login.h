@@ -2,6 +2,7 @@
 
 class AuthConnections;
 
+#include <QList>
 #include <QString>
 
 // The application id under which users, roles and security rows of this client are kept.
@@ -39,3 +40,25 @@ struct LoginCheck
 // the login unless one of its IP rows equals peerAddress, the address this server sees.
 LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password,
                       const QString &peerAddress);
+
+// A logged-in session as the access check sees it: whom it is for, and from where.
+struct SessionAccess
+{
+    qint64 userId = 0;
+    QString userName;
+    QString domain;
+    QString address; // the one the login filters were asked about
+};
+
+// Why a session's user may no longer work from where it is.
+enum class AccessRefusal {
+    None,
+    Disabled, // the user row is disabled (or gone)
+    NoAccess, // the user no longer has access to the application in the session's pool
+    Filtered, // a login filter now refuses the user from the session's address
+};
+
+// The refusal for each session, in the order given, by what the database holds now: what
+// checkLogin() would say of the same user, domain and address, without the password.
+// Raises EDatabaseError when the database cannot be asked.
+QList<AccessRefusal> checkAccess(AuthConnections &auth, const QList<SessionAccess> &sessions);

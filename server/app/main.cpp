@@ -1,4 +1,5 @@
 // zelto-appserver: the application server, and the operator's commands to a running one.
+#include "accesswatch.h"
 #include "adminchannel.h"
 #include "appserver.h"
 #include "bideventrelay.h"
@@ -237,6 +238,8 @@ int main(int argc, char *argv[])
         }
         ServerLog::info(QStringLiteral("taking the balancer's connections at %1").arg(settings.balancerSocket));
     }
+    AccessWatch accessWatch(context);
+    accessWatch.start(settings.limits.accessCheckInterval);
     AdminChannel admin(server);
     if (!admin.listen(settings.socketPath(), &error)) {
         ServerLog::error(QStringLiteral("operator socket: ") + error);

@@ -117,6 +117,7 @@ QString ServerSettings::loadIni(const QString &path)
         {"KeepAliveCount", &limits.keepAliveCount},
         {"AuthConnections", &limits.authConnections},
         {"MaxOpenFiles", &limits.maxOpenFiles},
+        {"AccessCheckInterval", &limits.accessCheckInterval},
     };
     for (const auto &[name, value] : limitKeys) {
         const QString key = QStringLiteral("Limits/") + QLatin1String(name);

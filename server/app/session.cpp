@@ -43,6 +43,9 @@ constexpr int kWriteStallMs = 60'000;
 constexpr int kCloseTimeoutMs = 5'000;
 // Refused connections are logged once, then once in this many.
 constexpr qint64 kRefusalLogEvery = 100;
+// A program whose user may no longer work shows why for this long, then closes; less than its
+// wait before it tries to connect again.
+constexpr int kAccessEndSeconds = 5;
 
 bool expectsAnswer(FrameKind kind)
 {
@@ -401,6 +404,42 @@ QString Session::describe() const
 {
     const QString peer = m_balancer.isEmpty() ? m_peer : m_peer + QStringLiteral(" (") + m_balancer + QLatin1Char(')');
     return m_loginName.isEmpty() ? peer : peer + QLatin1Char(' ') + m_loginName;
+}
+
+SessionAccess Session::access() const
+{
+    return {m_identity.userId, m_identity.userName, m_identity.domain, m_address};
+}
+
+void Session::endForAccess(AccessRefusal refusal)
+{
+    if (!isLoggedIn() || m_closing || refusal == AccessRefusal::None)
+        return;
+    QString reason;
+    QString message;
+    switch (refusal) {
+    case AccessRefusal::Disabled:
+        reason = QStringLiteral("the user has been disabled");
+        message = QStringLiteral("Your user account has been disabled. This session has ended.");
+        break;
+    case AccessRefusal::NoAccess:
+        reason = QStringLiteral("the user no longer has access to the application in the pool");
+        message = QStringLiteral("Your user no longer has access to this application in pool %1. This session has ended.")
+                      .arg(m_identity.domain);
+        break;
+    case AccessRefusal::Filtered:
+        reason = QStringLiteral("a login filter refuses the user from %1").arg(m_address);
+        message = QStringLiteral("A login filter no longer lets your user work from this workstation. This session has ended.");
+        break;
+    case AccessRefusal::None:
+        return;
+    }
+    // A broadcast the program shows before it closes by itself (kind 2, after the seconds): it
+    // would otherwise only see its connection drop and try to log in again.
+    QString quoted = message;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    sendBroadcast(QStringLiteral("\"%1\",%2,2").arg(quoted).arg(kAccessEndSeconds));
+    close(reason);
 }
 
 bool Session::isConnected() const

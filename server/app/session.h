@@ -124,6 +124,12 @@ public:
     void evictIfPending();
     // The peer and, once known, the login name: for log lines.
     QString describe() const;
+    // Whom the session is for and from where; readable from any thread once it is logged in
+    // (fixed by the login).
+    SessionAccess access() const;
+    // The user may no longer work from here (disabled, access taken away, refused by a login
+    // filter): the client is told why, and the session ends.
+    void endForAccess(AccessRefusal refusal);
 
     // What the request handlers need; only while logged in.
     const ServerSettings &settings() const { return m_context.settings; }

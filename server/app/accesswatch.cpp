@@ -1,0 +1,88 @@
+#include "accesswatch.h"
+
+#include "login.h"
+#include "serverlog.h"
+#include "session.h"
+
+#include <QHash>
+#include <QTimer>
+
+namespace {
+
+QString accessKey(const SessionAccess &access)
+{
+    return QString::number(access.userId) + QLatin1Char('\n') + access.domain + QLatin1Char('\n') + access.address;
+}
+
+} // namespace
+
+AccessWatch::AccessWatch(const ServerContext &context)
+    : m_context(context)
+{
+}
+
+AccessWatch::~AccessWatch()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void AccessWatch::start(int intervalSeconds)
+{
+    if (intervalSeconds <= 0 || m_thread.isRunning())
+        return;
+    auto *timer = new QTimer;
+    timer->setInterval(intervalSeconds * 1000);
+    timer->moveToThread(&m_thread);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] { check(); });
+    QObject::connect(&m_thread, &QThread::finished, timer, &QObject::deleteLater);
+    m_thread.start();
+    QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void AccessWatch::check()
+{
+    // The sessions of one user at one address share their verdict: asked once.
+    QList<SessionAccess> asked;
+    QHash<QString, qsizetype> indexes;
+    m_context.registry.forEach(
+        [&](Session &session) {
+            const SessionAccess access = session.access();
+            const QString key = accessKey(access);
+            if (!indexes.contains(key)) {
+                indexes.insert(key, asked.size());
+                asked.append(access);
+            }
+        },
+        true);
+    if (asked.isEmpty())
+        return;
+    QList<AccessRefusal> refusals;
+    try {
+        refusals = checkAccess(*m_context.auth, asked);
+    } catch (const EDatabaseError &error) {
+        // Said once while it lasts; the sessions go on until the database can be asked.
+        if (!m_failing)
+            ServerLog::warning(QStringLiteral("cannot check the sessions' users: ") + error.message());
+        m_failing = true;
+        return;
+    }
+    m_failing = false;
+    QHash<QString, AccessRefusal> refused;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        if (refusals.at(i) != AccessRefusal::None)
+            refused.insert(accessKey(asked.at(i)), refusals.at(i));
+    }
+    if (refused.isEmpty())
+        return;
+    m_context.registry.forEach(
+        [&](Session &session) {
+            const AccessRefusal refusal = refused.value(accessKey(session.access()), AccessRefusal::None);
+            if (refusal == AccessRefusal::None)
+                return;
+            // A statement it is running now would keep the session at work until it ends.
+            session.cancelQuery();
+            session.post([refusal](Session &ending) { ending.endForAccess(refusal); });
+        },
+        true);
+}

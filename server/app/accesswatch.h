@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QThread>
+
+struct ServerContext;
+
+// Ends the sessions of users who may no longer work where they are: disabled, their access to
+// the application taken away, or refused from their workstation's address by a login filter
+// made since they logged in. A login is checked once; this looks at every logged-in session
+// again every few seconds, in one statement on one of the server's own connections, from a
+// thread of its own so that a slow database holds up neither logins nor sessions.
+class AccessWatch
+{
+public:
+    explicit AccessWatch(const ServerContext &context);
+    ~AccessWatch();
+    AccessWatch(const AccessWatch &) = delete;
+    AccessWatch &operator=(const AccessWatch &) = delete;
+
+    // Looks every intervalSeconds from now on; 0 never.
+    void start(int intervalSeconds);
+
+private:
+    void check();
+
+    const ServerContext &m_context;
+    QThread m_thread;
+    bool m_failing = false;
+};
