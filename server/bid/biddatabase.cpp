@@ -89,13 +89,16 @@ PgResultPtr BidDatabase::read(const QString &sql, const BoundParams &params)
     return run(sql, params);
 }
 
-std::optional<BidDatabase::Console> BidDatabase::checkTicket(const QString &domain, const QString &user, const QString &ticket)
+std::optional<BidDatabase::Console> BidDatabase::checkTicket(const QString &domain, const QString &user, const QString &ticket,
+                                                             const QString &address)
 {
     BoundParams params;
     params.add(PgType::Text, domain.toUtf8());
     params.add(PgType::Text, user.toUtf8());
     params.add(PgType::Text, ticket.toUtf8());
-    const PgResultPtr result = read(QStringLiteral("SELECT user_id, pool_id FROM pkg_pl_bidding.check_ticket($1, $2, $3)"), params);
+    params.add(PgType::Text, address.toUtf8());
+    const PgResultPtr result =
+        read(QStringLiteral("SELECT user_id, pool_id FROM pkg_pl_bidding.check_ticket($1, $2, $3, $4)"), params);
     if (PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
         return std::nullopt;
     return Console{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1).toInt()};

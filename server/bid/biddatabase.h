@@ -25,8 +25,10 @@ public:
         int userId = 0;
         int poolId = 0;
     };
-    // The user and pool of a console's ticket, when the ticket is valid for that DOMAIN\user.
-    std::optional<Console> checkTicket(const QString &domain, const QString &user, const QString &ticket);
+    // The user and pool of a console's ticket, when the ticket is valid for that DOMAIN\user and
+    // the user may work from address (the console's, as the login filters see it).
+    std::optional<Console> checkTicket(const QString &domain, const QString &user, const QString &ticket,
+                                       const QString &address);
     struct BidderLogin
     {
         int bidderId = 0;

@@ -125,9 +125,8 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
         using Console = std::optional<BidDatabase::Console>;
         m_server.work().post<Console>(
             m_id,
-            [domain = name.left(slash), user = name.mid(slash + 1), ticket = login.password](BidDatabase &database) {
-                return database.checkTicket(domain, user, ticket);
-            },
+            [domain = name.left(slash), user = name.mid(slash + 1), ticket = login.password,
+             address = m_address](BidDatabase &database) { return database.checkTicket(domain, user, ticket, address); },
             server,
             [server, id, requestId](const std::optional<Console> &console, const QString &error) {
                 BidSession *self = server->session(id);

@@ -661,18 +661,46 @@ private Q_SLOTS:
     void ticketsAndRunNumbers()
     {
         REQUIRE_TESTDB(*m_db);
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_users (id, username, logindomain, enabled, pool_id) VALUES (1, 'user1', 'P91', 1, 91)")));
+        for (const QString &sql :
+             {QStringLiteral("INSERT INTO app_users (id, username, logindomain, enabled, pool_id) VALUES (1, 'user1', 'P91', 1, 91)"),
+              QStringLiteral("INSERT INTO app_roles (id, appid, role, tabs) VALUES (901, 4, 'Console clerk', 'Locate')"),
+              QStringLiteral("INSERT INTO app_access (appid, userid, roleid) VALUES (4, 1, 901)")})
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
         const QString ticket = m_console->value(QStringLiteral("SELECT sticket FROM pkg_pl_bidding.issue_ticket()")).toString();
         QCOMPARE(ticket.size(), 48);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('p91', 'USER1', '%1')")
-                                     .arg(ticket))
-                     .toString(),
-                 QStringLiteral("1/91"));
-        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P92', 'user1', '%1')").arg(ticket)).isNull());
-        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P91', 'user2', '%1')").arg(ticket)).isNull());
-        // A user disabled after the ticket was given out opens no console with it.
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 0 WHERE id = 1")));
-        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P91', 'USER1', '%1')").arg(ticket)).isNull());
+        // The console a ticket opens, by what its user may do by then, from where (empty: none).
+        const auto opens = [&](const char *domain, const char *user, const char *address) {
+            return m_server
+                ->value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('%1', '%2', '%3', '%4')")
+                            .arg(QLatin1String(domain), QLatin1String(user), ticket, QLatin1String(address)))
+                .toString();
+        };
+        const struct
+        {
+            const char *what;
+            const char *change; // nullptr: as it is
+            const char *domain;
+            const char *user;
+            const char *address;
+            const char *opens;
+        } cases[] = {
+            {"its user, names in any case", nullptr, "p91", "USER1", "10.0.0.7", "1/91"},
+            {"another pool", nullptr, "P92", "user1", "10.0.0.7", ""},
+            {"another user", nullptr, "P91", "user2", "10.0.0.7", ""},
+            {"a login filter made since, letting in only another address",
+             "INSERT INTO app_filters (id, appname, domainname, username) VALUES (901, '*', 'p91', 'USER1'); "
+             "INSERT INTO app_filters_ip (app_filters_id, type, value) VALUES (901, 'IP', '10.0.0.8'), (901, 'MAC', '10.0.0.7')",
+             "P91", "user1", "10.0.0.7", ""},
+            {"the address the filter lets in", nullptr, "P91", "user1", "10.0.0.8", "1/91"},
+            {"the access to the application taken away", "DELETE FROM app_access WHERE userid = 1", "P91", "user1", "10.0.0.8", ""},
+            {"the access given back", "INSERT INTO app_access (appid, userid, roleid) VALUES (4, 1, 901)", "P91", "user1", "10.0.0.8", "1/91"},
+            {"the user disabled", "UPDATE app_users SET enabled = 0 WHERE id = 1", "P91", "user1", "10.0.0.8", ""},
+        };
+        for (const auto &c : cases) {
+            if (c.change)
+                QVERIFY2(m_db->exec(QLatin1String(c.change)), qPrintable(m_db->error()));
+            QVERIFY2(opens(c.domain, c.user, c.address) == QLatin1String(c.opens), c.what);
+        }
         // Only the hash is kept, and sessions cannot read it.
         QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_ticket")).isEmpty());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM bc_ticket WHERE encode(ticket_hash, 'hex') = '%1'").arg(ticket)).toInt(), 0);

@@ -120,6 +120,9 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P92"), QStringLiteral("other"), kPassword, QStringLiteral("Clerk"),
                                               true, &error) > 0,
                  qPrintable(error));
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("filtered"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
         const QString hash = AppServerProcess::hashPassword(kBidderPassword);
         QVERIFY(!hash.isEmpty());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1'").arg(hash)));
@@ -614,6 +617,26 @@ private Q_SLOTS:
             QCOMPARE(client->verdicts, 1);
             QVERIFY2(!client->accepted, qPrintable(name));
             QVERIFY(QTest::qWaitFor([&] { return client->disconnected; }, kHangMs));
+        }
+        // A ticket given out before a login filter refused its user from this address opens no
+        // console here; once the filter lets the address in, it does.
+        {
+            const std::unique_ptr<TestClient> session = loggedInClient(*m_app, QStringLiteral("P91\\filtered"), kPassword);
+            const QString filteredTicket = ticket(*session);
+            QCOMPARE(filteredTicket.size(), 48);
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_filters (id, appname, domainname, username) VALUES (911, '*', 'P91', 'filtered'); "
+                                              "INSERT INTO app_filters_ip (app_filters_id, type, value) VALUES (911, 'IP', '10.9.9.9')")));
+            const auto lift = qScopeGuard([this] {
+                m_db->exec(QStringLiteral("DELETE FROM app_filters_ip WHERE app_filters_id = 911; DELETE FROM app_filters WHERE id = 911"));
+            });
+            for (const bool letIn : {false, true}) {
+                if (letIn)
+                    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_filters_ip (app_filters_id, type, value) VALUES (911, 'IP', '127.0.0.1')")));
+                std::unique_ptr<Follower> console = logIn(QStringLiteral("P91\\filtered"), filteredTicket);
+                QVERIFY(console);
+                QCOMPARE(console->verdicts, 1);
+                QCOMPARE(console->accepted, letIn);
+            }
         }
         // A bidder of another pool's domain and a console of another pool log in, but may not
         // follow this pool's auction.
