@@ -2,8 +2,8 @@
 // pools share, tried as the sessions of DEMOW (the demo pool's vendor and buyer domains, and the
 // domain short name DEMO, which is the demo pool's code): the keys of stored strings, judged as
 // the client looks them up; combines of shared companies and entities that the demo pool's rows
-// name, or a shared bidder moved to the deleted buyers; and vehicles moved between the pools with
-// something settled on them.
+// name, or a shared bidder moved to the deleted buyers, and deletes of what those combines would
+// remove; and vehicles moved between the pools with something settled on them.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -84,6 +84,22 @@ private Q_SLOTS:
                      "INSERT INTO pl_inventory (id, pool_id, ctrl_num, filing_id, buyer_id, action_pending) "
                      "SELECT 9831, id, 986031, 9822, NULL, 1 FROM pl_pool WHERE code = 'DEMO' "
                      "UNION ALL SELECT 9832, id, 986032, 9821, 9824, 1 FROM pl_pool WHERE code = 'DEMO'")),
+                 qPrintable(m_db->error()));
+        // Shared rows for the deletes: a company the demo pool's floor-plan payment names (no
+        // foreign key), one of its settings, the lienholder of one of its vehicles (a key that
+        // would set it to null), an office its charge files under (no key), and a company and an
+        // office that nothing names.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO pl_company (id, domain_id, code, name, is_vendor, is_buyer, company_type_id) "
+                     "SELECT 9861 + n, vendor_domain_id, 'D' || n, 'Shared ' || n, 1, 0, 6 "
+                     "FROM pl_pool, generate_series(0, 4) n WHERE code = 'DEMO';"
+                     "INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (9871, 9801, 1, 'Filed Office'), "
+                     "(9872, 9801, 1, 'Unnamed Office');"
+                     "INSERT INTO pl_buyer_payment (id, pool_id, fp_company_id, amount) SELECT 9861, id, 9861, 5 FROM pl_pool WHERE code = 'DEMO';"
+                     "UPDATE pl_pool SET individual_group_id = 9862 WHERE code = 'DEMO';"
+                     "INSERT INTO pl_inventory_dmv (inventory_id, lienholder_id) VALUES (9831, 9863);"
+                     "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer, filing_id) "
+                     "SELECT 9861, id, 9801, 5, 'VENDOR', 9871 FROM pl_pool WHERE code = 'DEMO'")),
                  qPrintable(m_db->error()));
     }
 
@@ -198,6 +214,43 @@ private Q_SLOTS:
         const QString message = error(session(QStringLiteral("DEMOW"), false), QStringLiteral("SELECT * FROM pl_move_bidder_to_deleted(9824)"));
         QVERIFY2(message.contains(QLatin1String("rows of pool DEMO")) && !message.contains(QLatin1String("bought")), qPrintable(message));
         QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = 9824")).toInt(), 9811);
+    }
+
+    // A session's own delete of a shared company or entity is judged as a combine judges the row
+    // it removes: an administrator's, and refused while the demo pool's rows or settings name it;
+    // a row nothing names still goes.
+    void sharedRowsDeleted_data()
+    {
+        QTest::addColumn<QString>("pool");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("refusal");
+        const QString company = QStringLiteral("pl_company");
+        const QString entity = QStringLiteral("pl_orgbox");
+        QTest::newRow("a company by the sister pool's clerk") << "DEMOW" << false << company << 9865 << "Only an administrator";
+        QTest::newRow("a company by the demo pool's clerk") << "DEMO" << false << company << 9865 << "Only an administrator";
+        QTest::newRow("an entity by the sister pool's clerk") << "DEMOW" << false << entity << 9872 << "Only an administrator";
+        QTest::newRow("the demo pool's floor-plan company") << "DEMOW" << true << company << 9861 << "pool DEMO";
+        QTest::newRow("the demo pool's group setting") << "DEMOW" << true << company << 9862 << "pool DEMO";
+        QTest::newRow("the lienholder of the demo pool's vehicle") << "DEMOW" << true << company << 9863 << "pool DEMO";
+        QTest::newRow("the office the demo pool's charge files under") << "DEMOW" << true << entity << 9871 << "pool DEMO";
+        QTest::newRow("a company nothing names, by an administrator") << "DEMOW" << true << company << 9865 << "";
+        QTest::newRow("an entity nothing names, by an administrator") << "DEMO" << true << entity << 9872 << "";
+    }
+
+    void sharedRowsDeleted()
+    {
+        QFETCH(QString, pool);
+        QFETCH(bool, admin);
+        QFETCH(QString, table);
+        QFETCH(int, id);
+        QFETCH(QString, refusal);
+        REQUIRE_TESTDB(*m_db);
+        const QString message = error(session(pool, admin), QStringLiteral("DELETE FROM %1 WHERE id = %2").arg(table).arg(id));
+        QVERIFY2(refusal.isEmpty() ? message.isEmpty() : message.contains(refusal), qPrintable(message));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(id)).toInt(), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(value(QStringLiteral("SELECT lienholder_id FROM pl_inventory_dmv WHERE inventory_id = 9831")).toInt(), 9863);
     }
 
     // The pool whose rows name them combines them, and its rows follow (also the columns without
