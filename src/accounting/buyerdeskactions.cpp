@@ -624,20 +624,6 @@ void TBuyerDeskActions::refreshList(TAstaClientDataSet *list, TDBGrid *grid)
     grid->setFocus();
 }
 
-namespace {
-// The audit record of a deletion; it is a courtesy, the deletion goes on without it.
-void logDeletion(TDataConnection *connection, const QString &procedure, qint64 id)
-{
-    try {
-        TAstaClientDataSet log(nullptr, connection);
-        log.SetStoredProcName(procedure);
-        log.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
-        log.ExecProc();
-    } catch (const ZException &) {
-    }
-}
-} // namespace
-
 void TBuyerDeskActions::DeleteARCharge()
 {
     const qint64 charge = TBuyerDeskActions::CurrentNumber(m_desk->ChargesList(), "id");
@@ -645,11 +631,10 @@ void TBuyerDeskActions::DeleteARCharge()
         || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return;
     m_desk->ChargesGrid()->clearSelection();
-    logDeletion(dataModule()->DataConnection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"), charge);
-    exec(QStringLiteral("delete from pl_company_charges where id = :id and nvl(receipt_id, 0) = 0 and pool_id = :pool_id "
-                        "and upper(vendor_or_buyer) = 'BUYER'"),
-         {{QStringLiteral("id"), charge}, {QStringLiteral("pool_id"), dataModule()->Session.PoolId}});
+    const QString refusal = DeleteOpenARCharge(dataModule()->DataConnection(), charge, QStringLiteral("BUYER"));
     refreshList(m_desk->ChargesList(), m_desk->ChargesGrid());
+    if (!refusal.isEmpty())
+        QMessageBox::critical(m_window, QStringLiteral("Error"), refusal);
 }
 
 void TBuyerDeskActions::SelectFirstARCharges(int count)
@@ -669,11 +654,21 @@ void TBuyerDeskActions::DeleteARPayment()
         || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
         return;
     m_desk->PrepaidsGrid()->clearSelection();
-    logDeletion(dataModule()->DataConnection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), payment);
-    exec(QStringLiteral("delete from pl_buyer_payment where id = :id and nvl(receipt_id, 0) = 0 and nvl(complex, 0) = 2 and "
-                        "(nvl(id_original, 0) = 0 or nvl(amount, 0) = nvl(amount_original, 0)) and pool_id = :pool_id"),
-         {{QStringLiteral("id"), payment}, {QStringLiteral("pool_id"), dataModule()->Session.PoolId}});
+    // The server removes the open prepaid and records it in one transaction, or says why not.
+    QString refusal;
+    try {
+        TAstaClientDataSet call(nullptr, dataModule()->DataConnection());
+        call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));
+        call.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(payment);
+        call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
+        call.ExecProc();
+        refusal = call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+    } catch (const ZException &e) {
+        refusal = e.message();
+    }
     refreshList(m_desk->PrepaidsList(), m_desk->PrepaidsGrid());
+    if (!refusal.isEmpty())
+        QMessageBox::critical(m_window, QStringLiteral("Error"), refusal);
 }
 
 bool TBuyerDeskActions::PrepaidDeletable(qint64 paymentId) const

@@ -518,24 +518,9 @@ bool TfrmCompanyChargeRows::DeleteCharge()
         || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return false;
     const bool done = attempt([this, id] {
-        TAstaClientDataSet log(nullptr, adsMaster->Connection());
-        log.SetStoredProcName(QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"));
-        log.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
-        try {
-            log.ExecProc();
-        } catch (const ZException &) {
-            // The log is a courtesy: the deletion goes on without it.
-        }
-        TAstaClientDataSet erase(nullptr, adsMaster->Connection());
-        erase.SetSQL(QStringLiteral("delete from pl_company_charges where id = :id and pool_id = :pool_id "
-                                    "and upper(vendor_or_buyer) = :side and nvl(receipt_id, 0) = 0"));
-        erase.ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
-        erase.ParamByName(QStringLiteral("id"))->SetValue(id);
-        erase.ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
-        erase.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
-        erase.ParamByName(QStringLiteral("side"))->SetValue(m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"));
-        if (erase.ExecSQL() != 1)
-            throw ZException(QStringLiteral("The charge was not deleted: it has been paid or deleted meanwhile."));
+        if (const QString refusal = DeleteOpenARCharge(adsMaster->Connection(), id, m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"));
+            !refusal.isEmpty())
+            throw ZException(refusal);
     });
     Grid->selectionModel()->select(Grid->currentIndex(), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     RefreshCharges();

@@ -396,3 +396,18 @@ TfrmEditBuyerCompanyCharge::TfrmEditBuyerCompanyCharge(QWidget *parent, TdmMain 
                              "upper(FP.plan_code) = 'BUYER'", "BFP", "pl_bfp", "pl_bfp_charge"})
 {
 }
+
+QString DeleteOpenARCharge(TDataConnection *connection, qint64 chargeId, const QString &side)
+{
+    try {
+        TAstaClientDataSet call(nullptr, connection);
+        call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_AR_CHARGE"));
+        call.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(chargeId);
+        call.AddParam(QStringLiteral("ISIDE"), ParamDirection::Input, ParamType::String)->SetValue(side);
+        call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
+        call.ExecProc();
+        return call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+    } catch (const ZException &e) {
+        return e.message().isEmpty() ? QStringLiteral("The charge was not deleted.") : e.message();
+    }
+}

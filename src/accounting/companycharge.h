@@ -11,6 +11,12 @@ class QGroupBox;
 class TDBEdit;
 class TDBLookupCombo;
 class TDBText;
+class TDataConnection;
+
+// "Delete A/R Charge": the server removes the open charge of the session's pool (of `side`,
+// "BUYER" or "VENDOR", when not empty) and records the deletion in one transaction. Returns why
+// the charge stayed (the server's refusal or error), empty when it went.
+QString DeleteOpenARCharge(TDataConnection *connection, qint64 chargeId, const QString &side);
 
 // "Vendor Company A/R Charge": one charge on a vendor company's account. The caller sets
 // CompanyId and FilingId (the office, 0: none, the user may pick one), then runs

@@ -21,19 +21,6 @@ namespace {
 
 const QString kVendorSelectionNotValid = QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!");
 const QString kVendorActionProblem = QStringLiteral("A problem was encountered during this action: ");
-
-// Logs a destructive action on an A/R row; the log is a courtesy, the action goes on without it.
-void logVendorArDeletion(TDataConnection *connection, const QString &procedure, qint64 id)
-{
-    TAstaClientDataSet log(nullptr, connection);
-    log.SetStoredProcName(procedure);
-    log.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id);
-    try {
-        log.ExecProc();
-    } catch (const ZException &) {
-    }
-}
-
 } // namespace
 
 qint64 TfrmVendorComplexPayment::PostComplexReceipt(int paymentType, const QString &namePrefix, const QString &documentNumber,
@@ -175,7 +162,6 @@ bool TfrmVendorComplexPayment::DeletePayment()
         return false;
     gridVendorPayments->selectionModel()->select(gridVendorPayments->model()->index(adsVendorPayments->RecNo() - 1, 0),
                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    logVendorArDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_PAYMENT"), id);
     return runPaymentCall(QString(), [this, id] {
         TAstaClientDataSet call(nullptr, adsMaster->Connection());
         call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));
@@ -238,16 +224,10 @@ bool TfrmVendorComplexPayment::DeleteCharge()
         return false;
     gridVendorARCharges->selectionModel()->select(gridVendorARCharges->model()->index(adsVendorARCharges->RecNo() - 1, 0),
                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    logVendorArDeletion(adsMaster->Connection(), QStringLiteral("PKG_PL_EXCEPT_EVENT.LOG_DELETE_AR_CHARGE"), id);
     const bool done = attempt([this, id] {
-        TAstaClientDataSet erase(nullptr, adsMaster->Connection());
-        erase.SetSQL(QStringLiteral("delete from pl_company_charges where id = :id and pool_id = :pool_id and nvl(receipt_id, 0) = 0"));
-        for (TParam *param : erase.Params())
-            param->SetDataType(ParamType::Integer);
-        erase.ParamByName(QStringLiteral("id"))->SetValue(id);
-        erase.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
-        if (erase.ExecSQL() != 1)
-            throw ZException(QStringLiteral("The charge was not deleted: it has been paid or deleted meanwhile."));
+        // The list holds the company's charges of both sides.
+        if (const QString refusal = DeleteOpenARCharge(adsMaster->Connection(), id, QString()); !refusal.isEmpty())
+            throw ZException(refusal);
     });
     rereadKeeping(adsVendorARCharges, gridVendorARCharges);
     return done;

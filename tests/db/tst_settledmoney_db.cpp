@@ -116,12 +116,12 @@ private:
 
     // A routine answering through its output text (oresult) or its plain text result, as the
     // clerk: the answer, or the error prefixed "error: ".
-    QString routine(const QString &call, bool admin = false)
+    QString routine(const QString &call, bool admin = false, bool otherPool = false)
     {
         const QString error = asClerk(QStringLiteral("DO $$ BEGIN CREATE TEMP TABLE IF NOT EXISTS answer (t text); DELETE FROM answer; "
                                                      "INSERT INTO answer SELECT * FROM %1; END $$")
                                           .arg(call),
-                                      false, admin);
+                                      otherPool, admin);
         if (!error.isEmpty())
             return QStringLiteral("error: ") + error;
         return text(QStringLiteral("SELECT t FROM answer"));
@@ -760,6 +760,49 @@ private Q_SLOTS:
                                      "WHERE V.inventory_id = I.id), ' ' ORDER BY id) FROM quendrix.pl_inventory I WHERE id IN ({V1}, {V2})")),
                  QStringLiteral("true/0 false/1"));
         m_ids.remove(QStringLiteral("VR"));
+    }
+
+    // "Delete A/R Charge" and "Delete A/R Payment" remove an open row of the session's pool and
+    // record it in one transaction; otherwise they say why, and neither the row nor the log moves.
+    void arDeletesLoggedWithTheirDelete_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("otherPool");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("refusal");
+        const QString charge = QStringLiteral("delete_ar_charge({CH1}, 'BUYER')");
+        const QString prepaid = QStringLiteral("delete_company_payment({PP})");
+        QTest::newRow("open charge by the clerk") << charge << false << false << "";
+        QTest::newRow("open charge by the administrator") << charge << false << true << "";
+        QTest::newRow("open charge of either side") << "delete_ar_charge({CH1}, '')" << false << false << "";
+        QTest::newRow("open charge taken for a vendor's") << "delete_ar_charge({CH1}, 'VENDOR')" << false << false << "not a vendor charge";
+        QTest::newRow("paid charge by the clerk") << "delete_ar_charge({CH2}, 'BUYER')" << false << false << "paid by receipt";
+        QTest::newRow("paid charge by the administrator") << "delete_ar_charge({CH2}, 'BUYER')" << false << true << "paid by receipt";
+        QTest::newRow("charge by the other pool's clerk") << charge << true << false << "does not exist";
+        QTest::newRow("charge by the other pool's administrator") << charge << true << true << "does not exist";
+        QTest::newRow("open prepaid by the clerk") << prepaid << false << false << "";
+        QTest::newRow("open prepaid by the other pool's clerk") << prepaid << true << false << "no such payment";
+        QTest::newRow("open prepaid by the other pool's administrator") << prepaid << true << true << "no such payment";
+        // A cleared check passes the routine's own checks; the guard on settled payments refuses the
+        // delete, and the record written before it goes with it.
+        QTest::newRow("cleared check") << "delete_company_payment({PC})" << false << false << "error:";
+    }
+
+    void arDeletesLoggedWithTheirDelete()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, otherPool);
+        QFETCH(bool, admin);
+        QFETCH(QString, refusal);
+        const QString id = call.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0);
+        const QString table = call.startsWith(QLatin1String("delete_ar_charge")) ? QStringLiteral("pl_company_charges")
+                                                                                   : QStringLiteral("pl_buyer_payment");
+        const QString logged = QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type LIKE 'DELETE_AR_%' "
+                                              "AND object_id = %1").arg(id);
+        const QString answer = routine(QStringLiteral("pkg_pl_complex_payment.") + call, admin, otherPool);
+        QVERIFY2(refusal.isEmpty() ? answer.isEmpty() : answer.contains(refusal, Qt::CaseInsensitive), qPrintable(answer));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.%1 WHERE id = %2").arg(table, id)), refusal.isEmpty() ? "0" : "1");
+        QCOMPARE(text(logged), refusal.isEmpty() ? "1" : "0");
     }
 
     // The exceptional-event writers log rows of the session's pool only: a clerk of another pool

@@ -1,5 +1,6 @@
 -- after: 0117_company_ar_payments
--- Removes an open single payment; oresult says why not otherwise.
+-- Removes an open single payment and records the deletion in the same transaction, so the log
+-- names only payments that went; oresult says why not otherwise.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_company_payment(iid integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
@@ -15,7 +16,11 @@ BEGIN
     END IF;
     oresult := pkg_pl_complex_payment.company_payment_refusal(old);
     IF oresult = '' THEN
+        PERFORM pkg_pl_except_event.log_delete_ar_payment(iid);
         DELETE FROM pl_buyer_payment WHERE id = iid;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'The payment was not deleted.' USING ERRCODE = 'insufficient_privilege';
+        END IF;
     END IF;
 END
 $function$;
