@@ -342,7 +342,8 @@ private Q_SLOTS:
     }
 
     // The list opens on the active companies and "All" shows every company of the domain;
-    // a company with one person is kept with that count, an empty one is deleted.
+    // a company with one person is kept with that count, an empty one is deleted by an
+    // administrator only.
     void buyerCompanyList()
     {
         const auto company = [this](const char *code, int active) {
@@ -385,8 +386,27 @@ private Q_SLOTS:
         QVERIFY(active.contains(staffed) && active.contains(empty) && !active.contains(retired));
         QVERIFY(all.contains(retired) && all.contains(m_public) && all.contains(m_dealer));
         QVERIFY(!staffedDeleted);
-        QVERIFY(emptyDeleted);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!")});
+        // The pools of the domain share the company: a clerk's delete is refused, and said.
+        QVERIFY(!emptyDeleted);
+        QCOMPARE(watcher.texts.size(), 2);
+        QCOMPARE(watcher.texts.at(0), QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!"));
+        QVERIFY2(watcher.texts.at(1).contains(QLatin1String("Only an administrator")), qPrintable(watcher.texts.at(1)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
+                 2);
+        // An administrator deletes the company nothing names.
+        auto adminDm = dataModule(true);
+        TfrmBuyerOrganizations adminList(nullptr, adminDm.get());
+        adminList.Confirm = [](const QString &) { return true; };
+        watcher.texts.clear();
+        RunWhenShown(watcher, adminList, [&] {
+            adminList.cmbFilter->setCurrentIndex(1);
+            adminList.cmbFilterChange();
+            QVERIFY(adminList.adsMaster->Locate(QStringLiteral("id"), empty));
+            emptyDeleted = adminList.DeleteCompany();
+            adminList.btnOk->click();
+        });
+        adminList.Execute(m_domain);
+        QVERIFY2(emptyDeleted, qPrintable(watcher.texts.join(u'\n')));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
                  1);
     }
