@@ -6,7 +6,8 @@
 // the steps routines take on a clerk's behalf, buyer money settled by the routines of a pool
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
 // pools' lists and stored texts written by another pool's administrator, and the users, login
-// filters, roles and sub-roles of another pool, and its letterhead.
+// filters, roles and sub-roles of another pool, and its letterhead, and vehicle owners' identity
+// data read by roles whose windows do not show it.
 #include "testdb.h"
 
 #include <memory>
@@ -847,6 +848,78 @@ private Q_SLOTS:
                                             "WHERE e.event_type = 'RESET_WEB_LOGIN' AND e.object_id = %1").arg(login))
                      .toString(),
                  QStringLiteral("bidder-web/DEMO"));
+    }
+
+    // A vehicle owner's date of birth, social security number and driver licence reach only the
+    // sessions whose windows show them (the Reports tab's salvage exports, and administrators):
+    // in the Locate list, the export's view and the vehicle's own row. A session of a role
+    // without them reads nulls; another pool's administrator reads nothing; what a statement
+    // writes into the vehicle's columns is kept for those who may read it.
+    void ownerIdsOnlyWhereShown_data()
+    {
+        QTest::addColumn<QString>("pool");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the pool's administrator") << kDemo << "admin" << "Administrator" << true << true;
+        QTest::newRow("a clerk with the Reports tab") << kDemo << "clerk" << "Report Clerk" << false << true;
+        QTest::newRow("a yard clerk") << kDemo << "clerk" << "Yard Clerk" << false << false;
+        QTest::newRow("a role without tabs") << kDemo << "notabs" << "No Tabs" << false << false;
+        QTest::newRow("the sister pool's administrator") << kWest << "admin" << "Administrator" << true << false;
+        QTest::newRow("the sister pool's clerk with the Reports tab") << kWest << "clerk" << "Report Clerk" << false << false;
+    }
+
+    void ownerIdsOnlyWhereShown()
+    {
+        QFETCH(QString, pool);
+        QFETCH(QString, user);
+        QFETCH(QString, role);
+        QFETCH(bool, admin);
+        QFETCH(bool, shown);
+        if (value(QStringLiteral("SELECT count(*) FROM app_roles WHERE role = 'Report Clerk'")) == 0)
+            QVERIFY(run(QStringLiteral("INSERT INTO app_roles (appid, role, tabs, is_admin) VALUES (4, 'Report Clerk', 'Locate,\"Reports\"', 0)")));
+        const qint64 car = value(QStringLiteral("SELECT min(i.id) FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO' "
+                                                 "WHERE i.action_pending = 1 AND i.sale_date IS NULL"));
+        // Sold, so that the salvage export's view lists it.
+        QVERIFY(run(QStringLiteral("UPDATE pl_inventory SET owner_ssn = '123-45-6789', owner_dob = '1970-01-02', "
+                                   "owner_driver_lic = 'D1234', sale_date = coalesce(sale_date, sysdate()) WHERE id = %1").arg(car)));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE id = %1 AND owner_ssn IS NOT NULL").arg(car)), 0);
+        // The session of the demo user of that name, registered with the role the row names.
+        const int poolId = int(value(QStringLiteral("SELECT id FROM pl_pool WHERE code = '%1'").arg(pool)));
+        const QSqlDatabase c = m_db->openSession(QStringLiteral("owner-ids-%1").arg(++m_sessions),
+                                                 admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"),
+                                                 poolId, admin);
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+        QVERIFY(run(QStringLiteral("SELECT quendrix.register_session(%1, (SELECT id FROM app_users WHERE username = '%2' AND logindomain = 'DEMO'), "
+                                   "'%2', %3, '%4', (SELECT id FROM app_roles WHERE role = '%5'), %6)")
+                        .arg(q.value(0).toInt())
+                        .arg(user)
+                        .arg(poolId)
+                        .arg(pool, role, admin ? QStringLiteral("true") : QStringLiteral("false"))));
+        QVERIFY2(q.exec(QStringLiteral("SELECT (SELECT concat_ws('/', owner_ssn, to_char(owner_dob, 'YYYY-MM-DD'), owner_driver_lic) FROM v_pl_locate WHERE id = %1), "
+                                       "(SELECT concat_ws('/', nullif(trim(ssn), ''), nullif(trim(dl), '')) FROM vw_pl_salvage_record WHERE id = %1), "
+                                       "(SELECT count(*) FROM pl_inventory_owner_ids WHERE inventory_id = %1), "
+                                       "(SELECT concat_ws('/', owner_ssn, owner_dob, owner_driver_lic) FROM pl_inventory WHERE id = %1)")
+                            .arg(car))
+                     && q.next(),
+                 qPrintable(q.lastError().text()));
+        const bool sameRow = pool == kDemo;
+        QCOMPARE(q.value(0).toString(), shown ? QStringLiteral("123-45-6789/1970-01-02/D1234") : QString());
+        QCOMPARE(q.value(1).toString(), shown ? QStringLiteral("123456789/D1234") : QString());
+        QCOMPARE(q.value(2).toInt(), shown ? 1 : 0);
+        QCOMPARE(q.value(3).toString(), QString());
+        // A write through the vehicle's columns is kept apart, whoever makes it.
+        if (sameRow) {
+            QVERIFY2(q.exec(QStringLiteral("UPDATE pl_inventory SET owner_driver_lic = 'D999' WHERE id = %1").arg(car)), qPrintable(q.lastError().text()));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE id = %1 AND owner_driver_lic IS NOT NULL").arg(car)), 0);
+            QCOMPARE(m_db->value(QStringLiteral("SELECT owner_driver_lic || '/' || owner_ssn FROM pl_inventory_owner_ids WHERE inventory_id = %1").arg(car))
+                         .toString(),
+                     QStringLiteral("D999/123-45-6789"));
+        }
+        q.finish();
+        m_open.insert(c.connectionName(), c.connectionName());
     }
 };
 

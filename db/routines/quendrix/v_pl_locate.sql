@@ -1,4 +1,4 @@
--- after: 1140_nicb_finds_flag_what_the_report_needs
+-- after: 1231_owner_ids_only_where_shown
 -- Every vehicle of the pool with the names its lists and finds show; the flags are what the
 -- status finds test.
 CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
@@ -377,9 +377,9 @@ CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
     i.dovrel_pool_charges,
     i.dovrel_adv_charges,
     i.dovrel_adv_prepaids,
-    i.owner_dob,
-    i.owner_ssn,
-    i.owner_driver_lic,
+    o.owner_dob,
+    o.owner_ssn,
+    o.owner_driver_lic,
     vc.name AS vendor_name,
     f.name AS filing_entity_name,
     a.name AS adjuster_name,
@@ -432,7 +432,8 @@ CREATE OR REPLACE VIEW quendrix.v_pl_locate WITH (security_invoker=true) AS
      LEFT JOIN pl_company vc ON vc.id = f.company_id
      LEFT JOIN pl_orgbox a ON a.id = i.adjuster_id
      LEFT JOIN pl_orgbox b ON b.id = i.buyer_id
-     LEFT JOIN pl_location l ON l.id = i.location_id;
+     LEFT JOIN pl_location l ON l.id = i.location_id
+     LEFT JOIN pl_inventory_owner_ids o ON o.inventory_id = i.id;
 REVOKE ALL ON quendrix.v_pl_locate FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.v_pl_locate TO zelto_admin;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.v_pl_locate TO zelto_user;

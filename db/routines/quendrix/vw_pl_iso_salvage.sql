@@ -1,4 +1,4 @@
--- after: 0420_partner_files
+-- after: 1231_owner_ids_only_where_shown
 CREATE OR REPLACE VIEW vw_pl_iso_salvage WITH (security_invoker = true) AS
 SELECT id, pool_id, sale_date, msgkey, vyr, vma, vmo, vst, vin, eng, chas, tran, mile, vms, ems, tms, pos, dos, acv, rec,
        app, col, buyl, buyf, buym, buyb, badd, bcty, bst, bzip, naml, namf, namm, namb, nadd, ncty, nst, nzip, dob, ssn, dl,

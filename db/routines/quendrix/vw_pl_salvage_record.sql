@@ -1,4 +1,4 @@
--- after: 0420_partner_files
+-- after: 1231_owner_ids_only_where_shown
 CREATE OR REPLACE VIEW vw_pl_salvage_record WITH (security_invoker = true) AS
 SELECT i.id, i.pool_id, i.sale_date,
        pl_fixed_number(i.ctrl_num, 10) AS msgkey,
@@ -29,9 +29,9 @@ SELECT i.id, i.pool_id, i.sale_date,
        pl_fixed_text(i.owner_city, 20) AS ncty,
        pl_fixed_text(i.owner_state, 2) AS nst,
        pl_fixed_text(replace(i.owner_zip, '-', ''), 9) AS nzip,
-       pl_fixed_date(i.owner_dob) AS dob,
-       pl_fixed_text(regexp_replace(i.owner_ssn, '\D', '', 'g'), 9) AS ssn,
-       pl_fixed_text(i.owner_driver_lic, 20) AS dl,
+       pl_fixed_date(o.owner_dob) AS dob,
+       pl_fixed_text(regexp_replace(o.owner_ssn, '\D', '', 'g'), 9) AS ssn,
+       pl_fixed_text(o.owner_driver_lic, 20) AS dl,
        pl_fixed_text(regexp_replace(coalesce(i.owner_home_phone, i.owner_work_phone), '\D', '', 'g'), 10) AS phn,
        pl_fixed_text(v.nicb_code, 5) AS inscode,
        pl_fixed_text(i.claim_num, 20) AS clmnr,
@@ -45,6 +45,7 @@ SELECT i.id, i.pool_id, i.sale_date,
        pl_fixed_text(i.title_state, 2) AS titjur,
        pl_fixed_text(i.title_num, 20) AS titnum
 FROM pl_inventory i
+LEFT JOIN pl_inventory_owner_ids o ON o.inventory_id = i.id
 -- The buying office and its company; a dismantler's address and licence go with the record.
 -- Always one row: a vehicle sold without a buyer on file is listed with blank buyer fields.
 JOIN LATERAL (
