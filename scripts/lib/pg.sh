@@ -6,6 +6,13 @@ ZELTO_MAX_SESSIONS=${ZELTO_MAX_SESSIONS:-500}
 # The temporary files one backend may fill (sorts and hashes that do not fit in memory): a
 # session's query cannot fill the disk. Only a superuser can change it.
 ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
+# The memory one process of the cluster may map, in MB (its address space: the shared memory and
+# the program count too; 0: no limit). A statement that would need more (a string_agg of large
+# texts) fails with "out of memory" in its own session; without the limit the kernel's
+# out-of-memory killer ends some backend instead, and PostgreSQL then restarts every session of
+# the cluster. One user holds at most [Limits] MaxSessionsPerUser (10) sessions, so its statements
+# map at most ten times this at once.
+ZELTO_PG_PROCESS_MEMORY_MB=${ZELTO_PG_PROCESS_MEMORY_MB:-1024}
 PG_CTL_WAIT=300
 
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
@@ -34,9 +41,14 @@ pg_cluster_start() {
     if as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
         return 0
     fi
-    as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$PG_CTL_WAIT" \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c full_page_writes=$pages -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null \
-        || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
+    # The postmaster and every backend it starts inherit the limit of the shell that starts it.
+    (
+        if [ "$ZELTO_PG_PROCESS_MEMORY_MB" -gt 0 ]; then
+            ulimit -v $((ZELTO_PG_PROCESS_MEMORY_MB * 1024))
+        fi
+        as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$PG_CTL_WAIT" \
+            -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c full_page_writes=$pages -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null
+    ) || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
 }
 
 pg_cluster_stop() {

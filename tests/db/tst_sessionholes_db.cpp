@@ -7,12 +7,13 @@
 // sharing the domains, the owner's routines misled by a session's temporary tables, and the
 // pools' lists and stored texts written by another pool's administrator, and the users, login
 // filters, roles and sub-roles of another pool, and its letterhead, and vehicle owners' identity
-// data read by roles whose windows do not show it.
+// data read by roles whose windows do not show it, and the memory one of its statements may take.
 #include "testdb.h"
 
 #include <memory>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -920,6 +921,29 @@ private Q_SLOTS:
         }
         q.finish();
         m_open.insert(c.connectionName(), c.connectionName());
+    }
+
+    // One statement cannot take the machine's memory: every process of the cluster (the
+    // postmaster, and so each session's backend) runs under the address-space limit its start
+    // gave it, and a statement that needs more fails with "out of memory" in its own session. The
+    // limit is read from the processes themselves, not provoked.
+    void clusterProcessesHaveAMemoryLimit()
+    {
+        const qint64 megabytes = qEnvironmentVariableIsSet("ZELTO_PG_PROCESS_MEMORY_MB")
+                                     ? qEnvironmentVariable("ZELTO_PG_PROCESS_MEMORY_MB").toLongLong()
+                                     : 1024;
+        QVERIFY2(megabytes > 0, "the test clusters run without a memory limit");
+        const QString expected = QString::number(megabytes * 1024 * 1024);
+        QSqlQuery pid(session(kDemo, QStringLiteral("clerk"), false));
+        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        const QString postmaster = m_db->value(QStringLiteral("SELECT split_part(pg_read_file('postmaster.pid'), E'\\n', 1)")).toString();
+        for (const QString &process : {QStringLiteral("self"), postmaster, pid.value(0).toString()}) {
+            const QString limits = m_db->value(QStringLiteral("SELECT pg_read_file('/proc/%1/limits')").arg(process)).toString();
+            static const QRegularExpression line(QStringLiteral("^Max address space\\s+(\\S+)\\s+(\\S+)"), QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch match = line.match(limits);
+            QVERIFY2(match.hasMatch(), qPrintable(process + QStringLiteral(": ") + limits));
+            QCOMPARE(match.captured(1), expected);
+        }
     }
 };
 
