@@ -763,6 +763,47 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
     }
 
+    // A charge paid or deleted at another workstation after the list read it stays as it is:
+    // the delete tells the clerk why and records no deletion.
+    void chargeDeleteRefusedIsShown()
+    {
+        const auto charge = [this]() {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, "
+                                         "amount) VALUES (%1, %2, 'VENDOR', 'Storage', 10)")
+                              .arg(m_vendor)
+                              .arg(m_pool));
+        };
+        const qint64 paidMeanwhile = charge();
+        const qint64 goneMeanwhile = charge();
+        const std::pair<qint64, QString> cases[] = {
+            {paidMeanwhile, QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = 78 WHERE id = %1")},
+            {goneMeanwhile, QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1")}};
+        QStringList shown;
+        for (const auto &[id, meanwhile] : cases) {
+            auto dm = dataModule();
+            TfrmEditCompanyCharges list(dm.get());
+            bool deleted = true;
+            ModalWatcher watcher(QMessageBox::Yes);
+            RunWhenShown(watcher, list, [&, id = id, meanwhile = meanwhile] {
+                QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
+                QVERIFY(m_db->exec(meanwhile.arg(id)));
+                deleted = list.DeleteCharge();
+                list.btnOk->click();
+            });
+            list.Execute(int(m_vendor));
+            QVERIFY(!deleted);
+            shown << watcher.texts.join(u' ');
+        }
+        QVERIFY2(shown.value(0).contains(QLatin1String("paid by receipt # 78")), qPrintable(shown.value(0)));
+        QVERIFY2(shown.value(1).contains(QLatin1String("does not exist any more")), qPrintable(shown.value(1)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_charges WHERE id = %1").arg(paidMeanwhile)).toInt(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'DELETE_AR_CHARGE' "
+                                            "AND object_id IN (%1, %2)").arg(paidMeanwhile).arg(goneMeanwhile))
+                     .toInt(),
+                 0);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+    }
+
     // The Summary tab's A/R fees of one yard count the charges the editor writes: a charge on a
     // vehicle is of the vehicle's yard, one without a vehicle of the yard of the user who wrote
     // it; every yard counts both.
