@@ -7,6 +7,7 @@
 // this pool's clerk's. The desk at 1280 x 800 shows its captions whole.
 #include "accounting/buyercallstab.h"
 #include "accounting/buyercommentstab.h"
+#include "accounting/buyerdeskactions.h"
 #include "accounting/buyerinfobox.h"
 #include "accounting/buyerpayments.h"
 #include "frame/controls/dbcontrols.h"
@@ -341,6 +342,36 @@ private Q_SLOTS:
         QVERIFY(desk.lblBalances->text().contains(QLatin1String("Quinn")));
         QCOMPARE(desk.InfoBox->memCompanyNote->toPlainText(), QString());
         QCOMPARE(desk.InfoBox->memBidderNote->toPlainText(), QString());
+    }
+
+    // "Delete A/R Charge" at the desk: an open charge goes and its deletion is recorded once; a
+    // charge deleted at another workstation after the desk read it records nothing, and the
+    // cashier is told why.
+    void arChargeDeletedOrToldWhy()
+    {
+        const auto charge = [this]() {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, "
+                                     "filing_id) VALUES (%1, %2, 'BUYER', 'Storage', 10, %3)")
+                          .arg(m_company)
+                          .arg(m_pool)
+                          .arg(m_bidder));
+        };
+        const qint64 open = charge();
+        const qint64 gone = charge();
+        auto dm = deskModule(m_clerk, m_pool);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, m_bidder);
+        ModalWatcher watcher(QMessageBox::Yes);
+        QVERIFY(desk.ChargesList()->Locate(QStringLiteral("id"), open));
+        desk.DeskActions->DeleteARCharge();
+        QVERIFY(desk.ChargesList()->Locate(QStringLiteral("id"), gone));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(gone)));
+        desk.DeskActions->DeleteARCharge();
+        const QString logged = QStringLiteral("pl_exception_event WHERE event_type = 'DELETE_AR_CHARGE' AND object_id = %1");
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id IN (%1, %2)").arg(open).arg(gone)), 0);
+        QCOMPARE(count(logged.arg(open)), 1);
+        QCOMPARE(count(logged.arg(gone)), 0);
+        QVERIFY2(watcher.texts.join(u'\n').contains(QLatin1String("does not exist any more")), qPrintable(watcher.texts.join(u'\n')));
     }
 
     // The comments tab lists the bidder's comments newest first with the current one's whole
