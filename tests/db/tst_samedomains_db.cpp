@@ -217,8 +217,9 @@ private Q_SLOTS:
     }
 
     // A session's own delete of a shared company or entity is judged as a combine judges the row
-    // it removes: an administrator's, and refused while the demo pool's rows or settings name it;
-    // a row nothing names still goes.
+    // it removes: an administrator's, and refused while the demo pool's rows or settings name it,
+    // also for the demo pool's own administrator (a delete moves nothing); a row nothing names
+    // still goes.
     void sharedRowsDeleted_data()
     {
         QTest::addColumn<QString>("pool");
@@ -235,6 +236,8 @@ private Q_SLOTS:
         QTest::newRow("the demo pool's group setting") << "DEMOW" << true << company << 9862 << "pool DEMO";
         QTest::newRow("the lienholder of the demo pool's vehicle") << "DEMOW" << true << company << 9863 << "pool DEMO";
         QTest::newRow("the office the demo pool's charge files under") << "DEMOW" << true << entity << 9871 << "pool DEMO";
+        QTest::newRow("the demo pool's floor-plan company, by its administrator") << "DEMO" << true << company << 9861 << "pool DEMO";
+        QTest::newRow("the demo pool's lienholder, by its administrator") << "DEMO" << true << company << 9863 << "pool DEMO";
         QTest::newRow("a company nothing names, by an administrator") << "DEMOW" << true << company << 9865 << "";
         QTest::newRow("an entity nothing names, by an administrator") << "DEMO" << true << entity << 9872 << "";
     }

@@ -3,8 +3,10 @@
 -- payments, charges, a pool's settings) is each pool's own, and a foreign key stops only some of
 -- those deletes (others it cascades or sets to null, and many columns have none). A session's own
 -- delete is judged as the combines judge the row they remove: the administrators' work, refused,
--- naming the pool, while a row or a setting of another pool names it. The trigger fires only for
--- the session roles' own statements (its WHEN); the combines judge for themselves.
+-- naming the pool, while a row or a setting of another pool names it. A delete moves nothing, so
+-- the session's own pool's rows and settings refuse it too: they would name a row that exists
+-- nowhere. The trigger fires only for the session roles' own statements (its WHEN); the
+-- combines judge for themselves.
 CREATE OR REPLACE FUNCTION quendrix.pl_shared_row_delete_guard()
  RETURNS trigger
  LANGUAGE plpgsql
@@ -22,14 +24,13 @@ BEGIN
     END IF;
     SELECT p.code INTO other
     FROM pl_pool p
-    WHERE p.id IS DISTINCT FROM session_pool_id()
-      AND CASE kind
+    WHERE CASE kind
           WHEN 'company' THEN OLD.id IN (p.dealer_group_id, p.individual_group_id, p.nonauto_group_id, p.vfp_model_vendor_id)
           ELSE OLD.id IN (p.dpv_adjuster_id, p.dpv_filing_id, p.dpv_buyer_id) END
     ORDER BY p.code
     LIMIT 1;
     IF other IS NULL THEN
-        other := pl_other_pool_naming(kind, OLD.id);
+        other := pl_pool_naming(kind, OLD.id, NULL);
     END IF;
     IF other IS NOT NULL THEN
         RAISE EXCEPTION 'The % is named by rows or settings of pool %: it cannot be deleted', what, other
