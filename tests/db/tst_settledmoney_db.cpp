@@ -309,6 +309,23 @@ private:
         return faults;
     }
 
+    // The statement is refused to a clerk and an administrator of the pool, and changes nothing
+    // for them nor for a clerk and an administrator of the other pool of the same domains (whose
+    // statement may also just find no row of its own).
+    void refusedToEveryone(const QString &sql, const QString &checksum)
+    {
+        const QString before = text(checksum);
+        QVERIFY(!before.isEmpty());
+        for (const bool otherPool : {false, true}) {
+            for (const bool admin : {false, true}) {
+                const QString who = QStringLiteral("%1 of %2").arg(admin ? "an administrator" : "a clerk", otherPool ? "the other pool" : "the pool");
+                const QString refusal = asClerk(sql, otherPool, admin);
+                QVERIFY2(otherPool || !refusal.isEmpty(), qPrintable(QStringLiteral("not refused to %1: %2").arg(who, filled(sql))));
+                QVERIFY2(text(checksum) == before, qPrintable(QStringLiteral("changed by %1: %2").arg(who, filled(sql))));
+            }
+        }
+    }
+
     // Whether the backend waits for a lock another one holds (pg_locks, which the cluster keeps
     // whatever it records of its sessions' activity).
     bool waitsForALock(int pid)
@@ -566,11 +583,92 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QString, checksum);
-        const QString before = text(checksum);
-        QVERIFY(!before.isEmpty());
-        const QString refusal = asClerk(sql);
-        QVERIFY2(!refusal.isEmpty(), qPrintable(QStringLiteral("not refused: ") + filled(sql)));
-        QCOMPARE(text(checksum), before);
+        refusedToEveryone(sql, checksum);
+    }
+
+    // A new row carries none of the money state an UPDATE may not change: a company or bidder
+    // inserted with a balance or a credit limit, a vehicle inserted billed, vendor-paid with a
+    // run's id, with a paid floor plan or a balance, a tow inserted with a run's payment mark.
+    // Each statement names the session's own pool, so the other pool's sessions try it on theirs.
+    void newRowsStartWithoutMoney_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("checksum");
+        const QString accounts = QStringLiteral("SELECT (SELECT count(*) FROM quendrix.pl_company) || '/' || (SELECT count(*) FROM quendrix.pl_orgbox) "
+                                                "|| '/' || (SELECT count(*) FROM quendrix.pl_company WHERE nvl(on_account, 0) <> 0 OR nvl(credit_limit, 0) <> 0)");
+        const QString vehicles = QStringLiteral("SELECT count(*) || '/' || count(vendor_paid_date) || '/' || count(fp_paid_date) || '/' || count(fin_result) "
+                                                "FROM quendrix.pl_inventory");
+        QTest::newRow("company inserted with a balance")
+            << QStringLiteral("INSERT INTO pl_company (domain_id, code, name, on_account) "
+                              "SELECT domain_id, 'RICH', 'Rich', 5000 FROM pl_company WHERE id = {C}")
+            << accounts;
+        QTest::newRow("company inserted with a credit limit")
+            << QStringLiteral("INSERT INTO pl_company (domain_id, code, name, credit_limit, on_account) "
+                              "SELECT domain_id, 'RICH', 'Rich', 99999, 0 FROM pl_company WHERE id = {C}")
+            << accounts;
+        QTest::newRow("bidder inserted with a balance")
+            << QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name, on_account, credit_limit) VALUES ({C}, 6, 'Rich', 900, 0)") << accounts;
+        QTest::newRow("vehicle inserted vendor-paid by a run")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, vendor_billed_date, vendor_paid_date, adv_vendor_payment_id) "
+                              "VALUES (session_pool_id(), 7999, 1, sysdate(), sysdate(), {RUN})")
+            << vehicles;
+        QTest::newRow("vehicle inserted vendor-paid")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, vendor_paid_date) VALUES (session_pool_id(), 7999, 1, sysdate())")
+            << vehicles;
+        QTest::newRow("vehicle inserted billed by hand")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, manually_billed) VALUES (session_pool_id(), 7999, 1, 1)")
+            << vehicles;
+        QTest::newRow("vehicle inserted with its floor plan paid")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, fp_paid_date, fp_paid_amount) "
+                              "VALUES (session_pool_id(), 7999, 1, sysdate(), 1000)")
+            << vehicles;
+        QTest::newRow("vehicle inserted with a balance")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, fin_result) VALUES (session_pool_id(), 7999, 1, -500)")
+            << vehicles;
+        QTest::newRow("tow inserted paid by a run")
+            << QStringLiteral("INSERT INTO pl_inventory_internal (inventory_id, request_date, paid_date, paid_payment_id) VALUES ({V4}, sysdate(), sysdate(), {TOWCHECK})")
+            << QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_internal");
+        QTest::newRow("tow inserted marked paid by hand")
+            << QStringLiteral("INSERT INTO pl_inventory_internal (inventory_id, request_date, reimbursment_date, reimbursment_payment_id) "
+                              "VALUES ({V4}, sysdate(), sysdate(), -1)")
+            << QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_internal");
+    }
+
+    void newRowsStartWithoutMoney()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, checksum);
+        refusedToEveryone(sql, checksum);
+    }
+
+    // The rows themselves are still made, empty, and their money comes through the actions: a
+    // company whose limit its routine then sets, a vehicle, a tow paid by hand; a copied
+    // representative leaves the original's balance and limit behind.
+    void newRowsStillMade()
+    {
+        for (const bool otherPool : {false, true}) {
+            QCOMPARE(asClerk(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, on_account, credit_limit) "
+                                            "SELECT domain_id, 'NEW', 'New Buyer', 0, NULL FROM pl_company WHERE id = {C}"),
+                             otherPool),
+                     QString());
+            QCOMPARE(asClerk(QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, fp_till_number, manually_billed) "
+                                            "VALUES (session_pool_id(), 7998, 1, 0, 0)"),
+                             otherPool),
+                     QString());
+        }
+        QCOMPARE(asClerk(QStringLiteral("INSERT INTO pl_inventory_internal (inventory_id, request_date, paid_date, paid_document) "
+                                        "VALUES ({V4}, sysdate(), sysdate(), '77')")),
+                 QString());
+        m_ids[QStringLiteral("NEW")] = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_company WHERE code = 'NEW'")).toLongLong();
+        QCOMPARE(routine(QStringLiteral("pl_buyer_set_credit_limit({NEW}, 2500)"), true), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_company WHERE id = {NEW}")), QStringLiteral("2500"));
+        QVERIFY(m_db->exec(filled(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = 300, credit_limit = 1000 WHERE id = {B}"))));
+        const QString copy = routine(QStringLiteral("pl_copy_adjuster({B}, 'Copy')"), true);
+        QVERIFY2(copy.toLongLong() > 0, qPrintable(copy));
+        QCOMPARE(text(QStringLiteral("SELECT nvl(on_account, 0) || '/' || nvl(credit_limit, 0) || '/' || company_id FROM quendrix.pl_orgbox WHERE id = %1")
+                          .arg(copy)),
+                 filled(QStringLiteral("0/0/{C}")));
+        m_ids.remove(QStringLiteral("NEW"));
     }
 
     // The routines still settle and undo: a deposit by the register's step, the receipt's delete

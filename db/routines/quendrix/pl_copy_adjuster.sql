@@ -1,7 +1,8 @@
 -- after: 0002_users_and_roles
 -- ---- Copies and combines --------------------------------------------------------------------
 -- A copy of an entity under a new name, reporting to the same parents; no web login goes with
--- it. Runs with the session's rights, so only entities the session sees are copied.
+-- it, nor the balance and credit limit, which are the original's own. Runs with the session's
+-- rights, so only entities the session sees are copied.
 CREATE OR REPLACE FUNCTION quendrix.pl_copy_adjuster(source_id integer, target_name character varying, OUT new_adjuster_id integer)
  RETURNS integer
  LANGUAGE plpgsql
@@ -17,7 +18,8 @@ BEGIN
     END IF;
     new_adjuster_id := nextval('seq_pl_orgbox');
     copy := jsonb_populate_record(src, jsonb_build_object('id', new_adjuster_id, 'name', btrim(target_name),
-                                                          'login_info_id', NULL, 'date_created', sysdate()));
+                                                          'login_info_id', NULL, 'date_created', sysdate(),
+                                                          'on_account', NULL, 'credit_limit', NULL));
     INSERT INTO pl_orgbox SELECT copy.*;
     INSERT INTO pl_orgbox_relationship (parent_orgbox_id, child_orgbox_id)
     SELECT r.parent_orgbox_id, new_adjuster_id FROM pl_orgbox_relationship r WHERE r.child_orgbox_id = source_id;
