@@ -671,6 +671,89 @@ private Q_SLOTS:
         m_ids.remove(QStringLiteral("NEW"));
     }
 
+    // A vehicle that something settled names is deleted by no session, nor through a routine on
+    // its behalf: closed, sold, paid, billed or vendor-paid, with a charge, an A/R charge, a
+    // vendor payment, a tow, a sale line or a journal row. Its charges (which a delete would
+    // take by cascade) and its journal rows (which would lose the vehicle) stay with it.
+    void settledVehicleStays_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("closed") << QStringLiteral("action_pending = 0") << QString();
+        QTest::newRow("closed, dated") << QStringLiteral("closed_date = sysdate()") << QString();
+        QTest::newRow("sold") << QStringLiteral("sale_date = sysdate(), buyer_id = {B}, bid_paid = 500") << QString();
+        QTest::newRow("paid") << QStringLiteral("paid_date = sysdate(), receipt_id = {R1}") << QString();
+        QTest::newRow("vendor paid by a run") << QStringLiteral("vendor_paid_date = sysdate(), adv_vendor_payment_id = {RUN}") << QString();
+        QTest::newRow("billed") << QStringLiteral("vendor_billed_date = sysdate()") << QString();
+        const QString charge = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                              "VALUES ({X}, 1, 'Tow', 150)");
+        QTest::newRow("charged") << QString() << charge;
+        QTest::newRow("charged and closed") << QStringLiteral("action_pending = 0") << charge;
+        QTest::newRow("A/R charge") << QString()
+                                    << QStringLiteral("INSERT INTO quendrix.pl_company_charges (pool_id, company_id, amount, charge_name, vendor_or_buyer, "
+                                                      "inventory_id) VALUES ({POOL}, {C}, 20, 'Fuel', 'BUYER', {X})");
+        QTest::newRow("vendor payment") << QString()
+                                        << QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, "
+                                                          "the_date) VALUES ({X}, {POOL}, 0, 40, 1, sysdate())");
+        QTest::newRow("tow") << QString()
+                             << QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, request_date) VALUES ({X}, sysdate())");
+        QTest::newRow("sale line") << QString()
+                                   << QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id) VALUES ({A}, {X})");
+        QTest::newRow("journal row") << QString()
+                                     << QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, trans_amount, period, trans_class) "
+                                                       "VALUES ({POOL}, {X}, 150, trunc(sysdate()), 'CHARGE')");
+    }
+
+    void settledVehicleStays()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, rows);
+        m_ids[QStringLiteral("X")] = insert(*m_db, QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 7500, 1)")
+                                                       .arg(m_ids.value(QStringLiteral("POOL"))));
+        const auto clear = qScopeGuard([this] { m_ids.remove(QStringLiteral("X")); });
+        if (!columns.isEmpty())
+            QVERIFY2(m_db->exec(filled(QStringLiteral("UPDATE quendrix.pl_inventory SET %1 WHERE id = {X}").arg(columns))), qPrintable(m_db->error()));
+        if (!rows.isEmpty())
+            QVERIFY2(m_db->exec(filled(rows)), qPrintable(m_db->error()));
+        refusedToEveryone(QStringLiteral("DELETE FROM pl_inventory WHERE id = {X}"),
+                          QStringLiteral("SELECT (SELECT count(*) FROM quendrix.pl_inventory WHERE id = {X}) || '/' || "
+                                         "(SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = {X}) || '/' || "
+                                         "(SELECT count(*) FROM quendrix.pl_accounting WHERE inventory_id = {X})"));
+        // Nor through the routine that deletes empty assignments: it keeps the vehicle and says so.
+        const QString kept = asClerk(QStringLiteral("CREATE TEMP TABLE kept AS SELECT * FROM pl_delete_empty_assignments(session_pool_id(), ARRAY[{X}])"));
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(n::text, ',') FROM kept k(n)")), QStringLiteral("7500"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = {X}")), QStringLiteral("1"));
+    }
+
+    // A vehicle nothing settled names is still deleted by its pool, clerk or administrator, with
+    // what hangs on it (its signature envelopes); the routine of empty assignments
+    // deletes the empty one and keeps the charged one beside it.
+    void unsettledVehicleStillDeleted()
+    {
+        const QString pool = QString::number(m_ids.value(QStringLiteral("POOL")));
+        for (const bool admin : {false, true}) {
+            const qint64 id = insert(*m_db, QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 7600, 1)").arg(pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_env (inventory_id) VALUES (%1)").arg(id)));
+            QCOMPARE(asClerk(QStringLiteral("DELETE FROM pl_inventory WHERE id = %1").arg(id), false, admin), QString());
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)), QStringLiteral("0"));
+            QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_env WHERE inventory_id = %1").arg(id)), QStringLiteral("0"));
+        }
+        const qint64 empty = insert(*m_db, QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 7601, 1)").arg(pool));
+        const qint64 charged = insert(*m_db, QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 7602, 1)").arg(pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 1, 'Tow', 150)").arg(charged)));
+        const QString kept = asClerk(QStringLiteral("CREATE TEMP TABLE kept AS SELECT * FROM pl_delete_empty_assignments(session_pool_id(), ARRAY[%1, %2])")
+                                         .arg(empty)
+                                         .arg(charged));
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(n::text, ',') FROM kept k(n)")), QStringLiteral("7602"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(ctrl_num::text, ',' ORDER BY ctrl_num) FROM quendrix.pl_inventory WHERE id IN (%1, %2)")
+                          .arg(empty)
+                          .arg(charged)),
+                 QStringLiteral("7602"));
+    }
+
     // The routines still settle and undo: a deposit by the register's step, the receipt's delete
     // refused while the check is at the bank and done once it is not; the change of the settled
     // rows is recorded.

@@ -32,7 +32,7 @@ BEGIN
     UPDATE pl_inventory SET dovrel_inventory_id = NULL WHERE id = car.id;
     BEGIN
         DELETE FROM pl_inventory WHERE id = copy.id;
-    EXCEPTION WHEN foreign_key_violation THEN
+    EXCEPTION WHEN foreign_key_violation OR insufficient_privilege THEN
         -- Something else still points at the copy: it stays, and so does the link.
         UPDATE pl_inventory SET dovrel_inventory_id = copy.id WHERE id = car.id;
         oerror := 'The local copy is still in use: ' || SQLERRM;

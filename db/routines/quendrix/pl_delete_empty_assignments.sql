@@ -4,19 +4,30 @@ CREATE OR REPLACE FUNCTION quendrix.pl_delete_empty_assignments(ipoolid integer,
  LANGUAGE plpgsql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'public'
 AS $function$
+DECLARE
+    candidate integer;
 BEGIN
     IF quendrix.session_pool_id() IS NOT NULL AND ipoolid IS DISTINCT FROM quendrix.session_pool_id() THEN
         RAISE EXCEPTION 'Assignments of another pool cannot be deleted';
     END IF;
-    RETURN QUERY
-    WITH gone AS (
-        DELETE FROM pl_inventory I
+    -- One at a time: an assignment that something settled already names (a charge, a sale line)
+    -- is refused by the vehicle's own guard and stays, reported with the others that stay.
+    FOR candidate IN
+        SELECT I.id FROM pl_inventory I
         WHERE I.id = ANY (iids) AND I.pool_id = ipoolid AND nvl(I.action_pending, 0) <> 0
           AND I.loss_date IS NULL AND I.call_date IS NULL AND I.release_date IS NULL
           AND I.dispatch_date IS NULL AND I.pickup_date IS NULL
-        RETURNING I.id)
+        ORDER BY I.id
+    LOOP
+        BEGIN
+            DELETE FROM pl_inventory I WHERE I.id = candidate;
+        EXCEPTION WHEN insufficient_privilege OR foreign_key_violation THEN
+            NULL;
+        END;
+    END LOOP;
+    RETURN QUERY
     SELECT I.ctrl_num FROM pl_inventory I
-    WHERE I.id = ANY (iids) AND I.pool_id = ipoolid AND I.id NOT IN (SELECT g.id FROM gone g)
+    WHERE I.id = ANY (iids) AND I.pool_id = ipoolid
     ORDER BY I.ctrl_num;
 END
 $function$;
