@@ -27,6 +27,11 @@ QString casesFile()
     return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/moneywrites.cases");
 }
 
+QString signedFile()
+{
+    return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/signedamounts.cases");
+}
+
 QString routinesFile()
 {
     return qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/db/moneyroutines.cases");
@@ -428,6 +433,122 @@ private Q_SLOTS:
                                                       .arg(casesFile(), unreviewed.join(QStringLiteral("\n  ")))));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Lines of %1 name what no session may write:\n  %2")
                                                  .arg(casesFile(), stale.join(QStringLiteral("\n  ")))));
+    }
+
+    // Every numeric column a session may insert or update refuses NaN and both infinities, and
+    // -1 unless tests/db/signedamounts.cases lists it as signed; 1 passes. Judged by the table's
+    // own check constraints, evaluated over a row that holds the value alone (a value the column
+    // cannot hold at all, an infinity in a numeric of fixed precision, is refused too). Besides,
+    // a session's statement with such a value is refused in the columns the issue named.
+    void amountColumnsRefuseWhatIsNoAmount()
+    {
+        QFile file(signedFile());
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(signedFile()));
+        QSet<QString> signedColumns;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList parts = line.split(QStringLiteral(" | "));
+            QVERIFY2(parts.size() == 2 && parts.at(0).startsWith(QLatin1String("signed ")) && !parts.at(1).trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("%1: \"%2\" is not \"signed table.column | why\"").arg(signedFile(), line)));
+            signedColumns.insert(parts.at(0).mid(7).trimmed());
+        }
+        QSqlQuery columns(m_db->connection());
+        QVERIFY2(columns.exec(QStringLiteral(
+                     "SELECT c.relname, a.attname, (SELECT string_agg('(' || pg_get_expr(k.conbin, k.conrelid) || ') IS FALSE', ' OR ') "
+                     "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c') "
+                     "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                     "WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                     "AND a.atttypid IN ('numeric'::regtype, 'float8'::regtype, 'float4'::regtype) "
+                     "AND (has_column_privilege('zelto_user', c.oid, a.attnum, 'INSERT') OR has_column_privilege('zelto_user', c.oid, a.attnum, 'UPDATE') "
+                     "OR has_column_privilege('zelto_admin', c.oid, a.attnum, 'INSERT') OR has_column_privilege('zelto_admin', c.oid, a.attnum, 'UPDATE')) "
+                     "ORDER BY 1, 2")),
+                 qPrintable(columns.lastError().text()));
+        QSqlQuery q(m_db->connection());
+        // Whether the table's checks refuse a row holding the value in the column alone.
+        const auto refused = [&q](const QString &table, const QString &column, const QString &checks, const QString &value) {
+            if (checks.isEmpty())
+                return false;
+            q.exec(QStringLiteral("SAVEPOINT judged"));
+            const bool ran = q.exec(QStringLiteral("SELECT %3 FROM (SELECT (jsonb_populate_record(NULL::quendrix.%1, jsonb_build_object('%2', '%4'))).*) AS x")
+                                        .arg(table, column, checks, value))
+                             && q.next();
+            const bool answer = !ran || q.value(0).toBool();
+            q.exec(ran ? QStringLiteral("RELEASE SAVEPOINT judged") : QStringLiteral("ROLLBACK TO SAVEPOINT judged"));
+            return answer;
+        };
+        QVERIFY(m_db->connection().transaction());
+        const auto rollback = qScopeGuard([this] { m_db->connection().rollback(); });
+        QStringList faults;
+        QSet<QString> written;
+        while (columns.next()) {
+            const QString table = columns.value(0).toString();
+            const QString column = columns.value(1).toString();
+            const QString checks = columns.value(2).toString();
+            const QString name = table + QLatin1Char('.') + column;
+            written.insert(name);
+            for (const char *value : {"NaN", "Infinity", "-Infinity"}) {
+                if (!refused(table, column, checks, QLatin1String(value)))
+                    faults << QStringLiteral("%1 takes %2").arg(name, QLatin1String(value));
+            }
+            const bool belowZero = !refused(table, column, checks, QStringLiteral("-1"));
+            if (belowZero && !signedColumns.contains(name))
+                faults << QStringLiteral("%1 takes -1 (refuse it, or list it in %2 with why it may be below 0)").arg(name, signedFile());
+            else if (!belowZero && signedColumns.contains(name))
+                faults << QStringLiteral("%1 is listed in %2 as signed but refuses -1").arg(name, signedFile());
+            if (refused(table, column, checks, QStringLiteral("1")))
+                faults << QStringLiteral("%1 refuses 1").arg(name);
+        }
+        for (const QString &name : signedColumns) {
+            if (!written.contains(name))
+                faults << QStringLiteral("%1 is listed in %2 but no session writes it").arg(name, signedFile());
+        }
+        faults.sort();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A session's own statement with NaN, an infinity or a wrong sign in the columns outside the
+    // money tables: refused, as clerk and administrator, in the pool and the other pool.
+    void amountsOutsideTheMoneyTablesRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("checksum");
+        const QString vehicle = QStringLiteral("SELECT nvl(delivery_fee, 0) || '/' || nvl(repair_estimate, 0) || '/' || nvl(tow_miles, 0) FROM quendrix.pl_inventory WHERE id = {V4}");
+        QTest::newRow("delivery fee NaN") << QStringLiteral("UPDATE pl_inventory SET delivery_fee = 'NaN' WHERE id = {V4}") << vehicle;
+        QTest::newRow("repair estimate below 0") << QStringLiteral("UPDATE pl_inventory SET repair_estimate = -100 WHERE id = {V4}") << vehicle;
+        QTest::newRow("tow miles infinite") << QStringLiteral("UPDATE pl_inventory SET tow_miles = 'Infinity' WHERE id = {V4}") << vehicle;
+        const QString ship = QStringLiteral("SELECT count(*) FROM quendrix.pl_company_shipto");
+        QTest::newRow("ship-to delivery fee NaN")
+            << QStringLiteral("INSERT INTO pl_company_shipto (company_id, delivery_fee) VALUES ({C}, 'NaN')") << ship;
+        QTest::newRow("ship-to delivery fee below 0")
+            << QStringLiteral("INSERT INTO pl_company_shipto (company_id, delivery_fee) VALUES ({C}, -20)") << ship;
+        const QString cr = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_cr");
+        QTest::newRow("repair parts NaN") << QStringLiteral("INSERT INTO pl_inventory_cr (inventory_id, parts_amount) VALUES ({V4}, 'NaN')") << cr;
+        QTest::newRow("repair labor below 0") << QStringLiteral("INSERT INTO pl_inventory_cr (inventory_id, labor_amount) VALUES ({V4}, -5)") << cr;
+        const QString dmv = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv");
+        QTest::newRow("payoff NaN") << QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id, payoff_amount) VALUES ({V4}, 'NaN')") << dmv;
+        QTest::newRow("payoff below 0") << QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id, payoff_amount) VALUES ({V4}, -1)") << dmv;
+        const QString events = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_event");
+        QTest::newRow("manual event amount NaN")
+            << QStringLiteral("INSERT INTO pl_inventory_event (inventory_id, amount_manual) VALUES ({V4}, 'NaN')") << events;
+        QTest::newRow("manual event amount below 0")
+            << QStringLiteral("INSERT INTO pl_inventory_event (inventory_id, amount_manual) VALUES ({V4}, -12.5)") << events;
+        const QString reserves = QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_reserves");
+        QTest::newRow("reserve fee NaN")
+            << QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, seq_order, reserve_fee) VALUES ({A}, 1, 'NaN')") << reserves;
+        QTest::newRow("reserve fee below 0")
+            << QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, seq_order, reserve_fee) VALUES ({A}, 1, -50)") << reserves;
+        const QString charges = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges");
+        QTest::newRow("vehicle charge NaN")
+            << QStringLiteral("INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) VALUES ({V4}, 1, 'Tow', 'NaN')") << charges;
+    }
+
+    void amountsOutsideTheMoneyTablesRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, checksum);
+        refusedToEveryone(sql, checksum);
     }
 
     // Every routine that writes money runs with its owner's rights (the guards let the owner
