@@ -355,9 +355,10 @@ private Q_SLOTS:
 
     void cleanup() { m_db.reset(); }
 
-    // What the sessions may write of the money tables is the reviewed list: a money column a
-    // session may insert or update, or a money table it may delete from, without a line there
-    // fails, and so does a line for what the sessions can no longer write.
+    // What the sessions may write of the money tables and of the tables the pools of a domain
+    // share is the reviewed list: a money column a session may insert or update, or a money or
+    // shared table it may insert into, update or delete from, without a line there fails, and so
+    // does a line for what the sessions can no longer write.
     void moneyWritesAreReviewed()
     {
         QFile file(casesFile());
@@ -387,48 +388,71 @@ private Q_SLOTS:
             }
         }
         QSqlQuery q(m_db->connection());
+        // The tables the pools of a domain share, from the catalogue: a new one cannot be left out.
+        QSet<QString> shared;
+        QVERIFY2(q.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind IN ('r', 'p') "
+                                       "AND split_part(obj_description(c.oid, 'pg_class'), E'\\n', 1) = 'owner: domain'")),
+                 qPrintable(q.lastError().text()));
+        while (q.next())
+            shared.insert(q.value(0).toString());
+        QVERIFY(shared.contains(QStringLiteral("pl_company")));
+        QStringList tables = money.keys();
+        for (const QString &table : std::as_const(shared)) {
+            if (!money.contains(table))
+                tables << table;
+        }
         QStringList unreviewed;
         QStringList stale;
-        for (auto table = money.cbegin(); table != money.cend(); ++table) {
+        for (const QString &table : std::as_const(tables)) {
             for (const QString &right : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")}) {
+                // The table's right (any column of it for insert and update), and of a money
+                // table the money columns it reaches.
+                bool granted = false;
                 QSet<QString> writable;
                 if (right == QLatin1String("delete")) {
                     QVERIFY2(q.exec(QStringLiteral("SELECT has_table_privilege('zelto_user', 'quendrix.%1', 'DELETE') "
-                                                   "OR has_table_privilege('zelto_admin', 'quendrix.%1', 'DELETE')").arg(table.key()))
+                                                   "OR has_table_privilege('zelto_admin', 'quendrix.%1', 'DELETE')").arg(table))
                                  && q.next(),
                              qPrintable(q.lastError().text()));
-                    if (q.value(0).toBool())
+                    granted = q.value(0).toBool();
+                    if (granted)
                         writable.insert(QStringLiteral("*"));
                 } else {
                     QVERIFY2(q.exec(QStringLiteral("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = 'quendrix.%1'::regclass "
                                                    "AND a.attnum > 0 AND NOT a.attisdropped "
                                                    "AND (has_column_privilege('zelto_user', a.attrelid, a.attnum, '%2') "
                                                    "     OR has_column_privilege('zelto_admin', a.attrelid, a.attnum, '%2'))")
-                                        .arg(table.key(), right.toUpper())),
+                                        .arg(table, right.toUpper())),
                              qPrintable(q.lastError().text()));
                     while (q.next()) {
+                        granted = true;
                         const QString column = q.value(0).toString();
-                        if (table.value().isEmpty() || table.value().contains(column))
+                        if (money.contains(table) && (money.value(table).isEmpty() || money.value(table).contains(column)))
                             writable.insert(column);
                     }
                 }
-                const QString key = table.key() + QLatin1Char(' ') + right;
+                const QString key = table + QLatin1Char(' ') + right;
+                const bool hasLine = reviewed.contains(key);
                 const QSet<QString> listed = reviewed.take(key);
-                for (const QString &column : writable) {
-                    if (!listed.contains(column))
+                if (granted && !hasLine)
+                    unreviewed << key + QStringLiteral(" (the table)");
+                else if (!granted && hasLine)
+                    stale << key + QStringLiteral(" (the table)");
+                for (const QString &column : std::as_const(writable)) {
+                    if (!listed.contains(column) && column != QLatin1String("*"))
                         unreviewed << key + QLatin1Char(' ') + column;
                 }
                 for (const QString &column : listed) {
-                    if (!writable.contains(column))
+                    if (granted && !writable.contains(column) && column != QLatin1String("*"))
                         stale << key + QLatin1Char(' ') + column;
                 }
             }
         }
         for (auto it = reviewed.cbegin(); it != reviewed.cend(); ++it)
-            stale << it.key() + QStringLiteral(" (not a money table of the list)");
+            stale << it.key() + QStringLiteral(" (neither a money table of the list nor a table the pools of a domain share)");
         unreviewed.sort();
         stale.sort();
-        QVERIFY2(unreviewed.isEmpty(), qPrintable(QStringLiteral("The sessions may write these money columns without a reviewed line in %1 "
+        QVERIFY2(unreviewed.isEmpty(), qPrintable(QStringLiteral("The sessions may write these money columns or money and shared tables without a reviewed line in %1 "
                                                                  "(revoke them, or name the statement that needs them and what guards them):\n  %2")
                                                       .arg(casesFile(), unreviewed.join(QStringLiteral("\n  ")))));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Lines of %1 name what no session may write:\n  %2")
