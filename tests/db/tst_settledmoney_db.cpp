@@ -382,9 +382,13 @@ private Q_SLOTS:
                 QSet<QString> &columns = reviewed[head.at(1) + QLatin1Char(' ') + parts.at(1)];
                 for (const QString &column : parts.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                     columns.insert(column);
+            } else if (head.value(0) == QLatin1String("update-only") && head.size() == 2 && parts.size() == 2 && !parts.at(1).trimmed().isEmpty()) {
+                continue; // the guards of updates alone (updateOnlyGuardsAreReviewed)
             } else {
-                QFAIL(qPrintable(QStringLiteral("line %1 of %2 is neither \"money table | columns\" nor "
-                                                "\"write table | insert/update/delete | columns | why\"").arg(number).arg(casesFile())));
+                QFAIL(qPrintable(QStringLiteral("line %1 of %2 is neither \"money table | columns\", "
+                                                "\"write table | insert/update/delete | columns | why\" nor \"update-only table.trigger | why\"")
+                                     .arg(number)
+                                     .arg(casesFile())));
             }
         }
         QSqlQuery q(m_db->connection());
@@ -573,6 +577,41 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, checksum);
         refusedToEveryone(sql, checksum);
+    }
+
+    // A guard that judges a row's change judges the row a session inserts too: a trigger that runs
+    // before UPDATE but not before INSERT, on a table a session may insert into, is reviewed in
+    // moneywrites.cases ("update-only"), saying why a new row needs no judging or what judges it.
+    void updateOnlyGuardsAreReviewed()
+    {
+        QFile file(casesFile());
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(casesFile()));
+        QSet<QString> reviewed;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("update-only ")))
+                reviewed.insert(line.section(QStringLiteral(" | "), 0, 0).mid(12).trimmed());
+        }
+        QSqlQuery q(m_db->connection());
+        QVERIFY2(q.exec(QStringLiteral(
+                     "SELECT c.relname || '.' || t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                     "WHERE NOT t.tgisinternal AND c.relnamespace = 'quendrix'::regnamespace "
+                     "AND (t.tgtype & 1) <> 0 AND (t.tgtype & 2) <> 0 AND (t.tgtype & 16) <> 0 AND (t.tgtype & 4) = 0 "
+                     "AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                     "            AND (has_column_privilege('zelto_user', c.oid, a.attnum, 'INSERT') "
+                     "                 OR has_column_privilege('zelto_admin', c.oid, a.attnum, 'INSERT')))")),
+                 qPrintable(q.lastError().text()));
+        QStringList faults;
+        while (q.next()) {
+            const QString trigger = q.value(0).toString();
+            if (!reviewed.remove(trigger))
+                faults << QStringLiteral("%1 judges UPDATE but not INSERT: let it judge the new row too, or say in %2 why it need not")
+                              .arg(trigger, casesFile());
+        }
+        for (const QString &trigger : std::as_const(reviewed))
+            faults << QStringLiteral("%1 is reviewed in %2 but is no guard of updates alone on a table a session inserts into").arg(trigger, casesFile());
+        faults.sort();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Every routine that writes money runs with its owner's rights (the guards let the owner
@@ -788,7 +827,9 @@ private Q_SLOTS:
 
     // The rows themselves are still made, empty, and their money comes through the actions: a
     // company whose limit its routine then sets, a vehicle, a tow paid by hand; a copied
-    // representative leaves the original's balance and limit behind.
+    // representative leaves the original's balance and limit behind. A clerk's vehicle inserted
+    // closed with a sale price is refused as closing it would be; a sale line inserted declined
+    // names the session's user.
     void newRowsStillMade()
     {
         for (const bool otherPool : {false, true}) {
@@ -804,6 +845,17 @@ private Q_SLOTS:
         QCOMPARE(asClerk(QStringLiteral("INSERT INTO pl_inventory_internal (inventory_id, request_date, paid_date, paid_document) "
                                         "VALUES ({V4}, sysdate(), sysdate(), '77')")),
                  QString());
+        // Closed and unbalanced from the start: the administrators' decision, as closing one is.
+        const QString closedSold = QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending, bid_paid) VALUES (session_pool_id(), %1, 0, 1500)");
+        QVERIFY(asClerk(closedSold.arg(7997)).contains(QLatin1String("You CANNOT Close this UnBalanced Vehicle (Stock # 7997)!")));
+        QCOMPARE(asClerk(closedSold.arg(7996), false, true), QString());
+        // A decline names who declined, whatever the inserting statement says.
+        QCOMPARE(asClerk(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, willcall_choice, declined_by) "
+                                        "SELECT {A}, id, 'Declined', 'someone else' FROM pl_inventory WHERE pool_id = {POOL} AND ctrl_num = 7998")),
+                 QString());
+        QCOMPARE(text(QStringLiteral("SELECT declined_by FROM quendrix.pl_auction_inventory WHERE auction_id = {A} AND inventory_id = "
+                                     "(SELECT id FROM quendrix.pl_inventory WHERE pool_id = {POOL} AND ctrl_num = 7998)")),
+                 QStringLiteral("cashier"));
         m_ids[QStringLiteral("NEW")] = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_company WHERE code = 'NEW'")).toLongLong();
         QCOMPARE(routine(QStringLiteral("pl_buyer_set_credit_limit({NEW}, 2500)"), true), QStringLiteral("1"));
         QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_company WHERE id = {NEW}")), QStringLiteral("2500"));
