@@ -4,8 +4,8 @@
 -- NaN whatever its precision, and one without a precision takes an infinity too), and they then
 -- ran through the sums of the reports, the journal and the fee calculations. Every numeric
 -- column a session may insert or update now refuses NaN and both infinities, and is 0 or more
--- unless it is one of the reviewed signed columns below (balances, results, credits, the
--- journal, coordinates). A column added later is held to the same rule by tst_settledmoney_db
+-- unless it is one of the reviewed signed columns below (balances, results, credits among the
+-- charges, the journal, coordinates). A column added later is held to the same rule by tst_settledmoney_db
 -- (tests/db/signedamounts.cases lists the signed ones). Rows written before that break a rule
 -- keep it until they are changed: the constraint is then left unvalidated for them.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -19,6 +19,8 @@ DECLARE
         'pl_orgbox.on_account',
         'pl_company_charges.amount',         -- an A/R charge may be a credit
         'pl_inventory_charges.amount',       -- a vehicle charge may be a credit
+        'pl_inventory_internal_charges.amount', -- so may a tow's charge line (a tow may net below 0)
+        'pl_tow_call_charges.amount',        -- and a tow call's charge
         'pl_inventory.fin_result',           -- a vehicle's balance
         'pl_inventory.amount_to_vendor',     -- a vehicle's result for its vendor, a loss below 0
         'pl_tow_call_payments.amount',       -- a tow call's refund is a payment below 0
