@@ -114,7 +114,14 @@ private:
     // when asked); the database's error text, or empty.
     QString asClerk(const QString &sql, bool otherPool = false, bool admin = false)
     {
-        return m_db->execAsSession(int(m_ids.value(otherPool ? QStringLiteral("POOL2") : QStringLiteral("POOL"))),
+        return asSessionOf(otherPool ? QStringLiteral("POOL2") : QStringLiteral("POOL"), sql, admin);
+    }
+
+    // The same as a clerk (or administrator) of the fixture's pool of that name (POOL, POOL2 of
+    // the same domains, STRANGER of another domain).
+    QString asSessionOf(const QString &pool, const QString &sql, bool admin)
+    {
+        return m_db->execAsSession(int(m_ids.value(pool)),
                                    admin ? kAdmin : kClerk, admin ? QStringLiteral("boss") : QStringLiteral("cashier"), admin,
                                    filled(sql));
     }
@@ -144,6 +151,9 @@ private:
                                                                "VALUES ('SM', 'Settled Money', %1, %1)").arg(domain));
         ids[QStringLiteral("POOL2")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
                                                                 "VALUES ('SW', 'Same Domains', %1, %1)").arg(domain));
+        const qint64 strangers = insert(db, QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Strangers')"));
+        ids[QStringLiteral("STRANGER")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                                   "VALUES ('SX', 'Stranger', %1, %1)").arg(strangers));
         ids[QStringLiteral("C")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'SMB', 'Buyer')").arg(domain));
         ids[QStringLiteral("B")] = insert(db, filled(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES ({C}, 6, 'Bidder')")));
         ids[QStringLiteral("VC")] = insert(db, QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) VALUES (%1, 'SMV', 'Vendor', 1)").arg(domain));
@@ -315,17 +325,18 @@ private:
     }
 
     // The statement is refused to a clerk and an administrator of the pool, and changes nothing
-    // for them nor for a clerk and an administrator of the other pool of the same domains (whose
-    // statement may also just find no row of its own).
+    // for them nor for a clerk and an administrator of the other pool of the same domains or of a
+    // pool of another domain (whose statement may also just find no row of its own).
     void refusedToEveryone(const QString &sql, const QString &checksum)
     {
         const QString before = text(checksum);
         QVERIFY(!before.isEmpty());
-        for (const bool otherPool : {false, true}) {
+        for (const QString &pool : {QStringLiteral("POOL"), QStringLiteral("POOL2"), QStringLiteral("STRANGER")}) {
             for (const bool admin : {false, true}) {
-                const QString who = QStringLiteral("%1 of %2").arg(admin ? "an administrator" : "a clerk", otherPool ? "the other pool" : "the pool");
-                const QString refusal = asClerk(sql, otherPool, admin);
-                QVERIFY2(otherPool || !refusal.isEmpty(), qPrintable(QStringLiteral("not refused to %1: %2").arg(who, filled(sql))));
+                const QString who = QStringLiteral("%1 of %2").arg(admin ? "an administrator" : "a clerk", pool);
+                const QString refusal = asSessionOf(pool, sql, admin);
+                QVERIFY2(pool != QLatin1String("POOL") || !refusal.isEmpty(),
+                         qPrintable(QStringLiteral("not refused to %1: %2").arg(who, filled(sql))));
                 QVERIFY2(text(checksum) == before, qPrintable(QStringLiteral("changed by %1: %2").arg(who, filled(sql))));
             }
         }
