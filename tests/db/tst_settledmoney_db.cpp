@@ -686,6 +686,8 @@ private Q_SLOTS:
                                                "FROM quendrix.pl_auction_inventory WHERE inventory_id = {%1}");
         const QString car = QStringLiteral("SELECT nvl(receipt_id, 0) || '/' || nvl(to_char(paid_date, 'YYYYMMDD'), '-') || '/' || "
                                            "nvl(fp_company_id, 0) || '/' || nvl(fp_amount, 0) FROM quendrix.pl_inventory WHERE id = {%1}");
+        const QString vendorSide = QStringLiteral("SELECT (vendor_paid_date IS NULL) || '/' || nvl(adv_vendor_payment_id, 0) || '/' || nvl(manually_billed, 0) "
+                                                  "FROM quendrix.pl_inventory WHERE id = {V4}");
         const QString payment = QStringLiteral("SELECT count(*) || '/' || string_agg(concat_ws(',', amount, payment_type_id, receipt_id, outgoing, "
                                                "till_number, deposited_date IS NULL, cleared_date IS NULL, voided_date IS NULL), ';') "
                                                "FROM quendrix.pl_buyer_payment WHERE id = {%1}");
@@ -713,6 +715,9 @@ private Q_SLOTS:
             {"vehicle's paid date blanked", "UPDATE pl_inventory SET paid_date = NULL WHERE id = {V1}", car.arg("V1")},
             {"vehicle given a receipt", "UPDATE pl_inventory SET receipt_id = {R1}, paid_date = sysdate() WHERE id = {V4}", car.arg("V4")},
             {"vehicle given a floor plan", "UPDATE pl_inventory SET fp_company_id = {C}, fp_amount = 1100 WHERE id = {V1}", car.arg("V1")},
+            {"vehicle marked paid to its vendor by hand", "UPDATE pl_inventory SET vendor_paid_date = sysdate() WHERE id = {V4}", vendorSide},
+            {"vehicle put into a payment run by hand", "UPDATE pl_inventory SET adv_vendor_payment_id = {RUN} WHERE id = {V4}", vendorSide},
+            {"vehicle marked billed by hand", "UPDATE pl_inventory SET manually_billed = 1 WHERE id = {V4}", vendorSide},
             {"check deposited by hand", "UPDATE pl_buyer_payment SET deposited_date = sysdate() WHERE id = {P1}", payment.arg("P1")},
             {"deposit blanked", "UPDATE pl_buyer_payment SET deposited_date = NULL WHERE id = {P2}", payment.arg("P2")},
             {"cleared check uncleared", "UPDATE pl_buyer_payment SET cleared_date = NULL WHERE id = {PC}", payment.arg("PC")},

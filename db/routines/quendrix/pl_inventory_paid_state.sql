@@ -33,6 +33,13 @@ BEGIN
     ELSIF NEW.fp_company_id IS DISTINCT FROM OLD.fp_company_id OR NEW.fp_amount IS DISTINCT FROM OLD.fp_amount THEN
         RAISE EXCEPTION 'The floor plan of a vehicle is the one its receipt was paid with.'
             USING ERRCODE = 'insufficient_privilege';
+    ELSIF NEW.vendor_paid_date IS DISTINCT FROM OLD.vendor_paid_date
+          OR nvl(NEW.adv_vendor_payment_id, 0) IS DISTINCT FROM nvl(OLD.adv_vendor_payment_id, 0)
+          OR nvl(NEW.manually_billed, 0) IS DISTINCT FROM nvl(OLD.manually_billed, 0) THEN
+        -- The vendor's side is settled by the vendor receipts and the payment runs (and undone by
+        -- their undo); marking it by hand would keep the vehicle out of the next run.
+        RAISE EXCEPTION 'A vehicle is settled with its vendor only by the vendor''s receipts and payment runs.'
+            USING ERRCODE = 'insufficient_privilege';
     END IF;
     RETURN NEW;
 END
