@@ -1,0 +1,317 @@
+// A buyer's on-account balance through the routines the desk and the buyer editors call: On
+// Account is owed, so a posted receipt's On Account rows draw the balance and the credit limit
+// binds on what is owed across receipts; a vehicle's removal credits one account, and a credit
+// spent is gone; undoing a receipt (deleted, or cleared keeping its payments) gives back what
+// its On Account rows drew and keeps as prepaids only money that came in; the buyer journal and
+// the Buyer On Account Report count each thing once.
+#include "testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+class TestBuyerAccountDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_clerk, m_admin;
+    int m_pool = 0;
+    qint64 m_domain = 0, m_auction = 0, m_floorPlan = 0;
+    int m_stock = 7000;
+
+    static constexpr int kCash = 1, kOnAccount = 6, kFloorPlan = 10;
+
+    struct Buyer
+    {
+        qint64 company = 0;
+        qint64 bidder = 0;
+    };
+
+    qint64 id(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+    QString text(const QString &sql) { return m_db->value(sql).toString(); }
+
+    // The first value a session's statement answers, or "error: ..." .
+    static QString answer(QSqlDatabase &session, const QString &sql)
+    {
+        QSqlQuery q(session);
+        if (!q.exec(sql))
+            return QStringLiteral("error: ") + q.lastError().databaseText();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    Buyer buyer(int companyType = 0)
+    {
+        Buyer b;
+        b.company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id, is_buyer) "
+                                      "VALUES (%1, 'A' || nextval('quendrix.seq_pl_company'), 'Account Buyer', nullif(%2, 0), 1)")
+                           .arg(m_domain)
+                           .arg(companyType));
+        b.bidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bidder')").arg(b.company));
+        return b;
+    }
+
+    // A vehicle the bidder bought for this sale amount (no fees).
+    qint64 sold(const Buyer &b, int sale)
+    {
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, auction_id, buyer_id) "
+                                             "VALUES (%1, %2, sysdate(), %3, %4)")
+                                  .arg(m_pool)
+                                  .arg(++m_stock)
+                                  .arg(m_auction)
+                                  .arg(b.bidder));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, bid_amount, "
+                                  "buyer_fee) VALUES (%1, %2, %3, 1, %4, %4, 0)")
+                       .arg(m_auction)
+                       .arg(car)
+                       .arg(b.bidder)
+                       .arg(sale));
+        return car;
+    }
+
+    // The desk's posting: the receipt and its one payment of the kind written and posted in one
+    // transaction, committed only when the posting answers 0. The answer, and the receipt.
+    QString post(const Buyer &b, const QList<qint64> &cars, int total, int type, qint64 *receipt = nullptr)
+    {
+        QStringList carIds, auctions;
+        for (const qint64 car : cars) {
+            carIds << QString::number(car);
+            auctions << QString::number(m_auction);
+        }
+        m_clerk.transaction();
+        const QString r = answer(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                                         "user_id, filing_id, vendor_company_id, till_number) VALUES (%1, %2, %3, 0, 0, 0, 0, 0) "
+                                                         "RETURNING id")
+                                              .arg(m_pool)
+                                              .arg(b.bidder)
+                                              .arg(b.company));
+        const qint64 floorPlan = type == kFloorPlan ? m_floorPlan : 0;
+        QString result = answer(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, company_id, orgbox_id, vendor_or_buyer, "
+                                                        "payment_type_id, amount, complex, outgoing, type, till_number, fp_company_id, user_id, "
+                                                        "description) VALUES (%1, %2, %3, %4, 'BUYER', %5, %6, 0, 0, 0, 0, %7, 0, 'terms') RETURNING id")
+                                             .arg(r)
+                                             .arg(m_pool)
+                                             .arg(b.company)
+                                             .arg(b.bidder)
+                                             .arg(type)
+                                             .arg(total)
+                                             .arg(floorPlan));
+        if (!result.startsWith(QLatin1String("error")))
+            result = answer(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, '{%2}', '{%3}', '{}', '{}', %4, 0, 0, %5)")
+                                         .arg(r, carIds.join(QLatin1Char(',')), auctions.join(QLatin1Char(',')))
+                                         .arg(total)
+                                         .arg(floorPlan));
+        if (result == QLatin1String("0"))
+            m_clerk.commit();
+        else
+            m_clerk.rollback();
+        if (receipt)
+            *receipt = r.toLongLong();
+        return result;
+    }
+
+    QString balance(const Buyer &b)
+    {
+        return text(QStringLiteral("SELECT nvl(c.on_account, 0) || ' ' || nvl(o.on_account, 0) FROM quendrix.pl_company c, quendrix.pl_orgbox o "
+                                   "WHERE c.id = %1 AND o.id = %2")
+                        .arg(b.company)
+                        .arg(b.bidder));
+    }
+    // The buyer's open prepaids, "type amount" each.
+    QString prepaids(const Buyer &b)
+    {
+        return text(QStringLiteral("SELECT coalesce(string_agg(payment_type_id || ' ' || amount, ', ' ORDER BY id), '') FROM quendrix.pl_buyer_payment "
+                                   "WHERE company_id = %1 AND nvl(receipt_id, 0) = 0")
+                        .arg(b.company));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Accounts')"));
+        m_pool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) VALUES ('ACC', 'Accounts', %1, %1)")
+                            .arg(m_domain)));
+        m_auction = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'AC1', trunc(sysdate()))").arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
+        m_floorPlan = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) VALUES (%1, 'FIN', 'Finance', 9)")
+                             .arg(m_domain));
+        m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
+        m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), m_pool, true);
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+    }
+
+    // A company with a 5,000.00 limit owes 3,000.00 after one receipt On Account; the next
+    // receipt finds 2,000.00 of credit left, not the whole limit again.
+    void limitBindsOnWhatIsOwed()
+    {
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 5000)").arg(b.company)), QStringLiteral("1"));
+        QCOMPARE(post(b, {sold(b, 3000)}, 3000, kOnAccount), QStringLiteral("0"));
+        QCOMPARE(balance(b), QStringLiteral("-3000.00 0"));
+        const qint64 second = sold(b, 2500);
+        const QString refused = post(b, {second}, 2500, kOnAccount);
+        QVERIFY2(refused.contains(QLatin1String("You are exceeding Buyer Company Credit Limit more than $500.00!")), qPrintable(refused));
+        QCOMPARE(balance(b), QStringLiteral("-3000.00 0"));
+        QCOMPARE(post(b, {sold(b, 2000)}, 2000, kOnAccount), QStringLiteral("0"));
+        QCOMPARE(balance(b), QStringLiteral("-5000.00 0"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_onaccount WHERE company_id = %1 AND receipt_id IS NOT NULL "
+                                     "AND text LIKE 'Receipt # % paid on account'")
+                          .arg(b.company)),
+                 QStringLiteral("2"));
+        // Cash still pays.
+        QCOMPARE(post(b, {second}, 2500, kCash), QStringLiteral("0"));
+    }
+
+    // A vehicle taken off a receipt leaves its money as credit on the one account; paying On
+    // Account spends it, and then it is gone: the next On Account payment finds no credit.
+    void removalCreditIsSpentOnce()
+    {
+        const Buyer b = buyer();
+        const qint64 first = sold(b, 1100), second = sold(b, 900);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {first, second}, 2000, kCash, &receipt), QStringLiteral("0"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, false, null)")
+                                     .arg(receipt)
+                                     .arg(first)),
+                 QString());
+        QCOMPARE(balance(b), QStringLiteral("1100.00 0"));
+        QCOMPARE(post(b, {first}, 1100, kOnAccount), QStringLiteral("0"));
+        QCOMPARE(balance(b), QStringLiteral("0.00 0"));
+        const QString refused = post(b, {sold(b, 100)}, 100, kOnAccount);
+        QVERIFY2(refused.contains(QLatin1String("more than $100.00")), qPrintable(refused));
+        // The spent credit cannot be taken back by deleting its receipt: the company would owe
+        // it beyond its limit (0).
+        const QString kept = answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(receipt));
+        QVERIFY2(kept.contains(QLatin1String("is spent")), qPrintable(kept));
+        QCOMPARE(balance(b), QStringLiteral("0.00 0"));
+    }
+
+    // Undoing a receipt with its payments kept (clear) or not (delete): On Account rows give the
+    // balance back instead of becoming prepaids, a floor plan the finance company has not paid
+    // leaves no prepaid either, and the vehicles are open again and no longer financed.
+    void undoGivesBackWhatWasOwed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("prepaidsAfter");
+        QTest::newRow("on account, cleared") << kOnAccount << true << QString();
+        QTest::newRow("on account, deleted") << kOnAccount << false << QString();
+        QTest::newRow("floor plan, cleared") << kFloorPlan << true << QString();
+        QTest::newRow("floor plan, deleted") << kFloorPlan << false << QString();
+        QTest::newRow("cash, cleared") << kCash << true << QStringLiteral("1 700.00");
+    }
+    void undoGivesBackWhatWasOwed()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, keep);
+        QFETCH(QString, prepaidsAfter);
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 1000)").arg(b.company)), QStringLiteral("1"));
+        const qint64 car = sold(b, 700);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {car}, 700, type, &receipt), QStringLiteral("0"));
+        QCOMPARE(balance(b), type == kOnAccount ? QStringLiteral("-700.00 0") : QStringLiteral("0 0"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.%1(%2)")
+                                     .arg(keep ? QStringLiteral("clear_buyer_payment_type_2") : QStringLiteral("delete_buyer_payment_type_2"))
+                                     .arg(receipt)),
+                 QString());
+        QCOMPARE(prepaids(b), prepaidsAfter);
+        QCOMPARE(balance(b), type == kOnAccount ? QStringLiteral("0.00 0") : QStringLiteral("0 0"));
+        QCOMPARE(text(QStringLiteral("SELECT nvl(AI.is_paid, 0) || ' ' || nvl(I.fp_company_id, 0) FROM quendrix.pl_auction_inventory AI "
+                                     "JOIN quendrix.pl_inventory I ON I.id = AI.inventory_id WHERE AI.inventory_id = %1")
+                          .arg(car)),
+                 QStringLiteral("0 0"));
+    }
+
+    // Cleared with its payments kept, a receipt from which a vehicle went to the account takes
+    // that credit back (the vehicle is no longer paid by the receipt's money), and one from which
+    // a vehicle went to A/R takes the A/R credit and its Offset row back: only the check stays.
+    void clearTakesBackRemovalCredit_data()
+    {
+        QTest::addColumn<bool>("toAr");
+        QTest::newRow("to the account") << false;
+        QTest::newRow("to A/R") << true;
+    }
+    void clearTakesBackRemovalCredit()
+    {
+        QFETCH(bool, toAr);
+        const Buyer b = buyer();
+        const qint64 first = sold(b, 400), second = sold(b, 600);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {first, second}, 1000, kCash, &receipt), QStringLiteral("0"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, %3, 1)")
+                                     .arg(receipt)
+                                     .arg(first)
+                                     .arg(toAr ? "true" : "false")),
+                 QString());
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(receipt)), QString());
+        QCOMPARE(prepaids(b), QStringLiteral("1 1000.00"));
+        QCOMPARE(balance(b), toAr ? QStringLiteral("0 0") : QStringLiteral("0.00 0"));
+    }
+
+    // What brings no money is refused where it would become spendable credit: a buyer A/R
+    // payment On Account, and taking a vehicle a floor plan pays for off its receipt.
+    void noCreditWithoutMoney()
+    {
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(0, 'BUYER', %1, %2, 6, 500, "
+                                                "'terms', '', 0)")
+                                     .arg(b.company)
+                                     .arg(b.bidder)),
+                 QStringLiteral("Payment Type must be selected!"));
+        const qint64 first = sold(b, 300), second = sold(b, 200);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {first, second}, 500, kFloorPlan, &receipt), QStringLiteral("0"));
+        for (const char *toAr : {"false", "true"})
+            QVERIFY(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, %3, 1)")
+                                        .arg(receipt)
+                                        .arg(first)
+                                        .arg(QLatin1String(toAr)))
+                        .startsWith(QLatin1String("A vehicle a floor plan pays for")));
+        QCOMPARE(prepaids(b), QString());
+        QCOMPARE(balance(b), QStringLiteral("0 0"));
+    }
+
+    // The month's buyer journal counts money paid, not what went on the account; the Buyer On
+    // Account Report lists a dealer's removal credit once (its company's row).
+    void journalAndReportCountOnce()
+    {
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 1000)").arg(b.company)), QStringLiteral("1"));
+        const qint64 first = sold(b, 250), second = sold(b, 750);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {first, second}, 1000, kCash, &receipt), QStringLiteral("0"));
+        QCOMPARE(post(b, {sold(b, 300)}, 300, kOnAccount), QStringLiteral("0"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, false, null)")
+                                     .arg(receipt)
+                                     .arg(first)),
+                 QString());
+        QCOMPARE(answer(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_buyer_data(%1, %2, sysdate())").arg(b.company).arg(m_pool)),
+                 QString());
+        // Bought 1,300.00, paid 1,000.00 in cash: it owes the 300.00 it put on the account.
+        QCOMPARE(text(QStringLiteral("SELECT trans_type || ' ' || sum(trans_amount) FROM quendrix.pl_accounting WHERE buyer_id = %1 "
+                                     "AND trans_class = 'BUYER' AND trans_type = 'PAYMENT' GROUP BY trans_type")
+                          .arg(b.company)),
+                 QStringLiteral("PAYMENT 1000.00"));
+
+        QString report = text(QStringLiteral("SELECT svalue || ' ' || coalesce(svalue1, '') || ' ' || coalesce(svalue2, '') || ' ' || coalesce(svalue3, '') "
+                                             "FROM quendrix.qx_string WHERE stringtype = 18 AND sdesc = 'BUYERONACCOUNTREPORT.FRF'"));
+        QVERIFY(!report.isEmpty());
+        report.replace(QLatin1String(":domain_id"), QString::number(m_domain))
+            .replace(QLatin1String(":start_date"), QStringLiteral("to_char(sysdate() - 1, 'DD-MON-YYYY')"))
+            .replace(QLatin1String(":end_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(R.amount::text, ' ' ORDER BY R.amount) FROM (%1) R WHERE R.company_name = "
+                                     "'Account Buyer' AND R.buyer_num = (SELECT code FROM quendrix.pl_company WHERE id = %2)")
+                          .arg(report)
+                          .arg(b.company)),
+                 QStringLiteral("-300.00 0.00 250.00"));
+    }
+
+};
+
+QTEST_GUILESS_MAIN(TestBuyerAccountDb)
+#include "tst_buyeraccount_db.moc"
