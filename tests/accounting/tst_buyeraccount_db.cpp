@@ -3,7 +3,8 @@
 // binds on what is owed across receipts; a vehicle's removal credits one account, and a credit
 // spent is gone; undoing a receipt (deleted, or cleared keeping its payments) gives back what
 // its On Account rows drew and keeps as prepaids only money that came in; the buyer journal and
-// the Buyer On Account Report count each thing once.
+// the Buyer On Account Report count each thing once; credit moved between a buyer's items is no
+// deposit.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -311,6 +312,39 @@ private Q_SLOTS:
                  QStringLiteral("-300.00 0.00 250.00"));
     }
 
+    // A vehicle taken off a receipt to A/R as a check leaves an A/R credit of the receipt's own
+    // money: the deposit, the cash receipts journal, the registers' incoming payments and the
+    // buyer journal count the receipt's cash once, not the credit (nor its split parts) beside
+    // it, and the register does not take the credit to the bank.
+    void movedCreditIsNoDeposit()
+    {
+        const Buyer b = buyer();
+        const qint64 first = sold(b, 400), second = sold(b, 600);
+        qint64 receipt = 0;
+        QCOMPARE(post(b, {first, second}, 1000, kCash, &receipt), QStringLiteral("0"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, true, 2)")
+                                     .arg(receipt)
+                                     .arg(first)),
+                 QString());
+        const QString credit = text(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE credit_from_receipt_id = %1").arg(receipt));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 150)").arg(credit)), QString());
+        QCOMPARE(prepaids(b), QStringLiteral("2 150.00, 2 250.00"));
+
+        const QString ofBuyer = QStringLiteral("IN (SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1)").arg(b.company);
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_report_deposit WHERE payment_id %1").arg(ofBuyer)),
+                 QStringLiteral("1000.00"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.v_pl_in_payment WHERE id %1 AND payment_type_id NOT IN (6, 11)")
+                          .arg(ofBuyer)),
+                 QStringLiteral("1000.00"));
+        QVERIFY(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.mark_checks('deposit', ARRAY[%1])").arg(credit))
+                    .startsWith(QLatin1String("Check 1 of 1 is not a check of this pool that can take this step")));
+        QCOMPARE(answer(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_buyer_data(%1, %2, sysdate())").arg(b.company).arg(m_pool)),
+                 QString());
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(trans_code || ' ' || trans_amount, ', ' ORDER BY trans_code) FROM quendrix.pl_accounting "
+                                     "WHERE buyer_id = %1 AND trans_class = 'BUYER' AND trans_type = 'PAYMENT'")
+                          .arg(b.company)),
+                 QStringLiteral("BPAY1 1000.00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBuyerAccountDb)

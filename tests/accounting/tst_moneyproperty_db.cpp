@@ -13,7 +13,9 @@
 //   behind it and none disappears. On Account is owed, not paid: it settles vehicles and lowers
 //   the balance, which stays within the credit limit. A vehicle a floor plan pays for is the
 //   finance company's to settle, and its money is not the buyer's;
-// - no open prepaid is of a kind that brings no money (On Account, Offset, an unpaid Floor Plan).
+// - no open prepaid is of a kind that brings no money (On Account, Offset, an unpaid Floor Plan);
+// - the buyers' deposit counts the money the buyer paid in, once (an A/R credit a removal made
+//   of a receipt's money is not a deposit).
 // The run is the same every time (its seed), so a failure names the step that broke the books.
 #include "testdb.h"
 
@@ -318,6 +320,12 @@ class TestMoneyPropertyDb : public QObject
                                                .arg(m_company));
         if (!unbacked.isEmpty())
             return QStringLiteral("payment %1 is an open prepaid of a kind that brought no money").arg(unbacked.first());
+        // The buyers' deposit counts what the buyer paid in, once.
+        const qint64 deposited = centsOf(QStringLiteral("SELECT coalesce(sum(amount), 0) FROM quendrix.vw_pl_report_deposit WHERE deposit_kind = 'BUYER' "
+                                                        "AND payment_id IN (SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1)")
+                                             .arg(m_company));
+        if (deposited != m_paidIn)
+            return QStringLiteral("the buyer paid %1, the deposit counts %2").arg(amount(m_paidIn), amount(deposited));
         return {};
     }
 
