@@ -4,7 +4,8 @@
 // spent is gone; undoing a receipt (deleted, or cleared keeping its payments) gives back what
 // its On Account rows drew and keeps as prepaids only money that came in; the buyer journal and
 // the Buyer On Account Report count each thing once; credit moved between a buyer's items is no
-// deposit.
+// deposit. The pools of a domain share the buyer, not its account: another pool's clerk neither
+// sets nor spends this pool's balance and limit.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -18,9 +19,9 @@ class TestBuyerAccountDb : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDb> m_db;
-    QSqlDatabase m_clerk, m_admin;
-    int m_pool = 0;
-    qint64 m_domain = 0, m_auction = 0, m_floorPlan = 0;
+    QSqlDatabase m_clerk, m_admin, m_otherClerk;
+    int m_pool = 0, m_otherPool = 0;
+    qint64 m_domain = 0, m_auction = 0, m_otherAuction = 0, m_floorPlan = 0;
     int m_stock = 7000;
 
     static constexpr int kCash = 1, kOnAccount = 6, kFloorPlan = 10;
@@ -54,18 +55,19 @@ class TestBuyerAccountDb : public QObject
         return b;
     }
 
-    // A vehicle the bidder bought for this sale amount (no fees).
-    qint64 sold(const Buyer &b, int sale)
+    // A vehicle the bidder bought for this sale amount (no fees), in this pool or the other one.
+    qint64 sold(const Buyer &b, int sale, bool otherPool = false)
     {
+        const qint64 auction = otherPool ? m_otherAuction : m_auction;
         const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, auction_id, buyer_id) "
                                              "VALUES (%1, %2, sysdate(), %3, %4)")
-                                  .arg(m_pool)
+                                  .arg(otherPool ? m_otherPool : m_pool)
                                   .arg(++m_stock)
-                                  .arg(m_auction)
+                                  .arg(auction)
                                   .arg(b.bidder));
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, bid_amount, "
                                   "buyer_fee) VALUES (%1, %2, %3, 1, %4, %4, 0)")
-                       .arg(m_auction)
+                       .arg(auction)
                        .arg(car)
                        .arg(b.bidder)
                        .arg(sale));
@@ -74,40 +76,42 @@ class TestBuyerAccountDb : public QObject
 
     // The desk's posting: the receipt and its one payment of the kind written and posted in one
     // transaction, committed only when the posting answers 0. The answer, and the receipt.
-    QString post(const Buyer &b, const QList<qint64> &cars, int total, int type, qint64 *receipt = nullptr)
+    QString post(const Buyer &b, const QList<qint64> &cars, int total, int type, qint64 *receipt = nullptr, bool otherPool = false)
     {
+        QSqlDatabase &clerk = otherPool ? m_otherClerk : m_clerk;
+        const int pool = otherPool ? m_otherPool : m_pool;
         QStringList carIds, auctions;
         for (const qint64 car : cars) {
             carIds << QString::number(car);
-            auctions << QString::number(m_auction);
+            auctions << QString::number(otherPool ? m_otherAuction : m_auction);
         }
-        m_clerk.transaction();
-        const QString r = answer(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+        clerk.transaction();
+        const QString r = answer(clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
                                                          "user_id, filing_id, vendor_company_id, till_number) VALUES (%1, %2, %3, 0, 0, 0, 0, 0) "
                                                          "RETURNING id")
-                                              .arg(m_pool)
+                                              .arg(pool)
                                               .arg(b.bidder)
                                               .arg(b.company));
         const qint64 floorPlan = type == kFloorPlan ? m_floorPlan : 0;
-        QString result = answer(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, company_id, orgbox_id, vendor_or_buyer, "
+        QString result = answer(clerk, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, company_id, orgbox_id, vendor_or_buyer, "
                                                         "payment_type_id, amount, complex, outgoing, type, till_number, fp_company_id, user_id, "
                                                         "description) VALUES (%1, %2, %3, %4, 'BUYER', %5, %6, 0, 0, 0, 0, %7, 0, 'terms') RETURNING id")
                                              .arg(r)
-                                             .arg(m_pool)
+                                             .arg(pool)
                                              .arg(b.company)
                                              .arg(b.bidder)
                                              .arg(type)
                                              .arg(total)
                                              .arg(floorPlan));
         if (!result.startsWith(QLatin1String("error")))
-            result = answer(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, '{%2}', '{%3}', '{}', '{}', %4, 0, 0, %5)")
+            result = answer(clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, '{%2}', '{%3}', '{}', '{}', %4, 0, 0, %5)")
                                          .arg(r, carIds.join(QLatin1Char(',')), auctions.join(QLatin1Char(',')))
                                          .arg(total)
                                          .arg(floorPlan));
         if (result == QLatin1String("0"))
-            m_clerk.commit();
+            clerk.commit();
         else
-            m_clerk.rollback();
+            clerk.rollback();
         if (receipt)
             *receipt = r.toLongLong();
         return result;
@@ -140,9 +144,14 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
         m_floorPlan = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) VALUES (%1, 'FIN', 'Finance', 9)")
                              .arg(m_domain));
+        m_otherPool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                            "VALUES ('ACO', 'Accounts Too', %1, %1)")
+                                 .arg(m_domain)));
+        m_otherAuction = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'AO1', trunc(sysdate()))").arg(m_otherPool));
         m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
         m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), m_pool, true);
-        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+        m_otherClerk = m_db->openSession(QStringLiteral("other"), QStringLiteral("zelto_session_user"), m_otherPool, false);
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen() && m_otherClerk.isOpen());
     }
 
     // A company with a 5,000.00 limit owes 3,000.00 after one receipt On Account; the next
@@ -344,6 +353,60 @@ private Q_SLOTS:
                                      "WHERE buyer_id = %1 AND trans_class = 'BUYER' AND trans_type = 'PAYMENT'")
                           .arg(b.company)),
                  QStringLiteral("BPAY1 1000.00"));
+    }
+
+    // A clerk of another pool of the same domains reaches the shared buyer but not this pool's
+    // account: setting its limit, changing its balance and paying On Account from it are refused,
+    // and so is naming the account's pool by a statement of its own. Once this pool's account is
+    // empty, the other pool may open one, which this pool then leaves alone.
+    void anotherPoolNeitherSetsNorSpends()
+    {
+        const Buyer b = buyer();
+        const Buyer walkIn = buyer(12);
+        const QString limitOf = QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, %2)");
+        const QString change = QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, %2, %3, 'counter')");
+        QCOMPARE(answer(m_clerk, limitOf.arg(b.company).arg(5000)), QStringLiteral("1"));
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(300).arg(0)), QStringLiteral("1"));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_bidder_change_on_account(%1, 200, 0, 'counter')").arg(walkIn.bidder)),
+                 QStringLiteral("1"));
+
+        const QString refused = QStringLiteral("another pool's money");
+        struct
+        {
+            const char *what;
+            QString sql;
+        } const attempts[] = {
+            {"set the limit", limitOf.arg(b.company).arg(9000)},
+            {"add to the balance", change.arg(b.company).arg(100).arg(0)},
+            {"take from the balance", change.arg(b.company).arg(300).arg(1)},
+            {"change a walk-in's balance", QStringLiteral("SELECT quendrix.pl_bidder_change_on_account(%1, 200, 1, 'counter')").arg(walkIn.bidder)},
+        };
+        for (const auto &attempt : attempts)
+            QVERIFY2(answer(m_otherClerk, attempt.sql).contains(refused), attempt.what);
+        const QString spent = post(b, {sold(b, 250, true)}, 250, kOnAccount, nullptr, true);
+        QVERIFY2(spent.contains(refused), qPrintable(spent));
+        const QString walkInSpent = post(walkIn, {sold(walkIn, 150, true)}, 150, kOnAccount, nullptr, true);
+        QVERIFY2(walkInSpent.contains(refused), qPrintable(walkInSpent));
+        for (const QString &sql : {QStringLiteral("UPDATE quendrix.pl_company SET account_pool_id = %1 WHERE id = %2").arg(m_otherPool).arg(b.company),
+                                   QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, account_pool_id) VALUES (%1, 'X1', 'X', %2) "
+                                                  "RETURNING id")
+                                       .arg(m_domain)
+                                       .arg(m_pool)})
+            QVERIFY2(answer(m_otherClerk, sql).contains(QLatin1String("set only by its own actions")), qPrintable(sql));
+        QCOMPARE(balance(b), QStringLiteral("300.00 0"));
+        QCOMPARE(balance(walkIn), QStringLiteral("0 200.00"));
+        QCOMPARE(text(QStringLiteral("SELECT credit_limit || ' ' || account_pool_id FROM quendrix.pl_company WHERE id = %1").arg(b.company)),
+                 QStringLiteral("5000.00 %1").arg(m_pool));
+
+        // This pool spends its own account.
+        QCOMPARE(post(b, {sold(b, 250)}, 250, kOnAccount), QStringLiteral("0"));
+        QCOMPARE(balance(b), QStringLiteral("50.00 0"));
+        // Emptied, the account is no pool's: the other pool opens its own, and this pool is refused.
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(50).arg(1)), QStringLiteral("1"));
+        QCOMPARE(answer(m_clerk, limitOf.arg(b.company).arg(0)), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(account_pool_id, 0) FROM quendrix.pl_company WHERE id = %1").arg(b.company)), QStringLiteral("0"));
+        QCOMPARE(answer(m_otherClerk, limitOf.arg(b.company).arg(800)), QStringLiteral("1"));
+        QVERIFY(answer(m_clerk, limitOf.arg(b.company).arg(900)).contains(refused));
     }
 };
 
