@@ -398,12 +398,15 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT credit_limit || ' ' || account_pool_id FROM quendrix.pl_company WHERE id = %1").arg(b.company)),
                  QStringLiteral("5000.00 %1").arg(m_pool));
 
-        // The desk of each pool shows its own account: the other pool's shows none.
-        const QString shown = QStringLiteral("SELECT coalesce(company_credit_limit::text, '-') || ' ' || coalesce(company_on_account::text, '-') "
-                                             "FROM quendrix.vw_pl_buyer_orgbox WHERE id = %1")
-                                  .arg(b.bidder);
-        QCOMPARE(answer(m_clerk, shown), QStringLiteral("5000.00 300.00"));
-        QCOMPARE(answer(m_otherClerk, shown), QStringLiteral("- -"));
+        // The desk and the Buyers list of each pool show its own account: the other pool's none.
+        for (const char *view : {"vw_pl_buyer_orgbox", "v_pl_buyers"}) {
+            const QString shown = QStringLiteral("SELECT coalesce(company_credit_limit::text, '-') || ' ' || coalesce(company_on_account::text, '-') "
+                                                 "FROM quendrix.%1 WHERE id = %2")
+                                      .arg(QLatin1String(view))
+                                      .arg(b.bidder);
+            QCOMPARE(answer(m_clerk, shown), QStringLiteral("5000.00 300.00"));
+            QCOMPARE(answer(m_otherClerk, shown), QStringLiteral("- -"));
+        }
         QCOMPARE(answer(m_otherClerk, QStringLiteral("SELECT coalesce(bidder_on_account::text, '-') FROM quendrix.vw_pl_buyer_orgbox WHERE id = %1")
                                           .arg(walkIn.bidder)),
                  QStringLiteral("-"));
