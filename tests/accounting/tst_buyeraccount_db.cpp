@@ -11,8 +11,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 class TestBuyerAccountDb : public QObject
 {
@@ -174,6 +177,82 @@ private Q_SLOTS:
                  QStringLiteral("2"));
         // Cash still pays.
         QCOMPARE(post(b, {second}, 2500, kCash), QStringLiteral("0"));
+    }
+
+    // Two desks drawing on one account are judged in turn: the second desk's posting, started
+    // while the first desk's is written but not committed, waits for it and then finds the credit
+    // spent (judged before waiting, it would have taken the whole limit again). The first desk
+    // runs on a thread of its own and commits only once the second is seen waiting for a lock.
+    void twoDesksAreJudgedInTurn()
+    {
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 1000)").arg(b.company)), QStringLiteral("1"));
+        const qint64 first = sold(b, 800), second = sold(b, 700);
+        const int pool = m_pool;
+        const qint64 auction = m_auction;
+        const auto write = [b, pool, auction](QSqlDatabase &session, qint64 car, int total) {
+            const QString r = answer(session, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, "
+                                                             "complex, user_id, filing_id, vendor_company_id, till_number) "
+                                                             "VALUES (%1, %2, %3, 0, 0, 0, 0, 0) RETURNING id")
+                                                  .arg(pool)
+                                                  .arg(b.bidder)
+                                                  .arg(b.company));
+            answer(session, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, company_id, orgbox_id, vendor_or_buyer, "
+                                           "payment_type_id, amount, complex, outgoing, type, till_number, user_id, description) "
+                                           "VALUES (%1, %2, %3, %4, 'BUYER', 6, %5, 0, 0, 0, 0, 0, 'terms') RETURNING id")
+                                .arg(r)
+                                .arg(pool)
+                                .arg(b.company)
+                                .arg(b.bidder)
+                                .arg(total));
+            return answer(session, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, '{%2}', '{%3}', '{}', '{}', %4, 0, 0, 0)")
+                                       .arg(r)
+                                       .arg(car)
+                                       .arg(auction)
+                                       .arg(total));
+        };
+        QSqlDatabase desk = m_db->openSession(QStringLiteral("second desk"), QStringLiteral("zelto_session_user"), m_pool, false);
+        QVERIFY(desk.isOpen());
+        const QString deskPid = answer(desk, QStringLiteral("SELECT pg_backend_pid()"));
+
+        std::promise<QString> posted;
+        std::thread firstDesk([&, host = m_db->host(), port = m_db->port(), name = m_db->name()] {
+            {
+                const auto connect = [&](const QString &connection, const QString &user) {
+                    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+                    c.setHostName(host);
+                    c.setPort(port);
+                    c.setDatabaseName(name);
+                    c.setUserName(user);
+                    c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+                    c.open();
+                    return c;
+                };
+                QSqlDatabase watch = connect(QStringLiteral("first desk watch"), QStringLiteral("postgres"));
+                QSqlDatabase clerk = connect(QStringLiteral("first desk"), QStringLiteral("zelto_session_user"));
+                answer(watch, QStringLiteral("SELECT register_session(%1, 1, 'u', %2, (SELECT code FROM quendrix.pl_pool WHERE id = %2), 1, false)")
+                                  .arg(answer(clerk, QStringLiteral("SELECT pg_backend_pid()")))
+                                  .arg(pool));
+                clerk.transaction();
+                posted.set_value(write(clerk, first, 800));
+                // Up to a minute for the second desk to reach its lock; it gets there at once.
+                for (int i = 0; i < 600 && answer(watch, QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(deskPid))
+                                                 == QLatin1String("0");
+                     ++i)
+                    QThread::msleep(100);
+                clerk.commit();
+                clerk.close();
+                watch.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("first desk"));
+            QSqlDatabase::removeDatabase(QStringLiteral("first desk watch"));
+        });
+        const QString firstAnswer = posted.get_future().get();
+        const QString secondAnswer = firstAnswer == QLatin1String("0") ? write(desk, second, 700) : QString();
+        firstDesk.join();
+        QCOMPARE(firstAnswer, QStringLiteral("0"));
+        QVERIFY2(secondAnswer.contains(QLatin1String("more than $500.00")), qPrintable(secondAnswer));
+        QCOMPARE(balance(b), QStringLiteral("-800.00 0"));
     }
 
     // A vehicle taken off a receipt leaves its money as credit on the one account; paying On
