@@ -7,7 +7,9 @@
 --   out such an A/R credit, and a register does not mark it deposited;
 -- - a split of it keeps the receipt it came from on both parts (earlier only the whole did), so
 --   its parts stay out as well;
--- - the buyer journal counts neither the moved credit nor the Offset row that moved it.
+-- - the buyer journal counts neither the moved credit nor the Offset row that moved it;
+-- - the A/R payment editor's routine no longer changes or deletes such a credit (raising its
+--   amount made credit that no money backs): it goes with its receipt.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- View quendrix.vw_pl_report_deposit: its current text is db/routines/quendrix/vw_pl_report_deposit.sql
 -- View quendrix.vw_pl_till_deposit: its current text is db/routines/quendrix/vw_pl_till_deposit.sql
@@ -15,6 +17,7 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- Routine pkg_pl_complex_payment.mark_checks: its current text is db/routines/pkg_pl_complex_payment/mark_checks.sql
 -- Routine pkg_pl_complex_payment.split_open_buyer_payment: its current text is db/routines/pkg_pl_complex_payment/split_open_buyer_payment.sql
 -- Routine pkg_pl_accounting.write_buyer_rows: its current text is db/routines/pkg_pl_accounting/write_buyer_rows.sql
+-- Routine pkg_pl_complex_payment.company_payment_refusal: its current text is db/routines/pkg_pl_complex_payment/company_payment_refusal.sql
 
 -- The parts split earlier from such a credit name its receipt too.
 UPDATE pl_buyer_payment P SET credit_from_receipt_id = W.credit_from_receipt_id
