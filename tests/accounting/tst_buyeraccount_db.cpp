@@ -416,7 +416,7 @@ private Q_SLOTS:
                  QString());
         const QString credit = text(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE credit_from_receipt_id = %1").arg(receipt));
         // The credit is the receipt's money moved: its amount is not the clerk's to raise, by the
-        // A/R payment editor's routine or by a statement of its own.
+        // A/R payment editor's routine or by a statement of its own, nor the desk's to delete.
         QVERIFY(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(%1, 'BUYER', %2, %3, 2, 4000, "
                                                "'more', '', 0)")
                                     .arg(credit)
@@ -425,6 +425,8 @@ private Q_SLOTS:
                     .contains(QLatin1String("You cannot change it!")));
         QVERIFY(answer(m_clerk, QStringLiteral("UPDATE quendrix.pl_buyer_payment SET amount = 4000 WHERE id = %1 RETURNING id").arg(credit))
                     .startsWith(QLatin1String("error")));
+        QVERIFY(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(credit))
+                    .contains(QLatin1String("it goes with that receipt")));
         QCOMPARE(prepaids(b), QStringLiteral("2 400.00"));
         QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, 150)").arg(credit)), QString());
         QCOMPARE(prepaids(b), QStringLiteral("2 150.00, 2 250.00"));
