@@ -138,8 +138,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         flags << QStringLiteral("nvl(O.no_%1, 0) as ono_%1, nvl(C.no_%1, 0) as cno_%1").arg(i);
     adsMaster->SetSQL(QStringLiteral("select A.id, A.name, A.num, A.phone, A.fax, A.company_id, A.company_name, A.company_type_id, "
                                      "A.bidder_notes, C.charges_notes as company_notes, "
-                                     "case when A.company_type_id = 12 then O.on_account else A.company_on_account end as display_onaccount, "
-                                     "case when A.company_type_id = 12 then O.credit_limit else A.company_credit_limit end as display_creditlimit, %1 "
+                                     "case when A.company_type_id = 12 then A.bidder_on_account else A.company_on_account end as display_onaccount, "
+                                     "case when A.company_type_id = 12 then A.bidder_credit_limit else A.company_credit_limit end as display_creditlimit, %1 "
                                      "from vw_pl_buyer_orgbox A left join pl_orgbox O on O.id = A.id "
                                      "left join pl_company C on C.id = A.company_id where A.id = :Key")
                           .arg(flags.join(QStringLiteral(", "))));

@@ -244,7 +244,7 @@ void TfrmEditCompanyPayment::PostAll()
 TfrmEditBuyerCompanyPayment::TfrmEditBuyerCompanyPayment(QWidget *parent, TdmMain *dataModule)
     : TfrmEditCompanyPayment(parent, dataModule,
                              {"frmEditBuyerCompanyPayment", "Buyer Company A/R Payment", "BUYER", 6, "vw_pl_company_buyer",
-                              "1,2,3,4,5,6,8,9", "Buyer"})
+                              "1,2,3,4,5,8,9", "Buyer"})
     , adsInventory(Named("adsInventory", new TAstaClientDataSet(this)))
 {
     adsInventory->SetSQL(QStringLiteral(

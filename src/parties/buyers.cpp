@@ -580,12 +580,11 @@ void TfrmBuyers::addDataSubFilters()
     AddSubFilter(QStringLiteral("Owe Money At Other Auctions"),
                  owe.arg(QStringLiteral(" AND i.pool_id <> %1").arg(SessionPoolId())), money);
     AddSubFilter(QStringLiteral("-"), QString(), money);
-    // The sign goes in by concatenation: "%10" would be read as the tenth placeholder of arg().
+    // The sign goes in by concatenation: "%10" would be read as the tenth placeholder of arg(). The
+    // list's balances are this pool's (another pool's account shows none).
     for (const QString &sign : {QStringLiteral(">"), QStringLiteral("<")})
         AddSubFilter(QStringLiteral("Has On Account ") + sign + QStringLiteral(" 0"),
-                     QStringLiteral("((company_id in (select id from pl_company where nvl(on_account,0)") + sign
-                         + QStringLiteral("0 )) or (id in (select id from pl_orgbox where nvl(on_account,0)") + sign
-                         + QStringLiteral("0 and type=6)))"),
+                     QStringLiteral("(nvl(company_on_account,0)") + sign + QStringLiteral("0 or nvl(on_account,0)") + sign + QStringLiteral("0)"),
                      money);
     AddSubFilter(QStringLiteral("-"), QString(), money);
     AddSubFilter(QStringLiteral("Has A/R Charges"),

@@ -36,7 +36,11 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
     , m_holder(holder)
     , m_dataModule(std::move(dataModule))
 {
-    adsAccount->SetSQL(QStringLiteral("select on_account, credit_limit from %1 where id = :id").arg(holder.Table));
+    // An account another pool keeps holds none of this pool's money: it shows no balance or limit.
+    adsAccount->SetSQL(QStringLiteral("select case when account_pool_id is null or account_pool_id = session_pool_id() then on_account end as on_account, "
+                                      "case when account_pool_id is null or account_pool_id = session_pool_id() then credit_limit end as credit_limit "
+                                      "from %1 where id = :id")
+                           .arg(holder.Table));
     adsOnAccount->SetSQL(QStringLiteral("select OA.*, U.username, U.fullname from %1 OA left join app_users U on U.id = OA.user_id "
                                         "where OA.%2 = :id order by OA.the_date desc, OA.id desc")
                              .arg(holder.HistoryTable, holder.HistoryKey));

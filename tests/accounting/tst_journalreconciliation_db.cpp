@@ -357,12 +357,16 @@ private Q_SLOTS:
                                       "WHERE I.pool_id = %1 AND %2").arg(m_pool).arg(between(QStringLiteral("C.charge_date")))));
         QCOMPARE(journal("CAR", QStringLiteral("'VPAY'")), money(signedVendor + QLatin1Char(' ') + vendorPayments));
         QCOMPARE(journal("CAR", QStringLiteral("'SALE', 'FEE'"), QStringLiteral(" AND inventory_id = %1").arg(everyFee)), QStringLiteral("4910.00"));
-        // Buyers: what they owe for what they bought, their payments, their A/R charges.
+        // Buyers: what they owe for what they bought, the money they paid, their A/R charges. On
+        // Account rows are owed, not paid, and a removal's Offset row with its A/R credit moves a
+        // receipt's money: the vehicle taken off the cash receipt to the account (880.00) is owed
+        // again beside the 880.00 credit on the account, while the cash stays paid.
         QCOMPARE(journal("BUYER", QStringLiteral("'PURCHASE'")), money(QStringLiteral("sum(quendrix.pl_sale_total_due(AI)) ") + sales));
         QCOMPARE(journal("BUYER", QStringLiteral("'PURCHASE'"), QStringLiteral(" AND inventory_id = %1").arg(everyFee)), QStringLiteral("4910.00"));
         QCOMPARE(journal("BUYER", QStringLiteral("'PAYMENT'")),
-                 money(signedPayment + QLatin1Char(' ') + payments + QStringLiteral(" AND upper(P.vendor_or_buyer) = 'BUYER'")));
-        QCOMPARE(journal("BUYER", QStringLiteral("'PAYMENT'")), QStringLiteral("9905.00"));
+                 money(signedPayment + QLatin1Char(' ') + payments
+                       + QStringLiteral(" AND upper(P.vendor_or_buyer) = 'BUYER' AND P.payment_type_id NOT IN (6, 11) AND P.credit_from_receipt_id IS NULL")));
+        QCOMPARE(journal("BUYER", QStringLiteral("'PAYMENT'")), QStringLiteral("10785.00"));
         QCOMPARE(journal("BUYER", QStringLiteral("'ARCHG'")), money(QStringLiteral("sum(C.amount) ") + charges + QStringLiteral(" AND C.vendor_or_buyer = 'BUYER'")));
         // Vendors: sales, A/R charges, and the payments: vehicle payments and payment rows
         // together are the money, and each payment counts once, by the check that carried it:

@@ -1,15 +1,21 @@
 // A buyer company's books under a seeded random run of a few hundred steps by two clerks of the
 // pool, each step through the routine a window would call: new sold vehicles, A/R charges and
 // prepaids, receipts posted (some with stale totals, some for vehicles the other clerk paid
-// first), vehicles taken out of receipts to the on-account balance or to A/R, prepaids split,
-// receipts deleted or cleared, checks deposited. After every step:
+// first; paid by cash or check, On Account within the company's credit limit, or by a floor plan
+// company), vehicles taken out of receipts to the on-account balance or to A/R, prepaids split,
+// receipts deleted or cleared (keeping their payments), checks deposited. After every step:
 // - each receipt nets to zero: its payments equal the vehicles it pays plus the A/R charges it
 //   closed;
 // - every vehicle marked paid is on exactly one receipt of the pool that pays it (the sale line
 //   and the vehicle record name the same receipt);
 // - the open credit (open prepaids and the company's on-account balance) is what the money the
 //   buyer paid and the vehicles and charges settled leave: no credit appears without money
-//   behind it and none disappears.
+//   behind it and none disappears. On Account is owed, not paid: it settles vehicles and lowers
+//   the balance, which stays within the credit limit. A vehicle a floor plan pays for is the
+//   finance company's to settle, and its money is not the buyer's;
+// - no open prepaid is of a kind that brings no money (On Account, Offset, an unpaid Floor Plan);
+// - the buyers' deposit counts the money the buyer paid in, once (an A/R credit a removal made
+//   of a receipt's money is not a deposit).
 // The run is the same every time (its seed), so a failure names the step that broke the books.
 #include "testdb.h"
 
@@ -28,7 +34,8 @@ class TestMoneyPropertyDb : public QObject
     std::unique_ptr<TestDb> m_db;
     QSqlDatabase m_sessions[2];
     int m_pool = 0;
-    qint64 m_company = 0, m_bidders[2] = {0, 0}, m_auction = 0;
+    qint64 m_company = 0, m_bidders[2] = {0, 0}, m_auction = 0, m_floorPlan = 0;
+    static constexpr qint64 kCreditLimit = 500000; // cents
     int m_stock = 100;
     std::mt19937 m_random{87};
     // The money the buyer handed over and did not get back, in cents: what the books must account
@@ -59,6 +66,8 @@ class TestMoneyPropertyDb : public QObject
         return q.next() ? q.value(0).toString() : QString();
     }
 
+    static constexpr int kOnAccount = 6, kFloorPlan = 10;
+
     // A clerk's posting as the desk sends it: the receipt and its payment written and posted in
     // one transaction, committed only when the posting answers 0.
     QString post(QSqlDatabase &session, qint64 bidder, const QList<qint64> &cars, const QList<qint64> &charges, const QList<qint64> &prepaids,
@@ -82,10 +91,11 @@ class TestMoneyPropertyDb : public QObject
                                                     .arg(bidder)
                                                     .arg(m_company)
                                                     .arg(charges.isEmpty() && prepaids.isEmpty() ? 0 : 2));
+        const qint64 floorPlan = type == kFloorPlan ? m_floorPlan : 0;
         QString result = answer(session, QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, company_id, orgbox_id, "
                                                         "vendor_or_buyer, payment_type_id, num, doc_number, amount, complex, outgoing, type, "
-                                                        "till_number, fp_company_id, user_id) VALUES (%1, %2, %3, %4, 'BUYER', %5, %6, %7, %8, 0, 0, "
-                                                        "0, 0, 0, 0) RETURNING id")
+                                                        "till_number, fp_company_id, user_id, description) VALUES (%1, %2, %3, %4, 'BUYER', %5, %6, %7, "
+                                                        "%8, 0, 0, 0, 0, %9, 0, %10) RETURNING id")
                                              .arg(receipt)
                                              .arg(m_pool)
                                              .arg(m_company)
@@ -93,14 +103,19 @@ class TestMoneyPropertyDb : public QObject
                                              .arg(type)
                                              .arg(type == 2 ? QStringLiteral("4711") : QStringLiteral("null"))
                                              .arg(type == 2 ? QStringLiteral("'4711'") : QStringLiteral("null"))
-                                             .arg(amount(net)));
+                                             .arg(amount(net))
+                                             .arg(floorPlan)
+                                             .arg(type == kOnAccount ? QStringLiteral("'terms'") : QStringLiteral("null")));
         if (!result.startsWith(QLatin1String("error")))
-            result = answer(session, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, %2, %3, %4, %5, %6, %7, %8, 0)")
+            result = answer(session, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                                          .arg(receipt, list(cars), list(auctions), list(charges), list(prepaids), amount(carsTotal),
-                                              amount(chargesTotal), amount(prepaidsTotal)));
+                                              amount(chargesTotal), amount(prepaidsTotal), QString::number(floorPlan)));
         if (result == QLatin1String("0")) {
             session.commit();
-            m_paidIn += net;
+            // On Account is owed and a floor plan is the finance company's money: neither is the
+            // buyer's money paid in.
+            if (type != kOnAccount && type != kFloorPlan)
+                m_paidIn += net;
         } else {
             session.rollback();
         }
@@ -196,8 +211,16 @@ class TestMoneyPropertyDb : public QObject
                 if (other != QLatin1String("0"))
                     return QStringLiteral("the other clerk's posting of %1 answered %2").arg(cars.first()).arg(other);
             }
-            const QString r = post(session, bidder, cars, charges, taken, carsTotal, chargesTotal, prepaidsTotal, 1 + below(2));
-            return QStringLiteral("post %1 cars, %2 charges, %3 prepaids: %4").arg(cars.size()).arg(charges.size()).arg(taken.size()).arg(r);
+            // Cash or check mostly; On Account (refused beyond the credit left); a floor plan for
+            // vehicles alone.
+            const int how = below(10);
+            int type = 1 + below(2);
+            if (how < 2)
+                type = kOnAccount;
+            else if (how < 3 && charges.isEmpty() && taken.isEmpty())
+                type = kFloorPlan;
+            const QString r = post(session, bidder, cars, charges, taken, carsTotal, chargesTotal, prepaidsTotal, type);
+            return QStringLiteral("post %1 cars, %2 charges, %3 prepaids by %4: %5").arg(cars.size()).arg(charges.size()).arg(taken.size()).arg(type).arg(r);
         }
         if (receipts.isEmpty())
             return QStringLiteral("nothing to do");
@@ -230,7 +253,7 @@ class TestMoneyPropertyDb : public QObject
             // The money the receipt took goes back to the buyer with it (prepaids open again).
             const qint64 taken = centsOf(QStringLiteral("SELECT coalesce(sum(CASE WHEN outgoing = 1 THEN -amount ELSE amount END), 0) "
                                                         "FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND nvl(complex, 0) = 0 "
-                                                        "AND payment_type_id NOT IN (6, 11)")
+                                                        "AND payment_type_id NOT IN (6, 10, 11)")
                                              .arg(receipt));
             const QString r = answer(session, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(receipt));
             if (r.isEmpty())
@@ -274,8 +297,10 @@ class TestMoneyPropertyDb : public QObject
                                             .arg(pool));
         if (!stray.isEmpty())
             return QStringLiteral("vehicle %1 is paid but not on exactly one receipt that pays it").arg(stray.first());
+        // A vehicle a floor plan pays for is settled by the finance company, not by the buyer.
         const qint64 settled = centsOf(QStringLiteral("SELECT (SELECT coalesce(sum(quendrix.pl_sale_total_due(AI)), 0) FROM quendrix.pl_auction_inventory AI "
-                                                      "WHERE nvl(AI.is_paid, 0) <> 0 AND AI.auction_id = %1) "
+                                                      "JOIN quendrix.pl_inventory I ON I.id = AI.inventory_id "
+                                                      "WHERE nvl(AI.is_paid, 0) <> 0 AND AI.auction_id = %1 AND nvl(I.fp_company_id, 0) = 0) "
                                                       "+ (SELECT coalesce(sum(amount), 0) FROM quendrix.pl_company_charges WHERE company_id = %2 "
                                                       "AND nvl(receipt_id, 0) <> 0)")
                                            .arg(m_auction)
@@ -287,6 +312,20 @@ class TestMoneyPropertyDb : public QObject
         if (settled + credit != m_paidIn)
             return QStringLiteral("the buyer paid %1, the books hold %2 settled and %3 open credit")
                 .arg(amount(m_paidIn), amount(settled), amount(credit));
+        const qint64 balance = centsOf(QStringLiteral("SELECT nvl(on_account, 0) FROM quendrix.pl_company WHERE id = %1").arg(m_company));
+        if (balance < -kCreditLimit)
+            return QStringLiteral("the company owes %1 on account, beyond its credit limit").arg(amount(-balance));
+        const QList<qint64> unbacked = ids(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1 AND nvl(receipt_id, 0) = 0 "
+                                                          "AND payment_type_id IN (6, 10, 11) ORDER BY 1")
+                                               .arg(m_company));
+        if (!unbacked.isEmpty())
+            return QStringLiteral("payment %1 is an open prepaid of a kind that brought no money").arg(unbacked.first());
+        // The buyers' deposit counts what the buyer paid in, once.
+        const qint64 deposited = centsOf(QStringLiteral("SELECT coalesce(sum(amount), 0) FROM quendrix.vw_pl_report_deposit WHERE deposit_kind = 'BUYER' "
+                                                        "AND payment_id IN (SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1)")
+                                             .arg(m_company));
+        if (deposited != m_paidIn)
+            return QStringLiteral("the buyer paid %1, the deposit counts %2").arg(amount(m_paidIn), amount(deposited));
         return {};
     }
 
@@ -310,9 +349,16 @@ private Q_SLOTS:
         m_auction = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'P1', trunc(sysdate())) RETURNING id")
                               .arg(m_pool))
                         .toLongLong();
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
+        m_floorPlan = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) VALUES (%1, 'FP', 'Finance', 9) "
+                                           "RETURNING id")
+                                .arg(domain))
+                          .toLongLong();
         m_sessions[0] = m_db->openSession(QStringLiteral("first"), QStringLiteral("zelto_session_user"), m_pool, false);
         m_sessions[1] = m_db->openSession(QStringLiteral("second"), QStringLiteral("zelto_session_user"), m_pool, false);
         QVERIFY(m_sessions[0].isOpen() && m_sessions[1].isOpen());
+        QCOMPARE(answer(m_sessions[0], QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, %2)").arg(m_company).arg(amount(kCreditLimit))),
+                 QStringLiteral("1"));
     }
 
     void booksHoldAfterEveryStep()

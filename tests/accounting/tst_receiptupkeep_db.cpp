@@ -1,6 +1,6 @@
 // The server's upkeep of buyer receipts in sessions of the pool and of another pool: a vehicle
-// taken out with its money to the buyer's on-account balance (a dealer's company and bidder, a
-// public buyer's bidder only) or to an open A/R prepaid; the reject fee; redating; the only
+// taken out with its money to the buyer's on-account balance (a dealer's company's, a public
+// buyer's bidder's) or to an open A/R prepaid; the reject fee; redating; the only
 // vehicle of a simple receipt stays; another pool's session changes nothing.
 #include "testdb.h"
 
@@ -112,9 +112,10 @@ private Q_SLOTS:
         QVERIFY2(m_auction > 0, qPrintable(m_db->error()));
     }
 
-    // A dealer's vehicle of 1,100 (1,000 and its fee) goes to on-account: the company's and
-    // the bidder's balances rise by it, the receipt gets an On Account row of minus it, and the
-    // vehicle is unpaid; a public buyer's raises the bidder's only. The action is logged.
+    // A dealer's vehicle of 1,100 (1,000 and its fee) goes to on-account: the company's balance
+    // (the account the dealer pays On Account from) rises by it, not the bidder's as well, the
+    // receipt gets an On Account row of minus it, and the vehicle is unpaid; a public buyer's
+    // raises the bidder's only. The action is logged.
     void vehicleOutToOnAccount()
     {
         const Receipt dealer = receipt(0, {1000, 2000});
@@ -125,7 +126,7 @@ private Q_SLOTS:
                                     "WHERE c.id = %1 AND b.id = %2")
                          .arg(dealer.company)
                          .arg(dealer.bidder)),
-                 QStringLiteral("1100.00 1100.00"));
+                 QStringLiteral("1100.00 0"));
         QCOMPARE(receiptRows(dealer.id), QStringLiteral("2 3300.00 -1, 6 -1100.00 12"));
         QCOMPARE(row(QStringLiteral("SELECT nvl(is_paid, 0) || ' ' || nvl(receipt_id, 0) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1")
                          .arg(dealer.cars.first())),

@@ -1019,22 +1019,22 @@ private Q_SLOTS:
         QCOMPARE(before, QStringLiteral("1/2"));
     }
 
-    // A vehicle taken out to the on-account balance, then the receipt deleted: the balances the
-    // removal raised are taken back, each with a history row; the vehicle is unpaid.
+    // A vehicle taken out to the on-account balance, then the receipt deleted: the balance the
+    // removal raised (the company's: a dealer's bidder has no account of its own) is taken back
+    // with a history row; the vehicle is unpaid.
     void removalToOnAccountThenDelete()
     {
         QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt({R1}, {V1}, false, null)")), QString());
         QCOMPARE(text(QStringLiteral("SELECT nvl(c.on_account, 0) || ' ' || nvl(b.on_account, 0) FROM quendrix.pl_company c, quendrix.pl_orgbox b "
                                      "WHERE c.id = {C} AND b.id = {B}")),
-                 QStringLiteral("1100.00 1100.00"));
+                 QStringLiteral("1100.00 0"));
         QCOMPARE(routine(QStringLiteral("pkg_pl_complex_payment.undo_buyer_receipt({R1}, false)")), QString());
         QCOMPARE(text(QStringLiteral("SELECT nvl(c.on_account, 0) || ' ' || nvl(b.on_account, 0) FROM quendrix.pl_company c, quendrix.pl_orgbox b "
                                      "WHERE c.id = {C} AND b.id = {B}")),
-                 QStringLiteral("0.00 0.00"));
+                 QStringLiteral("0.00 0"));
         QCOMPARE(text(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY id) FROM quendrix.pl_company_onaccount WHERE company_id = {C}")),
                  QStringLiteral("1100.00 -1100.00"));
-        QCOMPARE(text(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY id) FROM quendrix.pl_orgbox_onaccount WHERE orgbox_id = {B}")),
-                 QStringLiteral("1100.00 -1100.00"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_onaccount WHERE orgbox_id = {B}")), QStringLiteral("0"));
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE company_id = {C} AND receipt_id IS NULL "
                                      "AND amount IN (1100, -1100)")),
                  QStringLiteral("0"));

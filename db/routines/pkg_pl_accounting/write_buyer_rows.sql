@@ -1,7 +1,7 @@
 -- after: 0087_vendor_accounting_periods
 -- Buyer company entries (class BUYER) of a month, for one buyer company or all of the pool's
 -- buyer domain: what its bidders bought (what they owe for it: the sale price and every fee),
--- its payments and its A/R charges.
+-- its payments (the money it paid: On Account rows are owed) and its A/R charges.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -27,6 +27,9 @@ AS $function$
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'BUYER'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
           AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+          -- Paid On Account is owed, not paid: the buyer still owes it, on the account. A vehicle's
+          -- removal to A/R moved a receipt's money (its Offset row and the A/R credit): no payment.
+          AND coalesce(bp.payment_type_id, 0) NOT IN (6, 11) AND bp.credit_from_receipt_id IS NULL
         UNION ALL
         SELECT ch.inventory_id, NULL, ch.date_time, 'ARCHG', 'BARCHG', ch.charge_name, ch.amount, ch.id::text, ch.location_id,
                ch.company_id

@@ -1,5 +1,6 @@
--- after: 0117_company_ar_payments
--- Why the stored payment may not be changed; empty when it may.
+-- after: 0901_receipt_undo_takes_back_what_it_gave
+-- Why the stored payment may not be changed; empty when it may. The A/R credit a vehicle's removal
+-- left is a receipt's money moved, not money taken: it stays as it was made until its receipt goes.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.company_payment_refusal(p pl_buyer_payment)
  RETURNS text
  LANGUAGE sql
@@ -12,6 +13,9 @@ AS $function$
             CASE WHEN upper(p.vendor_or_buyer) = 'BUYER'
                  THEN E'This Payment is NOT Buyer Company Payment.\r\n\r\nYou cannot change it!'
                  ELSE E'This Payment is NOT Vendor Company Payment.\r\n\r\nYou cannot change it!' END
+        WHEN p.credit_from_receipt_id IS NOT NULL THEN
+            'This Payment is the credit a vehicle taken off receipt #' || p.credit_from_receipt_id::text
+            || E' left: it goes with that receipt.\r\n\r\nYou cannot change it!'
         WHEN nvl(p.id_original, 0) > 0 AND p.amount IS DISTINCT FROM p.amount_original THEN
             E'This Payment is NOT Original Payment: It is a piece of the original payment.\r\n\r\nYou cannot change it!'
         ELSE '' END

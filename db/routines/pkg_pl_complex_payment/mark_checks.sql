@@ -62,7 +62,7 @@ BEGIN
                 UPDATE pl_buyer_payment P
                 SET deposited_date = CASE step WHEN 'deposit' THEN sysdate() END
                 WHERE P.id = ident AND P.pool_id = pool AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id IN (2, 3, 4)
-                  AND P.amount > 0 AND (P.deposited_date IS NULL) = (step = 'deposit')
+                  AND P.amount > 0 AND (P.deposited_date IS NULL) = (step = 'deposit') AND P.credit_from_receipt_id IS NULL
                 RETURNING P.id, P.amount INTO done, amount;
             ELSIF step IN ('clear', 'unclear') THEN
                 UPDATE pl_buyer_payment P

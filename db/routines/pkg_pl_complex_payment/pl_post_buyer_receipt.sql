@@ -12,6 +12,8 @@ DECLARE
     refused text;
     items record;
     paid numeric;
+    drawn numeric;
+    account record;
     result integer := 0;
 BEGIN
     IF cardinality(coalesce(iinventory_ids, '{}')) <> cardinality(coalesce(iauction_ids, '{}')) THEN
@@ -52,6 +54,13 @@ BEGIN
     IF FOUND THEN
         RAISE EXCEPTION '% is not accepted from this buyer.', refused USING ERRCODE = 'check_violation';
     END IF;
+    -- On Account rows draw the buyer's account: it is locked before the credit is judged, so that
+    -- receipts drawing on one account at once are judged one after the other.
+    SELECT sum(P.amount) INTO drawn FROM pl_buyer_payment P WHERE P.receipt_id = r.id AND P.payment_type_id = 6;
+    IF drawn IS NOT NULL THEN
+        SELECT * INTO account FROM pkg_pl_complex_payment.buyer_account(company, r.buyer_id);
+        PERFORM pl_account_state(account.kind, account.holder);
+    END IF;
     refused := pkg_pl_complex_payment.buyer_receipt_payments_refusal(r, company);
     IF refused IS NOT NULL THEN
         RAISE EXCEPTION '%', refused USING ERRCODE = 'check_violation';
@@ -91,6 +100,9 @@ BEGIN
     IF result <> 0 THEN
         DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(complex, 0) = 0;
         DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
+    ELSIF nvl(drawn, 0) <> 0 THEN
+        -- Paid On Account is owed, not received: the account's balance falls by it.
+        PERFORM pl_account_move(account.kind, account.holder, -drawn, format('Receipt # %s paid on account', r.id), r.id);
     END IF;
     RETURN result;
 END

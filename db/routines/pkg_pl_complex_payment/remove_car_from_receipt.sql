@@ -12,7 +12,7 @@ DECLARE
     total numeric;
     stock bigint;
     bidder pl_orgbox;
-    public_buyers boolean;
+    account record;
     paid_by text;
     removed text;
 BEGIN
@@ -43,10 +43,14 @@ BEGIN
         oresult := 'The only vehicle of a receipt cannot leave it; delete the receipt instead.';
         RETURN;
     END IF;
+    -- A financed vehicle's money is the floor plan company's, not the buyer's to be credited.
+    IF EXISTS (SELECT 1 FROM pl_inventory WHERE id = ai.inventory_id AND nvl(fp_company_id, 0) <> 0) THEN
+        oresult := 'A vehicle a floor plan pays for leaves its receipt only with the receipt; delete or clear the receipt instead.';
+        RETURN;
+    END IF;
     SELECT * INTO bidder FROM pl_orgbox WHERE id = ai.buyer_id;
     SELECT ctrl_num INTO stock FROM pl_inventory WHERE id = ai.inventory_id;
     total := pl_sale_total_due(ai);
-    public_buyers := EXISTS (SELECT 1 FROM pl_company WHERE id = bidder.company_id AND company_type_id = 12);
     removed := format('Stock #%s was removed from Receipt #%s', stock, r.id);
     IF ito_ar THEN
         PERFORM pkg_pl_except_event.log_removecar_ar_buyerpayment(r.id, ai.inventory_id);
@@ -67,18 +71,15 @@ BEGIN
                                       vendor_or_buyer, type, pool_id, user_id, complex)
         VALUES (-total, removed, sysdate(), 11, r.id, NULL, bidder.company_id, bidder.id, 'BUYER', 0, r.pool_id, 0, 0);
     ELSE
-        IF NOT public_buyers THEN
-            UPDATE pl_company SET on_account = nvl(on_account, 0) + total WHERE id = bidder.company_id;
-            INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id)
-            VALUES (bidder.company_id, sysdate(), session_user_id(), total,
-                    format('Stock # %s was removed from Receipt # %s', stock, r.id), r.id);
-        END IF;
+        -- The vehicle's money stays with the pool as the buyer's credit, on the one account the
+        -- buyer pays On Account from.
+        SELECT * INTO account FROM pkg_pl_complex_payment.buyer_account(bidder.company_id, bidder.id);
+        PERFORM pl_account_move(account.kind, account.holder, total,
+                                CASE WHEN account.kind = 'company' THEN format('Stock # %s was removed from Receipt # %s', stock, r.id)
+                                     ELSE removed END, r.id);
         INSERT INTO pl_buyer_payment (amount, description, the_date, payment_type_id, receipt_id, num, company_id, orgbox_id,
                                       vendor_or_buyer, type, pool_id, user_id, complex)
         VALUES (-total, removed, sysdate(), 6, r.id, NULL, bidder.company_id, bidder.id, 'BUYER', 0, r.pool_id, session_user_id(), 0);
-        UPDATE pl_orgbox SET on_account = nvl(on_account, 0) + total WHERE id = bidder.id;
-        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, receipt_id)
-        VALUES (bidder.id, sysdate(), session_user_id(), total, removed, r.id);
     END IF;
     oresult := '';
 END

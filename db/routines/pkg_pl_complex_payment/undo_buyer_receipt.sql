@@ -10,6 +10,8 @@ DECLARE
     why varchar;
     used record;
     credit record;
+    state record;
+    floor_plan_paid boolean;
 BEGIN
     IF ikeep AND NOT pl_session_action_right('actClearReceipt') THEN
         RETURN 'You may not clear receipts.';
@@ -34,19 +36,36 @@ BEGIN
     IF why <> '' THEN
         RETURN why;
     END IF;
-    IF NOT ikeep THEN
-        -- The A/R credit a vehicle's removal gave goes with the receipt; once it paid something
-        -- else, that receipt goes first.
-        SELECT P.id, P.receipt_id INTO used FROM pl_buyer_payment P
-        WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) <> 0
-          AND (P.credit_from_receipt_id = r.id
-               OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id))
-        LIMIT 1;
-        IF FOUND THEN
-            RETURN format('The A/R credit a vehicle taken from this receipt left is used on receipt #%s; delete that receipt first.',
-                          used.receipt_id);
-        END IF;
+    -- The A/R credit a vehicle's removal gave goes with the receipt, whether its payments are kept
+    -- or not; once it paid something else, that receipt goes first.
+    SELECT P.id, P.receipt_id INTO used FROM pl_buyer_payment P
+    WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) <> 0
+      AND (P.credit_from_receipt_id = r.id
+           OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id))
+    LIMIT 1;
+    IF FOUND THEN
+        RETURN format('The A/R credit a vehicle taken from this receipt left is used on receipt #%s; delete that receipt first.',
+                      used.receipt_id);
     END IF;
+    -- What the receipt did to on-account balances is undone with it: its On Account rows drew the
+    -- account (given back), its vehicles' removals credited it (taken back). A credit taken back
+    -- after it was spent leaves the buyer owing it, but never beyond the credit limit.
+    FOR credit IN SELECT 'company' AS kind, company_id AS holder, sum(amount) AS amount FROM pl_company_onaccount
+                  WHERE receipt_id = r.id GROUP BY company_id HAVING sum(amount) <> 0
+                  UNION ALL
+                  SELECT 'orgbox', orgbox_id, sum(amount) FROM pl_orgbox_onaccount
+                  WHERE receipt_id = r.id GROUP BY orgbox_id HAVING sum(amount) <> 0
+                  ORDER BY 1, 2 LOOP
+        SELECT * INTO state FROM pl_account_state(credit.kind, credit.holder);
+        IF credit.amount > 0 AND state.balance - credit.amount < -state.credit_limit THEN
+            RETURN format('The on-account credit a vehicle taken from this receipt left is spent, and taking it back would exceed the credit limit by $%s; '
+                          'delete the receipts it paid first.',
+                          to_char(credit.amount - state.balance - state.credit_limit, 'FM999999999990.00'));
+        END IF;
+    END LOOP;
+    floor_plan_paid := EXISTS (SELECT 1 FROM pl_inventory I JOIN pl_auction_inventory AI ON AI.inventory_id = I.id
+                               WHERE AI.receipt_id = r.id AND I.pool_id = r.pool_id
+                                 AND (I.fp_paid_date IS NOT NULL OR I.fp_paid_amount IS NOT NULL));
     IF ikeep THEN
         PERFORM pkg_pl_except_event.log_clear_buyerpayment(r.id);
     ELSE
@@ -59,32 +78,35 @@ BEGIN
       AND I.id IN (SELECT AI.inventory_id FROM pl_auction_inventory AI WHERE AI.receipt_id = r.id);
     UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE receipt_id = r.id;
     UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id AND pool_id = r.pool_id;
+    FOR credit IN SELECT 'company' AS kind, company_id AS holder, sum(amount) AS amount FROM pl_company_onaccount
+                  WHERE receipt_id = r.id GROUP BY company_id HAVING sum(amount) <> 0
+                  UNION ALL
+                  SELECT 'orgbox', orgbox_id, sum(amount) FROM pl_orgbox_onaccount
+                  WHERE receipt_id = r.id GROUP BY orgbox_id HAVING sum(amount) <> 0
+                  ORDER BY 1, 2 LOOP
+        PERFORM pl_account_move(credit.kind, credit.holder, -credit.amount,
+                                format(CASE WHEN credit.kind = 'company' THEN 'Receipt # %s was %s' ELSE 'Receipt #%s was %s' END,
+                                       r.id, CASE WHEN ikeep THEN 'cleared' ELSE 'deleted' END), r.id);
+    END LOOP;
+    -- The open A/R prepaids the removals made (with their split parts) go as well.
+    DELETE FROM pl_buyer_payment P
+    WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) = 0
+      AND (P.credit_from_receipt_id = r.id
+           OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id));
     IF ikeep THEN
-        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(auto, 0) <> 0;
+        -- Only money that came in stays as the buyer's prepaids: On Account rows were owed (their
+        -- draw is given back above), Offset rows cancelled the A/R credit that just went, and a
+        -- Floor Plan row the finance company has not paid brought nothing in.
+        DELETE FROM pl_buyer_payment
+        WHERE receipt_id = r.id
+          AND (nvl(auto, 0) <> 0
+               OR (nvl(complex, 0) = 0 AND (payment_type_id IN (6, 7, 11) OR (payment_type_id = 10 AND NOT floor_plan_paid))));
         UPDATE pl_buyer_payment
         SET receipt_id = NULL, complex = 2, type = 4, vendor_or_buyer = 'BUYER',
             company_id = coalesce(nullif(company_id, 0), pkg_pl_complex_payment.receipt_buyer_company(r)),
             orgbox_id = coalesce(nullif(orgbox_id, 0), r.buyer_id, 0)
         WHERE receipt_id = r.id;
     ELSE
-        -- Taking back what the removals gave: the on-account balances, each with its history row,
-        -- and the open A/R prepaids (with their split parts).
-        FOR credit IN SELECT company_id, sum(amount) AS amount FROM pl_company_onaccount
-                      WHERE receipt_id = r.id GROUP BY company_id HAVING sum(amount) <> 0 LOOP
-            UPDATE pl_company SET on_account = nvl(on_account, 0) - credit.amount WHERE id = credit.company_id;
-            INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id)
-            VALUES (credit.company_id, sysdate(), session_user_id(), -credit.amount, format('Receipt # %s was deleted', r.id), r.id);
-        END LOOP;
-        FOR credit IN SELECT orgbox_id, sum(amount) AS amount FROM pl_orgbox_onaccount
-                      WHERE receipt_id = r.id GROUP BY orgbox_id HAVING sum(amount) <> 0 LOOP
-            UPDATE pl_orgbox SET on_account = nvl(on_account, 0) - credit.amount WHERE id = credit.orgbox_id;
-            INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, receipt_id)
-            VALUES (credit.orgbox_id, sysdate(), session_user_id(), -credit.amount, format('Receipt #%s was deleted', r.id), r.id);
-        END LOOP;
-        DELETE FROM pl_buyer_payment P
-        WHERE P.pool_id = r.pool_id AND nvl(P.receipt_id, 0) = 0
-          AND (P.credit_from_receipt_id = r.id
-               OR P.id_original IN (SELECT C.id FROM pl_buyer_payment C WHERE C.credit_from_receipt_id = r.id));
         -- An A/R payment receipt's payment goes with it, as the A/R payment screens delete it;
         -- other receipts give their A/R prepaids back.
         IF nvl(r.complex, 0) <> 1 THEN

@@ -1,4 +1,6 @@
 -- after: 0001_base
+-- "Change On Account" of the buyer editors: the balance of an account of the session's pool (or of
+-- none yet) moves by the amount, with its history row and the audit entry.
 CREATE OR REPLACE FUNCTION quendrix.pl_change_on_account(kind text, iid integer, iamount numeric, itake integer, stext character varying)
  RETURNS integer
  LANGUAGE plpgsql
@@ -18,16 +20,11 @@ BEGIN
         RAISE EXCEPTION 'The Comment must be filled in!!!' USING ERRCODE = 'check_violation';
     END IF;
     delta := CASE WHEN coalesce(itake, 0) <> 0 THEN -iamount ELSE iamount END;
+    PERFORM pl_account_move(kind, iid, delta, stext, NULL);
     IF kind = 'orgbox' THEN
-        UPDATE pl_orgbox SET on_account = nvl(on_account, 0) + delta WHERE id = iid;
-        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
-        VALUES (iid, sysdate(), session_user_id(), delta, stext);
         PERFORM pkg_pl_except_event.log_change_bidderonaccount(iid, iamount,
             CASE WHEN coalesce(itake, 0) <> 0 THEN 'Delete From ' ELSE 'Add On ' END || holder || ' OnAccount');
     ELSE
-        UPDATE pl_company SET on_account = nvl(on_account, 0) + delta WHERE id = iid;
-        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
-        VALUES (iid, sysdate(), session_user_id(), delta, stext);
         PERFORM pkg_pl_except_event.log_change_buyeronaccount(iid, iamount,
             CASE WHEN coalesce(itake, 0) <> 0 THEN 'Delete From ' ELSE 'Add On ' END || holder || ' OnAccount');
     END IF;

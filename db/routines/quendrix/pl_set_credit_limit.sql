@@ -1,4 +1,5 @@
 -- after: 0001_base
+-- The credit limit of an account of the session's pool (or of none yet, which it then becomes).
 CREATE OR REPLACE FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric)
  RETURNS integer
  LANGUAGE plpgsql
@@ -16,6 +17,7 @@ BEGIN
         RAISE EXCEPTION 'The credit limit must be a number' USING ERRCODE = 'invalid_parameter_value';
     END IF;
     PERFORM pl_require_amount(ilimit, 'The credit limit', 0);
+    PERFORM pl_account_state(kind, iid);
     IF kind = 'orgbox' THEN
         SELECT credit_limit INTO old FROM pl_orgbox WHERE id = iid FOR UPDATE;
     ELSE
@@ -26,11 +28,17 @@ BEGIN
     END IF;
     note := 'Changing Credit Limit from $' || pl_limit_text(old) || ' to $' || pl_limit_text(round(ilimit, 2));
     IF kind = 'orgbox' THEN
-        UPDATE pl_orgbox SET credit_limit = ilimit WHERE id = iid;
+        UPDATE pl_orgbox
+        SET credit_limit = ilimit,
+            account_pool_id = CASE WHEN nvl(on_account, 0) = 0 AND ilimit = 0 THEN NULL ELSE coalesce(account_pool_id, session_pool_id()) END
+        WHERE id = iid;
         INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
         VALUES (iid, sysdate(), session_user_id(), 0, note);
     ELSE
-        UPDATE pl_company SET credit_limit = ilimit WHERE id = iid;
+        UPDATE pl_company
+        SET credit_limit = ilimit,
+            account_pool_id = CASE WHEN nvl(on_account, 0) = 0 AND ilimit = 0 THEN NULL ELSE coalesce(account_pool_id, session_pool_id()) END
+        WHERE id = iid;
         INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
         VALUES (iid, sysdate(), session_user_id(), 0, note);
     END IF;

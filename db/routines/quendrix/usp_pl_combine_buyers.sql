@@ -22,6 +22,9 @@ BEGIN
     END IF;
     PERFORM 1 FROM pl_company WHERE id IN (new_buyer_id, old_buyer_id) ORDER BY id FOR UPDATE;
     PERFORM pl_combine_other_pools_refusal('company', old_buyer_id);
+    -- Balances join only when both are the session's pool's money (or no pool's).
+    PERFORM pl_account_state('company', new_buyer_id);
+    PERFORM pl_account_state('company', old_buyer_id);
     FOR col IN
         SELECT DISTINCT cl.relname AS tbl, a.attname AS att
         FROM pg_attribute a
@@ -44,7 +47,8 @@ BEGIN
     UPDATE pl_company
     SET on_account = CASE WHEN on_account IS NULL AND (SELECT on_account FROM pl_company WHERE id = old_buyer_id) IS NULL
                           THEN NULL
-                          ELSE nvl(on_account, 0) + nvl((SELECT on_account FROM pl_company WHERE id = old_buyer_id), 0) END
+                          ELSE nvl(on_account, 0) + nvl((SELECT on_account FROM pl_company WHERE id = old_buyer_id), 0) END,
+        account_pool_id = coalesce(account_pool_id, (SELECT account_pool_id FROM pl_company WHERE id = old_buyer_id))
     WHERE id = new_buyer_id;
     DELETE FROM pl_company WHERE id = old_buyer_id;
 END

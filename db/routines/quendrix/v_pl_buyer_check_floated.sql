@@ -1,4 +1,4 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0901_receipt_undo_takes_back_what_it_gave
 -- Buyers' checks not deposited yet: the ones a cashier may hold back (float) for a while.
 CREATE OR REPLACE VIEW quendrix.v_pl_buyer_check_floated WITH (security_invoker=true) AS
  SELECT p0.id,

@@ -1,5 +1,6 @@
--- after: 0053_buyers_badges_logins
--- Bidders with their company: the Buyers list.
+-- after: 1252_account_kept_by_one_pool
+-- Bidders with their company: the Buyers list. Balances and limits are the session's pool's: an
+-- account another pool keeps shows none.
 CREATE OR REPLACE VIEW v_pl_buyers WITH (security_invoker = true) AS
 SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax, o.email,
        o.active, o.active AS orgbox_active, nvl(o.is_company_owner, 0) AS owner,
@@ -19,7 +20,12 @@ SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.z
        nvl(c.contact_method, 'None') AS contact_method, nvl(c.send_sale_list_method, 'None') AS send_sale_list_method,
        CASE WHEN li.id IS NULL THEN 0 ELSE 1 END AS has_web_login, li.login_name AS web_login_name,
        0 AS vb_exist, 0 AS vb_1, 0 AS vb_2, 0 AS vb_3,
-       o.on_account, o.credit_limit, c.on_account AS company_on_account, c.credit_limit AS company_credit_limit,
+       CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.on_account END::numeric(12, 2) AS on_account,
+       CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.credit_limit END::numeric(12, 2) AS credit_limit,
+       CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.on_account END::numeric(12, 2)
+           AS company_on_account,
+       CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.credit_limit END::numeric(12, 2)
+           AS company_credit_limit,
        nvl(c.auto_delivery, 0) AS auto_delivery, nvl(c.auto_draft_fee, 0) AS auto_draft,
        nvl(c.auto_misc_fee, 0) AS auto_misc, nvl(c.auto_gate_fee, 0) AS auto_gate,
        nvl(c.auto_load_fee, 0) AS auto_load, nvl(c.auto_title_fee, 0) AS auto_title,

@@ -1,4 +1,4 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0901_receipt_undo_takes_back_what_it_gave
 CREATE OR REPLACE VIEW quendrix.v_pl_in_check_deposited WITH (security_invoker=true) AS
  SELECT v_pl_in_payment.id,
     v_pl_in_payment.amount,

@@ -1,6 +1,7 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0901_receipt_undo_takes_back_what_it_gave
 -- Every incoming payment of both payment tables. A buyer payment keeps its id; a vehicle's vendor
--- payment is shown with its id negated (so 0 and below are vendor payments).
+-- payment is shown with its id negated (so 0 and below are vendor payments). The A/R credit a
+-- vehicle's removal made of a receipt's money came in once, with that receipt: it is not listed.
 CREATE OR REPLACE VIEW v_pl_in_payment WITH (security_invoker = true) AS
 SELECT P.id, P.amount, P.description, P.the_date, P.payment_type_id, T.name::varchar(20) AS payment_type_name,
        P.num::varchar(40) AS num, P.receipt_id, P.migration_id, P.fp_company_id, P.company_id, P.orgbox_id,
@@ -13,7 +14,7 @@ SELECT P.id, P.amount, P.description, P.the_date, P.payment_type_id, T.name::var
        (P.float_to_date IS NULL OR P.float_to_date <= sysdate())::int AS can_be_deposited, P.deposited_date
 FROM pl_buyer_payment P
 LEFT JOIN pl_payment_type T ON T.id = P.payment_type_id
-WHERE nvl(P.outgoing, 0) = 0
+WHERE nvl(P.outgoing, 0) = 0 AND P.credit_from_receipt_id IS NULL
 UNION ALL
 SELECT -V.id, V.amount, V.description, V.the_date, V.payment_type_id, T.name::varchar(20), V.num::varchar(40), V.receipt_id,
        V.migration_id, NULL::integer, O.company_id, I.filing_id, 'VENDOR'::varchar(32), V.type, V.num::varchar(64), V.till_number,

@@ -1,6 +1,7 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0901_receipt_undo_takes_back_what_it_gave
 -- Every payment received (not paid out) that counts as money taken: a prepaid, or a row of a
--- completed receipt; on-account, network and offset rows move no money. The kind is the till's:
+-- completed receipt; on-account, network and offset rows move no money, nor does an A/R credit a
+-- vehicle's removal made of a receipt's money (whatever funds it names). The kind is the till's:
 -- floor plan payments, vendor payments, else buyer payments. Read as the session.
 CREATE OR REPLACE VIEW vw_pl_report_deposit WITH (security_invoker = true) AS
 SELECT P.id AS payment_id, P.pool_id, P.the_date, trunc(P.the_date) AS deposit_date,
@@ -20,7 +21,7 @@ LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
 LEFT JOIN pl_inventory I ON I.id = P.inventory_id
 LEFT JOIN pl_location L ON L.id = I.location_id
-WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND coalesce(P.amount, 0) <> 0
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND coalesce(P.amount, 0) <> 0 AND P.credit_from_receipt_id IS NULL
   AND (P.receipt_id IS NULL OR coalesce(R.receipt_done, 0) > 0 OR coalesce(R.complex, 0) > 0);
 ALTER VIEW quendrix.vw_pl_report_deposit SET (security_invoker=true);
 REVOKE ALL ON quendrix.vw_pl_report_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

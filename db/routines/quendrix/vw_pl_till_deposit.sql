@@ -1,7 +1,7 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0901_receipt_undo_takes_back_what_it_gave
 -- The money a till took in: every payment received on a till, by the kind of deposit it goes
 -- into (floor plan money, vendors' money, buyers' money). On-account, network and offset rows
--- move no money and stay out.
+-- move no money and stay out, as does the A/R credit a vehicle's removal made of a receipt's money.
 CREATE OR REPLACE VIEW vw_pl_till_deposit WITH (security_invoker = true) AS
 SELECT P.pool_id, P.till_number, trunc(P.the_date) AS deposit_date,
        CASE WHEN P.payment_type_id = 10 THEN 'FLOOR PLAN'
@@ -15,7 +15,8 @@ LEFT JOIN pl_company C ON C.id = nullif(P.company_id, 0)
 LEFT JOIN pl_company FP ON FP.id = nullif(P.fp_company_id, 0)
 LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
-WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0;
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0
+  AND P.credit_from_receipt_id IS NULL;
 ALTER VIEW quendrix.vw_pl_till_deposit SET (security_invoker=true);
 REVOKE ALL ON quendrix.vw_pl_till_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_till_deposit TO zelto_admin;
