@@ -515,6 +515,94 @@ private Q_SLOTS:
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYNET'")), QStringLiteral("-30.00"));
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
     }
+    // The registers list the checks the pool wrote and took in, each once: a vendor receipt's check
+    // (its vehicles' payments, its offsets and the loss it netted are no payment of their own),
+    // the A/R prepaid the vendor paid by check, a vehicle's own check; a voided one paid nothing.
+    // What went out, in the outgoing register and the Cash Disbursements Journal, is the money
+    // itself: each receipt's vehicles' results less its A/R charges plus its A/R payments, and the
+    // vehicles' own checks.
+    void registersListTheMoneyPaidOut()
+    {
+        makePool(QStringLiteral("REG"));
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+        const qint64 proceeds = sold(m_office, 3000, {{"buyer_fee", 100}}, {{5, 200}});
+        const qint64 loss = sold(m_office, 500, {{"buyer_fee", 50}}, {{5, 700}});
+        const qint64 ownCheck = sold(m_office, 1000, {{"buyer_fee", 100}}, {{5, 100}});
+        const qint64 voidedCar = sold(m_otherOffice, 600, {{"buyer_fee", 60}}, {{5, 200}});
+        const qint64 charge = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, "
+                                                "date_time) VALUES (%1, %2, 'VENDOR', 'Title Search', 50, sysdate())")
+                                     .arg(m_vendor)
+                                     .arg(m_pool));
+        const qint64 arPrepaid = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (pool_id, payment_type_id, amount, outgoing, complex, "
+                                                   "company_id, vendor_or_buyer, the_date, doc_number) "
+                                                   "VALUES (%1, 2, 20, 0, 0, %2, 'VENDOR', sysdate(), '3301')")
+                                            .arg(m_pool)
+                                            .arg(m_vendor));
+        const QString receipt = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2, %3], "
+                                                             "'{2800, -200}', ARRAY[%4], ARRAY[%5], 2600, 50, 20, 2, 11, 'Check', '7201', "
+                                                             "'VEE Payee', 0, 0)")
+                                                  .arg(m_vendor)
+                                                  .arg(proceeds)
+                                                  .arg(loss)
+                                                  .arg(charge)
+                                                  .arg(arPrepaid));
+        QVERIFY2(receipt.toLongLong() > 0, qPrintable(receipt));
+        QVERIFY(proceedsCheck(ownCheck, QStringLiteral("900.00"), QStringLiteral("7202")) > 0);
+        const qint64 voided = proceedsCheck(voidedCar, QStringLiteral("400.00"), QStringLiteral("7203"));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.void_vehicle_check(%1)").arg(voided)), QString());
+        // A tow run pays the towing company 75.00 by check 8001.
+        const qint64 tower = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) SELECT vendor_domain_id, 'TOW', "
+                                               "'Tow Co' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        const qint64 tow = id(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, type_id, request_date, delivery_date, "
+                                             "tower_id) VALUES (%1, 1, trunc(sysdate()) - 1, trunc(sysdate()) - 1, %2)")
+                                  .arg(ownCheck)
+                                  .arg(tower));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) VALUES (%1, 'Tow', 75)")
+                       .arg(tow));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_post_internal_run('TOWING', '%1', 0, 0, "
+                                              "to_char(sysdate(), 'DD-MON-YYYY'), 8001)")
+                                   .arg(tower)),
+                 QString());
+
+        // Coming in: the vendor's check of 20.00 alone; the netted loss is refused as a deposit and
+        // the receipt stays as it was.
+        const qint64 lossPayment = value(QStringLiteral("SELECT id FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(loss)).toLongLong();
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(doc_number || ' ' || amount, ', ') FROM quendrix.v_pl_in_check_not_deposited "
+                                     "WHERE pool_id = %1").arg(m_pool)),
+                 QStringLiteral("3301 20.00"));
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.mark_checks('deposit', '{%1}')").arg(-lossPayment)) != QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE id = %1 AND deposited_date IS NULL").arg(lossPayment)),
+                 QStringLiteral("1"));
+
+        // Going out, from the money: 2,570.00 by the receipt and 900.00 by the vehicle's check.
+        const QString paidOut = text(QStringLiteral(
+            "SELECT (coalesce((SELECT sum(I.bid_paid - (SELECT sum(C.amount) FROM quendrix.pl_inventory_charges C WHERE C.inventory_id = I.id)) "
+            "FROM quendrix.pl_inventory I WHERE I.id IN (SELECT V.inventory_id FROM quendrix.pl_vendor_payment V JOIN quendrix.pl_buyer_payment_receipt R "
+            "ON R.id = V.receipt_id WHERE R.pool_id = %1)), 0) "
+            "- coalesce((SELECT sum(C.amount) FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND C.receipt_id IS NOT NULL), 0) "
+            "+ coalesce((SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND P.outgoing = 0 AND P.complex = 0 "
+            "AND P.receipt_id IS NOT NULL), 0) "
+            "+ coalesce((SELECT sum(V.amount) FROM quendrix.pl_vendor_payment V WHERE V.pool_id = %1 AND V.incoming = 0 AND V.receipt_id IS NULL "
+            "AND V.voided_date IS NULL), 0) "
+            "+ coalesce((SELECT sum(X.amount) FROM quendrix.pl_inventory_internal_charges X JOIN quendrix.pl_inventory_internal R "
+            "ON R.id = X.internal_id JOIN quendrix.pl_adv_vendor_payment A ON A.id = R.paid_payment_id AND A.undo_date IS NULL "
+            "WHERE A.pool_id = %1), 0))::text").arg(m_pool));
+        QCOMPARE(paidOut, QStringLiteral("3545.00"));
+        QCOMPARE(text(QStringLiteral("SELECT sum(amount)::text FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND voided_date IS NULL").arg(m_pool)),
+                 paidOut);
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(doc_number || ' ' || amount, ', ' ORDER BY doc_number) FROM quendrix.v_pl_out_check_not_cleared "
+                                     "WHERE pool_id = %1").arg(m_pool)),
+                 QStringLiteral("7201 2570.00, 7202 900.00, 8001 75.00"));
+        QCOMPARE(journalReport("CashDisbursementsJournal.frf", QStringLiteral("amount")), QStringList{QStringLiteral("total ") + paidOut});
+        // The vendor check reports (all read the same view) leave the voided check out.
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.vw_pl_report_vendor_check WHERE check_num = '7203' AND pool_id = %1").arg(m_pool)),
+                 QStringLiteral("0"));
+        // Undoing the tow run takes its check back out of the registers.
+        const qint64 run = value(QStringLiteral("SELECT paid_payment_id FROM quendrix.pl_inventory_internal WHERE id = %1").arg(tow)).toLongLong();
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.undo_internal_run('TOWING', %1)").arg(run)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND doc_number = '8001'").arg(m_pool)),
+                 QStringLiteral("0"));
+    }
 };
 
 QTEST_MAIN(TestJournalReconciliationDb)
