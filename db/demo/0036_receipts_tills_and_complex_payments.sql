@@ -1,9 +1,9 @@
 -- Demo: money taken at pool DEMO today and what it settled. Three tills (buyers, floor plans,
 -- vendors); the dismantler's bidder pays for two vehicles bought last week with a check and cash;
 -- the exporter's bidder pays a third by floor plan, and has its prepaid wire applied to two A/R
--- charges with the rest paid back by check; the Gulf Coast office is paid its proceeds less an
--- A/R charge by check and pays an A/R invoice into the vendor till; the dealer has an open A/R
--- charge and a cash prepaid for its statement; the dealer and its owner have on-account histories.
+-- charges with the rest paid back by check; the Gulf Coast office is paid the proceeds of stocks
+-- 1010 and 1011 less an A/R charge by check and pays an A/R invoice into the vendor till; the
+-- dealer has an open A/R charge and a cash prepaid for its statement; the dealer and its owner have on-account histories.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 INSERT INTO pl_company (domain_id, code, name, is_vendor, is_buyer, address, city, state, zip, phone)
@@ -88,6 +88,12 @@ SET receipt_id = r.id
 FROM pl_inventory i, pl_buyer_payment_receipt r, pl_pool p
 WHERE ai.inventory_id = i.id AND i.pool_id = p.id AND p.code = 'DEMO' AND r.pool_id = p.id
   AND ((i.ctrl_num IN (1010, 1011) AND r.name = 'Check # 4471') OR (i.ctrl_num = 1012 AND r.name = 'Floor Plan'));
+-- The vehicle names the receipt that paid it, as the posting leaves it.
+UPDATE pl_inventory i
+SET receipt_id = ai.receipt_id
+FROM pl_auction_inventory ai, pl_pool p
+WHERE ai.inventory_id = i.id AND ai.auction_id = i.auction_id AND i.pool_id = p.id AND p.code = 'DEMO'
+  AND i.ctrl_num IN (1010, 1011, 1012);
 
 -- A/R charges: two of the exporter's closed by its complex receipt, one of Gulf Coast's closed by
 -- its check, and one of the dealer's still open.
@@ -125,8 +131,8 @@ FROM (VALUES
     ('A/R Payment #7001', '5003', 'BUYER', 9, 1000.00, 0, 88120, 'Prepaid for next sale', 0, 2, 0, NULL, NULL, -240),
     ('A/R Payment #7001', '5003', 'BUYER', 2, 760.00, 1, 7001, 'Net Check/EFT to Atlantic Export Motors', 1, 2, 2,
      'Atlantic Export Motors', NULL, 12),
-    ('Check #7002', 'GCA', 'VENDOR', 11, -2640.00, 1, 7002, 'Offset Proceeds closed by the receipt', 1, 2, 1, NULL, NULL, 12),
-    ('Check #7002', 'GCA', 'VENDOR', 2, 2580.00, 1, 7002, 'Net Check/EFT to Gulf Coast Auto Insurance', 1, 2, 2,
+    ('Check #7002', 'GCA', 'VENDOR', 11, -4400.00, 1, 7002, 'Offset Proceeds closed by the receipt', 1, 2, 1, NULL, NULL, 12),
+    ('Check #7002', 'GCA', 'VENDOR', 2, 4340.00, 1, 7002, 'Net Check/EFT to Gulf Coast Auto Insurance', 1, 2, 2,
      'Gulf Coast Auto Insurance', NULL, 12),
     (NULL, 'GCA', 'VENDOR', 2, 450.00, 0, 3390, 'A/R invoice 2291', 4, 2, 0, NULL, 'VENDOR', 14),
     (NULL, '5001', 'BUYER', 1, 500.00, 0, NULL, 'Cash toward stock 1001', 0, 2, 0, NULL, NULL, -48)
@@ -156,3 +162,18 @@ FROM (VALUES
 JOIN pl_company c ON c.code = '5001' AND c.is_buyer = 1
 JOIN pl_orgbox o ON o.company_id = c.id AND o.type = 6 AND o.is_company_owner = 1
 JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO';
+
+-- The vehicles' payments of Check #7002, as the vendor receipt's posting writes them: each
+-- vehicle's proceeds (sale price, no charges) on the receipt, its vendor billed and paid.
+INSERT INTO pl_vendor_payment (inventory_id, incoming, amount, description, the_date, type, num, pool_id, user_id,
+                               payment_type_id, receipt_id)
+SELECT i.id, 0, i.bid_paid, 'Vendor Complex Payment: Payee: Gulf Coast Auto Insurance', trunc(sysdate()), 1, '7002', p.id,
+       (SELECT u.id FROM app_users u WHERE u.username = 'admin' AND u.logindomain = 'DEMO'), 2, r.id
+FROM pl_pool p
+JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num IN (1010, 1011)
+JOIN pl_buyer_payment_receipt r ON r.pool_id = p.id AND r.name = 'Check #7002'
+WHERE p.code = 'DEMO';
+UPDATE pl_inventory i
+SET vendor_billed_date = trunc(sysdate()) + interval '12 hours', vendor_paid_date = trunc(sysdate()) + interval '12 hours'
+FROM pl_pool p
+WHERE i.pool_id = p.id AND p.code = 'DEMO' AND i.ctrl_num IN (1010, 1011);

@@ -2,7 +2,8 @@
 -- received, floated (one float running, one ended), deposited yesterday, and a check of 29 days
 -- ago that can still be floated; a vendor's check for a loss on sale of stock 1007 (a vehicle's
 -- vendor payment) waiting beside them for a mixed deposit. Outgoing: checks to pay back buyers and
--- to pay vendors, waiting to clear, cleared yesterday and voided, each on a receipt of its own.
+-- to pay vendors, waiting to clear, cleared yesterday and voided, each on a receipt of its own
+-- with the prepaid it pays back (wired in a few days before), so that each receipt nets to zero.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 -- The receipts of the outgoing checks, named after their checks.
@@ -31,7 +32,8 @@ SELECT r.id, trunc(sysdate()) - v.days + interval '11 hours', v.payment_type_id,
        CASE WHEN v.side = 'BUYER' THEN (SELECT o.id FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = 6
                                         AND o.is_company_owner = 1)
             ELSE (SELECT o.id FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = 1) END,
-       v.side, v.outgoing, 2, 0, v.payee, (SELECT t.id FROM pl_till t WHERE t.pool_id = p.id AND t.type = v.side), p.id,
+       v.side, v.outgoing, 2, CASE WHEN v.outgoing = 1 THEN 2 ELSE 0 END, v.payee,
+       CASE WHEN v.payment_type_id <> 9 THEN (SELECT t.id FROM pl_till t WHERE t.pool_id = p.id AND t.type = v.side) END, p.id,
        (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'),
        CASE WHEN v.state = 'floated' THEN trunc(sysdate()) - v.days + 28 END,
        CASE WHEN v.state = 'deposited' THEN trunc(sysdate()) - 1 + interval '15 hours' END,
@@ -50,7 +52,11 @@ FROM (VALUES
      'Gulf Coast Auto Insurance'),
     ('Check #7103', '5003', 'BUYER', 2, 180.00, 1, 7103, 'Pay back of a prepaid', 'cleared', 9, 'Atlantic Export Motors'),
     ('Check #7104', 'GCA', 'VENDOR', 2, 2210.00, 1, 7104, 'Net Check/EFT to Gulf Coast Auto Insurance', 'voided', 12,
-     'Gulf Coast Auto Insurance')
+     'Gulf Coast Auto Insurance'),
+    ('Check #7101', '5002', 'BUYER', 9, 315.00, 0, 97101, 'Overpayment kept as a prepaid', 'received', 5, NULL),
+    ('Check #7102', 'GCA', 'VENDOR', 9, 5420.00, 0, 97102, 'Prepaid toward charges, not needed', 'received', 9, NULL),
+    ('Check #7103', '5003', 'BUYER', 9, 180.00, 0, 97103, 'Prepaid for a sale not attended', 'received', 12, NULL),
+    ('Check #7104', 'GCA', 'VENDOR', 9, 2210.00, 0, 97104, 'Prepaid toward charges, not needed', 'received', 15, NULL)
 ) AS v (receipt, company, side, payment_type_id, amount, outgoing, num, description, state, days, payee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1))

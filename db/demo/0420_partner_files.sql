@@ -75,3 +75,10 @@ FROM pl_pool p
 WHERE p.id = i.pool_id AND p.code = 'DEMO' AND i.paid_date IS NULL
   AND i.id = (SELECT min(x.id) FROM pl_inventory x WHERE x.pool_id = p.id AND trunc(x.sale_date) = trunc(p.next_auction_date)
               AND x.buyer_id IS NOT NULL AND x.paid_date IS NULL);
+-- Its sale line names the same buyer: the sale is one fact.
+UPDATE pl_auction_inventory ai
+SET buyer_id = i.buyer_id
+FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
+WHERE ai.inventory_id = i.id AND ai.auction_id = i.auction_id AND nvl(ai.is_sold, 0) = 1 AND ai.buyer_id IS DISTINCT FROM i.buyer_id
+  AND i.buyer_id = (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+                    WHERE c.code = '5007' AND c.is_buyer = 1 AND o.type = 6);

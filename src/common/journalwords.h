@@ -25,6 +25,8 @@ inline QString JournalWordsSql(const QString &alias)
         + QStringLiteral("trans_code) like 'CCHG%' then 'Vehicle Charge' when upper(") + a
         + QStringLiteral("trans_code) like 'CVPAY%' then 'Vehicle Vendor Payment' when upper(") + a
         + QStringLiteral("trans_code) = 'VPAYRECEIPT' then 'Receipt Payments Not Offset' when upper(") + a
+        + QStringLiteral("trans_code) = 'VPAYNET' then 'Proceeds Kept For A/R' when upper(") + a
+        + QStringLiteral("trans_code) = 'VARPAYNET' then 'A/R Paid From Proceeds' when upper(") + a
         + QStringLiteral("trans_code) like 'VARPAY%' then 'Vendor A/R Payment' when upper(") + a
         + QStringLiteral("trans_code) like 'VPAY%' then 'Vendor Payment' when upper(") + a
         + QStringLiteral("trans_code) like 'BPAY%' then 'Buyer Payment' else case upper(") + a

@@ -162,14 +162,13 @@ class TestJournalReconciliationDb : public QObject
                         .arg(QLatin1String(trans_class), types, extra));
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // A pool of its own (code) with two vendors, a buyer and its bidder, today's auction and the
+    // clerk's and the administrator's sessions: the members name them from then on.
+    void makePool(const QString &code)
     {
-        m_db = std::make_unique<TestDb>();
-        REQUIRE_TESTDB(*m_db);
-        const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Reconciliation')"));
+        const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Domain %1')").arg(code));
         m_pool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
-                                       "VALUES ('REC', 'Reconciliation Pool', %1, %1)").arg(domain)));
+                                       "VALUES ('%2', '%2 Pool', %1, %1)").arg(domain).arg(code)));
         const auto vendor = [&](const QString &code, qint64 *office) {
             const qint64 company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, vendor_check_grouping, "
                                                      "adv_vendor_pay_type, adv_vendor_pay_days, paid_payment_type) "
@@ -187,8 +186,66 @@ private Q_SLOTS:
                          .arg(domain));
         m_bidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bea Bidder')").arg(m_buyer));
         m_auction = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'R1', trunc(sysdate()))").arg(m_pool));
-        m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
-        m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), m_pool, true);
+        m_clerk = m_db->openSession(QStringLiteral("clerk") + code, QStringLiteral("zelto_session_user"), m_pool, false);
+        m_admin = m_db->openSession(QStringLiteral("admin") + code, QStringLiteral("zelto_session_admin"), m_pool, true);
+    }
+
+    // A report of the catalogue run as the clerk for today over every yard and item: "code balance"
+    // per company, in the report's order, or "total sum" of a column of its rows.
+    QStringList journalReport(const char *file, const QString &sumOf = QString())
+    {
+        QString sql = text(QStringLiteral("SELECT concat_ws(' ', svalue, svalue1, svalue2, svalue3) FROM quendrix.qx_string "
+                                          "WHERE stringtype = 18 AND skey = '*' AND sdesc = upper('%1')")
+                               .arg(QLatin1String(file)));
+        sql.replace(QStringLiteral(":pool_id"), QString::number(m_pool))
+            .replace(QStringLiteral(":start_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"))
+            .replace(QStringLiteral(":end_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"))
+            .replace(QStringLiteral(":items"), QStringLiteral("'0,1'"))
+            .replace(QStringLiteral(":yard_id"), QStringLiteral("0"));
+        sql = sumOf.isEmpty() ? QStringLiteral("SELECT R.company_code, R.balance::text FROM (%1) R").arg(sql)
+                              : QStringLiteral("SELECT 'total', coalesce(sum(R.%1), 0)::text FROM (%2) R").arg(sumOf, sql);
+        QSqlQuery q(m_clerk);
+        if (!q.exec(sql))
+            return {QStringLiteral("error: ") + q.lastError().databaseText()};
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        return rows;
+    }
+
+    // The same from the money itself, per vendor company of the pool with something open: owed to
+    // it, the proceeds of its sold vehicles whose vendor is not paid (sale price less charges, plus
+    // what it paid in for them, less what it was paid for them); owed by it, its A/R charges on
+    // no receipt less its A/R payments on none.
+    QStringList fromTheMoney(bool payables)
+    {
+        const QString owed = payables
+            ? QStringLiteral("SELECT O.company_id, I.bid_paid - coalesce((SELECT sum(C.amount) FROM quendrix.pl_inventory_charges C "
+                             "WHERE C.inventory_id = I.id), 0) + coalesce((SELECT sum(CASE WHEN V.incoming = 1 THEN V.amount ELSE -V.amount END) "
+                             "FROM quendrix.pl_vendor_payment V WHERE V.inventory_id = I.id AND V.voided_date IS NULL), 0) "
+                             "FROM quendrix.pl_inventory I JOIN quendrix.pl_orgbox O ON O.id = I.filing_id "
+                             "WHERE I.pool_id = %1 AND I.sale_date IS NOT NULL AND I.vendor_paid_date IS NULL")
+            : QStringLiteral("SELECT C.company_id, C.amount FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 "
+                             "AND C.vendor_or_buyer = 'VENDOR' AND C.receipt_id IS NULL "
+                             "UNION ALL SELECT P.company_id, -P.amount FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 "
+                             "AND P.vendor_or_buyer = 'VENDOR' AND P.receipt_id IS NULL AND P.outgoing = 0");
+        QSqlQuery q(m_db->connection());
+        if (!q.exec(QStringLiteral("SELECT C.code, sum(X.amount)::text FROM (%1) X (company_id, amount) JOIN quendrix.pl_company C "
+                                   "ON C.id = X.company_id GROUP BY C.code, C.name HAVING sum(X.amount) <> 0 ORDER BY C.name")
+                        .arg(owed.arg(m_pool))))
+            return {QStringLiteral("error: ") + q.lastError().databaseText()};
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        makePool(QStringLiteral("REC"));
         QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
     }
 
@@ -389,6 +446,166 @@ private Q_SLOTS:
                  QString());
         QCOMPARE(registers(voidedCheck), QStringLiteral("0 0 0"));
         QCOMPARE(vendorState(voided), QStringLiteral("paid - - -"));
+    }
+
+    // The journal's payables and receivables per vendor are what the money leaves open: a vendor
+    // receipt that took the vendor's losses, an A/R charge and an A/R prepaid off its check leaves
+    // nothing owed either way; a vehicle's charges come off its proceeds; an unsold vehicle's
+    // charges and prepaid are no payable; money the vendor paid in for a sold vehicle is owed back
+    // with it; a vendor whose loss is unpaid owes it.
+    void payablesAndReceivablesFromTheJournal()
+    {
+        makePool(QStringLiteral("PAY"));
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+        const auto prepaid = [this](qint64 car, int amount) {
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, "
+                                      "type, payment_type_id) VALUES (%1, %2, 1, %3, 'Prepaid', trunc(sysdate()), 2, 2)")
+                           .arg(car)
+                           .arg(m_pool)
+                           .arg(amount));
+        };
+        const auto arCharge = [this](int amount) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, date_time) "
+                                     "VALUES (%1, %2, 'VENDOR', 'Title Search', %3, sysdate())")
+                          .arg(m_vendor)
+                          .arg(m_pool)
+                          .arg(amount));
+        };
+        const qint64 proceeds = sold(m_office, 3000, {{"buyer_fee", 100}}, {{5, 200}});
+        const qint64 loss = sold(m_office, 500, {{"buyer_fee", 50}}, {{5, 700}});
+        const qint64 open = sold(m_office, 2000, {{"buyer_fee", 100}}, {{5, 300}});
+        const qint64 ownCheck = sold(m_office, 1000, {{"buyer_fee", 100}}, {{5, 100}});
+        const qint64 prepaidSold = sold(m_office, 800, {{"buyer_fee", 80}}, {{5, 50}});
+        sold(m_otherOffice, 1200, {{"buyer_fee", 100}}, {{5, 1300}});
+        const qint64 unsold = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id) VALUES (%1, %2, %3)")
+                                     .arg(m_pool)
+                                     .arg(++m_stock)
+                                     .arg(m_office));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, charge_date) "
+                                  "VALUES (%1, 5, 'Tow', 150, sysdate())").arg(unsold));
+        prepaid(unsold, 150);
+        prepaid(prepaidSold, 30);
+        QVERIFY(open > 0 && prepaidSold > 0);
+        const qint64 netted = arCharge(50);
+        arCharge(60);
+        const qint64 arPrepaid = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (pool_id, payment_type_id, amount, outgoing, complex, "
+                                                   "company_id, vendor_or_buyer, the_date, doc_number) "
+                                                   "VALUES (%1, 2, 20, 0, 0, %2, 'VENDOR', sysdate(), '3301')")
+                                            .arg(m_pool)
+                                            .arg(m_vendor));
+
+        // The receipt: 2,800.00 and -200.00 of the vehicles, less the A/R charge, plus the A/R
+        // prepaid: a check of 2,570.00.
+        const QString receipt = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2, %3], "
+                                                             "'{2800, -200}', ARRAY[%4], ARRAY[%5], 2600, 50, 20, 2, 11, 'Check', '7101', "
+                                                             "'VEE Payee', 0, 0)")
+                                                  .arg(m_vendor)
+                                                  .arg(proceeds)
+                                                  .arg(loss)
+                                                  .arg(netted)
+                                                  .arg(arPrepaid));
+        QVERIFY2(receipt.toLongLong() > 0, qPrintable(receipt));
+        QCOMPARE(text(QStringLiteral("SELECT amount::text FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2").arg(receipt)),
+                 QStringLiteral("2570.00"));
+        QVERIFY(proceedsCheck(ownCheck, QStringLiteral("900.00"), QStringLiteral("7102")) > 0);
+
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)), QString());
+        QCOMPARE(fromTheMoney(true), (QStringList{QStringLiteral("DUB -100.00"), QStringLiteral("VEE 2480.00")}));
+        QCOMPARE(journalReport("SellerPayablesAccounting.frf"), fromTheMoney(true));
+        QCOMPARE(fromTheMoney(false), QStringList{QStringLiteral("VEE 60.00")});
+        QCOMPARE(journalReport("SellerReceivablesAccounting.frf"), fromTheMoney(false));
+        // The receipt's A/R part moves from the receivable to the payable; the classes' money is unchanged.
+        QCOMPARE(journal("VENDOR", QStringLiteral("'ARPAY'"), QStringLiteral(" AND trans_code = 'VARPAYNET'")), QStringLiteral("30.00"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYNET'")), QStringLiteral("-30.00"));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
+    }
+    // The registers list the checks the pool wrote and took in, each once: a vendor receipt's check
+    // (its vehicles' payments, its offsets and the loss it netted are no payment of their own),
+    // the A/R prepaid the vendor paid by check, a vehicle's own check; a voided one paid nothing.
+    // What went out, in the outgoing register and the Cash Disbursements Journal, is the money
+    // itself: each receipt's vehicles' results less its A/R charges plus its A/R payments, and the
+    // vehicles' own checks.
+    void registersListTheMoneyPaidOut()
+    {
+        makePool(QStringLiteral("REG"));
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+        const qint64 proceeds = sold(m_office, 3000, {{"buyer_fee", 100}}, {{5, 200}});
+        const qint64 loss = sold(m_office, 500, {{"buyer_fee", 50}}, {{5, 700}});
+        const qint64 ownCheck = sold(m_office, 1000, {{"buyer_fee", 100}}, {{5, 100}});
+        const qint64 voidedCar = sold(m_otherOffice, 600, {{"buyer_fee", 60}}, {{5, 200}});
+        const qint64 charge = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, "
+                                                "date_time) VALUES (%1, %2, 'VENDOR', 'Title Search', 50, sysdate())")
+                                     .arg(m_vendor)
+                                     .arg(m_pool));
+        const qint64 arPrepaid = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (pool_id, payment_type_id, amount, outgoing, complex, "
+                                                   "company_id, vendor_or_buyer, the_date, doc_number) "
+                                                   "VALUES (%1, 2, 20, 0, 0, %2, 'VENDOR', sysdate(), '3301')")
+                                            .arg(m_pool)
+                                            .arg(m_vendor));
+        const QString receipt = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2, %3], "
+                                                             "'{2800, -200}', ARRAY[%4], ARRAY[%5], 2600, 50, 20, 2, 11, 'Check', '7201', "
+                                                             "'VEE Payee', 0, 0)")
+                                                  .arg(m_vendor)
+                                                  .arg(proceeds)
+                                                  .arg(loss)
+                                                  .arg(charge)
+                                                  .arg(arPrepaid));
+        QVERIFY2(receipt.toLongLong() > 0, qPrintable(receipt));
+        QVERIFY(proceedsCheck(ownCheck, QStringLiteral("900.00"), QStringLiteral("7202")) > 0);
+        const qint64 voided = proceedsCheck(voidedCar, QStringLiteral("400.00"), QStringLiteral("7203"));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.void_vehicle_check(%1)").arg(voided)), QString());
+        // A tow run pays the towing company 75.00 by check 8001.
+        const qint64 tower = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) SELECT vendor_domain_id, 'TOW', "
+                                               "'Tow Co' FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        const qint64 tow = id(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, type_id, request_date, delivery_date, "
+                                             "tower_id) VALUES (%1, 1, trunc(sysdate()) - 1, trunc(sysdate()) - 1, %2)")
+                                  .arg(ownCheck)
+                                  .arg(tower));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) VALUES (%1, 'Tow', 75)")
+                       .arg(tow));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.pl_post_internal_run('TOWING', '%1', 0, 0, "
+                                              "to_char(sysdate(), 'DD-MON-YYYY'), 8001)")
+                                   .arg(tower)),
+                 QString());
+
+        // Coming in: the vendor's check of 20.00 alone; the netted loss is refused as a deposit and
+        // the receipt stays as it was.
+        const qint64 lossPayment = value(QStringLiteral("SELECT id FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(loss)).toLongLong();
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(doc_number || ' ' || amount, ', ') FROM quendrix.v_pl_in_check_not_deposited "
+                                     "WHERE pool_id = %1").arg(m_pool)),
+                 QStringLiteral("3301 20.00"));
+        QVERIFY(call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.mark_checks('deposit', '{%1}')").arg(-lossPayment)) != QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE id = %1 AND deposited_date IS NULL").arg(lossPayment)),
+                 QStringLiteral("1"));
+
+        // Going out, from the money: 2,570.00 by the receipt and 900.00 by the vehicle's check.
+        const QString paidOut = text(QStringLiteral(
+            "SELECT (coalesce((SELECT sum(I.bid_paid - (SELECT sum(C.amount) FROM quendrix.pl_inventory_charges C WHERE C.inventory_id = I.id)) "
+            "FROM quendrix.pl_inventory I WHERE I.id IN (SELECT V.inventory_id FROM quendrix.pl_vendor_payment V JOIN quendrix.pl_buyer_payment_receipt R "
+            "ON R.id = V.receipt_id WHERE R.pool_id = %1)), 0) "
+            "- coalesce((SELECT sum(C.amount) FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND C.receipt_id IS NOT NULL), 0) "
+            "+ coalesce((SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND P.outgoing = 0 AND P.complex = 0 "
+            "AND P.receipt_id IS NOT NULL), 0) "
+            "+ coalesce((SELECT sum(V.amount) FROM quendrix.pl_vendor_payment V WHERE V.pool_id = %1 AND V.incoming = 0 AND V.receipt_id IS NULL "
+            "AND V.voided_date IS NULL), 0) "
+            "+ coalesce((SELECT sum(X.amount) FROM quendrix.pl_inventory_internal_charges X JOIN quendrix.pl_inventory_internal R "
+            "ON R.id = X.internal_id JOIN quendrix.pl_adv_vendor_payment A ON A.id = R.paid_payment_id AND A.undo_date IS NULL "
+            "WHERE A.pool_id = %1), 0))::text").arg(m_pool));
+        QCOMPARE(paidOut, QStringLiteral("3545.00"));
+        QCOMPARE(text(QStringLiteral("SELECT sum(amount)::text FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND voided_date IS NULL").arg(m_pool)),
+                 paidOut);
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(doc_number || ' ' || amount, ', ' ORDER BY doc_number) FROM quendrix.v_pl_out_check_not_cleared "
+                                     "WHERE pool_id = %1").arg(m_pool)),
+                 QStringLiteral("7201 2570.00, 7202 900.00, 8001 75.00"));
+        QCOMPARE(journalReport("CashDisbursementsJournal.frf", QStringLiteral("amount")), QStringList{QStringLiteral("total ") + paidOut});
+        // The vendor check reports (all read the same view) leave the voided check out.
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.vw_pl_report_vendor_check WHERE check_num = '7203' AND pool_id = %1").arg(m_pool)),
+                 QStringLiteral("0"));
+        // Undoing the tow run takes its check back out of the registers.
+        const qint64 run = value(QStringLiteral("SELECT paid_payment_id FROM quendrix.pl_inventory_internal WHERE id = %1").arg(tow)).toLongLong();
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.undo_internal_run('TOWING', %1)").arg(run)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND doc_number = '8001'").arg(m_pool)),
+                 QStringLiteral("0"));
     }
 };
 

@@ -1008,7 +1008,7 @@ FROM v;
                "3309,,250,75,250,Walter Walkin;3310,,500,125,500,Walter Walkin;3351,,1200,175,1200,Walter Walkin;"
                "3352,,900,125,900,Walter Walkin;3353,,1500,175,1500,Walter Walkin;3354,,700,125,700,Walter Walkin;"
                "3701,,1800,175,1800,Sam Seaside;3702,,1400,175,1400,Luis Ortega;"
-               "7801,,3100,250,3100,Omar Haddad;7802,,4650,325,4650,Omar Haddad";
+               "7801,,3100,250,3100,Dana Whitmore;7802,,4650,325,4650,Omar Haddad";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"

@@ -1,14 +1,17 @@
 -- after: 0087_vendor_accounting_periods
 -- Buyer company entries (class BUYER) of a month, for one buyer company or all of the pool's
--- buyer domain: what its bidders bought (what they owe for it: the sale price and every fee),
--- its payments (the money it paid: On Account rows are owed) and its A/R charges.
+-- buyer domain and the dealers of its vendor domain that also buy (a two-sided dealer's
+-- purchases are as much a sale's buyer side as anyone's): what its bidders bought (what they owe
+-- for it: the sale price and every fee), its payments (the money it paid: On Account rows are
+-- owed) and its A/R charges.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
     WITH buyers AS (
-        SELECT c.id FROM pl_company c JOIN pl_pool p ON p.id = ipoolid AND c.domain_id = p.buyer_domain_id
+        SELECT c.id FROM pl_company c JOIN pl_pool p ON p.id = ipoolid
+         AND (c.domain_id = p.buyer_domain_id OR (c.domain_id = p.vendor_domain_id AND nvl(c.is_buyer, 0) = 1))
         WHERE ibuyerid IS NULL OR c.id = ibuyerid
     ), entries AS (
         SELECT i.id AS inventory_id, i.ctrl_num, i.sale_date AS trans_date, 'PURCHASE' AS trans_type, 'BSALE' AS trans_code,

@@ -2,7 +2,10 @@
 -- Vendor company entries (class VENDOR) of a month, for one vendor company or all of the pool's
 -- vendor domain: its vehicles sold, the vendor payments of its vehicles, its A/R charges and
 -- the payment rows of its receipts. A receipt's vehicle payments and its offset rows are summed
--- into one entry of the receipt, written only where they do not cancel.
+-- into one entry of the receipt, written only where they do not cancel. A vendor receipt that
+-- takes A/R charges (less A/R prepaids) off its check pays them with the vendor's proceeds: a pair
+-- of entries that cancel, the A/R paid (VARPAYNET) and the proceeds kept for it (VPAYNET), so that
+-- the receivable and the payable each see it.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -25,6 +28,17 @@ AS $function$
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'VENDOR'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
           AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+    ), netted AS (
+        -- What a vendor receipt of the month took off its check: its A/R charges less the A/R
+        -- payments put on it (neither its offsets nor its own check).
+        SELECT r.id AS receipt_id, r.the_date, r.vendor_company_id AS company_id,
+               coalesce((SELECT sum(ch.amount) FROM pl_company_charges ch WHERE ch.receipt_id = r.id), 0)
+             - coalesce((SELECT sum(pkg_pl_accounting.payment_amount(bp)) FROM pl_buyer_payment bp
+                         WHERE bp.receipt_id = r.id AND NOT pkg_pl_accounting.is_offset(bp)
+                           AND NOT (nvl(bp.complex, 0) = 2 AND nvl(bp.auto, 0) = 2)), 0) AS amount
+        FROM pl_buyer_payment_receipt r JOIN vendors ON vendors.id = r.vendor_company_id
+        WHERE r.pool_id = ipoolid AND nvl(r.complex, 0) = 2
+          AND r.the_date >= imonth AND r.the_date < imonth + interval '1 month'
     ), entries AS (
         SELECT i.id AS inventory_id, i.ctrl_num, i.sale_date AS trans_date, 'SALE' AS trans_type, 'VSALE' AS trans_code,
                'Vehicle Sold'::varchar AS trans_name, coalesce(i.amount_to_vendor, pkg_pl_accounting.sale_price(i)) AS amount,
@@ -62,6 +76,13 @@ AS $function$
         FROM receipt_payments rp
         LEFT JOIN pl_payment_type t ON t.id = rp.payment_type_id
         WHERE NOT rp.closes_vehicles
+        UNION ALL
+        SELECT NULL, NULL, n.the_date, x.trans_type, x.trans_code, x.trans_name, x.sign * n.amount, n.receipt_id::text, NULL,
+               n.company_id, NULL
+        FROM netted n
+        CROSS JOIN (VALUES ('ARPAY', 'VARPAYNET', 'A/R paid from proceeds', 1),
+                           ('VPAY', 'VPAYNET', 'Proceeds kept for A/R', -1)) AS x (trans_type, trans_code, trans_name, sign)
+        WHERE n.amount <> 0
     )
     INSERT INTO pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, trans_sign,
                                trans_amount, period, trans_doc_number, accounting_date, location_id, vendor_id, buyer_id,

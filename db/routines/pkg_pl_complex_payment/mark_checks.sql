@@ -55,6 +55,8 @@ BEGIN
                 SET deposited_date = CASE step WHEN 'deposit' THEN sysdate() END
                 WHERE V.id = -ident AND V.pool_id = pool AND nvl(V.incoming, 0) <> 0 AND V.payment_type_id IN (2, 3, 4)
                   AND V.amount > 0 AND (V.deposited_date IS NULL) = (step = 'deposit')
+                  -- A loss netted in a receipt's or a run's check is no check that came in.
+                  AND (step = 'undeposit' OR (nvl(V.receipt_id, 0) = 0 AND V.migration_id IS NULL))
                   AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = V.inventory_id AND I.pool_id = pool)
                 RETURNING V.id, V.amount INTO done, amount;
                 PERFORM owner_step_end();

@@ -4,8 +4,11 @@
 -- order their checks are numbered from istart_check) is marked paid, or reimbursed, with its
 -- check number, the process and the comment. Each update repeats the tow's open condition, so a
 -- tow paid by another run meanwhile is left alone, and a run started again pays nothing twice.
--- iend_date is "DD-MON-YYYY". OPROCESS_ID is the process and OCHECKS the checks written; ORESULT
--- is empty when the run is posted, else why not, and then nothing stays (not even the process).
+-- iend_date is "DD-MON-YYYY". Each check is written as an outgoing payment of the process
+-- (side TOWER or YARD, the payee's name, the sum of its tows' charges), so that the registers
+-- clear it and the Cash Disbursements Journal lists it like any check the pool wrote.
+-- OPROCESS_ID is the process and OCHECKS the checks written; ORESULT is empty when the run is
+-- posted, else why not, and then nothing stays (not even the process).
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
@@ -15,6 +18,7 @@ AS $function$
 DECLARE
     pool constant integer := session_pool_id();
     kind constant text := upper(trim(nvl(ikind, '')));
+    run_kind constant text := kind;
     payees integer[];
     last_day pg_catalog.date;
     marked integer;
@@ -86,6 +90,14 @@ BEGIN
         oresult := 'Nothing is left to pay for the chosen payees: no payment process was written.';
         RETURN;
     END;
+    INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, num, doc_number, company_id,
+                                  vendor_or_buyer, type, pool_id, user_id, complex, auto, payee, migration_id)
+    SELECT 1, C.check_amount, CASE run_kind WHEN 'TOWING' THEN 'Tow Company Payment' ELSE 'Auction Yard Reimbursment' END,
+           trunc(sysdate()), 2, C.check_order, C.check_num, CASE run_kind WHEN 'TOWING' THEN C.payee_id END,
+           CASE run_kind WHEN 'TOWING' THEN 'TOWER' ELSE 'YARD' END, 1, pool, session_user_id(), 0, 0, left(C.payee_name, 100),
+           oprocess_id
+    FROM vw_pl_tow_run_checks C
+    WHERE C.kind = run_kind AND C.payment_id = oprocess_id AND C.check_amount > 0;
     SELECT count(DISTINCT CASE kind WHEN 'TOWING' THEN R.paid_document ELSE R.reimbursment_document END) INTO ochecks
     FROM pl_inventory_internal R
     WHERE CASE kind WHEN 'TOWING' THEN R.paid_payment_id ELSE R.reimbursment_payment_id END = oprocess_id;

@@ -45,6 +45,9 @@ BEGIN
         WHERE R.reimbursment_payment_id = iprocess_id
           AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = R.inventory_id AND I.pool_id = pool);
     END IF;
+    -- Its checks go with it (none was deposited, cleared or voided: the refusal above).
+    DELETE FROM pl_buyer_payment P
+    WHERE P.migration_id = iprocess_id AND P.pool_id = pool AND upper(P.vendor_or_buyer) IN ('TOWER', 'YARD');
     UPDATE pl_adv_vendor_payment SET undo_date = sysdate() WHERE id = iprocess_id AND pool_id = pool;
     PERFORM record_money_exception('UNDO_PAYMENT_PROCESS', iprocess_id, NULL, 'payment process ' || iprocess_id, NULL, NULL);
     oresult := '';

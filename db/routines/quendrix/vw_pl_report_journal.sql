@@ -1,13 +1,15 @@
 -- after: 0087_vendor_accounting_periods
 -- The journal with what its reports choose by: the vehicle's DPV step (0 none, 1 bought by the
 -- pool, 2 sold again by the pool), whether it is an item other than a vehicle, its yard's network.
--- Amounts keep the journal's sign: money in and sales positive, money paid out negative.
+-- Amounts keep the journal's sign: money in and sales positive, money paid out negative. The
+-- vehicle's sale date tells a payable (charges and payments of a vehicle sold by the report day)
+-- from a receivable (those of a vehicle not sold yet).
 CREATE OR REPLACE VIEW vw_pl_report_journal WITH (security_invoker = true) AS
 SELECT A.id, A.pool_id, A.period, A.trans_date, A.trans_class, A.trans_type, A.trans_code, A.trans_name,
        A.trans_amount, A.trans_doc_number, A.ctrl_num, A.year, A.make, A.model, A.location_id, A.yard_name,
        L.network_pool, A.vendor_id, A.vendor_code, A.vendor_name, A.buyer_id, A.buyer_code, A.buyer_name,
        CASE WHEN I.dpv_new_id IS NOT NULL THEN 1 WHEN I.dpv_original_id IS NOT NULL THEN 2 ELSE 0 END AS dpv_step,
-       nvl(I.not_vehicle, 0) AS not_vehicle
+       nvl(I.not_vehicle, 0) AS not_vehicle, A.inventory_id, I.sale_date
 FROM v_pl_accounting A
 LEFT JOIN pl_inventory I ON I.id = A.inventory_id
 LEFT JOIN pl_location L ON L.id = A.location_id;

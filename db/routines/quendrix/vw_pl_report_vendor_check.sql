@@ -1,6 +1,7 @@
--- after: 0036_receipts_tills_and_complex_payments
+-- after: 0980_journal_from_the_money
 -- Payments made to vendors for their vehicles (proceeds, losses, advances), with the run that
--- paid them when an advance run did (a run undone pays nothing). Read as the session.
+-- paid them when an advance run did (a run undone pays nothing). A voided check of a vehicle's
+-- own paid nothing and is left out. Read as the session.
 CREATE OR REPLACE VIEW vw_pl_report_vendor_check WITH (security_invoker = true) AS
 SELECT VP.id AS payment_id, VP.pool_id, VP.the_date, trunc(VP.the_date) AS check_date, VP.type AS payment_kind,
        CASE VP.type WHEN 1 THEN 'Proceeds' WHEN 2 THEN 'Prepaid' WHEN 3 THEN 'Loss on Sale' ELSE 'Other' END AS kind_name,
@@ -17,7 +18,7 @@ LEFT JOIN pl_payment_type PT ON PT.id = VP.payment_type_id
 LEFT JOIN pl_orgbox O ON O.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = O.company_id
 LEFT JOIN pl_location L ON L.id = I.location_id
-WHERE coalesce(VP.amount, 0) <> 0;
+WHERE coalesce(VP.amount, 0) <> 0 AND VP.voided_date IS NULL;
 ALTER VIEW quendrix.vw_pl_report_vendor_check SET (security_invoker=true);
 REVOKE ALL ON quendrix.vw_pl_report_vendor_check FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_report_vendor_check TO zelto_admin;

@@ -98,12 +98,12 @@ private Q_SLOTS:
         QTest::newRow("seller complex receipt, four copies")
             << 2 << QStringList{"InvoiceCopy1", "InvoiceCopy1"} << QList<int>{2, 2}
             << QStringList{"SELLER PAYMENT RECEIPT", "Demo Auto Pool", "Gulf Coast Auto Insurance", "Gulf Coast - Miami Office",
-                           "Offset Proceeds closed by the receipt", "$2,640.00", "Title processing", "($60.00)",
-                           "($2,580.00)", "Balance $0.00"};
+                           "Offset Proceeds closed by the receipt", "$4,400.00", "Title processing", "($60.00)",
+                           "($4,340.00)", "Balance $0.00"};
         QTest::newRow("vendor complex check")
             << 3 << QStringList{"Check_Printer"} << QList<int>{1}
-            << QStringList{"Gulf Coast Auto Insurance", "No. 7002", "$**2,580.00",
-                           "Two Thousand Five Hundred Eighty and 00/100 Dollars", "55 Biscayne Plaza", "Title processing",
+            << QStringList{"Gulf Coast Auto Insurance", "No. 7002", "$**4,340.00",
+                           "Four Thousand Three Hundred Forty and 00/100 Dollars", "55 Biscayne Plaza", "Title processing",
                            QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))};
         QTest::newRow("buyer complex check")
             << 4 << QStringList{"Check_Printer"} << QList<int>{1}

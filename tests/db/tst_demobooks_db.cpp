@@ -1,0 +1,101 @@
+// The demo's books as a yard's books must be, on a freshly loaded demo: every receipt nets to zero
+// (a buyer's payments are what its vehicles and A/R charges came to; a vendor receipt's offsets
+// close its vehicles' payments and its payments come to its A/R charges), every vehicle shown paid
+// by its buyer is on one standing receipt that pays it (its sale line paid on the same receipt),
+// a sale line names its vehicle's buyer, and the journal's classes agree with each other month by
+// month (the vehicles' sales are the vendors', their sales and fees the buyers' purchases, and no
+// receipt's vehicle payments stand beside the offsets that close them). Each case lists what
+// breaks its rule.
+#include "testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+class TestDemoBooksDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_demo;
+
+private Q_SLOTS:
+    void initTestCase() { m_demo = std::make_unique<TestDb>(TestDb::demoTemplate()); }
+
+    void invariants_data()
+    {
+        QTest::addColumn<QString>("broken");
+        // A receipt's signed payments, its vehicles' dues (the sale line's total due, or the
+        // vehicle record's price and fee for a sale without one), its A/R charges, its vehicle
+        // payments and its offsets.
+        QTest::newRow("every receipt nets to zero") << QStringLiteral(R"(
+SELECT 'receipt ' || r.name || ' (' || r.id || ')' FROM pl_buyer_payment_receipt r
+CROSS JOIN LATERAL (SELECT
+  coalesce((SELECT sum(CASE WHEN p.outgoing = 1 THEN -p.amount ELSE p.amount END) FROM pl_buyer_payment p WHERE p.receipt_id = r.id), 0)
+      AS payments,
+  coalesce((SELECT sum(CASE WHEN p.outgoing = 1 THEN -p.amount ELSE p.amount END) FROM pl_buyer_payment p
+            WHERE p.receipt_id = r.id AND p.complex = 2 AND p.auto = 1), 0) AS offsets,
+  coalesce((SELECT sum(pl_sale_total_due(ai)) FROM pl_auction_inventory ai WHERE ai.receipt_id = r.id), 0)
+  + coalesce((SELECT sum(nvl(i.bid_paid, 0) + nvl(i.buyer_fee, 0)) FROM pl_inventory i WHERE i.receipt_id = r.id
+              AND NOT EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.inventory_id = i.id AND ai.auction_id = i.auction_id
+                              AND nvl(ai.is_sold, 0) = 1)), 0) AS dues,
+  coalesce((SELECT sum(c.amount) FROM pl_company_charges c WHERE c.receipt_id = r.id), 0) AS charges,
+  coalesce((SELECT sum(CASE WHEN v.incoming = 1 THEN v.amount ELSE -v.amount END) FROM pl_vendor_payment v WHERE v.receipt_id = r.id), 0)
+      AS vehicles) x
+WHERE (nvl(r.receipt_done, 0) > 0 OR nvl(r.complex, 0) > 0)
+  AND CASE WHEN nvl(r.vendor_company_id, 0) > 0 THEN x.vehicles + x.offsets <> 0 OR x.payments <> x.charges
+           ELSE x.payments <> x.dues + x.charges END
+ORDER BY r.id)");
+        QTest::newRow("every paid vehicle on one receipt that pays it") << QStringLiteral(R"(
+SELECT 'stock ' || i.ctrl_num || ' of pool ' || i.pool_id FROM pl_inventory i
+LEFT JOIN pl_buyer_payment_receipt r ON r.id = i.receipt_id
+LEFT JOIN pl_auction_inventory ai ON ai.inventory_id = i.id AND ai.auction_id = i.auction_id AND nvl(ai.is_sold, 0) = 1
+WHERE i.paid_date IS NOT NULL
+  AND (r.id IS NULL OR NOT (nvl(r.receipt_done, 0) > 0 OR nvl(r.complex, 0) > 0) OR i.buyer_id IS NULL
+       OR (ai.inventory_id IS NOT NULL AND (nvl(ai.is_paid, 0) <> 1 OR ai.receipt_id IS DISTINCT FROM r.id))
+       OR EXISTS (SELECT 1 FROM pl_auction_inventory x WHERE x.inventory_id = i.id AND x.receipt_id IS NOT NULL AND x.receipt_id <> r.id))
+ORDER BY i.pool_id, i.ctrl_num)");
+        QTest::newRow("a sale line names its vehicle's buyer") << QStringLiteral(R"(
+SELECT 'stock ' || i.ctrl_num || ' of pool ' || i.pool_id FROM pl_inventory i
+JOIN pl_auction_inventory ai ON ai.inventory_id = i.id AND ai.auction_id = i.auction_id AND nvl(ai.is_sold, 0) = 1
+WHERE ai.buyer_id IS DISTINCT FROM i.buyer_id
+ORDER BY i.pool_id, i.ctrl_num)");
+        QTest::newRow("the journal's classes agree") << QStringLiteral(R"(
+SELECT a.pool_id || ' ' || to_char(a.period, 'YYYY-MM') || ': ' || x.what FROM (
+  SELECT pool_id, period,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'CAR' AND trans_type = 'SALE'), 0) AS car_sales,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'VENDOR' AND trans_type = 'SALE'), 0) AS vendor_sales,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'CAR' AND trans_type IN ('SALE', 'FEE')), 0) AS car_sales_fees,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'BUYER' AND trans_type = 'PURCHASE'), 0) AS purchases,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_code = 'VPAYRECEIPT'), 0) AS not_offset
+  FROM pl_accounting GROUP BY pool_id, period) a
+CROSS JOIN LATERAL (VALUES ('vehicle sales ' || a.car_sales || ', vendor sales ' || a.vendor_sales, a.car_sales <> a.vendor_sales),
+                           ('sales and fees ' || a.car_sales_fees || ', purchases ' || a.purchases, a.car_sales_fees <> a.purchases),
+                           ('receipt payments not offset ' || a.not_offset, a.not_offset <> 0)) AS x (what, broken)
+WHERE x.broken
+ORDER BY a.pool_id, a.period)");
+    }
+    void invariants()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, broken);
+        QSqlQuery q(m_demo->connection());
+        QVERIFY2(q.exec(broken), qPrintable(q.lastError().text()));
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        QCOMPARE(found, QStringList());
+    }
+
+    // The demo's journal covers its money: there is a journal to check.
+    void theDemoHasAJournal()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY(m_demo->value(QStringLiteral("SELECT count(DISTINCT a.period) FROM pl_accounting a JOIN pl_pool p ON p.id = a.pool_id "
+                                             "WHERE p.code = 'DEMO'")).toInt() >= 12);
+    }
+};
+
+QTEST_MAIN(TestDemoBooksDb)
+#include "tst_demobooks_db.moc"
