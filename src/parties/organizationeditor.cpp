@@ -486,9 +486,10 @@ TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain 
     events->SetLookup(adsEventSchedule, QStringLiteral("id"), QStringLiteral("name"));
     // The default plans are the vendor's own or the domain's global ones.
     VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("id"), [this] { return DataModule(); }, this);
-    cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
+    cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"),
+                                          TVendorPlanChoices::Kind::Vehicle);
     cmbDefaultNonVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP",
-                                             QStringLiteral("non_vehicle_vfp_id"), true);
+                                             QStringLiteral("non_vehicle_vfp_id"), TVendorPlanChoices::Kind::NonVehicle);
     const auto schedule = [&](const char *caption, const char *name, const char *column) {
         auto *combo = rows->AddField<TDBLookupCombo>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
         combo->SetLookup(adsVendorFeeSchedule, QStringLiteral("id"), QStringLiteral("name"));
