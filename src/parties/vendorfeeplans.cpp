@@ -154,8 +154,8 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     auto *areas = Named("tshOfficesAndTow", new QWidget(pages));
     auto *areaLayout = new QVBoxLayout(areas);
     grdOffices = FeePlanGrid(areas, "grdOffices", adsOffices,
-                             {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)")},
-                              {QStringLiteral("office_name"), QStringLiteral("Office"), 24}, {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
+                             {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)"), 24},
+                              {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
     grdOffices->setToolTip(QStringLiteral("No entries means VFP may be applied for all offices of the Vendor"));
     grdTow = FeePlanGrid(areas, "grdTow", adsTow,
                          {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
@@ -198,8 +198,9 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     pages->addTab(lstPerformanceCharges, QStringLiteral("Performance Charges"));
 
     connect(adsOffices, &TAstaClientDataSet::afterOpen, this, [this] {
-        if (TField *name = adsOffices->FindField(QStringLiteral("office_name")))
-            name->ReadOnly = true;
+        for (const char *shown : {"office_name", "vfp_id"})
+            if (TField *field = adsOffices->FindField(QLatin1String(shown)))
+                field->ReadOnly = true;
     });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmVFP::reopenDetails);
     connect(adsOffices, &TAstaClientDataSet::newRecord, this,

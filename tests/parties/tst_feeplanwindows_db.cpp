@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -814,6 +815,8 @@ private Q_SLOTS:
         QStringList steps;
         QString cancelled;
         int officeRows = 0;
+        QStringList officeColumns;
+        bool vfpIdReadOnly = false;
         const auto offers = [&](const QString &step) {
             steps << step + QLatin1Char(':') + QString::number(window.actSaveVFP->isEnabled()) + QString::number(window.actCancelVFP->isEnabled());
         };
@@ -832,6 +835,12 @@ private Q_SLOTS:
             window.navOffices->nbInsert->trigger();
             window.navOffices->nbInsert->trigger();
             officeRows = window.adsOffices->RecordCount();
+            for (int place = 0; place < window.grdOffices->model()->columnCount(); ++place) {
+                const int column = window.grdOffices->horizontalHeader()->logicalIndex(place);
+                if (!window.grdOffices->isColumnHidden(column))
+                    officeColumns << window.grdOffices->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            vfpIdReadOnly = window.adsOffices->FieldByName(QStringLiteral("vfp_id"))->ReadOnly;
             window.adsOffices->FieldByName(QStringLiteral("office_id"))->SetValue(office);
             offers(QStringLiteral("office added"));
             window.adsMaster->Edit();
@@ -843,6 +852,8 @@ private Q_SLOTS:
                                      QStringLiteral("office added:11"), QStringLiteral("saved:00")}));
         QCOMPARE(cancelled, QStringLiteral("stored"));
         QCOMPARE(officeRows, 1);
+        QCOMPARE(officeColumns, (QStringList{QStringLiteral("VFP Only For Office(s)"), QStringLiteral("VFP Id")}));
+        QVERIFY(vfpIdReadOnly);
         QCOMPARE(m_db->value(QStringLiteral("SELECT v.plan_name || '/' || o.office_id FROM pl_vfp v JOIN pl_vfp_office o ON o.vfp_id = v.id "
                                             "WHERE v.id = 10"))
                      .toString(),
