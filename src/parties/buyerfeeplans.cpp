@@ -7,7 +7,9 @@
 
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -65,6 +67,16 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
                         {{QStringLiteral("plan_code"), QStringLiteral("Plan Code")}, {QStringLiteral("plan_name"), QStringLiteral("Plan Name"), 24},
                          {QStringLiteral("description"), QStringLiteral("Description"), 30},
                          {QStringLiteral("isdefault"), QStringLiteral("Default")}, {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")}});
+    // The current plan's own fields; open only while the domain has a plan.
+    pnlPlan = Named("pnlPlan", new QWidget(split));
+    auto *planRows = new TFormRows(pnlPlan);
+    pnlPlan->setLayout(planRows);
+    edtPlanCode = planRows->AddField<TDBEdit>(QStringLiteral("Code"), "edtPlanCode", adsMaster, QStringLiteral("plan_code"));
+    planRows->AddField<TDBEdit>(QStringLiteral("Name"), "edtPlanName", adsMaster, QStringLiteral("plan_name"));
+    planRows->AddField<TDBEdit>(QStringLiteral("Notes"), "edtDescription", adsMaster, QStringLiteral("description"));
+    planRows->AddField<TDBCheckBox>(QString(), "chkIsDefault", adsMaster, QStringLiteral("isdefault"))->setText(QStringLiteral("Default BFP"));
+    planRows->AddField<TDBCheckBox>(QString(), "chkNotVehicle", adsMaster, QStringLiteral("not_vehicle_flag"))
+        ->setText(QStringLiteral("Non-Vehicle Items"));
     auto *pages = Named("pgcBFP", new QTabWidget(split));
     auto *feesPage = Named("tshFees", new QWidget(pages));
     auto *fees = new QVBoxLayout(feesPage);
@@ -92,8 +104,12 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
     actSaveFee = Named("actSaveFee", feeBar->addAction(QStringLiteral("Save Fee")));
     actCancelFee = Named("actCancelFee", feeBar->addAction(QStringLiteral("Cancel Changes")));
     actRefreshFee = Named("actRefreshFee", feeBar->addAction(QStringLiteral("Refresh Fees")));
+    navFeeRates = Named("navFeeRates", new TDBNavigator(feesPage));
+    navFeeRates->SetDataSet(adsFeeRates);
+    navFeeRates->SequenceName = QStringLiteral("seq_pl_bfp_fee_calc");
     fees->addWidget(feeBar);
     fees->addWidget(grdFees);
+    fees->addWidget(navFeeRates);
     fees->addWidget(grdFeeRates);
     pages->addTab(feesPage, QStringLiteral("Fees"));
 
@@ -238,6 +254,8 @@ void TfrmBFP::reopenDetails()
     RefreshDataSet(adsFeeRates);
     lstCharges->SetPlan(plan);
     grdPlans->setToolTip(plan.isValid() ? QStringLiteral("BFP ID: %1...").arg(plan.toInt()) : QString());
+    edtPlanCode->setToolTip(grdPlans->toolTip());
+    pnlPlan->setEnabled(plan.isValid());
 }
 
 void TfrmBFP::fail(const QString &message)
@@ -272,8 +290,13 @@ void TfrmBFP::actAddBFPExecute()
     if (!serverStep(QStringLiteral("select new_id from pl_add_bfp()"), QStringLiteral("new_id"), &id))
         return;
     RefreshDataSet(adsMaster);
-    adsMaster->Locate(QStringLiteral("id"), id);
+    const bool found = adsMaster->Locate(QStringLiteral("id"), id);
     reopenDetails();
+    // The new plan is named first.
+    if (found) {
+        edtPlanCode->setFocus();
+        edtPlanCode->selectAll();
+    }
 }
 
 void TfrmBFP::actDeleteBFPExecute()

@@ -7,7 +7,9 @@
 
 class QAction;
 class QTabWidget;
+class TDBEdit;
 class TDBGrid;
+class TDBNavigator;
 class TFeePlanChargeList;
 class TFeePlanLookups;
 
@@ -25,8 +27,12 @@ public:
     TAstaClientDataSet *adsFees;
     TAstaClientDataSet *adsFeeRates;
     TDBGrid *grdPlans;
+    // The current plan's code, name, notes and flags.
+    QWidget *pnlPlan;
+    TDBEdit *edtPlanCode;
     TDBGrid *grdFees;
     TDBGrid *grdFeeRates;
+    TDBNavigator *navFeeRates;
     TFeePlanLookups *Lookups;
     TFeePlanChargeList *lstCharges;
     QAction *actAddBFP;

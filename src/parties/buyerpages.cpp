@@ -16,6 +16,33 @@
 
 namespace {
 
+// "Can Purchase Titles": the title types a licence type allows, named; worked out from the row's
+// licence type, so a type just chosen shows its titles at once.
+class TTitleTypesDelegate : public TDBGridDelegate
+{
+public:
+    TTitleTypesDelegate(TDBGrid *grid, std::function<QString(int)> titleTypes)
+        : TDBGridDelegate(grid)
+        , m_grid(grid)
+        , m_titleTypes(std::move(titleTypes))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        const int typeColumn = m_grid->ColumnOfField(QStringLiteral("license_type"));
+        bool number = false;
+        const int type = typeColumn < 0 ? 0 : index.siblingAtColumn(typeColumn).data(Qt::EditRole).toInt(&number);
+        option->text = number && type > 0 ? m_titleTypes(type) : QString();
+    }
+
+private:
+    TDBGrid *m_grid;
+    std::function<QString(int)> m_titleTypes;
+};
+
 void reopen(TAstaClientDataSet *dataSet, TdmMain *dm, const char *param, const QVariant &value)
 {
     dataSet->Close();
@@ -35,8 +62,8 @@ TLicensePage::TLicensePage(int objectType, QWidget *parent)
     , m_objectType(objectType)
 {
     // Active licences first, then by the colour's priority.
-    adsLicense->SetSQL(QStringLiteral("select L.*, LT.sdesc as license_name, LC.sdesc as license_color, LC.svalue as license_priority "
-                                      "from pl_license L left join qx_string LT on LT.id = L.license_type "
+    adsLicense->SetSQL(QStringLiteral("select L.*, LT.sdesc as license_name, LC.sdesc as license_color, LC.svalue as license_priority, "
+                                      "cast(null as varchar(1024)) as title_types from pl_license L left join qx_string LT on LT.id = L.license_type "
                                       "left join qx_string LC on LC.skey = LT.id::text and LC.stringtype = 23 "
                                       "where L.object_id = :object_id and L.object_type = %1 "
                                       "order by L.active desc nulls last, LC.svalue, LC.sdesc, L.license_type")
@@ -54,8 +81,16 @@ TLicensePage::TLicensePage(int objectType, QWidget *parent)
                               {QStringLiteral("license_name"), QStringLiteral("License Type")},
                               {QStringLiteral("expiration_date"), QStringLiteral("Expiration")},
                               {QStringLiteral("active"), QStringLiteral("Active")},
-                              {QStringLiteral("notes"), QStringLiteral("License Notes")}});
+                              {QStringLiteral("notes"), QStringLiteral("License Notes")},
+                              {QStringLiteral("title_types"), QStringLiteral("Can Purchase Titles")}});
     gridLicense->SetCheckBoxFields({QStringLiteral("ACTIVE")});
+    auto *titles = new TTitleTypesDelegate(gridLicense, [this](int type) { return TitleTypesText(type); });
+    connect(adsLicense, &TAstaClientDataSet::afterOpen, this, [this, titles] {
+        if (TField *field = adsLicense->FindField(QStringLiteral("title_types"))) {
+            field->ReadOnly = true;
+            gridLicense->setItemDelegateForColumn(field->Index(), titles);
+        }
+    });
     layout->addWidget(gridLicense, 1);
     auto *rows = new TFormRows(this);
     rows->AddField<TDBEdit>(QStringLiteral("License #:"), "edtLicenseNum", adsLicense, QStringLiteral("license_num"))->setMaxLength(100);
@@ -83,8 +118,27 @@ void TLicensePage::Prepare(TdmMain *dataModule, qint64 objectId)
     adsLicense->ParamByName(QStringLiteral("object_id"))->SetValue(objectId);
 }
 
+QString TLicensePage::TitleTypesText(int licenseType)
+{
+    const auto known = m_titleTypes.constFind(licenseType);
+    if (known != m_titleTypes.constEnd())
+        return *known;
+    QString text;
+    if (m_dataModule) {
+        try {
+            text = m_dataModule->GetTitleTypesText(licenseType);
+        } catch (const ZException &) {
+            // Shown empty; the licence itself is unaffected.
+        }
+    }
+    m_titleTypes.insert(licenseType, text);
+    return text;
+}
+
 void TLicensePage::Load(TdmMain *dataModule, int buyerDomainId)
 {
+    m_dataModule = dataModule;
+    m_titleTypes.clear();
     reopen(adsLicenseType, dataModule, "buyer_domain", QString::number(buyerDomainId));
     reopen(adsLicense, dataModule, "object_id", ObjectId);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -36,9 +37,13 @@ public:
     // Reads the licence types of the buyer domain and the licences of ObjectId.
     void Load(TdmMain *dataModule, int buyerDomainId);
     void Close();
+    // "Can Purchase Titles" of a licence type: the title types it allows, by name.
+    QString TitleTypesText(int licenseType);
 
 private:
     int m_objectType;
+    TdmMain *m_dataModule = nullptr;
+    QHash<int, QString> m_titleTypes;
 };
 
 // The "Payment Types" page: a check box per payment type the pool refuses from the holder

@@ -276,7 +276,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             TfrmBuyerOrganizations companies(this, dataModule());
             companies.Execute(Session().BuyerDomainId);
             RefreshList(true);
-        }),
+        }).Hint(QStringLiteral("Manage Buyer Organizations")),
         TListAction::Separator(),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data"), R::Custom,
                     [this] {
@@ -911,7 +911,6 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         QFile::remove(photo);
         if (!dm->GetStoredFile(id, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People")) || !QFile::exists(photo))
             continue;
-        // A card without a valid badge would carry no barcode: the bidder keeps waiting for one.
         ParamList key;
         key.add(QStringLiteral("id"), id);
         TAstaClientDataSet badge(nullptr, dm->DataConnection());
@@ -920,7 +919,9 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
                                     "from pl_orgbox O left join pl_orgbox_type T on T.id = O.type where O.id = :id"));
         badge.ParamByName(QStringLiteral("id"))->SetValue(id);
         badge.Open();
-        if (badge.IsEmpty() || badge.FieldByName(QStringLiteral("fullbadgeid"))->AsString().isEmpty())
+        // Without an entity row there is nobody to print for; a bidder without a valid badge
+        // still gets the card, with an empty barcode.
+        if (badge.IsEmpty())
             continue;
         TBadgeCard card;
         card.Company = text("COMPANY_NAME");

@@ -125,9 +125,6 @@ public:
     // bidder that has the address; the mail program's window opens for each. The count handed
     // over; false results and errors stop the loop at that row.
     int SendBuyerMails(TBuyerMail kind, bool fax);
-    // The expired-notice body of the current row: what of the company and of the bidder has
-    // expired (licences, paid dues), one line each; empty when nothing has.
-    QString ExpiredNoticeBody(const QDateTime &now) const;
     // "Send E-Mail" and "Send FAX": a mail without subject or body to each selected bidder.
     void actSendEmailExecute() override { SendBuyerMails(MailPlain, false); }
     void actFAXExecute() override { SendBuyerMails(MailPlain, true); }

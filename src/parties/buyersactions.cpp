@@ -263,33 +263,6 @@ void TfrmBuyers::PrintAddressLabels(int layoutCode)
                             QStringLiteral("\"USERNAME=%1\"").arg(Session().FullName), layoutCode, adsMaster);
 }
 
-QString TfrmBuyers::ExpiredNoticeBody(const QDateTime &now) const
-{
-    const std::pair<const char *, const char *> dates[] = {
-        {"company_license_expiration", "The license of %1 expired on %2."},
-        {"company_paid_thru", "The registration dues of %1 expired on %2."},
-        {"bidder_license_expiration", "The license of bidder %1 expired on %2."},
-        {"paid_thru", "The registration dues of bidder %1 expired on %2."},
-    };
-    const auto text = [this](const char *column) {
-        const TField *field = adsMaster->FindField(QLatin1String(column));
-        return field ? field->AsString().trimmed() : QString();
-    };
-    QStringList lines;
-    for (const auto &[column, line] : dates) {
-        const TField *field = adsMaster->FindField(QLatin1String(column));
-        if (!field || field->IsNull() || field->AsDateTime() >= now)
-            continue;
-        const bool company = QLatin1String(column).startsWith(QLatin1String("company_"));
-        lines << QString::fromLatin1(line).arg(company ? text("company_name") : text("name"),
-                                               FilterDateText(field->AsDateTime().date()));
-    }
-    if (lines.isEmpty())
-        return QString();
-    return QStringLiteral("Expired Notice\n\n") + lines.join(QLatin1Char('\n'))
-           + QStringLiteral("\n\nPlease renew it with the office before the next auction.");
-}
-
 int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
 {
     TField *address = adsMaster->Active() ? adsMaster->FindField(fax ? FaxFieldName : EMailFieldName) : nullptr;
@@ -312,7 +285,6 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
     } else if (kind == MailExpiredNotice) {
         subject = QStringLiteral("Expired Notice");
     }
-    const QDateTime now = QDateTime::currentDateTime();
     int sent = 0;
     ForEachSelectedRow(buyerMailStatus(kind, fax), [&] {
         QString to = address->AsString().trimmed();
@@ -323,12 +295,9 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
         TMailMessage message;
         message.To << to;
         message.Subject = subject;
-        if (kind == MailExpiredNotice) {
-            // A notice that names nothing expired would tell the buyer something untrue.
-            message.Body = ExpiredNoticeBody(now);
-            if (message.Body.isEmpty())
-                return;
-        }
+        // The clerk attaches the notice in the mail program's window, which opens for each mail.
+        if (kind == MailExpiredNotice)
+            message.Body = QStringLiteral("This is should have Expired Notice attached");
         if (!sharedPdf.isEmpty())
             message.Attachments << sharedPdf;
         else if ((kind == MailStatement || kind == MailStatementCarsOnly) && MakeMailPdf)

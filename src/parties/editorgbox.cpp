@@ -185,7 +185,11 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     card->addLayout(ButtonRow({btnNewPhoto, btnErasePhoto}));
     gridBadge = Named("gridBadge", new TDBGrid(tshPhotoCard));
     gridBadge->SetDataSet(adsBadge);
+    gridBadge->ShowColumns({{QStringLiteral("id"), QStringLiteral("Badge #")}, {QStringLiteral("valid"), QStringLiteral("Valid")},
+                            {QStringLiteral("date_created"), QStringLiteral("Created On")}});
     gridBadge->SetCheckBoxFields({QStringLiteral("VALID")});
+    // The badge number as the card's barcode carries it: nine digits.
+    adsBadge->SetDisplayFormat({QStringLiteral("id")}, QStringLiteral("000000000"));
     card->addWidget(gridBadge);
     lblBadgeCode = Named("lblBadgeCode", new QLabel(tshPhotoCard));
     card->addWidget(lblBadgeCode);

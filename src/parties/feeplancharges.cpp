@@ -8,6 +8,7 @@
 #include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -44,8 +46,8 @@ const QList<TFormulaPage> &formulaPages()
 {
     static const QList<TFormulaPage> pages = {
         {"TOW", "Tow",
-         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge / Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"},
-          {"Tow Plan:", "towout_plan_id"}},
+         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge:", "chargeamt"}, {"Tow Plan:", "towout_plan_id"},
+          {"Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"}},
          {}},
         {"FIXED", "Fixed Fee", {{"Fixed Fee Amount to Charge:", "chargeamt"}}, {}},
         {"COMMISSION", "Commission",
@@ -68,8 +70,8 @@ const QList<TFormulaPage> &formulaPages()
         {"PRIME RUN #", "Prime Run #", {{"Prime Run # Amount", "chargeamt"}}, {}},
         {"REGULAR RUN #", "Regular Run #", {{"Regular Run # Amount", "chargeamt"}}, {}},
         {"TOW OUT", "Tow Out",
-         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge / Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"},
-          {"Towout Plan:", "towout_plan_id"}},
+         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge:", "chargeamt"}, {"Towout Plan:", "towout_plan_id"},
+          {"Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"}},
          {}},
         {"NO SHOW", "No Show",
          {{"No Show Fee (Premium Run #)", "simple_maxdollar"}, {"No Show Fee (Regular Run #)", "simple_mindollar"}},
@@ -186,6 +188,10 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     }
     pgcFormula->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
     layout->addWidget(pgcFormula);
+    navCalc = Named("navCalc", new TDBNavigator(this));
+    navCalc->SetDataSet(Calc);
+    navCalc->SequenceName = QStringLiteral("seq_pl_%1_charge_calc").arg(prefix);
+    layout->addWidget(navCalc);
     layout->addWidget(grdCalc);
 
     // Each list's columns: the vendor lists show the performance flag, the vehicle and buyer
@@ -325,8 +331,23 @@ void TFeePlanChargeList::updateActions()
 // percent marker and the storage events and step choose from their lists; the rest are typed.
 void TFeePlanChargeList::addSetting(TFormRows *fields, const QString &type, const QString &label, const QString &field)
 {
-    const QByteArray name = QByteArray("dbe_").append(field.toLatin1());
+    // The tow formula's base amount is the fixed fee's field under another caption.
+    const QByteArray name = label == QLatin1String("Base Amount $:") ? QByteArray("dbe_base_chargeamt")
+                                                                     : QByteArray("dbe_").append(field.toLatin1());
     const bool buyer = ListKind == Kind::Buyer;
+    // The rows of a tow formula show by its calculation option.
+    const auto keepTowRow = qScopeGuard([&] {
+        if (!type.startsWith(QLatin1String("TOW")) || field == QLatin1String("simple_use_tow_amount"))
+            return;
+        const int row = fields->rowCount() - 1; // the row just added
+        TTowRow tow{type, field == QLatin1String("towout_plan_id") ? TowPlan : label == QLatin1String("Tow Fee To Charge:") ? TowFixed
+                                                                                                                         : TowFormula,
+                    {}};
+        for (int column = 0; column < fields->columnCount(); ++column)
+            if (QLayoutItem *item = fields->itemAtPosition(row, column); item && item->widget())
+                tow.widgets << item->widget();
+        m_towRows << tow;
+    });
     if (field == QLatin1String("towout_plan_id")) {
         const bool towOut = buyer || type == QLatin1String("TOW OUT");
         auto *combo = Named(name.constData(), new TDBLookupCombo(fields->Owner()));
@@ -349,7 +370,27 @@ void TFeePlanChargeList::addSetting(TFormRows *fields, const QString &type, cons
     } else if (field == QLatin1String("simple_storage_step")) {
         fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)->SetItems(FeePlanValues::StorageSteps);
     } else {
-        fields->AddField<TDBEdit>(label, name.constData(), Charges, field);
+        auto *edit = fields->AddField<TDBEdit>(label, name.constData(), Charges, field);
+        if (type.endsWith(QLatin1String("RUN #")))
+            edit->setToolTip(QStringLiteral("Clear to use default value"));
+    }
+}
+
+// The tow formulas' rows for the charge's calculation option: the fixed fee (option 0), the tow
+// plan (vendor tow 2, otherwise 1; the vendor's option 1 takes the fee from its own plan's
+// pickup-county table and needs nothing more) or the base amount and per-mile rate (vendor tow
+// 3, otherwise 2).
+void TFeePlanChargeList::towRules()
+{
+    const QVariant stored = CurrentValue(Charges, "simple_use_tow_amount");
+    const int option = stored.isNull() ? 0 : stored.toInt();
+    for (const TTowRow &tow : std::as_const(m_towRows)) {
+        const bool vendorTow = ListKind != Kind::Buyer && tow.type == QLatin1String("TOW");
+        const bool shown = tow.kind == TowFixed ? option == 0
+                         : tow.kind == TowPlan  ? option == (vendorTow ? 2 : 1)
+                                                : option == (vendorTow ? 3 : 2);
+        for (QWidget *widget : tow.widgets)
+            widget->setVisible(shown);
     }
 }
 
@@ -421,7 +462,13 @@ void TFeePlanChargeList::chargeMoved()
     for (const TFormulaPage &formula : pagesOf(ListKind))
         if (QLatin1String(formula.type) == m_shownType)
             columns = formula.table;
+    // Vendor storage counts in steps of the chosen step type, buyer storage in days.
+    if (m_shownType == QLatin1String("STORAGE") && ListKind != Kind::Buyer)
+        columns = {{QStringLiteral("free_days"), QStringLiteral("Free Steps")},
+                   {QStringLiteral("additional_feeperday"), QStringLiteral("Additional Fee Per Step")}};
+    towRules();
     grdCalc->setVisible(!columns.isEmpty());
+    navCalc->setVisible(!columns.isEmpty());
     Calc->ParamByName(QStringLiteral("charge"))->SetValue(CurrentValue(Charges, "id"));
     RefreshDataSet(Calc);
     if (!columns.isEmpty() && Calc->Active())
@@ -439,6 +486,8 @@ void TFeePlanChargeList::chargeFieldChanged(int column)
     const QVariant value = Charges->Field(column)->Value();
     if (name == QLatin1String("formula_type") || name == QLatin1String("event_trigger"))
         RefreshNeeded = true;
+    if (name == QLatin1String("simple_use_tow_amount"))
+        towRules();
     if (ListKind == Kind::VendorPerformance)
         return;
     if (name == QLatin1String("event_trigger")) {

@@ -11,6 +11,7 @@ class QTabWidget;
 class QToolBar;
 class TAstaClientDataSet;
 class TDBGrid;
+class TDBNavigator;
 class TFeePlanLookups;
 class TFormRows;
 class TdmMain;
@@ -34,6 +35,8 @@ public:
     TAstaClientDataSet *Calc;
     TDBGrid *grdCharges;
     TDBGrid *grdCalc;
+    // Adds, deletes, posts and re-reads the calculation rows.
+    TDBNavigator *navCalc;
     QTabWidget *pgcFormula;
     QToolBar *tbCharges;
     QAction *actAdd;
@@ -82,4 +85,14 @@ private:
     QComboBox *m_eventName = nullptr;
     QComboBox *m_buybackProgram = nullptr;
     QString m_shownType;
+    // The rows of the tow formulas' pages and which calculation option shows each.
+    enum TowRowKind { TowFixed, TowPlan, TowFormula };
+    struct TTowRow
+    {
+        QString type;
+        TowRowKind kind;
+        QList<QWidget *> widgets;
+    };
+    QList<TTowRow> m_towRows;
+    void towRules();
 };

@@ -130,16 +130,19 @@ TVendorPlanChoices::TVendorPlanChoices(TAstaClientDataSet *record, const QString
     , m_vendorField(vendorField)
     , m_dataModule(std::move(dataModule))
 {
+    // Office 0: every plan of the vendor.
     const auto list = [this](const char *name, const char *kind) {
         auto *data = new TAstaClientDataSet(this);
         data->setObjectName(QLatin1String(name));
-        data->SetSQL(QStringLiteral("select id, plan_code, plan_name from pl_vfp where (vendor_id = :vendor or vendor_id = :global) "
-                                    "and nvl(not_vehicle_flag, 0) %1 0 order by matching_order, upper(plan_name)")
+        data->SetSQL(QStringLiteral("select id, plan_code, plan_name from pl_vfp where (vendor_id = :global or (vendor_id = :vendor "
+                                    "and (:office = 0 or id in (select O.vfp_id from v_pl_vfp_office O where O.orgbox_id = :office))))"
+                                    "%1 order by matching_order, upper(plan_name)")
                          .arg(QLatin1String(kind)));
         return data;
     };
-    VehiclePlans = list("adsDefaultVFP", "=");
-    NonVehiclePlans = list("adsDefaultNonVFP", "<>");
+    VehiclePlans = list("adsDefaultVFP", " and nvl(not_vehicle_flag, 0) = 0");
+    NonVehiclePlans = list("adsDefaultNonVFP", " and nvl(not_vehicle_flag, 0) <> 0");
+    AllPlans = list("adsVFP", "");
     connect(record, &TAstaClientDataSet::afterOpen, this, &TVendorPlanChoices::Open);
 }
 
@@ -149,10 +152,14 @@ void TVendorPlanChoices::Open()
     if (!dataModule || !m_record->Connection())
         return;
     const QVariant vendor = m_record->Active() && !m_record->IsEmpty() ? m_record->FieldByName(m_vendorField)->Value() : QVariant();
-    for (TAstaClientDataSet *plans : {VehiclePlans, NonVehiclePlans}) {
+    const QVariant office = !m_officeField.isEmpty() && m_record->Active() && !m_record->IsEmpty()
+                                ? m_record->FieldByName(m_officeField)->Value()
+                                : QVariant();
+    for (TAstaClientDataSet *plans : {VehiclePlans, NonVehiclePlans, AllPlans}) {
         plans->SetConnection(m_record->Connection());
         plans->ParamByName(QStringLiteral("vendor"))->SetValue(vendor.isNull() ? QVariant(0) : vendor);
         plans->ParamByName(QStringLiteral("global"))->SetValue(-dataModule->Session.VendorDomainId);
+        plans->ParamByName(QStringLiteral("office"))->SetValue(office.isNull() ? QVariant(0) : office);
         try {
             plans->Close();
             plans->Open();
@@ -163,12 +170,13 @@ void TVendorPlanChoices::Open()
 }
 
 TDBLookupCombo *TVendorPlanChoices::AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field,
-                                              bool nonVehicle, const QString &hint, const QString &checkedAs)
+                                              Kind kind, const QString &hint, const QString &checkedAs)
 {
     QWidget *owner = rows->Owner();
     auto *combo = Named(name, new TDBLookupCombo(owner));
     combo->SetDataSource(m_record, field);
-    combo->SetLookup(nonVehicle ? NonVehiclePlans : VehiclePlans, QStringLiteral("id"), QStringLiteral("plan_name"));
+    combo->SetLookup(kind == Kind::NonVehicle ? NonVehiclePlans : kind == Kind::Any ? AllPlans : VehiclePlans, QStringLiteral("id"),
+                     QStringLiteral("plan_name"));
     combo->setToolTip(hint);
     // cmbX: its button btnClearX.
     auto *clear = NamedButton(owner, QByteArray("btnClear").append(name + 3).constData(), QStringLiteral("Clear VFP"));

@@ -68,14 +68,22 @@ class TVendorPlanChoices : public QObject
 public:
     TVendorPlanChoices(TAstaClientDataSet *record, const QString &vendorField, std::function<TdmMain *()> dataModule, QObject *owner);
 
+    // Which of the lists a picker offers.
+    enum class Kind { Vehicle, NonVehicle, Any };
+
     TAstaClientDataSet *VehiclePlans;
     TAstaClientDataSet *NonVehiclePlans;
+    // Both kinds.
+    TAstaClientDataSet *AllPlans;
 
+    // An office's record offers only the vendor's plans assigned to that office (the office's id
+    // in officeField), besides the global ones.
+    void LimitToOffice(const QString &officeField) { m_officeField = officeField; }
     void Open();
     // A row of the plan's combo and its "Clear VFP" button, which empties the field and stores
     // the record. The validation names the picker as the caption without its colon, or as
     // checkedAs when given.
-    TDBLookupCombo *AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field, bool nonVehicle,
+    TDBLookupCombo *AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field, Kind kind,
                               const QString &hint = QString(), const QString &checkedAs = QString());
     // The validation lines of the pickers whose field holds a plan that is not among their plans
     // (deleted, made inactive, or not the vendor's): the record is refused until the plan is
@@ -95,5 +103,6 @@ private:
     QList<Picker> m_pickers;
     TAstaClientDataSet *m_record;
     QString m_vendorField;
+    QString m_officeField;
     std::function<TdmMain *()> m_dataModule;
 };

@@ -179,6 +179,17 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
           std::tuple{"Account #", "edtBankAccount", "bank_account_num"}, std::tuple{"Phone", "edtBankPhone", "bank_phone"},
           std::tuple{"Fax", "edtBankFax", "bank_fax"}, std::tuple{"Notes", "edtBankNotes", "bank_notes"}})
         bankRows->AddField<TDBEdit>(QLatin1String(caption), name, adsBanks, QLatin1String(column));
+    // The "..." beside a detail page's ZIP edit, in the row's third column.
+    const auto detailZipButton = [](TFormRows *rows, const char *editName, const char *name) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        rows->getItemPosition(rows->indexOf(rows->Owner()->findChild<QWidget *>(QLatin1String(editName))), &row, &column, &rowSpan,
+                              &columnSpan);
+        QPushButton *button = NamedButton(rows->Owner(), name, QStringLiteral("..."), QStringLiteral("Decode ZIP"));
+        rows->addWidget(button, row, 2);
+        return button;
+    };
+    btnBankZipDecode = detailZipButton(bankRows, "edtBankZip", "btnBankZipDecode");
+    connect(btnBankZipDecode, &QPushButton::clicked, this, &TfrmEditOrganization::btnBankZipDecodeClick);
     btnSetDefaultBank = NamedButton(tshBanks, "btnSetDefaultBank", QStringLiteral("Set Default Bank"));
     detailPage(tshBanks, gridBanks, navBanks, bankRows, btnSetDefaultBank);
     connect(btnSetDefaultBank, &QPushButton::clicked, this, &TfrmEditOrganization::btnSetDefaultBankClick);
@@ -211,6 +222,8 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
           std::tuple{"ZIP", "edtLocZip", "delivery_zip"}, std::tuple{"Country", "edtLocCountry", "delivery_country"},
           std::tuple{"Notes", "edtLocNotes", "default_notes"}})
         locationRows->AddField<TDBEdit>(QLatin1String(caption), name, adsShipTo, QLatin1String(column));
+    btnLocZipDecode = detailZipButton(locationRows, "edtLocZip", "btnLocZipDecode");
+    connect(btnLocZipDecode, &QPushButton::clicked, this, &TfrmEditOrganization::btnLocZipDecodeClick);
     btnSetDefaultLocation = NamedButton(tshLocations, "btnSetDefaultLocation", QStringLiteral("Set Default Location"));
     detailPage(tshLocations, gridLocations, navLocations, locationRows, btnSetDefaultLocation);
     connect(btnSetDefaultLocation, &QPushButton::clicked, this, &TfrmEditOrganization::btnSetDefaultLocationClick);
@@ -235,6 +248,9 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     };
     OpenFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
+        return DataModule() && DataModule()->DecodeZip(zip, city, county, state);
+    };
 }
 
 QWidget *TfrmEditOrganization::addFormTab(const QString &caption, const char *name)
@@ -362,6 +378,34 @@ void TfrmEditOrganization::btnZipDecodeClick()
     DecodeZipInto(DataModule(), adsMaster);
 }
 
+// The current bank's or location's ZIP decoded into its own fields; nothing changes when the
+// ZIP gives no city.
+void TfrmEditOrganization::decodeDetailZip(TAstaClientDataSet *dataSet, const char *zipField,
+                                           const QList<std::pair<const char *, int>> &targets, bool country)
+{
+    QString decoded[3]; // city, county, state
+    if (!DecodeZip || !dataSet->Active() || dataSet->IsEmpty()
+        || !DecodeZip(dataSet->FieldByName(QLatin1String(zipField))->AsString(), decoded[0], decoded[1], decoded[2])
+        || decoded[0].isEmpty())
+        return;
+    if (dataSet->state() == TDataSet::dsBrowse)
+        dataSet->Edit();
+    for (const auto &[field, part] : targets)
+        dataSet->FieldByName(QLatin1String(field))->SetValue(decoded[part]);
+    if (country)
+        dataSet->FieldByName(QStringLiteral("delivery_country"))->SetValue(QStringLiteral("USA"));
+}
+
+void TfrmEditOrganization::btnBankZipDecodeClick()
+{
+    decodeDetailZip(adsBanks, "bank_zip", {{"bank_city", 0}, {"bank_state", 2}}, false);
+}
+
+void TfrmEditOrganization::btnLocZipDecodeClick()
+{
+    decodeDetailZip(adsShipTo, "delivery_zip", {{"delivery_city", 0}, {"delivery_county", 1}, {"delivery_state", 2}}, true);
+}
+
 void TfrmEditOrganization::LabelEmailClick()
 {
     const QString address = text(adsMaster, "email").trimmed();
@@ -486,9 +530,10 @@ TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain 
     events->SetLookup(adsEventSchedule, QStringLiteral("id"), QStringLiteral("name"));
     // The default plans are the vendor's own or the domain's global ones.
     VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("id"), [this] { return DataModule(); }, this);
-    cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
+    cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"),
+                                          TVendorPlanChoices::Kind::Vehicle);
     cmbDefaultNonVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP",
-                                             QStringLiteral("non_vehicle_vfp_id"), true);
+                                             QStringLiteral("non_vehicle_vfp_id"), TVendorPlanChoices::Kind::NonVehicle);
     const auto schedule = [&](const char *caption, const char *name, const char *column) {
         auto *combo = rows->AddField<TDBLookupCombo>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
         combo->SetLookup(adsVendorFeeSchedule, QStringLiteral("id"), QStringLiteral("name"));

@@ -52,6 +52,8 @@ public:
     QPushButton *btnViewFile;
     QPushButton *btnEraseFile;
     QPushButton *btnSetDefaultBank;
+    QPushButton *btnBankZipDecode;
+    QPushButton *btnLocZipDecode;
     QPushButton *btnSetDefaultLocation;
     QPushButton *btnCompanyComments;
     QLabel *LabelEmail;
@@ -62,6 +64,8 @@ public:
     std::function<bool(const QString &question)> Confirm;
     std::function<bool(const QString &path)> OpenFile;
     std::function<bool(const QUrl &url)> OpenUrl;
+    // The city, county and state of a ZIP (the bank's and the location's "..." buttons).
+    std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
 
     void PrepareData() override;
     void LoadData() override;
@@ -75,6 +79,8 @@ public:
     void btnSetDefaultBankClick();
     void btnSetDefaultLocationClick();
     void btnZipDecodeClick();
+    void btnBankZipDecodeClick();
+    void btnLocZipDecodeClick();
     void LabelEmailClick();
     // Re-reads the stored documents into the Documents list.
     void ListDocuments();
@@ -91,6 +97,8 @@ private:
     void adsBanksAfterInsert();
     void adsShipToAfterInsert();
     void reopen(TAstaClientDataSet *dataSet);
+    void decodeDetailZip(TAstaClientDataSet *dataSet, const char *zipField, const QList<std::pair<const char *, int>> &targets,
+                         bool country);
 };
 
 // The vendor's company editor: the company of the base with its vendor settings (stickers,

@@ -676,7 +676,7 @@ bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
         if (row >= 0) {
             adsOrgbox->SetRecNo(row + 1);
             CombineKeepId = currentId(adsOrgbox);
-            if (CombineKeepId == CombineRemoveId || Confirm(QStringLiteral("Are You Sure You Want TO COMBINE These two Orgboxes?")))
+            if (CombineKeepId == CombineRemoveId || Confirm(QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")))
                 CombineOrgboxes();
         }
         StatusBar1->clearMessage();

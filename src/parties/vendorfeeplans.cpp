@@ -6,6 +6,8 @@
 
 #include "common/zexception.h"
 #include "frame/config/configlist.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
@@ -152,8 +154,8 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     auto *areas = Named("tshOfficesAndTow", new QWidget(pages));
     auto *areaLayout = new QVBoxLayout(areas);
     grdOffices = FeePlanGrid(areas, "grdOffices", adsOffices,
-                             {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)")},
-                              {QStringLiteral("office_name"), QStringLiteral("Office"), 24}, {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
+                             {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)"), 24},
+                              {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
     grdOffices->setToolTip(QStringLiteral("No entries means VFP may be applied for all offices of the Vendor"));
     grdTow = FeePlanGrid(areas, "grdTow", adsTow,
                          {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
@@ -171,15 +173,34 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                 Lookups->Counties->CellValue(row, Lookups->Counties->FieldByName(QStringLiteral("statecode"))->Index()).toString().trimmed().toUpper();
             return countyState.isEmpty() || countyState == QLatin1String("XX") || (!state.isEmpty() && countyState == state);
         };
+    // Rows are added, deleted, posted and re-read with each table's navigator.
+    navOffices = Named("navOffices", new TDBNavigator(areas));
+    navOffices->SetDataSet(adsOffices);
+    navOffices->SequenceName = QStringLiteral("seq_pl_vfp_office");
+    // An office row needs a stored plan, and one office at a time.
+    navOffices->InsertStep = [this] {
+        const QVariant plan = CurrentValue(adsMaster, "id");
+        if (!plan.isValid() || plan.toLongLong() <= 0
+            || (adsOffices->Active() && !adsOffices->IsEmpty() && CurrentValue(adsOffices, "office_id").isNull()))
+            return;
+        navOffices->InsertRow();
+    };
+    navTow = Named("navTow", new TDBNavigator(areas));
+    navTow->SetDataSet(adsTow);
+    navTow->SequenceName = QStringLiteral("seq_pl_vfp_tow_detail");
+    areaLayout->addWidget(navOffices);
     areaLayout->addWidget(grdOffices);
+    areaLayout->addWidget(navTow);
     areaLayout->addWidget(grdTow);
     pages->addTab(areas, QStringLiteral("Offices and Tow"));
+    pages->addTab(planDetailsPage(pages), QStringLiteral("Plan Details"));
     pages->addTab(lstVehicleCharges, QStringLiteral("Vehicle Charges"));
     pages->addTab(lstPerformanceCharges, QStringLiteral("Performance Charges"));
 
     connect(adsOffices, &TAstaClientDataSet::afterOpen, this, [this] {
-        if (TField *name = adsOffices->FindField(QStringLiteral("office_name")))
-            name->ReadOnly = true;
+        for (const char *shown : {"office_name", "vfp_id"})
+            if (TField *field = adsOffices->FindField(QLatin1String(shown)))
+                field->ReadOnly = true;
     });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmVFP::reopenDetails);
     connect(adsOffices, &TAstaClientDataSet::newRecord, this,
@@ -292,6 +313,50 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     });
 }
 
+// The plan's settings the grid has no room for: how it is matched (with the hints the grid
+// cannot give), its DPV contract terms (whether a vehicle of the plan is flagged for a direct
+// purchase review, on which event, and by which formula) and the comments the intake and car
+// windows show beside the chosen plan.
+QWidget *TfrmVFP::planDetailsPage(QWidget *parent)
+{
+    auto *page = Named("tshDPV", new QWidget(parent));
+    auto *rows = new TFormRows(page);
+    page->setLayout(rows);
+    rows->AddField<TDBEdit>(QStringLiteral("Matching Order"), "edtMatchingOrder", adsMaster, QStringLiteral("matching_order"))
+        ->setToolTip(QStringLiteral("0 - The Highest Priority, 99 - The Lowest Priority..."));
+    rows->AddField<TDBDateEdit>(QStringLiteral("Start/Effective Date"), "edtStartDate", adsMaster, QStringLiteral("startdate"));
+    rows->AddField<TDBDateEdit>(QStringLiteral("Stop/End Date"), "edtEndDate", adsMaster, QStringLiteral("enddate"));
+    rows->Add(QString(), new QLabel(QStringLiteral("(Based on the Called In Date)"), page));
+    auto *manual = rows->AddField<TDBCheckBox>(QString(), "chkOnlyManual", adsMaster, QStringLiteral("only_manual"));
+    manual->setText(QStringLiteral("Manual Only VFP"));
+    manual->setToolTip(QStringLiteral("If it is checked, it cannot be selected AUTOMATICALLY..."));
+    chkDPVSuggest = rows->AddField<TDBCheckBox>(QString(), "chkDPVSuggest", adsMaster, QStringLiteral("dpv_suggest_flag"));
+    chkDPVSuggest->setText(QStringLiteral("DPV (Driect Purchase Vehicle) - Contract Car?"));
+    cmbDPVEvent = rows->AddField<TDBComboBox>(QStringLiteral("Flag For Review When"), "cmbDPVEvent", adsMaster,
+                                              QStringLiteral("dpv_suggest_event"));
+    cmbDPVEvent->SetItems(DPVEvents());
+    cmbDPVStyle = rows->AddField<TDBComboBox>(QStringLiteral("Amount Formula"), "cmbDPVStyle", adsMaster, QStringLiteral("dpv_style"));
+    cmbDPVStyle->SetItems(DPVStyles());
+    edtDPVAmount = rows->AddField<TDBEdit>(QStringLiteral("Amount"), "edtDPVAmount", adsMaster, QStringLiteral("dpv_amt"));
+    edtDPVAmount->setToolTip(QStringLiteral("The flat amount, or the percentage of the ACV, book or salvage value"));
+    memVFPComments = rows->AddField<TDBMemo>(QStringLiteral("VFP Comments:"), "memVFPComments", adsMaster, QStringLiteral("vfp_comments"));
+    rows->setRowStretch(rows->rowCount(), 1);
+    return page;
+}
+
+const QStringList &TfrmVFP::DPVEvents()
+{
+    static const QStringList events{QStringLiteral("Picked Up"), QStringLiteral("Original Title In"), QStringLiteral("Final Title In")};
+    return events;
+}
+
+const QStringList &TfrmVFP::DPVStyles()
+{
+    static const QStringList styles{QStringLiteral("$ FlatRate"), QStringLiteral("%ACV"), QStringLiteral("%BOOK"),
+                                    QStringLiteral("%SALVAGE")};
+    return styles;
+}
+
 bool TfrmVFP::ParseCompanyType(const QString &text, int &type)
 {
     bool ok = false;
@@ -329,6 +394,7 @@ void TfrmVFP::PrepareData()
         data->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
     // Global plans (a negative vendor id) have no offices.
     grdOffices->setVisible(Key.toInt() > 0);
+    navOffices->setVisible(Key.toInt() > 0);
     QString vendor;
     if (Key.toInt() > 0 && adsMaster->Connection()) {
         try {
@@ -352,6 +418,10 @@ void TfrmVFP::LoadData()
 void TfrmVFP::actSaveVFPExecute()
 {
     LastMessage.clear();
+    // A toolbar click leaves the focus where it was: the edit or memo being typed in writes its
+    // text when it loses the focus, so it loses it before the post, not after.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // The office rows first: the plan's post must not find a detail row still open.
     try {
         PostDataSets({adsOffices, adsMaster});

@@ -11,6 +11,11 @@ class TDBGrid;
 class TFeePlanChargeList;
 class TFeePlanLookups;
 class QPushButton;
+class TDBCheckBox;
+class TDBComboBox;
+class TDBEdit;
+class TDBMemo;
+class TDBNavigator;
 
 // "Vendor Fee Plan Configuration": every plan of one vendor (Execute's key: a vendor company
 // id, or minus the vendor domain id for the domain's global plans) with its matching criteria,
@@ -33,6 +38,8 @@ public:
     TDBGrid *grdPlans;
     TDBGrid *grdOffices;
     TDBGrid *grdTow;
+    TDBNavigator *navOffices;
+    TDBNavigator *navTow;
     TFeePlanChargeList *lstVehicleCharges;
     TFeePlanChargeList *lstPerformanceCharges;
     QAction *actAddVFP;
@@ -54,6 +61,12 @@ public:
     QPushButton *btnEditInStates;
     QPushButton *btnEditNotInStates;
     QPushButton *btnEditNicb;
+    // The plan's DPV contract terms and its comments.
+    TDBCheckBox *chkDPVSuggest;
+    TDBComboBox *cmbDPVEvent;
+    TDBComboBox *cmbDPVStyle;
+    TDBEdit *edtDPVAmount;
+    TDBMemo *memVFPComments;
     QString LastMessage;
     // The plan or its office list has edits not yet saved.
     bool PlanModified = false;
@@ -70,6 +83,9 @@ public:
 
     // A typed company type: a whole number of 0 or more (0: every vendor).
     static bool ParseCompanyType(const QString &text, int &type);
+    // What "Flag For Review When" and "Amount Formula" offer, as stored.
+    static const QStringList &DPVEvents();
+    static const QStringList &DPVStyles();
 
     void PrepareData() override;
     void LoadData() override;
@@ -83,6 +99,7 @@ public Q_SLOTS:
     void actRefreshVFPExecute();
 
 private:
+    QWidget *planDetailsPage(QWidget *parent);
     void reopenDetails();
     void updateActions();
     // Confirmations (each Yes/No), then the call with the current plan; false when anything

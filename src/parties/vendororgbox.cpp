@@ -369,12 +369,14 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
     pgTabs->addTab(tshVFPSettings, QStringLiteral("VFP Settings"));
     auto *plans = new TFormRows(tshVFPSettings);
     VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("company_id"), [this] { return DataModule(); }, this);
-    VfpChoices->AddPicker(plans, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("vfp_id"), false,
+    VfpChoices->LimitToOffice(QStringLiteral("id"));
+    VfpChoices->AddPicker(plans, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("vfp_id"), TVendorPlanChoices::Kind::Any,
                           QStringLiteral("Please be CAREFUL: When set, items newly assigned to this office will be forsed into this VFP..."),
                           QStringLiteral("FORCED VFP"));
-    VfpChoices->AddPicker(plans, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("default_vfp_id"), false);
+    VfpChoices->AddPicker(plans, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("default_vfp_id"),
+                          TVendorPlanChoices::Kind::Vehicle);
     VfpChoices->AddPicker(plans, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP", QStringLiteral("non_vehicle_vfp_id"),
-                          true);
+                          TVendorPlanChoices::Kind::NonVehicle);
     plans->setRowStretch(3, 1);
     tshVFPSettings->setLayout(plans);
     tshAllowedYards = Named("tshAllowedYards", new QWidget(pgTabs));

@@ -459,8 +459,10 @@ void TfrmInsCompanies::SetPoolVendor(const QString &kind)
                                                 {QStringLiteral("NONAUTO"), QStringLiteral("Non-Auto Individual Group")},
                                                 {QStringLiteral("VFPMODEL"), QStringLiteral("VFP Model")}};
     const QString what = groups.value(kind);
+    // The second question spells the non-auto group as the users have always read it.
+    const QString again = kind == QLatin1String("NONAUTO") ? QStringLiteral("Non-Auot Individual Group") : what;
     if (what.isEmpty() || !Confirm(QStringLiteral("Do you really want to set this Vendor as %1?").arg(what))
-        || !Confirm(QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(what)))
+        || !Confirm(QStringLiteral("Are you sure you want to set this Vendor as %1?").arg(again)))
         return;
     // The server decides whether this session may change the pool's settings.
     TAstaClientDataSet set(nullptr, adsMaster->Connection());

@@ -6,6 +6,7 @@
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "parties/buyereditor.h"
+#include "parties/buyerpages.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
@@ -511,6 +512,8 @@ private Q_SLOTS:
         auto &print = TfrmEditOrgbox::PrintBadgeCard();
         const auto saved = print;
         QString barcode;
+        QStringList badgeColumns;
+        QString badgeShown;
         print = [&printed, &barcode](TdmMain *, const TBadgeCard &card) {
             ++printed;
             barcode = card.BarcodeValue;
@@ -528,6 +531,14 @@ private Q_SLOTS:
                 QVERIFY(!bidderEditor.PrintCard());
                 bidderEditor.adsBadge->Last();
                 QVERIFY(bidderEditor.PrintCard());
+                // The badge list names its columns and shows the number in the card's nine digits.
+                QAbstractItemModel *badges = bidderEditor.gridBadge->model();
+                for (int place = 0; place < badges->columnCount(); ++place) {
+                    const int column = bidderEditor.gridBadge->horizontalHeader()->logicalIndex(place);
+                    if (!bidderEditor.gridBadge->isColumnHidden(column))
+                        badgeColumns << badges->headerData(column, Qt::Horizontal).toString();
+                }
+                badgeShown = badges->index(badges->rowCount() - 1, 0).data().toString();
                 bidderEditor.btnOk->click();
             });
         };
@@ -542,6 +553,8 @@ private Q_SLOTS:
                                                             "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
                                      .toString();
         QCOMPARE(barcode, expected);
+        QCOMPARE(badgeColumns, (QStringList{QStringLiteral("Badge #"), QStringLiteral("Valid"), QStringLiteral("Created On")}));
+        QCOMPARE(badgeShown, expected.mid(2, 9));
     }
 
     // The payment desk a processed bidder opens lists the bidder's unpaid vehicles of the pool.
@@ -1347,9 +1360,39 @@ private Q_SLOTS:
                  QStringLiteral("%1/6").arg(m_acme));
     }
 
-    // Badge cards of the selected bidders: only a bidder with a photo and a valid badge gets
-    // one, with the badge's barcode; the others keep waiting for their card.
-    void badgeCardsNeedAPhotoAndAValidBadge()
+    // A licence shows the title types its type allows, by name ("Can Purchase Titles").
+    void licenceShowsTheTitlesItsTypeAllows()
+    {
+        const qint64 salvage = insert(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (21, '%1', 'Salvage')")
+                                          .arg(m_domain));
+        const qint64 clean = insert(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (21, '%1', 'Clean')")
+                                        .arg(m_domain));
+        const qint64 dealer = insert(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) "
+                                                    "VALUES (22, '%1', 'Dealer', '(%2),(%3)')")
+                                         .arg(m_domain)
+                                         .arg(salvage)
+                                         .arg(clean));
+        const qint64 bidderId = m_bidders.value(QStringLiteral("Ann Acme"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_license (object_id, object_type, license_num, license_type, active) "
+                                          "VALUES (%1, 2, 'D-1', %2, 1)")
+                               .arg(bidderId)
+                               .arg(dealer)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TLicensePage page(2);
+        page.Prepare(&dm, bidderId);
+        page.Load(&dm, m_domain);
+        QVERIFY(page.adsLicense->Locate(QStringLiteral("license_num"), QStringLiteral("D-1")));
+        const int column = page.gridLicense->ColumnOfField(QStringLiteral("title_types"));
+        QCOMPARE(page.gridLicense->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Can Purchase Titles"));
+        QVERIFY(page.gridLicense->itemDelegateForColumn(column));
+        QCOMPARE(page.TitleTypesText(int(dealer)), QStringLiteral(":Salvage,:Clean"));
+    }
+
+    // Badge cards of the selected bidders: every bidder with a photo gets one, with the barcode
+    // of a valid badge or none, and is no longer pending; the bidder without a photo keeps
+    // waiting for the card.
+    void badgeCardsNeedAPhoto()
     {
         const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
                                                      "VALUES (%1, '7090', 'Badge Cards Co', 1)")
@@ -1393,16 +1436,17 @@ private Q_SLOTS:
         // The status bar counts the selected bidders through and is cleared after.
         QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
                                       QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));
-        QCOMPARE(printed, 1);
-        QCOMPARE(cards.size(), 1);
-        QCOMPARE(cards.first().Name, QStringLiteral("Vera Valid"));
-        QCOMPARE(cards.first().ID, QStringLiteral("7090"));
+        QCOMPARE(printed, 2);
         const QString badge = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
                                                          "FROM quendrix.pl_badge WHERE orgbox_id = %1").arg(valid)).toString();
-        QCOMPARE(cards.first().BarcodeValue, badge);
+        QStringList printedCards;
+        for (const TBadgeCard &card : std::as_const(cards))
+            printedCards << card.Name + QLatin1Char('/') + card.ID + QLatin1Char('/') + card.BarcodeValue;
+        printedCards.sort();
+        QCOMPARE(printedCards, (QStringList{QStringLiteral("Ina Invalid/7090/"), QStringLiteral("Vera Valid/7090/") + badge}));
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(name || '=' || badge_pending, ',' ORDER BY name) FROM quendrix.pl_orgbox "
                                             "WHERE company_id = %1").arg(company)).toString(),
-                 QStringLiteral("Fay Faceless=1,Ina Invalid=1,Vera Valid=0"));
+                 QStringLiteral("Fay Faceless=1,Ina Invalid=0,Vera Valid=0"));
     }
 };
 

@@ -291,14 +291,15 @@ private Q_SLOTS:
             QCOMPARE(mail.Attachments, QStringList{m_files.filePath(own)});
         }
 
+        // The expired notice goes to every selected bidder with an address; the clerk attaches
+        // the notice in the mail program.
         mails.clear();
-        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailExpiredNotice, false), 1);
-        QCOMPARE(mails.first().To, QStringList{QStringLiteral("ella@example.com")});
-        QCOMPARE(mails.first().Subject, QStringLiteral("Expired Notice"));
-        QVERIFY2(mails.first().Body.contains(QStringLiteral("The registration dues of bidder Ella Email expired on %1.")
-                                                 .arg(FilterDateText(QDate::currentDate().addDays(-3)))),
-                 qPrintable(mails.first().Body));
-        QVERIFY(mails.first().Attachments.isEmpty());
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailExpiredNotice, false), 2);
+        for (const TMailMessage &mail : std::as_const(mails)) {
+            QCOMPARE(mail.Subject, QStringLiteral("Expired Notice"));
+            QCOMPARE(mail.Body, QStringLiteral("This is should have Expired Notice attached"));
+            QVERIFY(mail.Attachments.isEmpty());
+        }
 
         // A mail the mail program refuses stops the run there, and the user is told why.
         mails.clear();

@@ -4,7 +4,9 @@
 // keyed to their schedule.
 #include "common/zexception.h"
 #include "frame/config/vfplist.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -21,7 +23,9 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -214,9 +218,22 @@ private Q_SLOTS:
         QString refusal;
         QStringList pages;
         QVariant buyback;
+        QStringList panel;
+        bool rateFee = false;
         run(window, [&] { window.Execute(kDomain, false); }, [&] {
+            // The plan's fields open once the domain has a plan, and show the current one.
+            panel << QString::number(window.pnlPlan->isEnabled());
             window.actAddBFP->trigger();
+            panel << QString::number(window.pnlPlan->isEnabled()) + window.edtPlanCode->text()
+                         + QString::number(window.findChild<QCheckBox *>(QStringLiteral("chkIsDefault"))->isChecked());
             window.actAddBFP->trigger();
+            // A rate of the current fee, added with its navigator.
+            window.navFeeRates->nbInsert->trigger();
+            window.adsFeeRates->FieldByName(QStringLiteral("free_periods"))->SetValue(2);
+            window.navFeeRates->nbPost->trigger();
+            rateFee = window.adsFeeRates->FieldByName(QStringLiteral("bfp_fee_id"))->AsInteger()
+                              == window.adsFees->FieldByName(QStringLiteral("id"))->AsInteger()
+                          && m_db->value(QStringLiteral("SELECT count(*) FROM pl_bfp_fee_calc WHERE free_periods = 2")).toInt() == 1;
             for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
                 plans << window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("plan_code"))->Index()).toString() +
                              window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("isdefault"))->Index()).toString();
@@ -244,6 +261,8 @@ private Q_SLOTS:
             buyback = charges->FieldByName(QStringLiteral("buyback_program"))->Value();
             charges->Post();
         });
+        QCOMPARE(panel, QStringList({QStringLiteral("0"), QStringLiteral("1DFLT1")}));
+        QVERIFY(rateFee);
         QCOMPARE(plans, QStringList({QStringLiteral("DFLT1"), QStringLiteral("NEW0")}));
         QCOMPARE(fees, QStringList({QStringLiteral("Storage Fee1"), QStringLiteral("Late Fee1"), QStringLiteral("Misc Fee1"),
                                     QStringLiteral("Gate Fee1"), QStringLiteral("Load Fee1")}));
@@ -332,6 +351,7 @@ private Q_SLOTS:
         QStringList counties;
         QStringList towPlans;
         QString towPlanShown;
+        QStringList newTowRow;
         run(window, [&] { window.Execute(100, false); }, [&] {
             QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("STD")));
             window.btnEditInStates->click();
@@ -342,7 +362,13 @@ private Q_SLOTS:
             window.actPrintVFP->trigger();
             window.actPrintVendorVFP->trigger();
             window.actPrintAllVFP->trigger();
+            // A tow row added with the navigator starts in the area of the row it was added from.
+            window.navTow->nbInsert->trigger();
+            for (const char *field : {"statecode", "county", "fee"})
+                newTowRow << window.adsTow->FieldByName(QLatin1String(field))->AsString();
+            window.navTow->nbCancel->trigger();
         });
+        QCOMPARE(newTowRow, (QStringList{QStringLiteral("FL"), QStringLiteral("Dade"), QString()}));
         QCOMPARE(offeredStates.split(QLatin1Char(',')).size(), 52);
         QCOMPARE(m_db->value(QStringLiteral("SELECT instate_list FROM pl_vfp WHERE id = 10")).toString(), QStringLiteral("FL,GA"));
         QCOMPARE(counties, QStringList({QStringLiteral("Dade"), QStringLiteral("Unassigned")}));
@@ -411,6 +437,62 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({QStringLiteral("Car Wash"), QStringLiteral("Buyback Program 7%")}));
         QVERIFY(!eventOpenForSold);
         QVERIFY(m_db->value(QStringLiteral("SELECT towout_plan_id IS NULL FROM pl_vfp_charge WHERE vfp_id = 14")).toBool());
+    }
+
+    // A tow charge shows the fields of its calculation option only (the fixed fee, the tow plan,
+    // or the formula's base amount and per-mile rate); vendor storage counts free steps.
+    void towAndStoragePagesFollowTheCharge()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active) VALUES (17, 100, 'TOWS', 'Tows', 1)"),
+                 QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, event_trigger, chargename, simple_use_tow_amount) VALUES "
+                                "(17, 'TOW', 'Picked Up', 'A Tow', 2), (17, 'STORAGE', 'Sold', 'B Storage', NULL)"),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList shown;
+        QStringList storage;
+        QString runHint;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("TOWS")));
+            TFeePlanChargeList *list = window.lstVehicleCharges;
+            QWidget *page = list->pgcFormula->findChild<QWidget *>(QStringLiteral("tshTOW"));
+            QVERIFY(page);
+            const auto fields = [&] {
+                QStringList visible;
+                for (const char *name : {"dbe_chargeamt", "dbe_towout_plan_id", "dbe_base_chargeamt", "dbe_simple_amt"})
+                    if (auto *field = page->findChild<QWidget *>(QLatin1String(name)); field && field->isVisibleTo(page))
+                        visible << QLatin1String(name);
+                return visible.join(QLatin1Char(','));
+            };
+            QVERIFY(list->Charges->Locate(QStringLiteral("chargename"), QStringLiteral("A Tow")));
+            shown << fields();
+            list->Charges->Edit();
+            for (const int option : {3, 1, 0}) {
+                list->Charges->FieldByName(QStringLiteral("simple_use_tow_amount"))->SetValue(option);
+                shown << fields();
+            }
+            list->actCancel->trigger();
+            QVERIFY(list->Charges->Locate(QStringLiteral("chargename"), QStringLiteral("B Storage")));
+            for (const char *field : {"free_days", "additional_feeperday"})
+                storage << list->grdCalc->model()->headerData(list->grdCalc->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
+            // A storage step added with the calculation table's navigator belongs to the charge.
+            list->navCalc->nbInsert->trigger();
+            list->Calc->FieldByName(QStringLiteral("free_days"))->SetValue(QStringLiteral("3"));
+            list->navCalc->nbPost->trigger();
+            runHint = list->pgcFormula->findChild<QWidget *>(QStringLiteral("tshPRIMERUN"))
+                          ->findChild<QWidget *>(QStringLiteral("dbe_chargeamt"))
+                          ->toolTip();
+        });
+        QCOMPARE(shown, (QStringList{QStringLiteral("dbe_towout_plan_id"), QStringLiteral("dbe_base_chargeamt,dbe_simple_amt"),
+                                     QString(), QStringLiteral("dbe_chargeamt")}));
+        QCOMPARE(storage, (QStringList{QStringLiteral("Free Steps"), QStringLiteral("Additional Fee Per Step")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(C.free_days, ',') FROM pl_vfp_charge_calc C JOIN pl_vfp_charge V ON V.id = "
+                                            "C.vfp_charge_id WHERE V.chargename = 'B Storage'"))
+                     .toString(),
+                 QStringLiteral("3"));
+        QCOMPARE(runHint, QStringLiteral("Clear to use default value"));
     }
 
     // Editing charges: "Add Charge" on the performance list creates the chosen parent's charge
@@ -516,8 +598,10 @@ private Q_SLOTS:
         QWidget form;
         TVendorPlanChoices choices(&company, QStringLiteral("id"), [&dm] { return dm.get(); }, nullptr);
         auto *rows = new TFormRows(&form);
-        choices.AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
-        choices.AddPicker(rows, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("non_vehicle_vfp_id"), true, QString(),
+        choices.AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"),
+                          TVendorPlanChoices::Kind::Vehicle);
+        choices.AddPicker(rows, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("non_vehicle_vfp_id"),
+                          TVendorPlanChoices::Kind::NonVehicle, QString(),
                           QStringLiteral("FORCED VFP"));
         form.setLayout(rows);
         company.Open();
@@ -548,6 +632,24 @@ private Q_SLOTS:
         QCOMPARE(choices.MisplacedPlans(), QStringList());
         QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(vfp_id, 0) || ':' || non_vehicle_vfp_id FROM pl_company WHERE id = 100")).toString(),
                  QStringLiteral("0:21"));
+
+        // An office chooses among the vendor's plans assigned to it and the global ones; its
+        // forced plan among both kinds.
+        const qint64 office = m_db->value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (100, 1, 'Plan Office') "
+                                                         "RETURNING id"))
+                                  .toLongLong();
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active, not_vehicle_flag) VALUES "
+                                           "(22, 100, 'OFF', 'Office plan', 1, 0), (23, 100, 'NOF', 'Other office plan', 1, 0); "
+                                           "INSERT INTO pl_vfp_office (vfp_id, office_id) VALUES (22, %1)")
+                                .arg(office)),
+                 qPrintable(m_db->error()));
+        TAstaClientDataSet officeRecord(nullptr, dm->DataConnection());
+        officeRecord.SetSQL(QStringLiteral("select * from pl_orgbox where id = %1").arg(office));
+        TVendorPlanChoices officeChoices(&officeRecord, QStringLiteral("company_id"), [&dm] { return dm.get(); }, nullptr);
+        officeChoices.LimitToOffice(QStringLiteral("id"));
+        officeRecord.Open();
+        QCOMPARE(plans(officeChoices.VehiclePlans), QStringList({QStringLiteral("11"), QStringLiteral("22")}));
+        QCOMPARE(plans(officeChoices.AllPlans), QStringList({QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("22")}));
     }
 
     // A new auto-fee set belongs to the session's pool and keeps its fees and schedules.
@@ -661,6 +763,46 @@ private Q_SLOTS:
                  (QList<int>{0, 0, 0}));
     }
 
+    // A plan's DPV contract terms and comments are edited on their page and stored with the
+    // plan by "Save Fee Plan", the comments typed last too (their box still has the focus when
+    // the toolbar is clicked).
+    void vendorPlanDPVTermsAndComments()
+    {
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList events;
+        QStringList styles;
+        bool saveOffered = false;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 10));
+            for (int i = 0; i < window.cmbDPVEvent->count(); ++i)
+                events << window.cmbDPVEvent->itemText(i);
+            for (int i = 0; i < window.cmbDPVStyle->count(); ++i)
+                styles << window.cmbDPVStyle->itemText(i);
+            window.chkDPVSuggest->click();
+            saveOffered = window.actSaveVFP->isEnabled();
+            const auto choose = [](QComboBox *box, const QString &text) {
+                box->setCurrentIndex(box->findText(text));
+                Q_EMIT box->activated(box->currentIndex());
+            };
+            choose(window.cmbDPVEvent, QStringLiteral("Original Title In"));
+            choose(window.cmbDPVStyle, QStringLiteral("%ACV"));
+            window.edtDPVAmount->setText(QStringLiteral("12.5"));
+            Q_EMIT window.edtDPVAmount->editingFinished();
+            window.activateWindow();
+            window.memVFPComments->setFocus();
+            window.memVFPComments->setPlainText(QStringLiteral("Call the adjuster before the pickup"));
+            window.actSaveVFP->trigger();
+        });
+        QCOMPARE(events, (QStringList{QStringLiteral("Picked Up"), QStringLiteral("Original Title In"), QStringLiteral("Final Title In")}));
+        QCOMPARE(styles, (QStringList{QStringLiteral("$ FlatRate"), QStringLiteral("%ACV"), QStringLiteral("%BOOK"), QStringLiteral("%SALVAGE")}));
+        QVERIFY(saveOffered);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('|', dpv_suggest_flag, dpv_suggest_event, dpv_style, dpv_amt, vfp_comments) "
+                                            "FROM pl_vfp WHERE id = 10"))
+                     .toString(),
+                 QStringLiteral("1|Original Title In|%ACV|12.50|Call the adjuster before the pickup"));
+    }
+
     // The vendor plan window: Save and Cancel are offered while the plan or one of its office
     // rows is edited; Cancel brings back the stored plan, Save stores the plan and the office.
     void vendorPlanSaveAndCancel()
@@ -672,6 +814,9 @@ private Q_SLOTS:
         TfrmVFP window(nullptr, dm.get());
         QStringList steps;
         QString cancelled;
+        int officeRows = 0;
+        QStringList officeColumns;
+        bool vfpIdReadOnly = false;
         const auto offers = [&](const QString &step) {
             steps << step + QLatin1Char(':') + QString::number(window.actSaveVFP->isEnabled()) + QString::number(window.actCancelVFP->isEnabled());
         };
@@ -686,7 +831,16 @@ private Q_SLOTS:
             window.actCancelVFP->trigger();
             cancelled = name->AsString() == stored ? QStringLiteral("stored") : name->AsString();
             offers(QStringLiteral("cancelled"));
-            window.adsOffices->Append();
+            // The navigator adds an office row; a second one waits until the first names its office.
+            window.navOffices->nbInsert->trigger();
+            window.navOffices->nbInsert->trigger();
+            officeRows = window.adsOffices->RecordCount();
+            for (int place = 0; place < window.grdOffices->model()->columnCount(); ++place) {
+                const int column = window.grdOffices->horizontalHeader()->logicalIndex(place);
+                if (!window.grdOffices->isColumnHidden(column))
+                    officeColumns << window.grdOffices->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            vfpIdReadOnly = window.adsOffices->FieldByName(QStringLiteral("vfp_id"))->ReadOnly;
             window.adsOffices->FieldByName(QStringLiteral("office_id"))->SetValue(office);
             offers(QStringLiteral("office added"));
             window.adsMaster->Edit();
@@ -697,6 +851,9 @@ private Q_SLOTS:
         QCOMPARE(steps, (QStringList{QStringLiteral("shown:00"), QStringLiteral("edited:11"), QStringLiteral("cancelled:00"),
                                      QStringLiteral("office added:11"), QStringLiteral("saved:00")}));
         QCOMPARE(cancelled, QStringLiteral("stored"));
+        QCOMPARE(officeRows, 1);
+        QCOMPARE(officeColumns, (QStringList{QStringLiteral("VFP Only For Office(s)"), QStringLiteral("VFP Id")}));
+        QVERIFY(vfpIdReadOnly);
         QCOMPARE(m_db->value(QStringLiteral("SELECT v.plan_name || '/' || o.office_id FROM pl_vfp v JOIN pl_vfp_office o ON o.vfp_id = v.id "
                                             "WHERE v.id = 10"))
                      .toString(),

@@ -181,6 +181,18 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Yes);
         list.CombineIntoGroup(QStringLiteral("DEALERS"));
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine vendor with itself.")});
+        // A group vendor is set after two questions (the server then judges the session's right).
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        QStringList questions;
+        list.Confirm = [&questions](const QString &question) {
+            questions << question;
+            return true;
+        };
+        list.SetPoolVendor(QStringLiteral("NONAUTO"));
+        QCOMPARE(questions, (QStringList{QStringLiteral("Do you really want to set this Vendor as Non-Auto Individual Group?"),
+                                         QStringLiteral("Are you sure you want to set this Vendor as Non-Auot Individual Group?")}));
     }
 
     // The Dealers tab lists the domain's companies that buy as well; its buyer payment opens
@@ -248,6 +260,14 @@ private Q_SLOTS:
             questions << question;
             return false;
         };
+        QStringList decoded;
+        editor.DecodeZip = [&decoded](const QString &zip, QString &city, QString &county, QString &state) {
+            decoded << zip;
+            city = QStringLiteral("Clearwater");
+            county = QStringLiteral("Pinellas");
+            state = QStringLiteral("FL");
+            return true;
+        };
         ModalWatcher watcher;
         QVariant firstLocationDefault, secondLocationDefault, firstLocationCity;
         const int result = runInside(editor, QVariant(), true, [&] {
@@ -263,9 +283,14 @@ private Q_SLOTS:
             editor.navLocations->nbInsert->trigger();
             secondLocationDefault = editor.adsShipTo->FieldByName(QStringLiteral("default_address"))->Value();
             editor.adsShipTo->FieldByName(QStringLiteral("delivery_city"))->SetValue(QStringLiteral("Largo"));
+            // The location's and the bank's own "..." fill their own address from the ZIP.
+            editor.adsShipTo->FieldByName(QStringLiteral("delivery_zip"))->SetValue(QStringLiteral("33756"));
+            editor.btnLocZipDecode->click();
             for (const char *bank : {"First Bank", "Second Bank"}) {
                 editor.navBanks->nbInsert->trigger();
                 editor.adsBanks->FieldByName(QStringLiteral("bank_name"))->SetValue(QLatin1String(bank));
+                editor.adsBanks->FieldByName(QStringLiteral("bank_zip"))->SetValue(QStringLiteral("33756"));
+                editor.btnBankZipDecode->click();
                 editor.btnSetDefaultBank->click();
             }
             editor.btnOk->click();
@@ -278,6 +303,15 @@ private Q_SLOTS:
         QCOMPARE(firstLocationDefault.toInt(), 1);
         QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
         QCOMPARE(secondLocationDefault.toInt(), 0);
+        QCOMPARE(decoded, QStringList(3, QStringLiteral("33756")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', delivery_city, delivery_county, delivery_state, delivery_country) "
+                                            "FROM quendrix.pl_company_shipto WHERE company_id = %1 AND delivery_zip = '33756'").arg(id))
+                     .toString(),
+                 QStringLiteral("Clearwater/Pinellas/FL/USA"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(DISTINCT bank_city || '/' || bank_state, ',') FROM quendrix.pl_company_bank "
+                                            "WHERE company_id = %1").arg(id))
+                     .toString(),
+                 QStringLiteral("Clearwater/FL"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_shipto WHERE company_id = %1").arg(id)), qint64(2));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_bank WHERE company_id = %1 AND is_default = 1").arg(id)),
                  qint64(1));
@@ -835,7 +869,11 @@ private Q_SLOTS:
     {
         auto dm = dataModule();
         TfrmEditVendor editor(nullptr, dm.get());
-        editor.Confirm = [](const QString &) { return true; };
+        QStringList questions;
+        editor.Confirm = [&questions](const QString &question) {
+            questions << question;
+            return true;
+        };
         const qint64 sam = entity(QStringLiteral("Sam Okafor"));
         const qint64 rita = entity(QStringLiteral("Rita Chen"));
         ModalWatcher watcher;
@@ -858,6 +896,7 @@ private Q_SLOTS:
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
+        QCOMPARE(questions, QStringList{QStringLiteral("Are You sure You Want TO COMBINE These two Orgboxes?")});
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
     }
