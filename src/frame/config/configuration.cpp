@@ -15,7 +15,6 @@
 
 #include <QHash>
 #include <QHideEvent>
-#include <QIntValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +34,9 @@ using Columns = QList<std::pair<QString, QString>>;
 using Values = QList<std::pair<QString, QString>>;
 
 // How a column of the pool row is shown on its page.
-// Group starts a titled box that holds the fields after it, up to the next group.
-enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group };
+// Group starts a titled box that holds the fields after it, up to the next group; Spin is a
+// whole number stepped within its range.
+enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group, Spin };
 
 struct PoolField
 {
@@ -44,6 +44,11 @@ struct PoolField
     const char *caption;
     Kind kind = Kind::Text;
     Values values = {};
+    int minimum = 0;
+    int maximum = std::numeric_limits<int>::max();
+    int step = 1;
+    // A unit shown after a spin box.
+    const char *unit = nullptr;
 };
 
 const Values kOrders = {{QStringLiteral("0"), QStringLiteral("Vendor - Payee - Sale Line - Run #")},
@@ -92,14 +97,14 @@ const QList<PoolField> kGeneral = {
 
 const QList<PoolField> kSummary = {
     {"", "Stale Settings", Kind::Group},
-    {"stale_not_released", "Not Released Stale", Kind::Number},
-    {"stale_ready_for_pickup", "Ready to Pickup Stale", Kind::Number},
-    {"stale_drop_zone", "Drop Zone Stale", Kind::Number},
-    {"stale_titles", "Not Ready For Sale Stale", Kind::Number},
-    {"stale_ready_for_sale", "Ready For Sale Stale", Kind::Number},
-    {"stale_sold_still_onlot", "Sold Still On The Lot Stale", Kind::Number},
-    {"stale_sold_but_unpaid", "Sold But Unpaid Stale", Kind::Number},
-    {"stale_total_inventory", "Inventory Stale", Kind::Number},
+    {"stale_not_released", "Not Released Stale", Kind::Spin},
+    {"stale_ready_for_pickup", "Ready to Pickup Stale", Kind::Spin},
+    {"stale_drop_zone", "Drop Zone Stale", Kind::Spin},
+    {"stale_titles", "Not Ready For Sale Stale", Kind::Spin},
+    {"stale_ready_for_sale", "Ready For Sale Stale", Kind::Spin},
+    {"stale_sold_still_onlot", "Sold Still On The Lot Stale", Kind::Spin},
+    {"stale_sold_but_unpaid", "Sold But Unpaid Stale", Kind::Spin},
+    {"stale_total_inventory", "Inventory Stale", Kind::Spin},
 };
 
 const QList<PoolField> kAccounting = {
@@ -108,14 +113,18 @@ const QList<PoolField> kAccounting = {
     {"export_checks_printed", "Mark Checks Printed", Kind::Flag},
     {"print_final_invoice_order", "Final Invoices Order:", Kind::Choice, kOrders},
     {"print_final_check_order", "Check Order in Checks Report:", Kind::Choice, kOrders},
-    {"auto_print_buyer_invoice", "Buyer Invoice (after sale)", Kind::Flag},
-    {"auto_print_gate_pass", "Gate Pass (after sale)", Kind::Flag},
-    {"auto_print_misc_doc", "Misc.Document (after sale)", Kind::Flag},
-    {"auto_buyer_invoice", "Buyer Invoice (after payment)", Kind::Flag},
-    {"auto_gate_pass", "Gate Pass (after payment)", Kind::Flag},
-    {"auto_print_payment_rcpt", "Payment Receipt (after payment)", Kind::Flag},
-    {"auto_print_block_ticket", "Block Ticket (after bidding)", Kind::Flag},
-    {"auto_print_final_invoice", "Final Invoice (on advance payment)", Kind::Flag},
+    {"", "After Sale", Kind::Group},
+    {"auto_print_buyer_invoice", "Buyer Invoice", Kind::Flag},
+    {"auto_print_gate_pass", "Gate Pass", Kind::Flag},
+    {"auto_print_misc_doc", "Misc.Document", Kind::Flag},
+    {"", "After Payment", Kind::Group},
+    {"auto_buyer_invoice", "Buyer Invoice", Kind::Flag},
+    {"auto_gate_pass", "Gate Pass", Kind::Flag},
+    {"auto_print_payment_rcpt", "Payment Receipt", Kind::Flag},
+    {"", "After Bidding", Kind::Group},
+    {"auto_print_block_ticket", "Block Ticket", Kind::Flag},
+    {"", "On Advance Payment", Kind::Group},
+    {"auto_print_final_invoice", "Final Invoice", Kind::Flag},
 };
 
 const QList<PoolField> kReports = {
@@ -133,11 +142,12 @@ const QList<PoolField> kReports = {
 
 const QList<PoolField> kVirtualBidding = {
     {"", "Settings", Kind::Group},
-    {"virbid_soldtimer", "Sold (milliseconds)", Kind::Number},
-    {"virbid_floortimer", "Floor Delay", Kind::Number},
-    {"virbid_applettimer", "Internet Delay", Kind::Number},
-    {"auto_vb_timer", "Auto-After Start", Kind::Number},
-    {"auto_vb_bid_timer", "Auto-After Bid", Kind::Number},
+    // The bidding timers in milliseconds, each within the range the bidding screens work with.
+    {"virbid_soldtimer", "Sold", Kind::Spin, {}, 1, 60000, 100, "milliseconds"},
+    {"virbid_floortimer", "Floor Delay", Kind::Spin, {}, 0, 10000, 10},
+    {"virbid_applettimer", "Internet Delay", Kind::Spin, {}, 0, 10000, 100},
+    {"auto_vb_timer", "Auto-After Start", Kind::Spin, {}, 0, 60000, 100},
+    {"auto_vb_bid_timer", "Auto-After Bid", Kind::Spin, {}, 0, 60000, 100},
     {"icecastserver", "Ice Cast Server:"},
     {"bc_show_city", "Show City in Bid Message", Kind::Flag},
     {"bc_do_not_show_buyer_num", "Do Not Show Buyer #", Kind::Flag},
@@ -389,6 +399,14 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
         case Kind::Shown:
             rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->setReadOnly(true);
             break;
+        case Kind::Spin: {
+            auto *spin = rows->AddField<TDBSpinEdit>(caption, name.constData(), pool, column);
+            spin->setRange(f.minimum, f.maximum);
+            spin->setSingleStep(f.step);
+            if (f.unit)
+                rows->addWidget(new QLabel(QLatin1String(f.unit), rows->Owner()), rows->rowCount() - 1, 2);
+            break;
+        }
         case Kind::Text:
         case Kind::Number:
             rows->AddField<TDBEdit>(caption, name.constData(), pool, column);
@@ -410,28 +428,11 @@ void TfrmConfiguration::buildPoolPages()
         return p;
     };
     buildPrinterCombos(page("tshGeneral", QStringLiteral("General"), kGeneral));
-    // The stale thresholds are whole numbers.
-    QWidget *summary = page("tshSummary", QStringLiteral("Summary"), kSummary);
-    for (TDBEdit *edit : summary->findChildren<TDBEdit *>())
-        edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), edit));
+    page("tshSummary", QStringLiteral("Summary"), kSummary);
     page("tshAccounting", QStringLiteral("Accounting"), kAccounting);
     page("tshReports", QStringLiteral("Reports"), kReports);
     buildDpvPage();
     QWidget *vb = page("tsVirtualBidding", QStringLiteral("Virtual Bidding"), kVirtualBidding);
-    // The bidding timers in milliseconds, each within the range the bidding screens work with.
-    const struct
-    {
-        const char *edit;
-        int minimum;
-        int maximum;
-    } timers[] = {{"dbe_virbid_soldtimer", 1, 60000},
-                  {"dbe_virbid_floortimer", 0, 10000},
-                  {"dbe_virbid_applettimer", 0, 10000},
-                  {"dbe_auto_vb_timer", 0, 60000},
-                  {"dbe_auto_vb_bid_timer", 0, 60000}};
-    for (const auto &timer : timers)
-        if (auto *edit = vb->findChild<TDBEdit *>(QLatin1String(timer.edit)))
-            edit->setValidator(new QIntValidator(timer.minimum, timer.maximum, edit));
     TConfigList *increments = addList(vb, QStringLiteral("Increments"),
                                       QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
                                       QStringLiteral("pl_virbid_increment"), QStringLiteral("seq_pl_virbid_increment"),

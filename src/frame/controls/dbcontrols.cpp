@@ -205,6 +205,28 @@ TDBEdit::TDBEdit(QWidget *parent)
     new SelectNumberOnEntry(this, &m_link);
 }
 
+TDBSpinEdit::TDBSpinEdit(QWidget *parent)
+    : QSpinBox(parent)
+    , m_link(this)
+{
+    setKeyboardTracking(false);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_link.Show = [this](TField *field) {
+        if (field && !field->IsNull()) {
+            setValue(field->AsInteger());
+            return;
+        }
+        // Nothing stored: an empty box, written only once the user picks a value.
+        setValue(minimum());
+        lineEdit()->clear();
+    };
+    m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!m_link.Updating())
+            m_link.Write(value);
+    });
+}
+
 TDBText::TDBText(QWidget *parent)
     : QLabel(parent)
     , m_link(this)

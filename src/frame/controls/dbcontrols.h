@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,6 +80,21 @@ private:
     // none): the box takes the smaller.
     int m_columnLimit = kNoLimit;
     int m_windowLimit = kNoLimit;
+};
+
+// A spin edit over a whole-number field: its arrows step within the box's range, a typed value
+// is written when the edit is finished; a null field shows an empty box.
+class TDBSpinEdit : public QSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit TDBSpinEdit(QWidget *parent = nullptr);
+    void SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName) { m_link.SetDataSource(dataSet, fieldName); }
+    TFieldDataLink &DataLink() { return m_link; }
+
+private:
+    TFieldDataLink m_link;
 };
 
 // A read-only text over a field: shows the field of the dataset's current row.

@@ -16,16 +16,15 @@ TdmMain *dataModule()
     return host ? host->DataModule() : nullptr;
 }
 
-// The common shape of these documents: one layout keyed by its file name, empty header and
-// title unless the document sets them. Each page says "Printed ... by" the user, so the user's
-// full name goes along: left empty, the line named no one.
+// The common shape of these documents: one layout keyed by its file name, header, title and
+// user name passed empty unless the document sets them (the layouts then leave out "by ...").
 TDocument vehicleDocument(const QString &layout, const QStringList &usages)
 {
     TDocument document;
     document.Layout = layout;
     document.Usages = usages;
     document.Memos = DocumentMemos(QString(), QString());
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
     return document;
 }
 
@@ -114,7 +113,7 @@ void PrintMiscDoc(int inventoryId, bool print)
 {
     TDocument document;
     document.Layout = QStringLiteral("MiscDoc.frf");
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
+    // No memo or variable text at all: the layout keeps its own.
     document.Params.add(QStringLiteral("inventory_id"), inventoryId);
     document.Usages = {QStringLiteral("MiscDocPrinter")};
     RunDocument(document, OutputForPrintFlag(print));

@@ -7,7 +7,6 @@
 #include "printing/host/reportfiles.h"
 #include "printing/labels/labelmap.h"
 #include "printing/routing/printerrouting.h"
-#include "printing/routing/usagecaptions.h"
 #include "frame/ucl/ucl.h"
 #include "printing/labels/labelprint.h"
 
@@ -586,7 +585,7 @@ void TfrmLabel::PrintClicked()
         QList<RenderedPage> pages;
         if (RenderLabelMacro(adsSample, LabelMap->SaveToText(), LabelLayoutFile, &pages, &error) && !PrintPages(pages, &error)
             && error.isEmpty())
-            error = QStringLiteral("Error printing to ") + PrinterUsageCaption(kLabelPrinterUsage);
+            error = QStringLiteral("Error printing to ") + kLabelPrinterUsage;
     } else {
         WriteLabelText(adsSample, memLabelText->toPlainText().split(u'\n'), chkSkipBlankLines->isChecked(), TextLabelDevice,
                        &error);

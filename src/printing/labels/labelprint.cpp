@@ -8,7 +8,6 @@
 #include "printing/host/reportfiles.h"
 #include "printing/labels/labelmacro.h"
 #include "printing/routing/printerrouting.h"
-#include "printing/routing/usagecaptions.h"
 #include "common/sqlparams.h"
 #include "frame/ucl/ucl.h"
 
@@ -156,7 +155,7 @@ bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QStri
         return true;
     // A label that did not go out stops the copies after it.
     if (error->isEmpty())
-        *error = QStringLiteral("Error printing to ") + PrinterUsageCaption(usage);
+        *error = QStringLiteral("Error printing to ") + usage;
     return false;
 }
 

@@ -7,7 +7,6 @@
 #include "printing/routing/frmprintsetup.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
-#include "printing/routing/usagecaptions.h"
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
@@ -304,7 +303,7 @@ bool TfrmPrint_xxx_Base::DoPrint()
     if (!printed) {
         // The caller learns it through AfterPrint not running; the user from this message.
         DebugLog(QStringLiteral("Badge not printed: ") + TemplateFile, error);
-        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterUsageCaption(PrinterName) : printer, error));
+        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterName : printer, error));
     }
     return printed;
 }

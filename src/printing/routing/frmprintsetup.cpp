@@ -5,7 +5,6 @@
 #include "printing/engine/renderedpage.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/prnsetupini.h"
-#include "printing/routing/usagecaptions.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
@@ -275,7 +274,7 @@ void TfrmPrintSetup::refreshRow(int row)
     TPrinterUsageSetting shown;
     shown.TrayCode = 0;
     const TPrinterUsageSetting s = TPrinterUsageSetting::read(locationKey(), usage, shown);
-    grdPrinters->SetCells(colUsage, row, PrinterUsageCaption(usage));
+    grdPrinters->SetCells(colUsage, row, usage);
     grdPrinters->SetCells(colRequired, row, yesNo(s.Required));
     grdPrinters->SetCells(colEnabled, row, yesNo(s.Enabled));
     grdPrinters->SetCells(colPrinter, row, s.PrinterName);

@@ -4,7 +4,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/session.h"
 #include "printing/engine/pageoutput.h"
-#include "printing/routing/usagecaptions.h"
 #include "printing/routing/usagesetting.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
@@ -81,18 +80,6 @@ void PrinterRouting::LoadPrinterSettings(const CatalogQuery &query, int appId, c
         }
     } catch (const std::exception &e) {
         DebugLog(QStringLiteral("LoadPrinterSettings: usages:"), QString::fromUtf8(e.what()));
-    }
-    // Every usage the program prints to can be set up, also one the pool's catalogue lacks: such
-    // a usage is not required, and prints from its printer's default tray until one is chosen.
-    for (const KnownPrinterUsage &known : KnownPrinterUsages()) {
-        if (UsageIndex(known.name) >= 0)
-            continue;
-        const QString key = m_printerKey + known.name;
-        if (Registry::readValue(key, QStringLiteral("Required")).toString().isEmpty())
-            WriteRegistryInt(key, QStringLiteral("Required"), 0);
-        if (Registry::readValue(key, QStringLiteral("TraySelect")).toString().isEmpty())
-            WriteRegistryInt(key, QStringLiteral("TraySelect"), 0);
-        m_usages.append({known.name, true});
     }
 }
 
@@ -267,6 +254,11 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     if (error)
         *error = failures.join(u'\n');
     return failures.isEmpty();
+}
+
+QString NoPrinterSetUpText(const QString &usage)
+{
+    return QStringLiteral("No printer is set up for \"%1\".").arg(usage);
 }
 
 bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)

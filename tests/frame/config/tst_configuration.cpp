@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +28,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QValidator>
+#include <QSpinBox>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -501,37 +503,123 @@ private Q_SLOTS:
         QCOMPARE(box->title(), group);
     }
 
-    void numbersKeepTheirRanges_data()
+    // The stale thresholds and the bidding timers are spin boxes with their range and step; the
+    // sold timer names its unit after the box.
+    void spinBoxesKeepTheirRanges_data()
     {
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("acceptable");
-        QTest::newRow("sold: 1 ms is the least") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "1" << true;
-        QTest::newRow("sold: never at once") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "0" << false;
-        QTest::newRow("sold: a minute at most") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "60001" << false;
-        QTest::newRow("floor: no delay") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "0" << true;
-        QTest::newRow("floor: ten seconds at most") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "10001" << false;
-        QTest::newRow("internet: ten seconds") << "tsVirtualBidding" << "dbe_virbid_applettimer" << "10000" << true;
-        QTest::newRow("auto after start: a minute") << "tsVirtualBidding" << "dbe_auto_vb_timer" << "60000" << true;
-        QTest::newRow("stale threshold: a whole number") << "tshSummary" << "dbe_stale_titles" << "30" << true;
-        QTest::newRow("stale threshold: no fractions") << "tshSummary" << "dbe_stale_drop_zone" << "2.5" << false;
-        QTest::newRow("auto after bid: no letters") << "tsVirtualBidding" << "dbe_auto_vb_bid_timer" << "5s" << false;
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("step");
+        const int any = std::numeric_limits<int>::max();
+        QTest::newRow("sold") << "tsVirtualBidding" << "dbe_virbid_soldtimer" << "Sold" << 1 << 60000 << 100;
+        QTest::newRow("floor delay") << "tsVirtualBidding" << "dbe_virbid_floortimer" << "Floor Delay" << 0 << 10000 << 10;
+        QTest::newRow("internet delay") << "tsVirtualBidding" << "dbe_virbid_applettimer" << "Internet Delay" << 0 << 10000 << 100;
+        QTest::newRow("auto after start") << "tsVirtualBidding" << "dbe_auto_vb_timer" << "Auto-After Start" << 0 << 60000 << 100;
+        QTest::newRow("auto after bid") << "tsVirtualBidding" << "dbe_auto_vb_bid_timer" << "Auto-After Bid" << 0 << 60000 << 100;
+        const QList<std::pair<const char *, const char *>> stale{
+            {"stale_not_released", "Not Released Stale"},
+            {"stale_ready_for_pickup", "Ready to Pickup Stale"},
+            {"stale_drop_zone", "Drop Zone Stale"},
+            {"stale_titles", "Not Ready For Sale Stale"},
+            {"stale_ready_for_sale", "Ready For Sale Stale"},
+            {"stale_sold_still_onlot", "Sold Still On The Lot Stale"},
+            {"stale_sold_but_unpaid", "Sold But Unpaid Stale"},
+            {"stale_total_inventory", "Inventory Stale"}};
+        for (const auto &[column, caption] : stale)
+            QTest::addRow("%s", column) << "tshSummary" << QStringLiteral("dbe_") + QLatin1String(column) << caption << 0 << any << 1;
     }
 
-    void numbersKeepTheirRanges()
+    void spinBoxesKeepTheirRanges()
     {
         QFETCH(QString, page);
-        QFETCH(QString, edit);
-        QFETCH(QString, text);
-        QFETCH(bool, acceptable);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, step);
         Dm dm;
         givePool(dm);
         TfrmConfiguration editor(nullptr, &dm);
-        auto *box = editor.Page(page)->findChild<QLineEdit *>(edit);
-        QVERIFY(box && box->validator());
-        int position = 0;
-        QCOMPARE(box->validator()->validate(text, position) == QValidator::Acceptable, acceptable);
+        auto *box = editor.Page(page)->findChild<QSpinBox *>(control);
+        QVERIFY2(box, qPrintable(control));
+        QCOMPARE(box->minimum(), minimum);
+        QCOMPARE(box->maximum(), maximum);
+        QCOMPARE(box->singleStep(), step);
+        QLabel *label = nullptr;
+        for (QLabel *candidate : editor.Page(page)->findChildren<QLabel *>())
+            if (candidate->buddy() == box)
+                label = candidate;
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+        if (control == QLatin1String("dbe_virbid_soldtimer")) {
+            auto *grid = qobject_cast<QGridLayout *>(box->parentWidget()->layout());
+            QVERIFY(grid);
+            int row = -1, column = -1, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(box), &row, &column, &rows, &columns);
+            QLayoutItem *after = grid->itemAtPosition(row, column + 1);
+            QVERIFY(after && qobject_cast<QLabel *>(after->widget()));
+            QCOMPARE(qobject_cast<QLabel *>(after->widget())->text(), QStringLiteral("milliseconds"));
+        }
+    }
+
+    // A threshold shows the stored number; a step of its arrows writes the next one, and the
+    // pool row is saved with it.
+    void staleThresholdSteps()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        dm.Session.IsAdmin = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.ExecuteModeless(3, false);
+        auto *box = editor.Page(QStringLiteral("tshSummary"))->findChild<QSpinBox *>(QStringLiteral("dbe_stale_titles"));
+        QVERIFY(box);
+        QCOMPARE(box->value(), 30);
+        QVERIFY(!editor.adsMaster->Modified());
+        box->stepUp();
+        QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("stale_titles"))->AsInteger(), qint64(31));
+        editor.btnOk->click();
+        QString update;
+        for (const auto &call : std::as_const(dm.connection.executed))
+            if (call.sql.startsWith(QLatin1String("UPDATE")))
+                update = call.sql;
+        QVERIFY2(update.contains(QLatin1String("stale_titles")), qPrintable(update));
+    }
+
+    // The Accounting page's print-after boxes: each under its own caption, in the group of the
+    // moment it prints at.
+    void printAfterBoxesByMoment_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("sale: buyer invoice") << "dbe_auto_print_buyer_invoice" << "Buyer Invoice" << "After Sale";
+        QTest::newRow("sale: gate pass") << "dbe_auto_print_gate_pass" << "Gate Pass" << "After Sale";
+        QTest::newRow("sale: misc document") << "dbe_auto_print_misc_doc" << "Misc.Document" << "After Sale";
+        QTest::newRow("payment: buyer invoice") << "dbe_auto_buyer_invoice" << "Buyer Invoice" << "After Payment";
+        QTest::newRow("payment: gate pass") << "dbe_auto_gate_pass" << "Gate Pass" << "After Payment";
+        QTest::newRow("payment: receipt") << "dbe_auto_print_payment_rcpt" << "Payment Receipt" << "After Payment";
+        QTest::newRow("bidding: block ticket") << "dbe_auto_print_block_ticket" << "Block Ticket" << "After Bidding";
+        QTest::newRow("advance payment: final invoice") << "dbe_auto_print_final_invoice" << "Final Invoice" << "On Advance Payment";
+    }
+
+    void printAfterBoxesByMoment()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QFETCH(QString, group);
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        auto *box = editor.Page(QStringLiteral("tshAccounting"))->findChild<QCheckBox *>(control);
+        QVERIFY2(box, qPrintable(control));
+        QCOMPARE(box->text(), caption);
+        auto *groupBox = qobject_cast<QGroupBox *>(box->parentWidget());
+        QVERIFY(groupBox);
+        QCOMPARE(groupBox->title(), group);
     }
 
     // The string pages name their groups; the e-signature lists sit on inner pages beside the

@@ -13,13 +13,14 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
-enum class Kind { Edit, Memo, CheckBox, ComboBox, LookupCombo, DateEdit, DateTimeEdit };
+enum class Kind { Edit, Memo, CheckBox, ComboBox, LookupCombo, DateEdit, DateTimeEdit, SpinEdit };
 
 ScriptedConnection vehiclesConnection()
 {
@@ -31,12 +32,13 @@ ScriptedConnection vehiclesConnection()
                  {QStringLiteral("STATUS"), ColumnType::String, 10},
                  {QStringLiteral("MAKE_ID"), ColumnType::Integer, 0},
                  {QStringLiteral("SOLD_ON"), ColumnType::DateTime, 0},
-                 {QStringLiteral("PICKED_AT"), ColumnType::DateTime, 0}};
+                 {QStringLiteral("PICKED_AT"), ColumnType::DateTime, 0},
+                 {QStringLiteral("MILEAGE"), ColumnType::Integer, 0}};
     c.rows = {{qint64(1), QStringLiteral("1HGCM82633A004352"), QStringLiteral("dent\nleft door"), QStringLiteral("1"),
                QStringLiteral("OPEN"), qint64(10), QDateTime(QDate(2026, 12, 3), QTime(0, 0)),
-               QDateTime(QDate(2026, 12, 3), QTime(14, 30))},
+               QDateTime(QDate(2026, 12, 3), QTime(14, 30)), qint64(42000)},
               {qint64(2), QStringLiteral("JH4KA7561PC008269"), QVariant(), QStringLiteral("0"), QStringLiteral("SOLD"),
-               qint64(20), QVariant(), QVariant()}};
+               qint64(20), QVariant(), QVariant(), QVariant()}};
     return c;
 }
 
@@ -71,6 +73,8 @@ QString shown(Kind kind, QWidget *w)
         return dateText(static_cast<QDateTimeEdit *>(w), QStringLiteral("yyyy-MM-dd"));
     case Kind::DateTimeEdit:
         return dateText(static_cast<QDateTimeEdit *>(w), QStringLiteral("yyyy-MM-dd hh:mm"));
+    case Kind::SpinEdit:
+        return static_cast<QSpinBox *>(w)->text();
     }
     return {};
 }
@@ -107,6 +111,9 @@ void type(Kind kind, QWidget *w, const QString &text)
         break;
     case Kind::DateTimeEdit:
         static_cast<QDateTimeEdit *>(w)->setDateTime(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm")));
+        break;
+    case Kind::SpinEdit:
+        static_cast<QSpinBox *>(w)->setValue(text.toInt());
         break;
     }
 }
@@ -168,6 +175,8 @@ void TestDbControls::followsTheDataSet_data()
                                << "";
     QTest::newRow("date time edit") << Kind::DateTimeEdit << "PICKED_AT" << "2026-12-03 14:30" << ""
                                     << "2026-12-11 08:15" << "2026-12-11 08:15" << "";
+    // A null number shows an empty box rather than a number nobody stored.
+    QTest::newRow("spin edit") << Kind::SpinEdit << "MILEAGE" << "42000" << "" << "43500" << "43500" << "";
 }
 
 void TestDbControls::followsTheDataSet()
@@ -217,6 +226,9 @@ void TestDbControls::followsTheDataSet()
         break;
     case Kind::DateTimeEdit:
         make(new TDBDateTimeEdit);
+        break;
+    case Kind::SpinEdit:
+        make(new TDBSpinEdit)->setRange(0, 999999);
         break;
     }
     QWidget *w = control.get();

@@ -185,6 +185,14 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(WriteSharedLayouts(m_dir.path(), kLayouts, kLayout));
+        // The miscellaneous document passes no texts at all: its layout's own header and user
+        // show through where a document that passes them empty would blank them.
+        const QByteArray ownTexts = QByteArray(kLayout)
+                                        .replace(R"("name": "USERNAME", "value": "''")", R"("name": "USERNAME", "value": "'layout user'")")
+                                        .replace(R"("name": "Header_Center", "x": 0, "y": 0, "width": 150, "height": 8, "text": "")",
+                                                 R"("name": "Header_Center", "x": 0, "y": 0, "width": 150, "height": 8, "text": "layout header")");
+        QVERIFY(ownTexts.contains("'layout user'") && ownTexts.contains("layout header"));
+        QVERIFY(WriteSharedLayouts(m_dir.path(), {QStringLiteral("MiscDoc.frf")}, ownTexts.constData()));
         // The layouts that print a copy of a window's dataset are the program's own.
         const QDir shared(QStringLiteral(ZELTO_SHARED_LAYOUTS));
         for (const char *name : {"ChecksOutgoing.frf", "buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
@@ -494,25 +502,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("usages");
         QTest::addColumn<QString>("printedText");
         QTest::addColumn<QString>("header");
-        QTest::newRow("sale receipt") << 0 << QStringLiteral("auction_id=12 inventory_id=1001")
-                                      << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")}
-                                      << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00") << QString();
+        QTest::addColumn<QString>("footer"); // the USERNAME and CODE variables as printed
+        const QStringList buyerCopies{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")};
+        const QString noUser = QStringLiteral("user  code ");
+        QTest::newRow("sale receipt") << 0 << QStringLiteral("auction_id=12 inventory_id=1001") << buyerCopies
+                                      << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00") << QString()
+                                      << noUser;
         QTest::newRow("block ticket, own auction")
-            << 1 << QStringLiteral("auction_id=44 inventory_id=1001")
-            << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")} << QString() << QString();
+            << 1 << QStringLiteral("auction_id=44 inventory_id=1001") << buyerCopies << QString() << QString() << noUser;
         QTest::newRow("bill of sale, given auction")
             << 2 << QStringLiteral("auction_id=7 inventory_id=1001")
-            << QStringList{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")} << QString() << QString();
+            << QStringList{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")} << QString() << QString() << noUser;
         QTest::newRow("gate pass") << 3 << QStringLiteral("inventory_id=9876543")
-                                   << QStringList{QStringLiteral("BuyerInvoiceCopy1")}
-                                   << QStringLiteral("code 450009876543") << QString();
-        QTest::newRow("misc doc") << 4 << QStringLiteral("inventory_id=1001") << QStringList{QStringLiteral("MiscDocPrinter")}
-                                  << QString() << QString();
+                                   << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QString() << QString()
+                                   << QStringLiteral("user  code 450009876543");
+        QTest::newRow("misc doc, the layout's own texts")
+            << 4 << QStringLiteral("inventory_id=1001") << QStringList{QStringLiteral("MiscDocPrinter")} << QString()
+            << QStringLiteral("layout header") << QStringLiteral("user layout user code ");
         QTest::newRow("delivery ticket") << 5 << QStringLiteral("inventory_id=1001")
-                                         << QStringList{QStringLiteral("BuyerInvoiceCopy1")}
-                                         << QStringLiteral("user John Smith") << QStringLiteral("Sunrise Auto Pool|Delivery Ticket");
+                                         << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QString()
+                                         << QStringLiteral("Sunrise Auto Pool|Delivery Ticket")
+                                         << QStringLiteral("user John Smith code ");
         QTest::newRow("relocation ticket") << 6 << QStringLiteral("relocation_id=31")
-                                           << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QString() << QString();
+                                           << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QString() << QString()
+                                           << noUser;
     }
     void saleDayDocuments()
     {
@@ -521,6 +534,7 @@ private Q_SLOTS:
         QFETCH(QStringList, usages);
         QFETCH(QString, printedText);
         QFETCH(QString, header);
+        QFETCH(QString, footer);
         dm->connection.vehicleAuction = QStringLiteral("44");
         const std::function<void()> runs[] = {
             [] { PrintSaleReceipt(12, 1001, true); },     [] { PrintBlockTicket(0, 1001, true); },
@@ -546,8 +560,8 @@ private Q_SLOTS:
         const QString all = texts.join(u'|');
         if (!printedText.isEmpty())
             QVERIFY2(all.contains(printedText), qPrintable(all));
-        // Every one says who printed it.
-        QVERIFY2(all.contains(QStringLiteral("user John Smith")), qPrintable(all));
+        // Only the delivery ticket names the user; the others pass the name empty.
+        QVERIFY2(texts.contains(footer), qPrintable(all));
         // The header and title memos: the pool and the title where the document sets them.
         if (header.isEmpty())
             QVERIFY2(!all.contains(QStringLiteral("Sunrise Auto Pool")), qPrintable(all));

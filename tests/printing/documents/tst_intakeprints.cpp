@@ -255,7 +255,7 @@ private Q_SLOTS:
         PrintCarStickers(77);
         QCOMPARE(takeJobs().size(), 0);
         QCOMPARE(offers.size(), 1);
-        QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"Car stickers\".")), qPrintable(offers.first()));
+        QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"CarStickers\".")), qPrintable(offers.first()));
 
         answer = true;
         PrintCarStickers(77);

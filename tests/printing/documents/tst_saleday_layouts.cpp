@@ -9,6 +9,52 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace {
+
+// The texts of a layout's first page over one row: every field the layout reads is blank but
+// for those given, and the variables are set to the given expressions. Empty with the reason in
+// *error when the layout cannot be read or rendered.
+QStringList FirstPageTexts(QString *error, const QString &file, const QMap<QString, QString> &fields,
+                           const QMap<QString, QString> &variables = {})
+{
+    const std::optional<Layout> layout = ReadSharedLayout(file, error);
+    if (!layout)
+        return {};
+    QFile source(QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS)).filePath(file));
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = file + QStringLiteral(" cannot be opened");
+        return {};
+    }
+    static const QRegularExpression field(QStringLiteral("Master\\.([A-Z0-9_]+)"));
+    QStringList columns;
+    for (auto it = field.globalMatch(QString::fromUtf8(source.readAll())); it.hasNext();) {
+        const QString column = it.next().captured(1);
+        if (!columns.contains(column))
+            columns << column;
+    }
+    QVariantList values;
+    for (const QString &column : std::as_const(columns))
+        values << fields.value(column);
+    ReportRenderer renderer(*layout);
+    renderer.setDataSet(QStringLiteral("Master"), std::make_shared<TableRowSource>(columns, QList<QVariantList>{values}));
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        if (!renderer.setVariable(it.key(), it.value())) {
+            *error = QStringLiteral("no variable ") + it.key();
+            return {};
+        }
+    }
+    if (!renderer.render()) {
+        *error = renderer.errorString();
+        return {};
+    }
+    return renderer.pages().first().texts();
+}
+
+const char *const kSaleDayLayouts[] = {"SaleReceipt.frf", "BlockTicket.frf",    "BillOfSale.frf",      "GatePass.frf",
+                                       "MiscDoc.frf",     "DeliveryTicket.frf", "RelocationTicket.frf"};
+
+} // namespace
+
 class TestSaleDayLayouts : public QObject
 {
     Q_OBJECT
@@ -105,29 +151,12 @@ private Q_SLOTS:
         QFETCH(QString, slot);
         QFETCH(QString, printed);
 
-        QString error;
-        const std::optional<Layout> layout = ReadSharedLayout(file, &error);
-        QVERIFY2(layout, qPrintable(error));
-        // Every field the layout reads, blank but for the place of the vehicle.
-        QFile source(QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS)).filePath(file));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        static const QRegularExpression field(QStringLiteral("Master\\.([A-Z0-9_]+)"));
-        QStringList columns;
-        for (auto it = field.globalMatch(QString::fromUtf8(source.readAll())); it.hasNext();) {
-            const QString column = it.next().captured(1);
-            if (!columns.contains(column))
-                columns << column;
-        }
         const QMap<QString, QString> place{{QStringLiteral("LOT_ROW"), row},
                                           {QStringLiteral("LOT_SLOT"), slot},
                                           {QStringLiteral("YARD_NAME"), QStringLiteral("Lakeland Yard")}};
-        QVariantList values;
-        for (const QString &column : std::as_const(columns))
-            values << place.value(column);
-        ReportRenderer renderer(*layout);
-        renderer.setDataSet(QStringLiteral("Master"), std::make_shared<TableRowSource>(columns, QList<QVariantList>{values}));
-        QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
-        const QStringList texts = renderer.pages().first().texts();
+        QString error;
+        const QStringList texts = FirstPageTexts(&error, file, place);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         if (!printed.isEmpty()) {
             QVERIFY2(texts.contains(printed), qPrintable(texts.join(u'|')));
         } else {
@@ -136,6 +165,41 @@ private Q_SLOTS:
             for (const QString &text : texts)
                 QVERIFY2(!text.contains(placeWords), qPrintable(text));
         }
+    }
+
+    // Most of these documents are run with the user name empty: their pages then say when they
+    // were printed, and "by" whom only when a name was given.
+    void printedByOnlyWithUser_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("username"); // the variable's expression
+        QTest::addColumn<QString>("by");       // how the printed line ends; empty: no "by" at all
+        for (const char *file : kSaleDayLayouts) {
+            QTest::addRow("%s, no user", file) << file << "''" << "";
+            QTest::addRow("%s, a user", file) << file << "'John Smith'" << " by John Smith";
+        }
+    }
+
+    void printedByOnlyWithUser()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, username);
+        QFETCH(QString, by);
+
+        QString error;
+        const QStringList texts = FirstPageTexts(&error, file, {}, {{QStringLiteral("USERNAME"), username}});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QRegularExpression printedLine(QStringLiteral("^Printed \\d\\d/\\d\\d/\\d{4} "));
+        QStringList printed;
+        for (const QString &text : texts) {
+            if (printedLine.match(text).hasMatch())
+                printed << text;
+        }
+        QVERIFY2(printed.size() == 1, qPrintable(texts.join(u'|')));
+        if (by.isEmpty())
+            QVERIFY2(!printed.first().contains(QStringLiteral(" by")), qPrintable(printed.first()));
+        else
+            QVERIFY2(printed.first().endsWith(by) && printed.first().count(QStringLiteral(" by ")) == 1, qPrintable(printed.first()));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/textmeasure.h"
 #include "printing/labels/printcard.h"
-#include "printing/routing/usagecaptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(!label.Printed);
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("Error printing to")));
-        // It names the usage as users know it, not by its setting name.
-        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(label.PrinterName))),
+        // It names the usage as Printer Setup lists it.
+        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"Paper_Badge\".")),
                  qPrintable(messages.first()));
         QCOMPARE(printers.jobs().size(), 2);
     }

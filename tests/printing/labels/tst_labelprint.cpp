@@ -227,7 +227,7 @@ private Q_SLOTS:
         copiesAnswer = 2;
         PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1, false);
         SetPrinterRouting(nullptr);
-        QCOMPARE(messages, QStringList{QStringLiteral("No printer is set up for \"Labels\".")});
+        QCOMPARE(messages, QStringList{QStringLiteral("No printer is set up for \"LabelPrinter\".")});
         int queries = 0;
         for (const auto &call : std::as_const(dm->connection.opened))
             queries += call.sql.contains(u"v_label_car") ? 1 : 0;

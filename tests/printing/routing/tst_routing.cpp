@@ -2,7 +2,6 @@
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/prnsetupini.h"
-#include "printing/routing/usagecaptions.h"
 #include "printing/routing/usagesetting.h"
 #include "printing/engine/renderedpage.h"
 #include "frame/ucl/registry.h"
@@ -264,7 +263,7 @@ void TestPrinterRouting::refusedSelections()
     // A caller that asks learns why.
     QString error;
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name, QString(), &error));
-    QCOMPARE(error, QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(name)));
+    QCOMPARE(error, QStringLiteral("No printer is set up for \"%1\".").arg(name));
 }
 
 void TestPrinterRouting::trayMismatchRaises()
@@ -340,17 +339,12 @@ void TestPrinterRouting::loginMarksSetUp()
     setUsage(QStringLiteral("InvoiceCopy1"), QStringLiteral("Gone"), QStringLiteral("Tray 1"), 260);
     setUsage(QStringLiteral("InvoiceCopy2"), QStringLiteral("Office"), QString(), 15);
     auto routing = makeRouting();
-    // The pool's catalogue first, in its order; then every other usage the program prints to,
-    // not required, so that the set-up window offers it.
-    const QStringList names = routing->UsageNames();
-    QCOMPARE(names.mid(0, 6), (QStringList{"DefaultReport", "InvoiceCopy1", "InvoiceCopy2", "BuyerInvoiceCopy1",
-                                           "BuyerInvoiceCopy2", "Check_Printer"}));
-    for (const QString &known : {QStringLiteral("LabelPrinter"), QStringLiteral("PickupSheetCopy1"), QStringLiteral("CarStickers")}) {
-        QVERIFY2(names.contains(known), qPrintable(known));
-        QVERIFY(routing->IsSetUp(known));
-        QCOMPARE(RegistryInt(LocationRegistryKey(QStringLiteral("Default")) + known, QStringLiteral("TraySelect"), -1), 0);
-    }
-    QCOMPARE(names.size(), QSet<QString>(names.cbegin(), names.cend()).size());
+    // The login's usages are the pool's catalogue, in its order, and nothing else: a name the
+    // catalogue lacks is no usage of the login, even one the program prints to.
+    QCOMPARE(routing->UsageNames(), (QStringList{"DefaultReport", "InvoiceCopy1", "InvoiceCopy2", "BuyerInvoiceCopy1",
+                                                 "BuyerInvoiceCopy2", "Check_Printer"}));
+    QCOMPARE(routing->UsageIndex(QStringLiteral("LabelPrinter")), -1);
+    QVERIFY(!Registry::keyExists(LocationRegistryKey(QStringLiteral("Default")) + QStringLiteral("LabelPrinter")));
     QCOMPARE(routing->IsSetUp(QStringLiteral("DefaultReport")), true);
     QCOMPARE(routing->IsSetUp(QStringLiteral("InvoiceCopy1")), false); // printer removed
     QCOMPARE(routing->IsSetUp(QStringLiteral("InvoiceCopy2")), false); // no tray chosen
@@ -371,14 +365,16 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp_data()
     QTest::newRow("set-up window closed without a printer") << true << false << 0;
 }
 
-// A print to a usage without a printer says so under the usage's caption and offers the set-up
-// window; a printer set there takes the print at once.
+// A print to a usage without a printer says so, naming the usage as Printer Setup lists it, and
+// offers the set-up window; a printer set there takes the print at once.
 void TestPrinterRouting::printWithoutPrinterOffersSetUp()
 {
     QFETCH(bool, openSetUp);
     QFETCH(bool, setPrinter);
     QFETCH(int, printed);
     auto routing = makeRouting();
+    // Marked set up, but no printer stored for it.
+    routing->SetUsageSetUp(QStringLiteral("Check_Printer"), true);
     QStringList offers;
     QStringList setUps;
     routing->OfferSetup = [&](const QString &text) {
@@ -388,17 +384,16 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp()
     routing->ShowSetup = [&](const QString &usage) {
         setUps << usage;
         if (setPrinter)
-            setUsage(usage, QStringLiteral("Office"), QString(), 15);
+            setUsage(usage, QStringLiteral("Checks"), QStringLiteral("Manual"), 4);
     };
     QString error;
-    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("LabelPrinter"),
+    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("Check_Printer"),
                                                  QString(), &error);
+    const QString noPrinter = QStringLiteral("No printer is set up for \"Check_Printer\".");
     QCOMPARE(offers.size(), 1);
-    QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"Labels\".")), qPrintable(offers.first()));
-    QCOMPARE(setUps, openSetUp ? QStringList{"LabelPrinter"} : QStringList());
+    QVERIFY2(offers.first().startsWith(noPrinter), qPrintable(offers.first()));
+    QCOMPARE(setUps, openSetUp ? QStringList{"Check_Printer"} : QStringList());
     QCOMPARE(jobs().size(), printed);
     QCOMPARE(ok, printed == 1);
-    QCOMPARE(error, printed == 1 ? QString() : QStringLiteral("No printer is set up for \"Labels\"."));
-    QCOMPARE(PrinterUsageCaption(QStringLiteral("labelprinter")), QStringLiteral("Labels"));
-    QCOMPARE(PrinterUsageCaption(QStringLiteral("SomePrinter")), QStringLiteral("SomePrinter"));
+    QCOMPARE(error, printed == 1 ? QString() : noPrinter);
 }

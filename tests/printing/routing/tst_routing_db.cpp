@@ -89,8 +89,7 @@ private Q_SLOTS:
         PrinterRouting routing(std::make_unique<FolderPrinterBackend>(m_spool.path()));
         routing.LoadPrinterSettings(sessionQuery(connection), 4, QStringLiteral("pool1"), QStringLiteral("Booth"));
 
-        // The pool's catalogue first; the program's other usages follow it.
-        QCOMPARE(routing.UsageNames().mid(0, 3), (QStringList{"DefaultReport", "Card_Printer", "Check_Printer"}));
+        QCOMPARE(routing.UsageNames(), (QStringList{"DefaultReport", "Card_Printer", "Check_Printer"}));
         QCOMPARE(Registry::readValue(key, QStringLiteral("PrinterName")).toString(), printer);
         QCOMPARE(Registry::readValue(key, QStringLiteral("TrayName")).toString(), tray);
         QCOMPARE(routing.IsSetUp(QStringLiteral("DefaultReport")), setUp);
