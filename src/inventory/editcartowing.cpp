@@ -442,6 +442,17 @@ void TfrmEditCar::btnTowoutDelFindZIPClick()
     openUrl(QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
 }
 
+void TfrmEditCar::btnFindBuyerZipClick()
+{
+    const auto box = [this](const char *name) {
+        const auto *edit = tsBuyer->findChild<QLineEdit *>(QLatin1String(name));
+        return edit ? edit->text() : QString();
+    };
+    if (auto *zip = tsBuyer->findChild<QLineEdit *>(QStringLiteral("txtBuyerZip")))
+        zip->setFocus();
+    openUrl(QUrl(MapUrl(DataModule(), {box("txtBuyerAddress"), box("txtBuyerCity"), box("txtBuyerState"), QString()})));
+}
+
 void TfrmEditCar::btnDrivingDirectionsClick()
 {
     // From the vehicle's yard (the yard list follows the yard combo).
