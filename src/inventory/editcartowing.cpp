@@ -210,7 +210,9 @@ void TfrmEditCar::buildLocationPage()
         }
         TDBLookupDialog dialog(this);
         dialog.setObjectName(QStringLiteral("dlgLocateVendorLocation"));
-        dialog.setWindowTitle(QStringLiteral("Lookup Company Location"));
+        // Before a sale the places are the vendor's; once sold, the buyer's.
+        dialog.setWindowTitle(number(adsMaster, "BUYER_ID") < 1 ? QStringLiteral("Lookup Vendor Location")
+                                                                : QStringLiteral("Lookup Buyer Location"));
         dialog.SetLookup(adsVendorLocations, QStringLiteral("id"), QStringLiteral("delivery_address"));
         return dialog.Execute();
     };
