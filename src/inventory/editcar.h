@@ -185,7 +185,7 @@ public:
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
-        *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
+        *adsDeliveryCounty, *adsDamage, *adsWholeCarDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
         *adsLossCodes;
     // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
     TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;

@@ -665,6 +665,33 @@ private Q_SLOTS:
         QCOMPARE(shown, (QList<bool>{false, true}));
     }
 
+    // A pool that runs whole-car auctions offers its own damage names (string type 38 of the
+    // vehicle pool's domain) as primary damages, not the common list.
+    void wholeCarPoolOffersItsOwnDamages()
+    {
+        const QString domain = QStringLiteral("EDWHOLE");
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET domain_shortname = '%1' WHERE id = %2").arg(domain).arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (38, '%1', 'Whole Burn'), "
+                                          "(38, '%1', 'Axle Gone'), (38, 'OTHERDOM', 'Not Ours')").arg(domain.toLower())));
+        const qint64 id = newVehicle();
+        const TSession before = m_dm->Session;
+        TSession session = before;
+        session.WholeCarAuction = true;
+        m_dm->SetSession(session);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QStringList offered;
+        run(editor, id, false, [&] {
+            for (int i = 0; i < editor.cmbPrimaryDamage->count(); ++i)
+                if (!editor.cmbPrimaryDamage->itemText(i).isEmpty())
+                    offered << editor.cmbPrimaryDamage->itemText(i);
+            editor.btnCancel->click();
+        }, watcher);
+        m_dm->SetSession(before);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET domain_shortname = NULL WHERE id = %1").arg(m_pool)));
+        QCOMPARE(offered, (QStringList{QStringLiteral("Axle Gone"), QStringLiteral("Whole Burn")}));
+    }
+
     // "Find ZIP - Internet" of the Buyer tab looks the buyer's address up on the map site without
     // its ZIP, which is what the user wants to find.
     void buyerZipIsFoundOnTheInternet()
