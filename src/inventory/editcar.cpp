@@ -121,6 +121,10 @@ TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
                                                    "(upper(statecode)=upper(:state)) order by county_name"));
     adsDeliveryCounty = lookup("adsDeliveryCounty", adsCounty->SQL());
     adsDamage = lookup("adsDamage", QStringLiteral("select damageid, name from cardamage order by damageid"));
+    // A pool that runs whole-car auctions names its damages itself.
+    adsWholeCarDamage = lookup("adsWholeCarDamage", QStringLiteral("select id as damageid, sdesc as name from qx_string where "
+                                                                   "stringtype=38 and upper(skey)=upper(:domain_name) order by "
+                                                                   "upper(sdesc)"));
     adsCauseOfLoss = lookup("adsCauseOfLoss", QStringLiteral("select id, sdesc from qx_string where stringtype = 52 and "
                                                              "upper(skey) in ('*', :domain_name) order by upper(sdesc)"));
     adsTemp = lookup("adsTemp", QString());
@@ -418,8 +422,13 @@ void TfrmEditCar::LoadLookups()
     cmbVehicleType->SetItems(types);
     openLookup(adsCounty, QStringLiteral("state"), text(adsMaster, "LOCATION_STATE"), false);
     openLookup(adsDeliveryCounty, QStringLiteral("state"), text(adsMaster, "DELIVERY_STATE"), false);
-    if (!adsDamage->Active())
+    if (dm->Session.WholeCarAuction) {
+        openLookup(adsWholeCarDamage, QStringLiteral("domain_name"), VehicleDomainName, false);
+        if (cmbPrimaryDamage->LookupDataSet() != adsWholeCarDamage)
+            cmbPrimaryDamage->SetLookup(adsWholeCarDamage, QStringLiteral("name"), QStringLiteral("name"));
+    } else if (!adsDamage->Active()) {
         RefreshDataSet(adsDamage);
+    }
     openLookup(adsCauseOfLoss, QStringLiteral("domain_name"), dm->LoginDomain().toUpper(), true);
 
     m_qualifiedItems = BuybackQualifiedItems(PoolText(dm, "buyback_programs"));

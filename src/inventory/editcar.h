@@ -160,7 +160,7 @@ public:
     // Title, Buyer and QSale: the title dates, the vehicle's place on a future sale line.
     QToolButton *btnFutureAuctions;
     QMenu *popFutureAuctions;
-    QPushButton *btnAssignToOldAuction, *btnDelFromAuction;
+    QPushButton *btnAssignToOldAuction, *btnDelFromAuction, *btnFindBuyerZip;
     QLineEdit *txtCurrentAuction;
     // "PDF Forms": the pool's fillable forms, filled for this vehicle; built at the first show.
     QToolButton *btnPDFForms = nullptr;
@@ -185,7 +185,7 @@ public:
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
-        *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
+        *adsDeliveryCounty, *adsDamage, *adsWholeCarDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
         *adsLossCodes;
     // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
     TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;
@@ -335,6 +335,7 @@ public Q_SLOTS:
     void actSetPickupTimeSimpleExecute();
     void btnTowoutDelZIPDecodeClick();
     void btnTowoutDelFindZIPClick();
+    void btnFindBuyerZipClick();
     void btnDelLocationsClick();
     // The plan's yards are read again for the vehicle each time the "RBA Yard" list drops down.
     void txtTowRBAYardBeforeDropDown();

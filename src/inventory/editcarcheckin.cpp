@@ -339,6 +339,14 @@ void TfrmEditCarCheckIn::buildOtherPages()
     Keyboard->Watch(memoAdjusterComments);
     grdCR = Named("grdCR", new TDBGrid(tsCRData));
     grdCR->SetDataSet(adsCR);
+    grdCR->ShowColumns({{QStringLiteral("INSPECTION_DATE"), QStringLiteral("Insp.Date")},
+                        {QStringLiteral("CR_DESCRIPTION"), QStringLiteral("CR Description")},
+                        {QStringLiteral("CONDITION"), QStringLiteral("Condition")},
+                        {QStringLiteral("PAINT_HOURS"), QStringLiteral("Paint hrs")},
+                        {QStringLiteral("LABOR_HOURS"), QStringLiteral("Labor hrs")},
+                        {QStringLiteral("LABOR_AMOUNT"), QStringLiteral("$ Labor")},
+                        {QStringLiteral("PARTS_AMOUNT"), QStringLiteral("$ Parts")},
+                        {QStringLiteral("HAS_PICTURE"), QStringLiteral("Picture")}});
     const auto crAction = [this](QAction *&action, const char *name, const QString &caption) {
         action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
@@ -409,6 +417,10 @@ void TfrmEditCarCheckIn::buildOtherPages()
     lstFinishedEvents->setAccessibleName(QStringLiteral("Finished Events"));
     grdEvents = Named("grdEvents", new TDBGrid(tsEvents));
     grdEvents->SetDataSet(adsInventoryEvents);
+    grdEvents->ShowColumns({{QStringLiteral("EVENT_CODE"), QStringLiteral("Event Code")},
+                            {QStringLiteral("EVENT_NAME"), QStringLiteral("Event Name")},
+                            {QStringLiteral("DATE_REQUESTED"), QStringLiteral("Date Requested")},
+                            {QStringLiteral("DATE_FINISHED"), QStringLiteral("Date finished")}});
     auto *events = new QGridLayout(tsEvents);
     events->addWidget(new QLabel(QStringLiteral("Open Events:"), tsEvents), 0, 0);
     events->addWidget(new QLabel(QStringLiteral("Finished Events:"), tsEvents), 0, 1);

@@ -282,6 +282,10 @@ void TfrmEditCar::buildBuyerPage()
         connect(adsMaster, signal, this, updateFeeActions);
     updateFeeActions();
     auto *buttons = new QHBoxLayout;
+    btnFindBuyerZip = NamedButton(tsBuyer, "btnFindBuyerZip", QStringLiteral("Find ZIP - Internet"),
+                                  QStringLiteral("To Find Bidder ZIP on the Internet Web Site..."));
+    connect(btnFindBuyerZip, &QPushButton::clicked, this, &TfrmEditCar::btnFindBuyerZipClick);
+    buttons->addWidget(btnFindBuyerZip);
     QToolButton *payments = actionButton(tsBuyer, actVendorPayments);
     payments->setObjectName(QStringLiteral("btnBuyerPayments"));
     buttons->addWidget(payments);

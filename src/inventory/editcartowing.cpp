@@ -210,7 +210,9 @@ void TfrmEditCar::buildLocationPage()
         }
         TDBLookupDialog dialog(this);
         dialog.setObjectName(QStringLiteral("dlgLocateVendorLocation"));
-        dialog.setWindowTitle(QStringLiteral("Lookup Company Location"));
+        // Before a sale the places are the vendor's; once sold, the buyer's.
+        dialog.setWindowTitle(number(adsMaster, "BUYER_ID") < 1 ? QStringLiteral("Lookup Vendor Location")
+                                                                : QStringLiteral("Lookup Buyer Location"));
         dialog.SetLookup(adsVendorLocations, QStringLiteral("id"), QStringLiteral("delivery_address"));
         return dialog.Execute();
     };
@@ -440,6 +442,17 @@ void TfrmEditCar::btnTowoutDelFindZIPClick()
 {
     txtDeliveryZip->setFocus();
     openUrl(QUrl(MapUrl(DataModule(), {txtDeliveryAddress->text(), txtDeliveryCity->text(), txtDeliveryState->text(), QString()})));
+}
+
+void TfrmEditCar::btnFindBuyerZipClick()
+{
+    const auto box = [this](const char *name) {
+        const auto *edit = tsBuyer->findChild<QLineEdit *>(QLatin1String(name));
+        return edit ? edit->text() : QString();
+    };
+    if (auto *zip = tsBuyer->findChild<QLineEdit *>(QStringLiteral("txtBuyerZip")))
+        zip->setFocus();
+    openUrl(QUrl(MapUrl(DataModule(), {box("txtBuyerAddress"), box("txtBuyerCity"), box("txtBuyerState"), QString()})));
 }
 
 void TfrmEditCar::btnDrivingDirectionsClick()

@@ -62,7 +62,8 @@ TfrmEditWorkflow::TfrmEditWorkflow(QWidget *parent, TdmMain *dataModule)
                                     QStringLiteral("and upper(U.logindomain) = upper(:logindomain)"),
                                     QStringLiteral("order by U.username,U.fullname")});
     adsUserSearches->setObjectName(QStringLiteral("adsUserSearches"));
-    adsUserSearches->SetSQL(QStringList{QStringLiteral("select *"), QStringLiteral("from qx_string"),
+    // "selected" is only the place of the column that ticks the rows the grid has selected.
+    adsUserSearches->SetSQL(QStringList{QStringLiteral("select 0 as selected, qx_string.*"), QStringLiteral("from qx_string"),
                                         QStringLiteral("where stringtype=34"), QStringLiteral("and upper(skey)=upper(:key)"),
                                         QStringLiteral("order by svalue1,svalue2")});
     if (dataModule) {
@@ -91,13 +92,18 @@ TfrmEditWorkflow::TfrmEditWorkflow(QWidget *parent, TdmMain *dataModule)
     pnlCenter->layout()->addWidget(box);
     connect(adsUserSearches, &TAstaClientDataSet::afterOpen, this, [this] {
         ApplyListColumns(adsUserSearches, gridUserSearches,
-                         {{QStringLiteral("svalue1"), QStringLiteral("Group Name/#")},
+                         {{QStringLiteral("selected"), QStringLiteral("Selected")},
+                          {QStringLiteral("svalue1"), QStringLiteral("Group Name/#")},
                           {QStringLiteral("sdesc"), QStringLiteral("User Items Name")},
                           {QStringLiteral("svalue"), QStringLiteral("Value")},
                           {QStringLiteral("svalue2"), QStringLiteral("Order #")}});
     });
+    gridUserSearches->Model()->SetRowChecks(QStringLiteral("selected"), [this](int row) {
+        return gridUserSearches->selectionModel() && gridUserSearches->selectionModel()->isRowSelected(row, {});
+    });
     connect(gridUserSearches->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                gridUserSearches->Model()->RowChecksChanged();
                 // The order of selecting is the order the user's searches are stored in. It is
                 // kept by id: a title sort moves the rows under the selection.
                 for (const QModelIndex &index : deselected.indexes())

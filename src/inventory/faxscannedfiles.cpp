@@ -45,6 +45,10 @@ const TAddition kAdditions[] = {
     {"chbAllChargesInvoice", "All Charges Invoice", "AllChargesInv", "5,6,50"},
 };
 
+// The boxes the user ticked last: they keep their state from one showing of the window to the
+// next for the whole run, as the one window of the program did.
+bool g_added[std::size(kAdditions)] = {};
+
 const TAddition *additionOf(const QCheckBox *box)
 {
     for (const TAddition &addition : kAdditions) {
@@ -122,6 +126,8 @@ TfrmFaxScannedCarFiles::TfrmFaxScannedCarFiles(TdmMain *dataModule, QWidget *par
     for (int i = 0; i < int(std::size(kAdditions)); ++i) {
         QCheckBox *box = *boxes[i] = Named(kAdditions[i].Name, new QCheckBox(QLatin1String(kAdditions[i].Caption), add));
         addLayout->addWidget(box);
+        box->setChecked(g_added[i]);
+        connect(box, &QCheckBox::toggled, this, [i](bool checked) { g_added[i] = checked; });
         connect(box, &QCheckBox::clicked, this, [this, box] { ApplyAddition(box); });
     }
     edCurrentEmail = Named("edCurrentEmail", new QLineEdit(pnlClient));

@@ -15,6 +15,7 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
+#include "frame/services/mapslinks.h"
 #include "inventory/docmanager.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
@@ -662,6 +663,64 @@ private Q_SLOTS:
         }
         m_dm->SetSession(before);
         QCOMPARE(shown, (QList<bool>{false, true}));
+    }
+
+    // A pool that runs whole-car auctions offers its own damage names (string type 38 of the
+    // vehicle pool's domain) as primary damages, not the common list.
+    void wholeCarPoolOffersItsOwnDamages()
+    {
+        const QString domain = QStringLiteral("EDWHOLE");
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET domain_shortname = '%1' WHERE id = %2").arg(domain).arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (38, '%1', 'Whole Burn'), "
+                                          "(38, '%1', 'Axle Gone'), (38, 'OTHERDOM', 'Not Ours')").arg(domain.toLower())));
+        const qint64 id = newVehicle();
+        const TSession before = m_dm->Session;
+        TSession session = before;
+        session.WholeCarAuction = true;
+        m_dm->SetSession(session);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QStringList offered;
+        run(editor, id, false, [&] {
+            for (int i = 0; i < editor.cmbPrimaryDamage->count(); ++i)
+                if (!editor.cmbPrimaryDamage->itemText(i).isEmpty())
+                    offered << editor.cmbPrimaryDamage->itemText(i);
+            editor.btnCancel->click();
+        }, watcher);
+        m_dm->SetSession(before);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET domain_shortname = NULL WHERE id = %1").arg(m_pool)));
+        QCOMPARE(offered, (QStringList{QStringLiteral("Axle Gone"), QStringLiteral("Whole Burn")}));
+    }
+
+    // "Find ZIP - Internet" of the Buyer tab looks the buyer's address up on the map site without
+    // its ZIP, which is what the user wants to find.
+    void buyerZipIsFoundOnTheInternet()
+    {
+        const qint64 company = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, active) VALUES "
+                                                    "(%1, 'Zip Parts', 'ZP1', 1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 bidder = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, address1, city, state, "
+                                                   "zip, active) VALUES (%1, 6, 'Zed Buyer', '12 Oak St', 'Tampa', 'FL', '33601', 1) "
+                                                   "RETURNING id").arg(company)).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", buyer_id"), QStringLiteral(", %1").arg(bidder));
+        TfrmEditCarAssignment editor(m_dm.get());
+        QList<QUrl> opened;
+        editor.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString caption, hint;
+        run(editor, id, false, [&] {
+            caption = editor.btnFindBuyerZip->text();
+            hint = editor.btnFindBuyerZip->toolTip();
+            editor.pcCarInfo->setCurrentWidget(editor.tsBuyer);
+            editor.btnFindBuyerZip->click();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(caption, QStringLiteral("Find ZIP - Internet"));
+        QCOMPARE(hint, QStringLiteral("To Find Bidder ZIP on the Internet Web Site..."));
+        QCOMPARE(opened, QList<QUrl>({QUrl(MapUrl(m_dm.get(), {QStringLiteral("12 Oak St"), QStringLiteral("Tampa"),
+                                                               QStringLiteral("FL"), QString()}))}));
     }
 
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a

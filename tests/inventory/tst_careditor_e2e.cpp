@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,6 +65,22 @@ class TestCarEditorE2e : public QObject
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
+    // One item of a PDF's document information as pdfinfo shows it (poppler-utils).
+    static QString pdfInfo(const QString &pdf, const char *item)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdfinfo"), {pdf});
+        if (!process.waitForFinished(kHangMs))
+            return QString();
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        const QString key = QString::fromLatin1(item) + u':';
+        for (const QString &line : lines) {
+            if (line.startsWith(key))
+                return line.mid(key.size()).trimmed();
+        }
+        return QString();
+    }
+
     qint64 vehicle(int pending)
     {
         return value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, adjuster_id, filing_id, "
@@ -83,6 +100,8 @@ class TestCarEditorE2e : public QObject
             return {};
         TSession session = dm->Session;
         session.VendorDomainId = value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toInt();
+        // As the login's user query gives it.
+        session.FullName = value(QStringLiteral("SELECT fullname FROM quendrix.app_users WHERE id = %1").arg(userId)).toString();
         dm->SetSession(session);
         return dm;
     }
@@ -390,7 +409,8 @@ private Q_SLOTS:
             QPdfWriter writer(path);
             QPainter painter(&writer);
             painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-            painter.drawText(QPointF(200, 400), QStringLiteral("Final Invoice %1").arg(inventoryId));
+            // Below the stamp, which stands 5 mm from the top left of every page.
+            painter.drawText(QPointF(1200, 2400), QStringLiteral("Final Invoice %1").arg(inventoryId));
             return true;
         };
         TDocConverter converter(m_clerk.get());
@@ -404,11 +424,45 @@ private Q_SLOTS:
         QVERIFY2(text.indexOf(QStringLiteral("Final Invoice %1").arg(id)) >= 0, qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("Claim # CLM-77")), 3);
         QCOMPARE(converter.Skipped, QStringList{brokenName + QStringLiteral(": could not be read")});
+        QVERIFY(!m_clerk->Session.FullName.isEmpty());
+        QCOMPARE(pdfInfo(pdf, "Author"), m_clerk->Session.FullName);
+        QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));
+        QVERIFY(!pdfInfo(pdf, "CreationDate").isEmpty());
 
         TDocConverter::FinalInvoicePdf() = [](qint64, const QString &) { return false; };
         QVERIFY(converter.BuildCarPDF(id).isEmpty());
         QVERIFY(!converter.LastError.isEmpty());
         TDocConverter::FinalInvoicePdf() = nullptr;
+    }
+
+    // A tow call's combined PDF: its charge invoices and paper files, "TowCall # " and the id on
+    // every page, the user as its author; a tow call without such papers gets none.
+    void combinedTowCallPdf()
+    {
+        const QString towCalls = QStringLiteral("Zelto.TowCalls");
+        const qint64 call =
+            value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool)).toLongLong();
+        const qint64 bare =
+            value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool)).toLongLong();
+        for (const QString &type : {QStringLiteral("ChargesInvoice"), QStringLiteral("PaperFile"), QStringLiteral("Photo")}) {
+            const QString scan = m_files.filePath(type + QStringLiteral(".jpg"));
+            writeJpeg(scan, 400, 300);
+            QVERIFY(m_clerk->AddStoredDocuments(type, call, {scan}, towCalls));
+        }
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("Photo"), bare, {m_files.filePath(QStringLiteral("Photo.jpg"))}, towCalls));
+
+        TDocConverter converter(m_clerk.get());
+        converter.OutputFolder = m_files.filePath(QStringLiteral("towcalls"));
+        const QString pdf = converter.BuildTowCallPDF(call);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(converter.LastError));
+        QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("TowCall_%1.pdf").arg(call));
+        QCOMPARE(PdfPageCount(pdf), 2);
+        QCOMPARE(PdfText(pdf).count(QStringLiteral("TowCall # %1").arg(call)), 2);
+        QCOMPARE(pdfInfo(pdf, "Author"), m_clerk->Session.FullName);
+        QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));
+
+        QVERIFY(converter.BuildTowCallPDF(bare).isEmpty());
+        QVERIFY(!QFile::exists(QDir(converter.OutputFolder).filePath(QStringLiteral("TowCall_%1.pdf").arg(bare))));
     }
 
     void cameraPictureIsStored()

@@ -291,6 +291,8 @@ private Q_SLOTS:
             auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
             QVERIFY(lookup);
             QCOMPARE(lookup->objectName(), QStringLiteral("dlgLocateVendorLocation"));
+            // An unsold vehicle: the places are the vendor's.
+            QCOMPARE(lookup->windowTitle(), QStringLiteral("Lookup Vendor Location"));
             QVERIFY(editor.adsVendorLocations->Locate(QStringLiteral("delivery_address"), QStringLiteral("9 Grove Ln")));
             lookup->accept();
         });

@@ -8,6 +8,7 @@
 #include "frame/barcode/barcodedispatcher.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "auctions/auctionservices.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -455,6 +457,48 @@ private Q_SLOTS:
         QCOMPARE(del->params.asInteger(QStringLiteral("id")), kNewId);
         QVERIFY(watcher.texts.contains(QStringLiteral(" Do you really want to delete this CR Problem?")));
         QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("permission denied")));
+    }
+
+    // The problem and event grids show their own columns, in their order, under their titles.
+    void gridsShowTheirColumns()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        const auto columns = [](const QStringList &names) {
+            QList<ColumnDesc> list;
+            for (const QString &name : names)
+                list.append({name, ColumnType::String, 20});
+            return list;
+        };
+        dm.connection.answer(QStringLiteral("from pl_inventory_cr CR"),
+                             columns({"ID", "INVENTORY_ID", "CR_CODE", "INSPECTION_DATE", "CR_DESCRIPTION", "CONDITION", "SEVERITY",
+                                      "PAINT_HOURS", "LABOR_HOURS", "LABOR_AMOUNT", "PARTS_AMOUNT", "PICTURE1", "HAS_PICTURE"}),
+                             {});
+        dm.connection.answer(QStringLiteral("from pl_inventory_event IE"),
+                             columns({"ID", "INVENTORY_ID", "EVENT_ID", "DATE_REQUESTED", "DATE_FINISHED", "EVENT_CODE", "EVENT_NAME"}),
+                             {});
+        TfrmEditCarCheckIn editor(&dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        const auto titles = [](TDBGrid *grid) {
+            QStringList shown;
+            for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+                const int logical = grid->horizontalHeader()->logicalIndex(visual);
+                if (!grid->isColumnHidden(logical))
+                    shown << grid->model()->headerData(logical, Qt::Horizontal).toString();
+            }
+            return shown;
+        };
+        QStringList problems, events;
+        RunWhenShown(watcher, editor, [&] {
+            problems = titles(editor.grdCR);
+            events = titles(editor.grdEvents);
+            editor.btnCancel->click();
+        });
+        editor.Execute(kNewId, false);
+        QCOMPARE(problems, (QStringList{"Insp.Date", "CR Description", "Condition", "Paint hrs", "Labor hrs", "$ Labor", "$ Parts",
+                                        "Picture"}));
+        QCOMPARE(events, (QStringList{"Event Code", "Event Name", "Date Requested", "Date finished"}));
     }
 
     // The server's VIN answers: 0 applies, 1 asks first, -1 says why; a year of "n/a" leaves

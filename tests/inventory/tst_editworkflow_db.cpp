@@ -91,6 +91,7 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Ok);
         int rows = 0;
         QList<int> shownSelected;
+        QList<bool> ticked;
         QString afterPick, afterNone;
         qint64 added = 0;
         RunWhenShown(watcher, editor, [&] {
@@ -98,6 +99,11 @@ private Q_SLOTS:
             QCOMPARE(editor.txtUser->count(), 2);
             editor.txtUser->setCurrentIndex(1);
             shownSelected = editor.gridUserSearches->SelectedRows();
+            // The "Selected" column ticks exactly the rows selected.
+            const int checks = editor.gridUserSearches->ColumnOfField(QStringLiteral("selected"));
+            QCOMPARE(editor.gridUserSearches->model()->headerData(checks, Qt::Horizontal).toString(), QStringLiteral("Selected"));
+            for (int row = 0; row < editor.adsUserSearches->RecordCount(); ++row)
+                ticked << (editor.gridUserSearches->model()->index(row, checks).data(Qt::CheckStateRole).toInt() == Qt::Checked);
             // Picked after the one the user had: stored after it.
             const int headingRow = [&] {
                 for (int row = 0; row < editor.adsUserSearches->RecordCount(); ++row)
@@ -124,6 +130,8 @@ private Q_SLOTS:
         QCOMPARE(editor.Execute(0), 1);
         QCOMPARE(rows, 3);
         QCOMPARE(shownSelected.size(), 1);
+        QCOMPARE(ticked.count(true), 1);
+        QVERIFY(ticked.value(shownSelected.constFirst()));
         QCOMPARE(editor.adsUserSearches->CellValue(shownSelected.constFirst(),
                                                    editor.adsUserSearches->FieldByName(QStringLiteral("id"))->Index())
                      .toLongLong(),

@@ -504,8 +504,7 @@ private Q_SLOTS:
             window.btnOk->click();
         });
         QCOMPARE(window.Execute(55, false), int(ModalResult::Ok));
-        TfrmFaxScannedCarFiles::WriteCoverPage() = nullptr;
-        TfrmFaxScannedCarFiles::WriteChargesInvoice() = nullptr;
+
         QCOMPARE(addresses, (QStringList{"8135550100@fax.example", "8135550111@fax.example", "office@gulf.example"}));
         QCOMPARE(order, (QStringList{"1077_CoverPage.pdf", "1077_Title_1.jpg", "1077_AllChargesInv.pdf"}));
         QCOMPARE(written, (QStringList{"invoice 55 5,6,50", "invoice 55 6", "cover 55 8135550111@fax.example"}));
@@ -514,6 +513,33 @@ private Q_SLOTS:
         QCOMPARE(sent.first().To, QStringList{"8135550111@fax.example"});
         QCOMPARE(sent.first().Subject, QStringLiteral("Title for: Stock # 1077, 2018 FORD F150..."));
         QCOMPARE(sent.first().Attachments.size(), 3);
+
+        // The next showing, after the next scan, starts with the boxes as they were left, and
+        // their documents written again.
+        TfrmFaxScannedCarFiles next(&dm);
+        next.DocType = QStringLiteral("Title");
+        next.Files = {page};
+        next.SendMailMessage = [](const TMailMessage &, QString *) { return true; };
+        QList<bool> ticked;
+        QStringList nextOrder;
+        written.clear();
+        RunWhenShown(watcher, next, [&] {
+            for (QCheckBox *box : {next.chbCoverPage, next.chbAdvChargesInvoice, next.chbPoolChargesInvoice, next.chbAllChargesInvoice})
+                ticked << box->isChecked();
+            for (const QString &file : std::as_const(next.Files))
+                nextOrder << QFileInfo(file).fileName();
+            // Left unticked for the tests after this one.
+            next.chbCoverPage->click();
+            next.chbAllChargesInvoice->click();
+            next.btnCancel->click();
+        });
+        next.Execute(55, false);
+        QCOMPARE(ticked, (QList<bool>{true, false, false, true}));
+        QCOMPARE(nextOrder, (QStringList{"1077_CoverPage.pdf", "1077_Title_1.jpg", "1077_AllChargesInv.pdf"}));
+        QCOMPARE(written, (QStringList{"cover 55 8135550100@fax.example", "invoice 55 5,6,50"}));
+
+        TfrmFaxScannedCarFiles::WriteCoverPage() = nullptr;
+        TfrmFaxScannedCarFiles::WriteChargesInvoice() = nullptr;
     }
 };
 

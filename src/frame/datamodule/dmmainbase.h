@@ -80,6 +80,9 @@ public:
     // The caption of the main window's selected tab, for the error report (set by the main
     // window).
     std::function<QString()> ActiveTabCaption;
+    // The text a panel of the main window's status bar shows now (set by the main window), so
+    // a long service can show its steps after what the window showed.
+    std::function<QString(int panel)> StatusPanelReader;
 
     // Sends the error report (2301) while the socket is active; nothing otherwise.
     void ReportException(QObject *sender, const QString &message);

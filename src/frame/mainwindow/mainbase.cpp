@@ -279,6 +279,7 @@ void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
         connect(socket, &TAstaClientSocket::connected, this, [this] { setWindowTitle(GetConnectionCaption()); });
     const QPointer<TfrmMainBase> self(this);
     dataModule->ActiveTabCaption = [self] { return self ? self->GetCurrentTab() : QString(); };
+    dataModule->StatusPanelReader = [self](int panel) { return self ? self->PanelText(panel) : QString(); };
     Services.ChangePassword = [dataModule](const QString &currentPassword, const QString &newPassword) {
         return dataModule->ChangeServerPassword(currentPassword, newPassword);
     };

@@ -1,5 +1,7 @@
 #include "frame/services/combinedpdf.h"
 
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/services/pdfforms.h"
 #include "frame/ucl/ucl.h"
@@ -17,24 +19,25 @@
 
 QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStringList &types)
 {
+    // A stored name is "<owner>_<type>_<rest>": the type stands between two underscores, so
+    // "TowReceipt" does not take "TowReceiptCopy". The file store's order is the order the
+    // papers were stored in, and the pages follow it.
     QStringList names;
     for (const TStoredFile &file : files) {
-        const QString type = file.Name.section(QLatin1Char('_'), 1, 1);
+        const QString name = file.Name.toUpper();
         for (const QString &wanted : types) {
-            if (type.compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (name.contains(u'_' + wanted.toUpper() + u'_')) {
                 names << file.Name;
                 break;
             }
         }
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
 bool IsCombinablePicture(const QString &path)
 {
-    static const QStringList pictures{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                      QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("tif"),
+    static const QStringList pictures{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
                                       QStringLiteral("tiff")};
     return pictures.contains(QFileInfo(path).suffix().toLower());
 }
@@ -81,13 +84,20 @@ TDocConverter::TDocConverter(TdmMainBASE *dataModule)
 {
 }
 
+void TDocConverter::status(const QString &step)
+{
+    if (m_dm)
+        Q_EMIT m_dm->statusPanelText(0, m_statusPrefix + step);
+}
+
 QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types,
-                                const QString &fileName, const QStringList &firstPages)
+                                const QString &fileName, const QStringList &firstPages, const QString &listStatus)
 {
     LastError.clear();
     Skipped.clear();
     if (!m_dm || ownerId <= 0)
         return QString();
+    status(listStatus);
     QList<TStoredFile> files;
     if (!m_dm->ListStoredFiles(ownerId, files, objectType)) {
         LastError = QStringLiteral("The stored documents could not be listed.");
@@ -101,11 +111,15 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
     QTemporaryDir fetched;
     QStringList local;
     for (const QString &name : names) {
+        status(QStringLiteral(" Combined PDF-file: Downloading file %1...").arg(name));
         const QString path = fetched.filePath(name);
-        if (m_dm->GetStoredFile(ownerId, name, path, objectType) && QFileInfo(path).isFile())
+        if (m_dm->GetStoredFile(ownerId, name, path, objectType) && QFileInfo(path).isFile()) {
+            if (IsCombinablePicture(path))
+                status(QStringLiteral(" Combined PDF-file: Converting file %1...").arg(name));
             local << path;
-        else
+        } else {
             Skipped << name + QStringLiteral(": could not be downloaded");
+        }
     }
     QDir().mkpath(OutputFolder);
     const QString output = QDir(OutputFolder).filePath(fileName);
@@ -116,6 +130,25 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
     if (!combined)
         return QString();
     return output;
+}
+
+void TDocConverter::stampAndDescribe(const QString &path, const QString &label, const QString &stampStatus)
+{
+    status(stampStatus);
+    // The number on every page; a stamp that cannot be written leaves the pages as they are.
+    const QString stamped = path + QStringLiteral(".stamped");
+    QFile::remove(stamped);
+    if (StampPdfFile(path, label, stamped, nullptr)) {
+        QFile::remove(path);
+        QFile::rename(stamped, path);
+    } else {
+        QFile::remove(stamped);
+    }
+    TPdfInfo info;
+    if (const auto *dm = qobject_cast<const TdmMain *>(m_dm))
+        info.Author = dm->Session.FullName;
+    info.Creator = qxApplication().ProductName.isEmpty() ? QStringLiteral("Zelto") : qxApplication().ProductName;
+    SetPdfInfo(path, info, nullptr);
 }
 
 std::function<bool(qint64, const QString &)> &TDocConverter::FinalInvoicePdf()
@@ -133,6 +166,12 @@ const QStringList &TDocConverter::CarDocumentTypes()
     return types;
 }
 
+const QStringList &TDocConverter::TowCallDocumentTypes()
+{
+    static const QStringList types{QStringLiteral("ChargesInvoice"), QStringLiteral("PaperFile")};
+    return types;
+}
+
 QString TDocConverter::BuildCarPDF(qint64 carId)
 {
     const QString requested = std::exchange(OutputName, QString());
@@ -140,6 +179,15 @@ QString TDocConverter::BuildCarPDF(qint64 carId)
     Skipped.clear();
     if (!m_dm || carId <= 0 || !m_dm->DataConnection())
         return QString();
+    m_statusPrefix = m_dm->StatusPanelReader ? m_dm->StatusPanelReader(0) : QString();
+    const QString result = buildCar(carId, requested);
+    Q_EMIT m_dm->statusPanelText(0, m_statusPrefix);
+    return result;
+}
+
+QString TDocConverter::buildCar(qint64 carId, const QString &requested)
+{
+    status(QStringLiteral(" Combined PDF-file: Looking for Claim #..."));
     QString stock, claim;
     try {
         ParamList key;
@@ -156,6 +204,7 @@ QString TDocConverter::BuildCarPDF(qint64 carId)
         return QString();
     }
     // The invoice is always the first pages: a vehicle whose invoice cannot be made gets no PDF.
+    status(QStringLiteral(" Combined PDF-file: Building Final/Remittance Invoice..."));
     QTemporaryDir work;
     const QString invoice = work.filePath(QStringLiteral("FinalInvoice.pdf"));
     if (!FinalInvoicePdf() || !FinalInvoicePdf()(carId, invoice) || !QFileInfo(invoice).isFile()) {
@@ -163,25 +212,28 @@ QString TDocConverter::BuildCarPDF(qint64 carId)
         return QString();
     }
     const QString name = !requested.isEmpty() ? requested : !stock.isEmpty() ? stock : QString::number(carId);
-    const QString merged = BuildPdf(carId, QStringLiteral("Zelto.CarPhotos"), CarDocumentTypes(), name + QStringLiteral("_merged.pdf"),
-                                    {invoice});
-    if (merged.isEmpty())
+    const QString output = BuildPdf(carId, QStringLiteral("Zelto.CarPhotos"), CarDocumentTypes(), name + QStringLiteral(".pdf"),
+                                    {invoice}, QStringLiteral(" Combined PDF-file: Downloading Stock # File List ..."));
+    if (output.isEmpty())
         return QString();
-    const QString output = QDir(OutputFolder).filePath(name + QStringLiteral(".pdf"));
-    QFile::remove(output);
-    if (!StampPdfFile(merged, QStringLiteral("Claim # ") + claim, output, &LastError)) {
-        // Every page keeps its content when the stamp cannot be written.
-        QFile::rename(merged, output);
-        LastError.clear();
-    } else {
-        QFile::remove(merged);
-    }
+    stampAndDescribe(output, QStringLiteral("Claim # ") + claim,
+                     QStringLiteral(" Combined PDF-file: assigning Claim # on each page of the resulting file..."));
     return output;
 }
 
 QString TDocConverter::BuildTowCallPDF(qint64 towCallId)
 {
-    return BuildPdf(towCallId, QStringLiteral("Zelto.TowCalls"),
-                    {QStringLiteral("ChargesInvoice"), QStringLiteral("PaperFile")},
-                    QStringLiteral("TowCall_%1.pdf").arg(towCallId));
+    LastError.clear();
+    Skipped.clear();
+    if (!m_dm || towCallId <= 0)
+        return QString();
+    m_statusPrefix = m_dm->StatusPanelReader ? m_dm->StatusPanelReader(0) : QString();
+    const QString output = BuildPdf(towCallId, QStringLiteral("Zelto.TowCalls"), TowCallDocumentTypes(),
+                                    QStringLiteral("TowCall_%1.pdf").arg(towCallId), {},
+                                    QStringLiteral(" Combined PDF-file: Downloading Tow Call # File List ..."));
+    if (!output.isEmpty() && QFileInfo(output).isFile())
+        stampAndDescribe(output, QStringLiteral("TowCall # %1").arg(towCallId),
+                         QStringLiteral(" Combined PDF-file: assigning Tow Call # on each page of the resulting file..."));
+    Q_EMIT m_dm->statusPanelText(0, m_statusPrefix);
+    return output;
 }

@@ -9,12 +9,12 @@
 
 class TdmMainBASE;
 
-// One PDF of a record's stored documents: the PDFs and pictures among the owner's files in the
-// server's file store, fetched and joined in the order of their names (the order they were
-// stored in). Reusable by any list that mails or shows a record's papers together.
+// One PDF of a record's stored documents: the PDFs and scans among the owner's files in the
+// server's file store, fetched and joined in the file store's order, the record's number
+// stamped on every page. Reusable by any list that mails or shows a record's papers together.
 
-// The names of the stored documents whose type (the part after the owner id) is one of the
-// types (any case), sorted by name.
+// The names of the stored documents whose upper-case name holds one of the types (any case)
+// between two underscores, in the order of the list.
 QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStringList &types);
 // Whether a file is joined as a picture page, a PDF, or skipped (by its extension).
 bool IsCombinablePicture(const QString &path);
@@ -47,19 +47,29 @@ public:
     // The vehicles' paper documents that go into their combined PDF.
     static const QStringList &CarDocumentTypes();
 
+    // A tow call's paper documents.
+    static const QStringList &TowCallDocumentTypes();
+
     // The vehicle's combined PDF: its final invoice, then its stored paper documents of
-    // CarDocumentTypes in the order of their names, with "Claim # " and the claim number
-    // stamped on every page. Empty (LastError set) when the invoice could not be rendered or
-    // the file not written.
+    // CarDocumentTypes in the file store's order, with "Claim # " and the claim number
+    // stamped on every page and the user as its author. Empty (LastError set) when the invoice
+    // could not be rendered or the file not written.
     QString BuildCarPDF(qint64 carId);
 
     // The path of the combined PDF of the owner's stored documents of the types, named
     // fileName in OutputFolder; empty when there is nothing to combine or it failed.
     QString BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types, const QString &fileName,
-                     const QStringList &firstPages = {});
-    // A tow call's "ChargesInvoice" and "PaperFile" documents.
+                     const QStringList &firstPages = {}, const QString &listStatus = QString());
+    // A tow call's "ChargesInvoice" and "PaperFile" documents, "TowCall # " and the id stamped
+    // on every page; empty when the tow call has none.
     QString BuildTowCallPDF(qint64 towCallId);
 
 private:
+    QString buildCar(qint64 carId, const QString &requested);
+    void stampAndDescribe(const QString &path, const QString &label, const QString &stampStatus);
+    // Shows a step of the build after what the main window's status bar showed when it began.
+    void status(const QString &step);
+
     TdmMainBASE *m_dm;
+    QString m_statusPrefix;
 };

@@ -195,26 +195,57 @@ bool MergePdfFiles(const QStringList &inputs, const QString &outputPath, const T
 
 bool StampPdfFile(const QString &inputPath, const QString &text, const QString &outputPath, QString *error)
 {
+    // One stamp page per page of the input, each of that page's own size: a single stamp page
+    // repeated would be scaled onto pages of another size and move the text off its place.
+    std::vector<QSizeF> sizes;
+    try {
+        QPDF pdf;
+        pdf.processFile(local(inputPath).c_str());
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+            sizes.emplace_back(box.urx - box.llx, box.ury - box.lly);
+        }
+    } catch (const std::exception &e) {
+        setError(error, failure("Cannot read the PDF", e));
+        return false;
+    }
+    if (sizes.empty()) {
+        setError(error, QStringLiteral("The PDF has no page."));
+        return false;
+    }
     QTemporaryDir folder;
     const QString stampPath = folder.filePath(QStringLiteral("stamp.pdf"));
     {
         QPdfWriter writer(stampPath);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72); // one unit a point
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(sizes.front(), QPageSize::Point));
         QPainter painter(&writer);
         if (!painter.isActive()) {
             setError(error, QStringLiteral("Cannot write the stamp."));
             return false;
         }
         QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSize(14);
+        font.setPointSizeF(20);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(Qt::red);
-        const QRect top(0, 0, writer.width(), writer.height() / 12);
-        painter.drawText(top, Qt::AlignCenter, text);
+        painter.setPen(QColor(0xFF, 0x00, 0x00));
+        const qreal margin = 5.0 * 72.0 / 25.4; // 5 mm
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (i > 0) {
+                writer.setPageSize(QPageSize(sizes[i], QPageSize::Point));
+                writer.newPage();
+            }
+            painter.drawText(QRectF(margin, margin, sizes[i].width() - margin, sizes[i].height() - margin),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        }
     }
-    return runJob({local(inputPath), "--overlay", local(stampPath), "--repeat=1", "--", local(outputPath)}, error);
+    return runJob({local(inputPath), "--overlay", local(stampPath), "--", local(outputPath)}, error);
+}
+
+bool SetPdfInfo(const QString &path, const TPdfInfo &info, QString *error)
+{
+    return setInfoOf(path, info, error);
 }
 
 QList<QImage> PicturePages(const QString &path)

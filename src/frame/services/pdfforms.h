@@ -37,8 +37,12 @@ bool FillPdfFormFile(const QString &templatePath, const QString &outputPath, con
 // Every page of the files, in order, into one new document (form fields kept).
 bool MergePdfFiles(const QStringList &inputs, const QString &outputPath, const TPdfInfo &info, QString *error);
 
-// Writes the text across the top of every page of the input.
+// Writes the text in bold red 20-point letters at 5 mm from the left and 5 mm from the top of
+// every page of the input, whatever each page's size.
 bool StampPdfFile(const QString &inputPath, const QString &text, const QString &outputPath, QString *error);
+
+// Writes the document information (and the creation date: now) into the file in place.
+bool SetPdfInfo(const QString &path, const TPdfInfo &info, QString *error);
 
 // Every page of a picture file, in order: one for most pictures, each page of a multi-page
 // TIFF. Empty when the file cannot be read as a picture.

@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,19 +69,115 @@ class TestCombinedPdf : public QObject
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
+    // Where a word stands on each page, in points from the page's top left (pdftotext -bbox).
+    static QList<QRectF> wordBoxes(const QString &pdf, const QString &word)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (!process.waitForFinished(kHangMs))
+            return {};
+        const QString html = QString::fromUtf8(process.readAllStandardOutput());
+        static const QRegularExpression box(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QList<QRectF> boxes;
+        for (const QRegularExpressionMatch &m : box.globalMatch(html)) {
+            if (m.captured(5) == word)
+                boxes << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        }
+        return boxes;
+    }
+
 private Q_SLOTS:
+    void documentsOfTypes_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("taken");
+        const QStringList towCall{QStringLiteral("ChargesInvoice"), QStringLiteral("PaperFile")};
+        // The file store's order is the pages' order, not the names'.
+        QTest::newRow("store order") << QStringList{QStringLiteral("12_PAPERFILE_20260105093000_1.jpg"),
+                                                    QStringLiteral("12_PHOTO_20260105093000_1.jpg"),
+                                                    QStringLiteral("12_CHARGESINVOICE_20260104080000_2.pdf"),
+                                                    QStringLiteral("12_ChargesInvoice_20260104080000_1.pdf"),
+                                                    QStringLiteral("notes.txt")}
+                                     << towCall
+                                     << QStringList{QStringLiteral("12_PAPERFILE_20260105093000_1.jpg"),
+                                                    QStringLiteral("12_CHARGESINVOICE_20260104080000_2.pdf"),
+                                                    QStringLiteral("12_ChargesInvoice_20260104080000_1.pdf")};
+        // The type stands between two underscores: a longer type that begins with it is another.
+        QTest::newRow("between underscores")
+            << QStringList{QStringLiteral("12_TowReceiptCopy_1.jpg"), QStringLiteral("12_TowReceipt_1.jpg"),
+                           QStringLiteral("12_TowReceipt.jpg"), QStringLiteral("12_X_TowReceipt_1.pdf")}
+            << TDocConverter::CarDocumentTypes()
+            << QStringList{QStringLiteral("12_TowReceipt_1.jpg"), QStringLiteral("12_X_TowReceipt_1.pdf")};
+        QTest::newRow("no such type") << QStringList{QStringLiteral("12_PAPERFILE_1.jpg")} << QStringList{QStringLiteral("TitleApproval")}
+                                      << QStringList{};
+    }
+
     void documentsOfTypes()
     {
-        const QList<TStoredFile> files{{QStringLiteral("12_PAPERFILE_20260105093000_1.jpg"), 10},
-                                       {QStringLiteral("12_PHOTO_20260105093000_1.jpg"), 10},
-                                       {QStringLiteral("12_CHARGESINVOICE_20260104080000_1.pdf"), 10},
-                                       {QStringLiteral("12_CHARGESINVOICE_20260104080000_2.pdf"), 10},
-                                       {QStringLiteral("notes.txt"), 3}};
-        QCOMPARE(StoredDocumentsOfTypes(files, {QStringLiteral("ChargesInvoice"), QStringLiteral("PaperFile")}),
-                 (QStringList{QStringLiteral("12_CHARGESINVOICE_20260104080000_1.pdf"),
-                              QStringLiteral("12_CHARGESINVOICE_20260104080000_2.pdf"),
-                              QStringLiteral("12_PAPERFILE_20260105093000_1.jpg")}));
-        QVERIFY(StoredDocumentsOfTypes(files, {QStringLiteral("TitleApproval")}).isEmpty());
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, taken);
+        QList<TStoredFile> files;
+        for (const QString &name : std::as_const(stored))
+            files << TStoredFile{name, 10};
+        QCOMPARE(StoredDocumentsOfTypes(files, types), taken);
+    }
+
+    // Scans (JPEG, TIFF) and PDFs make pages; a stored document of a matching type in another
+    // format adds none.
+    void combinableFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("page");
+        QTest::newRow("pdf") << QStringLiteral("12_TowReceipt_1.PDF") << true;
+        QTest::newRow("jpg") << QStringLiteral("12_TowReceipt_1.jpg") << true;
+        QTest::newRow("jpeg") << QStringLiteral("12_TowReceipt_1.JPEG") << true;
+        QTest::newRow("tif") << QStringLiteral("12_TowReceipt_1.tif") << true;
+        QTest::newRow("tiff") << QStringLiteral("12_TowReceipt_1.TIFF") << true;
+        QTest::newRow("doc") << QStringLiteral("12_TowReceipt_1.doc") << false;
+        QTest::newRow("png") << QStringLiteral("12_TowReceipt_1.png") << false;
+    }
+
+    void combinableFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, page);
+        QCOMPARE(IsCombinablePdf(name) || IsCombinablePicture(name), page);
+    }
+
+    // The number stands in bold red 20-point letters 5 mm from the left and 5 mm from the top of
+    // every page, a Letter page and an A4 landscape page alike.
+    void stampAtItsPlaceOnEveryPage()
+    {
+        const QString input = path(QStringLiteral("pages.pdf"));
+        {
+            QPdfWriter writer(input);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            QPainter painter(&writer);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+            painter.drawText(QPointF(2000, 4000), QStringLiteral("first"));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageOrientation(QPageLayout::Landscape);
+            writer.newPage();
+            painter.drawText(QPointF(2000, 4000), QStringLiteral("second"));
+        }
+        const QString stamped = path(QStringLiteral("pages-stamped.pdf"));
+        QString error;
+        QVERIFY2(StampPdfFile(input, QStringLiteral("TowCall # 4471"), stamped, &error), qPrintable(error));
+        QCOMPARE(PdfPageCount(stamped), 2);
+        const QList<QRectF> boxes = wordBoxes(stamped, QStringLiteral("TowCall"));
+        QCOMPARE(boxes.size(), 2);
+        const qreal fiveMm = 5 * 72 / 25.4;
+        for (const QRectF &box : boxes) {
+            QVERIFY2(qAbs(box.left() - fiveMm) < 2, qPrintable(QString::number(box.left())));
+            QVERIFY2(qAbs(box.top() - fiveMm) < 3, qPrintable(QString::number(box.top())));
+            // The box of a line of 20-point letters.
+            QVERIFY2(box.height() > 18 && box.height() < 26, qPrintable(QString::number(box.height())));
+        }
+        QVERIFY(PdfText(stamped).contains(QStringLiteral("second")));
     }
 
     void pdfAndPictureInOneFile()
