@@ -699,7 +699,7 @@ void TfrmLocate::buildActionMenu()
                     [this] { actMarkTitleSentExecute(); })
             .Key(Qt::CTRL | Qt::Key_T),
         TListAction::Separator(),
-        TListAction("actSetForcedDPVPrice", QStringLiteral("Set Forced DPV Price..."), R::Custom, [this] { setForcedDPVPrice(); })
+        TListAction("actForcedSetDPVPrice", QStringLiteral("Set Forced DPV Price..."), R::Custom, [this] { setForcedDPVPrice(); })
             .Test([this] { return ForcedDPVAllowed(false); })
             .Repeat(31)
             .Menu(QStringLiteral("Forced DPV")),
@@ -712,8 +712,10 @@ void TfrmLocate::buildActionMenu()
         TListAction("actDecodeVIN", QStringLiteral("Decode VIN..."), R::AtLeastOne, [this] { actDecodeVINExecute(); }),
         TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
     });
-    // The base's recalculation of the selected vehicles' plan charges.
-    AddToActionMenu(QString(), {findChild<QAction *>(QStringLiteral("actVFP_Recalc"))});
+    // The base's recalculation of the selected vehicles' plan charges, under this tab's caption.
+    QAction *recalcVfp = findChild<QAction *>(QStringLiteral("actVFP_Recalc"));
+    recalcVfp->setText(QStringLiteral("Recalculate VFP..."));
+    AddToActionMenu(QString(), {recalcVfp});
     AddListActions({
         TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
             .Test([this] {
@@ -733,7 +735,8 @@ void TfrmLocate::buildActionMenu()
         title->setVisible(false);
     btnTitle->show();
     btnTitle->setEnabled(true);
-    for (QAction *repeatable : {actMarkComplete, actMarkOffLot, actClearNewNotes, actEditComments, actSendEmail, actFAX})
+    for (QAction *repeatable : {actMarkComplete, actMarkOffLot, actClearNewNotes, actEditComments, actSendEmail, actFAX,
+                                actBidForLast})
         repeatable->setProperty("Tag", 1);
     actMarkTitleSent = findChild<QAction *>(QStringLiteral("actMarkTitleSent"));
     actDecodeVIN = findChild<QAction *>(QStringLiteral("actDecodeVIN"));

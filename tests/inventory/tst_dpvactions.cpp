@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(TfrmChildCarData::DpvUserListed(users, login), listed);
     }
 
-    // Execute needs a DPV pool and the right; the forced run a pool of mode 1 too; the right
+    // Execute needs a DPV pool and the right; the forced run a pool of mode 1; the right
     // comes from the security settings or from the pool's list when they hide it.
     void dpvActionsFollowThePoolAndTheRight_data()
     {
@@ -154,7 +154,9 @@ private Q_SLOTS:
         QTest::newRow("pool-wide mode only") << 2 << false << "" << true << true << false;
         QTest::newRow("full DPV pool") << 1 << false << "" << true << true << true;
         QTest::newRow("hidden but listed") << 1 << true << "ADMIN,JSMITH" << true << true << true;
-        QTest::newRow("hidden, a longer name listed") << 1 << true << "JSMITHS" << false << false << false;
+        // The forced run of one vehicle asks the pool and the vehicle, not the right; the server
+        // still wants the DPV password.
+        QTest::newRow("hidden, a longer name listed") << 1 << true << "JSMITHS" << false << false << true;
         QTest::newRow("no DPV pool") << 0 << false << "JSMITH" << true << false << false;
     }
     void dpvActionsFollowThePoolAndTheRight()
@@ -285,8 +287,9 @@ private Q_SLOTS:
         QCOMPARE(dm.connection.called.constLast().params.asInteger("IINVENTORYID"), 12);
     }
 
-    // "Recalculate VFP" is a privileged user's; No runs nothing; Yes recalculates each
-    // selected vehicle on the server, and a refusal is shown, not swallowed.
+    // "Recalculate VFP..." (the Locate tab's caption) is a privileged user's; No runs nothing;
+    // Yes recalculates each selected vehicle on the server, and a refusal stops the run and is
+    // shown, not swallowed.
     void recalculateVFP()
     {
         for (const bool admin : {false, true}) {
@@ -295,6 +298,7 @@ private Q_SLOTS:
             TfrmLocate locate;
             openOn12(locate, dm);
             QCOMPARE(recalc(locate)->isEnabled(), admin);
+            QCOMPARE(recalc(locate)->text(), QStringLiteral("Recalculate VFP..."));
         }
         DpvDm dm;
         prepare(dm, 0, QString(), true);
@@ -319,7 +323,7 @@ private Q_SLOTS:
         AnsweringBoxes boxes;
         recalc(locate)->trigger();
         QCOMPARE(boxes.texts.size(), 2);
-        QVERIFY(boxes.texts.constLast().contains(QLatin1String("1 of 1 vehicles were not recalculated")));
+        QVERIFY2(boxes.texts.constLast().startsWith(QLatin1String("Stopped at row 1 of 1")), qPrintable(boxes.texts.constLast()));
         QVERIFY(boxes.texts.constLast().contains(QLatin1String("is billed")));
     }
 };

@@ -700,7 +700,7 @@ private Q_SLOTS:
         selectRows(locate, {13});
         QVERIFY(!copy->isEnabled());
         selectRows(locate, {12});
-        QAction *forced = locate.findChild<QAction *>(QStringLiteral("actSetForcedDPVPrice"));
+        QAction *forced = locate.findChild<QAction *>(QStringLiteral("actForcedSetDPVPrice"));
         QCOMPARE(forced->isEnabled(), poolDpv == 1);
         if (poolDpv != 1)
             return;

@@ -78,25 +78,15 @@ void recalcVFP(TfrmChildCarData &list, const std::function<QVariant()> &key)
                                  QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    // Each vehicle on its own: one the server refuses (billed, of another pool) does not stop
-    // the others, and the refusals are shown together at the end.
-    QStringList refused;
-    int total = 0;
-    list.ForEachSelectedRow(QStringLiteral("Recalculating: %1 of %2..."), [&] {
-        ++total;
+    // The run stops at the first vehicle the server refuses (billed, of another pool) and names
+    // it; the list stands as it was then.
+    const bool done = list.ForEachSelectedRow(QStringLiteral("Recalculating: %1 of %2..."), [&] {
         ParamList params;
         params.add(QStringLiteral("IID"), key().toLongLong());
-        try {
-            connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
-        } catch (const ZException &error) {
-            refused << error.message();
-        }
+        connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
     });
-    list.RefreshEditedRecord();
-    if (!refused.isEmpty())
-        QMessageBox::warning(&list, QApplication::applicationName(),
-                             QStringLiteral("%1 of %2 vehicles were not recalculated:\n").arg(refused.size()).arg(total)
-                                 + refused.join(QLatin1Char('\n')));
+    if (done)
+        list.RefreshEditedRecord();
 }
 
 } // namespace
@@ -114,7 +104,8 @@ void TfrmChildCarData::buildDPVActions()
             .Test([this] { return PoolFlag(QStringLiteral("dpv")) > 0 && HoldsDPVRight(); })
             .NotInMenu(),
         TListAction("actForcedDPV", QStringLiteral("Forced DPV..."), R::Custom, [this] { ForcedDPV(); })
-            .Test([this] { return ForcedDPVAllowed(true) && HoldsDPVRight(); })
+            .Test([this] { return ForcedDPVAllowed(true); })
+            .Repeat(1)
             .NotInMenu(),
         TListAction("actUnDPV", QStringLiteral("Un-DPV Vehicle..."), R::Custom, [this] { UnDPV(); })
             .Test([this] { return OneRowWithDetail() && Session().IsAdmin; })
