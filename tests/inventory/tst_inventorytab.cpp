@@ -592,6 +592,23 @@ private Q_SLOTS:
         QCOMPARE(updates.first().params.asString("value"), QStringLiteral("x' or 1=1 --"));
         QCOMPARE(updates.first().params.asInteger("id"), 21);
         QCOMPARE(updates.last().params.asInteger("id"), 23);
+
+        // A row the database refuses is named with its stock number; the next row follows.
+        selectRows(list, {0, 2});
+        dm.connection.failIf = [](const QString &sql, const ParamList &params) {
+            return sql.startsWith(QLatin1String("update pl_inventory")) && params.asInteger("id") == 21;
+        };
+        const qsizetype before = dm.connection.executed.size();
+        watcher.texts.clear();
+        list.actSetFieldValue->trigger();
+        QStringList tried;
+        for (const ScriptedConnection::Call &call : dm.connection.executed.mid(before)) {
+            if (call.sql.startsWith(QLatin1String("update pl_inventory")))
+                tried << QString::number(call.params.asInteger("id"));
+        }
+        QCOMPARE(tried, (QStringList{QStringLiteral("21"), QStringLiteral("23")}));
+        QCOMPARE(watcher.texts.size(), 2);
+        QCOMPARE(watcher.texts.constLast(), QStringLiteral("Error was encountered during updating Stock # 1021: \r\n") + dm.connection.failMessage);
     }
 };
 

@@ -923,6 +923,7 @@ private Q_SLOTS:
         const qsizetype before = dm.connection.log.size();
         ModalWatcher yes(QMessageBox::Yes);
         list.actDelete->trigger();
+        QCOMPARE(yes.texts.value(0), QStringLiteral("Do you really want to Delete this Record?"));
         const QStringList statements = dm.connection.log.mid(before);
         const qsizetype deleted = statements.indexOf(QStringLiteral("Delete From PL_INVENTORY Where ID=:key"));
         qsizetype logged = -1;

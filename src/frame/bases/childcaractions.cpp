@@ -799,12 +799,17 @@ void TfrmChildCarData::actSetFieldValueExecute()
                           : parsed.Type.startsWith(QLatin1Char('N')) ? QStringLiteral("cast(:value as numeric)")
                                                                      : QStringLiteral("cast(:value as varchar)");
     const QString sql = QStringLiteral("update pl_inventory set %1=%2 where %3=:id").arg(parsed.Column.toLower(), value, GetKeyFieldName());
+    // Each row on its own: a row the database refuses is named and the next one follows; the
+    // rows already changed stay changed.
     ForEachSelectedRow(QStringLiteral("Setting Field Value: %1 of %2..."), [&] {
         ParamList params;
         params.add(QStringLiteral("value"), parsed.Value);
         params.add(QStringLiteral("id"), CurrentKey());
         if (!dm->ExecSQL(sql, params))
-            throw ZException(dm->LastSQLError());
+            QMessageBox::critical(this, QApplication::applicationName(),
+                                  QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2")
+                                      .arg(RowValue("ctrl_num").toLongLong())
+                                      .arg(dm->LastSQLError()));
     });
     RefreshList(false);
 }

@@ -45,6 +45,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     setObjectName(QStringLiteral("frmChildCarData"));
     TableName = QStringLiteral("PL_INVENTORY");
     KeyFieldName = QStringLiteral("ID");
+    DeleteQuestionTitle = QStringLiteral("Record Delete ...");
+    DeleteQuestionText = QStringLiteral("Do you really want to Delete this Record?");
     // Vehicle lists are long: one left in the background is read again only after hours.
     tmrRefresh->setInterval(VehicleListRefreshMs);
     // A company's documents are not a vehicle's; the change history is the vehicle's own.

@@ -39,6 +39,9 @@ public:
     // Row colour rules, in priority order.
     TArrayOfGridHighlights HighlightRules;
 
+    // The question Delete asks (its title, then its text); the vehicle lists ask their own.
+    QString DeleteQuestionTitle = QStringLiteral("Really Delete?");
+    QString DeleteQuestionText = QStringLiteral("Delete?");
     // Run by Delete before its statement, with the key of the row.
     virtual void BeforeDeleteRecord(const QString &key);
     // Run by Delete in the delete's own transaction once the row is gone, so that what it

@@ -762,8 +762,7 @@ void TfrmMDIChildData::actDeleteExecute()
 {
     if (!actDelete->isVisible() || !adsMaster->Active() || adsMaster->IsEmpty() || !m_dataModule)
         return;
-    if (QMessageBox::question(this, QStringLiteral("Really Delete?"), QStringLiteral("Delete?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (QMessageBox::question(this, DeleteQuestionTitle, DeleteQuestionText, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString table = GetTableName();
     const QString keyField = GetKeyFieldName();
@@ -791,7 +790,7 @@ void TfrmMDIChildData::actDeleteExecute()
     }
     if (!failure.isNull()) {
         // The row stays on the screen: it is still in the database.
-        QMessageBox::warning(this, QStringLiteral("Really Delete?"), failure);
+        QMessageBox::warning(this, DeleteQuestionTitle, failure);
         return;
     }
     adsMaster->Delete();
