@@ -96,7 +96,7 @@ TfrmDovrel::TfrmDovrel(QWidget *parent)
     for (QAction *hidden : {actSellAsNetworkVehicle, actAssignToAuction, actAssignToPastAuction, actAssignToLastAuction,
                             actBidFor, actBidForNum, actBidForLast})
         hidden->setVisible(false);
-    for (const char *name : {"actAcceptAssignment", "actDuplicateInventory"})
+    for (const char *name : {"actAcceptVehicle", "actDuplicateInventory"})
         if (auto *action = findChild<QAction *>(QLatin1String(name)))
             action->setVisible(false);
     const QList<QAction *> quick = popDo->actions();

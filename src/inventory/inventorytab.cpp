@@ -216,11 +216,11 @@ void TfrmActive::buildFinds()
     };
     flag(mnuStatus, "actFindRepoItems", QStringLiteral("Repossession Items"), "repo_car", QStringLiteral("1"), CarFilter::Equals);
     flag(mnuStatus, "actFindDealerItems", QStringLiteral("Dealer Items"), "dealer_car", QStringLiteral("1"), CarFilter::Equals);
-    AddThirdPartyLossFinds(mnuStatus);
+    AddThirdPartyLossFinds(mnuStatus, QStringLiteral("Thrid Party Loss"));
     AddKeyFinds(mnuStatus);
     // A value of 0 is as much "none" as a missing one.
     flag(mnuSpecial, "actFindNoACV", QStringLiteral("No ACV"), "acv", QString(), CarFilter::Zero);
-    flag(mnuSpecial, "actFindNoMinimumBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Zero);
+    flag(mnuSpecial, "actFindNoMinBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Zero);
     // Finds of a value the user picks from a lookup: the column, the chosen text, the kind and
     // the shortest text the find takes.
     const auto picked = [this](const char *name, const QString &caption, const QString &label, std::function<QString()> lookup,
@@ -241,7 +241,7 @@ void TfrmActive::buildFinds()
                 .arg(Session().PoolId);
         };
     };
-    picked("actFindVehicleTypeList", QStringLiteral("Vehicle Type (Dropdown Values)..."), QStringLiteral("Vehicle Type"),
+    picked("actFindCarType", QStringLiteral("Vehicle Type (Dropdown Values)..."), QStringLiteral("Vehicle Type"),
            [this] {
                return QStringLiteral("select row_number() over (order by upper(sdesc)) as key, sdesc as display from qx_string "
                                      "where stringtype=35 and skey=%1 order by upper(sdesc)")

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("item");
         QTest::addColumn<qint64>("selected");
-        for (const char *item : {"actNewCarWizard", "AddNewAssignment1"}) {
+        for (const char *item : {"actAddNewCarWizard", "AddNewAssignment1"}) {
             QTest::addRow("%s, Assignments tab", item) << "frmNewAssignment" << item << qint64(112);
             QTest::addRow("%s, another list", item) << "frmActive" << item << qint64(12);
         }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(qint64, selected);
         // The wizard and the car editor on a new vehicle end the same way.
-        auto &opener = item == QLatin1String("actNewCarWizard") ? TfrmChildCarData::NewAssignmentWizard
+        auto &opener = item == QLatin1String("actAddNewCarWizard") ? TfrmChildCarData::NewAssignmentWizard
                                                                  : TfrmChildCarData::AddNewAssignment;
         ListDm dm;
         dm.DataAccessEnabled = true;

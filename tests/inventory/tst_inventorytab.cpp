@@ -145,6 +145,48 @@ private Q_SLOTS:
         QCOMPARE(list.mnuScannedDocuments->actions().size(), 2);
         list.SelectSubFilter(QStringLiteral("Waiting In Drop Zone"));
         QVERIFY(lastQuery(dm, QStringLiteral("from V_PL_INVENTORY")).contains(QLatin1String("and (moved_to_lot_date is null)")));
+        // The third-party finds stand under this tab's own caption of their sub menu.
+        const QList<QObject *> holders = list.findChild<QAction *>(QStringLiteral("actFindThirdPartyLoss"))->associatedObjects();
+        QStringList titles;
+        for (QObject *holder : holders) {
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                titles << menu->title();
+        }
+        QCOMPARE(titles, QStringList{QStringLiteral("Thrid Party Loss")});
+    }
+
+    // The document sub-filters offer the document types by their display texts and search the
+    // chosen type's name; a cancelled pick leaves the list as it was.
+    void documentSubFilterPicksADocumentType()
+    {
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList offered;
+        QString asked;
+        QString pick = QStringLiteral("Power Of Atty");
+        list.PromptValue = [&](const QString &, const QString &caption, const QString &, const QStringList &choices)
+            -> std::optional<QString> {
+            offered = choices;
+            asked = caption;
+            if (pick.isEmpty())
+                return std::nullopt;
+            return pick;
+        };
+        list.SelectSubFilter(QStringLiteral("Items have Scanned Document..."));
+        QCOMPARE(asked, QStringLiteral("Document Type"));
+        QCOMPARE(offered.size(), 31);
+        QCOMPARE(offered.constFirst(), QStringLiteral("Salvage Title"));
+        QCOMPARE(offered.at(17), QStringLiteral("Request Of Letter Of Guaranteee"));
+        QCOMPARE(offered.constLast(), QStringLiteral("Abandonment"));
+        const QString sql = lastQuery(dm, QStringLiteral("from V_PL_INVENTORY"));
+        QVERIFY2(sql.contains(QLatin1String("'%' || 'PowerOfAtty' || '%'")), qPrintable(sql));
+        const qsizetype reads = dm.connection.opened.size();
+        pick.clear();
+        list.SelectSubFilter(QStringLiteral("Items have NO Scanned Document..."));
+        QCOMPARE(dm.connection.opened.size(), reads);
     }
 
     void nextAuctionSubFilterTakesThePoolsNextAuctionDate()
@@ -172,9 +214,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QList<qint64>>("shown");
         QTest::newRow("no ACV") << QStringLiteral("actFindNoACV") << QList<qint64>{31, 32};
-        QTest::newRow("no minimum bid") << QStringLiteral("actFindNoMinimumBid") << QList<qint64>{32, 33};
+        QTest::newRow("no minimum bid") << QStringLiteral("actFindNoMinBid") << QList<qint64>{32, 33};
         QTest::newRow("no keys") << QStringLiteral("actFindNoKeys") << QList<qint64>{31};
-        QTest::newRow("has keys") << QStringLiteral("actFindHasKeys") << QList<qint64>{32};
+        QTest::newRow("has keys") << QStringLiteral("actFindKeysHas") << QList<qint64>{32};
     }
 
     void zeroAndKeyFindsKeepTheRightVehicles()

@@ -139,6 +139,94 @@ private Q_SLOTS:
         QCOMPARE(list.tmrRefresh->remainingTime() > 3 * 60 * 1000, true);
     }
 
+    // The toolbar's hints, and the detail values that share one caption: a row with its slot,
+    // a title's in and out dates around "/".
+    void toolbarHintsAndPairedDetailValues()
+    {
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.columns = kColumns;
+        dm.connection.rows = vehicles();
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("lot_row"), ColumnType::String, 3},
+                              {QStringLiteral("lot_slot"), ColumnType::String, 3},
+                              {QStringLiteral("title_vendor_received_date"), ColumnType::String, 12},
+                              {QStringLiteral("title_state_sent_date"), ColumnType::String, 12}},
+                             {{qint64(12), QStringLiteral("B"), QStringLiteral("14"), QStringLiteral("03/02/2026"), QStringLiteral("03/05/2026")}});
+        dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QCOMPARE(list.btnFilter->toolTip(), QStringLiteral("To Find Vehicles By ..."));
+        auto *web = list.findChild<QToolButton *>(QStringLiteral("btnWeb"));
+        QVERIFY(web);
+        QCOMPARE(web->toolTip(), QStringLiteral("Go to the Web Sites for select car..."));
+        QCOMPARE(web->menu(), list.popWEBLinks);
+        list.FormActivate();
+        selectRows(list, {12});
+        QTRY_COMPARE(list.findChild<QLabel *>(QStringLiteral("lblLOT_ROW"))->text(), QStringLiteral("B"));
+        // The title dates stand on the "Key Dates" page as well, each under its own caption.
+        const auto texts = [&list](const char *name) {
+            QStringList all;
+            const QList<QLabel *> labels = list.findChildren<QLabel *>(QLatin1String(name));
+            for (const QLabel *label : labels)
+                all << label->text();
+            return all;
+        };
+        QCOMPARE(texts("capLOT_ROW"), QStringList{QStringLiteral("Row/Slot:")});
+        QCOMPARE(texts("lblLOT_SLOT"), QStringList{QStringLiteral("14")});
+        QVERIFY(texts("capTITLE_VENDOR_RECEIVED_DATE").contains(QStringLiteral("Original Title In/Out:")));
+        QVERIFY(texts("capTITLE_STATE_RECEIVED_DATE").contains(QStringLiteral("Final Title In/Out:")));
+        QVERIFY(texts("lblTITLE_VENDOR_RECEIVED_DATE").contains(QStringLiteral("03/02/2026")));
+        QVERIFY(texts("lblTITLE_STATE_SENT_DATE").contains(QStringLiteral("03/05/2026")));
+        // The proceeds panel's pair shares a line: its "/" stands between the two dates.
+        const QList<QLabel *> pairs = list.findChildren<QLabel *>(QStringLiteral("capTITLE_VENDOR_RECEIVED_DATE"));
+        QVERIFY(std::any_of(pairs.cbegin(), pairs.cend(), [](const QLabel *caption) {
+            const QList<QLabel *> siblings = caption->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+            return std::any_of(siblings.cbegin(), siblings.cend(), [](const QLabel *l) { return l->text() == QLatin1String("/"); });
+        }));
+    }
+
+    // The actions the repeat buttons and Enter run again: each carries a tag and is the
+    // window's own, so that running it makes it the last action; "Print Grid" has no tag and
+    // leaves the last action as it was.
+    void repeatableActionsBecomeTheLastAction()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        const QStringList repeatable = {
+            QStringLiteral("New Assignment Wizard..."), QStringLiteral("Copy VIN"),
+            QStringLiteral("E-Mail PDF File With All Vehicle Docs..."), QStringLiteral("Assign To Auction..."),
+            QStringLiteral("Assign To Last Auction..."), QStringLiteral("Forced Set DPV Price..."), QStringLiteral("Forced DPV..."),
+            QStringLiteral("Accept Assignment..."), QStringLiteral("Sell As Network Vehicle..."),
+            QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("Read Check-In Title Barcode..."),
+            QStringLiteral("Car Preview Report"), QStringLiteral("Floor Plan Payment..."), QStringLiteral("Clear Floor Plan Payment..."),
+            QStringLiteral("Copy Photos for DPV Car"), QStringLiteral("Accounting Data..."), QStringLiteral("Events..."),
+            QStringLiteral("Vehicle Auction(s)..."), QStringLiteral("Copart Incoming Updates..."),
+            QStringLiteral("Get Lien Information..."),
+            // The Locate tab's own: its captions of the forced actions and of the recalculation.
+            QStringLiteral("Set Forced DPV Price..."), QStringLiteral("Execute Forced DPV..."), QStringLiteral("Place Bid For Last Bidder..."),
+            QStringLiteral("FAX"), QStringLiteral("Send Email"), QStringLiteral("Edit Comments..."), QStringLiteral("Mark Completed"),
+            QStringLiteral("Set Vehicle Off Lot..."), QStringLiteral("Clear New Notes")};
+        // The base's captions that this tab shows under its own.
+        const QHash<QString, QString> named = {{QStringLiteral("Forced Set DPV Price..."), QStringLiteral("actForcedSetDPVPrice")},
+                                               {QStringLiteral("Forced DPV..."), QStringLiteral("actForcedDPV")}};
+        QStringList untagged;
+        const QList<QAction *> own = locate.actions();
+        for (const QString &caption : repeatable) {
+            QAction *found = named.contains(caption) ? locate.findChild<QAction *>(named.value(caption)) : nullptr;
+            const QList<QAction *> all = locate.findChildren<QAction *>();
+            for (qsizetype i = 0; !found && i < all.size(); ++i)
+                found = QString(all.at(i)->text()).remove(QLatin1Char('&')) == caption ? all.at(i) : nullptr;
+            if (!found || found->property("Tag").toInt() <= 0 || !own.contains(found))
+                untagged << caption;
+        }
+        QVERIFY2(untagged.isEmpty(), qPrintable(untagged.join(QStringLiteral(", "))));
+        QCOMPARE(locate.actPrintGrid->property("Tag").toInt(), 0);
+    }
+
     void firstOpenTakesTheFirstSubFilterAndTheStoredYard()
     {
         ListDm dm;

@@ -370,8 +370,15 @@ void TfrmChildCarData::buildVehicleActions()
     // ---- The "Do..." quick menu ----
     popDo = new QMenu(this);
     popDo->setObjectName(QStringLiteral("popDo"));
+    // The quick menu's own actions that the repeat buttons may run again are the window's too,
+    // with a tag, so that running one records it.
+    const auto repeatable = [this](QAction *action) {
+        action->setProperty("Tag", 1);
+        addAction(action);
+    };
     QAction *accept = popDo->addAction(QStringLiteral("Accept Assignment..."));
-    accept->setObjectName(QStringLiteral("actAcceptAssignment"));
+    accept->setObjectName(QStringLiteral("actAcceptVehicle"));
+    repeatable(accept);
     connect(accept, &QAction::triggered, this, &TfrmChildCarData::AcceptAssignment);
     connect(popDo, &QMenu::aboutToShow, accept, [this, accept] {
         accept->setEnabled(bool(OpenAcceptAssignment) && RuleHolds(TActionRule::AtLeastOne));
@@ -423,7 +430,8 @@ void TfrmChildCarData::buildVehicleActions()
     connect(popDo, &QMenu::aboutToShow, addNew, [addNew] { addNew->setEnabled(bool(AddNewAssignment)); });
     addNew->setEnabled(bool(AddNewAssignment));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
-    wizard->setObjectName(QStringLiteral("actNewCarWizard"));
+    wizard->setObjectName(QStringLiteral("actAddNewCarWizard"));
+    repeatable(wizard);
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
     connect(popDo, &QMenu::aboutToShow, wizard, [wizard] { wizard->setEnabled(bool(NewAssignmentWizard)); });
     wizard->setEnabled(bool(NewAssignmentWizard));

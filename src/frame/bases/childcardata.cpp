@@ -104,6 +104,25 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                                     : QStringLiteral("Multiple filters mode is OFF"));
     });
     static_cast<TFlowLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
+    btnFilter->setToolTip(QStringLiteral("To Find Vehicles By ..."));
+    // A sub-filter's document prompt is a pick of the document types; the chosen type's name
+    // replaces the prompt. Every other prompt stays the base's.
+    PromptSubFilter = [this, other = PromptSubFilter](int kind, const QString &caption, const QString &value,
+                                                       const QString &value2) -> std::optional<QString> {
+        if (kind != 14)
+            return other ? other(kind, caption, value, value2) : std::nullopt;
+        QStringList shown;
+        for (const auto &[display, type] : SubFilterDocumentTypes())
+            shown << display;
+        const std::optional<QString> chosen = PromptValue ? PromptValue(QString(), caption, caption, shown) : std::nullopt;
+        if (!chosen)
+            return std::nullopt;
+        for (const auto &[display, type] : SubFilterDocumentTypes()) {
+            if (display == *chosen)
+                return type;
+        }
+        return std::nullopt;
+    };
     lblFilter->installEventFilter(this);
     lblFilter->setCursor(Qt::PointingHandCursor);
 
@@ -287,21 +306,23 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     actDocManagement = actions.at(4);
 
     // ---- The barcode readers (the "Check In" menu) ----
-    const auto reader = [this](const char *name, const QString &caption, const char *mode) {
+    // The check-in readers can be run again by the repeat buttons; the title readers cannot.
+    const auto reader = [this](const char *name, const QString &caption, const char *mode, int repeatTag = 0) {
         return TListAction(name, caption, R::Always, [this, mode] {
                    if (OpenBarcodeReader)
                        OpenBarcodeReader(*this, QString::fromLatin1(mode));
                    else
                        QMessageBox::information(this, windowTitle(), NotAvailableHint(QStringLiteral("reading barcodes")));
                })
-            .Menu(QStringLiteral("Check In"));
+            .Menu(QStringLiteral("Check In"))
+            .Repeat(repeatTag);
     };
     const QList<QAction *> readers = AddListActions({
         reader("actReadOTIBarcode", QStringLiteral("Read Original Title In Barcode..."), "OTI"),
         reader("actReadOTOBarcode", QStringLiteral("Read Original Title Out Barcode..."), "OTO"),
         reader("actReadFTIBarcode", QStringLiteral("Read Final Title In Barcode..."), "FTI"),
-        reader("actReadCheckInVINBarcode", QStringLiteral("Read Check-In VIN Barcode..."), "VIN"),
-        reader("actReadCheckInTitleBarcode", QStringLiteral("Read Check-In Title Barcode..."), "TITLE"),
+        reader("actReadCheckInVINBarcode", QStringLiteral("Read Check-In VIN Barcode..."), "VIN", 1),
+        reader("actReadCheckInTitleBarcode", QStringLiteral("Read Check-In Title Barcode..."), "TITLE", 1),
     });
     actReadOTIBarcode = readers.at(0);
     actReadOTOBarcode = readers.at(1);
@@ -456,8 +477,12 @@ void TfrmChildCarData::adsMasterAfterOpen()
     adsDetail->SetConnection(adsMaster->Connection());
     // The base reads the detail of this key afresh: it is not stale for the settling after it.
     m_detailStale = false;
+    DebugLog(QStringLiteral("adsMasterAfterOpen"));
     TfrmNotCarData::adsMasterAfterOpen();
-    DebugLog(QStringLiteral("After Open : ") + QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")));
+    const auto now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")); };
+    DebugLog(QStringLiteral("After Open : ") + now());
+    // The rows arrive with the open: the count the base just showed is the populated one.
+    DebugLog(QStringLiteral("After populate : ") + now());
 }
 
 void TfrmChildCarData::CurrentRowSettled()

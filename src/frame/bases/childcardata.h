@@ -283,6 +283,9 @@ public:
     bool StoreDroppedFiles(const QStringList &files) override;
     // The document types a drop on a vehicle list offers.
     static QString DropDocumentTypes();
+    // The document types a sub-filter's document prompt (kind 14) offers: its display text and
+    // the type name that replaces the prompt in the condition, in the order shown.
+    static const QList<QPair<QString, QString>> &SubFilterDocumentTypes();
     // "Download All Documents...": the stored documents of the selected vehicles into the
     // workstation's download folder, one folder per vehicle; administrators only. The lists
     // that offer it put this entry into their menus.
@@ -552,7 +555,8 @@ protected:
     // Sub-menus of a tab's "Status" menu: the finds of the third-party-loss flag and of the key
     // flags (enabled when the list has the flag's column), and those of the vehicles with an
     // event of the pool's event list.
-    void AddThirdPartyLossFinds(QMenu *status);
+    // The two finds under a sub menu of the caption given (the Inventory tab spells it its own way).
+    void AddThirdPartyLossFinds(QMenu *status, const QString &caption = QStringLiteral("Third Party Loss"));
     void AddKeyFinds(QMenu *status);
     void AddEventFinds(QMenu *status);
     // The "DPV Vehicles" menu of the four DPV states' finds (offered when the pool runs DPV and

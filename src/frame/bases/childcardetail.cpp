@@ -115,7 +115,20 @@ struct TDetailValue
 {
     const char *Caption;
     const char *Field;
+    // A second value on the same line (a row and its slot, a title's in and out dates), after
+    // the separator text.
+    const char *Field2 = nullptr;
+    const char *Separator = "";
 };
+
+QLabel *detailValueLabel(QWidget *parent, const char *field)
+{
+    auto *value = new QLabel(parent);
+    value->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+    value->setProperty("field", QLatin1String(field));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return value;
+}
 
 // One group of captioned values, in columns of at most `rows` entries.
 QGroupBox *detailValueGroup(QWidget *page, const QString &title, std::initializer_list<TDetailValue> entries, int rows = 8)
@@ -126,15 +139,22 @@ QGroupBox *detailValueGroup(QWidget *page, const QString &title, std::initialize
     grid->setVerticalSpacing(1);
     int index = 0;
     for (const TDetailValue &entry : entries) {
-        auto *value = new QLabel(group);
-        value->setObjectName(QStringLiteral("lbl") + QLatin1String(entry.Field));
-        value->setProperty("field", QLatin1String(entry.Field));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto *caption = new QLabel(QLatin1String(entry.Caption), group);
         caption->setObjectName(QStringLiteral("cap") + QLatin1String(entry.Field));
         const int column = (index / rows) * 2;
         grid->addWidget(caption, index % rows, column);
-        grid->addWidget(value, index % rows, column + 1);
+        if (entry.Field2) {
+            auto *pair = new QHBoxLayout;
+            pair->setContentsMargins(0, 0, 0, 0);
+            pair->addWidget(detailValueLabel(group, entry.Field));
+            if (*entry.Separator)
+                pair->addWidget(new QLabel(QLatin1String(entry.Separator), group));
+            pair->addWidget(detailValueLabel(group, entry.Field2));
+            pair->addStretch();
+            grid->addLayout(pair, index % rows, column + 1);
+        } else {
+            grid->addWidget(detailValueLabel(group, entry.Field), index % rows, column + 1);
+        }
         ++index;
     }
     return group;
@@ -153,7 +173,7 @@ void TfrmChildCarData::buildDetailPages()
     details->addWidget(detailValueGroup(tshDetail, QStringLiteral("Car Info"),
                                    {{"Year:", "YEAR"}, {"Make:", "MAKE"}, {"Model:", "MODEL"}, {"Engine:", "ENGINE"},
                                     {"Trim:", "TRIM_LEVEL"}, {"VIN:", "VIN"}, {"Color:", "COLOR"}, {"Mileage:", "MILEAGE_CURRENT"},
-                                    {"Yard:", "POOL_LOCATION"}, {"Row:", "LOT_ROW"}, {"Slot:", "LOT_SLOT"},
+                                    {"Yard:", "POOL_LOCATION"}, {"Row/Slot:", "LOT_ROW", "LOT_SLOT"},
                                     {"License:", "LICENSE_PLATE_NUM"}, {"Lic.State:", "LICENSE_PLATE_STATE"},
                                     {"Claim #:", "CLAIM_NUM"}, {"Claimant:", "CLAIMANT"}, {"Insured:", "INSURED"},
                                     {"Damage:", "PRIMARY_DAMAGE"}, {"ACV:", "ACV"}, {"Min Bid:", "MINIMUM_BID"},
@@ -196,12 +216,12 @@ void TfrmChildCarData::buildDetailPages()
     pnlDovrel->hide();
     status->addWidget(pnlDovrel);
     status->addWidget(detailValueGroup(tshDetail, QStringLiteral("Proceeds"),
-                                  {{"Original Title In:", "TITLE_VENDOR_RECEIVED_DATE"}, {"Original Title Out:", "TITLE_STATE_SENT_DATE"},
-                                   {"Final Title In:", "TITLE_STATE_RECEIVED_DATE"}, {"Final Title Out:", "TITLE_BUYER_SENT_DATE"},
+                                  {{"Original Title In/Out:", "TITLE_VENDOR_RECEIVED_DATE", "TITLE_STATE_SENT_DATE", "/"},
+                                   {"Final Title In/Out:", "TITLE_STATE_RECEIVED_DATE", "TITLE_BUYER_SENT_DATE", "/"},
                                    {"Sale Amount:", "BID_PAID"}, {"Total Charges:", "TOTAL_CHARGES"},
                                    {"- Auct.Charges:", "POOL_CHARGES"}, {"- Adv.Charges:", "ADV_CHARGES"},
                                    {"Prepaids:", "ADV_CHARGES_PAID"}, {"Result:", "PROCEED_RESULT"}},
-                                  10));
+                                  8));
     status->addStretch();
     details->addLayout(status);
 

@@ -40,9 +40,9 @@ void TfrmChildCarData::addFlagFind(QMenu *menu, const char *name, const QString 
     }, [this, field] { return ListHasField(QLatin1String(field)); });
 }
 
-void TfrmChildCarData::AddThirdPartyLossFinds(QMenu *status)
+void TfrmChildCarData::AddThirdPartyLossFinds(QMenu *status, const QString &caption)
 {
-    QMenu *third = status->addMenu(QStringLiteral("Third Party Loss"));
+    QMenu *third = status->addMenu(caption);
     addFlagFind(third, "actFindThirdPartyLoss", QStringLiteral("Third Party Loss"), "third_party_loss", CarFilter::Equals);
     addFlagFind(third, "actFindNotThirdPartyLoss", QStringLiteral("Not Third Party Loss"), "third_party_loss", CarFilter::Differs);
 }
@@ -55,7 +55,7 @@ void TfrmChildCarData::AddKeyFinds(QMenu *status)
     AddFind(keys, "actFindNoKeys", QStringLiteral("No Keys"), TActionRule::Custom, [this] {
         SetFieldFilter(QStringLiteral("keys"), QStringLiteral("0"), QString(), CarFilter::Equals, 1);
     }, [this] { return ListHasField(QStringLiteral("keys")); });
-    addFlagFind(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", CarFilter::Equals);
+    addFlagFind(keys, "actFindKeysHas", QStringLiteral("Has Keys"), "keys", CarFilter::Equals);
 }
 
 QMenu *TfrmChildCarData::AddDPVFinds(QMenu *parent)

@@ -114,6 +114,44 @@ QString TfrmChildCarData::DropDocumentTypes()
                           "ReqOfLetterOfGuarantee");
 }
 
+const QList<QPair<QString, QString>> &TfrmChildCarData::SubFilterDocumentTypes()
+{
+    static const QList<QPair<QString, QString>> types = {
+        {QStringLiteral("Salvage Title"), QStringLiteral("SalvageTitles")},
+        {QStringLiteral("Original Title"), QStringLiteral("OriginalTitles")},
+        {QStringLiteral("Advance Charges Invoice"), QStringLiteral("AdvanceCharges")},
+        {QStringLiteral("Power Of Atty"), QStringLiteral("PowerOfAtty")},
+        {QStringLiteral("Lien Release"), QStringLiteral("LienRelease")},
+        {QStringLiteral("Conditional Report"), QStringLiteral("ConditionReport")},
+        {QStringLiteral("Repo Affadavit"), QStringLiteral("RepoAffadavit")},
+        {QStringLiteral("Statement Of Fact"), QStringLiteral("StatementOfFact")},
+        {QStringLiteral("Salvage Title Pre-Sale"), QStringLiteral("SalvTitlePreSale")},
+        {QStringLiteral("Salvage Title Post-Sale"), QStringLiteral("SalvTitlePostSale")},
+        {QStringLiteral("Document Transmit Form"), QStringLiteral("DocTransmitForm")},
+        {QStringLiteral("Misc. Document"), QStringLiteral("Misc")},
+        {QStringLiteral("Check-In Sheet"), QStringLiteral("CheckInSheet")},
+        {QStringLiteral("Settlement"), QStringLiteral("Settlement")},
+        {QStringLiteral("Title Approval"), QStringLiteral("TitleApproval")},
+        {QStringLiteral("(Private) Enhancement"), QStringLiteral("(P)Enhancement")},
+        {QStringLiteral("Enhancement"), QStringLiteral("Enhancement")},
+        {QStringLiteral("Request Of Letter Of Guaranteee"), QStringLiteral("ReqOfLetterOfGuarantee")},
+        {QStringLiteral("Letter Of Guaranteee"), QStringLiteral("LetterOfGuarantee")},
+        {QStringLiteral("Odometer Statement"), QStringLiteral("Odometer")},
+        {QStringLiteral("Proof Of Loss"), QStringLiteral("ProofOfLoss")},
+        {QStringLiteral("Donation"), QStringLiteral("Donation")},
+        {QStringLiteral("(Private) Internal"), QStringLiteral("(P)Internal")},
+        {QStringLiteral("Gate Pass"), QStringLiteral("GatePass")},
+        {QStringLiteral("Floor Plan"), QStringLiteral("FloorPlan")},
+        {QStringLiteral("Registration"), QStringLiteral("Registration")},
+        {QStringLiteral("Bid"), QStringLiteral("Bid")},
+        {QStringLiteral("Title Only"), QStringLiteral("TitleOnly")},
+        {QStringLiteral("Personals Release"), QStringLiteral("PersonalsRelease")},
+        {QStringLiteral("Vehicle Release"), QStringLiteral("VehicleRelease")},
+        {QStringLiteral("Abandonment"), QStringLiteral("Abandonment")},
+    };
+    return types;
+}
+
 bool TfrmChildCarData::StoreDroppedFiles(const QStringList &files)
 {
     return StoreDroppedDocuments(this, files, DropDocumentTypes(), QStringLiteral("Zelto.CarPhotos"));

@@ -48,6 +48,7 @@ void TfrmChildCarData::buildMailMenu()
     const QList<QAction *> combined = AddListActions({
         TListAction("actEMailPDFFromDocs", QStringLiteral("E-Mail PDF File With All Vehicle Docs..."), TActionRule::AtLeastOne,
                     [this] { EmailCombinedPdfs(); })
+            .Repeat(1)
             .Menu(QStringLiteral("Reports|Special")),
     });
     popMail->addSeparator();
@@ -55,7 +56,8 @@ void TfrmChildCarData::buildMailMenu()
 
     popWEBLinks = new QMenu(this);
     popWEBLinks->setObjectName(QStringLiteral("popWEBLinks"));
-    QToolButton *links = NamedToolButton(pnlTopInside, "btnWEBLinks", QStringLiteral("WEB"), QStringLiteral("Web Links"));
+    QToolButton *links = NamedToolButton(pnlTopInside, "btnWeb", QStringLiteral("WEB"),
+                                         QStringLiteral("Go to the Web Sites for select car..."));
     links->setMenu(popWEBLinks);
     links->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(links);
