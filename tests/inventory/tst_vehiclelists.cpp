@@ -1135,6 +1135,10 @@ private Q_SLOTS:
         dm.SetSession(admin);
         locate.UpdateActions();
         QVERIFY(action("actDownloadDocs")->isEnabled());
+        // The download is the administrator's whatever the selection.
+        locate.gridMain->clearSelection();
+        locate.UpdateActions();
+        QVERIFY(action("actDownloadDocs")->isEnabled());
         TfrmChildCarData::OpenFloorPlan = nullptr;
         TfrmChildCarData::OpenAccountingData = nullptr;
         VehicleDocumentPrints().CarViewPage = nullptr;

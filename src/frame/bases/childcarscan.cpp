@@ -125,7 +125,7 @@ TListAction TfrmChildCarData::DownloadDocumentsAction()
 {
     return TListAction("actDownloadDocs", QStringLiteral("Download All Documents..."), TActionRule::Custom,
                        [this] { DownloadAllDocuments(); })
-        .Test([this] { return Session().IsAdmin && RuleHolds(TActionRule::AtLeastOne); });
+        .Test([this] { return Session().IsAdmin; });
 }
 
 void TfrmChildCarData::DownloadAllDocuments()
