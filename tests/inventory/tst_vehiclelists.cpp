@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QMenu>
 
 namespace {
 
@@ -225,6 +226,47 @@ private Q_SLOTS:
         }
         QVERIFY2(untagged.isEmpty(), qPrintable(untagged.join(QStringLiteral(", "))));
         QCOMPARE(locate.actPrintGrid->property("Tag").toInt(), 0);
+    }
+
+    // The "Action" menu of every vehicle list begins with its everyday entries in their order
+    // (hidden ones left out, "-" a separator), and its "Reports" sub menu groups the documents.
+    void actionMenuStandsInItsOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        const auto shown = [](const QMenu *menu, const QString &until) {
+            QStringList captions;
+            for (const QAction *a : menu->actions()) {
+                if (!a->isVisible())
+                    continue;
+                captions << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')));
+                if (captions.constLast() == until)
+                    break;
+            }
+            return captions;
+        };
+        QCOMPARE(shown(list.MainMenu1, QStringLiteral("Reports")),
+                 (QStringList{QStringLiteral("Edit..."), QStringLiteral("-"), QStringLiteral("Refresh"),
+                              QStringLiteral("Clear Grid Layout..."), QStringLiteral("Clear New Notes"), QStringLiteral("Print Label..."),
+                              QStringLiteral("Legal Hold"), QStringLiteral("Arbitration"), QStringLiteral("Add Vehicle Comment"),
+                              QStringLiteral("Set Vehicle Field Value..."), QStringLiteral("Copy VIN"), QStringLiteral("-"),
+                              QStringLiteral("Select All"), QStringLiteral("Unselect All"), QStringLiteral("-"),
+                              QStringLiteral("Document Manager..."), QStringLiteral("Comment Manager..."),
+                              QStringLiteral("Get Lien Information..."), QStringLiteral("AssureSign Documents..."), QStringLiteral("-"),
+                              QStringLiteral("All Lien Documents Status..."), QStringLiteral("All AssureSign Documents Status..."),
+                              QStringLiteral("-"), QStringLiteral("Remember Selected Items"), QStringLiteral("Copy Selected Items"),
+                              QStringLiteral("-"), QStringLiteral("Reports")}));
+        const QMenu *reports = nullptr;
+        for (const QAction *a : list.MainMenu1->actions())
+            reports = a->text() == QLatin1String("Reports") ? a->menu() : reports;
+        QVERIFY(reports);
+        QCOMPARE(shown(reports, QStringLiteral("Special")),
+                 (QStringList{QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),
+                              QStringLiteral("Condition Report"), QStringLiteral("File Label Report"), QStringLiteral("-"),
+                              QStringLiteral("Vendor Invoices"), QStringLiteral("-"), QStringLiteral("Buyer Documents"),
+                              QStringLiteral("-"), QStringLiteral("Network Documents"), QStringLiteral("-"), QStringLiteral("Special")}));
     }
 
     void firstOpenTakesTheFirstSubFilterAndTheStoredYard()

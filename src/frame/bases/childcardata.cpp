@@ -279,9 +279,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
             QStringList keys = GetSelectedValues(GetKeyFieldName(), QStringLiteral(",")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             keys.sort();
             RememberedItems() = keys;
-        }).Menu(QStringLiteral("Selection")),
-        TListAction("itmCopySelectedItems", QStringLiteral("Copy Selected Items"), R::Always, [this] { copySelectedItems(); })
-            .Menu(QStringLiteral("Selection")),
+        }),
+        TListAction("itmCopySelectedItems", QStringLiteral("Copy Selected Items"), R::Always, [this] { copySelectedItems(); }),
         // The flag changes the current row only, so both actions wait for a single selected row.
         TListAction("actAddToWatch", QStringLiteral("Flag Assignment"), R::Custom, [this] { flagExecute(1); })
             .Test([this] {
@@ -347,6 +346,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     // ---- The detail panel ----
     buildDetailPages();
     buildVehicleActions();
+    ArrangeActionMenu();
 
     memoCmts = new QPlainTextEdit(pnlBottom);
     memoCmts->setObjectName(QStringLiteral("memoCmts"));
@@ -387,6 +387,79 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     };
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/Settings"));
     UpdateActions();
+}
+
+namespace {
+
+QString plainCaption(const QAction *action)
+{
+    return QString(action->text()).remove(QLatin1Char('&'));
+}
+
+// Puts the entries of a menu named in order ("-" a separator) first, in that order; the
+// entries the order does not name follow as they stood, after a separator.
+void arrangeMenu(QMenu *menu, const QStringList &order)
+{
+    const QList<QAction *> all = menu->actions();
+    QList<QAction *> placed;
+    QList<QAction *> arranged;
+    for (const QString &caption : order) {
+        if (caption == QLatin1String("-")) {
+            arranged << nullptr;
+            continue;
+        }
+        for (QAction *action : all) {
+            if (!action->isSeparator() && !placed.contains(action) && plainCaption(action) == caption) {
+                placed << action;
+                arranged << action;
+                break;
+            }
+        }
+    }
+    for (QAction *action : all)
+        menu->removeAction(action);
+    for (QAction *action : std::as_const(arranged)) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+    bool first = true;
+    for (QAction *action : all) {
+        if (placed.contains(action))
+            continue;
+        if (first && !action->isSeparator())
+            menu->addSeparator();
+        first = false;
+        menu->addAction(action);
+    }
+}
+
+} // namespace
+
+void TfrmChildCarData::ArrangeActionMenu()
+{
+    // The everyday entries first, in the order every vehicle list shows them; the list's
+    // other entries (and those a tab adds later) follow.
+    arrangeMenu(MainMenu1,
+                {QStringLiteral("Edit..."), QStringLiteral("Add..."), QStringLiteral("Delete..."), QStringLiteral("-"),
+                 QStringLiteral("Refresh"), QStringLiteral("Clear Grid Layout..."), QStringLiteral("Transfer To"),
+                 QStringLiteral("Clear New Notes"), QStringLiteral("Print Label..."), QStringLiteral("Legal Hold"),
+                 QStringLiteral("Arbitration"), QStringLiteral("Add Vehicle Comment"), QStringLiteral("Set Vehicle Field Value..."),
+                 QStringLiteral("Copy VIN"), QStringLiteral("-"), QStringLiteral("Select All"), QStringLiteral("Unselect All"),
+                 QStringLiteral("-"), QStringLiteral("Document Manager..."), QStringLiteral("Comment Manager..."),
+                 QStringLiteral("Get Lien Information..."), QStringLiteral("AssureSign Documents..."), QStringLiteral("-"),
+                 QStringLiteral("All Lien Documents Status..."), QStringLiteral("All AssureSign Documents Status..."),
+                 QStringLiteral("-"), QStringLiteral("Remember Selected Items"), QStringLiteral("Copy Selected Items"),
+                 QStringLiteral("-"), QStringLiteral("Reports")});
+    for (QAction *entry : MainMenu1->actions()) {
+        if (entry->menu() && plainCaption(entry) == QLatin1String("Reports"))
+            arrangeMenu(entry->menu(),
+                        {QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),
+                         QStringLiteral("Condition Report"), QStringLiteral("File Label Report"), QStringLiteral("-"),
+                         QStringLiteral("Vendor Invoices"), QStringLiteral("-"), QStringLiteral("Buyer Documents"), QStringLiteral("-"),
+                         QStringLiteral("Network Documents"), QStringLiteral("-"), QStringLiteral("Special")});
+    }
 }
 
 const QStringList TfrmChildCarData::BaseSQL = {QStringLiteral("select PL_INVENTORY.* "), QStringLiteral("from PL_INVENTORY"),

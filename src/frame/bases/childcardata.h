@@ -281,6 +281,9 @@ public:
 
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;
+    // Orders the base's entries of the "Action" menu and its "Reports" sub menu as every
+    // vehicle list shows them.
+    void ArrangeActionMenu();
     // The document types a drop on a vehicle list offers.
     static QString DropDocumentTypes();
     // The document types a sub-filter's document prompt (kind 14) offers: its display text and
