@@ -228,6 +228,31 @@ private Q_SLOTS:
         QCOMPARE(locate.actPrintGrid->property("Tag").toInt(), 0);
     }
 
+    // The toolbar's controls stand from left to right in their order.
+    void toolbarStandsInItsOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QStringList order;
+        for (int i = 0; i < list.pnlTopInside->layout()->count(); ++i) {
+            if (const QWidget *w = list.pnlTopInside->layout()->itemAt(i)->widget())
+                order << w->objectName();
+        }
+        const QStringList expected = {QStringLiteral("btnSubFilter"), QStringLiteral("btnAddFilter"), QStringLiteral("btnFilter"),
+                                      QStringLiteral("lblFilter"), QStringLiteral("btnWeb"), QStringLiteral("btnEMail"),
+                                      QStringLiteral("btnFAX"), QStringLiteral("btnAddWatch"), QStringLiteral("btnDelWatch"),
+                                      QStringLiteral("btnComments"), QStringLiteral("btnTitle"), QStringLiteral("btnPrintGrid"),
+                                      QStringLiteral("btnChangeStatus"), QStringLiteral("btnMarkComplete"),
+                                      QStringLiteral("btnShowCarLayout"), QStringLiteral("btnDo"), QStringLiteral("btnScan")};
+        QStringList found;
+        for (const QString &name : order) {
+            if (expected.contains(name))
+                found << name;
+        }
+        QCOMPARE(found, expected);
+    }
+
     // The "Action" menu of every vehicle list begins with its everyday entries in their order
     // (hidden ones left out, "-" a separator), and its "Reports" sub menu groups the documents.
     void actionMenuStandsInItsOrder()
@@ -259,8 +284,11 @@ private Q_SLOTS:
                               QStringLiteral("-"), QStringLiteral("Remember Selected Items"), QStringLiteral("Copy Selected Items"),
                               QStringLiteral("-"), QStringLiteral("Reports")}));
         const QMenu *reports = nullptr;
-        for (const QAction *a : list.MainMenu1->actions())
+        for (const QAction *a : list.MainMenu1->actions()) {
             reports = a->text() == QLatin1String("Reports") ? a->menu() : reports;
+            // The companies' and entities' downloads are not a vehicle's: no empty sub menu.
+            QVERIFY(!(a->text() == QLatin1String("Download Documents") && a->isVisible()));
+        }
         QVERIFY(reports);
         QCOMPARE(shown(reports, QStringLiteral("Special")),
                  (QStringList{QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),

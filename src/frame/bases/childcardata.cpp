@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString SubLocationMacro = QStringLiteral("SubLocation");
@@ -50,8 +52,14 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     // Vehicle lists are long: one left in the background is read again only after hours.
     tmrRefresh->setInterval(VehicleListRefreshMs);
     // A company's documents are not a vehicle's; the change history is the vehicle's own.
-    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs})
+    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs}) {
         a->setVisible(false);
+        // Their sub menu holds nothing else: it is not offered empty.
+        for (QObject *holder : a->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(holder); menu && menu != MainMenu1)
+                menu->menuAction()->setVisible(false);
+        }
+    }
 
     // Each vehicle tab gives its own query (BaseSQL or its view); a tab still without one reads
     // nothing rather than every vehicle of the pool.
@@ -347,6 +355,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     buildDetailPages();
     buildVehicleActions();
     ArrangeActionMenu();
+    ArrangeToolbar();
 
     memoCmts = new QPlainTextEdit(pnlBottom);
     memoCmts->setObjectName(QStringLiteral("memoCmts"));
@@ -460,6 +469,29 @@ void TfrmChildCarData::ArrangeActionMenu()
                          QStringLiteral("Vendor Invoices"), QStringLiteral("-"), QStringLiteral("Buyer Documents"), QStringLiteral("-"),
                          QStringLiteral("Network Documents"), QStringLiteral("-"), QStringLiteral("Special")});
     }
+}
+
+void TfrmChildCarData::ArrangeToolbar()
+{
+    // Left to right as every vehicle list shows them; what else the top panel holds follows.
+    static const QStringList order = {
+        QStringLiteral("btnSubFilter"),    QStringLiteral("btnAddFilter"),    QStringLiteral("btnFilter"),
+        QStringLiteral("lblFilter"),       QStringLiteral("btnWeb"),          QStringLiteral("btnEMail"),
+        QStringLiteral("btnFAX"),          QStringLiteral("btnAddWatch"),     QStringLiteral("btnDelWatch"),
+        QStringLiteral("btnComments"),     QStringLiteral("btnTitle"),        QStringLiteral("btnPrintGrid"),
+        QStringLiteral("btnChangeStatus"), QStringLiteral("btnMarkComplete"), QStringLiteral("btnShowCarLayout"),
+        QStringLiteral("btnDo"),           QStringLiteral("btnScan")};
+    QLayout *flow = pnlTopInside->layout();
+    QList<QLayoutItem *> items;
+    while (flow->count() > 0)
+        items << flow->takeAt(0);
+    const auto rank = [](const QLayoutItem *item) {
+        const qsizetype at = item->widget() ? order.indexOf(item->widget()->objectName()) : -1;
+        return at < 0 ? order.size() : at;
+    };
+    std::stable_sort(items.begin(), items.end(), [&rank](const QLayoutItem *a, const QLayoutItem *b) { return rank(a) < rank(b); });
+    for (QLayoutItem *item : std::as_const(items))
+        flow->addItem(item);
 }
 
 const QStringList TfrmChildCarData::BaseSQL = {QStringLiteral("select PL_INVENTORY.* "), QStringLiteral("from PL_INVENTORY"),

@@ -284,6 +284,8 @@ public:
     // Orders the base's entries of the "Action" menu and its "Reports" sub menu as every
     // vehicle list shows them.
     void ArrangeActionMenu();
+    // Orders the top panel's controls as every vehicle list shows them.
+    void ArrangeToolbar();
     // The document types a drop on a vehicle list offers.
     static QString DropDocumentTypes();
     // The document types a sub-filter's document prompt (kind 14) offers: its display text and
