@@ -290,6 +290,13 @@ private Q_SLOTS:
             QVERIFY(!(a->text() == QLatin1String("Download Documents") && a->isVisible()));
         }
         QVERIFY(reports);
+        // The quick menu's check-in readers, the VIN's apart from the title's.
+        const QMenu *checkIn = nullptr;
+        for (const QAction *a : list.popDo->actions())
+            checkIn = a->text() == QLatin1String("Check In") ? a->menu() : checkIn;
+        QVERIFY(checkIn);
+        QCOMPARE(shown(checkIn, QString()), (QStringList{QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("-"),
+                                                       QStringLiteral("Read Check-In Title Barcode...")}));
         QCOMPARE(shown(reports, QStringLiteral("Special")),
                  (QStringList{QStringLiteral("Car (Stock #) Sticker"), QStringLiteral("Pick-Up Order"), QStringLiteral("Inventory Sheet"),
                               QStringLiteral("Condition Report"), QStringLiteral("File Label Report"), QStringLiteral("-"),

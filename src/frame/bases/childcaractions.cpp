@@ -441,7 +441,9 @@ void TfrmChildCarData::buildVehicleActions()
     connect(popDo, &QMenu::aboutToShow, empty, [empty] { empty->setEnabled(bool(OpenEmptyAssignments)); });
     empty->setEnabled(bool(OpenEmptyAssignments));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
-    checkIn->addActions({actReadCheckInVINBarcode, actReadCheckInTitleBarcode});
+    checkIn->addAction(actReadCheckInVINBarcode);
+    checkIn->addSeparator();
+    checkIn->addAction(actReadCheckInTitleBarcode);
     // The quick menu repeats document actions under its own captions; each item follows its
     // action's state.
     const auto repeat = [](QMenu *menu, const QString &caption, QAction *action) {
