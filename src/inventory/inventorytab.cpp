@@ -201,12 +201,14 @@ void TfrmActive::buildFinds()
     };
     prompted(&tabFinds, "VendorFeePlan1", QStringLiteral("Vendor Fee Plan..."), 223, "vfp_name", CarFilter::Contains, 3);
     prompted(&tabFinds, "BuyerCompany1", QStringLiteral("Buyer Company #..."), 222, "buyer_code", CarFilter::Equals, 1);
-    tabFinds.addSeparator();
-    mnuDates = tabFinds.addMenu(QStringLiteral("Dates"));
+    // The find menu owns what the gathering menu adds, which goes when this function ends.
+    tabFinds.addAction(FindMenuSeparator());
+    mnuDates = new QMenu(QStringLiteral("Dates"), PopMenu);
+    tabFinds.addMenu(mnuDates);
     mnuDates->setObjectName(QStringLiteral("mnuDates"));
     AddFind(mnuDates, "itmFinalTitleIn", QStringLiteral("Final Title In Date..."), R::Always, [this] { FindByDate(50); });
     AddFind(mnuDates, "itmDateMarkedReadyForSale", QStringLiteral("Date Marked Ready For Sale..."), R::Always, [this] { FindByDate(60); });
-    tabFinds.addSeparator();
+    tabFinds.addAction(FindMenuSeparator());
     PopMenu->insertActions(before, tabFinds.actions());
 
     const auto flag = [this](QMenu *menu, const char *name, const QString &caption, const char *field, const QString &value, int kind) {

@@ -402,7 +402,8 @@ void TfrmLocate::buildFinds()
             [this] { FindYearMakeModel(true); })
         ->setToolTip(QStringLiteral("Use this to determine Salvage Value"));
     actFindCheck = AddFind(&tabFinds, "actFindCheck", QStringLiteral("Vendor Check #..."), R::Always, [this] { FindVendorCheck(); });
-    tabFinds.addSeparator();
+    // The find menu owns the separator: the gathering menu goes when this function ends.
+    tabFinds.addAction(FindMenuSeparator());
     PopMenu->insertActions(before, tabFinds.actions());
 
     // ---- Status ----

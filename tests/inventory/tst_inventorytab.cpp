@@ -153,6 +153,15 @@ private Q_SLOTS:
                 titles << menu->title();
         }
         QCOMPARE(titles, QStringList{QStringLiteral("Thrid Party Loss")});
+        // The tab's own finds stay in the find menu: its "Dates" sub menu between separators.
+        const QList<QAction *> finds = list.PopMenu->actions();
+        qsizetype dates = -1;
+        for (qsizetype i = 0; i < finds.size(); ++i)
+            dates = finds.at(i)->menu() && finds.at(i)->text() == QLatin1String("Dates") ? i : dates;
+        QVERIFY(dates > 0 && dates + 1 < finds.size());
+        QVERIFY(finds.at(dates)->menu()->actions().contains(list.findChild<QAction *>(QStringLiteral("itmFinalTitleIn"))));
+        QVERIFY(finds.at(dates - 1)->isSeparator());
+        QVERIFY(finds.at(dates + 1)->isSeparator());
     }
 
     // The document sub-filters offer the document types by their display texts and search the

@@ -228,6 +228,20 @@ private Q_SLOTS:
         QCOMPARE(locate.actPrintGrid->property("Tag").toInt(), 0);
     }
 
+    // The Locate tab's own finds end with "Vendor Check #..." and a separator before the
+    // selection finds.
+    void locateFindsEndWithASeparator()
+    {
+        ListDm dm;
+        prepare(dm);
+        TfrmLocate locate;
+        const QList<QAction *> finds = locate.PopMenu->actions();
+        const qsizetype check = finds.indexOf(locate.findChild<QAction *>(QStringLiteral("actFindCheck")));
+        QVERIFY(check > 0 && check + 2 < finds.size());
+        QVERIFY(finds.at(check + 1)->isSeparator());
+        QCOMPARE(finds.at(check + 2), locate.actFindSelectedItems);
+    }
+
     // The toolbar's controls stand from left to right in their order.
     void toolbarStandsInItsOrder()
     {

@@ -531,6 +531,13 @@ QAction *TfrmChildCarData::AddFind(QMenu *menu, const char *name, const QString 
     return a;
 }
 
+QAction *TfrmChildCarData::FindMenuSeparator()
+{
+    auto *separator = new QAction(PopMenu);
+    separator->setSeparator(true);
+    return separator;
+}
+
 bool TfrmChildCarData::ListHasField(const QString &fieldName) const
 {
     if (fieldName.isEmpty() || !TdmMain::IsPlainIdentifier(fieldName))

@@ -560,6 +560,8 @@ protected:
     // Sub-menus of a tab's "Status" menu: the finds of the third-party-loss flag and of the key
     // flags (enabled when the list has the flag's column), and those of the vehicles with an
     // event of the pool's event list.
+    // A separator owned by the find menu, for a tab that gathers its finds before inserting them.
+    QAction *FindMenuSeparator();
     // The two finds under a sub menu of the caption given (the Inventory tab spells it its own way).
     void AddThirdPartyLossFinds(QMenu *status, const QString &caption = QStringLiteral("Third Party Loss"));
     void AddKeyFinds(QMenu *status);
