@@ -535,10 +535,9 @@ private Q_SLOTS:
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
         QStringList questions;
-        bool answer = false;
         window.ConfirmPeriodDelete = [&](const QString &question) {
             questions << question;
-            return answer;
+            return false;
         };
         QList<int> rows;
         QString lastDate;
@@ -550,21 +549,16 @@ private Q_SLOTS:
             // Creating the period again replaces it with the same rows.
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
             rows << window.adsMaster->RecordCount();
-            // A delete answered No sends nothing.
-            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
-            rows << window.adsMaster->RecordCount();
-            answer = true;
+            // A delete goes through on the date alone: no Yes/No is asked.
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
             rows << window.adsMaster->RecordCount();
             window.btnOk->click();
         });
         window.Execute(int(vendor));
-        QCOMPARE(rows, (QList<int>{2, 2, 2, 0}));
+        QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
         QVERIFY(errors.isEmpty());
-        QCOMPARE(questions.size(), 2);
-        QCOMPARE(questions.first(),
-                 QStringLiteral("Do you really want to delete the accounting data of all vendors for the accounting period 11/2026?"));
+        QVERIFY2(questions.isEmpty(), qPrintable(questions.join(QLatin1Char('\n'))));
     }
 
     // An office keeps its type while a sister pool of the domain files a vehicle under it, which
@@ -639,7 +633,11 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
-        window.ConfirmPeriodDelete = [](const QString &) { return true; };
+        bool asked = false;
+        window.ConfirmPeriodDelete = [&asked](const QString &) {
+            asked = true;
+            return false;
+        };
         QList<int> rows;
         QStringList amounts;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -661,6 +659,7 @@ private Q_SLOTS:
         QCOMPARE(window.actCreateVPeriod->text(), QStringLiteral("Create All Buyers Data..."));
         QCOMPARE(window.actDeleteVData->toolTip(), QStringLiteral("Deletes This Buyer accounting data for specific accounting period..."));
         QCOMPARE(rows, (QList<int>{1, 1, 0}));
+        QVERIFY(!asked);
         QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
         QCOMPARE(errors, QStringList());
         // Creating for all buyers posted the other company's purchase, which deleting this
