@@ -321,23 +321,19 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->RecordCount(), loaded); // filtered on the client
         QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
 
-        // "Find Buyers..." asks at once for what a cashier hears: a name, a company or a paddle
-        // number; cancelled, the list stays empty.
-        QString typed;
-        list.PromptValue = [&typed](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
-            if (typed.isEmpty())
-                return std::nullopt;
-            return typed;
+        // "Find Buyers..." asks nothing: it empties the list, and the next find goes to the
+        // server, over the whole buyer domain.
+        bool prompted = false;
+        list.PromptValue = [&prompted](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
+            prompted = true;
+            return std::nullopt;
         };
         list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
+        QVERIFY(!prompted);
         QVERIFY(list.ServerFindMode());
         QCOMPARE(list.adsMaster->RecordCount(), 0);
-        const std::pair<const char *, const char *> heard[] = {{"olga", "Olga Online"}, {"BEST", "Bob Best"}, {" 301 ", "Olga Online"}};
-        for (const auto &[text, who] : heard) {
-            typed = QLatin1String(text);
-            list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
-            QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QLatin1String(who))});
-        }
+        list.ApplyMenuFilter(201, QStringLiteral("best"));
+        QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
     }
 
     void everySubFilterRunsAndOnAccountSplitsBySign()
