@@ -8,11 +8,13 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/ucl/ucl.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/companyaccountingdata.h"
+#include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -669,6 +672,37 @@ private Q_SLOTS:
                                  .arg(m_pool))
                      .toString(),
                  QStringLiteral("%1:770.00").arg(m_dealer));
+    }
+
+    // The parser's address is the desk user's setting, else the one of all users; an address
+    // that is not https is none (the scan carries a person's licence data).
+    void licenceParserAddressOfTheUserElseAllUsers()
+    {
+        // Settings are keyed by the program's name, which the client sets at start.
+        const QString program = GetAppName();
+        SetAppName(QStringLiteral("ZELTO"));
+        const auto restore = qScopeGuard([&program] { SetAppName(program); });
+        auto dm = dataModule(false);
+        TSession s = dm->Session;
+        s.LoginName = QStringLiteral("DESKCLERK");
+        s.LoginDomain = QStringLiteral("BO");
+        dm->SetSession(s);
+        const auto setting = [this](const char *user, const QString &value) {
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE value_name = 'DR_LIC_PARSER_URL'")));
+            if (!value.isEmpty())
+                QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, tab_name, "
+                                                  "value_name, value) VALUES ('ZELTO', '%1', 'BO', NULL, 'DR_LIC_PARSER_URL', '%2')")
+                                       .arg(QLatin1String(user), value)));
+        };
+        QStringList read;
+        for (const auto &[user, value] : {std::pair{"*", "https://all.test/parse"}, std::pair{"DESKCLERK", "https://mine.test/parse"},
+                                          std::pair{"OTHERCLERK", "https://theirs.test/parse"}, std::pair{"DESKCLERK", "http://mine.test/parse"},
+                                          std::pair{"*", ""}}) {
+            setting(user, QLatin1String(value));
+            read << LicenseParserUrl(dm.get()).toString();
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("https://all.test/parse"), QStringLiteral("https://mine.test/parse"), QString(),
+                                    QString(), QString()}));
     }
 
     // A walk-in bidder from a licence scan: the parser's reply makes a bidder of the public-buyers
