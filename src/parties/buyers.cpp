@@ -38,12 +38,6 @@ constexpr qint64 kPublicBuyersType = 12;
 
 const QString FindBuyersCondition = QStringLiteral("(1=0)");
 
-// What a cashier hears of a buyer: the bidder's or the company's name, or a paddle number the
-// bidder had at one of the pool's auctions. The typed text is bound, never pasted.
-const QString FindBuyersByWhatIsHeard = QStringLiteral(
-    "(upper(B.name) like :FilterValue or upper(B.company_name) like :FilterValue "
-    "or B.id in (select AB.buyer_id from pl_auction_buyers AB where cast(AB.paddle_num as varchar) = :FilterValue2))");
-
 // A find of the Find menu: its code, caption, field, kind and the shortest value it takes.
 struct TFind
 {
@@ -689,15 +683,6 @@ void TfrmBuyers::SubFilterClick(TSubFilterMenuItem *item)
         adsMaster->SetSQL(ListSQL);
     }
     TfrmNotCarData::SubFilterClick(item);
-    // "Find Buyers..." is a find, not an empty list to puzzle over: it asks for the buyer.
-    if (item->FilterText == FindBuyersCondition && first == item && PromptValue) {
-        const std::optional<QString> typed = PromptValue(QStringLiteral("200"), QStringLiteral("Find Buyers"),
-                                                         QStringLiteral("Name, company or paddle #"), {});
-        const QString text = typed ? typed->trimmed() : QString();
-        if (!text.isEmpty())
-            SetFieldFilter(FindBuyersByWhatIsHeard, QLatin1Char('%') + ListFilter::LikeLiteral(text.toUpper()) + QLatin1Char('%'),
-                           text, ListFilter::Condition, 1, QStringLiteral("Name, company or paddle # ~ ") + text);
-    }
 }
 
 void TfrmBuyers::selectBidder(qint64 orgboxId)

@@ -139,7 +139,7 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
     const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposed);
     if (!period || !period->isValid())
         return false;
-    if (IsPeriodDelete(periodCall.Procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(periodCall.Scope, *period)))
+    if (m_askBeforeDelete && IsPeriodDelete(periodCall.Procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(periodCall.Scope, *period)))
         return false;
     const QString result = CallPeriodProcedure(dm, periodCall.Procedure, periodCall.IdParam, Id, periodCall.WithPool, *period);
     if (!result.isEmpty())
@@ -159,6 +159,7 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
     const QString noun = QLatin1String(side.noun);
     setObjectName(QLatin1String(side.objectName));
     setWindowTitle(noun + QStringLiteral(" Accounting Data"));
+    m_askBeforeDelete = false;
     resize(980, 520);
     adsMaster->SetSQL(QStringLiteral("select A.*, ") + JournalWordsSql(QStringLiteral("A"))
                       + QStringLiteral(", I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "

@@ -25,7 +25,8 @@ public:
     // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
     std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
     std::function<void(const QString &text)> ShowError;
-    // Yes/No before a period's data is deleted (the question names the period and the scope).
+    // Yes/No before a period's data is deleted (the question names the period and the scope);
+    // asked only by the windows that ask before a delete.
     std::function<bool(const QString &question)> ConfirmPeriodDelete;
 
     int Execute(int id) override;
@@ -42,8 +43,8 @@ public:
         bool ProposeToday = false;
         QString Scope;
     };
-    // Asks the date (and, for a delete, Yes/No) and runs the call; false when cancelled or the
-    // server said why not. The journal is read again whatever the answer.
+    // Asks the date (and, for a delete where the window asks, Yes/No) and runs the call; false
+    // when cancelled or the server said why not. The journal is read again whatever the answer.
     bool RunPeriodCall(const TPeriodCall &call);
 
 protected:
@@ -53,6 +54,10 @@ protected:
                              const TPeriodCall &call);
     // "LAST Accounting Date" and its box at that place of the layout; returns the next place.
     int AddLastDate(QBoxLayout *layout, int at);
+
+    // Whether a delete asks Yes/No after the date; the company windows delete on the date alone
+    // (their data is made again from the settled money by the matching create).
+    bool m_askBeforeDelete = true;
 
 private:
     QList<QAction *> m_periodActions;

@@ -73,7 +73,7 @@ QUrl LicenseParserUrl(TdmMain *dataModule)
 {
     if (!dataModule)
         return QUrl();
-    const QUrl url(dataModule->GetUserSetting(QStringLiteral("DR_LIC_PARSER_URL"), QLatin1String(kAllUsersSetting)).trimmed());
+    const QUrl url(dataModule->GetUserSetting(QStringLiteral("DR_LIC_PARSER_URL")).trimmed());
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? url : QUrl();
 }
 

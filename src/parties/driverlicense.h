@@ -49,10 +49,10 @@ QString LicenseParserCacheFile(const QString &folder, const QDateTime &now);
 // the reply back; the file's path goes to keptIn (empty when it could not be written).
 QByteArray KeepLicenseReply(const QString &folder, const QByteArray &reply, QString *keptIn = nullptr);
 
-// The parser's address: the setting every user shares (not a user's own), and only an https
-// address; an empty URL otherwise.
+// The parser's address: the logged-in user's setting, else the one of all users (only an
+// administrator writes either), and only an https address, since the scan carries a person's
+// name, address and licence number; an empty URL otherwise.
 QUrl LicenseParserUrl(TdmMain *dataModule);
-inline constexpr const char *kAllUsersSetting = "ALL USERS";
 
 // Posts the body to the service and waits for the answer (certificates checked against the
 // system's authorities and the installation's own server certificate).

@@ -32,6 +32,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kOtherType = 4;
@@ -349,31 +351,38 @@ void TfrmEditOrgbox::SetNewRecordDefaults()
 
 bool TfrmEditOrgbox::ValidateData()
 {
+    m_refusedAtField = false;
     if (!TfrmEditData::ValidateData())
         return false;
     TField *name = adsMaster->FieldByName(QStringLiteral("name"));
     TField *company = adsMaster->FieldByName(QStringLiteral("company_id"));
     TField *type = adsMaster->FieldByName(QStringLiteral("type"));
     const QString typed = name->AsString().trimmed();
-    bool valid = true;
-    if (typed.isEmpty() || typed == QLatin1String("?")) {
-        AddValidationMessage(QStringLiteral("Name can not be blank!"));
-        valid = false;
-    }
-    if (company->IsNull() || company->AsInteger() <= 0) {
-        AddValidationMessage(QStringLiteral("Company can not be blank!"));
-        valid = false;
-    }
-    if (!valid) {
+    // A missing name, then a missing company, keeps the editor open on the General tab with
+    // that field focused; the empty field says why.
+    const auto refuseAt = [this](QWidget *field) {
         pgTabs->setCurrentWidget(tshGeneral);
+        field->setFocus();
+        m_refusedAtField = true;
         return false;
-    }
+    };
+    if (typed.isEmpty() || typed == QLatin1String("?"))
+        return refuseAt(edtName);
+    if (company->IsNull() || company->AsInteger() <= 0)
+        return refuseAt(cmbCompany);
     if (type->IsNull() || type->AsInteger() == 0) {
         if (!adsMaster->isEditing())
             adsMaster->Edit();
         type->SetValue(kOtherType);
     }
     return true;
+}
+
+void TfrmEditOrgbox::ShowValidationMessages()
+{
+    if (std::exchange(m_refusedAtField, false))
+        return;
+    TfrmEditData::ShowValidationMessages();
 }
 
 void TfrmEditOrgbox::AfterFinishEdit()

@@ -159,6 +159,7 @@ public:
     void LoadData() override;
     void SetNewRecordDefaults() override;
     bool ValidateData() override;
+    void ShowValidationMessages() override;
     void AfterFinishEdit() override;
 
 protected:
@@ -186,4 +187,6 @@ private:
     QHash<QString, QWidget *> m_labels;
     // The one-time password of a login made or reset in this run, for its mail only.
     QString m_oneTimePassword;
+    // OK was refused for a missing name or company: the field has the focus, no message follows.
+    bool m_refusedAtField = false;
 };

@@ -310,7 +310,8 @@ void TfrmEditVendor::UpdateStructureActions()
     actPrintGrid->setEnabled(rows && bool(GridPrinter()));
     actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
     const bool doors = bool(TCompanyAccountDoors::Get().Open);
-    actOfficeARCharges->setEnabled(doors && rows && type == 1);
+    // Any entity row: the charges list filters by it, and only an office has charges filed under it.
+    actOfficeARCharges->setEnabled(doors && rows);
     actCompanyARCharges->setEnabled(doors && CompanyId() > 0);
 }
 

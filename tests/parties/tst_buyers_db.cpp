@@ -1,6 +1,7 @@
 // The buyer side against the database: the sign-in check of a bidder, badges that keep their
 // check number with one valid badge per person, logins that go with their last person, the
 // Buyers list's finds and sub-filters, and the sign-in desk.
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "accounting/buyerpayments.h"
@@ -320,23 +321,19 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->RecordCount(), loaded); // filtered on the client
         QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
 
-        // "Find Buyers..." asks at once for what a cashier hears: a name, a company or a paddle
-        // number; cancelled, the list stays empty.
-        QString typed;
-        list.PromptValue = [&typed](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
-            if (typed.isEmpty())
-                return std::nullopt;
-            return typed;
+        // "Find Buyers..." asks nothing: it empties the list, and the next find goes to the
+        // server, over the whole buyer domain.
+        bool prompted = false;
+        list.PromptValue = [&prompted](const QString &, const QString &, const QString &, const QStringList &) -> std::optional<QString> {
+            prompted = true;
+            return std::nullopt;
         };
         list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
+        QVERIFY(!prompted);
         QVERIFY(list.ServerFindMode());
         QCOMPARE(list.adsMaster->RecordCount(), 0);
-        const std::pair<const char *, const char *> heard[] = {{"olga", "Olga Online"}, {"BEST", "Bob Best"}, {" 301 ", "Olga Online"}};
-        for (const auto &[text, who] : heard) {
-            typed = QLatin1String(text);
-            list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
-            QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QLatin1String(who))});
-        }
+        list.ApplyMenuFilter(201, QStringLiteral("best"));
+        QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
     }
 
     void everySubFilterRunsAndOnAccountSplitsBySign()
@@ -486,19 +483,26 @@ private Q_SLOTS:
         editor.CompanyId = m_acme;
         ModalWatcher watcher;
         bool once = false;
-        watcher.onDialog = [&editor, &once](QWidget *dialog) {
+        bool refusedAtName = false;
+        watcher.onDialog = [&editor, &once, &refusedAtName](QWidget *dialog) {
             // The editor comes back after each message box; the steps run once.
             if (dialog != &editor || std::exchange(once, true))
                 return;
-            QTimer::singleShot(0, &editor, [&editor] {
+            QTimer::singleShot(0, &editor, [&editor, &refusedAtName] {
+                // OK without a name stays open on the General tab with the name focused.
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
                 editor.btnOk->click();
+                refusedAtName = editor.isVisible() && editor.pgTabs->currentWidget() == editor.tshGeneral
+                                && editor.focusWidget() == editor.edtName;
                 editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Olive Other"));
                 editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(0);
                 editor.btnOk->click();
             });
         };
         QCOMPARE(editor.Execute(QVariant(), true), 1);
-        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Name can not be blank!")), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY(refusedAtName);
+        // The refusal is silent: the empty field is the answer.
+        QVERIFY2(!watcher.texts.join(u'|').contains(QStringLiteral("blank")), qPrintable(watcher.texts.join(u'|')));
         const qint64 id = editor.NewOrgboxId;
         QVERIFY(id > 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toString(),

@@ -8,11 +8,13 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/ucl/ucl.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/companyaccountingdata.h"
+#include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -535,10 +538,9 @@ private Q_SLOTS:
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
         QStringList questions;
-        bool answer = false;
         window.ConfirmPeriodDelete = [&](const QString &question) {
             questions << question;
-            return answer;
+            return false;
         };
         QList<int> rows;
         QString lastDate;
@@ -550,21 +552,16 @@ private Q_SLOTS:
             // Creating the period again replaces it with the same rows.
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
             rows << window.adsMaster->RecordCount();
-            // A delete answered No sends nothing.
-            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
-            rows << window.adsMaster->RecordCount();
-            answer = true;
+            // A delete goes through on the date alone: no Yes/No is asked.
             QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
             rows << window.adsMaster->RecordCount();
             window.btnOk->click();
         });
         window.Execute(int(vendor));
-        QCOMPARE(rows, (QList<int>{2, 2, 2, 0}));
+        QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
         QVERIFY(errors.isEmpty());
-        QCOMPARE(questions.size(), 2);
-        QCOMPARE(questions.first(),
-                 QStringLiteral("Do you really want to delete the accounting data of all vendors for the accounting period 11/2026?"));
+        QVERIFY2(questions.isEmpty(), qPrintable(questions.join(QLatin1Char('\n'))));
     }
 
     // An office keeps its type while a sister pool of the domain files a vehicle under it, which
@@ -639,7 +636,11 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
-        window.ConfirmPeriodDelete = [](const QString &) { return true; };
+        bool asked = false;
+        window.ConfirmPeriodDelete = [&asked](const QString &) {
+            asked = true;
+            return false;
+        };
         QList<int> rows;
         QStringList amounts;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -661,6 +662,7 @@ private Q_SLOTS:
         QCOMPARE(window.actCreateVPeriod->text(), QStringLiteral("Create All Buyers Data..."));
         QCOMPARE(window.actDeleteVData->toolTip(), QStringLiteral("Deletes This Buyer accounting data for specific accounting period..."));
         QCOMPARE(rows, (QList<int>{1, 1, 0}));
+        QVERIFY(!asked);
         QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
         QCOMPARE(errors, QStringList());
         // Creating for all buyers posted the other company's purchase, which deleting this
@@ -670,6 +672,37 @@ private Q_SLOTS:
                                  .arg(m_pool))
                      .toString(),
                  QStringLiteral("%1:770.00").arg(m_dealer));
+    }
+
+    // The parser's address is the desk user's setting, else the one of all users; an address
+    // that is not https is none (the scan carries a person's licence data).
+    void licenceParserAddressOfTheUserElseAllUsers()
+    {
+        // Settings are keyed by the program's name, which the client sets at start.
+        const QString program = GetAppName();
+        SetAppName(QStringLiteral("ZELTO"));
+        const auto restore = qScopeGuard([&program] { SetAppName(program); });
+        auto dm = dataModule(false);
+        TSession s = dm->Session;
+        s.LoginName = QStringLiteral("DESKCLERK");
+        s.LoginDomain = QStringLiteral("BO");
+        dm->SetSession(s);
+        const auto setting = [this](const char *user, const QString &value) {
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE value_name = 'DR_LIC_PARSER_URL'")));
+            if (!value.isEmpty())
+                QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, tab_name, "
+                                                  "value_name, value) VALUES ('ZELTO', '%1', 'BO', NULL, 'DR_LIC_PARSER_URL', '%2')")
+                                       .arg(QLatin1String(user), value)));
+        };
+        QStringList read;
+        for (const auto &[user, value] : {std::pair{"*", "https://all.test/parse"}, std::pair{"DESKCLERK", "https://mine.test/parse"},
+                                          std::pair{"OTHERCLERK", "https://theirs.test/parse"}, std::pair{"DESKCLERK", "http://mine.test/parse"},
+                                          std::pair{"*", ""}}) {
+            setting(user, QLatin1String(value));
+            read << LicenseParserUrl(dm.get()).toString();
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("https://all.test/parse"), QStringLiteral("https://mine.test/parse"), QString(),
+                                    QString(), QString()}));
     }
 
     // A walk-in bidder from a licence scan: the parser's reply makes a bidder of the public-buyers

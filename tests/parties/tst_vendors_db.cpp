@@ -431,7 +431,9 @@ private Q_SLOTS:
         }
         TfrmEditVendor editor(nullptr, dm.get());
         ModalWatcher watcher;
+        const qint64 rita = entity(QStringLiteral("Rita Chen"));
         bool officeDoor = false;
+        bool representativeDoor = false;
         runInside(editor, m_insurer, false, [&] {
             editor.SelectStructureTab(1);
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), tampa));
@@ -439,15 +441,23 @@ private Q_SLOTS:
             officeDoor = editor.actOfficeARCharges->isEnabled();
             editor.actOfficeARCharges->trigger();
             editor.actCompanyARCharges->trigger();
+            // Any entity row opens the list filtered by it.
+            editor.SelectStructureTab(3);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), rita));
+            editor.UpdateStructureActions();
+            representativeDoor = editor.actOfficeARCharges->isEnabled();
+            editor.actOfficeARCharges->trigger();
             editor.btnCancel->click();
         }, watcher);
         D::Get().Open = nullptr;
         QVERIFY(officeDoor);
+        QVERIFY(representativeDoor);
         QCOMPARE(opened, (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0},
                                                {D::VendorPayments, m_insurer, 0},
                                                {D::VendorComplexPayment, m_insurer, 0},
                                                {D::VendorCharges, m_insurer, tampa},
-                                               {D::VendorCharges, m_insurer, 0}}));
+                                               {D::VendorCharges, m_insurer, 0},
+                                               {D::VendorCharges, m_insurer, rita}}));
     }
 
     void structureOffersReportedToOfficesAndAddsMissingLinksOnly()

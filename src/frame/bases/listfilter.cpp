@@ -167,11 +167,6 @@ TServerCondition ServerCondition(int kind, const QString &field, const QString &
         break;
     case Condition:
         c.Sql = QStringLiteral(" Where ") + field;
-        // A condition may test typed values, always bound under the filter's parameter names.
-        if (field.contains(QRegularExpression(QRegularExpression::escape(v) + QStringLiteral("\\b"))))
-            c.Params.insert(ValueParam, value);
-        if (field.contains(QRegularExpression(QRegularExpression::escape(v2) + QStringLiteral("\\b"))))
-            c.Params.insert(Value2Param, value2);
         break;
     default:
         break;

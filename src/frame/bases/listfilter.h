@@ -60,8 +60,7 @@ QString ColumnCaption(const QTableView *grid, const QString &field);
 // the default escape character).
 QString LikeLiteral(const QString &text);
 // The WHERE condition sent with a list's ServerSQL. Id lists of kinds 13 to 15 must pass
-// IsIdList (callers check first); kind 22 takes field as a condition built by code, which may
-// test the typed values as :FilterValue and :FilterValue2 (bound, never pasted).
+// IsIdList (callers check first); kind 22 takes field as a condition built by code.
 TServerCondition ServerCondition(int kind, const QString &field, const QString &value, const QString &value2);
 
 // Whether a row passes the filter when it is tested on the client; fieldValue gives the value of
