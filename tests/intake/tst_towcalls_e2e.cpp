@@ -116,7 +116,8 @@ private Q_SLOTS:
             QPdfWriter writer(pdf);
             QPainter painter(&writer);
             painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-            painter.drawText(QPointF(200, 400), QStringLiteral("Charges Invoice 4471"));
+            // Below the corner where the tow call's number is stamped on every page.
+            painter.drawText(QPointF(200, 4000), QStringLiteral("Charges Invoice 4471"));
         }
         const QString jpeg = m_files.filePath(QStringLiteral("paper.jpg"));
         QImage paper(400, 300, QImage::Format_RGB32);

@@ -37,8 +37,10 @@ QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStrin
 
 bool IsCombinablePicture(const QString &path)
 {
+    // JPEG and TIFF scans, and PNG: the scanner service stores its own scans as PNG pages, and
+    // leaving them out would mail a tow call's papers without the pages scanned for it.
     static const QStringList pictures{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                      QStringLiteral("tiff")};
+                                      QStringLiteral("tiff"), QStringLiteral("png")};
     return pictures.contains(QFileInfo(path).suffix().toLower());
 }
 

@@ -126,8 +126,8 @@ private Q_SLOTS:
         QCOMPARE(StoredDocumentsOfTypes(files, types), taken);
     }
 
-    // Scans (JPEG, TIFF) and PDFs make pages; a stored document of a matching type in another
-    // format adds none.
+    // Scans (JPEG, TIFF, and PNG as the scanner service stores them) and PDFs make pages; a stored
+    // document of a matching type in another format adds none.
     void combinableFormats_data()
     {
         QTest::addColumn<QString>("name");
@@ -138,7 +138,9 @@ private Q_SLOTS:
         QTest::newRow("tif") << QStringLiteral("12_TowReceipt_1.tif") << true;
         QTest::newRow("tiff") << QStringLiteral("12_TowReceipt_1.TIFF") << true;
         QTest::newRow("doc") << QStringLiteral("12_TowReceipt_1.doc") << false;
-        QTest::newRow("png") << QStringLiteral("12_TowReceipt_1.png") << false;
+        QTest::newRow("png") << QStringLiteral("12_TowReceipt_1.png") << true;
+        QTest::newRow("gif") << QStringLiteral("12_TowReceipt_1.gif") << false;
+        QTest::newRow("bmp") << QStringLiteral("12_TowReceipt_1.bmp") << false;
     }
 
     void combinableFormats()
