@@ -1,7 +1,7 @@
 -- Demo: checks of pool DEMO in every state of the check registers. Incoming: buyer checks just
 -- received, floated (one float running, one ended), deposited yesterday, and a check of 29 days
--- ago that can still be floated; a vendor's check for a loss on sale of stock 1007 (a vehicle's
--- vendor payment) waiting beside them for a mixed deposit. Outgoing: checks to pay back buyers and
+-- ago that can still be floated; a vendor's check prepaying the advance charges of a vehicle on
+-- the lot, not sold yet (a vehicle's vendor payment), waiting beside them for a mixed deposit. Outgoing: checks to pay back buyers and
 -- to pay vendors, waiting to clear, cleared yesterday and voided, each on a receipt of its own
 -- with the prepaid it pays back (wired in a few days before), so that each receipt nets to zero.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -62,10 +62,11 @@ JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1))
 LEFT JOIN pl_buyer_payment_receipt r ON r.pool_id = p.id AND r.name = v.receipt;
 
--- The vendor's check for the loss on stock 1007, taken yesterday and not deposited yet.
+-- Gulf Coast's check prepaying the advance charges of its CR-V on the lot, taken yesterday and not
+-- deposited yet.
 INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, user_id,
                                payment_type_id, manually_entered)
-SELECT i.id, p.id, 1, 860.00, 'Loss on sale collected from the vendor', trunc(sysdate()) - 1 + interval '14 hours', 3, '6108',
+SELECT i.id, p.id, 1, 860.00, 'Advance charges prepaid by the vendor', trunc(sysdate()) - 1 + interval '14 hours', 2, '6108',
        (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 2, trunc(sysdate()) - 1
-FROM pl_pool p JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = 1007
+FROM pl_pool p JOIN pl_inventory i ON i.pool_id = p.id AND i.claim_num = 'GC-89161' AND i.sale_date IS NULL
 WHERE p.code = 'DEMO';

@@ -1,8 +1,8 @@
 -- Demo: the money and the yard work that the inventory, accounting, internal-charge and tow-call
 -- reports print with their default answers, dated from the load day. Today: a second buyer, floor
 -- plan and vendor till each accepted, with a card, cash, floor plan and vendor payment in them; an
--- advance run paying Gulf Coast's proceeds and taking a loss back. Last month: a proceeds check
--- and a loss paid by the vendor, and the month's accounting journal.
+-- advance run paying Gulf Coast's proceeds. Last month: a proceeds check, and the month's
+-- accounting journal.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 INSERT INTO pl_till (pool_id, user_id, the_date, closed, close_date, accepted_date, type)
@@ -31,36 +31,36 @@ FROM (VALUES
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1));
 
--- Checks to Gulf Coast: last month a proceeds check for its first two vehicles sold then and a
--- loss its third vehicle's charges left, which it paid; today an advance run doing the same for
--- its next two.
+-- Checks to Gulf Coast: last month one proceeds check for its first two vehicles sold then; today
+-- an advance run paying the next one (a vehicle sold to the network is billed by hand, no run
+-- pays it). Each vehicle is paid its result (sale price less charges).
 INSERT INTO pl_adv_vendor_payment (pool_id, the_date, starting_check_num, user_id, advance, regular)
 SELECT p.id, trunc(sysdate()) + interval '9 hours', 8201, u.id, 1, 1
 FROM pl_pool p JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO'
 WHERE p.code = 'DEMO';
 
 WITH sold AS (
-    SELECT i.id, i.bid_paid, row_number() OVER (ORDER BY i.sale_date, i.ctrl_num) AS n
+    SELECT i.id, r.proceed_result, row_number() OVER (ORDER BY i.sale_date, i.ctrl_num) AS n
     FROM pl_inventory i
     JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
     JOIN pl_orgbox o ON o.id = i.filing_id
     JOIN pl_company c ON c.id = o.company_id AND c.code = 'GCA' AND c.is_vendor = 1
+    JOIN vw_pl_proceed_result r ON r.id = i.id
     WHERE i.sale_date >= date_trunc('month', sysdate()) - interval '1 month' AND i.sale_date < date_trunc('month', sysdate())
-      AND nvl(i.not_vehicle, 0) = 0 AND i.bid_paid > 0
+      AND nvl(i.not_vehicle, 0) = 0 AND i.bid_paid > 0 AND r.proceed_result > 0 AND i.manually_billed IS NULL
+      AND NOT EXISTS (SELECT 1 FROM pl_vendor_payment v WHERE v.inventory_id = i.id)
 )
 INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, user_id,
                                payment_type_id, migration_id)
-SELECT s.id, p.id, v.incoming, v.amount, v.description,
-       CASE WHEN v.today THEN trunc(sysdate()) + interval '9 hours'
-            ELSE date_trunc('month', sysdate()) - interval '1 month' + interval '19 days' END,
-       v.type, v.num, (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 2,
-       CASE WHEN v.today THEN (SELECT max(a.id) FROM pl_adv_vendor_payment a WHERE a.pool_id = p.id) END
-FROM (VALUES (1, 0, 1, 1650.00, 'Proceeds', '8101', false), (2, 0, 1, 2120.00, 'Proceeds', '8101', false),
-             (3, 1, 3, 145.00, 'Loss on sale paid by the vendor', '8102', false),
-             (4, 0, 1, 1980.00, 'Proceeds', '8201', true), (5, 1, 3, 85.50, 'Loss on sale paid by the vendor', '8202', true))
-    AS v (n, incoming, type, amount, description, num, today)
-JOIN sold s ON s.n = v.n
-JOIN pl_pool p ON p.code = 'DEMO';
+SELECT s.id, p.id, 0, s.proceed_result, 'Proceeds',
+       CASE WHEN s.n <= 2 THEN date_trunc('month', sysdate()) - interval '1 month' + interval '19 days'
+            ELSE trunc(sysdate()) + interval '9 hours' END,
+       1, CASE WHEN s.n <= 2 THEN '8101' ELSE '8201' END,
+       (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 2,
+       CASE WHEN s.n > 2 THEN (SELECT max(a.id) FROM pl_adv_vendor_payment a WHERE a.pool_id = p.id) END
+FROM sold s
+JOIN pl_pool p ON p.code = 'DEMO'
+WHERE s.n <= 3;
 
 -- Open receivables of known ages: five vehicles sold 10, 40, 70, 100 and 130 days ago and not
 -- paid by the exporter, open A/R charges of the exporter and of Gulf Coast as old, and charges of
@@ -108,7 +108,7 @@ JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1));
 
 -- On the last auction day: an item other than a vehicle sold with a charge, a cash prepaid and a
--- proceeds check.
+-- proceeds check of its result.
 INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, year, make, model, location_id, filing_id, created_date,
                           sale_date, buyer_id, bid_amt, bid_paid, buyer_fee, paid_date, not_vehicle, web_created)
 SELECT p.id, 4801, 'NC-4801', 2015, 'TOYOTA', 'FORKLIFT',
@@ -134,8 +134,9 @@ FROM pl_pool p JOIN pl_company c ON c.code = '5002' AND c.is_buyer = 1
 WHERE p.code = 'DEMO';
 
 INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, description, the_date, type, num, payment_type_id)
-SELECT i.id, p.id, 0, 2870.00, 'Proceeds', trunc(p.last_auction_date) + interval '15 hours', 1, '8150', 2
-FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO' WHERE i.ctrl_num = 4801;
+SELECT i.id, p.id, 0, r.proceed_result, 'Proceeds', trunc(p.last_auction_date) + interval '15 hours', 1, '8150', 2
+FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO' JOIN vw_pl_proceed_result r ON r.id = i.id
+WHERE i.ctrl_num = 4801;
 
 -- Last month's journal, as the Accounting tab's "Create ALL Data..." makes it.
 SELECT pkg_pl_accounting.write_car_rows(NULL, p.id, date_trunc('month', sysdate()) - interval '1 month'),

@@ -280,10 +280,9 @@ private Q_SLOTS:
         QVERIFY2(floatShown, qPrintable(watcher.texts.join(u'|')));
 
         // The deposit register: both sides, its filters; select-all through "X", then deposit all.
-        // The loss the advance run netted into its check (stock 1312) is no check that came in.
         TfrmCheckDeposit deposit(dm.get());
         RunWhenShown(watcher, deposit, [&] {
-            QCOMPARE(deposit.adsMaster->RecordCount(), 14);
+            QCOMPARE(deposit.adsMaster->RecordCount(), 13);
             QStringList filters;
             for (int i = 0; i < deposit.cmbFilter->count(); ++i)
                 filters << deposit.cmbFilter->itemText(i);
@@ -301,7 +300,7 @@ private Q_SLOTS:
             int shown = 0;
             for (int row = 0; row < deposit.adsMaster->RecordCount(); ++row)
                 shown += deposit.Grid->isRowHidden(row) ? 0 : 1;
-            QCOMPARE(shown, 6);
+            QCOMPARE(shown, 5);
             deposit.cmbFilter->setCurrentIndex(0);
             deposit.cmbFilterChange();
             QVERIFY(!deposit.actMarkDeposited->isEnabled());
@@ -309,7 +308,7 @@ private Q_SLOTS:
             SaveWindowShot(deposit, "check_deposit");
             QVERIFY(deposit.actMarkDeposited->isEnabled());
             QVERIFY(deposit.MarkSelected());
-            QCOMPARE(watcher.texts.last(), QStringLiteral("Are You Sure You Want To Mark ALL 14 Selected Check(s) As Deposited?"));
+            QCOMPARE(watcher.texts.last(), QStringLiteral("Are You Sure You Want To Mark ALL 13 Selected Check(s) As Deposited?"));
             QCOMPARE(deposit.adsMaster->RecordCount(), 0);
             deposit.accept();
         });
@@ -320,12 +319,12 @@ private Q_SLOTS:
                                   "WHERE pool_id = %1 AND doc_number IN ('6106', '6107')").arg(m_pool));
         TfrmCheckDeposited deposited(dm.get());
         RunWhenShown(watcher, deposited, [&] {
-            QCOMPARE(deposited.adsMaster->RecordCount(), 14);
+            QCOMPARE(deposited.adsMaster->RecordCount(), 13);
             watcher.setAnswer(QMessageBox::No);
             QVERIFY(!deposited.ShowDay(std::nullopt));
-            QCOMPARE(deposited.adsMaster->RecordCount(), 14);
+            QCOMPARE(deposited.adsMaster->RecordCount(), 13);
             deposited.actRefreshGridExecute();
-            QCOMPARE(deposited.adsMaster->RecordCount(), 16);
+            QCOMPARE(deposited.adsMaster->RecordCount(), 15);
             watcher.setAnswer(QMessageBox::Yes);
             QVERIFY(deposited.ShowDay(QDate::currentDate().addDays(-1)));
             QCOMPARE(deposited.adsMaster->RecordCount(), 2);

@@ -4,8 +4,9 @@
 // by its buyer is on one standing receipt that pays it (its sale line paid on the same receipt),
 // a sale line names its vehicle's buyer, and the journal's classes agree with each other month by
 // month (the vehicles' sales are the vendors', their sales and fees the buyers' purchases, and no
-// receipt's vehicle payments stand beside the offsets that close them). Each case lists what
-// breaks its rule.
+// receipt's vehicle payments stand beside the offsets that close them), and what the journal
+// leaves open with each vendor is what the base reports leave open. Each case lists what breaks
+// its rule.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -19,6 +20,33 @@ class TestDemoBooksDb : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDb> m_demo;
+
+    // A stored report of pool DEMO as it prints today for every yard, every vendor and every item,
+    // through outer (its rows as company name and amount): "name amount" per company whose amounts
+    // do not come to zero, by name.
+    QStringList perVendor(const QString &file, const QString &outer)
+    {
+        QString sql = m_demo->value(QStringLiteral("SELECT concat_ws(' ', svalue, svalue1, svalue2, svalue3) FROM quendrix.qx_string "
+                                                   "WHERE stringtype = 18 AND skey = '*' AND sdesc = upper('%1')")
+                                        .arg(file))
+                          .toString();
+        if (sql.isEmpty())
+            return {QStringLiteral("no report ") + file};
+        sql.replace(QStringLiteral(":pool_id"), QStringLiteral("(SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO')"))
+            .replace(QStringLiteral(":start_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"))
+            .replace(QStringLiteral(":yard_id"), QStringLiteral("0"))
+            .replace(QStringLiteral(":vendor_type"), QStringLiteral("0"))
+            .replace(QStringLiteral(":items"), QStringLiteral("'0,1'"))
+            .replace(QStringLiteral(":predicate"), QStringLiteral("NULL"));
+        QSqlQuery q(m_demo->connection());
+        if (!q.exec(QStringLiteral("SELECT X.name || ' ' || cast(sum(X.amount) AS numeric(14, 2)) FROM (") + outer.arg(sql)
+                    + QStringLiteral(") X (name, amount) GROUP BY X.name HAVING sum(X.amount) <> 0 ORDER BY X.name")))
+            return {QStringLiteral("error: ") + q.lastError().text()};
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    }
 
 private Q_SLOTS:
     void initTestCase() { m_demo = std::make_unique<TestDb>(TestDb::demoTemplate()); }
@@ -86,6 +114,38 @@ ORDER BY a.pool_id, a.period)");
         while (q.next())
             found << q.value(0).toString();
         QCOMPARE(found, QStringList());
+    }
+
+    // What the journal leaves open with each vendor of pool DEMO today is what the base reports,
+    // from the vehicles and the A/R charges themselves, leave open: the payable is the proceeds
+    // of its sold vehicles whose vendor is not paid (a vehicle's check is its result, a vendor pays
+    // in a loss only where there is one, and the network pool's money is no vendor's); the
+    // receivable is its A/R charges not on a receipt less the A/R payments it made that no receipt
+    // has used yet (the base A/R report lists the charges alone).
+    void openWithVendorsAsTheBaseReports_data()
+    {
+        QTest::addColumn<QString>("journalReport");
+        QTest::addColumn<QString>("baseReport");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("payables") << QStringLiteral("SellerPayablesAccounting.frf") << QStringLiteral("PayableReport.frf")
+                                  << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R");
+        QTest::newRow("receivables") << QStringLiteral("SellerReceivablesAccounting.frf") << QStringLiteral("AgedReceivableFromARReport.frf")
+                                     << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R WHERE R.owed_kind = 'VENDOR_AR' "
+                                                       "UNION ALL SELECT C.name, -P.amount FROM quendrix.pl_buyer_payment P "
+                                                       "JOIN quendrix.pl_company C ON C.id = P.company_id "
+                                                       "JOIN quendrix.pl_pool L ON L.id = P.pool_id AND L.code = 'DEMO' "
+                                                       "WHERE upper(P.vendor_or_buyer) = 'VENDOR' AND P.receipt_id IS NULL AND P.outgoing = 0");
+    }
+    void openWithVendorsAsTheBaseReports()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QFETCH(QString, journalReport);
+        QFETCH(QString, baseReport);
+        QFETCH(QString, base);
+        const QStringList fromJournal = perVendor(journalReport, QStringLiteral("SELECT R.company_name, R.balance FROM (%1) R"));
+        const QStringList fromBase = perVendor(baseReport, base);
+        QVERIFY(!fromBase.isEmpty());
+        QCOMPARE(fromJournal, fromBase);
     }
 
     // The demo's journal covers its money: there is a journal to check.

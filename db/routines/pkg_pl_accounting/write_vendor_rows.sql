@@ -5,7 +5,9 @@
 -- into one entry of the receipt, written only where they do not cancel. A vendor receipt that
 -- takes A/R charges (less A/R prepaids) off its check pays them with the vendor's proceeds: a pair
 -- of entries that cancel, the A/R paid (VARPAYNET) and the proceeds kept for it (VPAYNET), so that
--- the receivable and the payable each see it.
+-- the receivable and the payable each see it. The network kinds of a vehicle's payments (the
+-- network pool's proceeds check, its advance charges, its loss) settle the vehicle's network sale
+-- with the network pool, not with the vendor: they are no entry of the vendor's.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -21,7 +23,7 @@ AS $function$
         JOIN pl_inventory i ON i.id = v.inventory_id AND i.pool_id = ipoolid
         JOIN pl_orgbox o ON o.id = i.filing_id JOIN vendors ON vendors.id = o.company_id
         WHERE v.pool_id = ipoolid AND v.the_date >= imonth AND v.the_date < imonth + interval '1 month'
-          AND coalesce(v.amount, 0) <> 0 AND v.voided_date IS NULL
+          AND coalesce(v.amount, 0) <> 0 AND v.voided_date IS NULL AND nvl(v.type, 0) NOT IN (11, 12, 13)
     ), receipt_payments AS (
         SELECT bp.*, pkg_pl_accounting.payment_amount(bp) AS signed_amount, pkg_pl_accounting.is_offset(bp) AS closes_vehicles
         FROM pl_buyer_payment bp JOIN vendors ON vendors.id = bp.company_id
