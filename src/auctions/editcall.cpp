@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -152,24 +151,6 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    AskSaleAmount = [this](Money preset) -> std::optional<Money> {
-        // The typed text is read as an amount; what is none (or below 0) is refused and asked again.
-        QString text = preset.format();
-        for (;;) {
-            bool ok = false;
-            text = QInputDialog::getText(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"), QLineEdit::Normal, text, &ok);
-            if (!ok)
-                return std::nullopt;
-            QString refusal;
-            const std::optional<Money> amount = TypedAmount(text, QStringLiteral("Sale Amount"), &refusal);
-            if (amount && !amount->isNegative())
-                return amount;
-            if (refusal.isEmpty())
-                refusal = amount ? QStringLiteral("Sale Amount: \"%1\" is below 0.00.").arg(text.trimmed())
-                                 : QStringLiteral("Sale Amount: type the amount of the sale.");
-            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
-        }
-    };
     btnOk->hide();
     tmrCloser->setInterval(100);
     connect(tmrCloser, &QTimer::timeout, this, [this] {
@@ -475,23 +456,16 @@ bool TfrmEditCall::postOutcome(const QString &choice)
     return postRow();
 }
 
-Money TfrmEditCall::SaleAmountPreset(const QString &choice) const
+Money TfrmEditCall::SaleAmount() const
 {
-    // The buyer accepts the seller's counter offer: that is the call's amount.
-    if (choice == QLatin1String("Accepted") && amount("COUNTER_OFFER_AMOUNT") > Money())
-        return amount("COUNTER_OFFER_AMOUNT");
-    if (!text("SALE_AMOUNT").isEmpty())
-        return amount("SALE_AMOUNT");
-    return amount("BID_AMOUNT");
+    return text("SALE_AMOUNT").isEmpty() ? amount("BID_AMOUNT") : amount("SALE_AMOUNT");
 }
 
 bool TfrmEditCall::sell(const QString &choice)
 {
     if (auto *edit = qobject_cast<TDBEdit *>(focusWidget()))
         Q_EMIT edit->editingFinished();
-    const std::optional<Money> saleAmount = AskSaleAmount ? AskSaleAmount(SaleAmountPreset(choice)) : std::nullopt;
-    if (!saleAmount)
-        return false;
+    const Money saleAmount = SaleAmount();
     editRow();
     // The will call as this desk read it: the server refuses the sale when another clerk answered
     // it meanwhile (a decline is not overturned by an older screen).
@@ -499,14 +473,14 @@ bool TfrmEditCall::sell(const QString &choice)
                                        adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->OldValue().toString().trimmed()};
     adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
     adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
-    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetAsMoney(*saleAmount);
+    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetAsMoney(saleAmount);
     const TField *fee = adsMaster->FindField(QStringLiteral("BUYER_FEE"));
     TDataConnection *connection = adsMaster->Connection();
     try {
         // The sale first (judged against what was read), then the desk's other edits (the
         // talked-to, the counter offer), which leave the sale as the server wrote it.
         TScopedTransaction transaction(*connection);
-        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice, QVariant::fromValue(*saleAmount),
+        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice, QVariant::fromValue(saleAmount),
                                               fee ? fee->Value() : QVariant(), read);
         adsMaster->Post();
         transaction.commit();
@@ -528,15 +502,15 @@ bool TfrmEditCall::Save()
     if (auto *edit = qobject_cast<TDBEdit *>(focusWidget()))
         Q_EMIT edit->editingFinished();
     if (text("WILLCALL_CHOICE") != QLatin1String("Confirm")) {
-        // A counter offer of nothing is no offer: refused before anything is written.
+        // The call is written as it stands; without an amount the clerk stays to give one.
+        if (!postOutcome(QString()))
+            return false;
         if (amount("COUNTER_OFFER_AMOUNT") <= Money()) {
             QMessageBox::critical(this, QStringLiteral("Error"),
                                   QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!"));
             edtCounterAmount->setFocus();
             return false;
         }
-        if (!postOutcome(QString()))
-            return false;
         finish(ModalResult::Cancel);
         return true;
     }

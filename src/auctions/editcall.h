@@ -87,11 +87,9 @@ public:
 
     // The questions asked before selling or declining; tests answer them.
     std::function<bool(const QString &question)> Confirm;
-    // The amount a will call or IF sells at, asked with the preset; nothing when the clerk cancels.
-    std::function<std::optional<Money>(Money preset)> AskSaleAmount;
-    // The preset of that question: the counter offer the buyer accepts, else the sale amount the
-    // desk shows, else the high bid.
-    Money SaleAmountPreset(const QString &choice) const;
+    // The amount a will call or IF sells at: the sale amount the window shows, else (the seller
+    // confirmed without the buyer's box) the high bid.
+    Money SaleAmount() const;
     // The car editor of the vehicle subsystem; true when it saved. Unbound, "Edit Car" does nothing.
     static std::function<bool(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
 

@@ -17,13 +17,14 @@
 #include "poolclerk.h"
 
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -46,9 +47,6 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
     QStringList m_printed;
-    // The clerk's answer to the sale amount question (the preset when unset), and the presets asked.
-    std::function<std::optional<double>(double)> m_saleAmount;
-    QList<double> m_presets;
 
     bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
     QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
@@ -63,13 +61,6 @@ private:
     {
         TfrmEditCall editor(m_dm.get());
         editor.Confirm = [](const QString &) { return true; };
-        editor.AskSaleAmount = [this](Money preset) -> std::optional<Money> {
-            m_presets << preset.toDouble();
-            if (!m_saleAmount)
-                return preset;
-            const std::optional<double> answer = m_saleAmount(preset.toDouble());
-            return answer ? Money::fromDouble(*answer) : std::nullopt;
-        };
         RunWhenShown(watcher, editor, [&editor, steps] {
             steps(editor);
             if (editor.isVisible())
@@ -123,8 +114,6 @@ private Q_SLOTS:
     void init()
     {
         m_printed.clear();
-        m_saleAmount = nullptr;
-        m_presets.clear();
         TSession session = m_dm->Session;
         session.WholeCarAuction = false;
         m_dm->SetSession(session);
@@ -192,10 +181,9 @@ private Q_SLOTS:
         QCOMPARE(result(701), stored);
         QCOMPARE(m_printed, printed);
         const QString written = button == QLatin1String("save") ? choice : button == QLatin1String("accept") ? "Accepted" : "Declined";
-        // The buyer who accepts buys at the seller's counter offer.
         QCOMPARE(row("SELECT count(*), max(cmts) FROM pl_inventory_comment WHERE assignment_id = 701"),
-                 QStringLiteral("1,Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: %1, Bid Amount: %2")
-                     .arg(written, button == QLatin1String("accept") ? QStringLiteral("2500") : QStringLiteral("1500")));
+                 QStringLiteral("1,Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: %1, Bid Amount: 1500")
+                     .arg(written));
     }
 
     // The buyer's acceptance sells at the sale amount and fees the window shows; the sale
@@ -219,91 +207,44 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("0"));
     }
 
-    // Selling a will call asks for its sale amount: preset from the counter offer the buyer
-    // accepts, else the high bid; the answer is the sale amount, and no answer sells nothing.
-    void saleAmountAsked_data()
+    // A will call sells at the sale amount the window shows: the high bid when the seller
+    // confirms without the buyer's box, the amount typed into it when the buyer accepts.
+    void saleAmountShown_data()
     {
         QTest::addColumn<QString>("behalf");
         QTest::addColumn<QString>("choice");
-        QTest::addColumn<bool>("accept");
-        QTest::addColumn<double>("answer"); // -1: the clerk cancels
-        QTest::addColumn<double>("preset");
+        QTest::addColumn<QString>("typed"); // empty: the sale amount is left as it is
         QTest::addColumn<QString>("stored");
-        QTest::newRow("seller confirms the bid") << "VENDOR" << "Confirm" << false << -1.0 << 1500.0 << "Yes,null,null,null";
-        QTest::newRow("seller confirms, clerk enters 1,450") << "VENDOR" << "Confirm" << false << 1450.0 << 1500.0
-                                                            << "Called,Confirm,1,1450";
-        QTest::newRow("buyer accepts the counter offer") << "BOTH" << "Counter" << true << 2500.0 << 2500.0 << "Called,Accepted,1,2500";
+        QTest::newRow("seller confirms the bid") << "VENDOR" << "Confirm" << QString() << "Called,Confirm,1,1500";
+        QTest::newRow("buyer accepts the amount typed") << "BOTH" << "Counter" << "2500" << "Called,Accepted,1,2500";
+        QTest::newRow("buyer accepts the amount shown") << "BOTH" << "Counter" << QString() << "Called,Accepted,1,1500";
     }
-    void saleAmountAsked()
+    void saleAmountShown()
     {
         QFETCH(QString, behalf);
         QFETCH(QString, choice);
-        QFETCH(bool, accept);
-        QFETCH(double, answer);
-        QFETCH(double, preset);
+        QFETCH(QString, typed);
         QFETCH(QString, stored);
-        m_saleAmount = [answer](double) { return answer < 0 ? std::nullopt : std::optional<double>(answer); };
         ModalWatcher watcher;
         runCall(703, behalf, watcher, [&](TfrmEditCall &editor) {
             editor.ChooseChoice(choice);
             editor.adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(2500);
-            if (accept)
-                editor.Accept();
-            else
+            if (!typed.isEmpty())
+                editor.adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(typed.toInt());
+            if (choice == QLatin1String("Confirm"))
                 editor.Save();
+            else
+                editor.Accept();
         });
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(m_presets, QList<double>{preset});
         QCOMPARE(row(QStringLiteral("SELECT willcall, willcall_choice, is_sold, sale_amount::int FROM pl_auction_inventory "
                                     "WHERE inventory_id = 703")),
                  stored);
     }
 
-    // The question itself: the clerk's own window, preset with the high bid, its answer sold at.
-    void saleAmountQuestion()
-    {
-        ModalWatcher watcher;
-        TfrmEditCall editor(m_dm.get());
-        editor.Confirm = [](const QString &) { return true; };
-        QStringList shown;
-        // Typed in turn: three decimals and letters are refused and asked again; the amount as
-        // shown is taken exactly.
-        QStringList typed = {QStringLiteral("1480.555"), QStringLiteral("abc"), QStringLiteral("1,480.57")};
-        RunWhenShown(
-            watcher, editor,
-            [&editor] {
-                editor.ChooseChoice(QStringLiteral("Confirm"));
-                editor.Save();
-                if (editor.isVisible())
-                    editor.done(ModalResult::Cancel);
-            },
-            [&shown, &typed](QWidget *dialog) {
-                auto *question = qobject_cast<QInputDialog *>(dialog);
-                if (!question)
-                    return qobject_cast<QDialog *>(dialog)->reject();
-                QTimer::singleShot(0, question, [question, &shown, &typed] {
-                    shown << question->windowTitle() + u'|' + question->labelText() + u'|' + question->textValue();
-                    if (shown.size() == 1)
-                        SaveWindowShot(*question, "saleamount");
-                    question->setTextValue(typed.isEmpty() ? QStringLiteral("0") : typed.takeFirst());
-                    question->accept();
-                });
-            });
-        editor.SetAuctionID(kCallAuction);
-        editor.SetInventoryID(705);
-        editor.SetBehalf(QStringLiteral("VENDOR"));
-        QCOMPARE(editor.Execute(0, false), int(ModalResult::Ok));
-        QCOMPARE(shown, (QStringList{QStringLiteral("Sale Amount|Sale Amount:|1,500.00"), QStringLiteral("Sale Amount|Sale Amount:|1480.555"),
-                                     QStringLiteral("Sale Amount|Sale Amount:|abc")}));
-        QCOMPARE(watcher.texts.filter(QStringLiteral("Sale Amount: ")),
-                 (QStringList{QStringLiteral("Sale Amount: \"1480.555\" has more than 2 decimals."),
-                              QStringLiteral("Sale Amount: \"abc\" is not an amount.")}));
-        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount FROM pl_auction_inventory WHERE inventory_id = 705")),
-                 QStringLiteral("1,1480.57"));
-    }
-
-    // A counter offer or negotiation of 0 is refused before anything is written; the window stays.
-    void zeroCounterRefused()
+    // A counter offer or negotiation of 0 is written as the call stands, then refused: the
+    // window stays for the amount, and the talk is in the vehicle's comments.
+    void zeroCounterWrittenAndRefused()
     {
         ModalWatcher watcher;
         bool stayed = false;
@@ -316,8 +257,8 @@ private Q_SLOTS:
         QVERIFY(stayed);
         QCOMPARE(answer, ModalResult::Cancel);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("The Amount Cannot Be 0, If You Select Counter Offer or Negotiate Option!")});
-        QCOMPARE(result(701), QStringLiteral("Yes,null,null,null,false"));
-        QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("0"));
+        QCOMPARE(result(701), QStringLiteral("Called,Negotiate,null,null,false"));
+        QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("1"));
     }
 
     // A sold vehicle, or one that is no conditional sale, closes the window with Cancel unwritten.
