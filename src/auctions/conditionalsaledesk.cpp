@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QGroupBox>
@@ -121,7 +122,7 @@ void ConditionalSale::MarkChosen(TDBGrid *grid, const QString &field, const std:
 }
 
 QGroupBox *ConditionalSale::VehicleInfoBox(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *cars,
-                                           const QList<std::pair<QString, QStringList>> &rows)
+                                           const QList<std::pair<QString, QStringList>> &rows, const QHash<QString, QAction *> &links)
 {
     auto *box = Named(name, new QGroupBox(caption, parent));
     auto *form = new TFormRows(box);
@@ -134,7 +135,25 @@ QGroupBox *ConditionalSale::VehicleInfoBox(QWidget *parent, const char *name, co
             text->SetDataSource(cars, field);
             layout->addWidget(text, 1);
         }
-        form->Add(label, line);
+        QAction *link = links.value(label);
+        if (!link) {
+            form->Add(label, line);
+            continue;
+        }
+        form->Add(QString(), line);
+        auto *linkLabel = new QLabel(QStringLiteral("<a href=\"edit\" style=\"color:#0000ff; text-decoration:underline\">%1</a>")
+                                         .arg(label.toHtmlEscaped()),
+                                     box);
+        linkLabel->setObjectName(QStringLiteral("lnk") + link->objectName().mid(3) + QString(label).remove(u' ').remove(u'.'));
+        linkLabel->setTextFormat(Qt::RichText);
+        linkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        linkLabel->setCursor(Qt::PointingHandCursor);
+        linkLabel->setToolTip(link->text());
+        QObject::connect(linkLabel, &QLabel::linkActivated, link, [link] {
+            if (link->isEnabled())
+                link->trigger();
+        });
+        form->addWidget(linkLabel, form->rowCount() - 1, 0);
     }
     box->setLayout(form);
     return box;

@@ -3,6 +3,7 @@
 #include "frame/bases/mdichilddata.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -58,8 +59,9 @@ void SortByDistance(TAstaClientDataSet *dataSet, const QString &field, qint64 ch
 // Paints the grid's rows whose field equals the chosen key (0: none) in the colour.
 void MarkChosen(TDBGrid *grid, const QString &field, const std::function<qint64()> &chosen, const QColor &colour);
 // A box of the current vehicle's field texts under a caption: each row a label and its fields.
+// A row whose label is in links shows it as a link (blue, underlined, a hand) that runs the action.
 QGroupBox *VehicleInfoBox(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *cars,
-                          const QList<std::pair<QString, QStringList>> &rows);
+                          const QList<std::pair<QString, QStringList>> &rows, const QHash<QString, QAction *> &links = {});
 // The two boxes under a desk's vehicles: the seller's office and representative, the buyer.
 // buyerRows are the buyer box's rows (the desks differ there).
 QList<std::pair<QString, QStringList>> SellerInfoRows();

@@ -311,12 +311,23 @@ void TfrmIFScreen::buildPage(Page &page, QWidget *sheet, bool sellerPage)
     const QString captions[] = {QStringLiteral("Edit Seller Company..."), QStringLiteral("Edit Seller Office..."),
                                 QStringLiteral("Edit Seller Representative..."), QStringLiteral("Edit Buyer Company..."),
                                 QStringLiteral("Edit Buyer Bidder...")};
+    QAction *edits[5] = {};
     for (int kind = 0; kind < 5; ++kind) {
         const QByteArray name = QStringLiteral("act%1_%2").arg(QLatin1String(prefix), QLatin1String(names[kind])).toLatin1();
-        page.Cars->Grid->addAction(ConditionalSale::DeskAction(this, name.constData(), captions[kind], QString(), [this, self, kind] {
+        edits[kind] = ConditionalSale::DeskAction(this, name.constData(), captions[kind], QString(), [this, self, kind] {
             EditParty(*self, Party(kind));
-        }));
+        });
+        page.Cars->Grid->addAction(edits[kind]);
     }
+    // The captions under the vehicles open the seller's and the buyer's editors.
+    const QHash<QString, QAction *> sellerLinks = {{QStringLiteral("Company"), edits[int(Party::SellerCompany)]},
+                                                   {QStringLiteral("Office"), edits[int(Party::SellerOffice)]},
+                                                   {QStringLiteral("Office Phone"), edits[int(Party::SellerOffice)]},
+                                                   {QStringLiteral("Representative"), edits[int(Party::SellerRepresentative)]},
+                                                   {QStringLiteral("Repres. Phone"), edits[int(Party::SellerRepresentative)]}};
+    const QHash<QString, QAction *> buyerLinks = {{QStringLiteral("Company"), edits[int(Party::BuyerCompany)]},
+                                                  {QStringLiteral("Office Phone"), edits[int(Party::BuyerCompany)]},
+                                                  {QStringLiteral("Bidder"), edits[int(Party::BuyerBidder)]}};
 
     const QList<QAction *> actions = sellerPage ? QList<QAction *>{actS_WillCall_Seller, actS_WillCall_Both, actS_NoSale}
                                                 : QList<QAction *>{actB_WillCall_Buyer, actB_WillCall_Both, actB_NoSale};
@@ -328,10 +339,10 @@ void TfrmIFScreen::buildPage(Page &page, QWidget *sheet, bool sellerPage)
     layout->addWidget(page.Cars->Grid, 2);
     auto *info = new QHBoxLayout;
     info->addWidget(ConditionalSale::VehicleInfoBox(sheet, sellerPage ? "boxS_Seller" : "boxB_Seller", QStringLiteral("Seller Information"),
-                                                    page.Cars->DataSet, ConditionalSale::SellerInfoRows()),
+                                                    page.Cars->DataSet, ConditionalSale::SellerInfoRows(), sellerLinks),
                     1);
     info->addWidget(ConditionalSale::VehicleInfoBox(sheet, sellerPage ? "boxS_Buyer" : "boxB_Buyer", QStringLiteral("Buyer Information"),
-                                                    page.Cars->DataSet, ifBuyerInfoRows(QStringLiteral("BUYER_BIDDER"))),
+                                                    page.Cars->DataSet, ifBuyerInfoRows(QStringLiteral("BUYER_BIDDER")), buyerLinks),
                     1);
     info->addLayout(buttons);
     layout->addLayout(info);
@@ -401,10 +412,10 @@ void TfrmIFScreen::updateActions()
 {
     actS_WillCall_Seller->setEnabled(S.Cars->HasRow());
     actS_WillCall_Both->setEnabled(S.Cars->HasRow());
-    actS_NoSale->setEnabled(S.Cars->HasRow());
+    actS_NoSale->setEnabled(S.Cars->HasRow() && actS_NoSale->isVisible());
     actB_WillCall_Buyer->setEnabled(B.Cars->HasRow());
     actB_WillCall_Both->setEnabled(B.Cars->HasRow());
-    actB_NoSale->setEnabled(B.Cars->HasRow());
+    actB_NoSale->setEnabled(B.Cars->HasRow() && actB_NoSale->isVisible());
 }
 
 void TfrmIFScreen::EditCall(Page &page, const QString &behalf)

@@ -184,7 +184,7 @@ void TfrmWillCall::updateActions()
     const bool row = Cars->HasRow();
     actVendorWillCall->setEnabled(row);
     actBothWillCall->setEnabled(row);
-    actNoSale->setEnabled(row);
+    actNoSale->setEnabled(row && actNoSale->isVisible());
     actDeclineWillCall->setEnabled(row);
 }
 

@@ -416,6 +416,54 @@ private Q_SLOTS:
         QCOMPARE(result(703), QStringLiteral("Called,Declined,null,2000,true"));
     }
 
+    // The captions under the IF desk's vehicles are links to the seller's and the buyer's
+    // editors, each opened for the current vehicle's party.
+    void ifDeskLinks_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("party");
+        QTest::addColumn<qint64>("key");
+        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(TfrmIFScreen::Party::SellerCompany) << qint64(931);
+        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(TfrmIFScreen::Party::SellerOffice) << qint64(932);
+        QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(TfrmIFScreen::Party::SellerRepresentative)
+                                        << qint64(934);
+        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(TfrmIFScreen::Party::BuyerBidder) << qint64(951);
+        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(TfrmIFScreen::Party::BuyerCompany) << qint64(941);
+        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(TfrmIFScreen::Party::SellerOffice) << qint64(932);
+    }
+    void ifDeskLinks()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        QFETCH(int, party);
+        QFETCH(qint64, key);
+        QList<std::pair<int, qint64>> opened;
+        TfrmIFScreen::OpenPartyEditor() = [&opened](TdmMain &, QWidget *, TfrmIFScreen::Party which, qint64 id, qint64) {
+            opened.append({int(which), id});
+        };
+        const auto unbind = qScopeGuard([] { TfrmIFScreen::OpenPartyEditor() = nullptr; });
+        ModalWatcher watcher;
+        TfrmIFScreen window(m_dm.get());
+        RunWhenShown(watcher, window, [&] {
+            if (box.startsWith(QLatin1String("boxB"))) {
+                window.pcPages->setCurrentIndex(1);
+                QVERIFY(window.B.Middle->DataSet->Locate(QStringLiteral("BUYER_ID"), kFred));
+            }
+            QVERIFY(window.S.Parties->DataSet->Locate(QStringLiteral("BUYER_ID"), kFred));
+            QLabel *link = nullptr;
+            for (QLabel *label : window.findChild<QGroupBox *>(box)->findChildren<QLabel *>())
+                if (label->text().contains(u'>' + caption + u'<'))
+                    link = label;
+            QVERIFY(link);
+            QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+            Q_EMIT link->linkActivated(QStringLiteral("edit"));
+            window.done(ModalResult::Ok);
+        });
+        window.Execute(kCallAuction, false);
+        QCOMPARE(opened, (QList<std::pair<int, qint64>>{{party, key}}));
+    }
+
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.
     void otherPoolReachesNothing()
     {
