@@ -94,7 +94,7 @@ TfrmEditBidEntryBuyerFee::TfrmEditBidEntryBuyerFee(QWidget *parent, TdmMain *dat
     adsMaster->SetSQL(QStringLiteral(
         "select auction_id,inventory_id, buyer_fee,draft_fee,misc_fee,delivery_fee,tax_fee,internet_fee, "
         "late_fee,gate_fee,load_fee,storage_fee,renege_fee,title_fee from PL_AUCTION_INVENTORY "
-        "where auction_id = :auction_id and inventory_id = :inventory_id and :key = 0"));
+        "where auction_id = :auction_id and inventory_id = :inventory_id and :key = :key"));
     // The fees are written only over the fees this editor read: a change made meanwhile (another
     // clerk, a sale recorded) makes the save fail instead of being overwritten.
     adsMaster->PrimeFields << QStringLiteral("BUYER_FEE") << QStringLiteral("TAX_FEE") << QStringLiteral("INTERNET_FEE");
@@ -172,10 +172,10 @@ TfrmEditBidEntryWillCall::TfrmEditBidEntryWillCall(QWidget *parent, TdmMain *dat
     resize(380, 300);
     // The vehicle's sale date decides whether the call can still be handled.
     adsMaster->SetSQL(QStringLiteral(
-        "select AI.auction_id, AI.inventory_id, I.sale_date, AI.willcall, I.ctrl_num, AI.bid_amount, AI.willcall_choice, "
+        "select AI.auction_id, AI.id inventory_id, AI.sale_date, AI.willcall, AI.ctrl_num, AI.bid_amount, AI.willcall_choice, "
         "AI.counter_offer_amount, AI.is_sold, AI.willcall_talked_to, AI.sale_amount, nvl(I.auction_id,0) as current_auction_id "
-        "from pl_auction_inventory AI, pl_inventory I where I.id = AI.inventory_id and AI.auction_id = :auction_id "
-        "and AI.inventory_id = :inventory_id and :key = 0"));
+        "from vw_pl_auction_inventory AI, pl_inventory I where I.id = AI.id and AI.auction_id = :auction_id "
+        "and AI.id = :inventory_id and :key = 0"));
     // The answer is written only over the will call this editor read: an answer, a sale or a
     // decline recorded meanwhile makes the save fail instead of being overwritten.
     adsMaster->PrimeFields << QStringLiteral("WILLCALL") << QStringLiteral("WILLCALL_CHOICE") << QStringLiteral("IS_SOLD")
