@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
-                                          qint64 *paddle)
+                                          const QString &notRegistered)
 {
     if (!dm || number < 0)
         return std::nullopt;
@@ -50,42 +50,8 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
     const QString found = dm->GetSQLValue(sql, params).trimmed();
     if (!found.isEmpty())
         return found.toLongLong();
-    // A buyer's own number whose bidder holds a paddle today cannot become a second paddle: the
-    // clerk is told which paddle the buyer has and may take it.
-    ParamList holder;
-    holder.add(QStringLiteral("auction_id"), qint64(auctionId));
-    holder.add(QStringLiteral("num"), QString::number(number));
-    holder.add(QStringLiteral("domain_id"), qint64(dm->Session.BuyerDomainId));
-    const QStringList held = dm->GetSQLValue(QStringLiteral(
-                                                 "select ab.paddle_num || '|' || ab.buyer_id || '|' || o.name || '|' || c.name "
-                                                 "from pl_auction_buyers ab join pl_orgbox o on o.id = ab.buyer_id "
-                                                 "join pl_company c on c.id = o.company_id where ab.auction_id = :auction_id "
-                                                 "and c.domain_id = :domain_id and trim(c.code) = :num "
-                                                 "order by ab.paddle_num limit 1"),
-                                             holder)
-                                 .split(u'|');
-    if (held.size() == 4 && !held.at(0).trimmed().isEmpty()) {
-        const QString heldPaddle = held.at(0).trimmed();
-        if (QMessageBox::question(parent, QStringLiteral("Confirm"),
-                                  QStringLiteral("Buyer # %1 (%2, %3) already has paddle %4 at this auction.\r\nUse paddle %4?")
-                                      .arg(number)
-                                      .arg(held.at(2).trimmed(), held.at(3).trimmed(), heldPaddle),
-                                  QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-            return std::nullopt;
-        if (paddle)
-            *paddle = heldPaddle.toLongLong();
-        return held.at(1).trimmed().toLongLong();
-    }
-    // A number nobody holds becomes a floor paddle only when the clerk says so: a typing error
-    // must not register a bidder.
-    if (QMessageBox::question(parent, QStringLiteral("Confirm"),
-                              QStringLiteral("Buyer # %1 is not registered for this auction.\r\nRegister it as a floor paddle?")
-                                  .arg(number),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes) {
-        return std::nullopt;
-    }
+    // A number nobody holds yet is registered as a floor paddle of the auction (the server takes
+    // it only as the number of a buyer of the pool's buyer domain) and looked up once more.
     const QString refused = dm->RegisterPaddle(auctionId, int(number), 0);
     if (!refused.isEmpty()) {
         QMessageBox::critical(parent, QStringLiteral("Error"), refused);
@@ -93,7 +59,8 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
     }
     const QString registered = dm->GetSQLValue(sql, params).trimmed();
     if (registered.isEmpty()) {
-        QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("Buyer is not registered for this auction."));
+        QMessageBox::critical(parent, QStringLiteral("Error"),
+                              notRegistered.isEmpty() ? QStringLiteral("Buyer is not registered for this auction.") : notRegistered);
         return std::nullopt;
     }
     return registered.toLongLong();

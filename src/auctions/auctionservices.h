@@ -26,12 +26,11 @@ class TdmMain;
 
 // The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
 // numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number
-// nobody holds is registered as a floor paddle of the auction only once the clerk agrees.
-// A buyer's own number whose bidder already holds a paddle of the auction is answered with that
-// paddle, which the clerk may take (paddle then names it). Nothing when none was found;
-// refusals are shown.
+// nobody holds is registered as a floor paddle of the auction and looked up again. Nothing when
+// none was found: the registration's refusal, or notRegistered (by default "Buyer is not
+// registered for this auction."), is shown.
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
-                                          qint64 *paddle = nullptr);
+                                          const QString &notRegistered = QString());
 
 // The buyer domain's placeholder bidders stand for bids placed on the internet platforms: selling
 // to one that is not the vehicle's own high bidder under another alias needs the clerk's yes,

@@ -407,10 +407,9 @@ void TfrmBidEnter::AddFilters()
     TfrmEditGrid::AddFilters();
     for (const auto &[name, id] : std::as_const(m_saleLines))
         AddFilter(name, QStringLiteral("sale_line_id=%1").arg(id));
-    // The view reads an unanswered sale as 0, so "not sold" is one condition.
-    AddFilter(QStringLiteral("Not Sold Vehicles"), QStringLiteral("is_sold=0"));
-    AddFilter(QStringLiteral("Sold Vehicles"), QStringLiteral("is_sold=1"));
-    AddFilter(QStringLiteral("Paid Vehicles"), QStringLiteral("is_paid=1"));
+    AddFilter(QStringLiteral("Not Sold Vehicles"), QStringLiteral("((is_sold=0)or(is_sold is null))"));
+    AddFilter(QStringLiteral("Sold Vehicles"), QStringLiteral("(is_sold=1)"));
+    AddFilter(QStringLiteral("Paid Vehicles"), QStringLiteral("(is_paid=1)"));
 }
 
 void TfrmBidEnter::LocateVehicle(qint64 inventoryId)
@@ -440,12 +439,9 @@ void TfrmBidEnter::showEvent(QShowEvent *event)
     TfrmEditGrid::showEvent(event);
     if (event->spontaneous())
         return;
-    if (PendingInventoryId != 0) {
-        // The scanned vehicle is shown once: later openings start at the top again.
-        const qint64 pending = PendingInventoryId;
-        PendingInventoryId = 0;
-        LocateVehicle(pending);
-    }
+    // The last scanned vehicle stays the starting row of every opening until the next scan.
+    if (PendingInventoryId != 0)
+        LocateVehicle(PendingInventoryId);
     rowChanged();
     TdmMain *dm = DataModule();
     const bool byBuyerNumber =
@@ -559,9 +555,9 @@ void TfrmBidEnter::focusBuyer()
 
 // ---- Buyers -----------------------------------------------------------------------------------
 
-std::optional<qint64> TfrmBidEnter::ResolveBuyer(qint64 number, qint64 *paddle)
+std::optional<qint64> TfrmBidEnter::ResolveBuyer(qint64 number)
 {
-    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, integer("INVENTORY_ID"), number, paddle);
+    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, integer("INVENTORY_ID"), number);
     if (!bidder)
         closeBuyer();
     return bidder;
@@ -645,16 +641,13 @@ bool TfrmBidEnter::keyInEntryField(QWidget *field, int key)
     if (field == txtBuyerID) {
         const qint64 typed = TypedNumber(txtBuyerID->text());
         if (!txtBuyerID->text().trimmed().isEmpty()) {
-            qint64 paddle = typed;
-            const std::optional<qint64> bidder = ResolveBuyer(typed, &paddle);
+            const std::optional<qint64> bidder = ResolveBuyer(typed);
             if (!bidder) {
                 focusBuyer();
                 return true;
             }
-            if (paddle != typed)
-                txtBuyerID->setText(QString::number(paddle));
             if (adsMaster->state() == TDataSet::dsEdit) {
-                adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(paddle);
+                adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(typed);
                 adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(*bidder);
             }
             reloadBuyer(*bidder);

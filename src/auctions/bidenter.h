@@ -37,7 +37,7 @@ public:
     explicit TfrmBidEnter(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
     int AuctionId = 0;
-    // The vehicle a scanned label asked for; taken once at the next show.
+    // The vehicle the last scanned label asked for; every later show starts there.
     qint64 PendingInventoryId = 0;
     bool SkipNextKey = false;
     bool AllowSoldEdit = true;
@@ -99,8 +99,8 @@ public:
     void done(int result) override;
 
     // The bidder id of the typed buyer or paddle number; an unknown number is registered as a
-    // floor paddle of the auction once the clerk agrees. Nothing when none was found.
-    std::optional<qint64> ResolveBuyer(qint64 number, qint64 *paddle = nullptr);
+    // floor paddle of the auction. Nothing when none was found.
+    std::optional<qint64> ResolveBuyer(qint64 number);
     // The number typed in a numeric field; -1 when it is no whole number.
     static qint64 TypedNumber(const QString &text);
 

@@ -76,7 +76,10 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
         const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, proposal, &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
-    ResolveBuyer = [this](qint64 number) { return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, number); };
+    ResolveBuyer = [this](qint64 number) {
+        return ResolveAuctionBuyer(this, m_dataModule, AuctionId, CurrentCarId, number,
+                                   QStringLiteral("Buyer #%1 is not registered for this auction!").arg(number));
+    };
 
     // The auction data typed on the console are the vehicle's own columns.
     adsCars->UpdateTableName = QStringLiteral("PL_INVENTORY");

@@ -1,6 +1,6 @@
 // "Bid Enter" against the schema: what Save posts for each will-call answer and which documents
 // it prints in which order, the on-line high bidder Enter fills in, the leave-row refusal, an
-// unknown paddle registered only when the clerk agrees, and what the database keeps of a sale
+// unknown number registered as a floor paddle, and what the database keeps of a sale
 // (the vehicle carries it; a paid one can be neither changed nor cleared).
 #include "auctions/bidenter.h"
 #include "auctions/bidentryeditors.h"
@@ -16,7 +16,10 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QMap>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -295,59 +298,74 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT bid_amount FROM pl_auction_inventory WHERE inventory_id = 701")), QStringLiteral("null"));
     }
 
-    // A number nobody holds is registered as a floor paddle only after the clerk agrees.
-    void unknownPaddleNeedsConsent_data()
+    // A number nobody holds is registered as a floor paddle of the auction and then found (555,
+    // Lou Late's buyer number); a buyer whose bidder already holds another paddle (500, paddle
+    // 101) and a number no buyer has (777) are refused with the registration's own words.
+    void unknownNumberIsRegistered_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<qint64>("bidder");
         QTest::addColumn<QString>("registered");
-        QTest::newRow("declined") << int(QMessageBox::No) << "<none>";
-        QTest::newRow("agreed") << int(QMessageBox::Yes) << "953,0";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a buyer's number") << 555 << qint64(953) << "953,0" << QString();
+        QTest::newRow("a paddle holder's number") << 500 << qint64(0) << "<none>" << "This Paddle #500 Cannot Be Registered!";
+        QTest::newRow("nobody's number") << 777 << qint64(0) << "<none>" << "This Paddle #777 Cannot Be Registered!";
     }
-    void unknownPaddleNeedsConsent()
+    void unknownNumberIsRegistered()
     {
-        QFETCH(int, answer);
+        QFETCH(int, number);
+        QFETCH(qint64, bidder);
         QFETCH(QString, registered);
+        QFETCH(QString, message);
         Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
-        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        ModalWatcher watcher;
         std::optional<qint64> found;
-        runWindow(dm, watcher, 703, [&](TfrmBidEnter &window) { found = window.ResolveBuyer(555); });
-        QCOMPARE(row(QStringLiteral("SELECT buyer_id, online_bidder FROM pl_auction_buyers WHERE auction_id = 901 AND paddle_num = 555")),
+        runWindow(dm, watcher, 703, [&](TfrmBidEnter &window) { found = window.ResolveBuyer(number); });
+        QCOMPARE(row(QStringLiteral("SELECT buyer_id, online_bidder FROM pl_auction_buyers WHERE auction_id = 901 AND paddle_num = %1")
+                         .arg(number)),
                  registered);
-        QCOMPARE(found.has_value(), answer == QMessageBox::Yes);
-        QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
+        QCOMPARE(found.value_or(0), bidder);
+        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // A buyer's own number (500) whose bidder already holds paddle 101 today is answered with that
-    // paddle instead of "Cannot Be Registered": taken, it is the paddle of the sale.
-    void buyerNumberOfAPaddleHolderOffersThePaddle_data()
+    // The filter list: every sale line, then the vehicles not sold, sold and paid, applied to
+    // the rows read.
+    void filtersByResult()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("taken") << int(QMessageBox::Yes);
-        QTest::newRow("declined") << int(QMessageBox::No);
-    }
-    void buyerNumberOfAPaddleHolderOffersThePaddle()
-    {
-        QFETCH(int, answer);
-        Dm dm(m_db->connection());
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, buyer_id = 951, bid_amount = 500, sale_amount = 500 "
+                                    "WHERE inventory_id = 702")));
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
-        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
-        std::optional<qint64> found;
-        qint64 paddle = 500;
-        runWindow(dm, watcher, 703, [&](TfrmBidEnter &window) { found = window.ResolveBuyer(500, &paddle); });
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY2(watcher.texts.first().startsWith(QStringLiteral("Buyer # 500 (Fred Floor, Floor Parts) already has paddle 101")),
-                 qPrintable(watcher.texts.first()));
-        QCOMPARE(found.has_value(), answer == QMessageBox::Yes);
-        if (found) {
-            QCOMPARE(*found, qint64(951));
-            QCOMPARE(paddle, qint64(101));
-        }
-        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 951")), QStringLiteral("1"));
+        ModalWatcher watcher;
+        QStringList captions;
+        QMap<QString, QList<qint64>> shown;
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            for (int i = 0; i < window.cmbFilter->count(); ++i)
+                captions << window.cmbFilter->itemText(i);
+            for (const QString &filter : {QStringLiteral("Not Sold Vehicles"), QStringLiteral("Sold Vehicles"), QStringLiteral("Paid Vehicles")}) {
+                window.cmbFilter->setCurrentIndex(window.cmbFilter->findText(filter));
+                window.cmbFilterChange();
+                const TField *id = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"));
+                QList<qint64> &rows = shown[filter];
+                for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                    if (!window.Grid->isRowHidden(row))
+                        rows << window.adsMaster->CellValue(row, id->Index()).toLongLong();
+            }
+            window.cmbFilter->setCurrentIndex(0);
+            window.cmbFilterChange();
+        });
+        QCOMPARE(captions.size(), 5);
+        QCOMPARE(captions.first(), QStringLiteral("All"));
+        QCOMPARE(captions.mid(2), (QStringList{"Not Sold Vehicles", "Sold Vehicles", "Paid Vehicles"}));
+        QCOMPARE(shown.value(QStringLiteral("Not Sold Vehicles")), (QList<qint64>{701, 703, 704}));
+        QCOMPARE(shown.value(QStringLiteral("Sold Vehicles")), (QList<qint64>{702}));
+        QCOMPARE(shown.value(QStringLiteral("Paid Vehicles")), QList<qint64>());
     }
 
-    // A scanned label opens the window at its vehicle once; the next opening starts at the top.
-    void scannedVehicleShownOnce()
+    // A scanned label opens the window at its vehicle, and so does every later opening until
+    // the next scan.
+    void scannedVehicleStaysTheStart()
     {
         Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
@@ -361,11 +379,14 @@ private Q_SLOTS:
         RunWhenShown(watcher, window, record);
         window.OpenAuction(kAuction);
         window.ExecuteAuction(kAuction, 703);
-        QCOMPARE(window.PendingInventoryId, 0);
+        QCOMPARE(window.PendingInventoryId, 703);
         RunWhenShown(watcher, window, record);
         window.OpenAuction(kAuction);
         window.Execute(kAuction);
-        QCOMPARE(shown, (QList<qint64>{703, 701}));
+        RunWhenShown(watcher, window, record);
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, 702);
+        QCOMPARE(shown, (QList<qint64>{703, 703, 702}));
     }
 
     // No Sale dates the vehicle with its auction's day and goes on; a vehicle whose current

@@ -378,17 +378,19 @@ private Q_SLOTS:
         QCOMPARE(heard.value(1), QStringLiteral("Buyer: NV. WillCall: Called."));
     }
 
-    // A floor winner shows no number and is announced as Local; a typed number nobody holds is
-    // registered as a floor paddle only once the clerk agrees.
+    // A floor winner shows no number and is announced as Local; a typed buyer's number nobody
+    // holds yet is registered as a floor paddle and sells, one no buyer has is refused.
     void winningBidFloorWinner_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("declined") << int(QMessageBox::No);
-        QTest::newRow("agreed") << int(QMessageBox::Yes);
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sold");
+        QTest::newRow("a buyer's number") << "555" << true;
+        QTest::newRow("no buyer's number") << "777" << false;
     }
     void winningBidFloorWinner()
     {
-        QFETCH(int, answer);
+        QFETCH(QString, typed);
+        QFETCH(bool, sold);
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1, bidcurbid = 800 WHERE inventory_id = 706")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES (943, 8, '555', 'Late Parts') "
                                     "ON CONFLICT DO NOTHING")));
@@ -398,13 +400,13 @@ private Q_SLOTS:
         QVERIFY(gone(clerk, 706));
         Dm dm(clerk);
         dm.DataAccessEnabled = true;
-        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        ModalWatcher watcher;
         QStringList heard;
         QString shown = QStringLiteral("?");
         bool closed = false;
         runSettlement(dm, watcher, 706, heard, [&](TfrmEditVirtualBid &dialog) {
             shown = dialog.edtBuyerNumber->text();
-            type(dialog.edtBuyerNumber, QStringLiteral("555"));
+            type(dialog.edtBuyerNumber, typed);
             dialog.btnSave->click();
             closed = !dialog.isVisible();
             if (!closed)
@@ -412,11 +414,13 @@ private Q_SLOTS:
         });
         QCOMPARE(shown, QString());
         QCOMPARE(heard.value(0), QStringLiteral("Winner: #Local. WillCall: No."));
-        QCOMPARE(closed, answer == QMessageBox::Yes);
-        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND paddle_num = 555")),
-                 answer == QMessageBox::Yes ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(vehicle(706).section(u',', 3, 5),
-                 answer == QMessageBox::Yes ? QStringLiteral("1,800,555") : QStringLiteral("null,null,null"));
+        QCOMPARE(closed, sold);
+        if (!sold)
+            QVERIFY2(watcher.texts.contains(QStringLiteral("This Paddle #%1 Cannot Be Registered!").arg(typed)),
+                     qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND paddle_num = %1").arg(typed)),
+                 sold ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(vehicle(706).section(u',', 3, 5), sold ? QStringLiteral("1,800,555") : QStringLiteral("null,null,null"));
     }
 
     // Selling to the buyer domain's placeholder bidder of the internet platforms needs the clerk's

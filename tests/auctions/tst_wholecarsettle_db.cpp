@@ -120,31 +120,33 @@ private Q_SLOTS:
 
     // With buyer numbers at checkout, a typed number is first the car's own internet high
     // bidder of that buyer company, then a registered bidder of the company, then a paddle; a
-    // number nobody holds is registered as a floor paddle only when the clerk agrees.
+    // buyer's number nobody holds yet is registered as a floor paddle, one no buyer has is
+    // refused with the registration's words.
     void badgeResolution_data()
     {
         QTest::addColumn<int>("number");
-        QTest::addColumn<bool>("agree");
         QTest::addColumn<int>("buyer"); // 0: none
-        QTest::newRow("internet high bidder of that number") << 700 << false << 954;
-        QTest::newRow("registered buyer number") << 500 << false << 951;
-        QTest::newRow("paddle") << 301 << false << 953;
-        QTest::newRow("unknown, declined") << 800 << false << 0;
-        QTest::newRow("unknown, registered as floor paddle") << 800 << true << 955;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("internet high bidder of that number") << 700 << 954 << QString();
+        QTest::newRow("registered buyer number") << 500 << 951 << QString();
+        QTest::newRow("paddle") << 301 << 953 << QString();
+        QTest::newRow("unknown, registered as floor paddle") << 800 << 955 << QString();
+        QTest::newRow("no buyer's number") << 888 << 0 << "This Paddle #888 Cannot Be Registered!";
     }
     void badgeResolution()
     {
         QFETCH(int, number);
-        QFETCH(bool, agree);
         QFETCH(int, buyer);
+        QFETCH(QString, message);
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE buyer_id = 955")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 1 WHERE id = 3")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 954, bidcurbid = 2000 WHERE inventory_id = 703")));
         Dm dm(m_db->connection());
-        ModalWatcher watcher(agree ? QMessageBox::Yes : QMessageBox::No);
+        ModalWatcher watcher;
         const std::optional<qint64> found = ResolveAuctionBuyer(nullptr, &dm, 901, 703, number);
         QCOMPARE(int(found.value_or(0)), buyer);
-        QCOMPARE(watcher.texts.size(), number == 800 ? 1 : 0);
-        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 955")), QLatin1String(agree ? "1" : "0"));
+        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 955")), QLatin1String(number == 800 ? "1" : "0"));
     }
 
     // Sold posts the sale with the auction's fee, tells the audience and prints every document;

@@ -380,42 +380,118 @@ bool TfrmEditGrid::DeleteRow()
 
 namespace {
 
-// One "FIELD=value" or "FIELD<>value" condition of a local filter, its field found once.
+// One "FIELD=value", "FIELD<>value" or "FIELD is [not] null" condition of a local filter, its
+// field found once.
 struct TLocalCondition
 {
     int column = -1;
     QString value;
     bool negated = false;
+    bool nullTest = false;
 };
+
+// A filter text: alternatives joined by "or", each conditions joined by "and".
+using TLocalFilter = QList<QList<TLocalCondition>>;
+
+// Drops the parentheses that enclose the whole text, as often as they do.
+QString unwrapped(QString text)
+{
+    for (text = text.trimmed(); text.startsWith(u'(') && text.endsWith(u')');) {
+        int depth = 0;
+        bool whole = true;
+        for (qsizetype i = 0; i < text.size() - 1 && whole; ++i) {
+            depth += text.at(i) == u'(' ? 1 : text.at(i) == u')' ? -1 : 0;
+            whole = depth > 0;
+        }
+        if (!whole)
+            break;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    return text;
+}
+
+// The parts of the text between the word (and, or) where it stands outside parentheses and
+// quotes, with a blank or a parenthesis on either side.
+QStringList splitTopLevel(const QString &text, const QString &word)
+{
+    QStringList parts;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype from = 0;
+    const auto boundary = [&text](qsizetype at) {
+        return at < 0 || at >= text.size() || text.at(at).isSpace() || text.at(at) == u'(' || text.at(at) == u')';
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        if (depth == 0 && boundary(i - 1) && text.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0
+            && boundary(i + word.size())) {
+            parts << text.mid(from, i - from);
+            from = i + word.size();
+            i = from - 1;
+        }
+    }
+    parts << text.mid(from);
+    return parts;
+}
 
 // The conditions of a filter text; nullopt when one names no field or has no operator (such a
 // filter passes no row).
-std::optional<QList<TLocalCondition>> parseLocalFilter(const TAstaClientDataSet *dataSet, const QString &filterText)
+std::optional<TLocalFilter> parseLocalFilter(const TAstaClientDataSet *dataSet, const QString &filterText)
 {
-    static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
-    QList<TLocalCondition> conditions;
-    for (const QString &condition : filterText.split(andWord, Qt::SkipEmptyParts)) {
-        const bool negated = condition.contains(QStringLiteral("<>"));
-        const QString op = negated ? QStringLiteral("<>") : QStringLiteral("=");
-        const int at = condition.indexOf(op);
-        const TField *field = at < 0 ? nullptr : dataSet->FindField(condition.left(at).trimmed());
-        if (!field)
-            return std::nullopt;
-        conditions.append({field->Index(), unquoted(condition.mid(at + op.size())), negated});
+    static const QRegularExpression nullTest(QStringLiteral("^(\\w+)\\s+is\\s+(not\\s+)?null$"), QRegularExpression::CaseInsensitiveOption);
+    TLocalFilter alternatives;
+    for (const QString &alternative : splitTopLevel(unwrapped(filterText), QStringLiteral("or"))) {
+        QList<TLocalCondition> conditions;
+        for (const QString &part : splitTopLevel(unwrapped(alternative), QStringLiteral("and"))) {
+            const QString condition = unwrapped(part);
+            if (condition.isEmpty())
+                continue;
+            if (const QRegularExpressionMatch match = nullTest.match(condition); match.hasMatch()) {
+                const TField *field = dataSet->FindField(match.captured(1));
+                if (!field)
+                    return std::nullopt;
+                conditions.append({field->Index(), QString(), !match.captured(2).isEmpty(), true});
+                continue;
+            }
+            const bool negated = condition.contains(QStringLiteral("<>"));
+            const QString op = negated ? QStringLiteral("<>") : QStringLiteral("=");
+            const int at = condition.indexOf(op);
+            const TField *field = at < 0 ? nullptr : dataSet->FindField(condition.left(at).trimmed());
+            if (!field)
+                return std::nullopt;
+            conditions.append({field->Index(), unquoted(condition.mid(at + op.size())), negated, false});
+        }
+        alternatives.append(conditions);
     }
-    return conditions;
+    return alternatives;
 }
 
-bool rowPasses(const TAstaClientDataSet *dataSet, int row, const std::optional<QList<TLocalCondition>> &conditions)
+bool rowPasses(const TAstaClientDataSet *dataSet, int row, const std::optional<TLocalFilter> &filter)
 {
-    if (!conditions)
+    if (!filter)
         return false;
-    for (const TLocalCondition &condition : *conditions) {
-        const QString cell = TField::ValueText(dataSet->CellValue(row, condition.column));
-        if ((cell.compare(condition.value, Qt::CaseInsensitive) == 0) == condition.negated)
-            return false;
+    for (const QList<TLocalCondition> &conditions : *filter) {
+        bool passes = true;
+        for (const TLocalCondition &condition : conditions) {
+            const QVariant cellValue = dataSet->CellValue(row, condition.column);
+            if (condition.nullTest) {
+                passes = (!cellValue.isValid() || cellValue.isNull()) != condition.negated;
+            } else {
+                const QString cell = TField::ValueText(cellValue);
+                passes = (cell.compare(condition.value, Qt::CaseInsensitive) == 0) != condition.negated;
+            }
+            if (!passes)
+                break;
+        }
+        if (passes)
+            return true;
     }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -429,7 +505,7 @@ void TfrmEditGrid::applyLocalFilter()
 {
     if (!adsMaster->Active())
         return;
-    const std::optional<QList<TLocalCondition>> conditions = parseLocalFilter(adsMaster, m_localFilter);
+    const std::optional<TLocalFilter> conditions = parseLocalFilter(adsMaster, m_localFilter);
     Grid->FilterRows([this, &conditions](int row) { return m_localFilter.isEmpty() || rowPasses(adsMaster, row, conditions); });
 }
 

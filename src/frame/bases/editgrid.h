@@ -92,9 +92,10 @@ public:
     virtual int Execute(int id);
     virtual void ExecuteDefault();
 
-    // Filter texts are code: with LocalFilters "FIELD=value" conditions joined by " and "
-    // (a value may be in single quotes); otherwise a SQL condition built from fixed parts and
-    // quoted values only.
+    // Filter texts are code: with LocalFilters "FIELD=value", "FIELD<>value" and "FIELD is
+    // [not] null" conditions joined by "and" and "or", in parentheses where wanted (a value may
+    // be in single quotes); otherwise a SQL condition built from fixed parts and quoted values
+    // only.
     void AddFilter(const QString &caption, const QString &filterText, const QString &extra = QString());
     void ReloadFilters();
     QStringList GetGridFieldList() const;

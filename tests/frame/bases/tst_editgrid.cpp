@@ -183,6 +183,33 @@ private Q_SLOTS:
         QCOMPARE(opens(dm->connection, QStringLiteral("charges")), 1); // local filters read nothing
     }
 
+    // Local filter texts: conditions joined by "and" and "or", in parentheses, and null tests.
+    void localFilterTexts_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("passing");
+        QTest::newRow("equal") << "status = 'Open'" << QList<int>{1};
+        QTest::newRow("either, in parentheses") << "((status='Open')or(status is null))" << QList<int>{1, 2};
+        QTest::newRow("null") << "(status is null)" << QList<int>{2};
+        QTest::newRow("not null and not") << "status is not null and name<>'Tow'" << QList<int>{1};
+        QTest::newRow("or without parentheses") << "name='Tow' or name = 'Storage'" << QList<int>{0, 1};
+        QTest::newRow("a value with the word") << "name = 'Cash or Check'" << QList<int>{2};
+        QTest::newRow("unknown field") << "(nothing=1)or(status is null)" << QList<int>{};
+    }
+    void localFilterTexts()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, passing);
+        dm->connection.tables[QStringLiteral("charges")].rows.append({qint64(3), QStringLiteral("Cash or Check"), QVariant()});
+        ChargesGrid grid(dm.get());
+        grid.show();
+        QList<int> passed;
+        for (int row = 0; row < grid.adsMaster->RecordCount(); ++row)
+            if (grid.RowPassesLocalFilter(row, filter))
+                passed << row;
+        QCOMPARE(passed, passing);
+    }
+
     void queryFilterGoesThroughTheFilterMacro()
     {
         ChargesGrid grid(dm.get());
