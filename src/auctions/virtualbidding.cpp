@@ -171,7 +171,7 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         lblAuctioneer->setPalette(palette);
     });
     connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) { addHistory(text); });
-    connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowError(text); });
+    connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowInformation(text); });
     connect(m_calls, &TBiddingCalls::historyLine, this, &TfrmVirtualBidding::addHistory);
     connect(m_calls, &TBiddingCalls::errorShown, this, [this](const QString &text) { ShowError(text); });
     UpdateActions();
@@ -220,7 +220,8 @@ void TfrmVirtualBidding::buildControls()
     auto *grpAuction = Named("grpAuction", new QGroupBox(QStringLiteral("Auction"), this));
     lblDate = Named("lblDate", new QLabel(grpAuction));
     lblCode = Named("lblCode", new QLabel(grpAuction));
-    btnRegister = NamedButton(grpAuction, "btnRegister", QStringLiteral("Register For VB Auction"));
+    btnRegisterForAuction = NamedButton(grpAuction, "btnRegisterForAuction", QStringLiteral("Register For VB Auction"),
+                                        QStringLiteral("To try to restore Virtual Bidding Messages receiving..."));
     cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
@@ -232,7 +233,7 @@ void TfrmVirtualBidding::buildControls()
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);
-    auctionRows->Add(QString(), btnRegister);
+    auctionRows->Add(QString(), btnRegisterForAuction);
     auctionRows->Add(QStringLiteral("Sale Line:"), cmbSaleLine);
     auctionRows->Add(QString(), btnBidders);
     grpAuction->setLayout(auctionRows);
@@ -436,7 +437,18 @@ void TfrmVirtualBidding::buildControls()
         button->setAutoDefault(false);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAuctioneerScreen, &QPushButton::clicked, this, &TfrmVirtualBidding::OpenAuctioneerScreen);
-    connect(btnRegister, &QPushButton::clicked, this, [this] { m_connection->RegisterButton(); });
+    connect(btnRegisterForAuction, &QPushButton::clicked, this, [this] { m_connection->RegisterButton(); });
+    // Registering and unregistering by hand: the button's pop-up menu.
+    actRegisterForAuction = new QAction(QStringLiteral("Register For VB Auction"), this);
+    actRegisterForAuction->setObjectName(QStringLiteral("actRegisterForAuction"));
+    actRegisterForAuction->setToolTip(btnRegisterForAuction->toolTip());
+    connect(actRegisterForAuction, &QAction::triggered, this, [this] { m_connection->RegisterForAuction(); });
+    actUnRegisterFromAuction = new QAction(QStringLiteral("Unregister From VB Auction"), this);
+    actUnRegisterFromAuction->setObjectName(QStringLiteral("actUnRegisterFromAuction"));
+    connect(actUnRegisterFromAuction, &QAction::triggered, this, [this] { m_connection->UnregisterFromAuction(); });
+    btnRegisterForAuction->addAction(actRegisterForAuction);
+    btnRegisterForAuction->addAction(actUnRegisterFromAuction);
+    btnRegisterForAuction->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(cmbSaleLine, qOverload<int>(&QComboBox::activated), this, &TfrmVirtualBidding::saleLineChosen);
     connect(btnAudio, &QPushButton::clicked, this, [this] {
         // Only a web address of the pool's audio server is opened, nothing else the row may hold.

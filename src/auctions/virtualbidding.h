@@ -180,7 +180,7 @@ public:
     QPushButton *btnExit;
     QLabel *lblDate;
     QLabel *lblCode;
-    QPushButton *btnRegister;
+    QPushButton *btnRegisterForAuction;
     QComboBox *cmbSaleLine;
     QPushButton *btnBidders;
     QGroupBox *grpSaleLineInventory;
@@ -244,6 +244,8 @@ public:
     QAction *actBiddingHistory;
     QAction *actRefreshRecord;
     QAction *actRefreshAll;
+    QAction *actRegisterForAuction;
+    QAction *actUnRegisterFromAuction;
 
     QTimer *tmrBidding;
     QTimer *tmrClock;

@@ -143,7 +143,8 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     }
     actStartBidding->setText(QStringLiteral("Start Bidding"));
     btnStartBidding->setText(QStringLiteral("Start Bidding"));
-    btnRegister->setToolTip(QStringLiteral("To try to restore connction to Virtual Bidding Server..."));
+    btnRegisterForAuction->setToolTip(QStringLiteral("To try to restore connction to Virtual Bidding Server..."));
+    actRegisterForAuction->setToolTip(btnRegisterForAuction->toolTip());
     btnGone->setText(QStringLiteral("&Gone"));
     actSold->setText(QStringLiteral("&Gone"));
     // The dealer console has no bidding history in the list's menu.

@@ -142,6 +142,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, 10000));
     }
 
+    // The registration button's pop-up menu registers for the auction and unregisters by hand.
+    void registrationByHand()
+    {
+        auto vb = console(false);
+        m_transport->active = true;
+        QCOMPARE(vb->btnRegisterForAuction->toolTip(), QStringLiteral("To try to restore Virtual Bidding Messages receiving..."));
+        QCOMPARE(vb->btnRegisterForAuction->actions(), (QList<QAction *>{vb->actRegisterForAuction, vb->actUnRegisterFromAuction}));
+        QCOMPARE(vb->actUnRegisterFromAuction->text(), QStringLiteral("Unregister From VB Auction"));
+        vb->actUnRegisterFromAuction->trigger();
+        QCOMPARE(m_transport->sent.constLast().first, Msg::BidRegister);
+        QVERIFY(m_transport->sent.constLast().second.isEmpty());
+        vb->actRegisterForAuction->trigger();
+        QCOMPARE(m_transport->sent.constLast().first, Msg::BidRegister);
+        QCOMPARE(m_transport->sent.constLast().second.asInteger("AuctionID"), 7);
+    }
+
     void viewerFollowsTheVehicleOnTheBlock()
     {
         auto vb = console(true);
