@@ -129,22 +129,35 @@ bool ProceedDespiteOnlineBid(QWidget *parent)
         == QMessageBox::Yes;
 }
 
-void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall, bool blockTicket)
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall, bool blockTicket,
+                           const std::function<void(const QString &)> &progress)
 {
     if (!dataModule)
         return;
     const auto poolFlag = [dataModule](const char *name) {
         return dataModule->GetFieldsById(dataModule->Session.PoolId, QStringLiteral("PL_POOL"), QLatin1String(name)).trimmed() == QLatin1String("1");
     };
+    const auto tell = [&progress](const char *text) {
+        if (progress)
+            progress(QLatin1String(text));
+    };
     const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-    if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
+    if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket) {
+        tell("Printing a block ticket...");
         prints.BlockTicket(auctionId, inventoryId, true);
+    }
     if (!sold)
         return;
-    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt)
+    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt) {
+        tell("Printing a buyer invoice...");
         prints.SaleReceipt(auctionId, inventoryId, true);
-    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass)
+    }
+    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass) {
+        tell("Printing a gate pass...");
         prints.GatePass(inventoryId, true);
-    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc)
+    }
+    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc) {
+        tell("Printing a misc.document...");
         prints.MiscDoc(inventoryId, true);
+    }
 }

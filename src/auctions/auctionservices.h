@@ -11,6 +11,7 @@
 #include "auctions/salelinelayout.h"
 #include "common/paramlist.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -48,6 +49,7 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for
 // a sale only. Without blockTicket the block ticket is left out (a sale settled after the day).
+// progress, when given, is told "Printing a block ticket..." and the like before each print.
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall,
-                           bool blockTicket = true);
+                           bool blockTicket = true, const std::function<void(const QString &)> &progress = {});
 

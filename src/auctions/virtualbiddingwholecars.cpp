@@ -816,7 +816,7 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     if (!message.isEmpty())
         m_calls->SendAudienceMessage(carId, message);
     if (!chkDeferPrinting->isChecked())
-        PrintSaleDayDocuments(m_dataModule, auctionId, carId, !ifSale, ifSale);
+        PrintSaleDayDocuments(m_dataModule, auctionId, carId, !ifSale, ifSale, true, [this](const QString &text) { showStatus(text); });
     afterDecision();
 }
 

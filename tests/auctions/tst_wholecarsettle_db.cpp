@@ -35,6 +35,9 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
 
     ManualClock m_clock;
     QStringList m_printed;
+    // The console whose progress text each print is made under (empty when none is watched).
+    TProgressTexts *m_progress = nullptr;
+    QStringList m_printProgress;
 
     QString vehicle(int id)
     {
@@ -98,14 +101,32 @@ private Q_SLOTS:
                                     "(955, 944, 6, 'Larry Late', 1, 'Vegas', 'NV', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id, acv) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901, 12345 FROM generate_series(701, 706) g")));
-        VehicleDocumentPrints().BlockTicket = [this](int, int id, bool) { m_printed << QStringLiteral("block %1").arg(id); };
-        VehicleDocumentPrints().SaleReceipt = [this](int, int id, bool) { m_printed << QStringLiteral("receipt %1").arg(id); };
-        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
-        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
+        const auto progress = [this] {
+            if (m_progress)
+                m_printProgress << m_progress->Current();
+        };
+        VehicleDocumentPrints().BlockTicket = [this, progress](int, int id, bool) {
+            m_printed << QStringLiteral("block %1").arg(id);
+            progress();
+        };
+        VehicleDocumentPrints().SaleReceipt = [this, progress](int, int id, bool) {
+            m_printed << QStringLiteral("receipt %1").arg(id);
+            progress();
+        };
+        VehicleDocumentPrints().GatePass = [this, progress](int id, bool) {
+            m_printed << QStringLiteral("gate pass %1").arg(id);
+            progress();
+        };
+        VehicleDocumentPrints().MiscDoc = [this, progress](int id, bool) {
+            m_printed << QStringLiteral("misc %1").arg(id);
+            progress();
+        };
     }
     void init()
     {
         m_printed.clear();
+        m_printProgress.clear();
+        m_progress = nullptr;
         m_errors.clear();
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 0, bc_show_city = 0 WHERE id = 3")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
@@ -180,13 +201,19 @@ private Q_SLOTS:
             asked << caption + u'|' + prompt + u'|' + proposal;
             return proposal;
         };
+        m_progress = &vb->Progress;
         vb->Settle(ifSale);
+        m_progress = nullptr;
         // The next car is put on the block at once; it still lacks its auctioneer.
         QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
         QCOMPARE(asked, QStringList{(ifSale ? QStringLiteral("IF Sale For $1200") : QStringLiteral("Sale For $1200"))
                                     + QStringLiteral("|Buyer Badge #|303")});
         QCOMPARE(vehicle(703), stored);
         QCOMPARE(m_printed, printed);
+        // Each document prints under its own progress text.
+        const QStringList texts = {QStringLiteral("Printing a block ticket..."), QStringLiteral("Printing a buyer invoice..."),
+                                   QStringLiteral("Printing a gate pass..."), QStringLiteral("Printing a misc.document...")};
+        QCOMPARE(m_printProgress, texts.mid(0, printed.size()));
         QVERIFY(!vb->LastBidPending);
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL FROM pl_inventory WHERE id = 703")), QLatin1String(ifSale ? "false" : "true"));
     }
