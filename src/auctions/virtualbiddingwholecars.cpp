@@ -147,6 +147,8 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     actRegisterForAuction->setToolTip(btnRegisterForAuction->toolTip());
     btnGone->setText(QStringLiteral("&Gone"));
     actSold->setText(QStringLiteral("&Gone"));
+    btnUndo->setText(QStringLiteral("&Undo"));
+    actOops->setText(QStringLiteral("&Undo"));
     // The dealer console has no bidding history in the list's menu.
     popSaleLineCars->removeAction(actBiddingHistory);
     actBiddingHistory->setVisible(false);
@@ -222,7 +224,10 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
         pnlLights[size_t(i)] = panel;
         lightGrid->addWidget(button, 0, i);
         lightGrid->addWidget(panel, 1, i);
-        connect(button, &QPushButton::clicked, this, [this, button] { SetLightFrom(button); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            m_lightButton = button;
+            actSetStatus->trigger();
+        });
     }
     rows->addWidget(lightsBox, rows->rowCount(), 0, 1, 2);
     grpAuctionData->setLayout(rows);
@@ -291,6 +296,10 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
                                btnSaveAuctioneer);
     actFindRun = action("actFindRun", QStringLiteral("Run #"), QKeySequence(), [this] { FindByRun(); }, btnFindRun);
     actFindStock = action("actFindStock", QStringLiteral("Stock #"), QKeySequence(), [this] { FindByStock(); }, btnFindStock);
+    actSetStatus = action("actSetStatus", QStringLiteral("Set Status"), QKeySequence(), [this] {
+        if (m_lightButton)
+            SetLightFrom(m_lightButton);
+    }, nullptr);
 
     // Picking a name remembers it for the next cars the list passes.
     connect(cmbAuctioneer, &QComboBox::activated, this, [this] { RememberedAuctioneer = cmbAuctioneer->currentText(); });
@@ -428,9 +437,9 @@ void TfrmVirtualBiddingWholeCars::UpdateActions()
     const bool bidding = row && BidsOpen && status == Bidding && !ViewerMode;
     for (QPushButton *button : {btn025Bid, btn050Bid, btn100Bid, btn250Bid, btn500Bid})
         button->setEnabled(bidding);
-    const bool lights = row && rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty() && !ViewerMode;
+    actSetStatus->setEnabled(row && rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty() && !ViewerMode);
     for (QPushButton *button : btnLights)
-        button->setEnabled(lights);
+        button->setEnabled(actSetStatus->isEnabled());
     actSaveAuctioneer->setEnabled(adsCars->state() == TDataSet::dsEdit);
     actFindRun->setEnabled(!txtFindRun->text().trimmed().isEmpty());
     actFindStock->setEnabled(!txtFindStock->text().trimmed().isEmpty());

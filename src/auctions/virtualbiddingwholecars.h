@@ -102,6 +102,8 @@ public:
     QAction *actSaveAuctioneer;
     QAction *actFindRun;
     QAction *actFindStock;
+    // The five light buttons: the light of the button pressed last.
+    QAction *actSetStatus;
 
 protected:
     QString CarsSelect() const override;
@@ -125,5 +127,6 @@ private:
     bool m_built = false;
     int m_representativeFor = -1;
     std::array<bool, 5> m_lit{};
+    QPushButton *m_lightButton = nullptr;
     QList<TfrmAuctionerScreenWholeCars *> m_screens;
 };

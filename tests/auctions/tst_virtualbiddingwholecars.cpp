@@ -301,6 +301,31 @@ private Q_SLOTS:
         QCOMPARE(bids(dm), (QStringList{QStringLiteral("1300/3"), QStringLiteral("1225/3")}));
     }
 
+    // A light button runs "Set Status": the car on the block gets the button's light; a viewer
+    // offers no lights. The dealer console's Undo reads "&Undo".
+    void lightButtonsSetTheLight()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QCOMPARE(vb->btnUndo->text(), QStringLiteral("&Undo"));
+        vb->CurrentCarId = 801;
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
+        vb->UpdateActions();
+        QVERIFY(vb->actSetStatus->isEnabled());
+        QCOMPARE(vb->actSetStatus->text(), QStringLiteral("Set Status"));
+        vb->btnLights[2]->click();
+        QList<qint64> lit;
+        for (const ScriptedConnection::Call &call : dm.connection.called)
+            if (call.sql.contains(QLatin1String("SETLIGHT")))
+                lit << call.params.asInteger("NLIGHTNUM") << call.params.asInteger("NINVENTORYID");
+        QCOMPARE(lit, (QList<qint64>{3, 801}));
+        auto viewer = console(&dm, true);
+        viewer->UpdateActions();
+        QVERIFY(!viewer->actSetStatus->isEnabled());
+        QVERIFY(!viewer->btnLights[0]->isEnabled());
+    }
+
     // Lights reach the console's buttons and panels and every auctioneer screen; lights of another
     // sale line too.
     void lightsOnConsoleAndScreens()
