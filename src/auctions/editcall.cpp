@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -327,6 +328,15 @@ void TfrmEditCall::showEvent(QShowEvent *event)
         QMessageBox::information(this, windowTitle(), refusal);
         tmrCloser->start();
     });
+}
+
+void TfrmEditCall::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TfrmEditData::keyPressEvent(event);
 }
 
 QString TfrmEditCall::Refusal() const

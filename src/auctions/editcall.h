@@ -98,6 +98,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc does not cancel the call: only the Cancel button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyWording();

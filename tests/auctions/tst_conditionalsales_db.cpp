@@ -286,6 +286,9 @@ private Q_SLOTS:
             QCOMPARE(editor.Label2->text(), QStringLiteral("Minimum Bid:"));
             editor.ChooseChoice(QStringLiteral("Counter"));
             QVERIFY(editor.btnPost->isEnabled());
+            // Esc leaves the call open; only Cancel ends it.
+            QTest::keyClick(&editor, Qt::Key_Escape);
+            QVERIFY(editor.isVisible());
         });
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET willcall = 'Called', willcall_choice = 'Counter', "
                                     "counter_offer_amount = 2500 WHERE inventory_id = 701")));
