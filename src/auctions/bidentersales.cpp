@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QEventLoop>
 #include <QScopeGuard>
+#include <QTimer>
 
 // ---- Save -------------------------------------------------------------------------------------
 
@@ -261,8 +263,11 @@ void TfrmBidEnter::CloseOnlineBids()
             rereadRow();
             printSaleDocuments(entry.InventoryId, integer("IS_SOLD") == 1, false);
         }
+        // A short pause per row, the window kept alive, so the clerk sees the run go by.
         repaint();
-        QCoreApplication::processEvents();
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     actRefreshGridExecute();
     QApplication::beep();
