@@ -353,12 +353,27 @@ private Q_SLOTS:
         QList<QPair<qint64, QString>> offered;
         picker.ChooseParent = [&offered, second](const QList<QPair<qint64, QString>> &candidates) {
             offered = candidates;
-            return second;
+            return candidates.isEmpty() ? 0 : second;
         };
         QStringList rowAfterCopy;
+        QList<QPair<qint64, QString>> offeredWithoutTypes;
+        const QString canReport = value(QStringLiteral("SELECT can_report FROM quendrix.pl_orgbox_type WHERE id = 3")).toString();
         RunWhenShown(watcher, picker, [&] {
             QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
             picker.SetReportTo();
+            // A type that may report to nothing offers nothing.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox_type SET can_report = NULL WHERE id = 3")));
+            picker.adsMaster->Close();
+            picker.adsMaster->Open();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
+            offeredWithoutTypes = {{-1, QString()}};
+            std::swap(offered, offeredWithoutTypes);
+            picker.SetReportTo();
+            std::swap(offered, offeredWithoutTypes);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox_type SET can_report = '%1' WHERE id = 3").arg(canReport)));
+            picker.adsMaster->Close();
+            picker.adsMaster->Open();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
             typed = QStringLiteral("   ");
             picker.AddCopyAs();
             typed = QStringLiteral("  Dana Copy ");
@@ -370,6 +385,7 @@ private Q_SLOTS:
         picker.SelectedRepresentativeId = m_rep;
         QCOMPARE(picker.PickRepresentative(int(m_domain)), 1);
         QCOMPARE(offered.size(), 1);
+        QVERIFY(offeredWithoutTypes.isEmpty());
         QCOMPARE(offered.first().first, second);
         QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
         QVERIFY(picker.ListsChanged);
