@@ -291,13 +291,14 @@ private Q_SLOTS:
         QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         QCOMPARE(listedIds(list.adsHolding), (QList<qint64>{m_noTrucks, m_holding}));
 
-        // A found call waiting for trucks stays on the holding list.
+        // A find leaves out the calls holding for their trucks, but shows a call that asks for
+        // no truck.
         QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1hg")));
-        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+        QCOMPARE(listedIds(list.adsMaster), (QList<qint64>{m_noTrucks, m_active}));
         QCOMPARE(list.lblFilter->text(), QStringLiteral("VIN has '%1hg%'"));
-        // A typed wildcard matches only itself.
-        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1HG%")));
-        QVERIFY(listedIds(list.adsMaster).isEmpty());
+        // A typed "%" widens the match.
+        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1HG%VE")));
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         QVERIFY(list.ApplyFind(TowCallRules::Find::CallNumber, QString::number(m_active)));
         QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         list.SetFieldFilter(QString(), QString(), QString(), 0);
@@ -347,11 +348,11 @@ private Q_SLOTS:
                      .isNull());
         QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Clear En-Route"));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("tow_call_status"))->AsString(), QStringLiteral("TRUCK_ENROUTE"));
-        // The list shows the status in words, not the code.
-        const int shown = list.gridMain->ColumnOfField(QStringLiteral("tow_call_status_words"));
+        // The list's "Tow Call Status" column shows the call's status.
+        const int shown = list.gridMain->ColumnOfField(QStringLiteral("tow_call_status"));
         QVERIFY(shown >= 0 && !list.gridMain->isColumnHidden(shown));
-        QVERIFY(list.gridMain->isColumnHidden(list.gridMain->ColumnOfField(QStringLiteral("tow_call_status"))));
-        QCOMPARE(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, shown).data().toString(), QStringLiteral("Truck En-Route"));
+        QCOMPARE(list.gridMain->model()->headerData(shown, Qt::Horizontal).toString(), QStringLiteral("Tow Call Status"));
+        QCOMPARE(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, shown).data().toString(), QStringLiteral("TRUCK_ENROUTE"));
         list.actTruckEnRoute->trigger();
         QVERIFY(value(QStringLiteral("SELECT enroute_date FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(m_active))
                     .isNull());
@@ -795,7 +796,7 @@ private Q_SLOTS:
         QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
         QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
         QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));
-        QCOMPARE(shown("txtCallStatus"), QStringLiteral("Truck Dispatched"));
+        QCOMPARE(shown("txtCallStatus"), QStringLiteral("TRUCK_DISPATCHED"));
         QCOMPARE(shown("txtTruck"), QStringLiteral("Flatbed 2"));
         QCOMPARE(shown("txtDriver"), QStringLiteral("Ray"));
         QCOMPARE(shown("txtTFP"), QStringLiteral("Club rates"));
