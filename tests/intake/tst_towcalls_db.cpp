@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTest>
 
 #include <memory>
@@ -290,6 +291,25 @@ private Q_SLOTS:
         TfrmTowAssignments &list = board->list;
         QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         QCOMPARE(listedIds(list.adsHolding), (QList<qint64>{m_noTrucks, m_holding}));
+        // Each grid shows its own columns under their titles, in order, and nothing else.
+        const auto titles = [](TDBGrid *grid) {
+            QStringList shown;
+            for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+                const int column = grid->horizontalHeader()->logicalIndex(visual);
+                if (!grid->isColumnHidden(column))
+                    shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            return shown;
+        };
+        QCOMPARE(titles(list.gridHolding),
+                 QStringList({"Call # (ID)", "Created Date", "Received By", "Received Date", "Call Type", "Caller/Vendor", "Trucks",
+                              "Cars", "1st Pickup Address", "Pickup ZIP", "1st Delivery Address", "Delivery ZIP", "Tow Call Status"}));
+        QCOMPARE(titles(list.gridTrucks),
+                 QStringList({"#", "Dispatched Truck", "Dispatched", "En-Route", "On-Scene", "Cleared", "Truck Driver", "Dispatch Date",
+                              "En-Route Date", "On-Scene Date", "Cleared Date", "TFP Code", "TFP Name"}));
+        QCOMPARE(titles(list.gridCars).mid(0, 8), QStringList({"#", "Year", "Make", "Model", "Color", "In-Tow", "Arrived", "Cleared"}));
+        QCOMPARE(titles(list.gridCars).size(), 24);
+        QCOMPARE(titles(list.gridComments), QStringList({"Date", "Username", "Comments", "Private", "Multi"}));
 
         // A find leaves out the calls holding for their trucks, but shows a call that asks for
         // no truck.
