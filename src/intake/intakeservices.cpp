@@ -131,6 +131,9 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
         adsMaster->FieldByName(QStringLiteral("business_location"))->SetValue(1);
+        // A new entry starts with its name.
+        if (auto *name = findChild<TDBEdit *>(QStringLiteral("edtName")))
+            name->setFocus();
     });
     // Every entry stored, new or changed, belongs to the pool shown; a changed one is stored
     // under a fresh id of the sequence, as a new one is.

@@ -152,6 +152,21 @@ private Q_SLOTS:
         };
         QCOMPARE(book.PickAddress(int(m_pool)), 1);
         QCOMPARE(found, QStringList({QStringLiteral("Betty Home"), QStringLiteral("city"), QStringLiteral("Ace Body Shop")}));
+        // A new entry starts as a business, with the focus on its name; Cancel drops it.
+        QWidget *focused = nullptr;
+        QVariant business;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.InsertRow());
+            focused = book.focusWidget();
+            business = book.adsMaster->FieldByName(QStringLiteral("business_location"))->Value();
+            book.adsMaster->Cancel();
+            book.btnCancel->click();
+        };
+        QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        QCOMPARE(focused, book.findChild<QWidget *>(QStringLiteral("edtName")));
+        QCOMPARE(business.toInt(), 1);
     }
 
     // An edited entry is stored under a fresh id of the sequence, as a new one is; Cancel
