@@ -16,6 +16,27 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
 
+#include <QPointer>
+
+namespace {
+
+// One wizard of a kind for the run, made at its first use beside the list's window: its pick
+// lists and the whole-car announcement menu are read once and kept between assignments.
+template<class Wizard>
+Wizard &runWizard(TdmMain *dm, QWidget *window)
+{
+    static QPointer<Wizard> wizard;
+    static TdmMain *madeFor = nullptr;
+    if (!wizard || madeFor != dm) {
+        delete wizard.data();
+        wizard = new Wizard(dm, window);
+        madeFor = dm;
+    }
+    return *wizard;
+}
+
+} // namespace
+
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
     // Whole-car pools take their assignments in the four-step twin.
@@ -23,11 +44,8 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dm)
             return 0;
-        if (dm->Session.WholeCarAuction) {
-            TfrmNewWholeCarWizard wizard(dm, &list);
-            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
-        }
-        TfrmNewCarWizard wizard(dm, &list);
+        TfrmNewCarWizard &wizard = dm->Session.WholeCarAuction ? runWizard<TfrmNewWholeCarWizard>(dm, list.window())
+                                                               : runWizard<TfrmNewCarWizard>(dm, list.window());
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
     };
     TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {

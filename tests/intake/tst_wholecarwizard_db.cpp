@@ -4,6 +4,9 @@
 // the default, and "Find By Phone" looking for the text as typed.
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
+#include "intake/intakewindows.h"
+#include "intake/newassignment.h"
 #include "intake/wholecarwizard.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -159,6 +162,37 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT announcement FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId))
                      .toString(),
                  QStringLiteral("FRAME DAMAGE \nNO KEYS"));
+    }
+
+    // The vehicle lists' "New Assignment Wizard..." runs one whole-car wizard for the run: the
+    // same window each time, with the announcement menu it read the first time.
+    void oneWizardServesTheRun()
+    {
+        TFrameRegistry registry;
+        RegisterIntakeWindows(registry);
+        TfrmNewAssignment list;
+        list.SetDataModule(m_dm.get());
+        ModalWatcher watcher;
+        QList<QWidget *> shown;
+        QList<int> announcements;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *wizard = qobject_cast<TfrmNewWholeCarWizard *>(dialog);
+            if (!wizard)
+                return;
+            shown << wizard;
+            Q_EMIT wizard->popAnnouncements->aboutToShow();
+            announcements << int(wizard->popAnnouncements->actions().size());
+            wizard->reject();
+        };
+        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
+                                          "(41, 'WCA', 'Later', 'ADDED LATER')")));
+        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
+        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.qx_string WHERE stringtype = 41 AND sdesc = 'Later'")));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first(), shown.last());
+        QCOMPARE(announcements, (QList<int>{2, 2}));
     }
 
     void theDefaultsAndTheStepChecks()
