@@ -20,19 +20,20 @@
 
 namespace {
 
-// One wizard of a kind for the run, made at its first use beside the list's window: its pick
-// lists and the whole-car announcement menu are read once and kept between assignments.
-template<class Wizard>
-Wizard &runWizard(TdmMain *dm, QWidget *window)
+// One editor of a kind for the run, made at its first use beside the list's window: what it
+// reads once (the wizards' pick lists, the whole-car announcement menu, the representative
+// picker's list) is kept between uses.
+template<class Editor>
+Editor &runSingleEditor(TdmMain *dm, QWidget *window)
 {
-    static QPointer<Wizard> wizard;
+    static QPointer<Editor> editor;
     static TdmMain *madeFor = nullptr;
-    if (!wizard || madeFor != dm) {
-        delete wizard.data();
-        wizard = new Wizard(dm, window);
+    if (!editor || madeFor != dm) {
+        delete editor.data();
+        editor = new Editor(dm, window);
         madeFor = dm;
     }
-    return *wizard;
+    return *editor;
 }
 
 } // namespace
@@ -44,8 +45,8 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dm)
             return 0;
-        TfrmNewCarWizard &wizard = dm->Session.WholeCarAuction ? runWizard<TfrmNewWholeCarWizard>(dm, list.window())
-                                                               : runWizard<TfrmNewCarWizard>(dm, list.window());
+        TfrmNewCarWizard &wizard = dm->Session.WholeCarAuction ? runSingleEditor<TfrmNewWholeCarWizard>(dm, list.window())
+                                                               : runSingleEditor<TfrmNewCarWizard>(dm, list.window());
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
     };
     TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {
@@ -61,8 +62,7 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dm)
             return false;
-        TfrmAcceptAssignment editor(dm, &list);
-        return editor.Execute(inventoryId, false) == ModalResult::Ok;
+        return runSingleEditor<TfrmAcceptAssignment>(dm, list.window()).Execute(inventoryId, false) == ModalResult::Ok;
     };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
