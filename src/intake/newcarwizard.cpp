@@ -416,8 +416,12 @@ void TfrmNewCarWizard::LoadData()
 {
     TfrmIntakeEditor::LoadData();
     // Lists already read by an earlier run stay as they are; the causes of loss follow the pool.
-    for (TAstaClientDataSet *ds : {adsOffices, adsRepresentatives, adsDamages, adsYards, adsCounties})
+    // The whole-car wizard has no damage step and reads neither damage list.
+    for (TAstaClientDataSet *ds : {adsOffices, adsRepresentatives, adsYards, adsCounties})
         reopen(ds, false);
+    if (m_wholeCar)
+        return;
+    reopen(adsDamages, false);
     reopen(adsCauses, true);
 }
 

@@ -193,6 +193,10 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.first(), shown.last());
         QCOMPARE(announcements, (QList<int>{2, 2}));
+        // Without a damage step it reads neither damage list.
+        auto *wizard = qobject_cast<TfrmNewWholeCarWizard *>(shown.first());
+        QVERIFY(!wizard->adsDamages->Active() && !wizard->adsCauses->Active());
+        QVERIFY(wizard->adsYards->Active());
     }
 
     void theDefaultsAndTheStepChecks()
