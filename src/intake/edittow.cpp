@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "frame/ucl/ucl.h"
 #include "intake/intakerules.h"
 
 #include <QApplication>
@@ -334,18 +335,11 @@ void TfrmEditTow::sendDocuments()
     const TDispatchPrints &p = DispatchPrints();
     const int id = Key.toInt();
     const QString stock = text("ctrl_num"), claim = text("claim_num");
-    QString fax;
-    const auto faxRecipient = [this, &fax]() -> QString {
-        if (fax.isEmpty()) {
-            const QString suffix = DataModule()->qryPool->Active() && DataModule()->qryPool->FindField(QStringLiteral("fax_suffix"))
-                                       ? DataModule()->qryPool->FieldByName(QStringLiteral("fax_suffix"))->AsString()
-                                       : QString();
-            fax = FaxGatewayAddress(txtTowerFax->text(), suffix);
-        }
-        if (fax.isEmpty())
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("The Tower FAX is empty: nothing was faxed."));
-        return fax;
-    };
+    // The pool's mail-to-fax gateway: the Tower FAX's letters and digits before its suffix.
+    const QString fax = KeepAlphaNumeric(txtTowerFax->text())
+                        + (DataModule()->qryPool->Active() && DataModule()->qryPool->FindField(QStringLiteral("fax_suffix"))
+                               ? DataModule()->qryPool->FieldByName(QStringLiteral("fax_suffix"))->AsString()
+                               : QString());
     const auto run = [&](int choice, const char *prefix, const std::function<void(int)> &preview,
                          const std::function<void(int, int)> &print,
                          const std::function<void(int, const QString &, const QString &)> &mail) {
@@ -365,8 +359,8 @@ void TfrmEditTow::sendDocuments()
                 mail(id, txtTowerEmail->text(), name);
             break;
         case pcFax:
-            if (const QString to = faxRecipient(); mail && !to.isEmpty())
-                mail(id, to, name);
+            if (mail)
+                mail(id, fax, name);
             break;
         default:
             break;

@@ -17,34 +17,34 @@ QString PhoneSearchText(const QString &typed, QChar decimalSeparator)
 
 QString WizardStepMessage(const TWizardStepValues &v)
 {
-    // Every field the step misses is named at once, in the order the step shows them, so the
-    // clerk fills them in one go instead of meeting them one OK at a time.
-    QStringList missing;
-    const auto check = [&missing](bool failed, const char *text) {
+    // The checks run in a fixed order and each failing one replaces the message: only the last
+    // failing check of the step is reported.
+    QString message;
+    const auto check = [&message](bool failed, const char *text) {
         if (failed)
-            missing << QLatin1String(text);
+            message = QLatin1String(text);
     };
     switch (v.Step) {
     case 1:
-        check(v.RepresentativeId == 0, "REPRESENTATIVE must be selected!");
         check(v.OfficeId == 0, "OFFICE must be selected!");
+        check(v.RepresentativeId == 0, "REPRESENTATIVE must be selected!");
         if (v.OfficeId != 0 && v.RequirePolicy)
             check(v.RequirePolicy() > 0 && v.PolicyNum.isEmpty(), "INSURANCE POLICY # must be set!");
         break;
     case 4:
-        check(v.Name.isEmpty(), "Location Name must be set!");
-        check(v.Address.isEmpty(), "Location Address must be set!");
-        check(v.City.isEmpty(), "Location City must be set!");
         check(v.State.isEmpty(), "Location State must be set!");
+        check(v.City.isEmpty(), "Location City must be set!");
+        check(v.Address.isEmpty(), "Location Address must be set!");
+        check(v.Name.isEmpty(), "Location Name must be set!");
         break;
     case 5:
-        check(v.StockNum == 0, "Stock # must be set!");
         check(v.VfpId == 0, "Vendor Fee Plan must be set!");
+        check(v.StockNum == 0, "Stock # must be set!");
         break;
     default:
         break;
     }
-    return missing.join(QLatin1Char('\n'));
+    return message;
 }
 
 QString WholeCarStepMessage(const TWizardStepValues &v)

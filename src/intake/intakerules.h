@@ -27,8 +27,9 @@ struct TWizardStepValues
     qint64 VfpId = 0;
     qint64 StockNum = 0;
 };
-// One line for each check of the step that fails, in the order the step shows its fields;
-// empty when the step is valid.
+// The message of the step's last failing check (office, representative, policy on step 1;
+// state, city, address, name on step 4; plan, stock number on step 5); empty when the step is
+// valid.
 QString WizardStepMessage(const TWizardStepValues &values);
 // The same for the four steps of the whole-car wizard: the office and representative on step
 // 1 (no policy number), nothing on the location step 3, the plan and stock number on step 4.

@@ -28,6 +28,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,7 +70,8 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("fax"), QStringLiteral("FAX")},
                 {QStringLiteral("federal_tax_id"), QStringLiteral("Federal Tax ID")},
                 {QStringLiteral("code"), QStringLiteral("Code")}});
-    // An entry keeps its id when edited; a new one takes the next of the sequence.
+    // A new entry takes the next id of the sequence; the update finds a changed entry by the id
+    // it was read with.
     adsMaster->UpdateTableName = QStringLiteral("pl_address_book");
     adsMaster->PrimeFields = {QStringLiteral("id")};
     SequenceName = QStringLiteral("seq_pl_addressbook");
@@ -108,12 +111,37 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
     auto *findZip = NamedButton(pnlEdit, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
                                 QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
     rows->Add(QString(), new QWidget(pnlEdit))->setLayout(ButtonRow({zip, findZip}));
+    edtSearch = Named("edtSearch", new QLineEdit(pnlTop));
+    edtSearch->setPlaceholderText(QStringLiteral("Name"));
+    if (auto *top = qobject_cast<QBoxLayout *>(pnlTop->layout()))
+        top->insertWidget(top->count() - 1, edtSearch, 1);
+    else
+        pnlTop->layout()->addWidget(edtSearch);
+    connect(edtSearch, &QLineEdit::textEdited, this, &TfrmAddressBook::Search);
+    // A title click sorts (the grid's own) and moves the search to that column.
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (adsMaster->Active() && column >= 0 && column < adsMaster->FieldCount()) {
+            SearchField = adsMaster->Field(column)->FieldName();
+            edtSearch->setPlaceholderText(Grid->model()->headerData(column, Qt::Horizontal).toString());
+        }
+    });
     btnCancel = addCancel(this);
     // Cancel sits left of Ok.
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(pnlBottom->layout()->indexOf(btnOk), btnCancel);
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
         adsMaster->FieldByName(QStringLiteral("business_location"))->SetValue(1);
+        // A new entry starts with its name.
+        if (auto *name = findChild<TDBEdit *>(QStringLiteral("edtName")))
+            name->setFocus();
+    });
+    // Every entry stored, new or changed, belongs to the pool shown; a changed one is stored
+    // under a fresh id of the sequence, as a new one is.
+    connect(adsMaster, &TAstaClientDataSet::beforePost, this, [this] {
+        if (adsMaster->state() == TDataSet::dsInsert || adsMaster->Modified())
+            adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
+        if (adsMaster->state() == TDataSet::dsEdit && adsMaster->Modified())
+            adsMaster->FieldByName(QStringLiteral("id"))->SetValue(NextSequenceValue(SequenceName));
     });
     const auto field = [this](const char *name) { return adsMaster->FieldByName(QLatin1String(name)); };
     connect(zip, &QPushButton::clicked, this, [this, field] {
@@ -182,6 +210,8 @@ void TfrmAddressBook::showEvent(QShowEvent *event)
 {
     TfrmEditGrid::showEvent(event);
     btnOk->setToolTip(QStringLiteral("OK for Pool #%1...").arg(Id));
+    edtSearch->setFocus();
+    edtSearch->selectAll();
     if (!adsMaster->Active())
         return;
     ReadCounties(value("state").trimmed());
@@ -189,6 +219,29 @@ void TfrmAddressBook::showEvent(QShowEvent *event)
         adsMaster->Locate(QStringLiteral("phone_home"), PresetPhoneHome);
     else if (!PresetPhoneBusiness.isEmpty())
         adsMaster->Locate(QStringLiteral("phone_business"), PresetPhoneBusiness);
+}
+
+void TfrmAddressBook::Search(const QString &text)
+{
+    const TField *field = adsMaster->Active() ? adsMaster->FindField(SearchField) : nullptr;
+    if (!field || text.isEmpty())
+        return;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+        if (!Grid->isRowHidden(row) && adsMaster->CellValue(row, field->Index()).toString().startsWith(text, Qt::CaseInsensitive)) {
+            adsMaster->SetRecNo(row + 1);
+            return;
+        }
+    }
+}
+
+void TfrmAddressBook::changeEvent(QEvent *event)
+{
+    TfrmEditGrid::changeEvent(event);
+    // Activated, the book waits for the name being searched.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        edtSearch->setFocus();
+        edtSearch->selectAll();
+    }
 }
 
 QString TfrmAddressBook::value(const char *field) const

@@ -40,6 +40,11 @@ public:
     QString PresetPhoneBusiness;
     QString PresetPhoneHome;
     QPushButton *btnCancel;
+    // Incremental search: the first shown entry whose value in the search field starts with
+    // the typed text; the field is the name until a grid title is clicked.
+    QLineEdit *edtSearch;
+    QString SearchField = QStringLiteral("name");
+    void Search(const QString &text);
     // The counties of the entry's state, for the County box.
     TAstaClientDataSet *adsCounties;
     TDBLookupCombo *cmbCounty;
@@ -66,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString value(const char *field) const;

@@ -16,6 +16,28 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
 
+#include <QPointer>
+
+namespace {
+
+// One editor of a kind for the run, made at its first use beside the list's window: what it
+// reads once (the wizards' pick lists, the whole-car announcement menu, the representative
+// picker's list) is kept between uses.
+template<class Editor>
+Editor &runSingleEditor(TdmMain *dm, QWidget *window)
+{
+    static QPointer<Editor> editor;
+    static TdmMain *madeFor = nullptr;
+    if (!editor || madeFor != dm) {
+        delete editor.data();
+        editor = new Editor(dm, window);
+        madeFor = dm;
+    }
+    return *editor;
+}
+
+} // namespace
+
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
     // Whole-car pools take their assignments in the four-step twin.
@@ -23,11 +45,8 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dm)
             return 0;
-        if (dm->Session.WholeCarAuction) {
-            TfrmNewWholeCarWizard wizard(dm, &list);
-            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
-        }
-        TfrmNewCarWizard wizard(dm, &list);
+        TfrmNewCarWizard &wizard = dm->Session.WholeCarAuction ? runSingleEditor<TfrmNewWholeCarWizard>(dm, list.window())
+                                                               : runSingleEditor<TfrmNewCarWizard>(dm, list.window());
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
     };
     TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {
@@ -43,8 +62,7 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dm)
             return false;
-        TfrmAcceptAssignment editor(dm, &list);
-        return editor.Execute(inventoryId, false) == ModalResult::Ok;
+        return runSingleEditor<TfrmAcceptAssignment>(dm, list.window()).Execute(inventoryId, false) == ModalResult::Ok;
     };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");

@@ -29,6 +29,44 @@ QMenu *subFilterGroup(QMenu *menu, const QString &caption, const QString &hint)
     return group;
 }
 
+QString assignmentMenuCaption(const QAction *action)
+{
+    return QString(action->text()).remove(QLatin1Char('&'));
+}
+
+// Puts the entries (null: a separator) into the menu right after the entry with that caption,
+// at the end when the menu has none.
+void insertMenuEntriesAfter(QMenu *menu, const QString &caption, const QList<QAction *> &entries)
+{
+    const QList<QAction *> items = menu->actions();
+    QAction *before = nullptr;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!items.at(i)->isSeparator() && assignmentMenuCaption(items.at(i)) == caption) {
+            before = i + 1 < items.size() ? items.at(i + 1) : nullptr;
+            break;
+        }
+    }
+    for (QAction *entry : entries) {
+        if (entry)
+            menu->insertAction(before, entry);
+        else
+            menu->insertSeparator(before);
+    }
+}
+
+// A submenu of the window holding the actions (null: a separator).
+QAction *assignmentSubMenu(QWidget *owner, const QString &title, const QList<QAction *> &actions)
+{
+    auto *menu = new QMenu(title, owner);
+    for (QAction *action : actions) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+    return menu->menuAction();
+}
+
 } // namespace
 
 TfrmNewAssignment::TfrmNewAssignment(QWidget *parent)
@@ -176,15 +214,32 @@ void TfrmNewAssignment::buildActions()
     actCarDispatchAndEmail = made.at(4);
     actEMailPickupOrderAndStickers = made.at(5);
     const auto base = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
-    AddToActionMenu(QString(), {nullptr, base("actSchedPickup"), base("actSchedPickupConfig"), nullptr, actMarkReleased});
-    AddToActionMenu(QStringLiteral("Mark Car Dispatched"), {actMarkDispatched, actMarkNotDispatched});
-    AddToActionMenu(QString(), {actMarkPickedUp});
-    AddToActionMenu(QStringLiteral("Never Picked Ups"), {base("actMarkCarNeverPickedUp"), base("actUndoNeverPickedUp")});
-    AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
-    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
-    AddToActionMenu(QString(), {actSetInternalStatus, nullptr});
+    // The intake entries follow the list's add and edit items; the vehicle's status entries
+    // follow its legal-hold and arbitration items.
+    insertMenuEntriesAfter(MainMenu1, QStringLiteral("Add..."),
+                {base("actAddNewCarWizard"), base("actCreateEmptyAssignments"), nullptr, base("actSchedPickup"),
+                 base("actSchedPickupConfig"), nullptr, base("actAcceptVehicle"), actMarkReleased,
+                 assignmentSubMenu(this, QStringLiteral("Mark Car Dispatched"), {actMarkDispatched, actMarkNotDispatched}), actMarkPickedUp});
+    insertMenuEntriesAfter(MainMenu1, QStringLiteral("Arbitration"),
+                {assignmentSubMenu(this, QStringLiteral("Never Picked Ups"), {base("actMarkCarNeverPickedUp"), base("actUndoNeverPickedUp")}),
+                 assignmentSubMenu(this, QStringLiteral("Returns"), {actSetReturn, actUndoReturn}),
+                 assignmentSubMenu(this, QStringLiteral("Abandonments"),
+                         {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate}),
+                 actSetInternalStatus, nullptr});
+    // The acceptance follows the list's rule wherever it is offered.
+    if (QAction *accept = base("actAcceptVehicle"))
+        connect(MainMenu1, &QMenu::aboutToShow, accept, [this, accept] {
+            accept->setEnabled(bool(OpenAcceptAssignment) && RuleHolds(TActionRule::AtLeastOne));
+        });
     popDo->addSeparator();
     popDo->addActions({actMarkDispatched, actCarDispatchAndEmail, actEMailPickupOrderAndStickers});
+    // Assignments are not yet on the yard: no bids are placed on them from here.
+    for (QAction *entry : popDo->actions()) {
+        if (entry->menu() && assignmentMenuCaption(entry) == QLatin1String("Place Bid")) {
+            entry->setEnabled(false);
+            connect(popDo, &QMenu::aboutToShow, entry, [entry] { entry->setEnabled(false); });
+        }
+    }
 }
 
 void TfrmNewAssignment::InitAfterFirstOpen()
@@ -212,8 +267,8 @@ void TfrmNewAssignment::InitAfterFirstOpen()
     } catch (const ZException &error) {
         DebugLog(QStringLiteral("Transfer To:"), error.message());
     }
-    if (!mnuTransferTo->isEmpty())
-        AddToActionMenu(QString(), {mnuTransferTo->menuAction()});
+    // In the list's place for it, after "Clear Grid Layout...".
+    insertMenuEntriesAfter(MainMenu1, QStringLiteral("Clear Grid Layout..."), {mnuTransferTo->menuAction()});
     mnuTransferTo->menuAction()->setVisible(!mnuTransferTo->isEmpty());
 }
 

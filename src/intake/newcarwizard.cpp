@@ -126,12 +126,6 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wh
     buildStep3(grpSteps[2]);
     buildStep4(grpSteps[3]);
     buildStep5(grpSteps[4]);
-    // What the step checks insist on is marked before the clerk meets the check.
-    QList<QWidget *> required{cmbRepresentative, cmbOffice, cmbVfp};
-    if (!m_wholeCar)
-        required << txtLocationName << txtLocationAddress << txtLocationCity << txtLocationState;
-    for (QWidget *control : std::as_const(required))
-        MarkRequired(control);
 
     for (QWidget *w : pnlClient->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)
@@ -422,8 +416,12 @@ void TfrmNewCarWizard::LoadData()
 {
     TfrmIntakeEditor::LoadData();
     // Lists already read by an earlier run stay as they are; the causes of loss follow the pool.
-    for (TAstaClientDataSet *ds : {adsOffices, adsRepresentatives, adsDamages, adsYards, adsCounties})
+    // The whole-car wizard has no damage step and reads neither damage list.
+    for (TAstaClientDataSet *ds : {adsOffices, adsRepresentatives, adsYards, adsCounties})
         reopen(ds, false);
+    if (m_wholeCar)
+        return;
+    reopen(adsDamages, false);
     reopen(adsCauses, true);
 }
 
@@ -468,7 +466,7 @@ void TfrmNewCarWizard::start()
     CurrentStep = 1;
     ShowStep(1);
     btnOk->setEnabled(false);
-    RefuseCancel(QString());
+    btnCancel->setEnabled(true);
 }
 
 // ---- Steps ------------------------------------------------------------------------------------
@@ -588,10 +586,8 @@ void TfrmNewCarWizard::storeVehicle()
         reopen(adsRbaYards, true);
     }
     btnOk->setEnabled(true);
-    RefuseCancel(QStringLiteral("The vehicle is stored as Stock # %1: step %2 cannot be undone or cancelled. "
-                                "Choose its fee plan and yard, then press OK.")
-                     .arg(adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString())
-                     .arg(StepCount));
+    // Stored now: closing the window keeps the vehicle as stored and drops later changes.
+    btnCancel->setEnabled(false);
     const TField *rewrite = dm->qryPool->Active() ? dm->qryPool->FindField(QStringLiteral("allow_rewrite_ctrl_num")) : nullptr;
     const bool editable = rewrite && rewrite->AsInteger() == 1;
     txtCtrlNum->DataLink().SetReadOnly(!editable);

@@ -560,13 +560,13 @@ void TfrmPickupSchedule::runOnCurrent(const QString &sql)
 
 void TfrmPickupSchedule::pickOk()
 {
-    // Only a day with a slot row answers (a slot may start at midnight); any other OK closes
-    // without a choice.
+    // Only a day with a slot row whose start and end hours are both above 0 answers; any other
+    // OK closes without a choice.
     m_pickedDate = QDate();
     const QDate day = Day();
     const TField *start = adsSlots->Active() && !adsSlots->IsEmpty() ? adsSlots->FieldByName(QStringLiteral("start_time")) : nullptr;
     const TField *end = start ? adsSlots->FieldByName(QStringLiteral("end_time")) : nullptr;
-    if (!day.isValid() || !start || start->IsNull() || end->IsNull()) {
+    if (!day.isValid() || !start || start->Value().toInt() <= 0 || end->Value().toInt() <= 0) {
         done(ModalResult::Cancel);
         return;
     }

@@ -121,6 +121,11 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
                                  QStringLiteral("Representative"));
     };
     ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
+        if (candidates.isEmpty()) {
+            QMessageBox::information(this, QStringLiteral("Select Parent Entity"),
+                                     QStringLiteral("There Are Not Any Records To Select From!!!"));
+            return 0;
+        }
         QStringList names;
         for (const auto &candidate : candidates)
             names << candidate.second;
@@ -318,12 +323,9 @@ void TfrmAdjusterVendorSelect::SetReportTo()
         if (number)
             types << QString::number(type);
     }
-    if (types.isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("A representative of this type reports to no other entity."));
-        return;
-    }
+    // A type that may report to nothing has no candidates.
     QList<QPair<qint64, QString>> candidates;
-    const bool read = attempt([&] {
+    const bool read = types.isEmpty() || attempt([&] {
         TAstaClientDataSet query(nullptr, adsMaster->Connection());
         query.SetSQL(QStringLiteral(
             "select O.id,concat(OT.name,': ',O.name,', ',concat_ws(' ',O.address1,O.city,O.state,O.zip)) as name from pl_orgbox O, "

@@ -13,8 +13,8 @@ QString findTooShort(int minimum)
     return QStringLiteral("Filter String Too Short!  Minimum Size is %1").arg(minimum);
 }
 
-// The text-box finds: a condition over the call's items with the typed text as a bound,
-// literal LIKE pattern, and the caption's leading words.
+// The text-box finds: a condition over the call's items with the typed text between "%" signs
+// as a bound LIKE pattern (a "%" typed inside widens the match), and the caption's leading words.
 struct TItemFind
 {
     Find find;
@@ -107,7 +107,7 @@ TFindResult BuildFind(Find find, const QString &input, int poolId)
         const QString shown = QStringLiteral("'%") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
                             + QStringLiteral("%'");
         TFindResult r = findAccepted(QLatin1String(item.condition), QString::fromLatin1(item.caption).arg(shown),
-                                 containsPattern(text));
+                                 QString(QStringLiteral("%") + text + QStringLiteral("%")));
         if (find == Find::PoliceReport)
             r.Params.insert(PoolParam, poolId);
         return r;
@@ -115,41 +115,28 @@ TFindResult BuildFind(Find find, const QString &input, int poolId)
     return {};
 }
 
-QString CallColumnsSql(const QString &table)
-{
-    // The steps' own words where the plain ones read badly; every other code with its words
-    // capitalised (CALL_NO_TRUCKS_REQUESTED: "Call No Trucks Requested").
-    const QString status = table + QStringLiteral(".tow_call_status");
-    return table + QStringLiteral(".*, case ") + status
-        + QStringLiteral(" when 'TRUCK_ENROUTE' then 'Truck En-Route' when 'TRUCK_ONSCENE' then 'Truck On-Scene' "
-                         "when 'CAR_INTOW' then 'Car In-Tow' else initcap(replace(")
-        + status + QStringLiteral(", '_', ' ')) end as tow_call_status_words");
-}
-
 QString MainListSql()
 {
-    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
-        + QStringLiteral(" from V_PL_TOW_CALL where :Security and :SubFilter and :Closed and "
-                         "tow_call_status not in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
+    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and :SubFilter and :Closed and "
+                          "tow_call_status not in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
 }
 
 QString HoldingListSql()
 {
     // A waiting call has no cancel date and no dispatched truck: said first, the server weighs
     // the status of those few calls only, not of every call of the pool.
-    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
-        + QStringLiteral(" from V_PL_TOW_CALL where :Security and cancel_date is null and not exists "
-                         "(select 1 from pl_tow_call_trucks K where K.tow_call_id = V_PL_TOW_CALL.id and "
+    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and cancel_date is null and not exists "
+                          "(select 1 from pl_tow_call_trucks K where K.tow_call_id = V_PL_TOW_CALL.id and "
                           "K.dispatch_date is not null) and "
                           "tow_call_status in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
 }
 
 QString ServerFindSql()
 {
-    // Calls waiting for trucks stay on the holding list, found or not.
-    return QStringLiteral("select ") + CallColumnsSql(QStringLiteral("V_PL_TOW_CALL"))
-        + QStringLiteral(" from V_PL_TOW_CALL where tow_call_status not in "
-                         "('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') and :Security and :SubFilter and :Closed ");
+    // A find looks past the holding list's calls waiting for their trucks, not past those not
+    // yet asking for any.
+    return QStringLiteral("select * from V_PL_TOW_CALL where upper(tow_call_status)<>'CALL_HOLDING' and :Security and "
+                          ":SubFilter and :Closed ");
 }
 
 QString ClosedCondition(bool showClosed)

@@ -46,10 +46,6 @@ TFindResult BuildFind(Find find, const QString &input, int poolId);
 QString MainListSql();
 QString HoldingListSql();
 QString ServerFindSql();
-// The select list of the call lists: every column of the view and the call's status in words
-// ("Truck En-Route" for TRUCK_ENROUTE) as TOW_CALL_STATUS_WORDS, which the lists show; the code
-// stays for the colours, the sub-filters and the steps.
-QString CallColumnsSql(const QString &table);
 // "closed_date is null", or "closed_date is not null" while closed calls are shown.
 QString ClosedCondition(bool showClosed);
 

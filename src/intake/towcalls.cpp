@@ -65,13 +65,20 @@ TAstaClientDataSet *towDeskData(QObject *owner, const char *name, const QString 
     return data;
 }
 
-TDBGrid *towDeskGrid(QWidget *parent, const char *name, TAstaClientDataSet *data)
+TDBGrid *towDeskGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns)
 {
     auto *grid = new TDBGrid(parent);
     grid->setObjectName(QLatin1String(name));
     grid->SetDataSet(data);
     grid->SetLayoutStorageEnabled(true);
+    // The grid's own columns, in order, each time its rows are read.
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
     return grid;
+}
+
+TListColumn towColumn(const char *field, const char *title, int width = 0)
+{
+    return {QLatin1String(field), QLatin1String(title), width};
 }
 
 // The progress colours of trucks and vehicles: the colour on the cell, or on its font while
@@ -99,7 +106,7 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
     adsMaster->SetMacro(kClosedMacro, ClosedCondition(false));
     ServerSQL.clear();
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Call # (ID)"), 8},
-                {QStringLiteral("TOW_CALL_STATUS_WORDS"), QStringLiteral("Tow Call Status"), 18},
+                {QStringLiteral("TOW_CALL_STATUS"), QStringLiteral("Tow Call Status"), 18},
                 {QStringLiteral("CALL_CLEARED"), QStringLiteral("Cleared"), 14},
                 {QStringLiteral("RECEIVED_BY"), QStringLiteral("Received By"), 12},
                 {QStringLiteral("RECEIVED_DATE"), QStringLiteral("Received Date"), 16},
@@ -191,7 +198,13 @@ void TfrmTowAssignments::buildLists()
     adsHolding->SetMacro(QStringLiteral("Security"), QStringLiteral("(1=0)"));
     splHolding = new QSplitter(Qt::Vertical, pnlClient);
     splHolding->setObjectName(QStringLiteral("splHolding"));
-    gridHolding = towDeskGrid(splHolding, "gridHolding", adsHolding);
+    gridHolding = towDeskGrid(splHolding, "gridHolding", adsHolding,
+                              {towColumn("ID", "Call # (ID)", 8), towColumn("CREATED_DATE", "Created Date", 16), towColumn("RECEIVED_BY", "Received By", 12),
+                               towColumn("RECEIVED_DATE", "Received Date", 16), towColumn("CALL_TYPE", "Call Type", 12),
+                               towColumn("VENDOR_NAME", "Caller/Vendor", 22), towColumn("TOW_TRUCKS_REQUESTED", "Trucks", 6),
+                               towColumn("TOW_CARS_TO_TOW", "Cars", 6), towColumn("PICKUP_FULL_ADDRESS", "1st Pickup Address", 30),
+                               towColumn("PICKUP_ZIP", "Pickup ZIP", 8), towColumn("DELIVERY_FULL_ADDRESS", "1st Delivery Address", 30),
+                               towColumn("DELIVERY_ZIP", "Delivery ZIP", 8), towColumn("TOW_CALL_STATUS", "Tow Call Status", 18)});
     gridHolding->SetHighlightRules(HighlightRules);
     pnlClient->layout()->removeWidget(gridMain);
     splHolding->addWidget(gridHolding);
@@ -244,8 +257,22 @@ void TfrmTowAssignments::buildLists()
     auto *column = new QVBoxLayout(bottom);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    gridTrucks = towDeskGrid(bottom, "gridTrucks", adsTrucks);
-    gridCars = towDeskGrid(bottom, "gridCars", adsCars);
+    gridTrucks = towDeskGrid(bottom, "gridTrucks", adsTrucks,
+                             {towColumn("TRUCK_NUM", "#", 3), towColumn("DISPATCH_TRUCK", "Dispatched Truck", 14), towColumn("CB_DISPATCH", "Dispatched", 4),
+                              towColumn("CB_ENROUTE", "En-Route", 4), towColumn("CB_ONSCENE", "On-Scene", 4), towColumn("CB_CLEARED", "Cleared", 4),
+                              towColumn("DISPATCH_DRIVER", "Truck Driver", 14), towColumn("DISPATCH_DATE", "Dispatch Date", 16),
+                              towColumn("ENROUTE_DATE", "En-Route Date", 16), towColumn("ONSCENE_DATE", "On-Scene Date", 16),
+                              towColumn("CLEARED_DATE", "Cleared Date", 16), towColumn("TFP_CODE", "TFP Code", 8), towColumn("TFP_NAME", "TFP Name", 16)});
+    gridCars = towDeskGrid(bottom, "gridCars", adsCars,
+                           {towColumn("ITEM_NUM", "#", 3), towColumn("YEAR", "Year", 5), towColumn("MAKE", "Make", 10), towColumn("MODEL", "Model", 12),
+                            towColumn("COLOR", "Color", 8), towColumn("CB_INTOW", "In-Tow", 4), towColumn("CB_ARRIVED", "Arrived", 4),
+                            towColumn("CB_CLEARED", "Cleared", 4), towColumn("PICKUP_ADDRESS_1", "Pickup Address", 20),
+                            towColumn("PICKUP_CITY", "Pickup City", 12), towColumn("PICKUP_STATE", "State", 4), towColumn("PICKUP_ZIP", "ZIP", 6),
+                            towColumn("PICKUP_COUNTY", "Pickup County", 10), towColumn("DELIVERY_ADDRESS1", "Delivery Address", 20),
+                            towColumn("DELIVERY_CITY", "Delivery City", 12), towColumn("DELIVERY_STATE", "State", 4), towColumn("DELIVERY_ZIP", "ZIP", 6),
+                            towColumn("INTOW_DATE", "In-Tow Date", 16), towColumn("ARRIVED_DATE", "Arrived Date", 16),
+                            towColumn("CLEARED_DATE", "Cleared Date", 16), towColumn("DELIVERY_COUNTY", "Delivery County", 10),
+                            towColumn("CTRL_NUM", "Stock #", 8), towColumn("YARD_NAME", "Yard Code", 6), towColumn("OFFLOT_DATE", "Off-Yard Date", 16)});
     for (TDBGrid *grid : {gridTrucks, gridCars}) {
         grid->setFixedHeight(ChildGridHeight);
         column->addWidget(grid);
@@ -261,7 +288,9 @@ void TfrmTowAssignments::buildLists()
     tshComments->setObjectName(QStringLiteral("tshComments"));
     auto *comments = new QVBoxLayout(tshComments);
     comments->setContentsMargins(0, 0, 0, 0);
-    gridComments = towDeskGrid(tshComments, "gridComments", adsComments);
+    gridComments = towDeskGrid(tshComments, "gridComments", adsComments,
+                               {towColumn("ADDED_DATE", "Date", 16), towColumn("USERNAME", "Username", 12), towColumn("CMTS", "Comments", 40),
+                                towColumn("PRIVATE", "Private", 4), towColumn("MULTI", "Multi", 4)});
     gridComments->SetCheckBoxFields({QStringLiteral("PRIVATE"), QStringLiteral("MULTI")});
     memComments = new QPlainTextEdit(tshComments);
     memComments->setObjectName(QStringLiteral("memComments"));
@@ -299,7 +328,7 @@ void TfrmTowAssignments::buildDetailsPage()
 {
     // The current call, its current truck and its current vehicle at a glance; every box only
     // shows, the call is changed through its editor.
-    adsCall = towDeskData(this, "adsCall", QStringLiteral("select ") + CallColumnsSql(QStringLiteral("T")) + QStringLiteral(" from V_PL_TOW_CALL T where T.id = :id"));
+    adsCall = towDeskData(this, "adsCall", QStringLiteral("select T.* from V_PL_TOW_CALL T where T.id = :id"));
     auto *page = new QGridLayout(tshDetail);
     page->setContentsMargins(4, 4, 4, 4);
     struct TBox
@@ -325,7 +354,7 @@ void TfrmTowAssignments::buildDetailsPage()
          {{"txtCaller", QStringLiteral("Caller"), QStringLiteral("vendor_name")},
           {"txtCallType", QStringLiteral("Type"), QStringLiteral("call_type")},
           {"txtCallDesc", QStringLiteral("Desc."), QStringLiteral("call_desc")},
-          {"txtCallStatus", QStringLiteral("Status"), QStringLiteral("tow_call_status_words")}}},
+          {"txtCallStatus", QStringLiteral("Status"), QStringLiteral("tow_call_status")}}},
         {"grpTruckDescription", QStringLiteral("Truck Description"), adsTrucks,
          {{"txtTruck", QStringLiteral("Truck"), QStringLiteral("dispatch_truck")},
           {"txtDriver", QStringLiteral("Driver"), QStringLiteral("dispatch_driver")},

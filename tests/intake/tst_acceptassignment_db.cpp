@@ -3,7 +3,10 @@
 // plan the save requires, and what "Save And Accept" and "Only Save" store and print.
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
 #include "intake/acceptassignment.h"
+#include "intake/intakewindows.h"
+#include "intake/newassignment.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -278,6 +281,36 @@ private Q_SLOTS:
         QVERIFY(!watcher.texts.at(0).contains(QStringLiteral("VENDOR OFFICE")));
         QVERIFY(value(QStringLiteral("SELECT accepted_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
         QVERIFY(m_printed.isEmpty());
+    }
+
+    // "Accept Assignment..." of the vehicle lists opens one editor for the run, whatever
+    // vehicle it is opened on.
+    void oneEditorServesTheRun()
+    {
+        const qint64 first = vehicle();
+        const qint64 second = vehicle();
+        TFrameRegistry registry;
+        RegisterIntakeWindows(registry);
+        TfrmNewAssignment list;
+        list.SetDataModule(m_dm.get());
+        ModalWatcher watcher;
+        QList<bool> seenBefore;
+        QList<qint64> opened;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *form = qobject_cast<TfrmAcceptAssignment *>(dialog);
+            if (!form)
+                return;
+            seenBefore << form->property("shownBefore").toBool();
+            form->setProperty("shownBefore", true);
+            opened << form->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+            form->btnCancel->click();
+        };
+        QVERIFY(!TfrmChildCarData::OpenAcceptAssignment(list, first));
+        QVERIFY(!TfrmChildCarData::OpenAcceptAssignment(list, second));
+        TfrmChildCarData::OpenAcceptAssignment = nullptr;
+        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        QCOMPARE(seenBefore, (QList<bool>{false, true}));
+        QCOMPARE(opened, (QList<qint64>{first, second}));
     }
 
     void onlySaveStoresWithoutAcceptingOrPrinting()

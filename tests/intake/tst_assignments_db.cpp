@@ -116,6 +116,53 @@ private Q_SLOTS:
         QVERIFY(listedIds(list).contains(today));
     }
 
+    // The intake entries of the "Action" menu come after the list's add and edit items, the
+    // sister pools after "Clear Grid Layout...", the status submenus after the arbitration
+    // items, each once; the "Do" popup offers no bids.
+    void actionMenuHoldsTheIntakeEntries()
+    {
+        auto dm = dataModule();
+        TfrmNewAssignment list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QStringList captions;
+        for (QAction *entry : list.MainMenu1->actions())
+            captions << (entry->isSeparator() ? QStringLiteral("-") : QString(entry->text()).remove(u'&'));
+        const auto after = [&captions](const QString &caption, qsizetype count) {
+            const qsizetype at = captions.indexOf(caption);
+            return at < 0 ? QStringList() : captions.mid(at + 1, count);
+        };
+        QCOMPARE(after(QStringLiteral("Add..."), 10),
+                 QStringList({"New Assignment Wizard...", "Create Empty Assignments...", "-", "Pickup Schedule...",
+                              "Pickup Schedule Settings...", "-", "Accept Assignment...", "Mark Car Released...",
+                              "Mark Car Dispatched", "Mark Car Picked Up..."}));
+        QCOMPARE(after(QStringLiteral("Clear Grid Layout..."), 1), QStringList{"Transfer To"});
+        QCOMPARE(after(QStringLiteral("Arbitration"), 5),
+                 QStringList({"Never Picked Ups", "Returns", "Abandonments", "Set Internal Status...", "-"}));
+        for (const char *caption : {"Mark Car Dispatched", "Never Picked Ups", "Returns", "Abandonments", "Transfer To",
+                                    "Set Internal Status...", "Accept Assignment..."})
+            QVERIFY2(captions.count(QLatin1String(caption)) == 1, caption);
+        for (QAction *entry : list.MainMenu1->actions()) {
+            if (entry->menu() && entry->text() == QLatin1String("Abandonments")) {
+                QStringList inside;
+                for (QAction *item : entry->menu()->actions())
+                    inside << (item->isSeparator() ? QStringLiteral("-") : item->text());
+                QCOMPARE(inside, QStringList({"Set Abandonment Date...", "Clear Abandonment Date...", "-", "Set Application Date...",
+                                              "Clear Application Date..."}));
+            }
+        }
+        Q_EMIT list.popDo->aboutToShow();
+        bool placeBid = false;
+        for (QAction *entry : list.popDo->actions()) {
+            if (entry->menu() && entry->text() == QLatin1String("Place Bid")) {
+                placeBid = true;
+                QVERIFY(!entry->isEnabled());
+            }
+        }
+        QVERIFY(placeBid);
+    }
+
     // Found by its stock number and picked up, the vehicle leaves the list: the list then has
     // no current vehicle, so F2 opens nothing and the panel shows nothing, rather than the
     // vehicle on legal hold the list's rows still hold out of sight.

@@ -28,7 +28,7 @@ private Q_SLOTS:
         QCOMPARE(PhoneSearchText(typed, QLatin1Char('.')), search);
     }
 
-    void stepChecksNameEverythingMissing_data()
+    void stepChecksReportTheLastFailing_data()
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<qint64>("office");
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QStringList full{"FL", "Tampa", "1 Main St", "Ace Body"};
         QTest::newRow("no ids: both, no policy test") << 1 << qint64(0) << qint64(0) << 1 << "" << full
-                                                      << "REPRESENTATIVE must be selected!\nOFFICE must be selected!";
+                                                      << "REPRESENTATIVE must be selected!";
         QTest::newRow("no office: no policy test") << 1 << qint64(0) << qint64(5) << 1 << "" << full
                                                    << "OFFICE must be selected!";
         QTest::newRow("policy required and empty") << 1 << qint64(7) << qint64(5) << 1 << "" << full
@@ -48,16 +48,22 @@ private Q_SLOTS:
         QTest::newRow("policy not required") << 1 << qint64(7) << qint64(5) << 0 << "" << full << "";
         QTest::newRow("steps 2 and 3 have no checks") << 2 << qint64(0) << qint64(0) << 1 << "" << QStringList{"", "", "", ""}
                                                       << "";
-        QTest::newRow("location: all four, in the step's order")
-            << 4 << qint64(0) << qint64(0) << 0 << "" << QStringList{"", "", "", ""}
-            << "Location Name must be set!\nLocation Address must be set!\nLocation City must be set!\nLocation State must be set!";
+        QTest::newRow("no office, policy required, representative set: office")
+            << 1 << qint64(0) << qint64(5) << 1 << "" << full << "OFFICE must be selected!";
+        QTest::newRow("policy required and empty, no representative: policy wins")
+            << 1 << qint64(7) << qint64(0) << 1 << "" << full << "INSURANCE POLICY # must be set!";
+        QTest::newRow("location: all four empty, the name is reported")
+            << 4 << qint64(0) << qint64(0) << 0 << "" << QStringList{"", "", "", ""} << "Location Name must be set!";
+        QTest::newRow("location: state and city empty, the city is reported")
+            << 4 << qint64(0) << qint64(0) << 0 << "" << QStringList{"", "", "1 Main St", "Ace Body"}
+            << "Location City must be set!";
         QTest::newRow("location: state only missing") << 4 << qint64(0) << qint64(0) << 0 << ""
                                                       << QStringList{"", "Tampa", "1 Main St", "Ace Body"}
                                                       << "Location State must be set!";
         QTest::newRow("location complete") << 4 << qint64(0) << qint64(0) << 0 << "" << full << "";
     }
 
-    void stepChecksNameEverythingMissing()
+    void stepChecksReportTheLastFailing()
     {
         QFETCH(int, step);
         QFETCH(qint64, office);
@@ -89,7 +95,7 @@ private Q_SLOTS:
     {
         TWizardStepValues values;
         values.Step = 5;
-        QCOMPARE(WizardStepMessage(values), QStringLiteral("Stock # must be set!\nVendor Fee Plan must be set!"));
+        QCOMPARE(WizardStepMessage(values), QStringLiteral("Stock # must be set!"));
         values.StockNum = 701;
         QCOMPARE(WizardStepMessage(values), QStringLiteral("Vendor Fee Plan must be set!"));
         values.VfpId = 3;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 
@@ -135,9 +136,42 @@ private Q_SLOTS:
                 book.btnCancel->click();
         };
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        // The search box finds by name, and by the column whose title was clicked last.
+        QStringList found;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            book.edtSearch->setText(QStringLiteral("bet"));
+            Q_EMIT book.edtSearch->textEdited(book.edtSearch->text());
+            found << book.GetName();
+            Q_EMIT book.Grid->horizontalHeader()->sectionClicked(book.Grid->ColumnOfField(QStringLiteral("city")));
+            found << book.SearchField;
+            book.Search(QStringLiteral("TAM"));
+            found << book.GetName();
+            book.btnOk->click();
+        };
+        QCOMPARE(book.PickAddress(int(m_pool)), 1);
+        QCOMPARE(found, QStringList({QStringLiteral("Betty Home"), QStringLiteral("city"), QStringLiteral("Ace Body Shop")}));
+        // A new entry starts as a business, with the focus on its name; Cancel drops it.
+        QWidget *focused = nullptr;
+        QVariant business;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.InsertRow());
+            focused = book.focusWidget();
+            business = book.adsMaster->FieldByName(QStringLiteral("business_location"))->Value();
+            book.adsMaster->Cancel();
+            book.btnCancel->click();
+        };
+        QCOMPARE(book.PickAddress(int(m_pool)), 2);
+        QCOMPARE(focused, book.findChild<QWidget *>(QStringLiteral("edtName")));
+        QCOMPARE(business.toInt(), 1);
     }
 
-    void addressBookEditKeepsItsIdAndCancelStoresIt()
+    // An edited entry is stored under a fresh id of the sequence, as a new one is; Cancel
+    // stores the edit too while picking nothing.
+    void addressBookEditTakesAFreshIdAndCancelStoresIt()
     {
         const qint64 entry = value(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name, "
                                                   "contact) VALUES (%1, 1, 'Edit Me', 'Old') RETURNING id").arg(m_pool)).toLongLong();
@@ -145,33 +179,41 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QString typed;
         bool ok = true;
+        qint64 shownId = 0;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &book)
                 return;
-            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Edit Me")));
             book.adsMaster->Edit();
             book.adsMaster->FieldByName(QStringLiteral("contact"))->SetValue(typed);
             (ok ? book.btnOk : book.btnCancel)->click();
+            shownId = book.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
         };
         const auto contact = [&] {
             return value(QStringLiteral("SELECT string_agg(contact, ',') FROM quendrix.pl_address_book WHERE name = 'Edit Me'"))
                 .toString();
         };
+        const auto storedId = [&] {
+            return value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong();
+        };
         typed = QStringLiteral("New");
         QCOMPARE(book.Execute(int(m_pool)), 1);
         QCOMPARE(contact(), QStringLiteral("New"));
-        QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
+        const qint64 edited = storedId();
+        QVERIFY(edited > entry);
+        QCOMPARE(shownId, edited);
+        QCOMPARE(value(QStringLiteral("SELECT pool_id FROM quendrix.pl_address_book WHERE id = %1").arg(edited)).toLongLong(), m_pool);
         // Cancel keeps the edit too, while no entry counts as picked.
         typed = QStringLiteral("Kept");
         ok = false;
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
         QCOMPARE(contact(), QStringLiteral("Kept"));
-        QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
+        QVERIFY(storedId() > edited);
         // Closing the window does the same as Cancel.
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &book)
                 return;
-            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Edit Me")));
             book.adsMaster->Edit();
             book.adsMaster->FieldByName(QStringLiteral("contact"))->SetValue(QStringLiteral("Closed"));
             book.close();
@@ -217,7 +259,9 @@ private Q_SLOTS:
         // One letter keeps the list of the state before.
         QCOMPARE(afterOneLetter, shown);
         QCOMPARE(afterOregon, QStringList{QStringLiteral("MULTNOMAH")});
-        QCOMPARE(value(QStringLiteral("SELECT state || '/' || county FROM quendrix.pl_address_book WHERE id = %1").arg(entry))
+        // Stored under a fresh id, as every changed entry is.
+        QCOMPARE(value(QStringLiteral("SELECT state || '/' || county FROM quendrix.pl_address_book WHERE name = 'County Shop' "
+                                      "AND id > %1").arg(entry))
                      .toString(),
                  QStringLiteral("OR/MULTNOMAH"));
     }
@@ -353,12 +397,27 @@ private Q_SLOTS:
         QList<QPair<qint64, QString>> offered;
         picker.ChooseParent = [&offered, second](const QList<QPair<qint64, QString>> &candidates) {
             offered = candidates;
-            return second;
+            return candidates.isEmpty() ? 0 : second;
         };
         QStringList rowAfterCopy;
+        QList<QPair<qint64, QString>> offeredWithoutTypes;
+        const QString canReport = value(QStringLiteral("SELECT can_report FROM quendrix.pl_orgbox_type WHERE id = 3")).toString();
         RunWhenShown(watcher, picker, [&] {
             QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
             picker.SetReportTo();
+            // A type that may report to nothing offers nothing.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox_type SET can_report = NULL WHERE id = 3")));
+            picker.adsMaster->Close();
+            picker.adsMaster->Open();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
+            offeredWithoutTypes = {{-1, QString()}};
+            std::swap(offered, offeredWithoutTypes);
+            picker.SetReportTo();
+            std::swap(offered, offeredWithoutTypes);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox_type SET can_report = '%1' WHERE id = 3").arg(canReport)));
+            picker.adsMaster->Close();
+            picker.adsMaster->Open();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
             typed = QStringLiteral("   ");
             picker.AddCopyAs();
             typed = QStringLiteral("  Dana Copy ");
@@ -370,6 +429,7 @@ private Q_SLOTS:
         picker.SelectedRepresentativeId = m_rep;
         QCOMPARE(picker.PickRepresentative(int(m_domain)), 1);
         QCOMPARE(offered.size(), 1);
+        QVERIFY(offeredWithoutTypes.isEmpty());
         QCOMPARE(offered.first().first, second);
         QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
         QVERIFY(picker.ListsChanged);

@@ -13,7 +13,6 @@
 #include "testdb.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -43,7 +42,7 @@ class TestNewCarWizardDb : public QObject
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<Dm> m_dm;
-    qint64 m_pool = 0, m_domain = 0, m_company = 0, m_rep = 0, m_office = 0, m_yard = 0, m_iaaYard = 0, m_vfp = 0;
+    qint64 m_pool = 0, m_domain = 0, m_company = 0, m_rep = 0, m_office = 0, m_yard = 0, m_iaaYard = 0, m_vfp = 0, m_globalVfp = 0;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
     qint64 id(const QString &sql)
@@ -79,8 +78,8 @@ private Q_SLOTS:
                        .arg(m_company));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)")
                                .arg(m_vfp).arg(m_office)));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, matching_order, "
-                                          "active) VALUES (-%1, 'GLB', 'Global', 5, 1)").arg(m_domain)));
+        m_globalVfp = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, matching_order, "
+                                        "active) VALUES (-%1, 'GLB', 'Global', 5, 1) RETURNING id").arg(m_domain));
         // The vendor's plan sends its vehicles to the partner yard ("<Any>" is never offered).
         const qint64 plan = id(QStringLiteral("INSERT INTO quendrix.pl_rba (vendor_id, matching_order, active, plan_code) "
                                               "VALUES (%1, 0, 1, 'R1') RETURNING id").arg(m_company));
@@ -139,10 +138,10 @@ private Q_SLOTS:
                 if (wizard.isVisible())
                     wizard.reject();
             });
-            // Step 1: with nothing chosen both required fields are named in one message.
+            // Step 1: with nothing chosen only the last failing check is reported.
             okBeforeFive = wizard.btnOk->isEnabled();
             wizard.btnNext->click();
-            QCOMPARE(lastText(), QStringLiteral("REPRESENTATIVE must be selected!\nOFFICE must be selected!"));
+            QCOMPARE(lastText(), QStringLiteral("REPRESENTATIVE must be selected!"));
             QCOMPARE(wizard.CurrentStep, 1);
             choose(wizard.cmbRepresentative, m_rep);
             choose(wizard.cmbOffice, m_office);
@@ -166,8 +165,7 @@ private Q_SLOTS:
             wizard.btnNext->click();
             QCOMPARE(wizard.CurrentStep, 4);
             wizard.btnPrevious->click();
-            QCOMPARE(lastText(), QStringLiteral("Location Name must be set!\nLocation Address must be set!\n"
-                                                "Location City must be set!\nLocation State must be set!"));
+            QCOMPARE(lastText(), QStringLiteral("Location Name must be set!"));
             QCOMPARE(wizard.CurrentStep, 4);
             // The phone as typed finds the entry by its digits.
             wizard.txtFindByPhone->setText(QStringLiteral(" (813) 555-0101"));
@@ -189,16 +187,6 @@ private Q_SLOTS:
             previousOnFive = wizard.btnPrevious->isEnabled();
             nextOnFive = wizard.btnNext->isEnabled();
             cancelOnFive = wizard.btnCancel->isEnabled();
-            // Esc and the window's close do what the disabled Cancel says: the wizard stays
-            // open on the stored vehicle and tells why.
-            const qsizetype told = watcher.texts.size();
-            QTest::keyClick(&wizard, Qt::Key_Escape);
-            QVERIFY(!wizard.close());
-            QVERIFY(wizard.isVisible());
-            QCOMPARE(watcher.texts.mid(told), QStringList(2, wizard.CancelRefusal()));
-            QVERIFY2(wizard.CancelRefusal().startsWith(QStringLiteral("The vehicle is stored as Stock # %1:").arg(stock)),
-                     qPrintable(wizard.CancelRefusal()));
-            QCOMPARE(wizard.btnCancel->toolTip(), wizard.CancelRefusal());
             // OK without a plan is refused before anything is handed on.
             wizard.btnOk->click();
             QCOMPARE(lastText(), QStringLiteral("Vendor Fee Plan must be set!"));
@@ -233,22 +221,47 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_address_book WHERE upper(name) = 'BAY TOW LOT'")).toInt(), 1);
     }
 
-    // The fields the steps insist on are marked as such on their captions.
-    void requiredFieldsAreMarked()
+    // Past step 4 the vehicle is stored: Cancel is disabled, and closing the window keeps the
+    // vehicle as it was stored while the plan chosen afterwards is dropped.
+    void closingOnStepFiveKeepsTheStoredVehicle()
     {
         TfrmNewCarWizard wizard(m_dm.get());
-        const auto caption = [&wizard](QWidget *control) {
-            for (QLabel *label : wizard.findChildren<QLabel *>())
-                if (label->buddy() == control)
-                    return label->text();
-            return QString();
+        ModalWatcher watcher;
+        bool cancelOnFive = true;
+        QVariant stock;
+        qint64 storedPlan = -1;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &wizard)
+                return;
+            const auto set = [&wizard](const char *column, const QVariant &v) {
+                wizard.adsMaster->FieldByName(QLatin1String(column))->SetValue(v);
+            };
+            choose(wizard.cmbRepresentative, m_rep);
+            choose(wizard.cmbOffice, m_office);
+            set("insurance_ctrl_num", QStringLiteral("POL-10"));
+            for (int i = 0; i < 3; ++i)
+                wizard.btnNext->click();
+            set("location_name", QStringLiteral("Curb"));
+            set("location_address", QStringLiteral("2 Side St"));
+            set("location_city", QStringLiteral("Tampa"));
+            set("location_state", QStringLiteral("FL"));
+            wizard.btnNext->click();
+            QCOMPARE(wizard.CurrentStep, 5);
+            cancelOnFive = wizard.btnCancel->isEnabled();
+            stock = wizard.adsMaster->FieldByName(QStringLiteral("ctrl_num"))->Value();
+            storedPlan = wizard.adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsInteger();
+            // A plan other than the stored one, chosen and then given up with the window.
+            const qint64 plan = storedPlan == m_vfp ? m_globalVfp : m_vfp;
+            choose(wizard.cmbVfp, plan);
+            QCOMPARE(wizard.adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsInteger(), plan);
+            QTest::keyClick(&wizard, Qt::Key_Escape);
         };
-        for (QWidget *control : {static_cast<QWidget *>(wizard.cmbRepresentative), static_cast<QWidget *>(wizard.cmbOffice),
-                                 static_cast<QWidget *>(wizard.txtLocationName), static_cast<QWidget *>(wizard.txtLocationAddress),
-                                 static_cast<QWidget *>(wizard.txtLocationCity), static_cast<QWidget *>(wizard.txtLocationState),
-                                 static_cast<QWidget *>(wizard.cmbVfp)})
-            QVERIFY2(caption(control).endsWith(QLatin1String(" *")), qPrintable(control->objectName()));
-        QCOMPARE(caption(wizard.txtClaimNum), QStringLiteral("Claim #:"));
+        QCOMPARE(wizard.Execute(0, false), 2);
+        QVERIFY(!cancelOnFive);
+        QVERIFY(!stock.isNull());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', ctrl_num, location_name, coalesce(vfp_id, 0)) FROM "
+                                      "quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId)).toString(),
+                 QStringLiteral("%1:Curb:%2").arg(stock.toString()).arg(storedPlan));
     }
 
     void cancelBeforeStepFiveStoresNothing()

@@ -373,12 +373,17 @@ private Q_SLOTS:
         book(80, 1, 2);
         QDate date = day;
         int start = -1, end = -1;
-        // A slot that starts at midnight is a valid choice.
-        QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 1);
+        // A slot that starts at hour 0 is no choice: nothing comes back.
+        QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 0);
         QVERIFY(actionsOff);
+        QVERIFY(!date.isValid());
+        QCOMPARE(start + end, 0);
+        wanted = slot(m_yard, QStringLiteral("Late Morning"), 8, 10, 2);
+        date = day;
+        QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 1);
         QCOMPARE(date, day);
-        QCOMPARE(start, 0);
-        QCOMPARE(end, 5);
+        QCOMPARE(start, 8);
+        QCOMPARE(end, 10);
         // Without a day there is nothing to choose.
         clearDay = true;
         QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 0);

@@ -1,5 +1,5 @@
 // The tow-call board's rules without a window: what each find makes of the typed text (too
-// short, "~", quotes and LIKE wildcards kept literal, call numbers digits only), the colours by
+// short, "~", quotes, a "%" typed into an item find widening it, call numbers digits only), the colours by
 // call status and by truck and vehicle progress, and the step statements.
 #include "intake/towcallrules.h"
 
@@ -51,17 +51,17 @@ private Q_SLOTS:
         QTest::newRow("vin") << Find::Vin << QStringLiteral("1hg") << acc
                              << QStringLiteral("(id in (select tow_call_id from pl_tow_call_details where upper(vin) like "
                                                "upper(:FindValue)))")
-                             << QVariant(QStringLiteral("%1HG%")) << QStringLiteral("VIN has '%1hg%'");
+                             << QVariant(QStringLiteral("%1hg%")) << QStringLiteral("VIN has '%1hg%'");
         QTest::newRow("plate with quote") << Find::LicensePlate << QStringLiteral("O'B1") << acc
                                           << QStringLiteral("(id in (select tow_call_id from pl_tow_call_details where "
                                                             "upper(license_plate_num) like upper(:FindValue)))")
                                           << QVariant(QStringLiteral("%O'B1%")) << QStringLiteral("Lic.Plate has '%O''B1%'");
         QTest::newRow("claim with percent") << Find::ClaimNumber << QStringLiteral("7%") << ref << QString() << QVariant()
                                             << QString();
-        QTest::newRow("invoice percent literal") << Find::InvoiceNumber << QStringLiteral("IN%9") << acc
+        QTest::newRow("invoice percent widens") << Find::InvoiceNumber << QStringLiteral("IN%9") << acc
                                                  << QStringLiteral("(id in (select tow_call_id from pl_tow_call_details where "
                                                                    "upper(invoice_num) like upper(:FindValue)))")
-                                                 << QVariant(QStringLiteral("%IN\\%9%")) << QStringLiteral("Invoice # has '%IN%9%'");
+                                                 << QVariant(QStringLiteral("%IN%9%")) << QStringLiteral("Invoice # has '%IN%9%'");
         QTest::newRow("claim blank does nothing") << Find::ClaimNumber << QString() << ign << QString() << QVariant() << QString();
     }
 
@@ -102,9 +102,10 @@ private Q_SLOTS:
         QCOMPARE(r.Caption, QStringLiteral("Police Report has '%PR-77%'"));
     }
 
-    void findStatementLeavesOutBothHoldingStatuses()
+    void findStatementLeavesOutOnlyHoldingCalls()
     {
-        QVERIFY(ServerFindSql().contains(QStringLiteral("not in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED')")));
+        QVERIFY(ServerFindSql().contains(QStringLiteral("upper(tow_call_status)<>'CALL_HOLDING'")));
+        QVERIFY(!ServerFindSql().contains(QStringLiteral("CALL_NO_TRUCKS_REQUESTED")));
         QCOMPARE(ClosedCondition(false), QStringLiteral("closed_date is null"));
         QCOMPARE(ClosedCondition(true), QStringLiteral("closed_date is not null"));
     }

@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTest>
 
 #include <memory>
@@ -290,14 +291,34 @@ private Q_SLOTS:
         TfrmTowAssignments &list = board->list;
         QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         QCOMPARE(listedIds(list.adsHolding), (QList<qint64>{m_noTrucks, m_holding}));
+        // Each grid shows its own columns under their titles, in order, and nothing else.
+        const auto titles = [](TDBGrid *grid) {
+            QStringList shown;
+            for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+                const int column = grid->horizontalHeader()->logicalIndex(visual);
+                if (!grid->isColumnHidden(column))
+                    shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            return shown;
+        };
+        QCOMPARE(titles(list.gridHolding),
+                 QStringList({"Call # (ID)", "Created Date", "Received By", "Received Date", "Call Type", "Caller/Vendor", "Trucks",
+                              "Cars", "1st Pickup Address", "Pickup ZIP", "1st Delivery Address", "Delivery ZIP", "Tow Call Status"}));
+        QCOMPARE(titles(list.gridTrucks),
+                 QStringList({"#", "Dispatched Truck", "Dispatched", "En-Route", "On-Scene", "Cleared", "Truck Driver", "Dispatch Date",
+                              "En-Route Date", "On-Scene Date", "Cleared Date", "TFP Code", "TFP Name"}));
+        QCOMPARE(titles(list.gridCars).mid(0, 8), QStringList({"#", "Year", "Make", "Model", "Color", "In-Tow", "Arrived", "Cleared"}));
+        QCOMPARE(titles(list.gridCars).size(), 24);
+        QCOMPARE(titles(list.gridComments), QStringList({"Date", "Username", "Comments", "Private", "Multi"}));
 
-        // A found call waiting for trucks stays on the holding list.
+        // A find leaves out the calls holding for their trucks, but shows a call that asks for
+        // no truck.
         QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1hg")));
-        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+        QCOMPARE(listedIds(list.adsMaster), (QList<qint64>{m_noTrucks, m_active}));
         QCOMPARE(list.lblFilter->text(), QStringLiteral("VIN has '%1hg%'"));
-        // A typed wildcard matches only itself.
-        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1HG%")));
-        QVERIFY(listedIds(list.adsMaster).isEmpty());
+        // A typed "%" widens the match.
+        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1HG%VE")));
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         QVERIFY(list.ApplyFind(TowCallRules::Find::CallNumber, QString::number(m_active)));
         QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
         list.SetFieldFilter(QString(), QString(), QString(), 0);
@@ -347,11 +368,11 @@ private Q_SLOTS:
                      .isNull());
         QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Clear En-Route"));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("tow_call_status"))->AsString(), QStringLiteral("TRUCK_ENROUTE"));
-        // The list shows the status in words, not the code.
-        const int shown = list.gridMain->ColumnOfField(QStringLiteral("tow_call_status_words"));
+        // The list's "Tow Call Status" column shows the call's status.
+        const int shown = list.gridMain->ColumnOfField(QStringLiteral("tow_call_status"));
         QVERIFY(shown >= 0 && !list.gridMain->isColumnHidden(shown));
-        QVERIFY(list.gridMain->isColumnHidden(list.gridMain->ColumnOfField(QStringLiteral("tow_call_status"))));
-        QCOMPARE(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, shown).data().toString(), QStringLiteral("Truck En-Route"));
+        QCOMPARE(list.gridMain->model()->headerData(shown, Qt::Horizontal).toString(), QStringLiteral("Tow Call Status"));
+        QCOMPARE(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, shown).data().toString(), QStringLiteral("TRUCK_ENROUTE"));
         list.actTruckEnRoute->trigger();
         QVERIFY(value(QStringLiteral("SELECT enroute_date FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(m_active))
                     .isNull());
@@ -795,7 +816,7 @@ private Q_SLOTS:
         QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
         QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
         QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));
-        QCOMPARE(shown("txtCallStatus"), QStringLiteral("Truck Dispatched"));
+        QCOMPARE(shown("txtCallStatus"), QStringLiteral("TRUCK_DISPATCHED"));
         QCOMPARE(shown("txtTruck"), QStringLiteral("Flatbed 2"));
         QCOMPARE(shown("txtDriver"), QStringLiteral("Ray"));
         QCOMPARE(shown("txtTFP"), QStringLiteral("Club rates"));

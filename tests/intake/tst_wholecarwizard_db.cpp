@@ -4,6 +4,9 @@
 // the default, and "Find By Phone" looking for the text as typed.
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/frameregistry.h"
+#include "intake/intakewindows.h"
+#include "intake/newassignment.h"
 #include "intake/wholecarwizard.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -161,6 +164,41 @@ private Q_SLOTS:
                  QStringLiteral("FRAME DAMAGE \nNO KEYS"));
     }
 
+    // The vehicle lists' "New Assignment Wizard..." runs one whole-car wizard for the run: the
+    // same window each time, with the announcement menu it read the first time.
+    void oneWizardServesTheRun()
+    {
+        TFrameRegistry registry;
+        RegisterIntakeWindows(registry);
+        TfrmNewAssignment list;
+        list.SetDataModule(m_dm.get());
+        ModalWatcher watcher;
+        QList<QWidget *> shown;
+        QList<int> announcements;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *wizard = qobject_cast<TfrmNewWholeCarWizard *>(dialog);
+            if (!wizard)
+                return;
+            shown << wizard;
+            Q_EMIT wizard->popAnnouncements->aboutToShow();
+            announcements << int(wizard->popAnnouncements->actions().size());
+            wizard->reject();
+        };
+        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
+                                          "(41, 'WCA', 'Later', 'ADDED LATER')")));
+        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
+        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.qx_string WHERE stringtype = 41 AND sdesc = 'Later'")));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.first(), shown.last());
+        QCOMPARE(announcements, (QList<int>{2, 2}));
+        // Without a damage step it reads neither damage list.
+        auto *wizard = qobject_cast<TfrmNewWholeCarWizard *>(shown.first());
+        QVERIFY(!wizard->adsDamages->Active() && !wizard->adsCauses->Active());
+        QVERIFY(wizard->adsYards->Active());
+    }
+
     void theDefaultsAndTheStepChecks()
     {
         TfrmNewWholeCarWizard wizard(m_dm.get());
@@ -182,8 +220,8 @@ private Q_SLOTS:
             wizard.FindByPhone();
             found = wizard.adsMaster->FieldByName(QStringLiteral("location_name"))->AsString();
         });
-        // Nothing chosen: both required fields are named in one message.
-        QCOMPARE(firstCheck, QStringLiteral("REPRESENTATIVE must be selected!\nOFFICE must be selected!"));
+        // Nothing chosen: only the last failing check is reported.
+        QCOMPARE(firstCheck, QStringLiteral("REPRESENTATIVE must be selected!"));
         QCOMPARE(status, (QStringList{"Confirm with Seller", "1"}));
         QCOMPARE(found, QStringLiteral("Fleet Depot"));
     }

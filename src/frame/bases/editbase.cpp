@@ -372,21 +372,8 @@ void TfrmEditBase::btnCancelClick()
     release();
 }
 
-void TfrmEditBase::RefuseCancel(const QString &why)
-{
-    m_cancelRefusal = why;
-    btnCancel->setEnabled(why.isEmpty());
-    btnCancel->setToolTip(why);
-}
-
 void TfrmEditBase::reject()
 {
-    if (m_running && !m_cancelRefusal.isEmpty()) {
-        // The window stays: Esc or its close would otherwise end an edit that cannot be undone
-        // as if it had been cancelled.
-        QMessageBox::information(this, windowTitle(), m_cancelRefusal);
-        return;
-    }
     if (m_running)
         btnCancelClick();
     else

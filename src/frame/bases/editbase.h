@@ -96,11 +96,6 @@ public:
     // column names the field by the caption the form gives it ("\"Car Name\" must be filled
     // in."); any other failure stands as it is.
     QString FailureText(const QString &failure) const;
-    // What is stored can no longer be undone: Cancel is disabled with this text as its hint, and
-    // Esc and the title bar's close show the text instead of ending the edit. An empty text
-    // gives Cancel back.
-    void RefuseCancel(const QString &why);
-    QString CancelRefusal() const { return m_cancelRefusal; }
 
     // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)
     // run it before any destructor; an editor deleted directly gets only the base's part from
@@ -112,7 +107,7 @@ public Q_SLOTS:
     void btnAnotherClick();
     void btnCancelClick();
 
-    // Esc and the title bar's close answer like Cancel, or say why Cancel is refused.
+    // Esc and the title bar's close answer like Cancel.
     void reject() override;
 
 protected:
@@ -135,5 +130,4 @@ private:
     bool m_running = false;
     bool m_finished = false;
     bool m_destroyed = false;
-    QString m_cancelRefusal;
 };
