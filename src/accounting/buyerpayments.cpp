@@ -902,6 +902,12 @@ void TfrmBuyerPayments::actEditSaleDataExecute()
         DeskActions->EditUnpaidFees(QStringLiteral("SALE"));
 }
 
+int TfrmBuyerPayments::Execute(const QVariant &key, bool insert)
+{
+    DebugLog(QStringLiteral("BuyerID"), key.toString());
+    return TfrmEditData::Execute(key, insert);
+}
+
 void TfrmBuyerPayments::PrepareData()
 {
     TfrmEditData::PrepareData();

@@ -142,6 +142,8 @@ public:
     // longer an unpaid vehicle of the buyer (or no longer the current row).
     bool RereadUnpaidRow(qint64 inventoryId) override;
 
+    // Opens the desk for the bidder the key names, leaving "BuyerID" and the key in the trace log.
+    int Execute(const QVariant &Key, bool Insert) override;
     void PrepareData() override;
 
 public Q_SLOTS:

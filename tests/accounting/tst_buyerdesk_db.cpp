@@ -14,6 +14,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/ucl.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
 #include "parties/buyers.h"
@@ -613,6 +614,20 @@ private Q_SLOTS:
         TfrmBuyerPayments desk(nullptr, dm.get());
         QStringList said;
         connect(desk.StatusBar1, &QStatusBar::messageChanged, this, [&said](const QString &text) { said << text; });
+        // Opening the desk leaves the bidder in the trace log.
+        {
+            ModalWatcher watcher;
+            QString logged;
+            watcher.onDialog = [&desk, &logged](QWidget *dialog) {
+                if (dialog != &desk)
+                    return;
+                logged = LastLogText();
+                QTimer::singleShot(0, &desk, [&desk] { desk.btnOk->click(); });
+            };
+            desk.Execute(m_bidder, false);
+            QCOMPARE(logged, QStringLiteral("BuyerID %1").arg(m_bidder));
+        }
+        said.clear();
         openDesk(desk, m_bidder);
         const QStringList refreshing{QStringLiteral("Refreshing Selected Totals..."), QStringLiteral("Refreshing Unpaid Cars Totals..."),
                                      QStringLiteral("Refreshing Buyer Info..."), QString()};
