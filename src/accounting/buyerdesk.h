@@ -50,6 +50,8 @@ public:
     virtual bool RereadUnpaidRow(qint64 inventoryId) = 0;
     virtual void RefreshSummary() = 0;
     virtual void ShowFloorPlanData(qint64 companyId) = 0;
+    // The desk's status line; empty clears it.
+    virtual void ShowStatus(const QString &text) = 0;
 
 protected:
     ~TBuyerDesk() = default;

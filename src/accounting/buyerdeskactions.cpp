@@ -80,13 +80,26 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     if (!popUnpaid)
         popUnpaid = new QMenu(desk->UnpaidGrid());
     popUnpaid->setObjectName(QStringLiteral("popUnpaid"));
+    // The edits of the vehicle come first, the sale's own first of all; the desk's selection
+    // and refresh entries follow them.
+    const QList<QAction *> deskEntries = popUnpaid->actions();
+    for (QAction *a : deskEntries)
+        popUnpaid->removeAction(a);
+    for (QAction *a : deskEntries)
+        if (a->objectName() == QLatin1String("actEditSaleData"))
+            popUnpaid->addAction(a);
+    popUnpaid->addActions({actEditFees, actEditDelivery, actRecalcBuyerFees});
     popUnpaid->addSeparator();
-    popUnpaid->addActions({actEditFees, actEditDelivery, actEditVehicle, actEditCharges, actRecalcBuyerFees});
+    popUnpaid->addAction(actAddARDeposit);
     popUnpaid->addSeparator();
     mnuUndoBuy = popUnpaid->addAction(actUndoBuy->text());
     mnuUndoBuyAndNoSale = popUnpaid->addAction(actUndoBuyAndNoSale->text());
     popUnpaid->addSeparator();
-    popUnpaid->addActions({actAddARDeposit, actPrintBuyerInvoice});
+    popUnpaid->addActions({actPrintBuyerInvoice, actEditVehicle, actEditCharges});
+    popUnpaid->addSeparator();
+    for (QAction *a : deskEntries)
+        if (a->objectName() != QLatin1String("actEditSaleData"))
+            popUnpaid->addAction(a);
     // The entries follow the twin that applies to the current vehicle.
     connect(mnuUndoBuy, &QAction::triggered, this, [this] { (VendorBilledOrPaid() ? actUndoBuyRestricted : actUndoBuy)->trigger(); });
     connect(mnuUndoBuyAndNoSale, &QAction::triggered, this,
@@ -240,7 +253,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     actRefreshCalls = action("actRefreshCalls", QStringLiteral("Refresh Open Calls"));
     popCalls->addActions({actWillCallSeller, actWillCallBuyer, actWillCallBoth});
     popCalls->addSeparator();
-    popCalls->addActions({actDecline, actDeclineAll, actDeclineAndNoSale});
+    popCalls->addActions({actDecline, actDeclineAndNoSale, actDeclineAll});
     popCalls->addSeparator();
     popCalls->addActions({actPrintCalls, actRefreshCalls});
     popupOn(desk->CallsGrid(), popCalls, [this] { UpdateActions(); });
@@ -286,8 +299,11 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     actEditARPayment = action("actEditARPayment", QStringLiteral("Edit A/R Payment"));
     actDeleteARPayment = action("actDeleteARPayment", QStringLiteral("Delete A/R Payment"));
     actRefreshARPayments = action("actRefreshARPayments", QStringLiteral("Refresh A/R Payments"));
-    popPrepaids->addActions({actAddARPayment, actEditARPayment, actDeleteARPayment, actRefreshARPayments});
-    popupOn(desk->PrepaidsGrid(), popPrepaids, [this] {
+    // The grid's own entries (the split and its restore) come before the refresh.
+    popPrepaids->addActions({actAddARPayment, actEditARPayment, actDeleteARPayment});
+    popPrepaids->addActions(desk->PrepaidsGrid()->actions());
+    popPrepaids->addAction(actRefreshARPayments);
+    AttachGridPopup(desk->PrepaidsGrid(), popPrepaids, [this] {
         UpdateActions();
         actDeleteARPayment->setEnabled(actEditARPayment->isEnabled() && PrepaidDeletable(TBuyerDeskActions::CurrentNumber(m_desk->PrepaidsList(), "id")));
     });
@@ -371,7 +387,11 @@ void TBuyerDeskActions::UpdateActions()
     for (QAction *a : {actPrintSoldSpecificAuction, actPrintSoldOnDate, actAddARCharge, actAddARPayment, actRefreshARCharges,
                        actRefreshARPayments, actRefreshCalls})
         a->setEnabled(open);
-    const bool buyer = open && m_desk->BuyerRecord()->Active() && !m_desk->BuyerRecord()->IsEmpty();
+    // The company's own menu and statement are for a company that buys.
+    const TField *isBuyer = m_desk->BuyerRecord()->Active() && !m_desk->BuyerRecord()->IsEmpty()
+                                ? m_desk->BuyerRecord()->FindField(QStringLiteral("is_buyer"))
+                                : nullptr;
+    const bool buyer = open && isBuyer && isBuyer->AsInteger() > 0;
     for (QAction *a : {actBuyerStatement, actEditBuyerCompany, actEditBuyerBidder})
         a->setEnabled(buyer);
     // A buyer who may not pay by floor plan has no floor plan amounts to look at.
@@ -402,9 +422,16 @@ void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
     const qint64 car = unpaid("inventory_id");
     if (car <= 0 || !dataModule() || !TBuyerDesk::EditFees)
         return;
+    const qint64 stock = unpaid("ctrl_num");
     TBuyerDesk::EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_window);
     // Whatever the editor answered: another workstation may have changed the row meanwhile.
-    refreshUnpaidAt(car);
+    m_desk->ShowStatus(QStringLiteral("Refreshing Stock # %1...").arg(stock));
+    if (!m_desk->RereadUnpaidRow(car)) {
+        m_desk->ReopenUnpaid();
+        m_desk->UnpaidList()->Locate(QStringLiteral("inventory_id"), car);
+    }
+    m_desk->ShowStatus(QString());
+    m_desk->RefreshSummary();
 }
 
 void TBuyerDeskActions::refreshUnpaidAt(qint64 inventoryId)

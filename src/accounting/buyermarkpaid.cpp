@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -143,6 +144,8 @@ BuyerMarkPaid::BuyerMarkPaid(TfrmBuyerPayments *desk)
             return;
         const QDate date = m_desk->adsChecks->FieldByName(QStringLiteral("the_date"))->AsDateTime().date();
         const QString dateText = QLocale(QLocale::English).toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
+        m_desk->ShowStatus(QStringLiteral("Printing Buyer Check #%1...").arg(m_desk->adsChecks->FieldByName(QStringLiteral("doc_number"))->AsString()));
+        const auto printed = qScopeGuard([this] { m_desk->ShowStatus(QString()); });
         if (m_desk->PrintDocument)
             m_desk->PrintDocument(QStringLiteral("BuyerComplexChecks"), int(payment));
         else
@@ -325,6 +328,9 @@ bool BuyerMarkPaid::closeSelection(int paymentTypeId, const QString &documentNum
     sent.prepaidsTotal -= splitAmount;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_desk->pgsBuyer->widget(0)->setEnabled(false);
+    m_desk->ShowStatus(QStringLiteral("Creating Database update statement..."));
+    m_desk->ShowItemStatuses(sent, true);
+    m_desk->ShowStatus(QStringLiteral("Executing Database update statement..."));
     qint64 receipt = -3;
     QString error;
     try {
@@ -333,6 +339,7 @@ bool BuyerMarkPaid::closeSelection(int paymentTypeId, const QString &documentNum
     } catch (const ZException &e) {
         error = e.message();
     }
+    m_desk->ShowStatus(QString());
     QApplication::restoreOverrideCursor();
     m_desk->pgsBuyer->widget(0)->setEnabled(true);
     if (!error.isEmpty())

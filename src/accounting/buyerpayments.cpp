@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +81,35 @@ QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, cons
     for (qsizetype f = 0; f < feeTexts.size(); f += 3)
         lines << feeTexts.mid(f, 3).join(QStringLiteral("    "));
     lines << totalCaption + total.formatCurrency();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The Totals box: the count of all unpaid vehicles and every sum they add up to, fees that are
+// 0 included, four fees to a line.
+QString unpaidTotals(const TAstaClientDataSet *data)
+{
+    static const std::pair<const char *, const char *> fees[] = {
+        {"buyer_fee", "Buyer Fees"},     {"misc_fee", "Misc. Fees"},   {"tax_fee", "Sales Tax"},       {"delivery_fee", "DeliveryFees"},
+        {"internet_fee", "Internet Fees"}, {"late_fee", "Late Fees"},  {"draft_fee", "Draft Fees"},    {"storage_fee", "Storage Fees"},
+        {"renege_fee", "Renege Fees"},   {"title_fee", "Title Fees"},  {"gate_fee", "Gate Fees"},      {"load_fee", "Loading Fees"}};
+    const int rows = data->Active() ? data->RecordCount() : 0;
+    const auto sum = [data, rows](const char *field) {
+        Money total;
+        for (int row = 0; row < rows; ++row)
+            total += GridSelection::cellMoney(data, row, field);
+        return total;
+    };
+    QStringList lines{QStringLiteral("Vehicles: %1    Bid Amount: %2    Sale Amount: %3")
+                          .arg(QLocale(QLocale::English).toString(rows), sum("bid_amount").format(), sum("sale_amount").format())};
+    QStringList line;
+    for (const auto &[field, caption] : fees) {
+        line << QStringLiteral("%1: %2").arg(QLatin1String(caption), sum(field).format());
+        if (line.size() == 4) {
+            lines << line.join(QStringLiteral("    "));
+            line.clear();
+        }
+    }
+    lines << QStringLiteral("Total Amount: ") + sum("total_amount").formatCurrency();
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -137,7 +167,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     for (int i = 1; i <= 10; ++i)
         flags << QStringLiteral("nvl(O.no_%1, 0) as ono_%1, nvl(C.no_%1, 0) as cno_%1").arg(i);
     adsMaster->SetSQL(QStringLiteral("select A.id, A.name, A.num, A.phone, A.fax, A.company_id, A.company_name, A.company_type_id, "
-                                     "A.bidder_notes, C.charges_notes as company_notes, "
+                                     "A.bidder_notes, C.charges_notes as company_notes, nvl(C.is_buyer, 0) as is_buyer, "
                                      "case when A.company_type_id = 12 then A.bidder_on_account else A.company_on_account end as display_onaccount, "
                                      "case when A.company_type_id = 12 then A.bidder_credit_limit else A.company_credit_limit end as display_creditlimit, %1 "
                                      "from vw_pl_buyer_orgbox A left join pl_orgbox O on O.id = A.id "
@@ -175,7 +205,8 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                buyerCondition("U.buyer_id")));
     adsBuyerARCharges->setObjectName(QStringLiteral("adsBuyerARCharges"));
     adsBuyerARCharges->SetSQL(QStringLiteral(
-        "select 0 as selected, CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount "
+        "select 0 as selected, CC.id, CC.inventory_id, CC.date_time, CC.charge_name, initcap(CC.vendor_or_buyer) as source, "
+        "I.ctrl_num, I.vin, CC.amount "
         "from pl_company_charges CC "
         "left join pl_inventory I on I.id = CC.inventory_id where CC.company_id = :company_id and CC.pool_id = :pool_id "
         "and upper(CC.vendor_or_buyer) = 'BUYER' and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
@@ -322,6 +353,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                                 {{QStringLiteral("selected"), QStringLiteral("$")},
                                  {QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
                                  {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
+                                 {QStringLiteral("source"), QStringLiteral("Source")},
                                  {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
     grdBuyerPayments = addList(arSplit, "grdBuyerPayments", adsBuyerPayments,
                                {{QStringLiteral("selected"), QStringLiteral("$")},
@@ -398,15 +430,16 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                          QStringLiteral("Has A/R Fees"), QStringLiteral("$ Amount?")});
     receiptBar->addWidget(new QLabel(QStringLiteral("Filter: "), receiptBar));
     receiptBar->addWidget(cmbFilter);
+    // The bar prints; the receipts' popup holds the rest.
     actPrintReceipt = Named("actPrintReceipt", receiptBar->addAction(QStringLiteral("Print Current Receipt")));
-    actDeleteReceipt = Named("actDeleteReceipt", receiptBar->addAction(QStringLiteral("Delete Current Receipt...")));
-    actClearReceipt = Named("actClearReceipt", receiptBar->addAction(QStringLiteral("Clear Current Receipt...")));
-    actRefreshReceipts = Named("actRefreshReceipts", receiptBar->addAction(QStringLiteral("Refresh Receipts")));
+    actDeleteReceipt = Named("actDeleteReceipt", new QAction(QStringLiteral("Delete Current Receipt..."), this));
+    actClearReceipt = Named("actClearReceipt", new QAction(QStringLiteral("Clear Current Receipt..."), this));
+    actRefreshReceipts = Named("actRefreshReceipts", new QAction(QStringLiteral("Refresh Receipts"), this));
     receiptsLayout->addWidget(receiptBar);
     auto *receiptSplit = new QSplitter(Qt::Vertical, receipts);
     grdReceipts = addList(receiptSplit, "grdReceipts", adsBuyerReceipts,
                           {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("id"), QStringLiteral("Receipt #")},
-                           {QStringLiteral("name"), QStringLiteral("Receipt")}, {QStringLiteral("payments"), QStringLiteral("$ Payments")},
+                           {QStringLiteral("payments"), QStringLiteral("$ Payments")},
                            {QStringLiteral("cars"), QStringLiteral("$ Cars")}, {QStringLiteral("ar_fees"), QStringLiteral("$ A/Rs")},
                            {QStringLiteral("complex"), QStringLiteral("Complex")}, {QStringLiteral("unbalanced"), QStringLiteral("Bad")}});
     grdReceipts->SetCheckBoxFields({QStringLiteral("unbalanced")});
@@ -529,6 +562,9 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     });
     pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
     connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);
+    StatusBar1 = Named("StatusBar1", new QStatusBar(pnlClient));
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
 
     btnOk->setText(QStringLiteral("Close"));
     btnCancel->hide();
@@ -541,7 +577,9 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
                 a->setEnabled(row);
         });
     Closing = new BuyerMarkPaid(this);
-    methods->addActions({Closing->actMarkPaid, Closing->actIssueCheck});
+    methods->addAction(Closing->actMarkPaid);
+    methods->addSeparator();
+    methods->addAction(Closing->actIssueCheck);
     updatePaymentActions();
     DeskActions = new TBuyerDeskActions(this);
     ReceiptUpkeep = new TBuyerReceiptUpkeep(this);
@@ -647,8 +685,18 @@ void TfrmBuyerPayments::openTab(int index)
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        // Nothing is clicked on half-read lists: the desk waits and says so until the tab is read.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pnlClient->setEnabled(false);
+        pgsBuyer->setVisible(false);
+        ShowStatus(QStringLiteral("Please Wait! Loading Data from the Database..."));
+        const auto loaded = qScopeGuard([this] {
+            ShowStatus(QString());
+            pnlClient->setEnabled(m_companyId > 0);
+            pgsBuyer->setVisible(true);
+            QApplication::restoreOverrideCursor();
+        });
         switch (index) {
         case 0: reopenUnpaid(); break;
         case 1: reopen(adsWillCalls); break;
@@ -661,11 +709,7 @@ void TfrmBuyerPayments::openTab(int index)
         case 5: reopen(adsOtherPoolCars); break;
         default: break;
         }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     RefreshSummary();
 }
 
@@ -727,6 +771,7 @@ BuyerPosting::Selection TfrmBuyerPayments::CurrentSelection() const
     for (const int row : m_carOrder) {
         s.inventoryIds << GridSelection::cellId(adsUnpaid, row, "inventory_id");
         s.auctionIds << GridSelection::cellId(adsUnpaid, row, "auction_id");
+        s.stockNumbers << GridSelection::cellId(adsUnpaid, row, "ctrl_num");
     }
     for (const int row : m_chargeOrder)
         s.chargeIds << GridSelection::cellId(adsBuyerARCharges, row, "id");
@@ -764,25 +809,40 @@ void TfrmBuyerPayments::updatePaymentActions()
 
 void TfrmBuyerPayments::showUnpaidTotals()
 {
-    lblTotals->setText(vehicleTotals(adsUnpaid, "bid_amount", "sale_amount", QStringLiteral("Total Amount: ")));
+    lblTotals->setText(unpaidTotals(adsUnpaid));
 }
 
 void TfrmBuyerPayments::RefreshSummary()
 {
-    // The bidder row again, first: its balance, credit limit and refused types may have changed
-    // since the desk opened (a receipt's funds put on account, an edit at another workstation),
-    // and the payment buttons and the next payment's credit check take them from here.
+    if (adsWillCalls->Active())
+        pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
+    ShowStatus(QStringLiteral("Refreshing Selected Totals..."));
+    RecomputeSelectedTotals();
+    ShowStatus(QStringLiteral("Refreshing Unpaid Cars Totals..."));
+    showUnpaidTotals();
+    ShowStatus(QStringLiteral("Refreshing Buyer Info..."));
+    // The bidder row again: its balance, credit limit and refused types may have changed since
+    // the desk opened (a receipt's funds put on account, an edit at another workstation), and
+    // the payment buttons and the next payment's credit check take them from here.
     if (adsMaster->Active()) {
         adsMaster->Close();
         adsMaster->Open();
     }
-    if (adsWillCalls->Active())
-        pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
-    RecomputeSelectedTotals();
-    showUnpaidTotals();
+    updatePaymentActions();
     InfoBox->ShowBidder(adsMaster, flagSet(Check));
     if (adsMaster->Active() && !adsMaster->IsEmpty())
         setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
+    ShowStatus(QString());
+}
+
+void TfrmBuyerPayments::ShowStatus(const QString &text)
+{
+    if (text.isEmpty())
+        StatusBar1->clearMessage();
+    else
+        StatusBar1->showMessage(text);
+    if (StatusBar1->isVisible())
+        StatusBar1->repaint();
 }
 
 void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)
@@ -802,109 +862,6 @@ void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)
         default: return true;
         }
     });
-}
-
-void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
-{
-    RecomputeSelectedTotals();
-    if (SelectedCount() == 0 || NetSelected().isNegative() || !DataModule())
-        return;
-    TfrmEditReceipt editor(this, DataModule());
-    editor.BuyerID = Key.toLongLong();
-    editor.BuyerCompanyID = m_companyId;
-    editor.CompanyTypeID = m_companyType;
-    editor.PaymentKind = paymentKind;
-    editor.AmountNeeded = NetSelected();
-    editor.ComplexMode = m_chargeOrder.isEmpty() && m_prepaidOrder.isEmpty() ? 0 : 2;
-    for (int type = 1; type <= 10; ++type)
-        if (flagSet(type))
-            editor.BlockedTypes << type;
-    const auto money = [this](const char *field) {
-        TField *f = adsMaster->FieldByName(QLatin1String(field));
-        return f->IsNull() ? Money() : f->AsMoney();
-    };
-    editor.CreditLimit = money("display_creditlimit");
-    editor.OnAccountBalance = money("display_onaccount");
-    editor.ShowFloorPlanData = [this] { ShowFloorPlanData(m_companyId); };
-    const int result = RunReceiptEditor ? RunReceiptEditor(editor) : editor.Execute(QVariant(), true);
-    if (result != ModalResult::Ok)
-        return;
-
-    BuyerPosting::Selection selection = CurrentSelection();
-    selection.floorPlanCompanyId = editor.FloorPlanCompanyID;
-    BuyerPosting::ReceiptDraft draft;
-    draft.poolId = DataModule()->Session.PoolId;
-    draft.userId = DataModule()->Session.UserId;
-    draft.buyerId = Key.toLongLong();
-    draft.buyerCompanyId = m_companyId;
-    draft.complexMode = editor.ComplexMode;
-    draft.date = editor.ReceiptDate();
-    draft.name = editor.ReceiptName;
-    draft.payments = editor.Payments();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pgsBuyer->widget(0)->setEnabled(false);
-    const auto finish = [this] {
-        pgsBuyer->widget(0)->setEnabled(true);
-        reopenUnpaid();
-        RefreshSummary();
-    };
-    BuyerPosting::NewReceipt posted;
-    QString error;
-    try {
-        posted = BuyerPosting::postNewBuyerReceipt(adsMaster->Connection(), draft, selection);
-    } catch (const ZException &e) {
-        error = e.message();
-    }
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
-    if (!error.isEmpty() || posted.result != BuyerPosting::Posted) {
-        QMessageBox::information(this, windowTitle(), BuyerPosting::notPostedMessage());
-    } else if (chkPrintDocuments->isChecked()) {
-        // The payment is committed before anything prints: a document that fails to print
-        // still leaves the tab usable and the lists showing what was paid, then goes on up.
-        try {
-            PrintBuyerDocuments(posted.receiptId, selection);
-        } catch (...) {
-            finish();
-            throw;
-        }
-    }
-    finish();
-}
-
-void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection)
-{
-    // The pool's print settings as they are now.
-    TAstaClientDataSet pool(nullptr, adsMaster->Connection());
-    pool.SetSQL(QStringLiteral("select nvl(auto_print_payment_rcpt, 0) as auto_print_payment_rcpt, nvl(auto_buyer_invoice, 0) as "
-                               "auto_buyer_invoice, nvl(auto_gate_pass, 0) as auto_gate_pass from pl_pool where id = :pool_id"));
-    pool.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
-    pool.Open();
-    const auto flag = [&pool](const char *column) { return !pool.IsEmpty() && pool.FieldByName(QLatin1String(column))->AsInteger() == 1; };
-    const auto print = [this](const QString &document, int id, const std::function<void()> &run) {
-        if (PrintDocument)
-            PrintDocument(document, id);
-        else
-            run();
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    if (flag("auto_print_payment_rcpt")) {
-        const int receipt = int(receiptId);
-        if (selection.chargeIds.isEmpty() && selection.prepaidIds.isEmpty())
-            print(QStringLiteral("BuyerCarsForReceipt"), receipt, [receipt] { PrintBuyerCarsForReceipt(receipt, true); });
-        else
-            print(QStringLiteral("BuyerComplexReceipt"), receipt, [receipt] { PrintBuyerComplexReceipt(receipt, true); });
-    }
-    for (qsizetype i = 0; i < selection.inventoryIds.size(); ++i) {
-        const int car = int(selection.inventoryIds.at(i));
-        const int auction = int(selection.auctionIds.at(i));
-        if (flag("auto_buyer_invoice"))
-            print(QStringLiteral("SaleReceipt"), car, [auction, car] { PrintSaleReceipt(auction, car, true); });
-        if (flag("auto_gate_pass"))
-            print(QStringLiteral("GatePass"), car, [car] { PrintGatePass(car, true); });
-    }
 }
 
 void TfrmBuyerPayments::ShowFloorPlanData(qint64 companyId)
@@ -945,6 +902,12 @@ void TfrmBuyerPayments::actEditSaleDataExecute()
         DeskActions->EditUnpaidFees(QStringLiteral("SALE"));
 }
 
+int TfrmBuyerPayments::Execute(const QVariant &key, bool insert)
+{
+    DebugLog(QStringLiteral("BuyerID"), key.toString());
+    return TfrmEditData::Execute(key, insert);
+}
+
 void TfrmBuyerPayments::PrepareData()
 {
     TfrmEditData::PrepareData();
@@ -972,6 +935,14 @@ void TfrmBuyerPayments::PrepareData()
     m_receiptAmount.clear();
     cmbFilter->setCurrentIndex(0);
     chkPrintDocuments->setChecked(true);
+    // A pool whose settings print nothing after a payment says so where the box is ticked.
+    try {
+        const PrintFlags flags = readPrintFlags();
+        chkPrintDocuments->setToolTip(PrintFlagsHint(flags.receipt, flags.invoice, flags.gatePass));
+    } catch (const ZException &) {
+        chkPrintDocuments->setToolTip(QString());
+    }
     pnlClient->setEnabled(m_companyId > 0);
+    ShowStatus(QString());
     RefreshSummary();
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TBuyerCallsTab;
@@ -42,7 +43,7 @@ public:
     QLabel *lblNoChecks;     // "Do Not Accept Checks!"
     QLabel *lblTotals;       // the totals of all unpaid vehicles
     QLabel *lblSelected;     // "Total Selected (%d)" and the net amount
-    QCheckBox *chkPrintDocuments;
+    QCheckBox *chkPrintDocuments; // its hint names what the pool's settings print after a payment
     QCheckBox *chkAutoSelect;
     QToolButton *btnPaymentMethod;
 
@@ -74,6 +75,7 @@ public:
     TAstaClientDataSet *adsOtherPoolCars;
     TDBGrid *grdOtherPoolsUnpaidCars;
     QLabel *lblOtherPoolsTotals; // the count and sums of the other pools' unpaid vehicles
+    QStatusBar *StatusBar1;      // what the desk is doing while the cashier waits
     // What floor plan companies owe for the company's vehicles paid today, per floor plan company.
     TAstaClientDataSet *adsFloorPlanData;
 
@@ -114,6 +116,9 @@ public:
     TDBGrid *PrepaidsGrid() const override { return grdBuyerPayments; }
     void ReopenList(TAstaClientDataSet *list) override { reopen(list); }
     void ReopenUnpaid() override { reopenUnpaid(); }
+    // The status line's text now (empty clears it), drawn at once: the work it names runs
+    // before the event loop turns again.
+    void ShowStatus(const QString &text) override;
 
     // What is selected now, in the order it was selected, with its sums.
     BuyerPosting::Selection CurrentSelection() const;
@@ -124,6 +129,10 @@ public:
     // Takes a payment of the kind (1..10, -1 Cash + Check, -2 Cash + Cashiers Check, -3 complex).
     void PostBuyerPayment(int paymentKind);
     void PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection);
+    // Names each selected item on the status line as a posting (or a closing) takes it in.
+    void ShowItemStatuses(const BuyerPosting::Selection &selection, bool closing);
+    // The hint of "Print Buyer Documents": what the pool's settings print after a payment.
+    static QString PrintFlagsHint(bool receipt, bool invoice, bool gatePass);
     // Reads the floor plan amounts of the company's vehicles in the login pool and shows them,
     // for reading only, in "Floor Plan Data".
     void ShowFloorPlanData(qint64 companyId) override;
@@ -133,6 +142,8 @@ public:
     // longer an unpaid vehicle of the buyer (or no longer the current row).
     bool RereadUnpaidRow(qint64 inventoryId) override;
 
+    // Opens the desk for the bidder the key names, leaving "BuyerID" and the key in the trace log.
+    int Execute(const QVariant &Key, bool Insert) override;
     void PrepareData() override;
 
 public Q_SLOTS:
@@ -160,6 +171,11 @@ private:
     void updatePaymentActions();
     void showUnpaidTotals();
     bool flagSet(int type) const;
+    struct PrintFlags
+    {
+        bool receipt = false, invoice = false, gatePass = false;
+    };
+    PrintFlags readPrintFlags() const;
 
     qint64 m_companyId = 0;
     int m_companyType = 0;

@@ -25,6 +25,7 @@ struct Selection
     QList<qint64> auctionIds; // the sale line of each vehicle
     QList<qint64> chargeIds;
     QList<qint64> prepaidIds;
+    QList<qint64> stockNumbers; // of each vehicle, for what the desk says while it prints
     Money vehiclesTotal;
     Money chargesTotal;
     Money prepaidsTotal;

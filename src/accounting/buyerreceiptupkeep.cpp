@@ -56,17 +56,18 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     desk->actClearReceipt->setToolTip(QStringLiteral("Delete Current Receipt without deleting buyer payments. They go to buyer A/R..."));
 
     // The receipts' toolbar and popup.
-    if (auto *bar = desk->findChild<QToolBar *>(QStringLiteral("tbReceipts"))) {
-        bar->insertActions(desk->actRefreshReceipts, {actPrintBuyerInvoicesForReceipt, actPrintGatePassesForReceipt});
-        bar->insertAction(desk->actClearReceipt, actDeleteReceiptRestricted);
-    }
+    if (auto *bar = desk->findChild<QToolBar *>(QStringLiteral("tbReceipts")))
+        bar->addActions({actPrintBuyerInvoicesForReceipt, actPrintGatePassesForReceipt});
     popReceipts = new QMenu(desk->grdReceipts);
     popReceipts->setObjectName(QStringLiteral("popReceipts"));
-    popReceipts->addActions({desk->actPrintReceipt, actPrintBuyerInvoicesForReceipt, actPrintGatePassesForReceipt});
+    popReceipts->setToolTipsVisible(true);
+    popReceipts->addAction(desk->actPrintReceipt);
     popReceipts->addSeparator();
     popReceipts->addActions({desk->actDeleteReceipt, actDeleteReceiptRestricted, desk->actClearReceipt});
     popReceipts->addSeparator();
-    popReceipts->addActions({actRedateToToday, actRedateToTomorrow});
+    mnuRedate = popReceipts->addMenu(QStringLiteral("Redate Current Receipt"));
+    mnuRedate->setObjectName(QStringLiteral("mnuRedate"));
+    mnuRedate->addActions({actRedateToToday, actRedateToTomorrow});
     popReceipts->addSeparator();
     popReceipts->addAction(desk->actRefreshReceipts);
     AttachGridPopup(desk->grdReceipts, popReceipts, [this] { UpdateActions(); });
@@ -101,7 +102,8 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     QMenu *removal = popReceiptCars->addMenu(QStringLiteral("Remove Vehicle From Receipt"));
     removal->addActions({actRemoveCarFromReceiptOnAccount, actRemoveCarFromReceiptOnAR});
     removal->setToolTipsVisible(true);
-    popReceiptCars->addAction(actGenerateRejectFee25);
+    QMenu *rejectFee = popReceiptCars->addMenu(QStringLiteral("Generate Reject Fee"));
+    rejectFee->addAction(actGenerateRejectFee25);
     popReceiptCars->setToolTipsVisible(true);
     AttachGridPopup(desk->grdReceiptCars, popReceiptCars, [this] { UpdateActions(); });
     connect(actRemoveCarFromReceiptOnAccount, &QAction::triggered, this, [this] { RemoveCar(false); });
@@ -225,8 +227,11 @@ void TBuyerReceiptUpkeep::DeleteReceipt()
         || !ConfirmYesNo(m_desk->windowTitle(), QStringLiteral("Do You Want To Delete Selected Buyer Payment Receipt and To Open All "
                                                                "Positions Closed By This Document?")))
         return;
-    // The server records the deletion in the exception log with it.
+    // The server records the deletion in the exception log in the same call.
+    m_desk->ShowStatus(QStringLiteral("Logging exceptional event: deleted buyer receipt #%1...").arg(receipt));
+    m_desk->ShowStatus(QStringLiteral("Deleting buyer receipt #%1...").arg(receipt));
     run(QStringLiteral("delete_buyer_payment_type_2(cast(:id as integer))"), {{QStringLiteral("id"), receipt}});
+    m_desk->ShowStatus(QStringLiteral("Refresh the receipt Grid..."));
     afterUndo();
 }
 
@@ -247,6 +252,7 @@ void TBuyerReceiptUpkeep::afterUndo()
     m_desk->reopen(m_desk->adsBuyerReceipts);
     m_desk->ApplyReceiptFilter(m_desk->cmbFilter->currentIndex());
     m_desk->reopenUnpaid();
+    m_desk->ShowStatus(QString());
     m_desk->RefreshSummary();
 }
 
@@ -335,7 +341,7 @@ void TBuyerReceiptUpkeep::printEveryVehicle(const QString &document, const QStri
         const int id = cars->CellValue(row, car->Index()).toInt();
         const int auctionId = cars->CellValue(row, auction->Index()).toInt();
         const QString number = cars->CellValue(row, stock->Index()).toString();
-        DebugLog(doing.arg(number), QString());
+        m_desk->ShowStatus(doing.arg(number));
         try {
             if (PrintRequest)
                 PrintRequest(document, id);
@@ -349,6 +355,7 @@ void TBuyerReceiptUpkeep::printEveryVehicle(const QString &document, const QStri
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }
+    m_desk->ShowStatus(QString());
     QApplication::restoreOverrideCursor();
 }
 

@@ -26,6 +26,7 @@ public:
     explicit TBuyerReceiptUpkeep(TfrmBuyerPayments *desk);
 
     QMenu *popReceipts;
+    QMenu *mnuRedate; // "Redate Current Receipt": to today or to tomorrow
     QMenu *popReceiptCars;
     QAction *actPrintBuyerInvoicesForReceipt, *actPrintGatePassesForReceipt, *actDeleteReceiptRestricted, *actRedateToToday,
         *actRedateToTomorrow;

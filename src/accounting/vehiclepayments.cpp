@@ -11,6 +11,7 @@
 #include "frame/bases/gridpopup.h"
 
 #include <QAction>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMenu>
@@ -209,6 +210,11 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     popGrid->addSeparator();
     popGrid->addActions({actDeleteCheck, actRefreshGrid});
     AttachGridPopup(Grid, popGrid);
+    // A payment a receipt issued or closed is drawn light green.
+    Grid->Model()->SetRowColour([data = adsMaster](int row) {
+        const TField *receipt = data->FindField(QStringLiteral("receipt_id"));
+        return receipt && data->CellValue(row, receipt->Index()).toLongLong() > 0 ? QColor(176, 255, 98) : QColor();
+    });
     connect(Grid, &QAbstractItemView::doubleClicked, actEditCheck, &QAction::trigger);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditChecks::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmEditChecks::updateActions);

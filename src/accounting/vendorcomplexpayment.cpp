@@ -744,15 +744,19 @@ void TfrmVendorComplexPayment::toggleAll(TDBGrid *grid)
 void TfrmVendorComplexPayment::RecomputeTotals()
 {
     m_vehiclesSum = m_chargesSum = m_paymentsSum = m_proceedsSum = m_lossesSum = Money();
+    setStatus(QStringLiteral("Updating Selected Items/Cars Totals..."));
     for (const int row : GridSelection::inSelectionOrder(gridCars, m_carOrder)) {
         const Money result = GridSelection::cellMoney(adsMaster, row, "proceed_result").rounded(Money::Step::TenThousandth);
         m_vehiclesSum += result;
         (result.isNegative() ? m_lossesSum : m_proceedsSum) += result;
     }
+    setStatus(QStringLiteral("Updating Selected A/R charges Totals..."));
     for (const int row : GridSelection::inSelectionOrder(gridVendorARCharges, m_chargeOrder))
         m_chargesSum += GridSelection::cellMoney(adsVendorARCharges, row, "amount");
+    setStatus(QStringLiteral("Updating Selected A/R payments Totals..."));
     for (const int row : GridSelection::inSelectionOrder(gridVendorPayments, m_paymentOrder))
         m_paymentsSum += GridSelection::cellMoney(adsVendorPayments, row, "amount");
+    setStatus(QString());
     const QLocale english(QLocale::English);
     lblCarsFooter->setText(QStringLiteral("Vehicles: %1    $ Result: %2").arg(english.toString(m_carOrder.size()), m_vehiclesSum.formatCurrency()));
     lblChargesFooter->setText(QStringLiteral("Charges: %1    $ Amount: %2").arg(english.toString(m_chargeOrder.size()), m_chargesSum.formatCurrency()));
@@ -803,9 +807,14 @@ void TfrmVendorComplexPayment::updateActions()
     actPayAllItems->setEnabled(cars);
 }
 
-void TfrmVendorComplexPayment::setStatus(const QString &text)
+void TfrmVendorComplexPayment::setStatus(const QString &text, bool draw)
 {
     lblPrintingStatus->setText(text);
+    if (StatusShown)
+        StatusShown(text);
+    // The work the text names runs before the event loop turns again: draw it now.
+    if (draw && lblPrintingStatus->isVisible())
+        lblPrintingStatus->repaint();
 }
 
 void TfrmVendorComplexPayment::inform(const QString &text)

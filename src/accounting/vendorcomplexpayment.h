@@ -85,6 +85,8 @@ public:
     // stays disabled.
     static inline std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditVehicle;
     QString LastMessage; // the last message shown
+    // Each text of the status line as it shows; tests record them.
+    std::function<void(const QString &text)> StatusShown;
 
     // What is selected now and its sums.
     int SelectedCount() const;
@@ -144,7 +146,8 @@ private:
     VendorSelectionRules::Vendor vendorRules() const;
     VendorSelectionRules::Selection selectionState(const QList<int> &leaving = {}) const;
     void updateActions();
-    void setStatus(const QString &text);
+    // The status line's text; drawn at once unless the caller names many items in a row.
+    void setStatus(const QString &text, bool draw = true);
     bool companyLoaded() const;
     qint64 currentId(TAstaClientDataSet *data, const char *field = "id") const;
     void inform(const QString &text);

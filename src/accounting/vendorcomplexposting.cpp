@@ -32,14 +32,23 @@ qint64 TfrmVendorComplexPayment::PostComplexReceipt(int paymentType, const QStri
     VendorPosting::Receipt receipt;
     receipt.companyId = Id;
     receipt.officeId = OfficeId;
+    // Each item is named as it joins the call; every hundredth and the last are drawn.
+    const auto item = [this](qsizetype position, qsizetype count, const QString &text) {
+        setStatus(text.arg(position).arg(count), position % 100 == 0 || position == count - 1);
+    };
     for (const int row : m_carOrder) {
+        item(receipt.inventoryIds.size(), m_carOrder.size(), QStringLiteral("Creating update statement for item %1 of %2..."));
         receipt.inventoryIds << GridSelection::cellId(adsMaster, row, "id");
         receipt.results << GridSelection::cellMoney(adsMaster, row, "proceed_result").rounded(Money::Step::TenThousandth);
     }
-    for (const int row : m_chargeOrder)
+    for (const int row : m_chargeOrder) {
+        item(receipt.chargeIds.size(), m_chargeOrder.size(), QStringLiteral("Creating update statement for A/R Charge %1 of %2..."));
         receipt.chargeIds << GridSelection::cellId(adsVendorARCharges, row, "id");
-    for (const int row : m_paymentOrder)
+    }
+    for (const int row : m_paymentOrder) {
+        item(receipt.paymentIds.size(), m_paymentOrder.size(), QStringLiteral("Creating update statement for A/R Payment %1 of %2..."));
         receipt.paymentIds << GridSelection::cellId(adsVendorPayments, row, "id");
+    }
     receipt.vehiclesTotal = m_vehiclesSum;
     receipt.chargesTotal = m_chargesSum;
     receipt.paymentsTotal = m_paymentsSum - splitOff;

@@ -10,9 +10,11 @@
 #include "accounting/buyerdeskactions.h"
 #include "accounting/buyerinfobox.h"
 #include "accounting/buyerpayments.h"
+#include "accounting/buyerreceiptupkeep.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/ucl.h"
 #include "inventory/orgboxcomments.h"
 #include "modalwatcher.h"
 #include "parties/buyers.h"
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -38,11 +41,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -597,6 +602,118 @@ private Q_SLOTS:
                     QVERIFY2(value->height() >= value->minimumSizeHint().height(), qPrintable(where + u' ' + value->objectName()));
         }
         desk.hide();
+    }
+
+    // The status line says what the desk loads while a tab is read and while the totals and the
+    // buyer's info are refreshed, and is empty once it is done. The receipts' popup holds the
+    // redates under "Redate Current Receipt"; their toolbar prints.
+    void statusLineAndReceiptMenus()
+    {
+        vehicle(m_auction, m_vendorA, QStringLiteral("S-1"), QStringLiteral(", is_sold, sale_amount, bid_amount"), QStringLiteral(", 1, 900, 900"));
+        auto dm = deskModule(m_clerk, m_pool);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        QStringList said;
+        connect(desk.StatusBar1, &QStatusBar::messageChanged, this, [&said](const QString &text) { said << text; });
+        // Opening the desk leaves the bidder in the trace log.
+        {
+            ModalWatcher watcher;
+            QString logged;
+            watcher.onDialog = [&desk, &logged](QWidget *dialog) {
+                if (dialog != &desk)
+                    return;
+                logged = LastLogText();
+                QTimer::singleShot(0, &desk, [&desk] { desk.btnOk->click(); });
+            };
+            desk.Execute(m_bidder, false);
+            QCOMPARE(logged, QStringLiteral("BuyerID %1").arg(m_bidder));
+        }
+        said.clear();
+        openDesk(desk, m_bidder);
+        const QStringList refreshing{QStringLiteral("Refreshing Selected Totals..."), QStringLiteral("Refreshing Unpaid Cars Totals..."),
+                                     QStringLiteral("Refreshing Buyer Info..."), QString()};
+        QCOMPARE(said, refreshing);
+        said.clear();
+        desk.pgsBuyer->setCurrentIndex(2);
+        QCOMPARE(said, (QStringList{QStringLiteral("Please Wait! Loading Data from the Database..."), QString()} + refreshing));
+        QVERIFY(desk.pgsBuyer->isVisibleTo(&desk) && desk.pnlClient->isEnabled());
+        QVERIFY(desk.StatusBar1->currentMessage().isEmpty());
+
+        // The Totals box adds up every unpaid vehicle, each fee in its place, also one that is 0.
+        const QString totals = desk.lblTotals->text();
+        qsizetype at = 0;
+        for (const char *caption : {"Vehicles: ", "Bid Amount: ", "Sale Amount: ", "Buyer Fees: ", "Misc. Fees: ", "Sales Tax: ", "DeliveryFees: ",
+                                    "Internet Fees: ", "Late Fees: ", "Draft Fees: ", "Storage Fees: ", "Renege Fees: ", "Title Fees: ",
+                                    "Gate Fees: ", "Loading Fees: ", "Total Amount: $"}) {
+            const qsizetype found = totals.indexOf(QLatin1String(caption), at);
+            QVERIFY2(found >= at, caption);
+            at = found;
+        }
+
+        // The lists' columns as the cashier reads them.
+        QCOMPARE(shownColumns(desk.grdBuyerARCharges).mid(1),
+                 (QStringList{QStringLiteral("A/R Charge Date"), QStringLiteral("A/R Charge Name"), QStringLiteral("Source"),
+                              QStringLiteral("Stock #"), QStringLiteral("$ Amount")}));
+        QCOMPARE(shownColumns(desk.grdReceipts),
+                 (QStringList{QStringLiteral("Date"), QStringLiteral("Receipt #"), QStringLiteral("$ Payments"), QStringLiteral("$ Cars"),
+                              QStringLiteral("$ A/Rs"), QStringLiteral("Complex"), QStringLiteral("Bad")}));
+
+        const auto captions = [](const QList<QAction *> &actions) {
+            QStringList texts;
+            for (const QAction *a : actions)
+                if (!a->isSeparator())
+                    texts << a->text();
+            return texts;
+        };
+        QCOMPARE(captions(desk.DeskActions->popUnpaid->actions()),
+                 (QStringList{QStringLiteral("Edit Sale Data..."), QStringLiteral("Edit Fees (Draft, Misc, Internet, etc.)..."),
+                              QStringLiteral("Edit Delivery Fee/Info..."), QStringLiteral("Recalculate BFP Buyer Fees..."),
+                              QStringLiteral("Add A/R Deposit"), QStringLiteral("Renege/Undo Sale..."),
+                              QStringLiteral("Renege/Undo Sale and No Sale..."), QStringLiteral("Print Buyer Invoice..."),
+                              QStringLiteral("Edit Vehicle..."), QStringLiteral("Edit Charges..."), QStringLiteral("Select Current Vehicle"),
+                              QStringLiteral("Select All Vehicles"), QStringLiteral("Select Cars for Auction"),
+                              QStringLiteral("Refresh Unpaid Vehicles")}));
+        QCOMPARE(captions(desk.DeskActions->popPrepaids->actions()),
+                 (QStringList{QStringLiteral("Add A/R Payment"), QStringLiteral("Edit A/R Payment"), QStringLiteral("Delete A/R Payment"),
+                              QStringLiteral("Split A/R Payment"), QStringLiteral("Restore Original A/R Payment"),
+                              QStringLiteral("Refresh A/R Payments")}));
+        QCOMPARE(captions(desk.DeskActions->popCalls->actions()),
+                 (QStringList{QStringLiteral("Will Call (Seller Behalf)..."), QStringLiteral("Will Call (Buyer Behalf)..."),
+                              QStringLiteral("Will Call (Both Behalfs)..."), QStringLiteral("Decline..."), QStringLiteral("Decline And No Sale..."),
+                              QStringLiteral("Decline All..."), QStringLiteral("Print Calls"), QStringLiteral("Refresh Open Calls")}));
+        QMenu *popup = desk.ReceiptUpkeep->popReceipts;
+        QCOMPARE(captions(popup->actions()),
+                 (QStringList{QStringLiteral("Print Current Receipt"), QStringLiteral("Delete Current Receipt..."),
+                              QStringLiteral("Delete Current Receipt Restricted..."), QStringLiteral("Clear Current Receipt..."),
+                              QStringLiteral("Redate Current Receipt"), QStringLiteral("Refresh Receipts")}));
+        QMenu *redate = desk.ReceiptUpkeep->mnuRedate;
+        QVERIFY(popup->actions().contains(redate->menuAction()));
+        QCOMPARE(redate->actions(), (QList<QAction *>{desk.ReceiptUpkeep->actRedateToToday, desk.ReceiptUpkeep->actRedateToTomorrow}));
+        // The receipt vehicles' popup: the removal and the reject fee each in a sub-menu.
+        QMenu *cars = desk.ReceiptUpkeep->popReceiptCars;
+        QCOMPARE(captions(cars->actions()),
+                 (QStringList{QStringLiteral("Edit Delivery Info..."), QStringLiteral("Edit Vehicle..."), QStringLiteral("Edit Charges..."),
+                              QStringLiteral("Remove Vehicle From Receipt"), QStringLiteral("Generate Reject Fee")}));
+        QCOMPARE(cars->actions().constLast()->menu()->actions(), QList<QAction *>{desk.ReceiptUpkeep->actGenerateRejectFee25});
+        auto *bar = desk.findChild<QToolBar *>(QStringLiteral("tbReceipts"));
+        QVERIFY(bar);
+        QCOMPARE(captions(bar->actions()).mid(captions(bar->actions()).size() - 3),
+                 (QStringList{QStringLiteral("Print Current Receipt"), QStringLiteral("Print Buyer Invoices"), QStringLiteral("Print Gate Passes")}));
+
+        // The buyer company's menu and statement serve a company that buys; a bidder of one that
+        // does not finds them disabled.
+        const QList<QAction *> companyEntries{desk.DeskActions->actEditBuyerCompany, desk.DeskActions->actEditBuyerBidder,
+                                              desk.DeskActions->actBuyerStatement, desk.DeskActions->actGetFloorPlanData};
+        for (QAction *a : companyEntries)
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        const qint64 seller = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) SELECT domain_id, 'NOB', "
+                                                "'Not Buying', 0 FROM quendrix.pl_company WHERE id = %1").arg(m_company));
+        const qint64 sellerBidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Sam Seller')").arg(seller));
+        openDesk(desk, sellerBidder);
+        for (QAction *a : companyEntries)
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        // A buyer without unpaid vehicles still sees every sum, at 0.
+        QVERIFY2(desk.lblTotals->text().startsWith(QLatin1String("Vehicles: 0")), qPrintable(desk.lblTotals->text()));
+        QVERIFY2(desk.lblTotals->text().contains(QLatin1String("Late Fees: 0.00")), qPrintable(desk.lblTotals->text()));
     }
 
     void cleanupTestCase()

@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -42,6 +43,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -1278,6 +1280,80 @@ private Q_SLOTS:
         QCOMPARE(desk.SelectedCount(), 0);
     }
 
+    // After a payment the desk prints what the pool's "After Payment" settings name, and says on
+    // its status line what it is printing, document by document; with every setting off it
+    // prints nothing and the box's hint says so. An unticked box prints nothing whatever the
+    // pool says.
+    void deskPrintsAsThePoolSays_data()
+    {
+        QTest::addColumn<QString>("flags"); // receipt, invoice, gate pass as the pool holds them
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("all off") << QStringLiteral("NULL, 0, NULL") << true << QStringList()
+                                 << QStringLiteral("Prints nothing after a payment: the pool's \"After Payment\" print settings "
+                                                   "(Payment Receipt, Buyer Invoice, Gate Pass) are all off.");
+        QTest::newRow("receipt and gate pass") << QStringLiteral("1, 0, 1") << true
+                                               << QStringList{QStringLiteral("BuyerCarsForReceipt"), QStringLiteral("GatePass")}
+                                               << QStringLiteral("Prints after a payment what the pool's \"After Payment\" print settings "
+                                                                 "name: the payment receipt, each vehicle's gate pass.");
+        QTest::newRow("box unticked") << QStringLiteral("1, 1, 1") << false << QStringList()
+                                      << QStringLiteral("Prints after a payment what the pool's \"After Payment\" print settings name: "
+                                                        "the payment receipt, each vehicle's buyer invoice, each vehicle's gate pass.");
+    }
+    void deskPrintsAsThePoolSays()
+    {
+        QFETCH(QString, flags);
+        QFETCH(bool, ticked);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, hint);
+        const QString before = value(QStringLiteral("SELECT concat_ws(', ', coalesce(auto_print_payment_rcpt::text, 'NULL'), "
+                                                    "coalesce(auto_buyer_invoice::text, 'NULL'), coalesce(auto_gate_pass::text, 'NULL')) "
+                                                    "FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toString();
+        const auto setFlags = [this](const QString &values) {
+            const QStringList v = values.split(QStringLiteral(", "));
+            return v.size() == 3
+                   && m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = %1, auto_buyer_invoice = %2, "
+                                                "auto_gate_pass = %3 WHERE id = %4")
+                                     .arg(v.at(0), v.at(1), v.at(2))
+                                     .arg(m_pool));
+        };
+        auto restore = qScopeGuard([&] { setFlags(before); });
+        QVERIFY(setFlags(flags));
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PF") + QString::fromLatin1(QTest::currentDataTag()).left(3).toUpper(), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("800"), QStringLiteral("40"), ids.at(1));
+        const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString();
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        QStringList documents;
+        desk.PrintDocument = [&documents](const QString &document, int) { documents << document; };
+        QStringList said;
+        connect(desk.StatusBar1, &QStatusBar::messageChanged, this, [&said](const QString &text) { said << text; });
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        openDesk(desk, ids.at(1));
+        QCOMPARE(desk.chkPrintDocuments->toolTip(), hint);
+        QVERIFY(desk.chkPrintDocuments->isChecked());
+        desk.chkPrintDocuments->setChecked(ticked);
+        selectRow(desk.gridUnpaid, 0);
+        said.clear();
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        QVERIFY(paidState(car).startsWith(QLatin1String("1 ")));
+        QCOMPARE(documents, printed);
+        QStringList expected{QStringLiteral("Creating Database update statement..."), QStringLiteral("Creating update statement for item 0 of 1..."),
+                             QStringLiteral("Executing Database update statement...")};
+        if (ticked)
+            expected << QStringLiteral("WAIT!!! Printing Buyer Payment Receipt...") << QStringLiteral("WAIT!!! Printing Buyer Invoice for Stock #%1...").arg(stock)
+                     << QStringLiteral("WAIT!!! Printing Buyer Gate Pass for Stock #%1...").arg(stock);
+        expected << QString();
+        QCOMPARE(said.mid(0, expected.size()), expected);
+        QVERIFY(desk.StatusBar1->currentMessage().isEmpty());
+        QVERIFY(desk.pgsBuyer->widget(0)->isEnabled());
+    }
+
     // "Make Payment" in the buyer company's charge list pays the selected open charges with one
     // receipt; a charge taken meanwhile refuses it all; clearing the receipt opens the charges
     // again and keeps the payment as an open single payment, deleting removes it.
@@ -1461,9 +1537,16 @@ private Q_SLOTS:
             selectRow(desk.gridUnpaid, row);
         QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1090.00"));
         QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), car));
+        QStringList said;
+        connect(desk.StatusBar1, &QStatusBar::messageChanged, this, [&said](const QString &text) { said << text; });
         for (QAction *edit : {desk.actEditSaleData, desk.DeskActions->actEditFees, desk.DeskActions->actEditDelivery})
             edit->trigger();
         QCOMPARE(modes, (QStringList{QStringLiteral("SALE"), QStringLiteral("FEES"), QStringLiteral("DELIVERY")}));
+        // While the row is read again the status line names its stock number.
+        const QString stock = desk.adsUnpaid->FieldByName(QStringLiteral("ctrl_num"))->AsString();
+        QCOMPARE(said.count(QStringLiteral("Refreshing Stock # %1...").arg(stock)), 3);
+        QCOMPARE(said.value(said.indexOf(QStringLiteral("Refreshing Stock # %1...").arg(stock)) + 1), QString());
+        disconnect(desk.StatusBar1, nullptr, this, nullptr);
         QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger(), car);
         QCOMPARE(desk.adsUnpaid->FieldByName(QStringLiteral("buyer_fee"))->AsString(), QStringLiteral("93"));
         QCOMPARE(desk.SelectedCount(), 2);

@@ -7,6 +7,7 @@
 #include "accounting/vehiclepayments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QColor>
 #include <QTest>
 
 #include <memory>
@@ -197,6 +199,11 @@ private Q_SLOTS:
                         seen << window.cmbFilter->itemText(filter) + QLatin1Char('=') + rows.join(QLatin1Char(','));
                 }
                 SaveWindowShot(window, "vehiclepayments");
+                // The payment a receipt holds is drawn light green, an open one as any row.
+                for (const auto &[number, colour] : {std::pair{QStringLiteral("12"), QColor(176, 255, 98)}, {QStringLiteral("11"), QColor()}}) {
+                    QVERIFY(window.adsMaster->Locate(QStringLiteral("num"), number));
+                    QCOMPARE(window.Grid->Model()->index(window.adsMaster->RecNo() - 1, 0).data(Qt::BackgroundRole).value<QColor>(), colour);
+                }
                 window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("12"));
                 receiptRowDeletable = window.actDeleteCheck->isEnabled() || window.actEditCheck->isEnabled();
                 window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("14"));

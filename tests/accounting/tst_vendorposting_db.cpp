@@ -503,7 +503,26 @@ private Q_SLOTS:
                 number = QStringLiteral("4321");
                 return true;
             };
+            // The status line names each item as the posting takes it in, then the call, and is
+            // empty once the lists are read again.
+            QStringList said;
+            w.StatusShown = [&said](const QString &text) { said << text; };
             QVERIFY(w.IssueCheck());
+            w.StatusShown = nullptr;
+            const QStringList posting{QStringLiteral("Creating Database update statement..."),
+                                      QStringLiteral("Creating update statement for item 0 of 2..."),
+                                      QStringLiteral("Creating update statement for item 1 of 2..."),
+                                      QStringLiteral("Creating update statement for A/R Charge 0 of 1..."),
+                                      QStringLiteral("Creating update statement for A/R Payment 0 of 1..."),
+                                      QStringLiteral("Executing Database update statement..."),
+                                      QString()};
+            QVERIFY2(said.size() > posting.size(), qPrintable(said.join(u'|')));
+            QCOMPARE(said.mid(said.indexOf(posting.first()), posting.size()), posting);
+            const QStringList totals{QStringLiteral("Updating Selected Items/Cars Totals..."),
+                                     QStringLiteral("Updating Selected A/R charges Totals..."),
+                                     QStringLiteral("Updating Selected A/R payments Totals..."), QString()};
+            QCOMPARE(said.mid(said.size() - totals.size()), totals);
+            QVERIFY(w.lblPrintingStatus->text().isEmpty());
             QCOMPARE(w.adsMaster->RecordCount(), 1); // the other payee's vehicle stays
             QCOMPARE(w.adsVendorARCharges->RecordCount(), 0);
             QCOMPARE(w.SelectedCount(), 0);
