@@ -345,7 +345,7 @@ bool BuyerMarkPaid::closeSelection(int paymentTypeId, const QString &documentNum
     if (!error.isEmpty())
         fail(QStringLiteral("An error was encountered: %1").arg(error));
     if (receipt < 1) {
-        inform(QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!"));
+        fail(QStringLiteral("Some Amounts/Items were changed/deleted. Total Selected Amount is not valid anymore!"));
         refreshAfterClosing();
         return false;
     }

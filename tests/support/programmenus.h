@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QStringList>
 
 inline void BindProgramMenus(TfrmMain &window, TFrameRegistry &registry, TdmMain *dataModule)
