@@ -135,6 +135,21 @@ class TestBuyerAccountDb : public QObject
                         .arg(b.company));
     }
 
+    // The Buyer On Account Report as a pool's clerk runs it for yesterday and today: the buyer's
+    // amounts, in order.
+    QString onAccountReport(QSqlDatabase &session, const Buyer &b)
+    {
+        QString report = text(QStringLiteral("SELECT svalue || ' ' || coalesce(svalue1, '') || ' ' || coalesce(svalue2, '') || ' ' || coalesce(svalue3, '') "
+                                             "FROM quendrix.qx_string WHERE stringtype = 18 AND sdesc = 'BUYERONACCOUNTREPORT.FRF'"));
+        report.replace(QLatin1String(":domain_id"), QString::number(m_domain))
+            .replace(QLatin1String(":start_date"), QStringLiteral("to_char(sysdate() - 1, 'DD-MON-YYYY')"))
+            .replace(QLatin1String(":end_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"));
+        return answer(session, QStringLiteral("SELECT coalesce(string_agg(R.amount::text, ' ' ORDER BY R.amount), '') FROM (%1) R "
+                                              "WHERE R.buyer_num = (SELECT code FROM quendrix.pl_company WHERE id = %2)")
+                                   .arg(report)
+                                   .arg(b.company));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -387,17 +402,7 @@ private Q_SLOTS:
                           .arg(b.company)),
                  QStringLiteral("PAYMENT 1000.00"));
 
-        QString report = text(QStringLiteral("SELECT svalue || ' ' || coalesce(svalue1, '') || ' ' || coalesce(svalue2, '') || ' ' || coalesce(svalue3, '') "
-                                             "FROM quendrix.qx_string WHERE stringtype = 18 AND sdesc = 'BUYERONACCOUNTREPORT.FRF'"));
-        QVERIFY(!report.isEmpty());
-        report.replace(QLatin1String(":domain_id"), QString::number(m_domain))
-            .replace(QLatin1String(":start_date"), QStringLiteral("to_char(sysdate() - 1, 'DD-MON-YYYY')"))
-            .replace(QLatin1String(":end_date"), QStringLiteral("to_char(sysdate(), 'DD-MON-YYYY')"));
-        QCOMPARE(text(QStringLiteral("SELECT string_agg(R.amount::text, ' ' ORDER BY R.amount) FROM (%1) R WHERE R.company_name = "
-                                     "'Account Buyer' AND R.buyer_num = (SELECT code FROM quendrix.pl_company WHERE id = %2)")
-                          .arg(report)
-                          .arg(b.company)),
-                 QStringLiteral("-300.00 0.00 250.00"));
+        QCOMPARE(onAccountReport(m_clerk, b), QStringLiteral("-300.00 0.00 250.00"));
     }
 
     // A vehicle taken off a receipt to A/R as a check leaves an A/R credit of the receipt's own
@@ -512,6 +517,25 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT coalesce(account_pool_id, 0) FROM quendrix.pl_company WHERE id = %1").arg(b.company)), QStringLiteral("0"));
         QCOMPARE(answer(m_otherClerk, limitOf.arg(b.company).arg(800)), QStringLiteral("1"));
         QVERIFY(answer(m_clerk, limitOf.arg(b.company).arg(900)).contains(refused));
+    }
+
+    // An account's history is the pool's whose money moved: once this pool's account of a shared
+    // buyer is empty and another pool of the domain opens its own, each pool's Buyer On Account
+    // Report and each pool's reading of the history list its own changes only.
+    void historyIsThePoolsOwn()
+    {
+        const Buyer b = buyer();
+        const QString change = QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, %2, %3, 'counter')");
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(300).arg(0)), QStringLiteral("1"));
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(300).arg(1)), QStringLiteral("1"));
+        QCOMPARE(answer(m_otherClerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 800)").arg(b.company)), QStringLiteral("1"));
+        QCOMPARE(post(b, {sold(b, 120, true)}, 120, kOnAccount, nullptr, true), QStringLiteral("0"));
+
+        QCOMPARE(onAccountReport(m_clerk, b), QStringLiteral("-300.00 300.00"));
+        QCOMPARE(onAccountReport(m_otherClerk, b), QStringLiteral("-120.00 0.00"));
+        const QString history = QStringLiteral("SELECT count(*) FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(b.company);
+        QCOMPARE(answer(m_clerk, history), QStringLiteral("2"));
+        QCOMPARE(answer(m_otherClerk, history), QStringLiteral("2"));
     }
 };
 

@@ -1,4 +1,4 @@
--- after: 1252_account_kept_by_one_pool
+-- after: 1500_on_account_history_of_its_pool
 -- The one way a buyer account's balance moves: the balance and its history row (naming the
 -- receipt, so that undoing the receipt undoes the move) together. The account becomes the
 -- moving pool's, and no pool's again once it is empty.
@@ -18,16 +18,16 @@ BEGIN
             account_pool_id = CASE WHEN nvl(on_account, 0) + delta = 0 AND nvl(credit_limit, 0) = 0 THEN NULL
                                    ELSE coalesce(account_pool_id, session_pool_id()) END
         WHERE id = iid;
-        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, receipt_id)
-        VALUES (iid, sysdate(), session_user_id(), delta, stext, ireceipt_id);
+        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, receipt_id, pool_id)
+        VALUES (iid, sysdate(), session_user_id(), delta, stext, ireceipt_id, session_pool_id());
     ELSE
         UPDATE pl_company
         SET on_account = nvl(on_account, 0) + delta,
             account_pool_id = CASE WHEN nvl(on_account, 0) + delta = 0 AND nvl(credit_limit, 0) = 0 THEN NULL
                                    ELSE coalesce(account_pool_id, session_pool_id()) END
         WHERE id = iid;
-        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id)
-        VALUES (iid, sysdate(), session_user_id(), delta, stext, ireceipt_id);
+        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id, pool_id)
+        VALUES (iid, sysdate(), session_user_id(), delta, stext, ireceipt_id, session_pool_id());
     END IF;
 END
 $function$;

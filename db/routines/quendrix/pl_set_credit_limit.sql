@@ -1,4 +1,4 @@
--- after: 0001_base
+-- after: 1500_on_account_history_of_its_pool
 -- The credit limit of an account of the session's pool (or of none yet, which it then becomes).
 CREATE OR REPLACE FUNCTION quendrix.pl_set_credit_limit(kind text, iid integer, ilimit numeric)
  RETURNS integer
@@ -32,15 +32,15 @@ BEGIN
         SET credit_limit = ilimit,
             account_pool_id = CASE WHEN nvl(on_account, 0) = 0 AND ilimit = 0 THEN NULL ELSE coalesce(account_pool_id, session_pool_id()) END
         WHERE id = iid;
-        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
-        VALUES (iid, sysdate(), session_user_id(), 0, note);
+        INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text, pool_id)
+        VALUES (iid, sysdate(), session_user_id(), 0, note, session_pool_id());
     ELSE
         UPDATE pl_company
         SET credit_limit = ilimit,
             account_pool_id = CASE WHEN nvl(on_account, 0) = 0 AND ilimit = 0 THEN NULL ELSE coalesce(account_pool_id, session_pool_id()) END
         WHERE id = iid;
-        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
-        VALUES (iid, sysdate(), session_user_id(), 0, note);
+        INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, pool_id)
+        VALUES (iid, sysdate(), session_user_id(), 0, note, session_pool_id());
     END IF;
     RETURN 1;
 END
