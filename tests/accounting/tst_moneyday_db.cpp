@@ -1,0 +1,332 @@
+// A whole money day of a pool, run through the routines the windows call, one step after another
+// (ten sales; buyer receipts in cash, by check, split between the two, On Account and with an A/R
+// charge; vehicles taken off receipts to the account and to A/R, a receipt deleted, one cleared
+// and its check paid back; a vendor receipt, proceeds checks, an advance run and a tow run; checks
+// deposited, cleared and voided; the cashier's till closed and accepted; the month's journal).
+// Then every figure a yard reconciles its bank and its books by is checked against a sum the test
+// computes from the base rows: the bank deposit and the till's, the cash receipts and cash
+// disbursements journals, the check registers, the Buyer On Account Report, Buyer Receivables and
+// Seller Payables and Receivables, and the journal's classes against each other.
+#include "moneypool.h"
+
+#include <QTest>
+
+#include <functional>
+
+class TestMoneyDayDb : public MoneyPoolTest
+{
+    Q_OBJECT
+
+    // The day's items, named as the steps use them.
+    qint64 m_car[11] = {};
+    qint64 m_storage = 0, m_titleSearch = 0, m_tower = 0, m_till = 0;
+    qint64 m_cash = 0, m_check = 0, m_split = 0, m_onAccount = 0, m_withAr = 0, m_removals = 0, m_toAr = 0, m_deleted = 0;
+    qint64 m_cleared = 0, m_voided = 0;
+
+    struct Step
+    {
+        const char *what;
+        std::function<QString()> run;
+        QString expected;
+    };
+
+    QString oresult(const QString &routineCall) { return call(m_clerk, QStringLiteral("SELECT oresult FROM ") + routineCall); }
+
+    // The ids of the buyer payments of a receipt (or of the A/R credit its removal made) of a kind.
+    QString paymentIds(const QString &where)
+    {
+        return text(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM quendrix.pl_buyer_payment WHERE pool_id = %1 AND %2")
+                        .arg(m_pool)
+                        .arg(where));
+    }
+
+    // One sum of the base rows, as text of two decimals.
+    QString sum(const QString &sql) { return text(QStringLiteral("SELECT cast(coalesce((%1), 0) AS numeric(14, 2))::text").arg(sql)); }
+    // A column's total over a catalogue report's rows as the clerk runs it.
+    QString reportTotal(const char *file, const char *column = "amount")
+    {
+        const QStringList rows = clerkRows(QStringLiteral("SELECT 'total', cast(coalesce(sum(R.%1), 0) AS numeric(14, 2))::text FROM (%2) R")
+                                               .arg(QLatin1String(column), reportSql(file)));
+        return rows.value(0).section(QLatin1Char(' '), 1);
+    }
+    // A register's checks of the pool, "number amount" by number.
+    QString registerChecks(const char *view)
+    {
+        return text(QStringLiteral("SELECT coalesce(string_agg(doc_number || ' ' || amount, ', ' ORDER BY doc_number), '') FROM quendrix.%1 "
+                                   "WHERE pool_id = %2")
+                        .arg(QLatin1String(view))
+                        .arg(m_pool));
+    }
+
+    QList<Step> day()
+    {
+        const QString ok;
+        const QString posted = QStringLiteral("0");
+        return {
+            {"the buyer's credit limit", [this] { return call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 3000)").arg(m_buyer)); },
+             QStringLiteral("1")},
+            {"the cashier opens a till",
+             [this] {
+                 m_till = call(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_till (pool_id, user_id, type) VALUES (%1, 1, 'BUYER') RETURNING id")
+                                            .arg(m_pool))
+                              .toLongLong();
+                 return QString::number(m_till > 0);
+             },
+             QStringLiteral("1")},
+            {"cash", [this] { return postReceipt({m_car[1]}, {}, QStringLiteral("1100"), QStringLiteral("0"), {{1, QStringLiteral("1100"), {}, m_till}}, &m_cash); },
+             posted},
+            {"check", [this] { return postReceipt({m_car[2]}, {}, QStringLiteral("2200"), QStringLiteral("0"), {{2, QStringLiteral("2200"), QStringLiteral("501")}}, &m_check); },
+             posted},
+            {"cash and check",
+             [this] {
+                 return postReceipt({m_car[3], m_car[4]}, {}, QStringLiteral("2640"), QStringLiteral("0"),
+                                    {{1, QStringLiteral("640"), {}, m_till}, {2, QStringLiteral("2000"), QStringLiteral("502")}}, &m_split);
+             },
+             posted},
+            {"On Account", [this] { return postReceipt({m_car[5]}, {}, QStringLiteral("1320"), QStringLiteral("0"), {{6, QStringLiteral("1320")}}, &m_onAccount); },
+             posted},
+            {"On Account beyond the limit",
+             [this] { return postReceipt({m_car[2], m_car[10]}, {}, QStringLiteral("2750"), QStringLiteral("0"), {{6, QStringLiteral("2750")}}); },
+             QStringLiteral("error: ERROR:  You are exceeding Buyer Company Credit Limit more than $1070.00!...")},
+            {"a check with an A/R charge",
+             [this] {
+                 return postReceipt({m_car[6]}, {m_storage}, QStringLiteral("880"), QStringLiteral("45"), {{2, QStringLiteral("925"), QStringLiteral("503")}}, &m_withAr);
+             },
+             posted},
+            {"cash for two", [this] { return postReceipt({m_car[7], m_car[8]}, {}, QStringLiteral("1430"), QStringLiteral("0"), {{1, QStringLiteral("1430"), {}, m_till}}, &m_removals); },
+             posted},
+            {"a vehicle off its receipt to the account",
+             [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, false, 1)").arg(m_removals).arg(m_car[7])); }, ok},
+            {"a check for two", [this] { return postReceipt({m_car[9], m_car[10]}, {}, QStringLiteral("990"), QStringLiteral("0"), {{2, QStringLiteral("990"), QStringLiteral("504")}}, &m_toAr); },
+             posted},
+            {"a vehicle off its receipt to A/R",
+             [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, true, 2)").arg(m_toAr).arg(m_car[10])); }, ok},
+            {"cash for it again", [this] { return postReceipt({m_car[10]}, {}, QStringLiteral("550"), QStringLiteral("0"), {{1, QStringLiteral("550"), {}, m_till}}, &m_deleted); },
+             posted},
+            {"that receipt deleted", [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(m_deleted)); }, ok},
+            {"the check receipt cleared, its check kept", [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(m_check)); }, ok},
+            {"the kept check paid back",
+             [this] {
+                 const QString result = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_close_buyer_selection(%1, '{}', '{}', '{}', '{%2}', 0, 0, "
+                                                                     "2200, 2, '9001', 0, 0)")
+                                                          .arg(m_bidder)
+                                                          .arg(paymentIds(QStringLiteral("receipt_id IS NULL AND doc_number = '501'"))));
+                 return QString::number(result.toLongLong() > 0);
+             },
+             QStringLiteral("1")},
+            {"a vendor receipt with an A/R charge",
+             [this] {
+                 const QString receipt = call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2, %3], '{850, 1500}', "
+                                                                      "ARRAY[%4], '{}', 2350, 80, 0, 2, 11, 'Check', '7101', 'VEE Payee', 0, 0)")
+                                                           .arg(m_vendor)
+                                                           .arg(m_car[1])
+                                                           .arg(m_car[3])
+                                                           .arg(m_titleSearch));
+                 return QString::number(receipt.toLongLong() > 0);
+             },
+             QStringLiteral("1")},
+            {"a proceeds check", [this] { return QString::number((m_cleared = proceedsCheck(m_car[4], QStringLiteral("900"), QStringLiteral("7102"))) > 0); },
+             QStringLiteral("1")},
+            {"another", [this] { return QString::number((m_voided = proceedsCheck(m_car[6], QStringLiteral("800"), QStringLiteral("7103"))) > 0); },
+             QStringLiteral("1")},
+            // The advance run's window lists the vendor's vehicles the server offers and posts a
+            // check for each one with proceeds (the vendor takes one check a vehicle); a loss is
+            // left to the vendor's receipt. The posting answers the number of vehicles it took.
+            {"the advance run of the other vendor",
+             [this] {
+                 return call(m_clerk, QStringLiteral(
+                                          "WITH items AS (SELECT I.*, sum(CASE WHEN I.proceeds > 0 THEN 1 ELSE 0 END) OVER (ORDER BY I.ctrl_num, I.id) AS n "
+                                          "FROM pkg_pl_complex_payment.advance_run_items(ARRAY[%1], 0, 0, 0) I) "
+                                          "SELECT oresult FROM pkg_pl_complex_payment.pl_post_advance_run("
+                                          "(SELECT jsonb_agg(jsonb_build_object('id', id, 'proceeds', proceeds::text, 'payment', "
+                                          "CASE WHEN proceeds > 0 THEN 1 ELSE 0 END, 'paid', CASE WHEN proceeds >= 0 THEN 1 ELSE 0 END, "
+                                          "'check', CASE WHEN proceeds > 0 THEN (6000 + n)::text ELSE '00' END)) FROM items), "
+                                          "(SELECT jsonb_agg(jsonb_build_object('check_num', (6000 + n)::text, 'amount', proceeds::text, "
+                                          "'vendor_id', vendor_id, 'filing_id', filing_id, 'payment_type', paid_payment_type, 'payee', payee, "
+                                          "'vendor_name', vendor_name)) FROM items WHERE proceeds > 0))")
+                                          .arg(m_other));
+             },
+             QStringLiteral("4")},
+            {"the tow run",
+             [this] {
+                 return oresult(QStringLiteral("pkg_pl_complex_payment.pl_post_internal_run('TOWING', '%1', 0, 0, to_char(sysdate(), 'DD-MON-YYYY'), 8001)")
+                                    .arg(m_tower));
+             },
+             ok},
+            {"the buyers' checks deposited",
+             [this] {
+                 return oresult(QStringLiteral("pkg_pl_complex_payment.mark_checks('deposit', '{%1}')")
+                                    .arg(paymentIds(QStringLiteral("payment_type_id = 2 AND outgoing = 0 AND credit_from_receipt_id IS NULL"))));
+             },
+             ok},
+            {"a proceeds check cleared", [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.mark_register_checks('clear', '{%1}')").arg(-m_cleared)); }, ok},
+            {"the other voided", [this] { return oresult(QStringLiteral("pkg_pl_complex_payment.void_vehicle_check(%1)").arg(m_voided)); }, ok},
+            {"the till closed", [this] { return oresult(QStringLiteral("pkg_pl_till.till_step(%1, 'close')").arg(m_till)); }, ok},
+            {"the till accepted", [this] { return oresult(QStringLiteral("pkg_pl_till.till_step(%1, 'accept')").arg(m_till)); }, ok},
+            {"the month's journal", [this] { return call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)); },
+             ok},
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        makePool(QStringLiteral("DAY"));
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen());
+        // Ten sales, "price fee" and the vehicle charges: VEE's 1 to 4, 6 and 8, DUB's 5, 7, 9
+        // and 10 (a loss: its charges are more than its price).
+        const struct
+        {
+            bool other;
+            int price;
+            QList<std::pair<int, int>> charges;
+        } sales[] = {{false, 1000, {{5, 150}}}, {false, 2000, {{6, 100}}}, {false, 1500, {}}, {false, 900, {}}, {true, 1200, {{5, 100}}},
+                     {false, 800, {}},           {true, 600, {}},            {false, 700, {}}, {true, 400, {}},       {true, 500, {{5, 700}}}};
+        for (int i = 0; i < 10; ++i)
+            m_car[i + 1] = sold(sales[i].other ? m_otherOffice : m_office, sales[i].price, {{"buyer_fee", sales[i].price / 10}}, sales[i].charges);
+        m_storage = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, date_time) "
+                                      "VALUES (%1, %2, 'BUYER', 'Storage', 45, sysdate())")
+                           .arg(m_buyer)
+                           .arg(m_pool));
+        m_titleSearch = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, date_time) "
+                                          "VALUES (%1, %2, 'VENDOR', 'Title Search', 80, sysdate())")
+                               .arg(m_vendor)
+                               .arg(m_pool));
+        m_tower = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'TOW', 'Tow Co')").arg(m_domain));
+        const qint64 tow = id(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal (inventory_id, type_id, request_date, delivery_date, tower_id) "
+                                             "VALUES (%1, 1, trunc(sysdate()) - 1, trunc(sysdate()) - 1, %2)")
+                                  .arg(m_car[8])
+                                  .arg(m_tower));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_internal_charges (internal_id, charge_name, amount) VALUES (%1, 'Tow', 75)").arg(tow));
+
+        for (const Step &step : day()) {
+            const QString answer = step.run();
+            // An expected text ending in "..." is the start of the answer.
+            const bool met = step.expected.endsWith(QLatin1String("..."))
+                                 ? answer.startsWith(step.expected.chopped(3))
+                                 : answer == step.expected;
+            QVERIFY2(met, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step.what), answer)));
+        }
+    }
+
+    // The bank deposit, the till's deposit and the cash receipts journal are the money that came
+    // in: each payment row that brought money (not On Account, the network's or a receipt's
+    // offset, nor the A/R credit a removal moved) on a receipt that stands or on none.
+    void moneyThatCameIn()
+    {
+        const QString cameIn = QStringLiteral(
+            "SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P LEFT JOIN quendrix.pl_buyer_payment_receipt R ON R.id = P.receipt_id "
+            "WHERE P.pool_id = %1 AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND P.credit_from_receipt_id IS NULL "
+            "AND (P.receipt_id IS NULL OR R.receipt_done > 0 OR R.complex > 0)%2").arg(m_pool);
+        QCOMPARE(sum(cameIn.arg(QString())), QStringLiteral("9285.00"));
+        QCOMPARE(reportTotal("BuyerDepositForBank.frf"), sum(cameIn.arg(QString())));
+        QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(cameIn.arg(QString())));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(cameIn.arg(QString())));
+        const QString tillCash = sum(cameIn.arg(QStringLiteral(" AND P.till_number = %1").arg(m_till)));
+        QCOMPARE(tillCash, QStringLiteral("3170.00"));
+        QCOMPARE(sum(QStringLiteral("SELECT sum(amount) FROM quendrix.vw_pl_till_deposit WHERE till_number = %1").arg(m_till)), tillCash);
+        QCOMPARE(reportTotal("BuyerDepositForBankAccepted.frf"), tillCash);
+    }
+
+    // The cash disbursements journal and the outgoing registers are the money that went out: each
+    // vendor receipt's vehicles' results less its A/R charges, the vehicles' own checks not voided,
+    // the advance run's checks, the tow run's charges and the buyer's money paid back.
+    void moneyThatWentOut()
+    {
+        const QString wentOut = QStringLiteral(
+            "SELECT (SELECT sum(I.bid_paid - coalesce((SELECT sum(C.amount) FROM quendrix.pl_inventory_charges C WHERE C.inventory_id = I.id), 0)) "
+            "FROM quendrix.pl_inventory I WHERE I.pool_id = %1 AND EXISTS (SELECT 1 FROM quendrix.pl_vendor_payment V WHERE V.inventory_id = I.id "
+            "AND V.voided_date IS NULL AND (V.receipt_id IS NOT NULL OR V.migration_id IS NOT NULL OR V.incoming = 0))) "
+            "- (SELECT sum(C.amount) FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND C.vendor_or_buyer = 'VENDOR' AND C.receipt_id IS NOT NULL) "
+            "+ (SELECT sum(X.amount) FROM quendrix.pl_inventory_internal_charges X JOIN quendrix.pl_inventory_internal T ON T.id = X.internal_id "
+            "JOIN quendrix.pl_adv_vendor_payment A ON A.id = T.paid_payment_id AND A.undo_date IS NULL WHERE A.pool_id = %1) "
+            "+ (SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P WHERE P.pool_id = %1 AND nvl(P.outgoing, 0) = 1 AND P.vendor_or_buyer = 'BUYER')")
+                                    .arg(m_pool);
+        QCOMPARE(sum(wentOut), QStringLiteral("7545.00"));
+        QCOMPARE(reportTotal("CashDisbursementsJournal.frf"), sum(wentOut));
+        QCOMPARE(sum(QStringLiteral("SELECT sum(amount) FROM quendrix.v_pl_out_payment WHERE pool_id = %1 AND voided_date IS NULL").arg(m_pool)), sum(wentOut));
+    }
+
+    // Each register holds the checks that are in its state, once each.
+    void registers_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("checks");
+        QTest::newRow("to deposit") << QStringLiteral("v_pl_in_check_not_deposited") << QString();
+        QTest::newRow("deposited") << QStringLiteral("v_pl_in_check_deposited")
+                                   << QStringLiteral("501 2200.00, 502 2000.00, 503 925.00, 504 990.00");
+        QTest::newRow("cleared") << QStringLiteral("v_pl_out_check_cleared") << QStringLiteral("7102 900.00");
+        QTest::newRow("voided") << QStringLiteral("v_pl_out_check_voided") << QStringLiteral("7103 800.00");
+    }
+    void registers()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, checks);
+        QCOMPARE(registerChecks(qPrintable(view)), checks);
+    }
+
+    // The account: the On Account receipt drew 1,320.00, the vehicle taken off to the account
+    // gave back its 660.00. The Buyer On Account Report lists both (and the credit limit set,
+    // which moves nothing), and they come to the balance.
+    void onAccount()
+    {
+        // Each receipt's On Account rows: what it drew (1,320.00), and the -660.00 the removal
+        // wrote on its receipt when it gave the vehicle's money back to the account.
+        const QString fromTheRows = sum(QStringLiteral("SELECT -sum(P.amount) FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_buyer_payment_receipt R "
+                                                       "ON R.id = P.receipt_id AND R.receipt_done > 0 WHERE P.pool_id = %1 AND P.payment_type_id = 6")
+                                            .arg(m_pool));
+        QCOMPARE(fromTheRows, QStringLiteral("-660.00"));
+        QCOMPARE(sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer)), fromTheRows);
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.company_name, string_agg(R.amount::text, ' ' ORDER BY R.amount) FROM (%1) R GROUP BY 1")
+                               .arg(reportSql("BuyerOnAccountReport.frf"))),
+                 QStringList{QStringLiteral("Buyers Inc -1320.00 0.00 660.00")});
+        QCOMPARE(reportTotal("BuyerOnAccountReport.frf"), fromTheRows);
+    }
+
+    // What the buyer owes, by the journal, is what the rows leave open: its unpaid vehicles and
+    // A/R charges (the base receivables report), and what it owes on its account, less the money
+    // it has with the pool on no receipt (the A/R credit the removal left). The vendors' payables
+    // and receivables are their own rows' too.
+    void receivablesAndPayables()
+    {
+        const QString base = QStringLiteral("SELECT sum(R.amount) FROM (%1) R").arg(reportSql("AgedReceivableFromBuyersARReport.frf"));
+        QCOMPARE(sum(QStringLiteral(
+                     "SELECT (SELECT sum(quendrix.pl_sale_total_due(AI)) FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_inventory I "
+                     "ON I.id = AI.inventory_id WHERE I.pool_id = %1 AND I.paid_date IS NULL) "
+                     "+ coalesce((SELECT sum(C.amount) FROM quendrix.pl_company_charges C WHERE C.pool_id = %1 AND C.vendor_or_buyer = 'BUYER' "
+                     "AND C.receipt_id IS NULL), 0)")
+                         .arg(m_pool)),
+                 QStringLiteral("3410.00"));
+        QCOMPARE(sum(base), QStringLiteral("3410.00"));
+        const QString owed = sum(QStringLiteral("(%1) - (SELECT on_account FROM quendrix.pl_company WHERE id = %2) "
+                                                "- (SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P WHERE P.company_id = %2 AND P.pool_id = %3 "
+                                                "AND P.receipt_id IS NULL AND nvl(P.outgoing, 0) = 0)")
+                                     .arg(base)
+                                     .arg(m_buyer)
+                                     .arg(m_pool));
+        QCOMPARE(owed, QStringLiteral("3520.00"));
+        QCOMPARE(journalReport("BuyerReceivablesAccounting.frf"), QStringList{QStringLiteral("BUY ") + owed});
+        QCOMPARE(journalReport("SellerPayablesAccounting.frf"), vendorsFromTheMoney(true));
+        QCOMPARE(journalReport("SellerReceivablesAccounting.frf"), vendorsFromTheMoney(false));
+    }
+
+    // The journal's classes agree: the vehicles' sales are the vendors', their sales and fees the
+    // buyers' purchases (the ten sales' dues), and the vehicles' vendor payments are the vendor
+    // class's payments (a receipt's A/R netting moves money within the vendor class only).
+    void classesAgree()
+    {
+        const QString dues = sum(QStringLiteral("SELECT sum(quendrix.pl_sale_total_due(AI)) FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_inventory I "
+                                                "ON I.id = AI.inventory_id WHERE I.pool_id = %1").arg(m_pool));
+        QCOMPARE(dues, QStringLiteral("10560.00"));
+        QCOMPARE(journal("CAR", QStringLiteral("'SALE', 'FEE'")), dues);
+        QCOMPARE(journal("BUYER", QStringLiteral("'PURCHASE'")), dues);
+        QCOMPARE(journal("VENDOR", QStringLiteral("'SALE'")), journal("CAR", QStringLiteral("'SALE'")));
+        QCOMPARE(journal("CAR", QStringLiteral("'VPAY'")), journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND trans_code <> 'VARPAYNET'")));
+        QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
+    }
+};
+
+QTEST_MAIN(TestMoneyDayDb)
+#include "tst_moneyday_db.moc"
