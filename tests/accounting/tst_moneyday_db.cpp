@@ -212,13 +212,14 @@ private Q_SLOTS:
     }
 
     // The bank deposit, the till's deposit and the cash receipts journal are the money that came
-    // in: each payment row that brought money (not On Account, the network's or a receipt's
-    // offset, nor the A/R credit a removal moved) on a receipt that stands or on none.
+    // in: each payment row that brought money (not On Account, a Floor Plan promise, the
+    // network's or a receipt's offset, nor the A/R credit a removal moved) on a receipt that
+    // stands or on none.
     void moneyThatCameIn()
     {
         const QString cameIn = QStringLiteral(
             "SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P LEFT JOIN quendrix.pl_buyer_payment_receipt R ON R.id = P.receipt_id "
-            "WHERE P.pool_id = %1 AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND P.credit_from_receipt_id IS NULL "
+            "WHERE P.pool_id = %1 AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 10, 11) AND P.credit_from_receipt_id IS NULL "
             "AND (P.receipt_id IS NULL OR R.receipt_done > 0 OR R.complex > 0)%2").arg(m_pool);
         QCOMPARE(sum(cameIn.arg(QString())), QStringLiteral("9285.00"));
         QCOMPARE(reportTotal("BuyerDepositForBank.frf"), sum(cameIn.arg(QString())));
@@ -325,6 +326,43 @@ private Q_SLOTS:
         QCOMPARE(journal("VENDOR", QStringLiteral("'SALE'")), journal("CAR", QStringLiteral("'SALE'")));
         QCOMPARE(journal("CAR", QStringLiteral("'VPAY'")), journal("VENDOR", QStringLiteral("'VPAY', 'ARPAY'"), QStringLiteral(" AND trans_code <> 'VARPAYNET'")));
         QCOMPARE(journal("VENDOR", QStringLiteral("'VPAY'"), QStringLiteral(" AND trans_code = 'VPAYRECEIPT'")), QStringLiteral("0.00"));
+    }
+
+    // A vehicle bought on a floor plan is the finance company's to pay: the receipt's Floor Plan
+    // row brings no money to the bank that day, the company's payment, recorded on the vehicle,
+    // does on the day it is paid (with the buyers' money in the day's deposit summary and the
+    // cash receipts journal).
+    void floorPlanMoneyComesInWhenPaid()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
+        const qint64 finance = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) "
+                                                 "VALUES (%1, 'FIN', 'Finance Co', 9)").arg(m_domain));
+        const qint64 car = sold(m_office, 1000, {{"buyer_fee", 100}});
+        const QString buyers = reportTotal("BuyerDepositForBank.frf");
+        const QString journal = reportTotal("CashReceiptJournal.frf");
+        const QString summary = reportTotal("DailyDepositSummary.frf");
+        QCOMPARE(postReceipt({car}, {}, QStringLiteral("1100"), QStringLiteral("0"), {{10, QStringLiteral("1100"), {}, 0, finance}}),
+                 QStringLiteral("0"));
+        for (const char *report : {"FloorPlanDepositForBank.frf", "FloorPlanDepositForBankAccepted.frf"})
+            QCOMPARE(reportTotal(report), QStringLiteral("0.00"));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), journal);
+        QCOMPARE(reportTotal("DailyDepositSummary.frf"), summary);
+
+        // The finance company pays 1,100.00 by its check FP77, as the floor plan payment editor
+        // records it on the vehicle.
+        QCOMPARE(call(m_clerk, QStringLiteral("UPDATE quendrix.pl_inventory SET fp_paid_amount = 1100, fp_paid_date = trunc(sysdate()), "
+                                              "fp_document_num = 'FP77', fp_user_id = 1 WHERE id = %1 RETURNING fp_amount::text")
+                                   .arg(car)),
+                 QStringLiteral("1100.00"));
+        const QString paid = sum(QStringLiteral("SELECT sum(fp_paid_amount) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                                "AND fp_paid_date >= trunc(sysdate())").arg(m_pool));
+        QCOMPARE(paid, QStringLiteral("1100.00"));
+        QCOMPARE(reportTotal("FloorPlanDepositForBank.frf"), paid);
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.doc_number, R.paid_by FROM (%1) R").arg(reportSql("FloorPlanDepositForBank.frf"))),
+                 QStringList{QStringLiteral("FP77 Finance Co")});
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(QStringLiteral("%1 + %2").arg(journal, paid)));
+        QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(QStringLiteral("%1 + %2").arg(summary, paid)));
+        QCOMPARE(reportTotal("BuyerDepositForBank.frf"), buyers);
     }
 };
 

@@ -1,8 +1,11 @@
 -- after: 0901_receipt_undo_takes_back_what_it_gave
 -- Every payment received (not paid out) that counts as money taken: a prepaid, or a row of a
 -- completed receipt; on-account, network and offset rows move no money, nor does an A/R credit a
--- vehicle's removal made of a receipt's money (whatever funds it names). The kind is the till's:
--- floor plan payments, vendor payments, else buyer payments. Read as the session.
+-- vehicle's removal made of a receipt's money (whatever funds it names). A receipt's Floor Plan
+-- row is the finance company's promise, not money: floor-plan money comes in when the finance
+-- company pays for the vehicle (its paid amount on its paid date, by the till it was taken on),
+-- listed with the vehicle's id negated. The kind is the till's: floor plan payments, vendor
+-- payments, else buyer payments. Read as the session.
 CREATE OR REPLACE VIEW vw_pl_report_deposit WITH (security_invoker = true) AS
 SELECT P.id AS payment_id, P.pool_id, P.the_date, trunc(P.the_date) AS deposit_date,
        CASE WHEN P.payment_type_id = 10 THEN 'FLOOR PLAN'
@@ -21,8 +24,24 @@ LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
 LEFT JOIN pl_inventory I ON I.id = P.inventory_id
 LEFT JOIN pl_location L ON L.id = I.location_id
-WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND coalesce(P.amount, 0) <> 0 AND P.credit_from_receipt_id IS NULL
-  AND (P.receipt_id IS NULL OR coalesce(R.receipt_done, 0) > 0 OR coalesce(R.complex, 0) > 0);
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 10, 11) AND coalesce(P.amount, 0) <> 0 AND P.credit_from_receipt_id IS NULL
+  AND (P.receipt_id IS NULL OR coalesce(R.receipt_done, 0) > 0 OR coalesce(R.complex, 0) > 0)
+UNION ALL
+SELECT -I.id, I.pool_id, I.fp_paid_date, trunc(I.fp_paid_date), 'FLOOR PLAN', PT.id, PT.name,
+       coalesce(nullif(I.fp_document_num, ''), cast(I.ctrl_num AS varchar)), coalesce(I.receipt_id, 0),
+       coalesce(R.name, '(No Receipt)'), cast(I.fp_paid_amount AS numeric(12, 2)), FP.name, C.name, C.code,
+       cast(I.fp_paid_comment AS varchar(100)), cast(nvl(I.fp_till_number, 0) AS integer), T.accepted_date IS NOT NULL,
+       U.fullname, I.id, I.ctrl_num, I.location_id, L.name, L.network_pool
+FROM pl_inventory I
+JOIN pl_payment_type PT ON PT.id = 10
+LEFT JOIN pl_buyer_payment_receipt R ON R.id = I.receipt_id
+LEFT JOIN pl_orgbox B ON B.id = I.buyer_id
+LEFT JOIN pl_company C ON C.id = B.company_id
+LEFT JOIN pl_company FP ON FP.id = nullif(I.fp_company_id, 0)
+LEFT JOIN pl_till T ON T.id = I.fp_till_number
+LEFT JOIN app_users U ON U.id = T.user_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE I.fp_paid_date IS NOT NULL AND coalesce(I.fp_paid_amount, 0) <> 0;
 ALTER VIEW quendrix.vw_pl_report_deposit SET (security_invoker=true);
 REVOKE ALL ON quendrix.vw_pl_report_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_report_deposit TO zelto_admin;

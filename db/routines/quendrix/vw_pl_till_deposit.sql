@@ -2,6 +2,8 @@
 -- The money a till took in: every payment received on a till, by the kind of deposit it goes
 -- into (floor plan money, vendors' money, buyers' money). On-account, network and offset rows
 -- move no money and stay out, as does the A/R credit a vehicle's removal made of a receipt's money.
+-- A receipt's Floor Plan row is no money either: a finance company's payment for a vehicle is,
+-- on the till it was taken on.
 CREATE OR REPLACE VIEW vw_pl_till_deposit WITH (security_invoker = true) AS
 SELECT P.pool_id, P.till_number, trunc(P.the_date) AS deposit_date,
        CASE WHEN P.payment_type_id = 10 THEN 'FLOOR PLAN'
@@ -15,8 +17,20 @@ LEFT JOIN pl_company C ON C.id = nullif(P.company_id, 0)
 LEFT JOIN pl_company FP ON FP.id = nullif(P.fp_company_id, 0)
 LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
-WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0
-  AND P.credit_from_receipt_id IS NULL;
+WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 10, 11) AND nvl(P.till_number, 0) <> 0
+  AND P.credit_from_receipt_id IS NULL
+UNION ALL
+SELECT I.pool_id, cast(I.fp_till_number AS integer), trunc(I.fp_paid_date), 'FLOOR PLAN', PT.name,
+       coalesce(nullif(I.fp_document_num, ''), cast(I.ctrl_num AS varchar)), I.receipt_id, cast(I.fp_paid_amount AS numeric(12, 2)),
+       FP.name, C.name, T.type, U.fullname
+FROM pl_inventory I
+JOIN pl_payment_type PT ON PT.id = 10
+LEFT JOIN pl_orgbox B ON B.id = I.buyer_id
+LEFT JOIN pl_company C ON C.id = B.company_id
+LEFT JOIN pl_company FP ON FP.id = nullif(I.fp_company_id, 0)
+LEFT JOIN pl_till T ON T.id = I.fp_till_number
+LEFT JOIN app_users U ON U.id = T.user_id
+WHERE I.fp_paid_date IS NOT NULL AND coalesce(I.fp_paid_amount, 0) <> 0 AND nvl(I.fp_till_number, 0) <> 0;
 ALTER VIEW quendrix.vw_pl_till_deposit SET (security_invoker=true);
 REVOKE ALL ON quendrix.vw_pl_till_deposit FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.vw_pl_till_deposit TO zelto_admin;
