@@ -537,6 +537,62 @@ private Q_SLOTS:
         QCOMPARE(answer(m_clerk, history), QStringLiteral("2"));
         QCOMPARE(answer(m_otherClerk, history), QStringLiteral("2"));
     }
+
+    // Money the buyer pays in at the counter ("Buyer Makes Payment On Account...") is money taken:
+    // a cash row on a receipt of its own, in the day's deposit, the cashier's till and the buyer
+    // journal, and no open prepaid to spend beside the balance it raised. Money taken out is paid
+    // out, never beyond the credit limit (the server refuses it, whoever asks); deleting its
+    // receipt at the desk gives it back. Another pool's clerk neither sees nor undoes it.
+    void counterMoneyIsMoneyIn()
+    {
+        const Buyer b = buyer();
+        const QString change = QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, %2, %3, 'counter')");
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_set_credit_limit(%1, 500)").arg(b.company)), QStringLiteral("1"));
+        const QString till = answer(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_till (pool_id, user_id, type) VALUES (%1, 1, 'BUYER') "
+                                                            "RETURNING id").arg(m_pool));
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(300).arg(0)), QStringLiteral("1"));
+        QCOMPARE(balance(b), QStringLiteral("300.00 0"));
+        QCOMPARE(prepaids(b), QString());
+        const QString ofBuyer = QStringLiteral("IN (SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1)").arg(b.company);
+        const QString deposit = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_report_deposit "
+                                               "WHERE payment_id %1").arg(ofBuyer);
+        QCOMPARE(text(deposit), QStringLiteral("300.00"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_till_deposit WHERE till_number = %1")
+                          .arg(till)),
+                 QStringLiteral("300.00"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_onaccount H JOIN quendrix.pl_buyer_payment P "
+                                     "ON P.receipt_id = H.receipt_id WHERE H.company_id = %1").arg(b.company)),
+                 QStringLiteral("1"));
+
+        const QString refused = answer(m_clerk, change.arg(b.company).arg(801).arg(1));
+        QVERIFY2(refused.contains(QLatin1String("can take at most $800.00")), qPrintable(refused));
+        QCOMPARE(balance(b), QStringLiteral("300.00 0"));
+        QCOMPARE(answer(m_clerk, change.arg(b.company).arg(800).arg(1)), QStringLiteral("1"));
+        QCOMPARE(balance(b), QStringLiteral("-500.00 0"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.v_pl_out_payment WHERE id %1").arg(ofBuyer)),
+                 QStringLiteral("800.00"));
+        QCOMPARE(text(deposit), QStringLiteral("300.00"));
+        QCOMPARE(answer(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_buyer_data(%1, %2, sysdate())").arg(b.company).arg(m_pool)),
+                 QString());
+        QCOMPARE(text(QStringLiteral("SELECT sum(trans_amount)::text FROM quendrix.pl_accounting WHERE buyer_id = %1 AND trans_class = 'BUYER' "
+                                     "AND trans_type = 'PAYMENT'").arg(b.company)),
+                 QStringLiteral("-500.00"));
+
+        const QString taken = text(QStringLiteral("SELECT max(receipt_id) FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(b.company));
+        QCOMPARE(answer(m_otherClerk, QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(b.company)),
+                 QStringLiteral("0"));
+        QVERIFY(!answer(m_otherClerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(taken)).isEmpty());
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(taken)), QString());
+        QCOMPARE(balance(b), QStringLiteral("300.00 0"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.v_pl_out_payment WHERE id %1").arg(ofBuyer)),
+                 QStringLiteral("0.00"));
+        // Cleared, the paid-in receipt keeps the money as the buyer's prepaid and takes the balance back.
+        const QString paidIn = text(QStringLiteral("SELECT min(receipt_id) FROM quendrix.pl_company_onaccount WHERE company_id = %1").arg(b.company));
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(paidIn)), QString());
+        QCOMPARE(balance(b), QStringLiteral("0.00 0"));
+        QCOMPARE(prepaids(b), QStringLiteral("1 300.00"));
+        QCOMPARE(text(deposit), QStringLiteral("300.00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBuyerAccountDb)

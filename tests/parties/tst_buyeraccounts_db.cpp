@@ -97,8 +97,9 @@ private Q_SLOTS:
                                 .arg(m_domain)));
     }
 
-    // A payment raises the balance, a take lowers it; the history has the signed change, the
-    // audit entry the amount as typed. Nothing at all for a zero amount or an empty comment.
+    // A payment raises the balance, a take lowers it (an account of a credit limit of 100.00: never
+    // below -100.00); the history has the signed change, the audit entry the amount as typed.
+    // Nothing at all for a zero amount, an empty comment or a take beyond the limit.
     void onAccountChanges_data()
     {
         QTest::addColumn<QString>("kind");
@@ -116,6 +117,8 @@ private Q_SLOTS:
                                            << "250.5 Add On Bidder OnAccount";
         QTest::newRow("company takes 40") << "company" << 1 << "40" << "to a car" << false << "-40.00" << "-40.00 to a car"
                                           << "40 Delete From Buyer OnAccount";
+        QTest::newRow("bidder takes beyond its limit") << "orgbox" << 1 << "100.01" << "refund" << true << "" << "" << "";
+        QTest::newRow("company takes beyond its limit") << "company" << 1 << "150" << "to a car" << true << "" << "" << "";
         QTest::newRow("company pays 10") << "company" << 0 << "10" << "wire" << false << "10.00" << "10.00 wire"
                                          << "10 Add On Buyer OnAccount";
         QTest::newRow("comment kept as typed, quotes and all")
@@ -141,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, balance);
         QFETCH(QString, rows);
         QFETCH(QString, logged);
-        const qint64 id = holder(kind);
+        const qint64 id = holder(kind, QStringLiteral("100"));
         const QString error = runAs(false, QStringLiteral("SELECT * FROM %1_change_on_account(%2, %3, %4, '%5')")
                                                .arg(prefix(kind))
                                                .arg(id)
