@@ -593,6 +593,38 @@ private Q_SLOTS:
         QCOMPARE(prepaids(b), QStringLiteral("1 300.00"));
         QCOMPARE(text(deposit), QStringLiteral("300.00"));
     }
+
+    // "Delete A/R Payment" of an open prepaid corrects today's entry; money taken on an earlier
+    // day is in that day's deposit, so the routine refuses it (it is paid back instead) and the
+    // deposit of that day keeps it.
+    void earlierPrepaidStaysInItsDeposit_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken today") << 0 << QString();
+        QTest::newRow("taken yesterday") << 1 << QStringLiteral("is in that day's deposit");
+        QTest::newRow("taken last month") << 40 << QStringLiteral("is in that day's deposit");
+    }
+    void earlierPrepaidStaysInItsDeposit()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(QString, refusal);
+        const Buyer b = buyer();
+        QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(0, 'BUYER', %1, %2, 1, 250, "
+                                                "'prepaid', '', 0)")
+                                     .arg(b.company)
+                                     .arg(b.bidder)),
+                 QString());
+        const QString prepaid = text(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(b.company));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = trunc(sysdate()) - %1 WHERE id = %2").arg(daysAgo).arg(prepaid));
+        const QString deposit = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_report_deposit "
+                                               "WHERE payment_id = %1 AND deposit_date = trunc(sysdate()) - %2").arg(prepaid).arg(daysAgo);
+        QCOMPARE(text(deposit), QStringLiteral("250.00"));
+        const QString answered = answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(prepaid));
+        QVERIFY2(refusal.isEmpty() ? answered.isEmpty() : answered.contains(refusal), qPrintable(answered));
+        QCOMPARE(text(deposit), refusal.isEmpty() ? QStringLiteral("0.00") : QStringLiteral("250.00"));
+        QCOMPARE(prepaids(b), refusal.isEmpty() ? QString() : QStringLiteral("1 250.00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBuyerAccountDb)
