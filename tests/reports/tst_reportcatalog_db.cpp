@@ -924,7 +924,8 @@ private Q_SLOTS:
 
     // Money taken on a day of its own (7 January 2030) as every deposit report counts it: only
     // money received on completed receipts or as prepaids, never what was paid back, put on
-    // account or taken on a receipt still open; the till report as before (its tills only).
+    // account, promised by a receipt's Floor Plan row or taken on a receipt still open, and the
+    // finance company's payment for a vehicle that day; the till report as before (its tills only).
     void depositTotals_data()
     {
         QTest::addColumn<QString>("file");
@@ -969,6 +970,13 @@ FROM p, (VALUES (1, 100.00, 0, NULL, 'Done', 1, 9), (2, 250.50, 0, '4471', 'Done
                 (10, 1000.00, 0, '5513', 'Done', 1, 12), (9, 20.00, 0, '88', NULL, 0, 13), (6, 40.00, 0, NULL, 'Done', 1, 14),
                 (2, 30.00, 1, '7001', 'Done', 0, 15), (1, 500.00, 0, NULL, 'Open', 0, 16))
     AS v (kind, amount, outgoing, doc, receipt, till, hour))"));
+        // The finance company pays 1,000.00 for a vehicle that day, on the till not yet accepted:
+        // that is the floor-plan money in, not the receipt's Floor Plan row above.
+        server.exec(QStringLiteral(R"(
+UPDATE quendrix.pl_inventory SET fp_paid_date = '2030-01-07 12:00', fp_paid_amount = 1000.00, fp_document_num = '5513',
+       fp_till_number = (SELECT max(id) FROM quendrix.pl_till WHERE the_date = '2030-01-07 08:00' AND accepted_date IS NULL)
+WHERE id = (SELECT min(i.id) FROM quendrix.pl_inventory i JOIN quendrix.pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
+            WHERE i.sale_date IS NOT NULL AND i.fp_paid_date IS NULL))"));
         const QString accepted = server.query(QStringLiteral("SELECT max(id) FROM quendrix.pl_till WHERE accepted_date = '2030-01-07 17:00'"),
                                               ParamList()).rows.value(0).value(0).toString();
         beginSessionInTransaction(server);
