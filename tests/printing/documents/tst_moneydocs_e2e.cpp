@@ -156,7 +156,7 @@ private Q_SLOTS:
             << QStringList{"Ridgeline Parts & Salvage", "4471", "Total deposit $8,220.50"};
         QTest::newRow("floor plans' deposit")
             << 4 << "Simplified Bank Deposit With Till #s from Floor Plans on " + date
-            << QStringList{"Sunbelt Floor Plan Finance", "Total deposit $5,850.00"};
+            << QStringList{"Sunbelt Floor Plan Finance", "5513", "Total deposit $3,650.00"};
         QTest::newRow("vendors' deposit")
             << 5 << "Simplified Bank Deposit With Till #s from Vendors on " + date
             << QStringList{"Gulf Coast Auto Insurance", "3390", "Total deposit $760.25"};
