@@ -1,6 +1,6 @@
 // A whole money day of a pool, run through the routines the windows call, one step after another
 // (ten sales; buyer receipts in cash, by check, split between the two, On Account and with an A/R
-// charge; vehicles taken off receipts to the account and to A/R, a receipt deleted, one cleared
+// charge; money paid in on account at the counter; vehicles taken off receipts to the account and to A/R, a receipt deleted, one cleared
 // and its check paid back; a vendor receipt, proceeds checks, an advance run and a tow run; checks
 // deposited, cleared and voided; the cashier's till closed and accepted; the month's journal).
 // Then every figure a yard reconciles its bank and its books by is checked against a sum the test
@@ -93,6 +93,9 @@ class TestMoneyDayDb : public MoneyPoolTest
                  return postReceipt({m_car[6]}, {m_storage}, QStringLiteral("880"), QStringLiteral("45"), {{2, QStringLiteral("925"), QStringLiteral("503")}}, &m_withAr);
              },
              posted},
+            {"money paid in on account at the counter",
+             [this] { return call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, 500, 0, 'deposit for next week')").arg(m_buyer)); },
+             QStringLiteral("1")},
             {"cash for two", [this] { return postReceipt({m_car[7], m_car[8]}, {}, QStringLiteral("1430"), QStringLiteral("0"), {{1, QStringLiteral("1430"), {}, m_till}}, &m_removals); },
              posted},
             {"a vehicle off its receipt to the account",
@@ -221,12 +224,12 @@ private Q_SLOTS:
             "SELECT sum(P.amount) FROM quendrix.pl_buyer_payment P LEFT JOIN quendrix.pl_buyer_payment_receipt R ON R.id = P.receipt_id "
             "WHERE P.pool_id = %1 AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 10, 11) AND P.credit_from_receipt_id IS NULL "
             "AND (P.receipt_id IS NULL OR R.receipt_done > 0 OR R.complex > 0)%2").arg(m_pool);
-        QCOMPARE(sum(cameIn.arg(QString())), QStringLiteral("9285.00"));
+        QCOMPARE(sum(cameIn.arg(QString())), QStringLiteral("9785.00"));
         QCOMPARE(reportTotal("BuyerDepositForBank.frf"), sum(cameIn.arg(QString())));
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(cameIn.arg(QString())));
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(cameIn.arg(QString())));
         const QString tillCash = sum(cameIn.arg(QStringLiteral(" AND P.till_number = %1").arg(m_till)));
-        QCOMPARE(tillCash, QStringLiteral("3170.00"));
+        QCOMPARE(tillCash, QStringLiteral("3670.00"));
         QCOMPARE(sum(QStringLiteral("SELECT sum(amount) FROM quendrix.vw_pl_till_deposit WHERE till_number = %1").arg(m_till)), tillCash);
         QCOMPARE(reportTotal("BuyerDepositForBankAccepted.frf"), tillCash);
     }
@@ -268,21 +271,29 @@ private Q_SLOTS:
         QCOMPARE(registerChecks(qPrintable(view)), checks);
     }
 
-    // The account: the On Account receipt drew 1,320.00, the vehicle taken off to the account
-    // gave back its 660.00. The Buyer On Account Report lists both (and the credit limit set,
-    // which moves nothing), and they come to the balance.
+    // The account: the On Account receipt drew 1,320.00, the buyer paid 500.00 in at the counter,
+    // the vehicle taken off to the account gave back its 660.00. The Buyer On Account Report lists
+    // them (and the credit limit set, which moves nothing), and they come to the balance.
     void onAccount()
     {
         // Each receipt's On Account rows: what it drew (1,320.00), and the -660.00 the removal
-        // wrote on its receipt when it gave the vehicle's money back to the account.
-        const QString fromTheRows = sum(QStringLiteral("SELECT -sum(P.amount) FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_buyer_payment_receipt R "
-                                                       "ON R.id = P.receipt_id AND R.receipt_done > 0 WHERE P.pool_id = %1 AND P.payment_type_id = 6")
+        // wrote on its receipt when it gave the vehicle's money back to the account; and the money
+        // of the receipts that pay no vehicle, charge or prepaid: paid in at the counter (a
+        // pay-back's receipt closes its prepaid, and nets to nothing).
+        const QString fromTheRows = sum(QStringLiteral(
+            "SELECT (SELECT -sum(P.amount) FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_buyer_payment_receipt R "
+            "ON R.id = P.receipt_id AND R.receipt_done > 0 WHERE P.pool_id = %1 AND P.payment_type_id = 6) "
+            "+ (SELECT sum(CASE WHEN nvl(P.outgoing, 0) = 1 THEN -P.amount ELSE P.amount END) FROM quendrix.pl_buyer_payment P "
+            "JOIN quendrix.pl_buyer_payment_receipt R ON R.id = P.receipt_id AND R.receipt_done > 0 AND nvl(R.vendor_company_id, 0) = 0 "
+            "WHERE P.pool_id = %1 AND P.payment_type_id <> 6 "
+            "AND NOT EXISTS (SELECT 1 FROM quendrix.pl_auction_inventory AI WHERE AI.receipt_id = R.id) "
+            "AND NOT EXISTS (SELECT 1 FROM quendrix.pl_company_charges C WHERE C.receipt_id = R.id))")
                                             .arg(m_pool));
-        QCOMPARE(fromTheRows, QStringLiteral("-660.00"));
+        QCOMPARE(fromTheRows, QStringLiteral("-160.00"));
         QCOMPARE(sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer)), fromTheRows);
         QCOMPARE(clerkRows(QStringLiteral("SELECT R.company_name, string_agg(R.amount::text, ' ' ORDER BY R.amount) FROM (%1) R GROUP BY 1")
                                .arg(reportSql("BuyerOnAccountReport.frf"))),
-                 QStringList{QStringLiteral("Buyers Inc -1320.00 0.00 660.00")});
+                 QStringList{QStringLiteral("Buyers Inc -1320.00 0.00 500.00 660.00")});
         QCOMPARE(reportTotal("BuyerOnAccountReport.frf"), fromTheRows);
     }
 
@@ -307,7 +318,7 @@ private Q_SLOTS:
                                      .arg(base)
                                      .arg(m_buyer)
                                      .arg(m_pool));
-        QCOMPARE(owed, QStringLiteral("3520.00"));
+        QCOMPARE(owed, QStringLiteral("3020.00"));
         QCOMPARE(journalReport("BuyerReceivablesAccounting.frf"), QStringList{QStringLiteral("BUY ") + owed});
         QCOMPARE(journalReport("SellerPayablesAccounting.frf"), vendorsFromTheMoney(true));
         QCOMPARE(journalReport("SellerReceivablesAccounting.frf"), vendorsFromTheMoney(false));
