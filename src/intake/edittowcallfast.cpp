@@ -139,10 +139,18 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     other->setLayout(otherRows);
     for (const auto &[caption, name, field] :
          {std::tuple{"Notes", "txtPickupNotes", "pickup_notes"}, std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
-          std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}, std::tuple{"Phone", "txtOwnerPhone", "owner_phone"},
-          std::tuple{"Name", "txtOwnerName", "owner_name"}, std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
+          std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}})
         otherRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    otherRows->AddField<TDBDateEdit>(QStringLiteral("Loss Date"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+    auto *owner = new QGroupBox(QStringLiteral("Owner Data"), other);
+    owner->setObjectName(QStringLiteral("gbOwnerData"));
+    auto *ownerRows = new TFormRows(owner);
+    owner->setLayout(ownerRows);
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Phone", "txtOwnerPhone", "owner_phone"}, std::tuple{"Name", "txtOwnerName", "owner_name"},
+          std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
+        ownerRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    ownerRows->AddField<TDBDateEdit>(QStringLiteral("Loss Date"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+    otherRows->Add(QString(), owner);
     pages->addTab(other, QStringLiteral("Other Data"));
     client->addWidget(pages, 1);
 }
