@@ -1,4 +1,5 @@
 #include "intake/edittowcallfast.h"
+#include "intake/lookupcolumns.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -61,8 +62,13 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     left->AddField<TDBDateTimeEdit>(QStringLiteral("Received Date"), "dtpReceivedDate", m, QStringLiteral("received_date"));
     cmbCallType = left->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    ShowLookupColumns(cmbCallType, {{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Cutomer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
+    ShowLookupColumns(cmbVendor, {{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
+                                  {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
+                                  {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                  {QStringLiteral("phone"), QStringLiteral("Phone #")}});
     right->AddField<TDBMemo>(QStringLiteral("Type of Tow Call/Description:"), "memCallDesc", m, QStringLiteral("call_desc"))
         ->setMaximumHeight(48);
     right->AddField<TDBEdit>(QStringLiteral("Requested By"), "txtRequestedBy", m, QStringLiteral("requested_by"));

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QComboBox>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -360,7 +362,8 @@ private Q_SLOTS:
     }
 
     // Marks not set at the time are typed in the truck panel and on the "Route" tab, and a time
-    // charge measures between the typed dates. The charge picker names each line's truck.
+    // charge measures between the typed dates. The charge picker names each line's truck; the
+    // pickers show their rows' columns.
     void typedMarksPriceTheCharge()
     {
         const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
@@ -375,10 +378,23 @@ private Q_SLOTS:
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         const QDate day(2026, 3, 4);
-        QStringList descriptions;
+        QStringList descriptions, pickerColumns, flatbedRow;
         run(editor, watcher, call, [&] {
             for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
                 descriptions << editor.cmbChargeDesc->itemText(i);
+            // The pickers drop down as tables of their rows' columns.
+            for (const char *name : {"cmbVendor", "cmbTruck", "cmbTFP", "cmbTowingTruck", "cmbChargeDesc"}) {
+                auto *box = editor.findChild<QComboBox *>(QLatin1String(name));
+                QVERIFY2(box && qobject_cast<QTableView *>(box->view()), name);
+                QStringList titles;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                pickerColumns << titles.join(u'|');
+            }
+            auto *trucks = editor.findChild<QComboBox *>(QStringLiteral("cmbTruck"));
+            const int flatbed = trucks->findText(QStringLiteral("Flatbed 2"));
+            for (int c = 0; c < 3; ++c)
+                flatbedRow << trucks->model()->index(flatbed, c).data().toString();
             const auto type = [&editor](const char *name, const QDateTime &when) {
                 auto *box = editor.findChild<TDBDateTimeEdit *>(QLatin1String(name));
                 QVERIFY2(box, name);
@@ -404,6 +420,12 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || delta_hours || ':' || delta_mins FROM quendrix.pl_tow_call_charges "
                                       "WHERE tow_call_detail_id = %1").arg(item)).toString(),
                  QStringLiteral("300.00 3:2"));
+        QCOMPARE(pickerColumns, (QStringList{QStringLiteral("Caller/Vendor Name|Code #|Address|City|State|ZIP|Phone #"),
+                                             QStringLiteral("Tow Truck|Tow Truck Type|Prefered Driver|Open Calls"),
+                                             QStringLiteral("TFP Name|TFP Code|Tow Truck Type|Start Date|End Date|Active"),
+                                             QStringLiteral("Truck|Driver|TFP Name|Call Truck Id"),
+                                             QStringLiteral("Charge Name|Truck|Charge Type|Global|Amount")}));
+        QCOMPARE(flatbedRow, (QStringList{QStringLiteral("Flatbed 2"), QStringLiteral("Flatbed"), QStringLiteral("Ray")}));
         QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
                                             QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
                                             QStringLiteral("Labor (Wheel Lift 1, Time)"),
