@@ -10,7 +10,9 @@
 #include "auctions/virtualbiddingwholecars.h"
 #include "auctions/willcall.h"
 #include "common/paramlist.h"
+#include "frame/bases/carfilter.h"
 #include "frame/bases/listfilter.h"
+#include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -79,8 +81,23 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
     adsMaster->SetDisplayFormat({QStringLiteral("ACV")}, QStringLiteral("#,##0.00"));
     gridMain->SetCheckBoxFields({QStringLiteral("KEYS"), QStringLiteral("KEYS_EXEMPT"), QStringLiteral("DRIVABLE"),
                                  QStringLiteral("NICB_INCLUDE")});
+    actFindRunNumber = AddFind(PopMenu, "actFindRunNumber", QStringLiteral("Run #..."), TActionRule::Custom, [this] {
+        TFilterAnswer answer;
+        if (PromptFilterPage && PromptFilterPage(2, QStringLiteral("Filter Dialog"), QStringLiteral("Run #"), QString(), QString(), false, answer))
+            SetFieldFilter(QStringLiteral("Run_number"), answer.Value.trimmed(), QString(), CarFilter::Contains, 2);
+    }, [this] { return ListHasField(QStringLiteral("run_number")); });
     actFindBuyerNum = AddFind(PopMenu, "actFindBuyerNum", QStringLiteral("Buyer #..."), TActionRule::DataSetOpen,
                               [this] { itmCarIDClick(108, QStringLiteral("Buyer #")); });
+    // A value of 0 is as much "none" as a missing one.
+    const auto none = [this](const char *name, const QString &caption, const char *field) {
+        AddFind(mnuSpecial, name, caption, TActionRule::Custom,
+                [this, field] { SetFieldFilter(QLatin1String(field), QString(), QString(), CarFilter::Zero, 0); },
+                [this, field] { return ListHasField(QLatin1String(field)); });
+    };
+    none("actFindNoACV", QStringLiteral("No ACV"), "acv");
+    none("actFindNoMinBid", QStringLiteral("No Minimum Bid"), "minimum_bid");
+    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
+    AddToActionMenu(QString(), {actMarkOffLot});
     actBuildSaleLines = AddListActions({TListAction("actBuildSaleLines", QStringLiteral("Build Sale Lines..."), TActionRule::Always, [this] {
                                             if (TfrmBuildSaleLines *window = SaleLines())
                                                 window->Execute(window->DataModule()->Session.PoolId, false);

@@ -22,6 +22,7 @@ public:
     QAction *actAuctionList;
     QAction *actBiddingReport;
     QAction *actFindBuyerNum;
+    QAction *actFindRunNumber;
 
     // The sub-filters of the auctions: none (the tab opens empty), the next, a chosen and the
     // previous auction, and the future sales.

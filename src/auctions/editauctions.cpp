@@ -230,6 +230,7 @@ TfrmEditAuctions::TfrmEditAuctions(TdmMain *dataModule, QWidget *parent)
     setWindowTitle(QStringLiteral("Edit Auctions"));
     resize(1100, 620);
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
+    ConfirmDelete = YesNoQuestion(this, QStringLiteral("Delete Record ..."));
     AskSaleLane = [this](const QString &current) {
         bool ok = false;
         const QString text = QInputDialog::getText(this, QStringLiteral("Sale Lanes"), QStringLiteral("Enter Sale Lane Name/Label"),
@@ -549,7 +550,7 @@ bool TfrmEditAuctions::DeleteAuction()
                               QStringLiteral("You cannot Delete this Auction. The Auction contains %1 Vehicles.").arg(cars));
         return false;
     }
-    if (!Confirm(QStringLiteral(" Do you really want to delete this auction?")))
+    if (!ConfirmDelete(QStringLiteral(" Do you really want to delete this auction?")))
         return false;
     // The server refuses it too while vehicles are in it (one may have come meanwhile).
     const bool deleted = execute(QStringLiteral("delete from pl_auction where id=:id"), params);

@@ -132,6 +132,8 @@ public:
 
     // The questions asked before a change; tests answer them.
     std::function<bool(const QString &question)> Confirm;
+    // The question before an auction is deleted, under its own caption.
+    std::function<bool(const QString &question)> ConfirmDelete;
     // Bid entry for the auction; unbound, "Bid Enter Screen" does nothing.
     std::function<void(qint64 auctionId)> OpenBidEnter;
     // The performance plan window of a sale line; the parties subsystem binds it at start.

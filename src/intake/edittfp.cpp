@@ -2,6 +2,7 @@
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
@@ -48,11 +49,10 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("active"), QStringLiteral("Active")}});
     Grid->SetEditable(true);
     Grid->SetCheckBoxFields({QStringLiteral("ACTIVE")});
-    // A new plan belongs to the caller the window was opened for.
-    connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
-        adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(Id);
-        adsMaster->FieldByName(QStringLiteral("active"))->SetValue(1);
-    });
+    // A new plan belongs to the caller the window was opened for; it prices nothing until the
+    // user ticks it active.
+    connect(adsMaster, &TAstaClientDataSet::newRecord, this,
+            [this] { adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(Id); });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditTFP::openLines);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditTFP::openLines);
     // A new plan takes lines once it is stored.
@@ -61,11 +61,12 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
             openLines();
     });
 
-    // The current plan's truck type comes from the pool's list of types, its dates from a
-    // calendar; both stay editable in the grid too.
+    // The plan's truck type comes from the pool's list of types, in the grid's column and in the
+    // panel beside it, its dates from a calendar.
     adsTowTruckType = IntakeData(this, "adsTowTruckType",
                                  QStringLiteral("select * from qx_string where stringtype = 48 and upper(skey)=upper(:domain_name) "
                                                 "order by upper(sdesc)"));
+    SetGridLookup(Grid, QStringLiteral("tow_truck_type"), adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
     auto *planPanel = new QWidget(pnlCenter);
     auto *plan = new TFormRows(planPanel);
     planPanel->setLayout(plan);

@@ -29,9 +29,12 @@
 namespace {
 
 // The item query; a single item is re-read with its outer condition in place of "where 1=1".
+// An item without notes is described as its invoice describes it: year, make, model and colour
+// joined by single blanks, a blank kept for each part that is missing.
 const QString kItemsSql = QStringLiteral(
     "select row_number() over (order by TT.id) as item_num, TT.*, (TT.total_charges-TT.total_payments) as balance from ( "
-    "select A.*, coalesce(A.vehicle_desc, concat_ws(' ',A.year,A.make,A.model,A.color)) as item_description, "
+    "select A.*, coalesce(nullif(trim(A.vehicle_desc),''), concat_ws(' ',coalesce(cast(A.year as varchar),''),coalesce(A.make,''),"
+    "coalesce(A.model,''),coalesce(A.color,''))) as item_description, "
     "(select T.dispatch_truck from pl_tow_call_trucks T where T.id=A.pickup_tow_call_truck_id) as towing_truck, "
     "nvl((select sum(nvl(TCC.amount,0)) from pl_tow_call_charges TCC where TCC.tow_call_detail_id = A.id),0) as total_charges, "
     "nvl((select sum(nvl(TCP.amount,0)) from pl_tow_call_payments TCP where TCP.tow_call_detail_id = A.id),0) as total_payments "

@@ -109,6 +109,9 @@ public:
     void LoadChargeCallData(const QVariant &truckId);
     void RecalcTowCallCharge();
     void ChoosePayee(const QVariant &officeId);
+    // The payee picked in the "Payee (Vendor Office) Lookup" over every office of the vendor
+    // domain; true when one was chosen.
+    bool LookupPayee();
     // "Add To Inventory...": the current item becomes a pending vehicle of the pool (server
     // side, in one transaction); false when none was made (the message shown).
     bool CreateInventory();

@@ -114,14 +114,16 @@ void TfrmEditTowCall::LoadChargeCallData(const QVariant &truckId)
             return itemValue("delivery_mileage");
         return {};
     };
+    // The item's typed time and miles count in whole units, an empty one as 0.
+    const auto whole = [this](const char *column) { return QVariant(TowWholeNumber(number(itemValue(column)))); };
     const auto mapDates = [&] {
-        setCharge("delta_hours", itemValue("tow_time_hours"));
-        setCharge("delta_mins", itemValue("tow_time_mins"));
+        setCharge("delta_hours", whole("tow_time_hours"));
+        setCharge("delta_mins", whole("tow_time_mins"));
         setCharge("from_date", eventValue(chargeValue("from_name").toString()));
         setCharge("to_date", eventValue(chargeValue("to_name").toString()));
     };
     const auto mapMiles = [&] {
-        setCharge("delta_miles", itemValue("tow_miles"));
+        setCharge("delta_miles", whole("tow_miles"));
         setCharge("from_miles", mileValue(chargeValue("from_name").toString()));
         setCharge("to_miles", mileValue(chargeValue("to_name").toString()));
     };

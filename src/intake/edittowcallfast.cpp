@@ -1,4 +1,5 @@
 #include "intake/edittowcallfast.h"
+#include "intake/lookupcolumns.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -61,8 +62,13 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     left->AddField<TDBDateTimeEdit>(QStringLiteral("Received Date"), "dtpReceivedDate", m, QStringLiteral("received_date"));
     cmbCallType = left->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    ShowLookupColumns(cmbCallType, {{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Cutomer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
+    ShowLookupColumns(cmbVendor, {{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
+                                  {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
+                                  {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                  {QStringLiteral("phone"), QStringLiteral("Phone #")}});
     right->AddField<TDBMemo>(QStringLiteral("Type of Tow Call/Description:"), "memCallDesc", m, QStringLiteral("call_desc"))
         ->setMaximumHeight(48);
     right->AddField<TDBEdit>(QStringLiteral("Requested By"), "txtRequestedBy", m, QStringLiteral("requested_by"));
@@ -139,10 +145,18 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     other->setLayout(otherRows);
     for (const auto &[caption, name, field] :
          {std::tuple{"Notes", "txtPickupNotes", "pickup_notes"}, std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
-          std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}, std::tuple{"Phone", "txtOwnerPhone", "owner_phone"},
-          std::tuple{"Name", "txtOwnerName", "owner_name"}, std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
+          std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}})
         otherRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    otherRows->AddField<TDBDateEdit>(QStringLiteral("Loss Date"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+    auto *owner = new QGroupBox(QStringLiteral("Owner Data"), other);
+    owner->setObjectName(QStringLiteral("gbOwnerData"));
+    auto *ownerRows = new TFormRows(owner);
+    owner->setLayout(ownerRows);
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Phone", "txtOwnerPhone", "owner_phone"}, std::tuple{"Name", "txtOwnerName", "owner_name"},
+          std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
+        ownerRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    ownerRows->AddField<TDBDateEdit>(QStringLiteral("Loss Date"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+    otherRows->Add(QString(), owner);
     pages->addTab(other, QStringLiteral("Other Data"));
     client->addWidget(pages, 1);
 }

@@ -7,6 +7,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -14,12 +15,15 @@
 #include "frame/services/mapslinks.h"
 #include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
+#include "intake/lookupcolumns.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,10 +53,15 @@ void TfrmEditTowCall::buildHeader(QWidget *parent)
     Q_UNUSED(cancelled);
     cmbCallType = right->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    ShowLookupColumns(cmbCallType, {{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
     right->AddField<TDBMemo>(QStringLiteral("Type of Tow Call/Description:"), "memCallDesc", m, QStringLiteral("call_desc"))
         ->setMaximumHeight(48);
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Customer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
+    ShowLookupColumns(cmbVendor, {{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
+                                  {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
+                                  {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                  {QStringLiteral("phone"), QStringLiteral("Phone #")}});
     for (QLabel *label : parent->findChildren<QLabel *>()) {
         if (label->buddy() == cmbVendor) {
             m_customerLabel = label;
@@ -70,13 +79,22 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
     TAstaClientDataSet *i = adsTowCallCars;
     auto *page = Named("tshVehicle", new QWidget(this));
     auto *columns = new QHBoxLayout(page);
-    auto *payee = new TFormRows(page);
-    auto *vehicle = new TFormRows(page);
-    columns->addLayout(payee, 1);
-    columns->addLayout(vehicle, 1);
+    const auto group = [page, columns](const char *name, const QString &caption) {
+        auto *box = Named(name, new QGroupBox(caption, page));
+        auto *rows = new TFormRows(box);
+        box->setLayout(rows);
+        columns->addWidget(box, 1);
+        return rows;
+    };
+    TFormRows *payee = group("gbPayeeInfo", QStringLiteral("Payee Info"));
+    TFormRows *vehicle = group("gbVehicleDescription", QStringLiteral("Vehicle/Item Description"));
     cmbPayee = payee->AddField<TDBLookupCombo>(QStringLiteral("Payee"), "cmbPayee", i, QStringLiteral("invoice_orgbox_id"));
     cmbPayee->SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
     connect(cmbPayee, &QComboBox::activated, this, [this] { ChoosePayee(cmbPayee->KeyValue()); });
+    auto *lookup = Named("btnPayeeLookup", new QToolButton(page));
+    lookup->setText(QStringLiteral("..."));
+    payee->Add(QString(), lookup);
+    connect(lookup, &QToolButton::clicked, this, [this] { LookupPayee(); });
     payee->AddField<TDBEdit>(QStringLiteral("Invoice Id"), "txtInvoiceId", i, QStringLiteral("id"))->setReadOnly(true);
     payee->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpInvoiceDate", i, QStringLiteral("invoice_date"));
     payee->AddField<TDBEdit>(QStringLiteral("Invoice #"), "txtInvoiceNum", i, QStringLiteral("invoice_num"));
@@ -122,28 +140,82 @@ QWidget *TfrmEditTowCall::buildVehicleTab()
     return page;
 }
 
+bool TfrmEditTowCall::LookupPayee()
+{
+    if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !adsOffice->Active())
+        return false;
+    TDBLookupDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
+    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
+    dialog.SetDataSource(adsTowCallCars, QStringLiteral("invoice_orgbox_id"));
+    dialog.SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
+    dialog.grdLookup->ShowColumns({{QStringLiteral("name"), QStringLiteral("Office Name")},
+                                   {QStringLiteral("address1"), QStringLiteral("Address")},
+                                   {QStringLiteral("city"), QStringLiteral("City")},
+                                   {QStringLiteral("state"), QStringLiteral("State")},
+                                   {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                   {QStringLiteral("phone"), QStringLiteral("Phone #")},
+                                   {QStringLiteral("num"), QStringLiteral("Vendor #")},
+                                   {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}});
+    if (!dialog.Execute())
+        return false;
+    // The office's name and address become the payee's, as with every change of the payee.
+    ChoosePayee(dialog.SelectedKey());
+    return true;
+}
+
 QWidget *TfrmEditTowCall::buildRouteTab()
 {
     TAstaClientDataSet *i = adsTowCallCars;
     auto *page = Named("tshRoute", new QWidget(this));
     auto *columns = new QHBoxLayout(page);
-    auto *pickup = new TFormRows(page);
-    auto *delivery = new TFormRows(page);
-    columns->addLayout(pickup, 1);
-    columns->addLayout(delivery, 1);
-    for (const auto &[caption, name, field] :
-         {std::tuple{"Pickup Name", "txtPickupName", "pickup_name"}, std::tuple{"Contact", "txtPickupContact", "pickup_contact"},
-          std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}, std::tuple{"Address 1", "txtPickupAddress1", "pickup_address_1"},
-          std::tuple{"Address 2", "txtPickupAddress2", "pickup_address_2"}, std::tuple{"City", "txtPickupCity", "pickup_city"},
-          std::tuple{"State", "txtPickupState", "pickup_state"},
-          std::tuple{"Zip", "txtPickupZip", "pickup_zip"}, std::tuple{"Pickup Odometer", "txtPickupMileage", "pickup_mileage"},
-          std::tuple{"Notes", "txtPickupNotes", "pickup_notes"}, std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
-          std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}, std::tuple{"Owner Phone", "txtOwnerPhone", "owner_phone"},
-          std::tuple{"Owner Name", "txtOwnerName", "owner_name"}, std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
-        pickup->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    pickup->AddField<TDBDateEdit>(QStringLiteral("Date Of Loss:"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
-    pickup->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbPickupCounty", i, QStringLiteral("pickup_county"))
-        ->SetLookup(adsPickupCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    // Each side is a page control: its address, and its other data.
+    const auto side = [page, columns](const char *name, const QString &addressCaption, TFormRows *&address, TFormRows *&other) {
+        auto *pages = Named(name, new QTabWidget(page));
+        const auto rowsPage = [pages](const QString &caption) {
+            auto *holder = new QWidget(pages);
+            auto *rows = new TFormRows(holder);
+            holder->setLayout(rows);
+            pages->addTab(holder, caption);
+            return rows;
+        };
+        address = rowsPage(addressCaption);
+        other = rowsPage(QStringLiteral("Other Data"));
+        columns->addWidget(pages, 1);
+    };
+    TFormRows *pickup = nullptr, *pickupOther = nullptr, *delivery = nullptr, *deliveryOther = nullptr;
+    side("pgcPickup", QStringLiteral("Pickup Address"), pickup, pickupOther);
+    side("pgcDelivery", QStringLiteral("Delivery Address"), delivery, deliveryOther);
+    // A group of rows inside a page, under its caption.
+    const auto group = [](TFormRows *rows, const char *name, const QString &caption) {
+        auto *box = Named(name, new QGroupBox(caption, rows->parentWidget()));
+        auto *inner = new TFormRows(box);
+        box->setLayout(inner);
+        rows->Add(QString(), box);
+        return inner;
+    };
+    // Two controls side by side on one row ("Contact/Phone #", "City/County").
+    const auto pair = [page](TFormRows *rows, const QString &caption, QWidget *first, QWidget *second) {
+        auto *holder = new QWidget(page);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        first->setParent(holder);
+        second->setParent(holder);
+        line->addWidget(first, 1);
+        line->addWidget(second, 1);
+        rows->Add(caption, holder);
+    };
+    const auto edit = [i, page](const char *name, const char *field) {
+        auto *box = Named(name, new TDBEdit(page));
+        box->SetDataSource(i, QLatin1String(field));
+        return box;
+    };
+    const auto county = [i, page](const char *name, const char *field, TAstaClientDataSet *counties) {
+        auto *box = Named(name, new TDBLookupCombo(page));
+        box->SetDataSource(i, QLatin1String(field));
+        box->SetLookup(counties, QStringLiteral("county_code"), QStringLiteral("county_name"));
+        return box;
+    };
     // The item's marks: typed here when they were not marked at the time, or set and cleared.
     const auto mark = [i, page](TFormRows *rows, const QString &caption, const char *name, const char *field, const char *button,
                                 QAction *act) {
@@ -158,29 +230,60 @@ QWidget *TfrmEditTowCall::buildRouteTab()
         line->addWidget(set);
         rows->Add(caption, holder);
     };
-    mark(pickup, QStringLiteral("In-Tow Date"), "dtpInTowDate", "intow_date", "btnSetInTow", actMarkInTow);
-    auto *towing = pickup->AddField<TDBLookupCombo>(QStringLiteral("Towing Truck"), "cmbTowingTruck", i,
-                                                    QStringLiteral("pickup_tow_call_truck_id"));
+
+    pickup->AddField<TDBEdit>(QStringLiteral("Pickup Name"), "txtPickupName", i, QStringLiteral("pickup_name"));
+    pair(pickup, QStringLiteral("Contact/Phone #"), edit("txtPickupContact", "pickup_contact"), edit("txtPickupPhone", "pickup_phone"));
+    pickup->AddField<TDBEdit>(QStringLiteral("Address 1"), "txtPickupAddress1", i, QStringLiteral("pickup_address_1"));
+    pickup->AddField<TDBEdit>(QStringLiteral("Address 2"), "txtPickupAddress2", i, QStringLiteral("pickup_address_2"));
+    pair(pickup, QStringLiteral("City/County"), edit("txtPickupCity", "pickup_city"),
+         county("cmbPickupCounty", "pickup_county", adsPickupCounty));
+    pickup->AddField<TDBEdit>(QStringLiteral("State"), "txtPickupState", i, QStringLiteral("pickup_state"));
+    pickup->AddField<TDBEdit>(QStringLiteral("Zip"), "txtPickupZip", i, QStringLiteral("pickup_zip"));
+    TFormRows *pickupParams = group(pickup, "gbPickupParams", QStringLiteral("Pickup Params"));
+    pickupParams->AddField<TDBEdit>(QStringLiteral("Pickup Odometer"), "txtPickupMileage", i, QStringLiteral("pickup_mileage"));
+    mark(pickupParams, QStringLiteral("In-Tow Date"), "dtpInTowDate", "intow_date", "btnSetInTow", actMarkInTow);
+    auto *towing = pickupParams->AddField<TDBLookupCombo>(QStringLiteral("Towing Truck"), "cmbTowingTruck", i,
+                                                          QStringLiteral("pickup_tow_call_truck_id"));
     towing->SetLookup(adsCallTrucks, QStringLiteral("id"), QStringLiteral("dispatch_truck"));
-    mark(delivery, QStringLiteral("Arrived Date"), "dtpArrivedDate", "arrived_date", "btnSetArrived", actMarkArrived);
-    mark(delivery, QStringLiteral("Cleared Date"), "dtpItemClearedDate", "cleared_date", "btnSetItemCleared", actMarkCleared);
-    for (const auto &[caption, name, field] :
-         {std::tuple{"Delivery Name", "txtDeliveryName", "delivery_name"}, std::tuple{"Contact", "txtDeliveryContact", "delivery_contact"},
-          std::tuple{"Phone", "txtDeliveryPhone", "delivery_phone"}, std::tuple{"Address 1", "txtDeliveryAddress1", "delivery_address1"},
-          std::tuple{"Address 2", "txtDeliveryAddress2", "delivery_address2"}, std::tuple{"City", "txtDeliveryCity", "delivery_city"},
-          std::tuple{"State", "txtDeliveryState", "delivery_state"},
-          std::tuple{"Zip", "txtDeliveryZip", "delivery_zip"}, std::tuple{"Delivery Odometer", "txtDeliveryMileage", "delivery_mileage"},
-          std::tuple{"Tow Miles", "txtTowMiles", "tow_miles"}, std::tuple{"Tow Hours", "txtTowHours", "tow_time_hours"},
-          std::tuple{"Tow Mins", "txtTowMins", "tow_time_mins"}, std::tuple{"Notes", "txtDeliveryNotes", "delivery_notes"},
-          std::tuple{"Release Name", "txtReleaseName", "release_to_name"},
-          std::tuple{"Release Address", "txtReleaseAddress", "release_to_address"},
-          std::tuple{"Release Phone", "txtReleasePhone", "release_to_phone"},
-          std::tuple{"Release License", "txtReleaseLicense", "release_to_driver_lic"},
-          std::tuple{"Release Notes", "txtReleaseNotes", "release_to_notes"}})
-        delivery->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
-    delivery->AddField<TDBDateEdit>(QStringLiteral("Release Date"), "dtpReleaseDate", i, QStringLiteral("release_to_date"));
-    delivery->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbDeliveryCounty", i, QStringLiteral("delivery_county"))
-        ->SetLookup(adsDeliveryCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    ShowLookupColumns(towing, {{QStringLiteral("dispatch_truck"), QStringLiteral("Truck")}, {QStringLiteral("dispatch_driver"), QStringLiteral("Driver")},
+                               {QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("id"), QStringLiteral("Call Truck Id")}});
+    for (const auto &[caption, name, field] : {std::tuple{"Notes", "txtPickupNotes", "pickup_notes"},
+                                               std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
+                                               std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}})
+        pickupOther->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    TFormRows *owner = group(pickupOther, "gbOwner", QStringLiteral("Owner"));
+    for (const auto &[caption, name, field] : {std::tuple{"Phone", "txtOwnerPhone", "owner_phone"},
+                                               std::tuple{"Name", "txtOwnerName", "owner_name"},
+                                               std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
+        owner->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    owner->AddField<TDBDateEdit>(QStringLiteral("Date Of Loss:"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+
+    delivery->AddField<TDBEdit>(QStringLiteral("Delivery Name"), "txtDeliveryName", i, QStringLiteral("delivery_name"));
+    pair(delivery, QStringLiteral("Contact/Phone"), edit("txtDeliveryContact", "delivery_contact"),
+         edit("txtDeliveryPhone", "delivery_phone"));
+    delivery->AddField<TDBEdit>(QStringLiteral("Address 1"), "txtDeliveryAddress1", i, QStringLiteral("delivery_address1"));
+    delivery->AddField<TDBEdit>(QStringLiteral("Address 2"), "txtDeliveryAddress2", i, QStringLiteral("delivery_address2"));
+    pair(delivery, QStringLiteral("City/County"), edit("txtDeliveryCity", "delivery_city"),
+         county("cmbDeliveryCounty", "delivery_county", adsDeliveryCounty));
+    delivery->AddField<TDBEdit>(QStringLiteral("State"), "txtDeliveryState", i, QStringLiteral("delivery_state"));
+    delivery->AddField<TDBEdit>(QStringLiteral("Zip"), "txtDeliveryZip", i, QStringLiteral("delivery_zip"));
+    TFormRows *deliveryParams = group(delivery, "gbDeliveryParams", QStringLiteral("Delivery Params"));
+    deliveryParams->AddField<TDBEdit>(QStringLiteral("Delivery Odometer"), "txtDeliveryMileage", i, QStringLiteral("delivery_mileage"));
+    mark(deliveryParams, QStringLiteral("Arrived Date"), "dtpArrivedDate", "arrived_date", "btnSetArrived", actMarkArrived);
+    mark(deliveryParams, QStringLiteral("Cleared Date"), "dtpItemClearedDate", "cleared_date", "btnSetItemCleared", actMarkCleared);
+    for (const auto &[caption, name, field] : {std::tuple{"Tow Miles", "txtTowMiles", "tow_miles"},
+                                               std::tuple{"Tow Hours", "txtTowHours", "tow_time_hours"},
+                                               std::tuple{"Tow Mins", "txtTowMins", "tow_time_mins"}})
+        deliveryParams->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    deliveryOther->AddField<TDBEdit>(QStringLiteral("Notes"), "txtDeliveryNotes", i, QStringLiteral("delivery_notes"));
+    TFormRows *release = group(deliveryOther, "gbReleaseData", QStringLiteral("Release Data"));
+    release->AddField<TDBEdit>(QStringLiteral("Name"), "txtReleaseName", i, QStringLiteral("release_to_name"));
+    release->AddField<TDBEdit>(QStringLiteral("Address"), "txtReleaseAddress", i, QStringLiteral("release_to_address"));
+    release->AddField<TDBEdit>(QStringLiteral("Phone"), "txtReleasePhone", i, QStringLiteral("release_to_phone"));
+    release->AddField<TDBDateEdit>(QStringLiteral("Date"), "dtpReleaseDate", i, QStringLiteral("release_to_date"));
+    release->AddField<TDBEdit>(QStringLiteral("License"), "txtReleaseLicense", i, QStringLiteral("release_to_driver_lic"));
+    release->AddField<TDBEdit>(QStringLiteral("Notes"), "txtReleaseNotes", i, QStringLiteral("release_to_notes"));
+
     const auto buttons = [this, page](TFormRows *rows, bool side, const char *addresses, const char *zip, const char *map) {
         auto *book = NamedButton(page, addresses, QStringLiteral("Addresses"));
         auto *decode = NamedButton(page, zip, QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
@@ -248,6 +351,11 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     panel->addLayout(rows);
     cmbChargeDesc = rows->AddField<TDBLookupCombo>(QStringLiteral("Name"), "cmbChargeDesc", c, QStringLiteral("charge_id"));
     cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("picker_text"));
+    ShowLookupColumns(cmbChargeDesc, {{QStringLiteral("picker_text"), QStringLiteral("Charge Name")},
+                                      {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
+                                      {QStringLiteral("charge_type"), QStringLiteral("Charge Type")},
+                                      {QStringLiteral("global"), QStringLiteral("Global")},
+                                      {QStringLiteral("fixed_amount"), QStringLiteral("Amount")}});
     connect(cmbChargeDesc, &QComboBox::activated, this, [this] { PickChargeDescription(cmbChargeDesc->KeyValue()); });
     rows->AddField<TDBEdit>(QStringLiteral("Type"), "txtChargeType", c, QStringLiteral("charge_type"))->setReadOnly(true);
     rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date"), "dtpChargeDate", c, QStringLiteral("the_date"));
@@ -402,11 +510,18 @@ QWidget *TfrmEditTowCall::buildTrucks()
     auto *row = new TFormRows(box);
     auto *truck = row->AddField<TDBLookupCombo>(QStringLiteral("Truck"), "cmbTruck", adsTowCallTrucks, QStringLiteral("dispatch_truck"));
     truck->SetLookup(adsTruck, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    ShowLookupColumns(truck, {{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")}, {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
+                              {QStringLiteral("svalue2"), QStringLiteral("Prefered Driver")},
+                              {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}});
     connect(truck, &QComboBox::activated, this, [this, truck] { ChooseTruck(truck->KeyValue().toString()); });
     row->AddField<TDBLookupCombo>(QStringLiteral("Driver"), "cmbDriver", adsTowCallTrucks, QStringLiteral("dispatch_driver"))
         ->SetLookup(adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"))
-        ->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
+    auto *plan = row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"));
+    plan->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
+    ShowLookupColumns(plan, {{QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("tfp_code"), QStringLiteral("TFP Code")},
+                             {QStringLiteral("tow_truck_type"), QStringLiteral("Tow Truck Type")},
+                             {QStringLiteral("startdate"), QStringLiteral("Start Date")},
+                             {QStringLiteral("enddate"), QStringLiteral("End Date")}, {QStringLiteral("active"), QStringLiteral("Active")}});
     // The truck's marks, typed when they were not marked at the time.
     for (const auto &[caption, name, field] :
          {std::tuple{"Dispatch Date", "dtpTruckDispatchDate", "dispatch_date"},

@@ -41,15 +41,17 @@ TfrmTowBoard::TfrmTowBoard(TdmMain *dataModule, QWidget *parent, bool trucks)
     adsMaster->SetSQL(trucks ? QStringLiteral("select T.*, (select count(1) from pl_tow_call TC join pl_tow_call_trucks TT on "
                                               "TC.id = TT.tow_call_id where trim(upper(TT.dispatch_truck)) = trim(upper(T.sdesc)) "
                                               "and TC.cleared_date is null and TC.pool_id = :pool_id) as open_calls "
-                                              "from qx_string T where T.stringtype = 46 and upper(T.skey) = upper(:domain_name) "
+                                              "from qx_string T where T.stringtype = 46 and T.skey = :domain_name "
                                               "order by upper(T.sdesc)")
-                             : QStringLiteral("select * from qx_string where stringtype = 13 and upper(skey) = "
-                                              "upper(:domain_name) order by upper(sdesc)"));
+                             : QStringLiteral("select * from qx_string where stringtype = 13 and skey = :domain_name "
+                                              "order by upper(sdesc)"));
     SetColumns(trucks ? QList<TListColumn>{{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")},
                                            {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
                                            {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}}
                       : QList<TListColumn>{{QStringLiteral("sdesc"), QStringLiteral("Tow Driver")}});
     adsMaster->SetDisplayFormat({QStringLiteral("open_calls")}, QStringLiteral("#,##0"));
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Grid->addAction(actRefreshGrid);
     adsTowCalls = IntakeData(this, "adsTowCalls",
                              QString::fromLatin1(kCallsSelect).arg(trucks ? QStringLiteral("dispatch_truck")
                                                                           : QStringLiteral("dispatch_driver")));

@@ -1,20 +1,12 @@
 #include "intake/towcharges.h"
 
-#include <QLocale>
-
-#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 
 namespace {
 
-double value(const std::optional<double> &v)
-{
-    return v.value_or(0.0);
-}
-
 // Minutes per unit of a time step or rate; 0 for no unit.
-double minutesPer(const QString &unit)
+qint64 minutesPer(const QString &unit)
 {
     const QString u = unit.toUpper();
     if (u == QLatin1String("DAYS"))
@@ -26,107 +18,103 @@ double minutesPer(const QString &unit)
     return 0;
 }
 
-double milesPer(const QString &unit)
+qint64 milesPer(const QString &unit)
 {
     return unit.toUpper() == QLatin1String("MILES") ? 1 : 0;
 }
 
-// Started minutes between the dates.
-double minutesBetween(const QDateTime &from, const QDateTime &to)
+// The quantity raised to a whole number of steps of size (a quantity already on a step stays),
+// then at least the least quantity. Without a step nothing is counted but the least quantity,
+// which is then 0 as well.
+qint64 stepped(qint64 quantity, qint64 size, qint64 least)
 {
-    const qint64 ms = std::llabs(from.msecsTo(to));
-    return double((ms + 59999) / 60000);
+    if (size == 0)
+        quantity = 0;
+    else if (const qint64 steps = quantity / size; quantity > size * steps)
+        quantity = (steps + 1) * size;
+    return quantity < least ? least : quantity;
 }
 
-// The quantity raised to whole steps of size, at least least steps (no step: nothing counts).
-double stepped(double quantity, double size, double least)
+// The rate per unit times the quantity in minutes or miles, exactly: rate x quantity / per.
+Money priced(qint64 rate, qint64 quantity, qint64 per)
 {
-    if (size <= 0)
-        return 0;
-    // A small tolerance keeps a quantity that is a whole number of steps where it is.
-    const double steps = std::ceil(quantity / size - 1e-9);
-    return std::max(steps * size, least * size);
-}
-
-// The distance between two readings as the decimals they are: 1012.6 - 1000.4 is 12.2, not the
-// 12.199999999999932 of the doubles, so the miles written back are the miles priced.
-double milesBetween(double from, double to)
-{
-    const auto decimals = [](double v) {
-        const QString text = QString::number(v, 'g', QLocale::FloatingPointShortest);
-        if (text.contains(QLatin1Char('e')))
-            return -1;
-        const qsizetype point = text.indexOf(QLatin1Char('.'));
-        return point < 0 ? 0 : int(text.size() - point - 1);
-    };
-    const double difference = std::fabs(to - from);
-    const int places = std::max(decimals(from), decimals(to));
-    if (decimals(from) < 0 || decimals(to) < 0 || places > 9)
-        return difference;
-    const double scale = std::pow(10.0, places);
-    return std::round(difference * scale) / scale;
-}
-
-Money amountOrZero(const std::optional<Money> &v)
-{
-    return v.value_or(Money());
-}
-
-// A measured quantity in the rate's units (minutes per hour, miles per mile) as an exact factor:
-// the quantity's own decimal divided by the units, or, where that does not fit, their quotient.
-Rate quantityIn(double quantity, double perUnit)
-{
-    const std::optional<Rate> q = Rate::fromDouble(quantity);
-    const qint64 per = qint64(perUnit);
-    if (q && per > 0 && q->denominator() <= std::numeric_limits<qint64>::max() / per)
-        return Rate::ratio(q->numerator(), q->denominator() * per);
-    return Rate::fromDouble(quantity / perUnit).value_or(Rate());
+    if (per == 0)
+        return Money();
+    return Money::fromWhole(rate).times(Rate::ratio(quantity, per), Money::Step::TenThousandth);
 }
 
 } // namespace
 
+qint64 TowWholeNumber(const std::optional<double> &value)
+{
+    if (!value || !std::isfinite(*value))
+        return 0;
+    double whole = std::round(*value);
+    if (std::fabs(*value - std::trunc(*value)) == 0.5)
+        whole = 2 * std::round(*value / 2);
+    return qint64(whole);
+}
+
+qint64 TowWholeNumber(const std::optional<Money> &value)
+{
+    return value ? value->rounded(Money::Step::Whole).units() / Money::kUnitsPerWhole : 0;
+}
+
+qint64 TowMinutesBetween(const QDateTime &from, const QDateTime &to)
+{
+    // (ms + 30000) / 60000 rounded half to even, in whole numbers so that no float error moves
+    // a minute that sits exactly on the half.
+    const qint64 halves = std::llabs(from.msecsTo(to)) + 30000;
+    qint64 minutes = halves / 60000;
+    const qint64 rest = halves % 60000;
+    if (rest > 30000 || (rest == 30000 && minutes % 2 != 0))
+        ++minutes;
+    return minutes;
+}
+
 void RecalcTowCharge(TTowCharge &c)
 {
     const QString type = c.ChargeType;
-    Money amount;
     if (type == QLatin1String("Global Fee") || type == QLatin1String("Flat Rate")) {
-        c.Amount = amountOrZero(c.FixedAmount).rounded();
+        c.Amount = c.FixedAmount.value_or(Money()).rounded();
         return;
     }
+    const qint64 stepSize = TowWholeNumber(c.StepSize);
+    const qint64 stepMin = TowWholeNumber(c.StepMin);
+    const qint64 rate = TowWholeNumber(c.Rate);
+    Money amount;
     if (type == QLatin1String("Time") || type == QLatin1String("Custom Time")) {
+        const qint64 hours = TowWholeNumber(c.DeltaHours);
+        const qint64 mins = TowWholeNumber(c.DeltaMins);
         const bool dates = c.FromDate.isValid() && c.ToDate.isValid();
-        const bool typed = value(c.DeltaHours) > 0 || value(c.DeltaMins) > 0;
-        double q = 0;
-        if (type == QLatin1String("Time") ? typed : !dates) {
-            q = value(c.DeltaHours) * 60 + value(c.DeltaMins);
-        } else {
-            q = dates ? minutesBetween(c.FromDate, c.ToDate) : 0;
-            c.DeltaHours = std::floor(q / 60);
-            c.DeltaMins = q - 60 * std::floor(q / 60);
+        // "Time" takes the typed time before the dates, "Custom Time" the dates before it.
+        const bool measured = type == QLatin1String("Time") ? !(hours > 0 || mins > 0) : dates;
+        qint64 q = hours * 60 + mins;
+        if (measured) {
+            q = dates ? TowMinutesBetween(c.FromDate, c.ToDate) : 0;
+            c.DeltaHours = double(q / 60);
+            c.DeltaMins = double(q - 60 * (q / 60));
         }
-        const double perStep = minutesPer(c.StepUnit);
-        const double perRate = minutesPer(c.RateUnit);
-        q = stepped(q, value(c.StepSize) * perStep, value(c.StepMin));
-        if (perRate > 0)
-            amount = amountOrZero(c.Rate).times(quantityIn(q, perRate), Money::Step::TenThousandth);
-        amount += amountOrZero(c.FixedAmount);
+        const qint64 perStep = minutesPer(c.StepUnit);
+        const qint64 s = stepSize * perStep;
+        q = stepped(q, s, stepMin * s);
+        amount = priced(rate, q, minutesPer(c.RateUnit));
     } else if (type == QLatin1String("Distance") || type == QLatin1String("Custom Distance")) {
+        const qint64 typed = TowWholeNumber(c.DeltaMiles);
         const bool readings = c.FromMiles.has_value() && c.ToMiles.has_value();
-        const bool typed = value(c.DeltaMiles) >= 1;
-        double q = 0;
-        if (type == QLatin1String("Distance") ? typed : !readings) {
-            q = value(c.DeltaMiles);
-        } else {
-            q = readings ? milesBetween(*c.FromMiles, *c.ToMiles) : 0;
-            c.DeltaMiles = q;
+        const bool measured = type == QLatin1String("Distance") ? typed < 1 : readings;
+        qint64 q = typed;
+        if (measured) {
+            q = readings ? std::llabs(TowWholeNumber(c.ToMiles) - TowWholeNumber(c.FromMiles)) : 0;
+            c.DeltaMiles = double(q);
         }
-        q = stepped(q, value(c.StepSize) * milesPer(c.StepUnit), value(c.StepMin));
-        if (milesPer(c.RateUnit) > 0)
-            amount = amountOrZero(c.Rate).times(quantityIn(q, 1), Money::Step::TenThousandth);
-        amount += amountOrZero(c.FixedAmount);
+        const qint64 s = stepSize * milesPer(c.StepUnit);
+        q = stepped(q, s, stepMin * s);
+        amount = priced(rate, q, milesPer(c.RateUnit));
     } else {
         return;
     }
+    amount += c.FixedAmount.value_or(Money());
     if (c.MinAmount && amount < *c.MinAmount)
         amount = *c.MinAmount;
     if (c.MaxAmount && amount > *c.MaxAmount)

@@ -1,13 +1,18 @@
 // The Auctions tab against the schema with the demo data: it opens empty, every sub-filter runs
 // as PostgreSQL, "Next Auction" lists the vehicles of the pool's next auction date, the buyer
-// number find, and a vehicle in two auctions whose edited row alone is fetched again.
+// number find, and a vehicle in two auctions whose edited row alone is fetched again; the run
+// number find and the vehicle actions the tab places.
 #include "auctions/auctionswindows.h"
+#include "frame/bases/listprompts.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -99,6 +104,50 @@ private Q_SLOTS:
         QCOMPARE(cells(list.adsMaster, "BID_AMOUNT"), (QStringList{"", "777"}));
         QCOMPARE(list.adsMaster->RecNo(), 2);
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = NULL WHERE auction_id IN (99001, 99002)")));
+    }
+
+    // The tab's own finds and the vehicle actions it places: a run number found by part of it,
+    // the vehicles without an ACV, the abandonment dates and the move off the yard.
+    void findsAndActionMenu()
+    {
+        auto dm = dataModule();
+        TfrmAuctions list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        QStringList asked;
+        list.PromptFilterPage = [&asked](int kind, const QString &caption, const QString &label, const QString &, const QString &, bool,
+                                         TFilterAnswer &answer) {
+            asked << QStringLiteral("%1 %2 %3").arg(kind).arg(caption, label);
+            answer.Value = QStringLiteral(" 002 ");
+            return true;
+        };
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("Next Auction"));
+        // The vehicle runs as A001 in one sale and A002 in the other.
+        QVERIFY(list.actFindRunNumber->isEnabled());
+        list.actFindRunNumber->trigger();
+        QCOMPARE(asked, QStringList{QStringLiteral("2 Filter Dialog Run #")});
+        QStringList shown;
+        const QStringList codes = cells(list.adsMaster, "CODE");
+        for (int row = 0; row < codes.size(); ++row)
+            if (!list.gridMain->isRowHidden(row))
+                shown << codes.at(row);
+        QCOMPARE(shown, QStringList{QStringLiteral("TAB-B")});
+        QStringList special;
+        for (QAction *act : list.mnuSpecial->actions())
+            special << act->text();
+        QVERIFY2(special.contains(QStringLiteral("No ACV")) && special.contains(QStringLiteral("No Minimum Bid")),
+                 qPrintable(special.join(u'|')));
+        QStringList actionMenu, abandonments;
+        for (QAction *act : list.MainMenu1->actions()) {
+            actionMenu << act->text();
+            if (act->menu() && act->text() == QLatin1String("Abandonments"))
+                for (QAction *item : act->menu()->actions())
+                    abandonments << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+        }
+        QCOMPARE(abandonments, (QStringList{QStringLiteral("actSetAbandVendor"), QStringLiteral("actClearAbandDate"), QStringLiteral("-"),
+                                            QStringLiteral("actSetApplDate"), QStringLiteral("actClearApplDate")}));
+        QVERIFY2(actionMenu.contains(list.actMarkOffLot->text()), qPrintable(actionMenu.join(u'|')));
     }
 };
 

@@ -206,7 +206,7 @@ private Q_SLOTS:
     // server routine with the line shown, 0 with every line.
     void deleteAndClose()
     {
-        ModalWatcher watcher;
+        ModalWatcher watcher(QMessageBox::Yes);
         runList(watcher, [](TfrmEditAuctions &window) {
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
             QVERIFY(!window.DeleteAuction());
@@ -220,7 +220,10 @@ private Q_SLOTS:
             // The new interim auction is current.
             QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1-I"));
         });
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles.")});
+        // The empty auction is deleted after its own question.
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
+                                             QStringLiteral(" Do you really want to delete this auction?")}));
+        QCOMPARE(watcher.titles.value(1), QStringLiteral("Delete Record ..."));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903 AND closed_date IS NOT NULL")),
                  QStringLiteral("1"));

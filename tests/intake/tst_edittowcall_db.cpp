@@ -4,9 +4,13 @@
 // the measured time written back; "Recalculate All" leaves a typed global fee alone; the last
 // truck and item cannot be deleted; a payment on a moved item shows the last failing check;
 // In-Tow records the truck then in view and clearing it forgets the truck; the call's papers
-// are previewed from the editor's menus and buttons once the pending edits are stored.
+// are previewed from the editor's menus and buttons once the pending edits are stored; charges
+// count the tariff's whole units; an item without notes is described with the blanks of its
+// missing parts, as its invoice describes it.
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittowcall.h"
 #include "intake/towcalls.h"
@@ -19,6 +23,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QComboBox>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -197,8 +207,8 @@ private Q_SLOTS:
         QLocale::setDefault(workstation);
         QCOMPARE(result, 1);
         QCOMPARE(chargesFooter, QStringLiteral("170.00"));
-        // The item has a make alone: its label keeps it.
-        QCOMPARE(itemLabel.toString(), QStringLiteral("FORD"));
+        // The item has a make alone: the blanks of the missing year, model and colour stay.
+        QCOMPARE(itemLabel.toString(), QStringLiteral(" FORD  "));
         QCOMPARE(lastTruck, QStringLiteral("You Cannot Delete The Last Truck!"));
         QCOMPARE(lastItem, QStringLiteral("You Cannot Delete The Last Vehicle/Item!"));
         QCOMPARE(movedPayment, QStringLiteral("Document Number cannot be empty."));
@@ -217,8 +227,143 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments")), qint64(0));
     }
 
+    // The editor copies the item's tow time and miles into a charge as whole numbers (empty as
+    // 0) and prices by whole rates and readings: 12.50 an hour for the item's hour is 12.00,
+    // odometers 1000.4 and 1012.6 are 13 miles at 2 a mile.
+    void chargesCountWholeUnits()
+    {
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, tow_truck_type, "
+                                                 "active) VALUES (%1, 'WL', 'Wheel Lift', 'Wheel Lift', 1) RETURNING id").arg(m_caller));
+        const qint64 timeLine = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, "
+                                                     "charge_type, fixed_amount, from_name, to_name, step_unit, step_size, step_min, "
+                                                     "rate, rate_unit, koeff) VALUES (%1, 'Wait', 'Time', 0, 'Dispatch Date', "
+                                                     "'Cleared Date', 'Minutes', 1, 1, 12.50, 'Hours', 1) RETURNING id").arg(plan));
+        const qint64 milesLine = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, "
+                                                      "charge_type, fixed_amount, from_name, to_name, step_unit, step_size, step_min, "
+                                                      "rate, rate_unit, koeff) VALUES (%1, 'Mileage', 'Distance', 0, 'Pickup Mileage', "
+                                                      "'Delivery Mileage', 'Miles', 1, 1, 2.50, 'MILES', 1) RETURNING id").arg(plan));
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        const qint64 truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) "
+                                                  "VALUES (%1, 'Wheel Lift 1', %2) RETURNING id").arg(call).arg(plan));
+        const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make, pickup_mileage, "
+                                                 "delivery_mileage, tow_time_hours) VALUES (%1, 'KIA', 1000.4, 1012.6, 1) "
+                                                 "RETURNING id").arg(call));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        run(editor, watcher, call, [&] {
+            editor.AddCharge();
+            editor.PickChargeDescription(10000000000LL * truck + timeLine);
+            editor.AddCharge();
+            editor.PickChargeDescription(10000000000LL * truck + milesLine);
+            editor.btnOk->click();
+        });
+        const auto charge = [&](const char *name) {
+            return value(QStringLiteral("SELECT amount || ' ' || coalesce(delta_hours::text, '-') || ':' || coalesce(delta_mins::text, '-') "
+                                        "|| ' ' || coalesce(delta_miles::text, '-') FROM quendrix.pl_tow_call_charges "
+                                        "WHERE tow_call_detail_id = %1 AND charge_name = '%2'").arg(item).arg(QLatin1String(name)))
+                .toString();
+        };
+        QCOMPARE(charge("Wait"), QStringLiteral("12.00 1:0 -"));
+        QCOMPARE(charge("Mileage"), QStringLiteral("26.00 -:- 13"));
+    }
+
+    // The payee is picked in its lookup over every office of the vendor domain and brings the
+    // office's address; the "Route" tab holds each side's address and other data on pages of
+    // their own, with the pickup and delivery params, the owner and the release in groups.
+    void payeeLookupAndRoutePages()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make) VALUES (%1, 'BMW') "
+                                                 "RETURNING id").arg(call));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, address1, city, state, zip) VALUES "
+                                          "(%1, 1, 'Club North', '1 North Rd', 'Ocala', 'FL', '34470'), "
+                                          "(%1, 1, 'Club South', '9 South St', 'Naples', 'FL', '34102')").arg(m_caller)));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QString lookupTitle;
+        QStringList lookupColumns, pickupPages, deliveryPages, groups;
+        RunWhenShown(
+            watcher, editor,
+            [&] {
+                editor.findChild<QToolButton *>(QStringLiteral("btnPayeeLookup"))->click();
+                for (const auto &[tabs, pages] : {std::pair<const char *, QStringList *>{"pgcPickup", &pickupPages},
+                                                  std::pair<const char *, QStringList *>{"pgcDelivery", &deliveryPages}}) {
+                    auto *control = editor.findChild<QTabWidget *>(QLatin1String(tabs));
+                    QVERIFY2(control, tabs);
+                    for (int i = 0; i < control->count(); ++i)
+                        *pages << control->tabText(i);
+                }
+                for (const char *name : {"gbPayeeInfo", "gbVehicleDescription", "gbPickupParams", "gbOwner", "gbDeliveryParams",
+                                         "gbReleaseData"}) {
+                    auto *box = editor.findChild<QGroupBox *>(QLatin1String(name));
+                    QVERIFY2(box, name);
+                    groups << box->title();
+                }
+                auto *release = editor.findChild<QGroupBox *>(QStringLiteral("gbReleaseData"))->findChild<QLineEdit *>(QStringLiteral("txtReleaseName"));
+                QVERIFY(release);
+                release->setText(QStringLiteral("Pat Lee"));
+                Q_EMIT release->editingFinished();
+                editor.btnOk->click();
+            },
+            [&](QWidget *dialog) {
+                auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+                QVERIFY(lookup);
+                lookupTitle = lookup->windowTitle();
+                for (int c = 0; c < lookup->grdLookup->model()->columnCount(); ++c)
+                    if (!lookup->grdLookup->isColumnHidden(c))
+                        lookupColumns << lookup->grdLookup->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY(editor.adsOffice->Locate(QStringLiteral("name"), QStringLiteral("Club South")));
+                lookup->accept();
+            });
+        QCOMPARE(editor.Execute(call, false), 1);
+        QCOMPARE(lookupTitle, QStringLiteral("Payee (Vendor Office) Lookup"));
+        QCOMPARE(lookupColumns, (QStringList{QStringLiteral("Office Name"), QStringLiteral("Address"), QStringLiteral("City"),
+                                             QStringLiteral("State"), QStringLiteral("ZIP"), QStringLiteral("Phone #"),
+                                             QStringLiteral("Vendor #"), QStringLiteral("Vendor")}));
+        QCOMPARE(pickupPages, (QStringList{QStringLiteral("Pickup Address"), QStringLiteral("Other Data")}));
+        QCOMPARE(deliveryPages, (QStringList{QStringLiteral("Delivery Address"), QStringLiteral("Other Data")}));
+        QCOMPARE(groups, (QStringList{QStringLiteral("Payee Info"), QStringLiteral("Vehicle/Item Description"),
+                                      QStringLiteral("Pickup Params"), QStringLiteral("Owner"), QStringLiteral("Delivery Params"),
+                                      QStringLiteral("Release Data")}));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
+                                      "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
+                 QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
+    }
+
+    // An item without notes is described by year, make, model and colour joined by single
+    // blanks, each missing part keeping its blank, as the item's invoice describes it; notes,
+    // when there are any, are the description.
+    void itemDescriptionsAsTheInvoiceShowsThem()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, year, make, model, color, "
+                                          "vehicle_desc) VALUES (%1, 2019, 'HONDA', 'CIVIC', 'RED', NULL), "
+                                          "(%1, 2019, NULL, 'CIVIC', NULL, NULL), (%1, NULL, NULL, NULL, 'RED', NULL), "
+                                          "(%1, NULL, NULL, NULL, NULL, NULL), (%1, 2019, 'HONDA', NULL, NULL, 'Trailer, 20 ft'), "
+                                          "(%1, 2019, 'HONDA', NULL, NULL, '')").arg(call)));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList shown;
+        run(editor, watcher, call, [&] {
+            for (editor.adsTowCallCars->First(); !editor.adsTowCallCars->Eof(); editor.adsTowCallCars->Next())
+                shown << field(editor.adsTowCallCars, "item_description").toString();
+        });
+        const QStringList expected{QStringLiteral("2019 HONDA CIVIC RED"), QStringLiteral("2019  CIVIC "), QStringLiteral("   RED"),
+                                   QStringLiteral("   "), QStringLiteral("Trailer, 20 ft"), QStringLiteral("2019 HONDA  ")};
+        QCOMPARE(shown, expected);
+        QStringList invoiced;
+        for (int i = 1; i <= expected.size(); ++i)
+            invoiced << value(QStringLiteral("SELECT vehicle FROM quendrix.vw_pl_tow_call_item WHERE tow_call_id = %1 AND item_num = %2")
+                                  .arg(call).arg(i)).toString();
+        QCOMPARE(invoiced, expected);
+    }
+
     // Marks not set at the time are typed in the truck panel and on the "Route" tab, and a time
-    // charge measures between the typed dates. The charge picker names each line's truck.
+    // charge measures between the typed dates. The charge picker names each line's truck; the
+    // pickers show their rows' columns.
     void typedMarksPriceTheCharge()
     {
         const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
@@ -233,10 +378,23 @@ private Q_SLOTS:
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         const QDate day(2026, 3, 4);
-        QStringList descriptions;
+        QStringList descriptions, pickerColumns, flatbedRow;
         run(editor, watcher, call, [&] {
             for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
                 descriptions << editor.cmbChargeDesc->itemText(i);
+            // The pickers drop down as tables of their rows' columns.
+            for (const char *name : {"cmbVendor", "cmbTruck", "cmbTFP", "cmbTowingTruck", "cmbChargeDesc"}) {
+                auto *box = editor.findChild<QComboBox *>(QLatin1String(name));
+                QVERIFY2(box && qobject_cast<QTableView *>(box->view()), name);
+                QStringList titles;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                pickerColumns << titles.join(u'|');
+            }
+            auto *trucks = editor.findChild<QComboBox *>(QStringLiteral("cmbTruck"));
+            const int flatbed = trucks->findText(QStringLiteral("Flatbed 2"));
+            for (int c = 0; c < 3; ++c)
+                flatbedRow << trucks->model()->index(flatbed, c).data().toString();
             const auto type = [&editor](const char *name, const QDateTime &when) {
                 auto *box = editor.findChild<TDBDateTimeEdit *>(QLatin1String(name));
                 QVERIFY2(box, name);
@@ -257,10 +415,17 @@ private Q_SLOTS:
                                       "to_char(cleared_date, 'HH24:MI') FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item))
                      .toString(),
                  QStringLiteral("08:15 09:40 10:01"));
-        // 3 h 1 min, raised to four hours at 75 an hour.
+        // Exactly 181 minutes count 182 (the half minute added goes to the even minute), 3 h 2 min
+        // written back, raised to four hours at 75 an hour.
         QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || delta_hours || ':' || delta_mins FROM quendrix.pl_tow_call_charges "
                                       "WHERE tow_call_detail_id = %1").arg(item)).toString(),
-                 QStringLiteral("300.00 3:1"));
+                 QStringLiteral("300.00 3:2"));
+        QCOMPARE(pickerColumns, (QStringList{QStringLiteral("Caller/Vendor Name|Code #|Address|City|State|ZIP|Phone #"),
+                                             QStringLiteral("Tow Truck|Tow Truck Type|Prefered Driver|Open Calls"),
+                                             QStringLiteral("TFP Name|TFP Code|Tow Truck Type|Start Date|End Date|Active"),
+                                             QStringLiteral("Truck|Driver|TFP Name|Call Truck Id"),
+                                             QStringLiteral("Charge Name|Truck|Charge Type|Global|Amount")}));
+        QCOMPARE(flatbedRow, (QStringList{QStringLiteral("Flatbed 2"), QStringLiteral("Flatbed"), QStringLiteral("Ray")}));
         QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
                                             QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
                                             QStringLiteral("Labor (Wheel Lift 1, Time)"),

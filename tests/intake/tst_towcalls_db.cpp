@@ -8,6 +8,7 @@
 #include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +201,7 @@ private Q_SLOTS:
                                           "('33701', 'St. Petersburg', 'PINELLAS', 'FL'), ('33602', 'Tampa', 'HILLSBOROUGH', 'FL'), "
                                           "('30301', 'Atlanta', 'FULTON', 'GA') ON CONFLICT DO NOTHING")));
         QStringList counties;
+        QString ownerGroup;
         for (const bool ok : {true, false}) {
             TfrmEditTowCallFast entry(dm.get());
             ModalWatcher watcher;
@@ -221,6 +224,14 @@ private Q_SLOTS:
                     const int pinellas = entry.cmbPickupCounty->findText(QStringLiteral("PINELLAS"));
                     entry.cmbPickupCounty->setCurrentIndex(pinellas);
                     Q_EMIT entry.cmbPickupCounty->activated(pinellas);
+                    // The owner is typed in its own group of the "Other Data" page.
+                    auto *owner = entry.findChild<QGroupBox *>(QStringLiteral("gbOwnerData"));
+                    QVERIFY(owner);
+                    ownerGroup = owner->title();
+                    auto *ownerName = owner->findChild<QLineEdit *>(QStringLiteral("txtOwnerName"));
+                    QVERIFY(ownerName);
+                    ownerName->setText(QStringLiteral("Dana Poe"));
+                    Q_EMIT ownerName->editingFinished();
                 }
                 (ok ? entry.btnOk : entry.btnCancel)->click();
             });
@@ -240,6 +251,10 @@ private Q_SLOTS:
                                           "WHERE tow_call_id = %1").arg(call)).toString(),
                      QStringLiteral("2018 CIVIC 2HGFC2F59JH000001"));
             QCOMPARE(counties, (QStringList{QStringLiteral("HILLSBOROUGH"), QStringLiteral("PINELLAS")}));
+            QCOMPARE(ownerGroup, QStringLiteral("Owner Data"));
+            QCOMPARE(value(QStringLiteral("SELECT owner_name FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call))
+                         .toString(),
+                     QStringLiteral("Dana Poe"));
             QCOMPARE(value(QStringLiteral("SELECT pickup_county FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call))
                          .toString(),
                      QStringLiteral("PINELLAS"));
@@ -702,6 +717,7 @@ private Q_SLOTS:
         QVariant newLineRatio, newLineType;
         bool panelHiddenForFlat = false, emptied = false;
         QStringList fromChoices, unitChoices, truckTypes;
+        QString gridTypes;
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (48, 'TWD', 'Wrecker'), "
                                           "(48, 'twd', 'Flatbed'), (48, 'OTH', 'Rotator')")));
         RunWhenShown(watcher, plans, [&] {
@@ -715,6 +731,11 @@ private Q_SLOTS:
                 // The truck type is picked from the pool's own types and stored as its text.
             for (int i = 0; i < plans.cmbTowTruckType->count(); ++i)
                 truckTypes << plans.cmbTowTruckType->itemText(i);
+            // The grid's "Tow Truck Type" column drops down the same list.
+            for (int c = 0; c < plans.Grid->model()->columnCount(); ++c)
+                if (auto *types = qobject_cast<TDBGridLookupDelegate *>(plans.Grid->itemDelegateForColumn(c)))
+                    gridTypes = plans.Grid->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ')
+                              + types->DisplayOf(QStringLiteral("Flatbed"));
             Q_EMIT plans.cmbTowTruckType->activated(plans.cmbTowTruckType->findText(QStringLiteral("Wrecker")));
             QVERIFY(plans.PostRow());
             QVERIFY(plans.adsTFPDetails->Active());
@@ -753,8 +774,11 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1 AND "
                                       "charge_name = 'Mileage' AND charge_type = 'Distance'").arg(plan)), 1);
         QCOMPARE(truckTypes, (QStringList{QStringLiteral("Flatbed"), QStringLiteral("Wrecker")}));
+        QCOMPARE(gridTypes, QStringLiteral("Tow Truck Type Flatbed"));
         QCOMPARE(value(QStringLiteral("SELECT tow_truck_type FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)).toString(),
                  QStringLiteral("Wrecker"));
+        // A new plan is not active until it is ticked.
+        QVERIFY(value(QStringLiteral("SELECT active FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)).isNull());
         // A pool of another domain neither sees nor changes the caller's plans and lines.
         const qint64 foreignDomain = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Far away') RETURNING id"));
         const qint64 foreignPool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('FAR', "
@@ -852,13 +876,13 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue1) VALUES "
                                           "(46, 'TWD', 'Flatbed 2', 'Flatbed'), (46, 'TWD', 'Idle Truck', 'Flatbed'), "
-                                          "(13, 'TWD', 'Ray', NULL)")));
+                                          "(13, 'TWD', 'Ray', NULL), (46, 'twd', 'Lower Key', NULL)")));
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("BOARD1"));
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_driver = ' rAY ' WHERE tow_call_id = %1").arg(call));
         auto dm = dataModule();
         ModalWatcher watcher;
         QStringList captions;
-        bool kept = false, ticked = false, idleEmpty = false, listOnly = false;
+        bool kept = false, ticked = false, idleEmpty = false, listOnly = false, idleRefreshed = false;
         TfrmTowTrucks trucks(dm.get());
         RunWhenShown(watcher, trucks, [&] {
             // The pool's trucks are not added, changed or deleted here.
@@ -876,11 +900,23 @@ private Q_SLOTS:
             QCOMPARE(trucks.adsTowCallCars->RecordCount(), 1);
             trucks.actCarInTow->trigger();
             captions << trucks.actCarInTow->text();
+            // The trucks are the list keyed by the pool's code as it is; the master's menu
+            // re-reads them with their open calls.
+            QVERIFY(!trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Lower Key")));
+            QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Idle Truck")));
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'IDLE TRUCK' WHERE tow_call_id = %1")
+                           .arg(addCall(m_pool, 1, true, QStringLiteral("BOARD2"))));
+            for (QAction *act : trucks.Grid->actions())
+                if (act->text() == QLatin1String("Refresh"))
+                    act->trigger();
+            idleRefreshed = trucks.adsMaster->FieldByName(QStringLiteral("sdesc"))->AsString() == QLatin1String("Idle Truck")
+                         && trucks.adsMaster->FieldByName(QStringLiteral("open_calls"))->AsInteger() == 1;
             trucks.btnOk->click();
         });
         trucks.Execute(0);
         QVERIFY(listOnly);
         QVERIFY(idleEmpty);
+        QVERIFY(idleRefreshed);
         QVERIFY(kept);
         QVERIFY(ticked);
         QCOMPARE(captions, (QStringList{QStringLiteral("Set Cleared"), QStringLiteral("Clear Cleared"), QStringLiteral("Clear In-Tow")}));

@@ -1,31 +1,17 @@
-// Tow-call charge pricing: time from the event dates (started minutes) or the typed deltas,
-// "Custom Time" following the dates, rates with cents, distance from readings subtracted before
-// the steps round up, units in any case, no unit giving the fixed part only, and crossed bounds.
+// Tow-call charge pricing: the minutes counted between the event dates, the typed time or the
+// dates by formula, steps, rates, readings and typed deltas counted in whole units (halves to
+// even), units in any case, no unit giving the fixed part only, and crossed bounds.
 #include "intake/towcharges.h"
 
-#include <QLocale>
 #include <QTest>
 
 namespace {
 
 const QDateTime kStart(QDate(2026, 3, 2), QTime(8, 0));
 
-Money amount(const char *text)
+Money amount(const QString &text)
 {
-    return *Money::fromDecimalText(QString::fromLatin1(text));
-}
-
-TTowCharge timeCharge(const QString &type, const QString &stepUnit, const char *rate, const QString &rateUnit)
-{
-    TTowCharge c;
-    c.ChargeType = type;
-    c.StepUnit = stepUnit;
-    c.StepSize = 1;
-    c.StepMin = 1;
-    c.Rate = amount(rate);
-    c.RateUnit = rateUnit;
-    c.FixedAmount = Money();
-    return c;
+    return *Money::fromDecimalText(text);
 }
 
 QString priced(const TTowCharge &c)
@@ -40,166 +26,190 @@ class TestTowCharges : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void timeFromTheDates()
+    // A part of a minute counts as a minute; a whole minute on the half goes to the even one.
+    void minutesBetweenTheDates_data()
     {
-        // 95 minutes 20 seconds are 96 started minutes: two hours at 75.
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "75", QStringLiteral("HOURS"));
-        c.FromDate = kStart;
-        c.ToDate = kStart.addSecs(95 * 60 + 20);
-        RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("150.00"));
-        QCOMPARE(c.DeltaHours.value_or(-1), 1.0);
-        QCOMPARE(c.DeltaMins.value_or(-1), 36.0);
-        // Exactly 91 minutes stay 91 minutes.
-        c = timeCharge(QStringLiteral("Time"), QStringLiteral("minutes"), "1", QStringLiteral("Minutes"));
-        c.FromDate = kStart;
-        c.ToDate = kStart.addSecs(91 * 60);
-        RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("91.00"));
-        // No dates and no deltas: the least quantity.
-        c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "75", QStringLiteral("Hours"));
-        c.FixedAmount = amount("20");
-        RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("95.00"));
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<qint64>("minutes");
+        QTest::newRow("95 min 20 s") << 95 * 60 + 20 << qint64(96);
+        QTest::newRow("90.2 min") << 90 * 60 + 12 << qint64(91);
+        QTest::newRow("90.7 min") << 90 * 60 + 42 << qint64(91);
+        QTest::newRow("exactly 91 min") << 91 * 60 << qint64(92);
+        QTest::newRow("exactly 90 min") << 90 * 60 << qint64(90);
+        QTest::newRow("30 s") << 30 << qint64(1);
+        QTest::newRow("the same moment") << 0 << qint64(0);
+        QTest::newRow("dates the wrong way round") << -(95 * 60 + 20) << qint64(96);
     }
 
-    void typedDeltasAgainstTheDates()
+    void minutesBetweenTheDates()
     {
-        // "Time" takes the typed 1 h 10 min whatever the dates say; "Custom Time" the dates.
-        for (const char *type : {"Time", "Custom Time"}) {
-            TTowCharge c = timeCharge(QLatin1String(type), QStringLiteral("HOURS"), "75", QStringLiteral("HOURS"));
-            c.DeltaHours = 1;
-            c.DeltaMins = 10;
-            c.FromDate = kStart;
-            c.ToDate = kStart.addSecs(3 * 3600 + 5 * 60);
-            RecalcTowCharge(c);
-            const bool custom = QLatin1String(type) == QLatin1String("Custom Time");
-            QCOMPARE(priced(c), custom ? QStringLiteral("300.00") : QStringLiteral("150.00"));
-            QCOMPARE(c.DeltaHours.value_or(-1), custom ? 3.0 : 1.0);
-            QCOMPARE(c.DeltaMins.value_or(-1), custom ? 5.0 : 10.0);
-        }
+        QFETCH(int, seconds);
+        QFETCH(qint64, minutes);
+        QCOMPARE(TowMinutesBetween(kStart, kStart.addSecs(seconds)), minutes);
     }
 
-    void rateKeepsItsCents()
+    void wholeNumbers_data()
     {
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "12.50", QStringLiteral("Hours"));
-        c.DeltaHours = 1;
-        RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("12.50"));
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("12.5 to even") << 12.5 << qint64(12);
+        QTest::newRow("13.5 to even") << 13.5 << qint64(14);
+        QTest::newRow("1000.4") << 1000.4 << qint64(1000);
+        QTest::newRow("1012.6") << 1012.6 << qint64(1013);
+        QTest::newRow("-2.5") << -2.5 << qint64(-2);
+        QTest::newRow("-2.6") << -2.6 << qint64(-3);
     }
 
-    void distance_data()
+    void wholeNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, whole);
+        QCOMPARE(TowWholeNumber(std::optional<double>(value)), whole);
+        QCOMPARE(TowWholeNumber(Money::fromDouble(value)), whole);
+        QCOMPARE(TowWholeNumber(std::optional<double>()), qint64(0));
+        QCOMPARE(TowWholeNumber(std::optional<Money>()), qint64(0));
+    }
+
+    // One charge per row: its formula, what was measured or typed, the amount, and the deltas
+    // written back ("h:m" for time, miles for distance; "-" where they stay empty).
+    void charges_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("stepUnit");
-        QTest::addColumn<double>("delta");
-        QTest::addColumn<QString>("price");
-        QTest::addColumn<double>("written");
-        // Readings 1000.6 and 1012.4 are 11.8 miles, 12 whole steps.
-        QTest::newRow("readings") << "Distance" << "Miles" << 0.0 << "12.00" << 11.8;
-        QTest::newRow("unit in any case") << "Distance" << "mILES" << 0.0 << "12.00" << 11.8;
-        QTest::newRow("typed miles win") << "Distance" << "MILES" << 20.0 << "20.00" << 20.0;
-        QTest::newRow("custom: readings win") << "Custom Distance" << "MILES" << 20.0 << "12.00" << 11.8;
-        QTest::newRow("no unit: fixed part only") << "Distance" << "Mile" << 0.0 << "5.00" << 11.8;
-    }
-
-    void distance()
-    {
-        QFETCH(QString, type);
-        QFETCH(QString, stepUnit);
-        QFETCH(double, delta);
-        QFETCH(QString, price);
-        QFETCH(double, written);
-        TTowCharge c;
-        c.ChargeType = type;
-        c.StepUnit = stepUnit;
-        c.StepSize = 1;
-        c.StepMin = 0;
-        c.Rate = amount("1");
-        c.RateUnit = stepUnit;
-        c.FixedAmount = amount(stepUnit == QLatin1String("Mile") ? "5" : "0");
-        c.FromMiles = 1000.6;
-        c.ToMiles = 1012.4;
-        if (delta > 0)
-            c.DeltaMiles = delta;
-        RecalcTowCharge(c);
-        QCOMPARE(priced(c), price);
-        // The miles written back are the decimal difference itself, the value that was priced.
-        QVERIFY2(c.DeltaMiles && *c.DeltaMiles == written, qPrintable(QString::number(c.DeltaMiles.value_or(-1), 'g', 17)));
-    }
-
-    // The examples of the whole-number reading (every rate, step and reading rounded to a whole
-    // number first) beside what this code prices, as docs/fee-rules.md lists them: the two
-    // differ where a fraction is money or miles the whole-number reading would drop.
-    void wholeNumberExamplesBesideOurs_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("unit");     // of the steps
-        QTest::addColumn<QString>("rateUnit");
+        QTest::addColumn<double>("stepSize");
+        QTest::addColumn<double>("stepMin");
         QTest::addColumn<QString>("rate");
-        QTest::addColumn<int>("seconds");    // between the dates; -1: no dates
-        QTest::addColumn<double>("hours");   // typed on the item; 0: none
+        QTest::addColumn<QString>("rateUnit");
+        QTest::addColumn<QString>("fixed");
+        QTest::addColumn<int>("seconds");      // between the dates; -1: no dates
+        QTest::addColumn<double>("hours");     // typed; -1: empty
         QTest::addColumn<double>("minutes");
         QTest::addColumn<double>("fromMiles"); // -1: no readings
         QTest::addColumn<double>("toMiles");
-        QTest::addColumn<QString>("wholeNumbers"); // amount and measure by the whole-number reading
-        QTest::addColumn<QString>("amount");       // ours
-        QTest::addColumn<QString>("measured");     // the deltas written back: hours:minutes or miles
-        QTest::newRow("95 min 20 s by the dates") << "Time" << "Hours" << "Hours" << "75" << 95 * 60 + 20 << 0.0 << 0.0 << -1.0 << -1.0
-                                                  << "150.00 1:36" << "150.00" << "1:36";
-        QTest::newRow("1 h 10 typed, Time") << "Time" << "Hours" << "Hours" << "75" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0
-                                            << "150.00 1:10" << "150.00" << "1:10";
-        QTest::newRow("1 h 10 typed, Custom Time") << "Custom Time" << "Hours" << "Hours" << "75" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0
-                                                   << "225.00 3:0" << "225.00" << "3:0";
-        QTest::newRow("12.50 an hour for an hour") << "Time" << "Minutes" << "Hours" << "12.50" << -1 << 1.0 << 0.0 << -1.0 << -1.0
-                                                   << "12.00 1:0" << "12.50" << "1:0";
-        QTest::newRow("odometers 1000.4 to 1012.6") << "Distance" << "Miles" << "Miles" << "1" << -1 << 0.0 << 0.0 << 1000.4 << 1012.6
-                                                    << "13.00 13" << "13.00" << "12.2";
-        QTest::newRow("unit Mile is no unit") << "Distance" << "Mile" << "Mile" << "1" << -1 << 0.0 << 0.0 << 1000.4 << 1012.6
-                                              << "0.00 13" << "0.00" << "12.2";
+        QTest::addColumn<double>("miles");     // typed; -1: empty
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("time: 95 min 20 s by the dates, raised to 2 hours")
+            << "Time" << "Hours" << 1.0 << 1.0 << "75" << "Hours" << "0" << 95 * 60 + 20 << -1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "150.00" << "1:36";
+        QTest::newRow("time: 1 h 10 typed wins over the dates")
+            << "Time" << "HOURS" << 1.0 << 1.0 << "75" << "HOURS" << "0" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0 << -1.0
+            << "150.00" << "1:10";
+        QTest::newRow("custom time: the dates win over 1 h 10 typed")
+            << "Custom Time" << "HOURS" << 1.0 << 1.0 << "75" << "HOURS" << "0" << 3 * 3600 << 1.0 << 10.0 << -1.0 << -1.0 << -1.0
+            << "225.00" << "3:0";
+        QTest::newRow("custom time without dates: the typed time")
+            << "Custom Time" << "Minutes" << 1.0 << 0.0 << "60" << "Hours" << "0" << -1 << 1.0 << 10.0 << -1.0 << -1.0 << -1.0
+            << "70.00" << "1:10";
+        QTest::newRow("a rate of 12.50 an hour prices 12")
+            << "Time" << "Minutes" << 1.0 << 1.0 << "12.50" << "Hours" << "0" << -1 << 1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "12.00" << "1:-";
+        QTest::newRow("a rate of 13.50 an hour prices 14")
+            << "Time" << "Minutes" << 1.0 << 1.0 << "13.50" << "Hours" << "0" << -1 << 1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "14.00" << "1:-";
+        QTest::newRow("exactly 91 minutes count 92")
+            << "Time" << "Minutes" << 1.0 << 0.0 << "60" << "Hours" << "0" << 91 * 60 << -1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "92.00" << "1:32";
+        QTest::newRow("typed 0.4 minutes are none: the dates")
+            << "Time" << "Minutes" << 1.0 << 0.0 << "60" << "Hours" << "0" << 10 * 60 << 0.0 << 0.4 << -1.0 << -1.0 << -1.0
+            << "10.00" << "0:10";
+        QTest::newRow("step 2.5 hours counts steps of 2")
+            << "Time" << "Hours" << 2.5 << 1.0 << "10" << "Hours" << "0" << -1 << 3.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "40.00" << "3:-";
+        QTest::newRow("step 0.4 is no step: the fixed part only")
+            << "Time" << "Hours" << 0.4 << 3.0 << "10" << "Hours" << "7.25" << -1 << 3.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "7.25" << "3:-";
+        QTest::newRow("no dates and no time: the least steps and the fixed part")
+            << "Time" << "Hours" << 1.0 << 1.0 << "75" << "Hours" << "20" << -1 << -1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "95.00" << "0:0";
+        QTest::newRow("days")
+            << "Time" << "Days" << 1.0 << 1.0 << "30" << "DAYS" << "0" << 26 * 3600 << -1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "60.00" << "26:0";
+        QTest::newRow("distance: readings 1000.4 to 1012.6 are 13 miles")
+            << "Distance" << "Miles" << 1.0 << 1.0 << "1" << "Miles" << "0" << -1 << -1.0 << -1.0 << 1000.4 << 1012.6 << -1.0
+            << "13.00" << "13";
+        QTest::newRow("distance: the unit in any case")
+            << "Distance" << "mILES" << 1.0 << 0.0 << "2" << "miles" << "0" << -1 << -1.0 << -1.0 << 1000.4 << 1012.6 << 0.0
+            << "26.00" << "13";
+        QTest::newRow("distance: typed miles win, counted whole")
+            << "Distance" << "MILES" << 1.0 << 0.0 << "1" << "MILES" << "0" << -1 << -1.0 << -1.0 << 1000.4 << 1012.6 << 20.5
+            << "20.00" << "20.5";
+        QTest::newRow("distance: typed 0.4 miles are none: the readings")
+            << "Distance" << "MILES" << 1.0 << 0.0 << "1" << "MILES" << "0" << -1 << -1.0 << -1.0 << 1000.0 << 1005.0 << 0.4
+            << "5.00" << "5";
+        QTest::newRow("distance without readings or miles: the least steps")
+            << "Distance" << "MILES" << 5.0 << 2.0 << "1" << "MILES" << "0" << -1 << -1.0 << -1.0 << -1.0 << -1.0 << -1.0
+            << "10.00" << "0";
+        QTest::newRow("custom distance: the readings win over typed miles")
+            << "Custom Distance" << "Miles" << 1.0 << 0.0 << "1" << "Miles" << "0" << -1 << -1.0 << -1.0 << 1000.4 << 1012.6 << 30.0
+            << "13.00" << "13";
+        QTest::newRow("custom distance without readings: the typed miles")
+            << "Custom Distance" << "Miles" << 10.0 << 0.0 << "1" << "Miles" << "0" << -1 << -1.0 << -1.0 << -1.0 << -1.0 << 12.0
+            << "20.00" << "12";
+        QTest::newRow("unit Mile is no unit: the fixed part only")
+            << "Distance" << "Mile" << 1.0 << 1.0 << "1" << "Mile" << "5" << -1 << -1.0 << -1.0 << 1000.4 << 1012.6 << -1.0
+            << "5.00" << "13";
     }
 
-    void wholeNumberExamplesBesideOurs()
+    void charges()
     {
         QFETCH(QString, type);
-        QFETCH(QString, unit);
-        QFETCH(QString, rateUnit);
+        QFETCH(QString, stepUnit);
+        QFETCH(double, stepSize);
+        QFETCH(double, stepMin);
         QFETCH(QString, rate);
+        QFETCH(QString, rateUnit);
+        QFETCH(QString, fixed);
         QFETCH(int, seconds);
         QFETCH(double, hours);
         QFETCH(double, minutes);
         QFETCH(double, fromMiles);
         QFETCH(double, toMiles);
-        QFETCH(QString, wholeNumbers);
-        QFETCH(QString, amount);
-        QFETCH(QString, measured);
-        TTowCharge c = timeCharge(type, unit, rate.toLatin1().constData(), rateUnit);
+        QFETCH(double, miles);
+        QFETCH(QString, price);
+        QFETCH(QString, written);
+        TTowCharge c;
+        c.ChargeType = type;
+        c.StepUnit = stepUnit;
+        c.StepSize = stepSize;
+        c.StepMin = stepMin;
+        c.Rate = amount(rate);
+        c.RateUnit = rateUnit;
+        c.FixedAmount = amount(fixed);
         if (seconds >= 0) {
             c.FromDate = kStart;
             c.ToDate = kStart.addSecs(seconds);
         }
-        if (hours > 0 || minutes > 0) {
+        if (hours >= 0)
             c.DeltaHours = hours;
+        if (minutes >= 0)
             c.DeltaMins = minutes;
-        }
         if (fromMiles >= 0) {
             c.FromMiles = fromMiles;
             c.ToMiles = toMiles;
         }
+        if (miles >= 0)
+            c.DeltaMiles = miles;
         RecalcTowCharge(c);
-        const QString written = type.contains(QLatin1String("Time"))
-            ? QStringLiteral("%1:%2").arg(c.DeltaHours.value_or(-1)).arg(c.DeltaMins.value_or(-1))
-            : QString::number(c.DeltaMiles.value_or(-1), 'g', QLocale::FloatingPointShortest);
-        QVERIFY2(priced(c) == amount && written == measured,
-                 qPrintable(QStringLiteral("%1 %2, whole numbers would give %3").arg(priced(c), written, wholeNumbers)));
+        const auto shown = [](const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+        QCOMPARE(priced(c), price);
+        QCOMPARE(type.contains(QLatin1String("Time")) ? shown(c.DeltaHours) + QLatin1Char(':') + shown(c.DeltaMins)
+                                                      : shown(c.DeltaMiles),
+                 written);
     }
 
     void boundsAndFlatCharges()
     {
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "10", QStringLiteral("Hours"));
+        TTowCharge c;
+        c.ChargeType = QStringLiteral("Time");
+        c.StepUnit = QStringLiteral("Hours");
+        c.StepSize = 1;
+        c.Rate = amount(QStringLiteral("10"));
+        c.RateUnit = QStringLiteral("Hours");
         c.DeltaHours = 1;
-        c.MinAmount = amount("100");
-        c.MaxAmount = amount("50");
+        c.MinAmount = amount(QStringLiteral("100"));
+        c.MaxAmount = amount(QStringLiteral("50"));
         RecalcTowCharge(c);
         QCOMPARE(priced(c), QStringLiteral("50.00")); // crossed bounds: the maximum
         c.MaxAmount.reset();
@@ -208,28 +218,40 @@ private Q_SLOTS:
         for (const char *type : {"Flat Rate", "Global Fee"}) {
             TTowCharge flat;
             flat.ChargeType = QLatin1String(type);
-            flat.FixedAmount = amount("45.255");
-            flat.MaxAmount = amount("10"); // bounds are for measured charges
+            flat.FixedAmount = amount(QStringLiteral("45.255"));
+            flat.MaxAmount = amount(QStringLiteral("10")); // bounds are for measured charges
             RecalcTowCharge(flat);
             QCOMPARE(priced(flat), QStringLiteral("45.26"));
         }
+        TTowCharge other;
+        other.ChargeType = QStringLiteral("time"); // types are compared exactly
+        other.FixedAmount = amount(QStringLiteral("5"));
+        other.Amount = amount(QStringLiteral("1"));
+        RecalcTowCharge(other);
+        QCOMPARE(priced(other), QStringLiteral("1.00"));
     }
 
-    // The rate times the time is exact: a third of an hour at 10.00 is 3.33, not 3.3299999;
-    // a half cent goes to the even cent, once, at the end.
+    // The rate times the time is exact: a third of an hour at 10 is 3.33, not 3.3299999; a
+    // half cent goes to the even cent, once, at the end.
     void exactToTheCent()
     {
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "10", QStringLiteral("Hours"));
+        TTowCharge c;
+        c.ChargeType = QStringLiteral("Time");
+        c.StepUnit = QStringLiteral("Minutes");
+        c.StepSize = 1;
+        c.Rate = amount(QStringLiteral("10"));
+        c.RateUnit = QStringLiteral("Hours");
         c.DeltaMins = 20;
         RecalcTowCharge(c);
         QCOMPARE(priced(c), QStringLiteral("3.33"));
-        c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "0.45", QStringLiteral("Hours"));
-        c.DeltaMins = 30; // 0.225
+        c.Rate = amount(QStringLiteral("1"));
+        c.RateUnit = QStringLiteral("Days");
+        c.DeltaMins = 36; // 0.025
         RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("0.22"));
-        c.FixedAmount = amount("0.01"); // 0.235
+        QCOMPARE(priced(c), QStringLiteral("0.02"));
+        c.FixedAmount = amount(QStringLiteral("0.01")); // 0.035
         RecalcTowCharge(c);
-        QCOMPARE(priced(c), QStringLiteral("0.24"));
+        QCOMPARE(priced(c), QStringLiteral("0.04"));
     }
 };
 

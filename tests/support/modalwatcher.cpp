@@ -24,6 +24,7 @@ void ModalWatcher::poll()
     modal->installEventFilter(this);
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         texts << box->text();
+        titles << box->windowTitle();
         QAbstractButton *button = box->button(m_answer);
         if (!button && !box->buttons().isEmpty())
             button = box->buttons().first();

@@ -21,6 +21,8 @@ public:
     explicit ModalWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok, QObject *parent = nullptr);
 
     QStringList texts;
+    // The captions of the message boxes, beside their texts.
+    QStringList titles;
     std::function<void(QWidget *dialog)> onDialog;
 
     void setAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
