@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -147,10 +146,8 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
     }
     if (Result.vehicles.isEmpty())
         ShowMessage(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
-    // The printed page names the file as the accounting program lists it in the check folder,
-    // not the folder of this workstation.
     previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
-                      .arg(QFileInfo(CheckFilePath).fileName(), Result.checkOrderCaption, Result.invoiceOrderCaption));
+                      .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
     if (poolSetting("auto_print_final_invoice") == 1 && !Result.vehicles.isEmpty()) {
         QList<qint64> ids;
         for (const AdvanceRun::Vehicle &vehicle : std::as_const(Result.vehicles))

@@ -1,6 +1,7 @@
 #include "accounting/advancevendorselection.h"
 
 #include "accounting/gridselection.h"
+#include "accounting/yardchoice.h"
 #include "common/money.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/combofill.h"
@@ -69,16 +70,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
         "group by R.vendor_id, R.vendor_code, R.vendor_name, C.address, C.city, C.state, C.zip, C.vendor_check_grouping "
         "order by R.vendor_name, R.vendor_id"));
     adsLocations->setObjectName(QStringLiteral("adsLocations"));
-    adsLocations->SetSQL(QStringLiteral(
-        "select id, name, short_name from ("
-        "select 0 as id, '@ALL' as name, '@ALL' as short_name, 0 as grp, 0 as network "
-        "union all select -22, '@ALL Network Yards', '@NETWORK', 0, 1 "
-        "union all select -11, '@ALL Non-Network Yards', '@NON-NETWORK', 0, 2 "
-        "union all select L.id, L.name || case when nvl(L.network_pool, 0) > 0 then ' - (Network)' else '' end, "
-        "L.short_name, 1, case when nvl(L.network_pool, 0) > 0 then 1 else 0 end "
-        "from pl_location L where L.pool_id = :pool_id "
-        "and exists (select 1 from pl_inventory I where I.location_id = L.id and I.pool_id = :pool_id)) Y "
-        "order by grp, network, name"));
+    adsLocations->SetSQL(YardChoiceSql(true));
     adsYardAccounts->setObjectName(QStringLiteral("adsYardAccounts"));
     adsYardAccounts->SetSQL(QStringLiteral("select debit_account, credit_account from pl_location where id = :id"));
 
@@ -208,6 +200,7 @@ void TfrmAdvanceVendorSelection::LoadData()
     adsLocations->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
     adsLocations->Open();
     FillComboBox(cmbLocation, adsLocations, QStringLiteral("name"), QStringLiteral("id"));
+    ShowYardChoiceColumns(cmbLocation, adsLocations);
     btnReport->move(ButtonSpacing, btnOk->y());
     txtCheckNumber->clear();
     rgItems->button(0)->setChecked(true);

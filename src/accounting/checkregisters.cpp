@@ -72,8 +72,8 @@ TRegisterShape shapeOf(Kind kind)
 }
 
 // The rows of one register of the pool ":id", with the name of the company shown as the
-// registers name it: a public buyer's bidder, a pool group vendor's office, else the company;
-// the side in words ("Vendor") as SOURCE_WORDS, the code staying for the steps.
+// registers name it: the bidder of a buyer company of type 11, a pool group vendor's office,
+// else the company.
 // Dated registers keep one day (":the_date" as "DD-MON-YYYY") or, without a date, every day.
 QString registerSql(Kind kind)
 {
@@ -82,8 +82,8 @@ QString registerSql(Kind kind)
     // The floating register holds buyers' checks only, so its view has no side column.
     const QString side = kind == Kind::Float ? QStringLiteral("'BUYER'") : QStringLiteral("A.vendor_or_buyer");
     QString sql = QStringLiteral(
-                      "select 0 as selected, A.*, initcap(%3) as source_words, C.code as company_code, "
-                      "case when %3 = 'BUYER' then case when C.company_type_id = 12 then %1 else C.name end "
+                      "select 0 as selected, A.*, C.code as company_code, "
+                      "case when %3 = 'BUYER' then case when C.company_type_id = 11 then %1 else C.name end "
                       "when %3 = 'VENDOR' then case when C.id in (P.individual_group_id, P.dealer_group_id, "
                       "P.nonauto_group_id) then %1 else C.name end else C.name end as company_name "
                       "from %2 A left join pl_company C on C.id = A.company_id left join pl_orgbox O on O.id = A.orgbox_id "
@@ -102,10 +102,10 @@ QList<TListColumn> columnsOf(Kind kind)
     const auto c = [](const char *field, const char *title, int width = 0) {
         return TListColumn{QLatin1String(field), QLatin1String(title), width};
     };
-    const QList<TListColumn> inTail = {c("source_words", "Source", 7), c("company_code", "Company #", 10), c("company_name", "Company Name", 30),
+    const QList<TListColumn> inTail = {c("vendor_or_buyer", "Source", 7), c("company_code", "Company #", 10), c("company_name", "Company Name", 30),
                                        c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("till_number", "Till #"),
                                        c("cars", "#Cars", 5), c("ar_charges", "#A/R", 5)};
-    const QList<TListColumn> outHead = {c("the_date", "Date", 22), c("num", "Check #", 12), c("amount", "Amount"), c("source_words", "Source", 7),
+    const QList<TListColumn> outHead = {c("the_date", "Date", 22), c("num", "Check #", 12), c("amount", "Amount"), c("vendor_or_buyer", "Source", 7),
                                         c("company_code", "Company #", 10), c("company_name", "Company Name", 30), c("payee", "Payee", 20)};
     switch (kind) {
     case Kind::Float:
@@ -130,7 +130,7 @@ QList<TListColumn> columnsOf(Kind kind)
             + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared", 22)};
     case Kind::OutgoingPayments:
         return {c("the_date", "Date", 22), c("payment_type_name", "Type"), c("doc_number", "Doc #", 12), c("amount", "Amount"),
-                c("source_words", "Source", 7), c("company_code", "Company #", 10), c("company_name", "Company Name", 30),
+                c("vendor_or_buyer", "Source", 7), c("company_code", "Company #", 10), c("company_name", "Company Name", 30),
                 c("payee", "Payee", 20), c("receipt_id", "Receipt ID"), c("cleared_date", "Cleared", 22), c("voided_date", "Voided", 22)};
     case Kind::Void:
         return outHead + QList<TListColumn>{c("description", "Notes", 24), c("receipt_id", "Receipt ID"), c("batch_number", "Payment ID")};

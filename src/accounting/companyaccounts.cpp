@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,21 +70,33 @@ QList<TListColumn> chargeColumns(bool buyer)
 QString paymentsSql(const QString &condition)
 {
     return QStringLiteral("select P.id, P.the_date, T.name as payment_type, P.amount, P.doc_number, P.description, "
-                          "P.orgbox_id, O.name as orgbox_name, P.receipt_id, P.complex, P.id_original, "
+                          "P.orgbox_id, O.name as orgbox_name, P.receipt_id, P.complex, P.id_original, P.till_number, "
+                          "P.amount_original, P.outgoing, I.ctrl_num, I.vin, "
                           "(nvl(P.id_original, 0) > 0 and P.amount is distinct from P.amount_original)::int as is_piece "
                           "from pl_buyer_payment P "
                           "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
+                          "left join pl_inventory I on I.id = P.inventory_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
                           "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.id desc")
         .arg(condition);
 }
 
-const QList<TListColumn> kPaymentColumns = {
-    {QStringLiteral("the_date"), QStringLiteral("Date")},           {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
-    {QStringLiteral("amount"), QStringLiteral("Amount")},           {QStringLiteral("doc_number"), QStringLiteral("Doc #")},
-    {QStringLiteral("description"), QStringLiteral("Description")}, {QStringLiteral("orgbox_name"), QStringLiteral("Paid By")},
-    {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
-};
+QList<TListColumn> paymentColumns(bool buyer)
+{
+    QList<TListColumn> columns = {{QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                                  {QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                                  {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                                  {QStringLiteral("amount"), QStringLiteral("Amount")},
+                                  {QStringLiteral("description"), QStringLiteral("Description")},
+                                  {QStringLiteral("orgbox_name"), buyer ? QStringLiteral("Bidder Name") : QStringLiteral("Office Name")},
+                                  {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
+                                  {QStringLiteral("till_number"), QStringLiteral("Till #")},
+                                  {QStringLiteral("amount_original"), QStringLiteral("Amount Original")},
+                                  {QStringLiteral("outgoing"), QStringLiteral("Outgoing"), 4}};
+    if (buyer)
+        columns.append({QStringLiteral("ctrl_num"), QStringLiteral("Stock #")});
+    return columns;
+}
 
 } // namespace
 
@@ -212,9 +225,14 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
             EditCharge(id);
     });
     actDeleteCharge = addTopAction("actDeleteCharge", QStringLiteral("Delete"), [this] { DeleteCharge(); });
-    lblSelected = Named("lblSelected", new QLabel(pnlTop));
+    lblSelected = Named("lblTotalSelectedItems", new QLabel(pnlTop));
+    txtSelectedTotal = Named("txtTotalSelectedItems", new QLineEdit(pnlTop));
+    txtSelectedTotal->setReadOnly(true);
+    txtSelectedTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtSelectedTotal->setMaximumWidth(120);
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, lblSelected);
+    top->insertWidget(top->count() - 1, txtSelectedTotal);
     actMakePayment = addTopAction("actMakePayment", QStringLiteral("Make Payment"), [this] { MakePayment(); });
     addReceiptUndo(buyer ? QStringLiteral("Do You Want To Clear Payment of ALL Company Charges covered by this Paid document?")
                          : QStringLiteral("Do You Want To Clear Receipt for ALL Vendor A/R Charges covered by this document?"),
@@ -391,9 +409,9 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
                                       "where R.id = :id and R.pool_id = :pool_id"));
     adsReceiptPayments = Named("adsReceiptPayments", new TAstaClientDataSet(this));
     adsReceiptPayments->SetSQL(QStringLiteral("select P.id, P.the_date, PT.name as payment_type, P.doc_number, P.amount, P.description, "
-                                              "P.till_number, P.user_id, coalesce(U.fullname, U.username) as user_name "
+                                              "P.till_number, P.user_id "
                                               "from pl_buyer_payment P left join pl_payment_type PT on PT.id = P.payment_type_id "
-                                              "left join app_users U on U.id = P.user_id where P.receipt_id = :id and P.pool_id = :pool_id "
+                                              "where P.receipt_id = :id and P.pool_id = :pool_id "
                                               "order by P.the_date, P.id"));
     for (TAstaClientDataSet *data : {adsReceipt, adsReceiptPayments})
         for (TParam *param : data->Params())
@@ -415,8 +433,7 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
                          {QStringLiteral("amount"), QStringLiteral("Amount")},
                          {QStringLiteral("description"), QStringLiteral("Comments")},
                          {QStringLiteral("till_number"), QStringLiteral("Till #")},
-                         // Who took the payment, by name: the user's number means nothing at the desk.
-                         {QStringLiteral("user_name"), QStringLiteral("User")}});
+                         {QStringLiteral("user_id"), QStringLiteral("User ID")}});
     adsReceiptPayments->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     column->addWidget(Grid_R);
     column->addWidget(Grid_P, 1);
@@ -588,7 +605,8 @@ void TfrmCompanyChargeRows::updateSelection()
 {
     const QList<qint64> ids = SelectedChargeIds();
     const Money total = SelectedTotal();
-    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(total.formatCurrency()));
+    lblSelected->setText(QStringLiteral("Selected (%1)").arg(ids.size()));
+    txtSelectedTotal->setText(total.formatCurrency());
     // A payment takes money in: a selection of credits that nets to nothing or less pays nothing.
     actMakePayment->setEnabled(!ids.isEmpty() && Id > 0 && total > Money());
 }
@@ -642,9 +660,10 @@ TfrmEditCompanyCharges::TfrmEditCompanyCharges(TdmMain *dataModule, QWidget *par
 
 TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName,
                                                const QString &caption, const QString &sql, bool buyer)
-    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, kPaymentColumns)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, paymentColumns(buyer))
     , m_buyer(buyer)
 {
+    Grid->SetCheckBoxFields({QStringLiteral("OUTGOING")});
     LocalFilters = false;
     ReloadFilters();
     addFooter(QStringLiteral("Payments"));

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class TDBGrid;
 
 // The A/R charges and payments of one vendor or buyer company in the login pool, as far as
@@ -76,6 +77,7 @@ public:
     QAction *actRecalc;
     QAction *actEstRecalc;
     QLabel *lblSelected;
+    QLineEdit *txtSelectedTotal;
     // The company panel: code and name, address, the entity list ("@All" and the company's
     // offices or bidders, or the preset one alone) and the company's payment flags, read only.
     QWidget *pnlVendor;

@@ -2,6 +2,7 @@
 
 #include "accounting/companypayment.h"
 #include "common/zexception.h"
+#include "frame/controls/combofill.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -57,21 +58,28 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
                                       "from pl_fp_charge FPC join pl_fp FP on FP.id = FPC.fp_id "
                                       "where FP.vendor_domain_id = :domain_id and %1 order by FPC.chargename, FPC.id")
                            .arg(QLatin1String(side.planCondition)));
-    adsFilingEntities->SetSQL(QStringLiteral("select E.id, E.name from (select 0 as id, cast('' as varchar) as name, 0 as ord "
-                                             "where 0 = :filing_id union all select o.id, o.name, 1 from pl_orgbox o "
+    adsFilingEntities->SetSQL(QStringLiteral("select E.id, E.name, E.active, E.address1, E.city, E.state, E.zip from (select 0 as id, "
+                                             "cast('' as varchar) as name, cast(null as integer) as active, cast('' as varchar) as address1, "
+                                             "cast('' as varchar) as city, cast('' as varchar) as state, cast('' as varchar) as zip, 0 as ord "
+                                             "where 0 = :filing_id union all select o.id, o.name, o.active, o.address1, o.city, o.state, o.zip, 1 "
+                                             "from pl_orgbox o "
                                              "where o.company_id = :company_id and (0 = :filing_id or o.id = :filing_id) "
                                              "and o.type = %1) E order by E.ord, upper(E.name)")
                                   .arg(side.entityType));
-    adsInventory->SetSQL(QStringLiteral("select V.id, V.ctrl_num, V.auction_id, V.sale_line_id from (select 0 as id, "
-                                        "cast('' as varchar) as ctrl_num, 0 as auction_id, 0 as sale_line_id, 0 as ord "
-                                        "union all select I.id, I.ctrl_num::varchar, I.auction_id, I.vfp_saleline_id, 1 from pl_inventory I "
+    adsInventory->SetSQL(QStringLiteral("select V.id, V.ctrl_num, V.vin, V.entity_name, V.auction_id, V.sale_line_id from (select 0 as id, "
+                                        "cast('' as varchar) as ctrl_num, cast('' as varchar) as vin, cast('' as varchar) as entity_name, "
+                                        "0 as auction_id, 0 as sale_line_id, 0 as ord "
+                                        "union all select I.id, I.ctrl_num::varchar, I.vin::varchar, O.name::varchar, I.auction_id, "
+                                        "I.vfp_saleline_id, 1 from pl_inventory I "
                                         "join pl_orgbox O on O.id = I.%1 where I.pool_id = :pool_id "
                                         "and (I.%1 = :filing_id or 0 = :filing_id) and O.company_id = :company_id "
                                         "and O.type = %2) V order by V.ord, V.ctrl_num")
                              .arg(QLatin1String(side.vehicleEntity))
                              .arg(side.entityType));
-    adsAuctions->SetSQL(QStringLiteral("select X.id, X.code from (select 0 as id, cast('' as varchar) as code, 0 as ord union all "
-                                       "select A.id, A.code, 1 from pl_auction A where A.pool_id = :pool_id) X order by X.ord, upper(X.code)"));
+    adsAuctions->SetSQL(QStringLiteral("select X.id, X.code, X.the_date, X.type from (select 0 as id, cast('' as varchar) as code, "
+                                       "cast(null as date) as the_date, cast(null as varchar) as type, 0 as ord union all "
+                                       "select A.id, A.code, A.the_date::date, A.type::varchar, 1 from pl_auction A where A.pool_id = :pool_id) X "
+                                       "order by X.ord, upper(X.code)"));
     adsSaleLines->SetSQL(QStringLiteral("select X.id, X.name from (select 0 as id, cast('' as varchar) as name, 0 as ord union all "
                                         "select S.id, S.name, 1 from pl_sale_line S where S.pool_id = :pool_id and (0 = :auction_id "
                                         "or exists (select 1 from pl_auction_sale_line L where L.auction_id = :auction_id "
@@ -105,6 +113,14 @@ void TfrmEditCompanyCharge::build()
     cmbAuction->SetLookup(adsAuctions, QStringLiteral("id"), QStringLiteral("code"));
     cmbSaleLine = rows->AddField<TDBLookupCombo>(QStringLiteral("Sale Line Name"), "cmbSaleLine", adsMaster, QStringLiteral("sale_line_id"));
     cmbSaleLine->SetLookup(adsSaleLines, QStringLiteral("id"), QStringLiteral("name"));
+    const QString entity = QLatin1String(m_side.entityName);
+    cmbOffice->SetListColumns({{QStringLiteral("name"), entity}, {QStringLiteral("active"), QStringLiteral("Active")},
+                               {QStringLiteral("address1"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
+                               {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")}});
+    cmbInventory->SetListColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
+                                  {QStringLiteral("entity_name"), entity}});
+    cmbAuction->SetListColumns({{QStringLiteral("code"), QStringLiteral("Auction Code")}, {QStringLiteral("the_date"), QStringLiteral("Date")},
+                                {QStringLiteral("type"), QStringLiteral("Auction Type")}});
     lblGroupingName = rows->AddField<TDBText>(QStringLiteral("Grouping Name"), "lblGroupingName", adsMaster, QStringLiteral("groupingname"));
     lblReportingColumn = rows->AddField<TDBText>(QStringLiteral("Reporting Column"), "lblReportingColumn", adsMaster,
                                                  QStringLiteral("reportingcolumn"));
@@ -233,6 +249,9 @@ void TfrmEditCompanyCharge::LoadData()
     if (!current.isEmpty() && cmbChargeDesc->findText(current) < 0)
         cmbChargeDesc->insertItem(0, current, -1);
     cmbChargeDesc->setCurrentIndex(cmbChargeDesc->findText(current));
+    ShowComboColumns(cmbChargeDesc, adsCharges, QString(),
+                     {{QStringLiteral("chargename"), QStringLiteral("Charge Name")}, {QStringLiteral("income_acct"), QStringLiteral("Income A/C")},
+                      {QStringLiteral("cost_acct"), QStringLiteral("Cost A/C")}, {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}});
     const TField *date = found ? adsMaster->FindField(QStringLiteral("date_time")) : nullptr;
     txtDate->setDate(date && !date->IsNull() ? date->AsDateTime().date() : QDate::currentDate());
     txtAmount->setText(text("amount_text"));

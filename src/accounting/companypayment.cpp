@@ -41,13 +41,16 @@ TfrmEditCompanyPayment::TfrmEditCompanyPayment(QWidget *parent, TdmMain *dataMod
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsPaymentTypes->SetSQL(QStringLiteral("select id, name from pl_payment_type where id in (%1) order by id")
                                 .arg(QLatin1String(side.paymentTypes)));
-    adsCompanies->SetSQL(QStringLiteral("select v.id, v.name, v.code from %1 v where v.domain_id = :domain_id "
+    adsCompanies->SetSQL(QStringLiteral("select v.id, v.name, v.code, v.address, v.city, v.state, v.zip from %1 v where v.domain_id = :domain_id "
                                         "and (0 = :id or v.id = :id) order by upper(v.name)")
                              .arg(QLatin1String(side.companyView)));
     // The blank first row lets the user file the payment under the company itself, unless the
     // caller preset the entity.
-    adsFilingEntities->SetSQL(QStringLiteral("select E.id, E.name from (select 0 as id, cast('' as varchar) as name, 0 as ord "
-                                             "where 0 = :filing_id union all select o.id, o.name, 1 from pl_orgbox o "
+    adsFilingEntities->SetSQL(QStringLiteral("select E.id, E.name, E.address1, E.city, E.state, E.zip from (select 0 as id, "
+                                             "cast('' as varchar) as name, cast('' as varchar) as address1, cast('' as varchar) as city, "
+                                             "cast('' as varchar) as state, cast('' as varchar) as zip, 0 as ord "
+                                             "where 0 = :filing_id union all select o.id, o.name, o.address1, o.city, o.state, o.zip, 1 "
+                                             "from pl_orgbox o "
                                              "where o.company_id = :company_id and (0 = :filing_id or o.id = :filing_id) "
                                              "and nvl(o.company_id, 0) <> 0 and o.type = %1) E order by E.ord, upper(E.name)")
                                   .arg(side.entityType));
@@ -72,6 +75,14 @@ void TfrmEditCompanyPayment::build()
     cmbFilingEntity = rows->AddField<TDBLookupCombo>(buyer ? QStringLiteral("Bidder Name") : QStringLiteral("Office Name"),
                                                      "cmbFilingEntity", adsMaster, QStringLiteral("orgbox_id"));
     cmbFilingEntity->SetLookup(adsFilingEntities, QStringLiteral("id"), QStringLiteral("name"));
+    const QString entity = buyer ? QStringLiteral("Bidder Name") : QStringLiteral("Office Name");
+    cmbVendor->SetListColumns({{QStringLiteral("name"), buyer ? QStringLiteral("Buyer Name") : QStringLiteral("Vendor Name")},
+                               {QStringLiteral("code"), QStringLiteral("Code #")}, {QStringLiteral("address"), QStringLiteral("Address")},
+                               {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("state"), QStringLiteral("State")},
+                               {QStringLiteral("zip"), QStringLiteral("ZIP")}});
+    cmbFilingEntity->SetListColumns({{QStringLiteral("name"), entity}, {QStringLiteral("address1"), QStringLiteral("Address")},
+                                     {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("state"), QStringLiteral("State")},
+                                     {QStringLiteral("zip"), QStringLiteral("ZIP")}});
     txtAmount = rows->Add(QStringLiteral("Amount"), Named("txtAmount", new QLineEdit(pnlInput)));
     lblOriginalAmount = rows->AddField<TDBText>(QStringLiteral("Original Amount"), "lblOriginalAmount", adsMaster,
                                                 QStringLiteral("amount_original"));
@@ -248,8 +259,9 @@ TfrmEditBuyerCompanyPayment::TfrmEditBuyerCompanyPayment(QWidget *parent, TdmMai
     , adsInventory(Named("adsInventory", new TAstaClientDataSet(this)))
 {
     adsInventory->SetSQL(QStringLiteral(
-        "select V.id, V.ctrl_num from (select 0 as id, cast('' as varchar) as ctrl_num, 0 as ord union all "
-        "select I.id, I.ctrl_num::varchar, 1 from pl_inventory I join pl_orgbox O on O.id = I.buyer_id "
+        "select V.id, V.ctrl_num, V.vin, V.bidder_name from (select 0 as id, cast('' as varchar) as ctrl_num, "
+        "cast('' as varchar) as vin, cast('' as varchar) as bidder_name, 0 as ord union all "
+        "select I.id, I.ctrl_num::varchar, I.vin::varchar, O.name::varchar, 1 from pl_inventory I join pl_orgbox O on O.id = I.buyer_id "
         "where I.pool_id = :pool_id and (I.buyer_id = :filing_id or 0 = :filing_id) and O.company_id = :company_id "
         "and O.type = 6) V order by V.ord, V.ctrl_num"));
     for (TParam *param : adsInventory->Params())
@@ -257,6 +269,8 @@ TfrmEditBuyerCompanyPayment::TfrmEditBuyerCompanyPayment(QWidget *parent, TdmMai
     auto *rows = static_cast<TFormRows *>(pnlInput->layout());
     cmbInventory = rows->AddField<TDBLookupCombo>(QStringLiteral("Stock #"), "cmbInventory", adsMaster, QStringLiteral("inventory_id"));
     cmbInventory->SetLookup(adsInventory, QStringLiteral("id"), QStringLiteral("ctrl_num"));
+    cmbInventory->SetListColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
+                                  {QStringLiteral("bidder_name"), QStringLiteral("Bidder Name")}});
     // The vehicles follow the bidder shown, or every bidder of the company.
     connect(cmbVendor, &QComboBox::activated, this, [this] { openVehicles(); });
     connect(cmbFilingEntity, &QComboBox::activated, this, [this] { openVehicles(); });

@@ -58,6 +58,11 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
     cmbDestYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
     cmbTower = rows->AddField<TDBLookupCombo>(QStringLiteral("Tow Company"), "cmbTower", adsMaster, QStringLiteral("tower_id"));
     cmbTower->SetLookup(adsTowers, QStringLiteral("id"), QStringLiteral("name"));
+    cmbDestYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                                 {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                                 {QStringLiteral("default_location"), QStringLiteral("Default")}});
+    cmbTower->SetListColumns({{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("city"), QStringLiteral("City")},
+                              {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")}});
     edRequestDate = rows->AddField<TDBDateTimeEdit>(QStringLiteral("Request Date"), "edRequestDate", adsMaster, QStringLiteral("request_date"));
     edPickupDate = rows->AddField<TDBDateTimeEdit>(QStringLiteral("Pickup Date"), "edPickupDate", adsMaster, QStringLiteral("pickup_date"));
     edDeliveryDate =

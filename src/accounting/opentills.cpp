@@ -21,7 +21,7 @@ namespace {
 
 const QString kTillsSql = QStringLiteral(
     "select pl_till.*, (select username from app_users where id=pl_till.user_id) as user_name, "
-    "(select fullname from app_users where id=pl_till.user_id) as full_user_name, initcap(pl_till.type) as type_words from pl_till "
+    "(select fullname from app_users where id=pl_till.user_id) as full_user_name from pl_till "
     "where pool_id = :id and trunc(the_date) = to_date(cast(:till_date as text),'DD-MON-YYYY') and nvl(user_id,0)<>0 "
     "order by user_name, the_date");
 
@@ -63,10 +63,10 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
     adsMaster->UpdateTableName = QStringLiteral("PL_TILL");
     adsMaster->PrimeFields = {QStringLiteral("id")};
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Till #"), 6},
-                // The cashier by login and by name; the user's number is no business of the desk's.
+                {QStringLiteral("USER_ID"), QStringLiteral("User Id"), 7},
                 {QStringLiteral("USER_NAME"), QStringLiteral("Login Name"), 12},
                 {QStringLiteral("FULL_USER_NAME"), QStringLiteral("User Name"), 20},
-                {QStringLiteral("TYPE_WORDS"), QStringLiteral("Payment From:"), 12},
+                {QStringLiteral("TYPE"), QStringLiteral("Payment From:"), 12},
                 {QStringLiteral("THE_DATE"), QStringLiteral("Till Opened"), 22},
                 {QStringLiteral("CLOSED"), QStringLiteral("Closed"), 6},
                 {QStringLiteral("CLOSE_DATE"), QStringLiteral("Till Closed "), 22},

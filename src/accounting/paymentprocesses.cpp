@@ -70,12 +70,12 @@ const QList<TListColumn> kCheckColumns = {
     {QStringLiteral("description"), QStringLiteral("Description"), 36}, {QStringLiteral("the_date"), QStringLiteral("Check Date"), 12},
     {QStringLiteral("num"), QStringLiteral("Check #"), 9},             {QStringLiteral("amount"), QStringLiteral("Check Amount"), 12}};
 
-// The processes' columns: the common ones, then the kind flags each window shows. Who ran a
-// process shows by login and name, not by the user's number; the process's own number is the
-// "Payment Id" its checks and report carry.
+// The processes' columns: the common ones, then the kind flags each window shows. The process's
+// own number is the "Payment Id" its checks and report carry.
 QList<TListColumn> processColumns(const QStringList &kinds)
 {
     QList<TListColumn> columns = {{QStringLiteral("id"), QStringLiteral("Payment Id"), 9},
+                                  {QStringLiteral("user_id"), QStringLiteral("User Id"), 7},
                                   {QStringLiteral("username"), QStringLiteral("Login Name"), 12},
                                   {QStringLiteral("fullname"), QStringLiteral("User Name"), 18},
                                   {QStringLiteral("the_date"), QStringLiteral("Start Date"), 22},

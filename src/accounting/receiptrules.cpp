@@ -37,25 +37,11 @@ QString receiptName(const Payment &payment)
 
 QString receiptName(const QList<Payment> &payments)
 {
-    QList<int> types;
     for (const Payment &p : payments) {
-        if (p.typeId > 0 && !types.contains(p.typeId))
-            types << p.typeId;
+        if (const QString name = receiptName(p); !name.isEmpty())
+            return name;
     }
-    if (types.size() <= 1) {
-        for (const Payment &p : payments) {
-            if (const QString name = receiptName(p); !name.isEmpty())
-                return name;
-        }
-        return {};
-    }
-    // Short words, so that two or three kinds fit the twenty characters a receipt's name keeps.
-    static const char *const kinds[] = {"Cash", "Check", "Money Order", "Cashier Chk", "Draft", "On Account",
-                                        "Network", "Card", "Wire", "Floor Plan", "Offset"};
-    QStringList names;
-    for (const int type : std::as_const(types))
-        names << (type <= int(std::size(kinds)) ? QLatin1String(kinds[type - 1]) : QString::number(type));
-    return names.join(QStringLiteral(" + "));
+    return {};
 }
 
 QString rowRefusal(const Payment &payment)

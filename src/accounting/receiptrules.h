@@ -40,9 +40,8 @@ QList<Payment> prefill(int paymentKind, Money amountNeeded);
 // types that give none.
 QString receiptName(const Payment &payment);
 
-// The name of a whole receipt: that of its first payment that gives one when all its payments
-// are of one type; the types joined by " + " ("Cash + Check") when they are of several, so that
-// a split payment is not named for one of its parts.
+// The name of a whole receipt: that of its first payment that gives one ("Cash" for a Cash row
+// before a Check row).
 QString receiptName(const QList<Payment> &payments);
 
 // Why a row cannot be stored; empty when it can.

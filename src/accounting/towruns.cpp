@@ -1,6 +1,7 @@
 #include "accounting/towruns.h"
 
 #include "accounting/gridselection.h"
+#include "accounting/yardchoice.h"
 #include "frame/controls/combofill.h"
 #include "frame/ucl/ucl.h"
 #include "frame/bases/listprompts.h"
@@ -96,12 +97,7 @@ QString payeesSql(const TTowRunKind &kind)
 QString yardsSql(const TTowRunKind &kind)
 {
     if (kind.isTowing())
-        return QStringLiteral("select id, name from ("
-                              "select 0 as id, '@ALL' as name, 0 as grp "
-                              "union all select -22, '@ALL Network Yards', 1 "
-                              "union all select -11, '@ALL Non-Network Yards', 2 "
-                              "union all select L.id, L.name, 3 from pl_location L where L.pool_id = :pool_id) Y "
-                              "order by grp, name, id");
+        return YardChoiceSql(false);
     return QStringLiteral("select L.id, L.name from pl_location L where L.pool_id = :pool_id and nvl(L.network_pool, 0) = 0 "
                           "and exists (select 1 from pl_inventory I where I.location_id = L.id and I.pool_id = :pool_id) "
                           "order by L.name, L.id");
@@ -248,6 +244,8 @@ void TfrmTowRunSelection::PrepareData()
     adsLocations->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
     adsLocations->Open();
     FillComboBox(cmbLocation, adsLocations, QStringLiteral("name"), QStringLiteral("id"));
+    if (Kind.isTowing())
+        ShowYardChoiceColumns(cmbLocation, adsLocations);
     txtCheckNumber->clear();
     rgItems->button(0)->setChecked(true);
     LastProcess = 0;

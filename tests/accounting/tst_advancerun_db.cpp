@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -786,8 +787,9 @@ private Q_SLOTS:
         window.Execute(1);
         TfrmAdvVendorPayments::Doors().RunChecks = saved;
         QCOMPARE(filters, (QStringList{"All", "Active", "Not Active", "Regular Payments", "DPV Payments", "Advance Payments"}));
-        // Who ran a process shows by login and name; the run's own number is the one its checks carry.
-        QCOMPARE(titles.mid(0, 5), (QStringList{"Payment Id", "Login Name", "User Name", "Start Date", "Undo Date"}));
+        // The run's own number is the one its checks carry; who ran it by number, login and name.
+        QCOMPARE(titles.mid(0, 10), (QStringList{"Payment Id", "User Id", "Login Name", "User Name", "Start Date", "Undo Date",
+                                                 "Regular", "DPV", "Advanced", "Complex"}));
         QVERIFY(!towListed);
         QCOMPARE(printed, (QStringList{QStringLiteral("%1 [ NIL ] 1").arg(process), QStringLiteral("%1 [1001] 0").arg(process),
                                        QStringLiteral("%1 [1001] 1").arg(process)}));
@@ -823,6 +825,17 @@ private Q_SLOTS:
         QCOMPARE(dialog.cmbLocation->itemText(0), QStringLiteral("@ALL"));
         const int network = dialog.cmbLocation->findText(QStringLiteral("Orlando Network Yard - (Network)"));
         QVERIFY(network > 2);
+        // The yard drop-down is a table: name, code, network flag and id; own yards before network ones.
+        const QAbstractItemModel *yards = dialog.cmbLocation->model();
+        QCOMPARE(yards->columnCount(), 4);
+        QCOMPARE((QStringList{yards->headerData(0, Qt::Horizontal).toString(), yards->headerData(1, Qt::Horizontal).toString(),
+                              yards->headerData(2, Qt::Horizontal).toString(), yards->headerData(3, Qt::Horizontal).toString()}),
+                 (QStringList{"Yard Name", "Yard Code", "Network", "Yard ID"}));
+        QCOMPARE(yards->index(1, 1).data().toString(), QStringLiteral("@NETWORK"));
+        QCOMPARE(yards->index(network, 2).data().toString(), QStringLiteral("1"));
+        QCOMPARE(yards->index(network, 3).data().toString(), dialog.cmbLocation->itemData(network).toString());
+        QCOMPARE(yards->index(3, 2).data().toString(), QStringLiteral("0"));
+        QVERIFY(dialog.cmbLocation->itemText(dialog.cmbLocation->count() - 1).endsWith(QStringLiteral(" - (Network)")));
         dialog.cmbLocation->setCurrentIndex(1);
         Q_EMIT dialog.cmbLocation->activated(1);
         QCOMPARE(column(dialog.adsMaster, "name"), QStringList{QStringLiteral("Marlin Credit Union")});
@@ -922,9 +935,9 @@ private Q_SLOTS:
         QVERIFY2(written.at(0).endsWith(QStringLiteral("-%1.iif").arg(run.ProcessId)) && written.at(1).endsWith(QStringLiteral("-%1.qif").arg(run.ProcessId)),
                  qPrintable(written.join(QLatin1Char(' '))));
         QCOMPARE(run.CheckFilePath, QDir(files.path()).filePath(written.at(1)));
-        // By its name: the folder (here a temporary one) is no part of the printed page.
-        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ") + written.at(1) + QStringLiteral("\r\n")), qPrintable(title));
-        QVERIFY2(!title.contains(files.path()), qPrintable(title));
+        // By its path, where the workstation wrote it.
+        QVERIFY2(title.startsWith(QStringLiteral("Check Import File: ") + QDir::toNativeSeparators(run.CheckFilePath) + QStringLiteral("\r\n")),
+                 qPrintable(title));
         QFile qif(run.CheckFilePath);
         QVERIFY(qif.open(QIODevice::ReadOnly));
         QCOMPARE(qif.readAll().count("\r\n^\r\n"), 3);

@@ -28,6 +28,7 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QMessageBox>
@@ -1375,7 +1377,8 @@ private Q_SLOTS:
             };
             selectAll();
             QCOMPARE(list.SelectedTotal().toDecimalText(), QStringLiteral("1230.25"));
-            QVERIFY(list.lblSelected->text().contains(QLatin1String("Selected (2): $1,230.25")));
+            QCOMPARE(list.lblSelected->text(), QStringLiteral("Selected (2)"));
+            QCOMPARE(list.txtSelectedTotal->text(), QStringLiteral("$1,230.25"));
             QVERIFY(list.MakePayment(std::pair{2, QString()}) == false);
             QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
             // Another workstation pays the small charge first.

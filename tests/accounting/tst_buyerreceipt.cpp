@@ -62,6 +62,11 @@ private Q_SLOTS:
         QCOMPARE(receiptName({CashiersCheck, money("1"), QStringLiteral("9")}), QStringLiteral("Cashier Chk # 9"));
         QCOMPARE(receiptName({Draft, money("1"), QStringLiteral("D1")}), QStringLiteral("Draft # D1"));
         QCOMPARE(receiptName({Wire, money("1"), QStringLiteral("W1")}), QString());
+        // A receipt: the first payment that gives a name, whatever follows.
+        QCOMPARE(receiptName(QList<Payment>{{Check, money("1")}, {Cash, money("1")}, {Check, money("1"), QStringLiteral("7")}}),
+                 QStringLiteral("Cash"));
+        QCOMPARE(receiptName(QList<Payment>{{Wire, money("1")}, {Check, money("1"), QStringLiteral("7")}}), QStringLiteral("Check # 7"));
+        QCOMPARE(receiptName(QList<Payment>{{Wire, money("1")}}), QString());
         QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("12345678901")}), QStringLiteral("Check # field must be 10 chars or less!"));
         QCOMPARE(rowRefusal({0, money("1")}), QStringLiteral("You have to specify ANY Payment Type!"));
         QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("1234567890")}), QString());

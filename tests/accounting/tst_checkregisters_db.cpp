@@ -11,6 +11,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QPushButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -287,14 +288,16 @@ private Q_SLOTS:
             for (int i = 0; i < deposit.cmbFilter->count(); ++i)
                 filters << deposit.cmbFilter->itemText(i);
             QCOMPARE(filters, QStringList({QStringLiteral("All"), QStringLiteral("Buyer Checks"), QStringLiteral("Vendor Checks")}));
-            // Each check's side in words.
+            // Each check's side, under "Source".
             QStringList sides;
+            const int source = deposit.Grid->ColumnOfField(QStringLiteral("vendor_or_buyer"));
             for (int row = 0; row < deposit.adsMaster->RecordCount(); ++row)
-                sides << deposit.Grid->model()->index(row, deposit.Grid->ColumnOfField(QStringLiteral("source_words"))).data().toString();
+                sides << deposit.Grid->model()->index(row, source).data().toString();
             sides.removeDuplicates();
             sides.sort();
-            QCOMPARE(sides, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Vendor")}));
-            QVERIFY(deposit.Grid->isColumnHidden(deposit.Grid->ColumnOfField(QStringLiteral("vendor_or_buyer"))));
+            QCOMPARE(sides, (QStringList{QStringLiteral("BUYER"), QStringLiteral("VENDOR")}));
+            QCOMPARE(deposit.Grid->model()->headerData(source, Qt::Horizontal).toString(), QStringLiteral("Source"));
+            QVERIFY(!deposit.Grid->isColumnHidden(source));
             deposit.cmbFilter->setCurrentIndex(2);
             deposit.cmbFilterChange();
             int shown = 0;

@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSet>
@@ -165,9 +166,18 @@ private Q_SLOTS:
         editor.StockNumber = QStringLiteral("1001");
         QString type;
         QString vehicle;
+        QStringList dropDowns;
         const Run run = runEditor(editor, QVariant(), true, [&] {
             type = editor.cmbPaymentType->currentText();
             vehicle = editor.cmbInventory->currentText();
+            // The company, bidder and vehicle drop-downs are tables of their details.
+            for (const QComboBox *box : std::initializer_list<const QComboBox *>{editor.cmbVendor, editor.cmbFilingEntity, editor.cmbInventory}) {
+                QStringList titles;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                dropDowns << titles.join(u',');
+            }
+            dropDowns << editor.cmbInventory->model()->index(editor.cmbInventory->currentIndex(), 2).data().toString();
             editor.txtAmount->setText(QStringLiteral("$1,234,567.89"));
             editor.txtDocNumber->setText(QStringLiteral("000123"));
             editor.txtDocNumber->editingFinished();
@@ -176,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(run.texts, QStringList());
         QCOMPARE(type, QStringLiteral("Check"));
         QCOMPARE(vehicle, QStringLiteral("1001"));
+        QCOMPARE(dropDowns.mid(0, 3), (QStringList{QStringLiteral("Buyer Name,Code #,Address,City,State,ZIP"),
+                                                   QStringLiteral("Bidder Name,Address,City,State,ZIP"),
+                                                   QStringLiteral("Stock #,VIN,Bidder Name")}));
+        QVERIFY2(!dropDowns.value(3).isEmpty(), qPrintable(dropDowns.join(u'|')));
         QVERIFY(run.id > 0);
         QCOMPARE(row(run.id, QStringLiteral("amount::text, num::text, doc_number, payment_type_id, type, complex, outgoing, "
                                             "vendor_or_buyer, company_id, orgbox_id, inventory_id, pool_id, receipt_id IS NULL")),
@@ -348,12 +362,18 @@ private Q_SLOTS:
         QMap<qint64, QColor> colours;
         bool deleted = false;
         QString editorCompany;
+        QStringList titles;
         ModalWatcher watcher(QMessageBox::Yes);
         RunWhenShown(
             watcher, list,
             [&] {
                 list.cmbFilter->setCurrentIndex(list.cmbFilter->findText(QStringLiteral("All")));
                 list.cmbFilterChange();
+                for (int shown = 0; shown < list.Grid->horizontalHeader()->count(); ++shown) {
+                    const int c = list.Grid->horizontalHeader()->logicalIndex(shown);
+                    if (!list.Grid->isColumnHidden(c))
+                        titles << list.Grid->model()->headerData(c, Qt::Horizontal).toString();
+                }
                 for (const qint64 id : {open, assigned}) {
                     QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
                     deletable[id] = list.actDeletePayment->isEnabled();
@@ -370,6 +390,8 @@ private Q_SLOTS:
                 qobject_cast<QDialog *>(dialog)->reject();
             });
         list.Execute(int(m_vendor));
+        QCOMPARE(titles, (QStringList{"Payment Type", "Paid Date", "Document #", "Amount", "Description", "Office Name", "Receipt #",
+                                      "Till #", "Amount Original", "Outgoing"}));
         QCOMPARE(deletable, (QMap<qint64, bool>{{open, true}, {assigned, false}}));
         QCOMPARE(colours, (QMap<qint64, QColor>{{open, QColor()}, {assigned, QColor(176, 255, 98)}}));
         QVERIFY(deleted);
@@ -492,10 +514,21 @@ private Q_SLOTS:
             editor.FilingId = m_bidder;
             qint64 id = 0;
             QString offered;
+            QStringList dropDowns;
             ModalWatcher watcher(QMessageBox::Ok);
             RunWhenShown(watcher, editor, [&] {
                 offered = editor.txtAmount->text();
                 const int gate = editor.cmbChargeDesc->findText(QStringLiteral("Gate Fee"));
+                // Each drop-down is a table of the picked row's details under their titles.
+                for (const QComboBox *box : std::initializer_list<const QComboBox *>{editor.cmbChargeDesc, editor.cmbOffice,
+                                                                                      editor.cmbInventory, editor.cmbAuction}) {
+                    QStringList titles;
+                    for (int c = 0; c < box->model()->columnCount(); ++c)
+                        titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                    dropDowns << titles.join(u',');
+                }
+                dropDowns << editor.cmbChargeDesc->model()->index(gate, 1).data().toString()
+                          << editor.cmbChargeDesc->model()->index(gate, 2).data().toString();
                 editor.cmbChargeDesc->setCurrentIndex(gate);
                 editor.cmbChargeDesc->activated(gate);
                 offered = editor.txtAmount->text();
@@ -508,6 +541,10 @@ private Q_SLOTS:
             if (editor.Execute(QVariant(), true) == QDialog::Accepted)
                 id = editor.Key.toLongLong();
             QCOMPARE(offered, QStringLiteral("25.00"));
+            QCOMPARE(dropDowns, (QStringList{QStringLiteral("Charge Name,Income A/C,Cost A/C,Cost Amount"),
+                                             QStringLiteral("Bidder Name,Active,Address,City,State,ZIP"),
+                                             QStringLiteral("Stock #,VIN,Bidder Name"), QStringLiteral("Auction Code,Date,Auction Type"),
+                                             QStringLiteral("4100"), QStringLiteral("5100")}));
             if (vehicle == m_otherVehicle) {
                 QCOMPARE(id, qint64(0));
                 QVERIFY(watcher.texts.join(QString()).contains(QStringLiteral("not stored")));
@@ -627,7 +664,7 @@ private Q_SLOTS:
         charge(south, QStringLiteral("40"));
         const qint64 receipt = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, name, complex) "
                                                      "VALUES (%1, 'Check #55', 1)").arg(m_pool));
-        // Taken by a cashier, whom the receipt's payments name.
+        // Taken by a cashier, whose user id the receipt's payments show.
         const QString cashier = QStringLiteral("Nora Castell");
         const qint64 user = insert(QStringLiteral("INSERT INTO quendrix.app_users (username, logindomain, fullname, pool_id) "
                                                   "SELECT 'ncastell', code, '%1', id FROM quendrix.pl_pool WHERE id = %2").arg(cashier).arg(m_pool));
@@ -649,27 +686,29 @@ private Q_SLOTS:
             seen << QString::number(list.adsMaster->RecordCount());
             list.Grid->selectAll();
             const QModelIndex mark = list.Grid->model()->index(0, list.adsMaster->FieldByName(QStringLiteral("selected"))->Index());
-            seen << QString::number(list.Grid->model()->data(mark, Qt::CheckStateRole).toInt() == Qt::Checked) << list.lblSelected->text();
+            seen << QString::number(list.Grid->model()->data(mark, Qt::CheckStateRole).toInt() == Qt::Checked) << list.lblSelected->text()
+                 << list.txtSelectedTotal->text();
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(receipt).arg(second));
             list.RefreshCharges();
-            seen << list.lblSelected->text();
+            seen << list.lblSelected->text() << list.txtSelectedTotal->text();
             list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
             list.cmbFilterChange();
             SaveWindowShot(list, "vendor_charges_list");
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), second));
             seen << QString::number(list.adsReceipt->RecordCount()) << list.adsReceiptPayments->FieldByName(QStringLiteral("doc_number"))->AsString();
-            const int user = list.Grid_P->ColumnOfField(QStringLiteral("user_name"));
+            const int user = list.Grid_P->ColumnOfField(QStringLiteral("user_id"));
             seen << list.Grid_P->model()->index(0, user).data().toString()
                  << list.Grid_P->model()->headerData(user, Qt::Horizontal).toString()
-                 << QString::number(list.Grid_P->isColumnHidden(list.Grid_P->ColumnOfField(QStringLiteral("user_id"))));
+                 << QString::number(list.Grid_P->isColumnHidden(user));
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), first));
             seen << QString::number(list.adsReceipt->Active() && !list.adsReceipt->IsEmpty());
         });
         list.Execute(int(m_vendor));
         QCOMPARE(seen, (QStringList{QStringLiteral("Acme Insurance  Acme Insurance"), QStringLiteral("Springfield, IL 62701"), QStringLiteral("1"),
                                     QStringLiteral("@All,Acme North,Acme South"), QStringLiteral("2"), QStringLiteral("1"),
-                                    QStringLiteral("Selected (2): $30.00"), QStringLiteral("Selected (1): $10.00"), QStringLiteral("1"),
-                                    QStringLiteral("55"), cashier, QStringLiteral("User"), QStringLiteral("1"), QStringLiteral("0")}));
+                                    QStringLiteral("Selected (2)"), QStringLiteral("$30.00"), QStringLiteral("Selected (1)"), QStringLiteral("$10.00"),
+                                    QStringLiteral("1"), QStringLiteral("55"), QString::number(user), QStringLiteral("User ID"), QStringLiteral("0"),
+                                    QStringLiteral("0")}));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(receipt));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(south));

@@ -112,9 +112,9 @@ private Q_SLOTS:
         QCOMPARE(editor.grdPayments->item(0, AmountColumn)->text(), QStringLiteral("1,249.50"));
         QCOMPARE(editor.grdPayments->item(1, AmountColumn)->text(), QStringLiteral("1,250.50"));
         QVERIFY(editor.btnOk->isEnabled());
-        // The receipt is named for both its payments, not for the first.
+        // The receipt is named for its first payment that gives a name.
         editor.FinishEdit(1);
-        QCOMPARE(editor.ReceiptName, QStringLiteral("Cash + Check"));
+        QCOMPARE(editor.ReceiptName, QStringLiteral("Cash"));
     }
 };
 

@@ -253,6 +253,7 @@ private Q_SLOTS:
         const qint64 car = vehicle(m_yardA);
         QStringList said;
         QStringList names;
+        QStringList dropDowns;
         QString footer;
         runList(car, [](TfrmEditInternalCharges &) {}, [&](TfrmEditInternalCharges &window) {
             window.actAddRelocationCharge->trigger();
@@ -262,6 +263,13 @@ private Q_SLOTS:
             return inEditor(editor, key, insert, [&](TfrmEditInternalChargeBase &shown) {
                 for (int row = 0; row < shown.adsLineNames->RecordCount(); ++row)
                     names << shown.adsLineNames->CellValue(row, 0).toString();
+                // The yard and tow company drop-downs show their details under titles.
+                for (const QComboBox *box : std::initializer_list<const QComboBox *>{shown.cmbDestYard, shown.cmbTower}) {
+                    QStringList titles;
+                    for (int c = 0; c < box->model()->columnCount(); ++c)
+                        titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                    dropDowns << titles.join(u',');
+                }
                 shown.adsMaster->Edit();
                 shown.adsMaster->FieldByName(QStringLiteral("tower_id"))->SetValue(QVariant());
                 shown.btnOk->click(); // no tow company
@@ -276,6 +284,7 @@ private Q_SLOTS:
             });
         }, true, &said);
         QCOMPARE(names, (QStringList{QStringLiteral("Tow Fee"), QStringLiteral("Yard Transfer")}));
+        QCOMPARE(dropDowns, (QStringList{QStringLiteral("Yard Name,Short Name,City,Network,Default"), QStringLiteral("Name,City,State,ZIP")}));
         QCOMPARE(records(car), QStringList{QStringLiteral("2:Yard Transfer 120.25 A5200")});
         QCOMPARE(footer, QStringLiteral("Charges: 1, Amount: $120.25"));
         QCOMPARE(text(QStringLiteral("SELECT source_yard_id || '>' || dest_yard_id FROM quendrix.pl_inventory_internal WHERE inventory_id = %1")

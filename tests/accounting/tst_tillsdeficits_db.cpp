@@ -21,6 +21,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QPushButton>
 #include <QHeaderView>
 #include <QColor>
 #include <QCheckBox>
@@ -168,15 +169,15 @@ private Q_SLOTS:
             filters = comboItems(screen.cmbFilter);
             screen.resize(1200, 480);
             SaveWindowShot(screen, "tillsscreen");
-            // The cashier shows by login and name, not by the user's number.
+            // The cashier by number, login and name.
             for (int shown = 0; shown < screen.Grid->horizontalHeader()->count(); ++shown) {
                 const int column = screen.Grid->horizontalHeader()->logicalIndex(shown);
                 if (!screen.Grid->isColumnHidden(column))
                     titles << screen.Grid->model()->headerData(column, Qt::Horizontal).toString();
             }
-            // and what a till takes in words.
+            // and what a till takes, as the till records it.
             for (int row = 0; row < screen.adsMaster->RecordCount(); ++row)
-                kinds << screen.Grid->model()->index(row, screen.Grid->ColumnOfField(QStringLiteral("type_words"))).data().toString();
+                kinds << screen.Grid->model()->index(row, screen.Grid->ColumnOfField(QStringLiteral("type"))).data().toString();
             // Each till's actions and editable date by its state.
             QStringList states;
             for (const qint64 id : {till("admin", "VENDOR"), buyer, accepted}) {
@@ -216,11 +217,12 @@ private Q_SLOTS:
         QCOMPARE(filters, (QStringList{QStringLiteral("All"), QStringLiteral("Buyer Payments"), QStringLiteral("Floor Plan Payments"),
                                        QStringLiteral("Vendor Payments"), QStringLiteral("EVELYN HARTSFIELD"), QStringLiteral("RITA OKAFOR"),
                                        QStringLiteral("MARCUS DELGADO")}));
-        QCOMPARE(titles.mid(0, 4), (QStringList{QStringLiteral("Till #"), QStringLiteral("Login Name"), QStringLiteral("User Name"),
-                                                QStringLiteral("Payment From:")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Till #"), QStringLiteral("User Id"), QStringLiteral("Login Name"), QStringLiteral("User Name"),
+                                      QStringLiteral("Payment From:"), QStringLiteral("Till Opened"), QStringLiteral("Closed"),
+                                      QStringLiteral("Till Closed "), QStringLiteral("Till Accepted")}));
         kinds.removeDuplicates();
         kinds.sort();
-        QCOMPARE(kinds, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Floor Plan"), QStringLiteral("Vendor")}));
+        QCOMPARE(kinds, (QStringList{QStringLiteral("BUYER"), QStringLiteral("FLOOR PLAN"), QStringLiteral("VENDOR")}));
         // open: close and print; closed: accept and print; accepted: print and its date editable.
         QCOMPARE(stateTable, QStringLiteral("1010 0110 0011"));
         QCOMPARE(closedColour.value<QColor>(), TfrmOpenTills::ClosedColor);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,14 +378,19 @@ private Q_SLOTS:
         window.PreviewChecks = [&previews](const QString &ids, int item, int yard, qint64 start, const QString &endDate) {
             previews << QStringLiteral("%1|%2|%3|%4|%5").arg(ids).arg(item).arg(yard).arg(start).arg(endDate);
         };
-        QStringList firstNames, networkNames, yards;
-        QString allFooter, networkFooter;
+        QStringList firstNames, networkNames, yards, yardTitles;
+        QString allFooter, networkFooter, networkYard, lastYard;
         int selectedAfterFilter = -1;
         bool posted = false;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
             for (int i = 0; i < 4 && i < window.cmbLocation->count(); ++i)
                 yards << window.cmbLocation->itemText(i);
+            // Own yards before network yards, a network yard named so; the drop-down a table.
+            networkYard = window.cmbLocation->itemText(window.cmbLocation->findData(network));
+            lastYard = window.cmbLocation->itemText(window.cmbLocation->count() - 1);
+            for (int c = 0; c < window.cmbLocation->model()->columnCount(); ++c)
+                yardTitles << window.cmbLocation->model()->headerData(c, Qt::Horizontal).toString();
             firstNames = column(window.adsMaster, "name");
             allFooter = window.lblTotals->text();
             window.cmbLocation->setCurrentIndex(window.cmbLocation->findData(network));
@@ -411,6 +417,9 @@ private Q_SLOTS:
         });
         window.Execute(1, false);
         QCOMPARE(yards, (QStringList{"@ALL", "@ALL Network Yards", "@ALL Non-Network Yards", "Lakeland Main Yard"}));
+        QVERIFY2(networkYard.endsWith(QStringLiteral(" - (Network)")), qPrintable(networkYard));
+        QCOMPARE(lastYard, networkYard);
+        QCOMPARE(yardTitles, (QStringList{"Yard Name", "Yard Code", "Network", "Yard ID"}));
         QCOMPARE(firstNames, (QStringList{"Bay Area Wreckers", "Bay Towing & Recovery", "Polk County Towing"}));
         QCOMPARE(allFooter, QStringLiteral("Total Selected: 3    Tow Fees: 415.80"));
         QCOMPARE(selectedAfterFilter, 0);
@@ -508,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(checks, (QStringList{"1201", "1202", "1200"}));
         QCOMPARE(checksFooter, QStringLiteral("Checks: 3    Amount: 395.00"));
 
-        QStringList asked;
+        QStringList asked, processTitles;
         bool undone = false, enabledAfter = true;
         {
             TfrmUndoAdvTowPayment undoWindow(nullptr, dm.get());
@@ -521,6 +530,11 @@ private Q_SLOTS:
                 QVERIFY(undoWindow.adsMaster->Locate(QStringLiteral("id"), run.process));
                 QVERIFY(undoWindow.actUndo->isEnabled());
                 QVERIFY(!undoWindow.actPrintFinalInvoice->isVisible() && !undoWindow.actEditChecks->isVisible());
+                for (int shown = 0; shown < undoWindow.Grid->horizontalHeader()->count(); ++shown) {
+                    const int c = undoWindow.Grid->horizontalHeader()->logicalIndex(shown);
+                    if (!undoWindow.Grid->isColumnHidden(c))
+                        processTitles << undoWindow.Grid->model()->headerData(c, Qt::Horizontal).toString();
+                }
                 QCoreApplication::processEvents();
                 SaveWindowShot(undoWindow, "undoadvtowpayment");
                 undone = undoWindow.UndoPaymentResults();
@@ -532,6 +546,7 @@ private Q_SLOTS:
         }
         QVERIFY(undone);
         QVERIFY(!enabledAfter);
+        QCOMPARE(processTitles, (QStringList{"Payment Id", "User Id", "Login Name", "User Name", "Start Date", "Undo Date", "Towing"}));
         QCOMPARE(asked, QStringList{QStringLiteral("Do You Really Want To Undo THE RESULTS Of Advance Towing Process (ID: %1)?").arg(run.process)});
         QCOMPARE(marks(true), openTowing());
 

@@ -3,6 +3,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 
 void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &textField, const QString &idField,
                   const TComboFill &options)
@@ -21,4 +25,51 @@ void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QStri
     } else if (options.NoneSelected) {
         box->setCurrentIndex(-1);
     }
+}
+
+void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &idField,
+                      const QList<std::pair<QString, QString>> &columns)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    if (!model || columns.isEmpty())
+        return;
+    model->setColumnCount(int(columns.size()));
+    for (int c = 0; c < columns.size(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, columns.at(c).second);
+    auto *view = qobject_cast<QTableView *>(box->view());
+    if (!view) {
+        view = new QTableView(box);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->setWordWrap(false);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        box->setView(view);
+    }
+    const bool open = dataSet && dataSet->Active();
+    const TField *id = open ? dataSet->FindField(idField) : nullptr;
+    QHash<QString, int> rowOfId;
+    for (int row = 0; open && row < dataSet->RecordCount(); ++row)
+        if (idField.isEmpty())
+            rowOfId.insert(QString::number(row), row);
+        else if (id)
+            rowOfId.insert(TField::ValueText(dataSet->CellValue(row, id->Index())), row);
+    QList<const TField *> fields;
+    for (const auto &column : columns)
+        fields << (open ? dataSet->FindField(column.first) : nullptr);
+    for (int item = 0; item < model->rowCount(); ++item) {
+        const auto found = rowOfId.constFind(TField::ValueText(model->index(item, 0).data(Qt::UserRole)));
+        for (int c = 1; c < fields.size(); ++c) {
+            const QString text = found != rowOfId.cend() && fields.at(c)
+                                     ? TField::ValueText(dataSet->CellValue(*found, fields.at(c)->Index()))
+                                     : QString();
+            model->setItem(item, c, new QStandardItem(text));
+        }
+    }
+    view->resizeColumnsToContents();
+    int width = view->frameWidth() * 2 + 24;
+    for (int c = 0; c < model->columnCount(); ++c)
+        width += view->columnWidth(c);
+    view->setMinimumWidth(width);
 }

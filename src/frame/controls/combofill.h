@@ -27,3 +27,10 @@ struct TComboFill
 // with only the first item.
 void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &textField, const QString &idField,
                   const TComboFill &options = {});
+
+// Shows a filled choice box's drop-down as a table: one column per (field, title) of the dataset
+// rows the items came from, the first being the field the box shows. Items are matched to rows
+// by their idField (an empty idField: each item carries its row's number); an item no row
+// carries (an "all" entry) keeps its text alone.
+void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &idField,
+                      const QList<std::pair<QString, QString>> &columns);

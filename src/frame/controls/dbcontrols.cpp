@@ -351,8 +351,16 @@ void TDBLookupCombo::loadItems()
     {
         const QScopedValueRollback<bool> guard(m_filling, true);
         FillComboBox(this, m_lookup, m_displayField, m_keyField);
+        if (!m_listColumns.isEmpty())
+            ShowComboColumns(this, m_lookup, m_keyField, m_listColumns);
     }
     m_link.Refresh();
+}
+
+void TDBLookupCombo::SetListColumns(const QList<std::pair<QString, QString>> &columns)
+{
+    m_listColumns = columns;
+    loadItems();
 }
 
 void TDBLookupCombo::showKey(const QVariant &key)

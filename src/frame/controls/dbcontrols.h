@@ -183,6 +183,8 @@ public:
     TAstaClientDataSet *LookupDataSet() const { return m_lookup; }
     const QString &LookupKeyField() const { return m_keyField; }
     const QString &LookupDisplayField() const { return m_displayField; }
+    // The drop-down as a table of these lookup fields and titles, the display field first.
+    void SetListColumns(const QList<std::pair<QString, QString>> &columns);
     // The key of the shown item (invalid when none).
     QVariant KeyValue() const { return currentData(); }
 
@@ -194,6 +196,7 @@ private:
     QPointer<TAstaClientDataSet> m_lookup;
     QString m_keyField;
     QString m_displayField;
+    QList<std::pair<QString, QString>> m_listColumns;
     QList<QMetaObject::Connection> m_lookupConnections;
     bool m_filling = false;
 };
