@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
