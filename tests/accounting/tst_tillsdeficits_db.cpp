@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>

@@ -23,6 +23,7 @@
 #include <array>
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMap>
 #include <QMenu>
 #include <QToolButton>
@@ -285,9 +286,11 @@ private Q_SLOTS:
             standing = column(window.adsCarData, "trans_name");
             standingCodes = column(window.adsCarData, "trans_code") + column(window.adsMaster, "trans_code");
             byYard = column(window.adsYardCarData, "yard_name");
-            for (int c = 0; c < window.Grid->model()->columnCount(); ++c)
+            for (int v = 0; v < window.Grid->model()->columnCount(); ++v) {
+                const int c = window.Grid->horizontalHeader()->logicalIndex(v);
                 if (!window.Grid->isColumnHidden(c))
                     titles << window.Grid->model()->headerData(c, Qt::Horizontal).toString();
+            }
             SaveWindowShot(window, "caraccountingdata");
             // The date is the only question before a delete.
             watcher.texts.clear();
