@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
-#include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
