@@ -1,6 +1,5 @@
 #include "accounting/accountingtab.h"
 
-#include "common/journalwords.h"
 #include "common/zexception.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/listfilter.h"
@@ -15,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -55,14 +53,13 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     adsLastPeriods->setObjectName(QStringLiteral("adsLastPeriods"));
     adsLastPeriods->SetSQL(QStringLiteral("select max(A.accounting_date) as accounting_date, max(A.period) as period "
                                           "from pl_accounting A where A.pool_id=:pool_id"));
-    adsMaster->SetSQL(QStringLiteral("select v_pl_accounting.*, ") + JournalWordsSql(QStringLiteral("v_pl_accounting"))
-                      + QStringLiteral(" from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
+    adsMaster->SetSQL(QStringLiteral("select * from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
     adsMaster->DeclareMacro(RowLimitMacro);
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Internal Id")},
-                {QStringLiteral("TRANS_CLASS_WORDS"), QStringLiteral("Trans.Source"), 10},
-                {QStringLiteral("TRANS_TYPE_WORDS"), QStringLiteral("Trans.Type"), 16},
-                {QStringLiteral("TRANS_CODE_WORDS"), QStringLiteral("Trans.Code"), 24},
-                {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name"), 24},
+                {QStringLiteral("TRANS_CLASS"), QStringLiteral("Trans.Source")},
+                {QStringLiteral("TRANS_TYPE"), QStringLiteral("Trans.Type")},
+                {QStringLiteral("TRANS_CODE"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("TRANS_NAME"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("TRANS_NAME_2"), QStringLiteral("Trans.Account 1")},
                 {QStringLiteral("TRANS_NAME_3"), QStringLiteral("Trans.account 2")},
                 {QStringLiteral("TRANS_DATE"), QStringLiteral("Trans.Date")},
@@ -96,28 +93,22 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     RefreshPending = false;
 
     using R = TActionRule;
-    const auto period = [this](const char *name, const QString &caption, const char *procedure, const QString &scope,
-                               const QString &menu) {
-        return TListAction(name, caption, R::Always, [this, procedure, scope] { RunPeriodAction(QLatin1String(procedure), scope); })
-            .Menu(menu);
+    const auto period = [this](const char *name, const QString &caption, const char *procedure, const QString &menu) {
+        return TListAction(name, caption, R::Always, [this, procedure] { RunPeriodAction(QLatin1String(procedure)); }).Menu(menu);
     };
     const QString cars = QStringLiteral("Car Related Data");
     const QString vendors = QStringLiteral("Vendor Related Data");
     const QString buyers = QStringLiteral("Buyer Related Data");
     const QString all = QStringLiteral("ALL Accounting Data");
     const QList<QAction *> actions = AddListActions({
-        period("actCreateCData", QStringLiteral("Create Car Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA", QString(), cars),
-        period("actDeleteCData", QStringLiteral("Delete Car Data..."), "PKG_PL_ACCOUNTING.DELETE_PERIOD", QStringLiteral("all vehicles"),
-               cars),
-        period("actCreateVData", QStringLiteral("Create Vendor Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA", QString(), vendors),
-        period("actDeleteVData", QStringLiteral("Delete Vendor Data..."), "PKG_PL_ACCOUNTING.DELETE_V_PERIOD",
-               QStringLiteral("all vendors"), vendors),
-        period("actCreateBData", QStringLiteral("Create Buyer Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_B_DATA", QString(), buyers),
-        period("actDeleteBData", QStringLiteral("Delete Buyer Data..."), "PKG_PL_ACCOUNTING.DELETE_B_PERIOD",
-               QStringLiteral("all buyers"), buyers),
-        period("actCreateAData", QStringLiteral("Create ALL Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA", QString(), all),
-        period("actDeleteAData", QStringLiteral("Delete ALL Data..."), "PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD",
-               QStringLiteral("all vehicles, vendors and buyers"), all),
+        period("actCreateCData", QStringLiteral("Create Car Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA", cars),
+        period("actDeleteCData", QStringLiteral("Delete Car Data..."), "PKG_PL_ACCOUNTING.DELETE_PERIOD", cars),
+        period("actCreateVData", QStringLiteral("Create Vendor Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA", vendors),
+        period("actDeleteVData", QStringLiteral("Delete Vendor Data..."), "PKG_PL_ACCOUNTING.DELETE_V_PERIOD", vendors),
+        period("actCreateBData", QStringLiteral("Create Buyer Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_B_DATA", buyers),
+        period("actDeleteBData", QStringLiteral("Delete Buyer Data..."), "PKG_PL_ACCOUNTING.DELETE_B_PERIOD", buyers),
+        period("actCreateAData", QStringLiteral("Create ALL Data..."), "PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA", all),
+        period("actDeleteAData", QStringLiteral("Delete ALL Data..."), "PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD", all),
     });
     actCreateCData = actions.at(0);
     actDeleteCData = actions.at(1);
@@ -154,13 +145,6 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
         own->addWidget(lblFirstRows);
         own->addWidget(showAll);
     }
-    lblPeriodNote = new QLabel(this);
-    lblPeriodNote->setObjectName(QStringLiteral("lblPeriodNote"));
-    lblPeriodNote->setWordWrap(true);
-    lblPeriodNote->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; padding: 4px; }"));
-    lblPeriodNote->hide();
-    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
-        column->insertWidget(1, lblPeriodNote);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAccounting::rowsRead);
     // A print of the grid is a print of the period: every row is read first.
     if (GridPrinter()) {
@@ -180,9 +164,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
         return AskPeriodDateDialog(this, dataModule(), caption, proposed);
     };
-    ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Accounting"), text); };
 }
 
 TdmMain *TfrmAccounting::dataModule() const
@@ -243,74 +225,7 @@ void TfrmAccounting::rowsRead()
                                            : QStringLiteral("Showing the first %1 of %2 entries").arg(shown, QLocale().toString(m_serverRows)));
     lblFirstRows->setVisible(m_firstRowsOnly);
     actShowAllRows->setEnabled(m_firstRowsOnly);
-    QString note;
-    try {
-        note = PeriodNote();
-    } catch (const ZException &) {
-        note.clear(); // the note is advice; the list stands without it
-    }
-    lblPeriodNote->setText(note);
-    lblPeriodNote->setVisible(!note.isEmpty());
     showCounts();
-}
-
-QString TfrmAccounting::PeriodNote()
-{
-    TdmMain *dm = dataModule();
-    if (!dm || adsMaster->Macro(QStringLiteral("SubFilter")) == QLatin1String("(0=1)"))
-        return QString();
-    adsLastPeriods->Close();
-    adsLastPeriods->SetConnection(dm->DataConnection());
-    adsLastPeriods->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-    adsLastPeriods->Open();
-    const TField *last = adsLastPeriods->IsEmpty() ? nullptr : adsLastPeriods->FieldByName(QStringLiteral("period"));
-    const QDate today = Today();
-    const QDate month(today.year(), today.month(), 1);
-    const QString builds = QStringLiteral("\"Create ALL Data...\" in the Action menu builds it from the money of the month.");
-    if (!last || last->IsNull())
-        return QStringLiteral("No accounting period has been built yet. ") + builds;
-    const QDate latest = last->AsDateTime().date();
-    if (QDate(latest.year(), latest.month(), 1) >= month)
-        return QString();
-    return QStringLiteral("The accounting period %1 has not been built yet: the list shows the periods built, the latest being %2. ")
-               .arg(month.toString(QStringLiteral("MM/yyyy")), latest.toString(QStringLiteral("MM/yyyy")))
-           + builds;
-}
-
-QString TfrmAccounting::PeriodMadeText(const QString &procedure, const QDate &period)
-{
-    TdmMain *dm = dataModule();
-    const QString upper = procedure.toUpper();
-    const bool all = upper.endsWith(QLatin1String("_ALL_DATA"));
-    const QStringList classes = all ? QStringList{QStringLiteral("CAR"), QStringLiteral("VENDOR"), QStringLiteral("BUYER")}
-                              : upper.endsWith(QLatin1String("_V_DATA")) ? QStringList{QStringLiteral("VENDOR")}
-                              : upper.endsWith(QLatin1String("_B_DATA")) ? QStringList{QStringLiteral("BUYER")}
-                                                                         : QStringList{QStringLiteral("CAR")};
-    TAstaClientDataSet count(nullptr, dm->DataConnection());
-    count.SetSQL(QStringLiteral("select upper(trans_class) as trans_class, count(*) as entries from pl_accounting "
-                                "where pool_id=:pool_id and period=date_trunc('month', cast(:period as timestamp)) "
-                                "group by upper(trans_class)"));
-    count.ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-    count.ParamByName(QStringLiteral("period"))->SetValue(period.toString(Qt::ISODate));
-    count.Open();
-    QMap<QString, qint64> entries;
-    for (count.First(); !count.Eof(); count.Next())
-        entries.insert(count.FieldByName(QStringLiteral("trans_class"))->AsString(), count.FieldByName(QStringLiteral("entries"))->AsInteger());
-    const QString month = period.toString(QStringLiteral("MM/yyyy"));
-    qint64 total = 0;
-    QStringList parts;
-    for (const QString &c : classes) {
-        const qint64 n = entries.value(c);
-        total += n;
-        const QString what = c == QLatin1String("CAR") ? QStringLiteral("vehicle") : c.toLower();
-        parts << QStringLiteral("%1 %2 %3").arg(QLocale().toString(n), what, n == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
-    }
-    if (total == 0)
-        return QStringLiteral("The accounting period %1 was built and holds no entries: nothing was sold, charged or paid in it.").arg(month);
-    QString list = parts.join(QStringLiteral(", "));
-    if (parts.size() > 1)
-        list = parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
-    return QStringLiteral("The accounting period %1 was built: %2.").arg(month, list);
 }
 
 int TfrmAccounting::countOnServer()
@@ -370,7 +285,7 @@ QDate TfrmAccounting::proposedDate()
     return last && !last->IsNull() ? last->AsDateTime().date() : QDate::currentDate();
 }
 
-bool TfrmAccounting::RunPeriodAction(const QString &procedure, const QString &scope)
+bool TfrmAccounting::RunPeriodAction(const QString &procedure)
 {
     TdmMain *dm = dataModule();
     if (!dm)
@@ -378,19 +293,9 @@ bool TfrmAccounting::RunPeriodAction(const QString &procedure, const QString &sc
     const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposedDate());
     if (!period || !period->isValid())
         return false;
-    if (IsPeriodDelete(procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(scope, *period)))
-        return false;
     const QString result = CallPeriodProcedure(dm, procedure, QString(), 0, true, *period);
-    if (!result.isEmpty()) {
+    if (!result.isEmpty())
         ShowError(result);
-    } else if (!IsPeriodDelete(procedure)) {
-        try {
-            ShowInfo(PeriodMadeText(procedure, *period));
-        } catch (const ZException &) {
-            // The period was built; only its count could not be read.
-            ShowInfo(QStringLiteral("The accounting period %1 was built.").arg(period->toString(QStringLiteral("MM/yyyy"))));
-        }
-    }
     // The list shows what the server has, whatever it answered.
     RefreshList(false);
     QApplication::beep();

@@ -35,9 +35,6 @@ public:
     QAction *actFindSelectedItems;
     QAction *actShowAllRows;
     QLabel *lblFirstRows;
-    // Says when the month of today has no journal yet, so that the "Current" sub-filters do not
-    // pass an older period off as this one, and what builds it.
-    QLabel *lblPeriodNote;
 
     // How many entries a period's list reads before the user asks for all of them.
     int FirstRows = 1000;
@@ -49,23 +46,12 @@ public:
 
     // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
     std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
-    // Yes/No before a period's data is deleted.
-    std::function<bool(const QString &question)> ConfirmPeriodDelete;
     std::function<void(const QString &text)> ShowError;
-    // What a create action made (an information box).
-    std::function<void(const QString &text)> ShowInfo;
-    // Today, as the period note reads it.
-    std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
-    // The note over a period's list: empty when the month of today is built (or no period
-    // sub-filter is chosen), else which period is missing and what builds it.
-    QString PeriodNote();
-    // What a create action made of the month: its entries per class of the scope.
-    QString PeriodMadeText(const QString &procedure, const QDate &period);
-
-    // One period action: asks the date (and Yes/No for a delete), runs the procedure, shows a
-    // refusal and re-reads the list whatever the answer; false when cancelled or refused.
-    bool RunPeriodAction(const QString &procedure, const QString &scope);
+    // One period action: asks the date, runs the procedure (a delete as a create: the period is
+    // made again from the settled money), shows a refusal and re-reads the list whatever the
+    // answer; false when cancelled or refused.
+    bool RunPeriodAction(const QString &procedure);
     // The list narrowed to its selected rows.
     void FindSelectedItems();
 

@@ -1,6 +1,5 @@
 #include "accounting/caraccountingdata.h"
 
-#include "common/journalwords.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -31,8 +30,7 @@ QString summarySql(bool byYard)
     const QString tail = QStringLiteral(", A.trans_doc_number, A.trans_class");
     const QString yardSelect = byYard ? QStringLiteral("A.location_id, %1 as yard_name, ").arg(QLatin1String(kYardName)) : QString();
     const QString yardGroup = byYard ? QStringLiteral("A.location_id, L.short_name, ") : QString();
-    return QStringLiteral("select ") + yardSelect + shared + QStringLiteral("abs(A.trans_amount) as trans_size") + tail + QStringLiteral(", ")
-           + JournalWordsSql(QStringLiteral("A"))
+    return QStringLiteral("select ") + yardSelect + shared + QStringLiteral("abs(A.trans_amount) as trans_size") + tail
            + QStringLiteral(", sum(A.trans_amount) as trans_amount from pl_accounting A left join pl_location L on L.id = A.location_id "
                             "where A.inventory_id = :id and A.pool_id = :pool_id and upper(A.trans_class) = 'CAR' group by ")
            + yardGroup + shared + QStringLiteral("abs(A.trans_amount)") + tail
@@ -44,7 +42,7 @@ const QList<TListColumn> &summaryColumns()
 {
     static const QList<TListColumn> columns = {
         {QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},       {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc #")},
-        {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16}, {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
+        {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},       {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
         {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},       {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
         {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},   {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")}};
     return columns;
@@ -61,35 +59,29 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmAccountingData"));
     setWindowTitle(QStringLiteral("Car Accounting Data"));
     resize(1020, 640);
-    // The companies by name beside their numbers: a correction is typed as the company's number.
-    adsMaster->SetSQL(QStringLiteral("select A.*, %1 as yard_name, %2, VC.name as vendor_name, BC.name as buyer_name from pl_accounting A "
-                                     "left join pl_location L on L.id = A.location_id left join pl_company VC on VC.id = A.vendor_id "
-                                     "left join pl_company BC on BC.id = A.buyer_id "
+    adsMaster->SetSQL(QStringLiteral("select A.*, %1 as yard_name from pl_accounting A left join pl_location L on L.id = A.location_id "
                                      "where A.inventory_id = :id and A.pool_id = :pool_id and upper(A.trans_class) = 'CAR' "
                                      "and coalesce(A.inventory_id, 0) <> 0 order by A.id")
-                          .arg(QLatin1String(kYardName), JournalWordsSql(QStringLiteral("A"))));
+                          .arg(QLatin1String(kYardName)));
     adsMaster->UpdateTableName = QStringLiteral("pl_accounting");
     adsMaster->PrimeFields = {QStringLiteral("id")};
-    adsCar->SetSQL(QStringLiteral("select I.*, O.company_id as vendor_company_id, B.company_id as buyer_company_id, "
-                                  "VC.name as vendor_company_name, BC.name as buyer_company_name from pl_inventory I "
+    adsCar->SetSQL(QStringLiteral("select I.*, O.company_id as vendor_company_id, B.company_id as buyer_company_id from pl_inventory I "
                                   "left join pl_orgbox O on O.id = I.filing_id left join pl_orgbox B on B.id = I.buyer_id "
-                                  "left join pl_company VC on VC.id = O.company_id left join pl_company BC on BC.id = B.company_id "
                                   "where I.id = :inventory_id"));
     adsCarData->SetSQL(summarySql(false));
     adsYardCarData->SetSQL(summarySql(true));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc #")},
-                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16},
-                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
+                {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},
+                {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
                 {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("reversed"), QStringLiteral("Undo")},
                 {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")},
                 {QStringLiteral("accounting_date"), QStringLiteral("A/C Date")},
+                {QStringLiteral("location_id"), QStringLiteral("Yard")},
                 {QStringLiteral("yard_name"), QStringLiteral("Yard Code")},
                 {QStringLiteral("buyer_id"), QStringLiteral("Buyer Id")},
-                {QStringLiteral("buyer_name"), QStringLiteral("Buyer Name"), 24},
-                {QStringLiteral("vendor_id"), QStringLiteral("Vendor Id")},
-                {QStringLiteral("vendor_name"), QStringLiteral("Vendor Name"), 24}});
+                {QStringLiteral("vendor_id"), QStringLiteral("Vendor Id")}});
     adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
     // Entries are the server's; only their amount, vendor and buyer are corrected here.
     nbInsert->setVisible(false);
@@ -138,16 +130,10 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     auto *buyer = text("txtBuyerCompanyId", QStringLiteral("buyer_company_id"), QStringLiteral("Buyer ID"));
     vendor->setParent(current);
     buyer->setParent(current);
-    auto *vendorName = text("txtVendorCompanyName", QStringLiteral("vendor_company_name"), QStringLiteral("Vendor Name"));
-    auto *buyerName = text("txtBuyerCompanyName", QStringLiteral("buyer_company_name"), QStringLiteral("Buyer Name"));
-    vendorName->setParent(current);
-    buyerName->setParent(current);
     currentRows->addWidget(label(QStringLiteral("Vendor ID"), vendor), 0, 0);
     currentRows->addWidget(vendor, 0, 1);
-    currentRows->addWidget(vendorName, 0, 2);
     currentRows->addWidget(label(QStringLiteral("Buyer ID"), buyer), 1, 0);
     currentRows->addWidget(buyer, 1, 1);
-    currentRows->addWidget(buyerName, 1, 2);
     auto *ids = new QHBoxLayout;
     ids->addWidget(stock);
     ids->addWidget(new QLabel(QStringLiteral("/"), header));
@@ -165,12 +151,11 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     grid->addLayout(actions, 0, 3, 4, 1);
     actCreateInvData = AddPeriodAction(actions, 0, "actCreateInvData", QStringLiteral("Create Car Data..."),
                                        QStringLiteral("Creates This Inventory Item accounting data for specific accounting period..."),
-                                       {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_INVENTORY_DATA"), QStringLiteral("IINVENTORYID"), false, false, QString()});
+                                       {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_INVENTORY_DATA"), QStringLiteral("IINVENTORYID"), false, false});
     // Removing one vehicle's period starts from today, not from the last date posted.
     actDeleteInvData = AddPeriodAction(actions, 1, "actDeleteInvData", QStringLiteral("Delete Car Data..."),
                                        QStringLiteral("Deletes This Inventory Item accounting data for specific accounting period..."),
-                                       {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_INVENTORY"), QStringLiteral("IINVENTORYID"), false, true,
-                                        QStringLiteral("this vehicle")});
+                                       {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_INVENTORY"), QStringLiteral("IINVENTORYID"), false, true});
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(0, header);
 
@@ -200,10 +185,10 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
     int at = 0;
     actCreatePeriod = AddPeriodAction(bar, at++, "actCreatePeriod", QStringLiteral("Create All Cars Data..."),
                                       QStringLiteral("Creates ALL Inventory Items accounting data for specific accounting period..."),
-                                      {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA"), QString(), true, false, QString()});
+                                      {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_DATA"), QString(), true, false});
     actDeletePeriod = AddPeriodAction(bar, at++, "actDeletePeriod", QStringLiteral("Delete All Cars Data..."),
                                       QStringLiteral("Deletes ALL Inventory Items accounting data for specific accounting period..."),
-                                      {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_PERIOD"), QString(), true, false, QStringLiteral("all vehicles")});
+                                      {QStringLiteral("PKG_PL_ACCOUNTING.DELETE_PERIOD"), QString(), true, false});
     AddLastDate(bar, at);
 }
 

@@ -1,7 +1,5 @@
 #include "parties/companyaccountingdata.h"
 
-#include "common/journalwords.h"
-#include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -14,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -27,7 +26,6 @@ TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModul
         return AskPeriodDateDialog(this, DataModule(), caption, proposed);
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    ConfirmPeriodDelete = [this](const QString &question) { return ConfirmPeriodDeleteBox(this, question); };
 }
 
 std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, const QString &caption, const QDate &proposed)
@@ -41,24 +39,6 @@ std::optional<QDate> AskPeriodDateDialog(QWidget *parent, TdmMain *dataModule, c
     return ParseFilterDate(value);
 }
 
-bool ConfirmPeriodDeleteBox(QWidget *parent, const QString &question)
-{
-    return QMessageBox::question(parent, QStringLiteral("Delete Accounting Data"), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
-}
-
-bool IsPeriodDelete(const QString &procedure)
-{
-    return procedure.section(QLatin1Char('.'), -1).startsWith(QLatin1String("DELETE_"), Qt::CaseInsensitive);
-}
-
-QString PeriodDeleteQuestion(const QString &scope, const QDate &period)
-{
-    return QStringLiteral("Do you really want to delete the accounting data of %1 for the accounting period %2?")
-        .arg(scope, period.toString(QStringLiteral("MM/yyyy")));
-}
-
 QString CallPeriodProcedure(TdmMain *dataModule, const QString &procedure, const QString &idParam, qint64 id, bool withPool,
                             const QDate &period)
 {
@@ -70,12 +50,10 @@ QString CallPeriodProcedure(TdmMain *dataModule, const QString &procedure, const
         call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dataModule->Session.PoolId);
     call.AddParam(QStringLiteral("IPERIODDATE"), ParamDirection::Input, ParamType::DateTime)->SetValue(QDateTime(period, QTime()));
     call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
-    try {
-        call.ExecProc();
-        return call.ParamByName(QStringLiteral("ORESULT"))->AsString();
-    } catch (const ZException &error) {
-        return error.message();
-    }
+    // A failed call is the application handler's (shown and reported); the action then ends
+    // without its re-read.
+    call.ExecProc();
+    return call.ParamByName(QStringLiteral("ORESULT"))->AsString();
 }
 
 int TfrmAccountingJournal::AddLastDate(QBoxLayout *layout, int at)
@@ -139,8 +117,6 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
     const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposed);
     if (!period || !period->isValid())
         return false;
-    if (m_askBeforeDelete && IsPeriodDelete(periodCall.Procedure) && !ConfirmPeriodDelete(PeriodDeleteQuestion(periodCall.Scope, *period)))
-        return false;
     const QString result = CallPeriodProcedure(dm, periodCall.Procedure, periodCall.IdParam, Id, periodCall.WithPool, *period);
     if (!result.isEmpty())
         ShowError(result);
@@ -154,22 +130,19 @@ bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
 TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
     : TfrmAccountingJournal(parent, dataModule)
     , m_companyParam(QLatin1String(side.companyParam))
-    , m_noun(QString::fromLatin1(side.noun).toLower())
 {
     const QString noun = QLatin1String(side.noun);
     setObjectName(QLatin1String(side.objectName));
     setWindowTitle(noun + QStringLiteral(" Accounting Data"));
-    m_askBeforeDelete = false;
     resize(980, 520);
-    adsMaster->SetSQL(QStringLiteral("select A.*, ") + JournalWordsSql(QStringLiteral("A"))
-                      + QStringLiteral(", I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
+    adsMaster->SetSQL(QStringLiteral("select A.*, I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
                                      "on I.id = A.inventory_id where A.%1 = :id and A.pool_id = :pool_id "
                                      "and upper(A.trans_class) = '%2' order by A.id")
                           .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
-                {QStringLiteral("trans_type_words"), QStringLiteral("Trans.Type"), 16},
-                {QStringLiteral("trans_code_words"), QStringLiteral("Trans.Code"), 24},
+                {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},
+                {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
                 {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
                 {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
                 {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},
@@ -181,20 +154,26 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
     for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
         button->setVisible(false);
 
-    // The bottom bar: the pool's last accounting date and the period actions left of Ok.
+    // The bottom bar: the pool's last accounting date and the pool-wide period actions left of Ok.
     auto *bar = static_cast<QHBoxLayout *>(pnlBottom->layout());
     int at = AddLastDate(bar, 0);
     const auto hint = [](const char *verb, const QString &what) -> QString {
         return QLatin1String(verb) + what + QStringLiteral(" accounting data for specific accounting period...");
     };
-    const auto one = [this, &side](const char *procedure) {
-        return TPeriodCall{QLatin1String(procedure), QLatin1String(side.companyParam), true, false, oneScope()};
+    const auto one = [&side](const char *procedure) {
+        return TPeriodCall{QLatin1String(procedure), QLatin1String(side.companyParam), true, false};
     };
-    const auto all = [this](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QString(), true, false, allScope()}; };
-    actCreateVData = AddPeriodAction(bar, at++, "actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
+    const auto all = [](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QString(), true, false}; };
+    // This company's period above the journal, all companies' below it.
+    auto *top = Named("pnlTopActions", new QWidget(this));
+    auto *topBar = new QHBoxLayout(top);
+    topBar->setContentsMargins(0, 0, 0, 0);
+    topBar->addStretch(1);
+    actCreateVData = AddPeriodAction(topBar, 0, "actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
                                      hint("Creates", QStringLiteral(" This ") + noun), one(side.createOne));
-    actDeleteVData = AddPeriodAction(bar, at++, "actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
+    actDeleteVData = AddPeriodAction(topBar, 1, "actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
                                      hint("Deletes", QStringLiteral(" This ") + noun), one(side.deleteOne));
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, top);
     actCreateVPeriod = AddPeriodAction(bar, at++, "actCreateVPeriod", QStringLiteral("Create All %1s Data...").arg(noun),
                                        hint("Creates", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), all(side.createAll));
     actDeleteVPeriod = AddPeriodAction(bar, at++, "actDeleteVPeriod", QStringLiteral("Delete All %1s Data...").arg(noun),
@@ -203,7 +182,7 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
 
 bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool oneCompany)
 {
-    return RunPeriodCall({procedure, oneCompany ? m_companyParam : QString(), true, false, oneCompany ? oneScope() : allScope()});
+    return RunPeriodCall({procedure, oneCompany ? m_companyParam : QString(), true, false});
 }
 
 TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dataModule)

@@ -433,6 +433,9 @@ private Q_SLOTS:
             QVERIFY(list.adsMaster->Active());
             QCOMPARE(list.adsMaster->RecordCount(), 0);
             QCOMPARE(subFilterCaptions(list), fixed + rest);
+            // The base's closing of vehicles is shown here, with its hint.
+            QVERIFY(list.actMarkComplete->isVisible());
+            QCOMPARE(list.actMarkComplete->toolTip(), QStringLiteral("Mark this car as complete"));
             const QList<std::pair<const char *, const char *>> expected = {
                 {"Unpaid Return Cars", "3680"}, {"Unpaid NPU Cars", "3681"},          {"Unpaid Abandonments", "3682"},
                 {"Unpaid LOS Cars", "3683"},    {"Money owed to Vendors", "3684,3685"}, {"Money owed by Vendors", "3680,3681,3682,3683,3686"},

@@ -14,6 +14,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -22,6 +23,7 @@
 #include <array>
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMap>
 #include <QMenu>
 #include <QToolButton>
@@ -243,7 +245,8 @@ private Q_SLOTS:
     }
 
     // A privileged user posts the vehicle's month (its sale and buyer fee), posts it again
-    // (replaced, not doubled), and removes it after a Yes; the summaries show what stands, by vehicle and by yard.
+    // (replaced, not doubled), and removes it on the date alone; the summaries show what stands,
+    // by vehicle and by yard.
     void carAccountingPostsAndSummarises()
     {
         const qint64 yard = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', "
@@ -262,12 +265,7 @@ private Q_SLOTS:
             proposed << date;
             return std::optional<QDate>(QDate(2026, 10, 20));
         };
-        QStringList questions;
-        window.ConfirmPeriodDelete = [&questions](const QString &question) {
-            questions << question;
-            return true;
-        };
-        QStringList names, again, standing, standingCodes, byYard, afterDelete;
+        QStringList names, again, standing, standingCodes, byYard, afterDelete, titles, asked;
         QString vin;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
@@ -286,10 +284,18 @@ private Q_SLOTS:
                                    .arg(yard)));
             window.actRefreshGrid->trigger();
             standing = column(window.adsCarData, "trans_name");
-            standingCodes = column(window.adsCarData, "trans_code_words") + column(window.adsMaster, "trans_code_words");
+            standingCodes = column(window.adsCarData, "trans_code") + column(window.adsMaster, "trans_code");
             byYard = column(window.adsYardCarData, "yard_name");
+            for (int v = 0; v < window.Grid->model()->columnCount(); ++v) {
+                const int c = window.Grid->horizontalHeader()->logicalIndex(v);
+                if (!window.Grid->isColumnHidden(c))
+                    titles << window.Grid->model()->headerData(c, Qt::Horizontal).toString();
+            }
             SaveWindowShot(window, "caraccountingdata");
+            // The date is the only question before a delete.
+            watcher.texts.clear();
             window.actDeleteInvData->trigger();
+            asked = watcher.texts;
             afterDelete = column(window.adsMaster, "trans_name");
             window.btnOk->click();
         });
@@ -299,12 +305,12 @@ private Q_SLOTS:
         // Creating the month again replaces it: the same entries, once.
         QCOMPARE(again, names);
         QCOMPARE(errors, QStringList());
-        QCOMPARE(questions, QStringList{QStringLiteral("Do you really want to delete the accounting data of this vehicle for the "
-                                                       "accounting period 10/2026?")});
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(titles, (QStringList{"Trans.Date", "Trans.Doc #", "Trans.Type", "Trans.Code", "Trans.Name", "Undo", "Trans.Amount", "A/C Date",
+                                      "Yard", "Yard Code", "Buyer Id", "Vendor Id"}));
         QCOMPARE(standing, (QStringList{QStringLiteral("Buyer Fee"), QStringLiteral("Vehicle Sold")}));
         QCOMPARE(byYard, (QStringList{QStringLiteral("NTH"), QStringLiteral("NTH")}));
-        // The codes in words, in the summary and the journal alike (an unknown code capitalised).
-        QCOMPARE(standingCodes, (QStringList{"Buyer Fee", "Vehicle Sold", "Vehicle Sold", "Buyer Fee", "Cadj", "Cadj"}));
+        QCOMPARE(standingCodes, (QStringList{"CBFEE", "CSALE", "CSALE", "CBFEE", "CADJ", "CADJ"}));
         // Only the posted month goes; the pair of November stays.
         QCOMPARE(afterDelete, (QStringList{QStringLiteral("Correction"), QStringLiteral("Correction")}));
         // An empty journal and the removal propose today.
@@ -387,8 +393,8 @@ private Q_SLOTS:
 
     // The Accounting tab opens on no rows; "Create ALL Data..." writes the month's vehicle,
     // vendor and buyer entries from the money settled in it, and writing it again gives the
-    // same rows; "Delete ALL Data..." answered No keeps them, Yes removes them; each run is in
-    // the exception log. Another pool's administrator can do neither for the pool.
+    // same rows; "Delete ALL Data..." removes them on the date alone; each run is in the
+    // exception log. Another pool's administrator can do neither for the pool.
     void accountingTabCreatesAndDeletesAll()
     {
         const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'V31', 'Vendor Thirty')")
@@ -435,24 +441,20 @@ private Q_SLOTS:
         auto dm = dataModule(true);
         TfrmAccounting tab;
         tab.SetDataModule(dm.get());
-        QStringList errors, questions, infos;
-        bool answer = false;
+        QStringList errors;
         tab.ShowError = [&errors](const QString &text) { errors << text; };
-        tab.ShowInfo = [&infos](const QString &text) { infos << text; };
-        tab.Today = [] { return QDate(2099, 1, 15); };
         tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
-        tab.ConfirmPeriodDelete = [&](const QString &question) {
-            questions << question;
-            return answer;
-        };
+        // A box the actions open is answered No and recorded: a create says nothing on success
+        // and a delete asks nothing after the date.
+        ModalWatcher boxes(QMessageBox::No);
         tab.resize(1100, 500);
         tab.FormActivate();
         QCOMPARE(tab.btnSubFilter->text(), QStringLiteral("No Data Selected"));
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
 
-        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA")));
         const QString first = row(journal);
-        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA")));
         QCOMPARE(row(journal), first);
         const QString v = QString::number(vendor), b = QString::number(buyer), c = QString::number(car);
         const auto id = [this](const char *table, const char *name) {
@@ -471,10 +473,7 @@ private Q_SLOTS:
                      "VENDOR SALE VSALE Vehicle Sold 1 2500.00 08/10 08/01/2026 7301 " + v + " " + b + " " + c,
                      "VENDOR VPAY VPAY1 Vendor Payment -1 -2350.00 08/20 08/01/2026 5501 " + v + " " + c}));
         QCOMPARE(errors, QStringList());
-        // Each creation says what it made.
-        QCOMPARE(infos, QStringList(2, QStringLiteral("The accounting period 08/2026 was built: 4 vehicle entries, 3 vendor entries and "
-                                                      "3 buyer entries.")));
-        QVERIFY(!tab.lblPeriodNote->isVisibleTo(&tab));
+        QCOMPARE(boxes.texts, QStringList());
 
         // The period sub-filters exist after the first open: the latest year present holds every
         // entry of the pool, the one before none.
@@ -489,41 +488,19 @@ private Q_SLOTS:
         items.value(QStringLiteral("Previous Year Data"))->trigger();
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
         items.value(QStringLiteral("Current Year Data"))->trigger();
-        // The month of today is not built yet: the list says so rather than passing the latest
-        // period built off as the current one; once it is the latest, the note goes.
-        const QString latest = row(QStringLiteral("SELECT to_char(max(period), 'MM/YYYY') FROM quendrix.pl_accounting WHERE pool_id = %1")
-                                       .arg(m_pool));
-        QCOMPARE(tab.lblPeriodNote->text(), QStringLiteral("The accounting period 01/2099 has not been built yet: the list shows the periods "
-                                                           "built, the latest being %1. \"Create ALL Data...\" in the Action menu "
-                                                           "builds it from the money of the month.").arg(latest));
-        QVERIFY(tab.lblPeriodNote->isVisibleTo(&tab));
-        tab.Today = [latest] { return QDate::fromString(QStringLiteral("28/") + latest, QStringLiteral("dd/MM/yyyy")); };
-        items.value(QStringLiteral("Current Year Data"))->trigger();
-        QVERIFY(!tab.lblPeriodNote->isVisibleTo(&tab));
         QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("vendor_name"))->AsString(), QStringLiteral("Vendor Thirty"));
-        // The list shows the journal's codes in words; the codes stay in the rows, out of sight.
+        // The list shows the journal's source, type and code as they are.
         const auto shown = [&tab](const char *field) {
             const int column = tab.gridMain->ColumnOfField(QLatin1String(field));
             if (column < 0 || tab.gridMain->isColumnHidden(column))
                 return QStringLiteral("(hidden)");
             return tab.gridMain->model()->index(tab.adsMaster->RecNo() - 1, column).data().toString();
         };
-        for (const char *code : {"trans_class", "trans_type", "trans_code"})
-            QCOMPARE(shown(code), QStringLiteral("(hidden)"));
-        const QList<std::array<const char *, 4>> words = {
-            {"VARCHG", "Vendor", "A/R Charge", "Vendor A/R Charge"}, {"BPAY2", "Buyer", "Payment", "Buyer Payment"},
-            {"BSALE", "Buyer", "Purchase", "Vehicle Bought"},        {"BARCHG", "Buyer", "A/R Charge", "Buyer A/R Charge"},
-            {"CCHG50", "Vehicle", "Vehicle Charge", "Vehicle Charge"}, {"CBFEE", "Vehicle", "Sale Fee", "Buyer Fee"},
-            {"CSALE", "Vehicle", "Sale", "Vehicle Sold"},            {"CVPAY1", "Vehicle", "Vendor Payment", "Vehicle Vendor Payment"},
-            {"VSALE", "Vendor", "Sale", "Vehicle Sold"},             {"VPAY1", "Vendor", "Vendor Payment", "Vendor Payment"}};
-        for (const auto &[code, source, type, name] : words) {
-            QVERIFY2(tab.adsMaster->Locate(QStringLiteral("trans_code"), QLatin1String(code)), code);
-            QCOMPARE(QStringList({shown("trans_class_words"), shown("trans_type_words"), shown("trans_code_words")}),
-                     (QStringList{QLatin1String(source), QLatin1String(type), QLatin1String(name)}));
-        }
+        QCOMPARE(QStringList({shown("trans_class"), shown("trans_type"), shown("trans_code")}),
+                 (QStringList{QStringLiteral("VENDOR"), QStringLiteral("ARCHG"), QStringLiteral("VARCHG")}));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
         QVERIFY(!tab.ShowsFirstRowsOnly() && !tab.actShowAllRows->isEnabled());
 
@@ -573,14 +550,10 @@ private Q_SLOTS:
         tab.hide();
         tab.FirstRows = 1000;
 
-        QVERIFY(!tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
-        QCOMPARE(row(journal), first);
-        answer = true;
-        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD"), QStringLiteral("all vehicles, vendors and buyers")));
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD")));
+        QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(row(journal), QString());
         QVERIFY(!tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
-        QCOMPARE(questions.first(), QStringLiteral("Do you really want to delete the accounting data of all vehicles, vendors and buyers for "
-                                                   "the accounting period 08/2026?"));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(event_type || ' ' || fee_name, ', ' ORDER BY id) FROM quendrix.pl_exception_event "
                                     "WHERE pool_id = %1 AND event_type LIKE '%ACCOUNTING_PERIOD' AND fee_name LIKE 'ALL %'")
                          .arg(m_pool)),
@@ -588,7 +561,7 @@ private Q_SLOTS:
                                 "DELETE_ACCOUNTING_PERIOD ALL 08/2026"));
 
         // Another pool's administrator.
-        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA"), QString()));
+        QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_ALL_DATA")));
         tab.FormCloseQuery();
         dm.reset();
         closeSession();
@@ -601,6 +574,27 @@ private Q_SLOTS:
                                              .arg(m_pool)),
                      QString());
         QCOMPARE(row(journal), first);
+    }
+
+    // A period call that fails on the way is the application handler's to show and report: the
+    // tab shows no box of its own and does not read its list again.
+    void periodCallFailureGoesToTheApplication()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QString procedure = QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD");
+        dm.connection.procErrors.insert(procedure, QStringLiteral("ERROR: canceling statement due to statement timeout"));
+        TfrmAccounting tab;
+        tab.SetDataModule(&dm);
+        QStringList errors;
+        tab.ShowError = [&errors](const QString &text) { errors << text; };
+        tab.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 8, 25)); };
+        tab.FormActivate();
+        ModalWatcher boxes;
+        QVERIFY_THROWS_EXCEPTION(std::exception, tab.RunPeriodAction(procedure));
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(dm.connection.log.last(), QStringLiteral("CALL ") + procedure);
     }
 };
 

@@ -537,11 +537,6 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
-        QStringList questions;
-        window.ConfirmPeriodDelete = [&](const QString &question) {
-            questions << question;
-            return false;
-        };
         QList<int> rows;
         QString lastDate;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -561,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
         QVERIFY(errors.isEmpty());
-        QVERIFY2(questions.isEmpty(), qPrintable(questions.join(QLatin1Char('\n'))));
+        QCOMPARE(watcher.texts, QStringList());
     }
 
     // An office keeps its type while a sister pool of the domain files a vehicle under it, which
@@ -636,11 +631,6 @@ private Q_SLOTS:
         QStringList errors;
         window.ShowError = [&errors](const QString &text) { errors << text; };
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
-        bool asked = false;
-        window.ConfirmPeriodDelete = [&asked](const QString &) {
-            asked = true;
-            return false;
-        };
         QList<int> rows;
         QStringList amounts;
         ModalWatcher watcher(QMessageBox::Ok);
@@ -661,8 +651,13 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Buyer Accounting Data"));
         QCOMPARE(window.actCreateVPeriod->text(), QStringLiteral("Create All Buyers Data..."));
         QCOMPARE(window.actDeleteVData->toolTip(), QStringLiteral("Deletes This Buyer accounting data for specific accounting period..."));
+        // This buyer's pair above the journal, the pool-wide pair below it.
+        auto *top = window.findChild<QWidget *>(QStringLiteral("pnlTopActions"));
+        QVERIFY(top && top->findChild<QPushButton *>(QStringLiteral("btnCreateVData")) && top->findChild<QPushButton *>(QStringLiteral("btnDeleteVData")));
+        QVERIFY(window.pnlBottom->findChild<QPushButton *>(QStringLiteral("btnCreateVPeriod")));
+        QVERIFY(!top->findChild<QPushButton *>(QStringLiteral("btnCreateVPeriod")));
         QCOMPARE(rows, (QList<int>{1, 1, 0}));
-        QVERIFY(!asked);
+        QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
         QCOMPARE(errors, QStringList());
         // Creating for all buyers posted the other company's purchase, which deleting this

@@ -42,7 +42,7 @@ const QList<ColumnDesc> kPoolColumns = {
     {QStringLiteral("phone"), ColumnType::String, 20},      {QStringLiteral("fax"), ColumnType::String, 20},
     {QStringLiteral("web_site"), ColumnType::String, 40},   {QStringLiteral("next_auction_date"), ColumnType::DateTime, 0},
     {QStringLiteral("last_auction_date"), ColumnType::DateTime, 0}, {QStringLiteral("carfax_file_prefix"), ColumnType::String, 20},
-    {QStringLiteral("carfax_email"), ColumnType::String, 50},       {QStringLiteral("aspa_email"), ColumnType::String, 50},
+    {QStringLiteral("carfax_email"), ColumnType::String, 50},
     {QStringLiteral("avg_buyer_fee"), ColumnType::String, 20}};
 
 const QStringList kXlsColumns = {QStringLiteral("id"),          QStringLiteral("sdesc"),       QStringLiteral("svalue"),
@@ -86,7 +86,7 @@ protected:
             rows.append({qint64(3), QStringLiteral("Demo Auto Pool"), QStringLiteral("DEMO"), QStringLiteral("DEMO"),
                          QStringLiteral("(863) 555-0100"), QStringLiteral("(863) 555-0101"), QStringLiteral("www.demo.test"),
                          QDateTime(QDate(2026, 12, 14), QTime(10, 0)), QDateTime(QDate(2026, 12, 7), QTime(10, 0)),
-                         QStringLiteral("DEMO_CFX_"), QStringLiteral("history@carfax.example.com"), QString(), avgBuyerFee});
+                         QStringLiteral("DEMO_CFX_"), QStringLiteral("history@carfax.example.com"), avgBuyerFee});
         } else if (sql.contains(u"from app_report_catalog")) {
             for (const char *name : {"menu", "position", "menu_path", "component_name", "enabled", "hint", "action_name",
                                      "click_target", "report_file", "title_format", "title_args", "dialog_caption",
@@ -877,7 +877,8 @@ private Q_SLOTS:
         QCOMPARE(mails.at(0).Subject, QStringLiteral("Export/Carfax Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
         QCOMPARE(mails.at(0).To, QStringList{"history@carfax.example.com"});
         QCOMPARE(mails.at(1).Subject, QStringLiteral("Export/ASPA Vehicles picked up from 01-NOV-2026 to 30-NOV-2026."));
-        QCOMPARE(mails.at(1).To, QStringList()); // the pool has no ASPA address: the user types one
+        // The pool's one export address receives the ASPA file as well.
+        QCOMPARE(mails.at(1).To, QStringList{"history@carfax.example.com"});
         QCOMPARE(mails.at(0).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-0905.txt")});
         QCOMPARE(mails.at(1).Attachments, QStringList{cache + QStringLiteral("/DEMO_CFX_20261214-0905-2.txt")});
         QCOMPARE(fileBytes(mails.at(0).Attachments.first()), kCarfaxFile);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -289,14 +290,19 @@ private Q_SLOTS:
         QCOMPARE(pie->slices().first()->label(), QStringLiteral("Not Auctioned (7)"));
     }
 
-    void queryErrorIsShown()
+    // A failing query is the application handler's to show and report: the window shows no box
+    // of its own and the status line keeps the step that failed.
+    void queryErrorGoesToTheApplication()
     {
         makeWindow(0, QStringLiteral("0"));
         window->InitDashboard();
         dm->connection.fail(QStringLiteral("pool_revenue"), QStringLiteral("ERROR: canceling statement due to statement timeout"));
+        QStringList status;
+        connect(window.get(), &TfrmSummary::statusPanelText, window.get(), [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher;
-        QVERIFY(!window->Generate(DashboardChart::PoolRevenue));
-        QCOMPARE(watcher.texts, QStringList{"ERROR: canceling statement due to statement timeout"});
+        QVERIFY_THROWS_EXCEPTION(std::exception, window->Generate(DashboardChart::PoolRevenue));
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(status, QStringList{"Executing Auction Revenue SQL Query..."});
     }
 
     void sharePie()

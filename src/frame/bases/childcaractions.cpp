@@ -80,6 +80,7 @@ void TfrmChildCarData::buildVehicleActions()
             .Button("btnChangeStatus")
             .NotInMenu(),
         TListAction("actMarkComplete", QStringLiteral("Mark Completed"), R::AtLeastOne, [this] { actMarkCompleteExecute(); })
+            .Hint(QStringLiteral("Mark this car as complete"))
             .Button("btnMarkComplete")
             .NotInMenu(),
         TListAction("actRefreshDetail", QStringLiteral("Refresh Detail DataSet"), R::Always, [this] {

@@ -137,7 +137,6 @@ const QList<PoolField> kReports = {
     {"", "CarFax Options", Kind::Group},
     {"carfax_file_prefix", "Export File Prefix"},
     {"carfax_email", "Export File E-Mail"},
-    {"aspa_email", "ASPA Export E-Mail"},
 };
 
 const QList<PoolField> kVirtualBidding = {

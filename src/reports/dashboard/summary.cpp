@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -411,14 +410,10 @@ bool TfrmSummary::openChartQuery(TAstaClientDataSet *dataSet, const QString &sql
                 param->SetValue(item.toVariant());
         }
     }
-    try {
-        WaitCursor wait;
-        dataSet->Open();
-    } catch (const std::exception &error) {
-        showStatus(QString());
-        QMessageBox::critical(this, QStringLiteral("Summary"), QString::fromUtf8(error.what()));
-        return false;
-    }
+    // A failing query goes on to the application's handler, which shows and reports it; the
+    // status line keeps the step that failed.
+    WaitCursor wait;
+    dataSet->Open();
     return true;
 }
 

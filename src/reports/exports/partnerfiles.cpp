@@ -154,7 +154,9 @@ void TPartnerFiles::ExportCarfaxData(const ParamList &params, const QString &sub
 
 void TPartnerFiles::ExportAspaData(const ParamList &params, const QString &subject)
 {
-    mailedTabFile(AspaQuery(), params, subject, QStringLiteral("ASPA"), poolField(QStringLiteral("aspa_email")));
+    // The pool keeps one address for its exported files: the ASPA file goes there too, and the
+    // mail composer shows it before anything is sent.
+    mailedTabFile(AspaQuery(), params, subject, QStringLiteral("ASPA"), poolField(QStringLiteral("carfax_email")));
 }
 
 void TPartnerFiles::mailedTabFile(const QString &sql, const ParamList &params, const QString &subject,
