@@ -1,10 +1,12 @@
 // Network vehicles against the schema: vehicles of the west pool handed to DEMO (and one handed
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
+#include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
+#include "frame/bases/childcardata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
@@ -633,6 +635,21 @@ private Q_SLOTS:
         QVERIFY(list.LocateCar(8805));
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
+        // Its captions open no editor of the other pool's parties: they only beep.
+        QStringList edited;
+        TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
+        const TfrmChildCarData::TDetailEditors kept = editors;
+        editors.Yard = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("yard"), false; };
+        editors.Vendor = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("vendor"), false; };
+        editors.VendorOrgbox = [&edited](TfrmChildCarData &, qint64, int, qint64) { return edited << QStringLiteral("orgbox"), false; };
+        editors.Buyer = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("buyer"), false; };
+        editors.Bidder = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("bidder"), false; };
+        QVERIFY(list.LocateCar(8805));
+        for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
+                              list.actEditBidder, list.actBuyerPayment})
+            link->trigger();
+        editors = kept;
+        QVERIFY2(edited.isEmpty(), qPrintable(edited.join(u'|')));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
                                                       {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},

@@ -265,6 +265,9 @@ public:
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
+    // Set by a list whose vehicles belong to other pools: the captions and the buyer payment
+    // button "$" only beep, opening nothing.
+    bool DetailLinksOnlyBeep = false;
     bool CommentsEditable() const override;
     bool HasCommentsEditor() const override;
     void EditComments() override;

@@ -109,6 +109,10 @@ void TfrmChildCarData::buildSaleActions()
         }, ruled(bool(windows.NetworkCarsPayment), R::Always),
               bound(windows.NetworkCarsPayment, QStringLiteral("the network payments"))).NotInMenu(),
         entry("actBuyerPayment", QStringLiteral("$"), [this] {
+            if (DetailLinksOnlyBeep) {
+                QApplication::beep();
+                return;
+            }
             const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
             if (SaleWindows().BuyerPayments && buyer > 0)
                 SaleWindows().BuyerPayments(*this, buyer);
