@@ -17,6 +17,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QAction>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -698,6 +699,56 @@ private Q_SLOTS:
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
                  QStringLiteral("850.00/4411/1/%1/7").arg(m_demo));
         QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_inventory WHERE id = 8830")).toInt(), m_buyer);
+    }
+
+    // "Charges" and "Checks" of the sale dialog, and the payment list's pop-up, open the vehicle's
+    // windows for the vehicle, and the sums or the list are read again after them.
+    void vehicleWindowsOfTheNetworkSale()
+    {
+        QStringList opened;
+        TNetworkVehicleWindows &windows = NetworkVehicleWindows();
+        const TNetworkVehicleWindows kept = windows;
+        const auto opener = [this, &opened](const QString &name) {
+            return [this, &opened, name](TdmMain &, qint64 id, QWidget *) {
+                opened << QStringLiteral("%1 %2").arg(name).arg(id);
+                // What the window changed shows once it closes.
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(name).arg(id)));
+            };
+        };
+        windows.EditCar = opener(QStringLiteral("car"));
+        windows.Charges = opener(QStringLiteral("charges"));
+        windows.Checks = opener(QStringLiteral("checks"));
+        const QString vin = m_db->value(QStringLiteral("SELECT vin FROM quendrix.pl_inventory WHERE id = 8831")).toString();
+        auto dm = dataModule(QStringLiteral("doors"));
+        {
+            SaleRun run;
+            auto dialog = saleDialog(*dm, 8831, run);
+            QCOMPARE(dialog->btnCharges->toolTip(), QStringLiteral("To Display all charges of the Vehicle"));
+            dialog->btnCharges->click();
+            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("charges"));
+            dialog->btnChecks->click();
+            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("checks"));
+        }
+        TfrmNetworkCarsPayment list(dm.get());
+        list.Id = m_demo;
+        list.ClearSearch();
+        QVERIFY(list.Grid->actions().contains(list.actVehicleCharges));
+        list.cmbSearchBy->setCurrentIndex(1);
+        list.memValues->setPlainText(QStringLiteral("ALT-40"));
+        list.Find();
+        const QString listed = cells(list.adsMaster, "ID").value(0);
+        QVERIFY(!listed.isEmpty());
+        const QString listedVin = cells(list.adsMaster, "VIN").value(0);
+        for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
+            action->trigger();
+        QCOMPARE(opened, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"), QStringLiteral("car %1").arg(listed),
+                                      QStringLiteral("charges %1").arg(listed), QStringLiteral("checks %1").arg(listed)}));
+        QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("checks"));
+        list.actPopupClearSearch->trigger();
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        windows = kept;
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = 8831").arg(vin)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(listedVin, listed)));
     }
 
     // Proceeds of 800 leave 50: the question shows what the network sale came to (850), in plain
