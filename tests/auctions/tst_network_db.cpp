@@ -1071,6 +1071,8 @@ private Q_SLOTS:
         QVERIFY(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationCity"))->isEnabled());
         QVERIFY(!label(editor, "Yard:")->isEnabled() && !label(editor, "Auction Yard")->isEnabled());
         QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Locked (Auction View)..."));
+        // The stock number's hint names the record's id.
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtCtrlNum"))->toolTip(), QStringLiteral("Vehilce ID: 8809..."));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8809")));
     }
 
