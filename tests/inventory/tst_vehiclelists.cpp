@@ -240,6 +240,9 @@ private Q_SLOTS:
         QVERIFY(check > 0 && check + 2 < finds.size());
         QVERIFY(finds.at(check + 1)->isSeparator());
         QCOMPARE(finds.at(check + 2), locate.actFindSelectedItems);
+        // "Need Photos" belongs to the Inventory and Auctions tabs' Status menus, not to this one.
+        QVERIFY(locate.actFindNeedPhotos);
+        QVERIFY(!locate.mnuStatus->actions().contains(locate.actFindNeedPhotos));
     }
 
     // The toolbar's controls stand from left to right in their order.
