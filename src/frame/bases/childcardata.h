@@ -612,7 +612,7 @@ protected:
     QString CurrentStockNumber() const;
     QString RowRunName() const override { return QStringLiteral("Stock # ") + CurrentStockNumber(); }
     // The vehicle's deletion is logged in the delete's transaction, after the delete.
-    void AfterDeleteRecord(const QString &key) override;
+    void AfterDeleteCommitted(const QString &key) override;
     // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
     // of the category the user names. categoryTest compares upper(a.filecategory) with the
     // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).
