@@ -125,8 +125,9 @@ void TfrmChildCarData::buildSaleActions()
             if (detailId("vendor_id") > 0)
                 TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment, detailId("vendor_id"), 0, 0);
         }).NotInMenu(),
+        // Offered whenever it is visible; without a vehicle's vendor it opens nothing.
         CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), QStringLiteral("the vendor's A/R charges"),
-                             [this] { return DetailHasRow(); }, [this, detailId] {
+                             [] { return true; }, [this, detailId] {
             if (detailId("vendor_id") > 0)
                 TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorCharges, detailId("vendor_id"),
                                                  detailId("filing_id"), detailId("id"));
