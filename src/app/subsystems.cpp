@@ -659,6 +659,11 @@ void BindNetworkVehicles()
         officeId = picker.SelectedOfficeId;
         return true;
     };
+    // The sale dialog's and the payment list's windows of one vehicle.
+    TNetworkVehicleWindows &vehicle = NetworkVehicleWindows();
+    vehicle.EditCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };
+    vehicle.Charges = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCharges(parent, &dataModule).Execute(int(id)); };
+    vehicle.Checks = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditChecks(parent, &dataModule).Execute(int(id)); };
     // Selling a vehicle to the network and settling the network sales, from the vehicle lists.
     TfrmChildCarData::TSaleWindows &sales = TfrmChildCarData::SaleWindows();
     sales.SellAsNetworkVehicle = [](TfrmChildCarData &list, qint64 inventoryId) {

@@ -98,6 +98,7 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
     none("actFindNoMinBid", QStringLiteral("No Minimum Bid"), "minimum_bid");
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {actMarkOffLot});
+    mnuStatus->addAction(actFindNeedPhotos);
     actBuildSaleLines = AddListActions({TListAction("actBuildSaleLines", QStringLiteral("Build Sale Lines..."), TActionRule::Always, [this] {
                                             if (TfrmBuildSaleLines *window = SaleLines())
                                                 window->Execute(window->DataModule()->Session.PoolId, false);

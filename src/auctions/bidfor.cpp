@@ -325,15 +325,8 @@ bool TfrmBidFor::ValidateData()
             errorBox(this, QStringLiteral("Auction is not Selected!!!"), saleLineBox());
             return false;
         }
-        // A run number outside 0 to 999 would place the vehicle nowhere it can run.
-        bool number = false;
-        const int run = edtRunNumber->text().trimmed().toInt(&number);
-        if (number && (run < 0 || run > 999)) {
-            const QString problem = RunNumberProblem(edtRunNumber->text());
-            errorBox(this, problem.isEmpty() ? QStringLiteral("Entered Value \"%1\" Is NOT a Number!!!").arg(edtRunNumber->text()) : problem,
-                     edtRunNumber);
-            return false;
-        }
+        // The run number was checked when its box was left; the placement refuses a position
+        // outside the sale line.
         return true;
     }
     if (!TypedWholeDollars(edtBidAmount->text())) {

@@ -87,12 +87,12 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     grdBids->SetEditable(false);
     if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout()))
         center->addWidget(grdBids);
-    // A bidder shows by name and buyer number, not by the bidder's internal number.
     connect(adsBids, &TAstaClientDataSet::afterOpen, this, [this] {
         ApplyListColumns(adsBids, grdBids,
                          {{QStringLiteral("bid_datetime"), QStringLiteral("Bid Date")},
                           {QStringLiteral("bid_amt"), QStringLiteral("Bid Amount")},
                           {QStringLiteral("bid_max"), QStringLiteral("Bid Watch")},
+                          {QStringLiteral("bidder_id"), QStringLiteral("Bidder ID")},
                           {QStringLiteral("bidder_alias_id"), QStringLiteral("Alias ID")},
                           {QStringLiteral("buyer_code"), QStringLiteral("Buyer #")},
                           {QStringLiteral("bidder_name"), QStringLiteral("Bidder Name")},
@@ -203,14 +203,11 @@ void TfrmCarAuctions::actDeleteFromAuctionExecute()
         param->SetDataType(ParamType::Integer);
     adsTemp->ParamByName(QStringLiteral("auction_id"))->SetValue(currentValue("auction_id"));
     adsTemp->ParamByName(QStringLiteral("inventory_id"))->SetValue(Id);
-    qint64 removed = -1;
+    // A vehicle that sold there meanwhile stays; the re-read list shows it sold.
     if (!attempt([&] {
             adsTemp->Open();
-            removed = adsTemp->FieldByName(QStringLiteral("removed"))->AsInteger();
             adsTemp->Close();
         }))
         return;
-    if (removed == 0)
-        Inform(QStringLiteral("The vehicle sold in this auction: it stays in it."));
     actRefreshGridExecute();
 }

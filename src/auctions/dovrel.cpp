@@ -107,6 +107,9 @@ TfrmDovrel::TfrmDovrel(QWidget *parent)
             entry->setVisible(false);
     }
 
+    // The vendor, office, yard and buyer of another pool's vehicle are not this pool's to edit.
+    DetailLinksOnlyBeep = true;
+
     PromptPickupDate = [this]() -> std::optional<QDateTime> {
         const std::optional<QDate> date = PromptFilterDate(this, QStringLiteral("Pickup Date"));
         if (!date)

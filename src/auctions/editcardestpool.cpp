@@ -426,6 +426,8 @@ void TfrmEditCarDestPool::UpdateActions()
         m_firstLabel->setToolTip(!row || number("DOVREL_POOL_ID") < 1 ? QString()
                                  : locked                          ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                    : QStringLiteral("Network Car Unlocked (Auction View)..."));
+    if (auto *stock = findChild<TDBEdit *>(QStringLiteral("txtCtrlNum")))
+        stock->setToolTip(row ? QStringLiteral("Vehilce ID: %1...").arg(number("ID")) : QString());
     chkDovrelLocked->setChecked(number("DOVREL_LOCKED") > 0);
     btnCreateLocalCar->setEnabled(row && number("DOVREL_LOCKED") > 0 && LocalId() <= 0);
     for (QPushButton *b : {btnDeleteLocalCar, btnSyncLocalCopy, btnPicsToLocal, btnPicsFromLocal, btnAllFromLocal})

@@ -193,7 +193,7 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
     }
     btnBuyerFee->setText(QStringLiteral("Buyer Fee"));
     btnWillCall->setText(QStringLiteral("Will Call"));
-    for (QWidget *field : {static_cast<QWidget *>(edtAmount), static_cast<QWidget *>(edtBuyerNumber)})
+    for (QWidget *field : {static_cast<QWidget *>(edtAmount), static_cast<QWidget *>(edtBuyerNumber), static_cast<QWidget *>(cmbWillCall)})
         field->installEventFilter(this);
     for (TDBEdit *field : {edtAmount, edtBuyerNumber})
         connect(field, &QLineEdit::textChanged, this, &TfrmEditVirtualBid::UpdateActions);
@@ -325,6 +325,16 @@ void TfrmEditVirtualBid::LoadData()
         SendToAudience(QStringLiteral("Winner: #%1. WillCall: %2.")
                            .arg(WinnerText(winner, poolValue("bc_do_not_show_buyer_num").toInt() > 0), text("WILLCALL")));
     }
+    // The buyer domain's placeholder bidders of the internet platforms, which Save checks.
+    if (dm && dm->qryBuyerDomain && !dm->qryBuyerDomain->Active()) {
+        const auto progress = ProgressScope(Progress, QStringLiteral("Looking for CORVANE/RUVO proxy data..."));
+        try {
+            dm->qryBuyerDomain->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.BuyerDomainId);
+            dm->qryBuyerDomain->Open();
+        } catch (const std::exception &) {
+            // Save reads the placeholders itself; the dialog goes on without them.
+        }
+    }
     UpdateActions();
     focusBuyerNumber();
 }
@@ -351,6 +361,21 @@ void TfrmEditVirtualBid::UpdateActions()
         button->setEnabled(act->isEnabled());
 }
 
+void TfrmEditVirtualBid::focusOrSave(QPushButton *button)
+{
+    (button->isEnabled() ? button : btnSave)->setFocus();
+}
+
+void TfrmEditVirtualBid::swapCallAndSale()
+{
+    m_callBeforeSale = !m_callBeforeSale;
+    QPushButton *first = m_callBeforeSale ? btnCall : btnSale;
+    QPushButton *second = m_callBeforeSale ? btnSale : btnCall;
+    QWidget::setTabOrder(btnSave, first);
+    QWidget::setTabOrder(first, second);
+    QWidget::setTabOrder(second, btnNoSale);
+}
+
 void TfrmEditVirtualBid::focusBuyerNumber()
 {
     edtBuyerNumber->setFocus();
@@ -369,8 +394,28 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return TfrmEditData::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    const bool enterOrTab = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+    if (watched == cmbWillCall) {
+        // The will call is chosen from its list; typed characters do not change it.
+        if (!enterOrTab) {
+            const QString typed = keyEvent->text();
+            return (!typed.isEmpty() && typed.at(0).isPrint()) || TfrmEditData::eventFilter(watched, event);
+        }
+        UpdateActions();
+        const QString willCall = cmbWillCall->currentText();
+        if (willCall == QLatin1String("Yes")) {
+            focusOrSave(btnCall);
+            swapCallAndSale();
+        } else if (willCall == QLatin1String("Called") && text("WILLCALL_CHOICE") == QLatin1String("Confirm")) {
+            btnSave->setFocus();
+        } else {
+            focusOrSave(btnSale);
+        }
+        return true;
+    }
+    if (!enterOrTab)
         return TfrmEditData::eventFilter(watched, event);
     if (watched == edtAmount) {
         // The internet high bidder keeps the vehicle while the amount stays within its maximum.
@@ -420,8 +465,18 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
         setField("BUYER_ID", *bidder);
         openBuyer(*bidder);
         UpdateActions();
-        QPushButton *next = AmountOf(value("MINIMUM_BID")) > AmountOf(value("BID_AMOUNT")) ? btnCall : btnSale;
-        (next->isEnabled() ? next : btnSave)->setFocus();
+        if (AmountOf(value("MINIMUM_BID")) > AmountOf(value("BID_AMOUNT"))) {
+            // Below the minimum the bid waits for the vendor: Call comes first, unless the vendor
+            // already confirmed it.
+            if (text("WILLCALL") == QLatin1String("Called") && text("WILLCALL_CHOICE") == QLatin1String("Confirm")) {
+                btnSave->setFocus();
+            } else {
+                focusOrSave(btnCall);
+                swapCallAndSale();
+            }
+        } else {
+            focusOrSave(btnSale);
+        }
         return true;
     }
     return TfrmEditData::eventFilter(watched, event);

@@ -97,6 +97,10 @@ private:
     void reopenMaster();
     void openBuyer(qint64 orgboxId);
     void focusBuyerNumber();
+    // Focuses the button, or Save when the button is disabled.
+    void focusOrSave(QPushButton *button);
+    // Call and Sale exchange their places in the tab order (each time it is asked).
+    void swapCallAndSale();
     void closeWith(TCloseIntent intent, int result);
     bool alreadySold();
     QString poolValue(const char *column) const;
@@ -111,4 +115,5 @@ private:
     TBiddingCalls *m_calls = nullptr;
     TfrmEditBidEntryBuyerFee *m_feeEditor = nullptr;
     TfrmEditBidEntryWillCall *m_willCallEditor = nullptr;
+    bool m_callBeforeSale = false;
 };

@@ -1,5 +1,7 @@
 #include "auctions/networkcarspayment.h"
 
+#include "auctions/auctionservices.h"
+
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -9,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -102,6 +105,32 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     pnlSearch->setLayout(top);
     if (auto *column = qobject_cast<QBoxLayout *>(layout()))
         column->insertWidget(1, pnlSearch);
+
+    // The grid's pop-up: the row's vehicle in the car editor, its charges and its checks (the
+    // list is read again after each), and the search's own commands.
+    actVehicleEdit = Named("actVehicleEdit", new QAction(QStringLiteral("Vehicle Edit..."), this));
+    actVehicleCharges = Named("actVehicleCharges", new QAction(QStringLiteral("Vehicle Charges..."), this));
+    actVehicleChecks = Named("actVehicleChecks", new QAction(QStringLiteral("Vehicle Checks..."), this));
+    auto *popupSeparator = new QAction(this);
+    popupSeparator->setSeparator(true);
+    actPopupClearSearch = Named("actPopupClearSearch", new QAction(QStringLiteral("Clear Search"), this));
+    actPopupRefresh = Named("actPopupRefresh", new QAction(QStringLiteral("Refresh"), this));
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Grid->addActions({actVehicleEdit, actVehicleCharges, actVehicleChecks, popupSeparator, actPopupClearSearch, actPopupRefresh});
+    const auto vehicleWindow = [this](std::function<void(TdmMain &, qint64, QWidget *)> TNetworkVehicleWindows::*window, bool refresh) {
+        const auto &open = NetworkVehicleWindows().*window;
+        const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
+        if (!open || !DataModule() || !id || id->AsInteger() <= 0)
+            return;
+        open(*DataModule(), id->AsInteger(), this);
+        if (refresh)
+            actRefreshGridExecute();
+    };
+    connect(actVehicleEdit, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::EditCar, false); });
+    connect(actVehicleCharges, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Charges, true); });
+    connect(actVehicleChecks, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Checks, true); });
+    connect(actPopupClearSearch, &QAction::triggered, this, &TfrmNetworkCarsPayment::ClearSearch);
+    connect(actPopupRefresh, &QAction::triggered, this, [this] { actRefreshGridExecute(); });
 
     Confirm = YesNoQuestion(this);
     Inform = MessageOrError(this);

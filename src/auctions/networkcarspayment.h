@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -34,6 +35,11 @@ public:
     QPushButton *btnGenerateChecks;
     QLabel *lblCarCount;
     QLabel *lblTotalProceed;
+    QAction *actVehicleEdit;
+    QAction *actVehicleCharges;
+    QAction *actVehicleChecks;
+    QAction *actPopupClearSearch;
+    QAction *actPopupRefresh;
 
     // Yes/No questions and the messages; message boxes unless a test replaces them.
     std::function<bool(const QString &question)> Confirm;

@@ -215,12 +215,7 @@ int TfrmSaleLineLayout::Execute()
     AssignedSeqOrder = 0;
     if (!readSlots())
         return Rejected;
-    if (adsSaleLines->IsEmpty()) {
-        QMessageBox::information(parentWidget(), windowTitle(),
-                                 AuctionDate.isEmpty() ? QStringLiteral("There is no free run number in this sale.")
-                                                       : QStringLiteral("There is no free run number on %1.").arg(AuctionDate));
-        return Rejected;
-    }
+    // With no free run number the list opens empty; Cancel leaves it.
     adsSaleLines->First();
     readVehicle();
     grdSaleLines->setFocus();

@@ -1,5 +1,7 @@
 #include "auctions/sellnetworkvehicle.h"
 
+#include "auctions/auctionservices.h"
+
 #include "common/decimal.h"
 #include "frame/controls/combofill.h"
 #include "frame/dialogs/smalldialogs.h"
@@ -8,6 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,6 +114,28 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
           std::tuple{"txtPaidAdvCharges", "Advance Charges Prepaid", "PAID_ADV_CHARGES"},
           std::tuple{"txtPaidNetworkAdvCharges", "Network Advance Charges Prepaid", "PAID_NETWORK_ADV_CHARGES"}})
         chargeRows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->setReadOnly(true);
+    btnCharges = Named("btnCharges", new QPushButton(QStringLiteral("Charges"), charges));
+    btnCharges->setToolTip(QStringLiteral("To Display all charges of the Vehicle"));
+    btnChecks = Named("btnChecks", new QPushButton(QStringLiteral("Checks"), charges));
+    auto *chargeButtons = new QWidget(charges);
+    auto *chargeButtonRow = new QHBoxLayout(chargeButtons);
+    chargeButtonRow->setContentsMargins(0, 0, 0, 0);
+    chargeButtonRow->addWidget(btnCharges);
+    chargeButtonRow->addWidget(btnChecks);
+    chargeButtonRow->addStretch(1);
+    chargeRows->Add(QString(), chargeButtons);
+    const auto vehicleWindow = [this](std::function<void(TdmMain &, qint64, QWidget *)> TNetworkVehicleWindows::*window) {
+        const auto &open = NetworkVehicleWindows().*window;
+        if (!open || !DataModule() || !adsMaster->Active() || adsMaster->IsEmpty())
+            return;
+        open(*DataModule(), Key.toLongLong(), this);
+        // The charge and prepaid sums are read again.
+        RefreshDataSet(adsMaster);
+    };
+    connect(btnCharges, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Charges); });
+    connect(btnChecks, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Checks); });
+    btnCharges->setEnabled(bool(NetworkVehicleWindows().Charges));
+    btnChecks->setEnabled(bool(NetworkVehicleWindows().Checks));
     column->addWidget(charges);
 
     auto *sale = new QGroupBox(QStringLiteral("Sale Info"), pnlClient);

@@ -29,6 +29,9 @@ public:
     QComboBox *cmbBuyer;
     TDBLookupCombo *cmbVFP;
     QPushButton *btnSaveVFP;
+    // The vehicle's charges and its vendor/seller payments; the sums above are read again after.
+    QPushButton *btnCharges;
+    QPushButton *btnChecks;
     QLineEdit *edtBidPaid;
     QLineEdit *edtProceedAmount;
     QLineEdit *edtProceedCheckNum;

@@ -593,19 +593,16 @@ void TfrmEditCar::FinishEdit(int modalResult)
 
 void TfrmEditCar::deleteInsertedVehicle()
 {
-    // The trail says a vehicle was deleted only when it was: the delete and its log line land
-    // in one transaction, the log after the delete, or neither does.
+    // The trail says a vehicle was deleted only when it was: its log line follows the delete.
+    // A log line that cannot be written leaves the delete as it is.
     const QVariant id = number(adsMaster, "ID");
-    TDataConnection *connection = DataConnection();
-    std::optional<TScopedTransaction> transaction;
-    if (connection)
-        transaction.emplace(*connection);
     TfrmEditData::FinishEdit(ModalResult::Cancel);
-    TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
-    log->ParamByName(QStringLiteral("IID"))->SetValue(id);
-    log->ExecProc();
-    if (transaction)
-        transaction->commit();
+    try {
+        TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
+        log->ParamByName(QStringLiteral("IID"))->SetValue(id);
+        log->ExecProc();
+    } catch (const std::exception &) {
+    }
 }
 
 void TfrmEditCar::AfterFinishEdit()

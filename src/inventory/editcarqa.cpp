@@ -1,7 +1,9 @@
 #include "inventory/editcarqa.h"
 
 #include "frame/connection/modalresult.h"
+#include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -30,10 +32,38 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <limits>
 
 namespace {
+
+// The payee box: it shows the chosen office's name, and its drop-down is the lookup dialog of the
+// offices (the keys do not step through the list).
+class TPayeeLookupCombo : public TDBLookupCombo
+{
+public:
+    using TDBLookupCombo::TDBLookupCombo;
+    std::function<void()> OnLookup;
+
+    void showPopup() override
+    {
+        if (OnLookup)
+            OnLookup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool dropDown = event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space
+            || ((event->modifiers() & Qt::AltModifier) && event->key() == Qt::Key_Down);
+        if (dropDown)
+            showPopup();
+        else if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Escape)
+            TDBLookupCombo::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
 
 qint64 fieldNumber(const TAstaClientDataSet *dataSet, const char *field)
 {
@@ -183,8 +213,10 @@ void TfrmEditCarAssignment::buildTowCallPage()
     auto *call = rows->AddField<TDBEdit>(QStringLiteral("Tow Call:"), "txtTowOutCallId", adsTowCall, QStringLiteral("TOW_CALL_ID"));
     id->DataLink().SetReadOnly(true);
     call->DataLink().SetReadOnly(true);
-    cmbPayee = rows->AddField<TDBLookupCombo>(QStringLiteral("Payee:"), "cmbPayee", adsTowCall,
-                                              QStringLiteral("INVOICE_ORGBOX_ID"));
+    auto *payee = Named("cmbPayee", new TPayeeLookupCombo(gbTowCall));
+    payee->OnLookup = [this] { PickPayee(); };
+    payee->SetDataSource(adsTowCall, QStringLiteral("INVOICE_ORGBOX_ID"));
+    cmbPayee = rows->Add(QStringLiteral("Payee:"), static_cast<TDBLookupCombo *>(payee));
     cmbPayee->SetLookup(adsPayee, QStringLiteral("id"), QStringLiteral("name"));
     cmbPayee->setToolTip(QStringLiteral("Payee Name For Invoice..."));
     QList<TDBEdit *> edits;
@@ -199,17 +231,6 @@ void TfrmEditCarAssignment::buildTowCallPage()
     for (TDBEdit *edit : std::as_const(edits))
         connect(edit, &QLineEdit::editingFinished, this, &TfrmEditCarAssignment::postTowCall);
     connect(invoiceDate, &QDateTimeEdit::editingFinished, this, &TfrmEditCarAssignment::postTowCall);
-    connect(cmbPayee, &QComboBox::activated, this, [this] {
-        if (fieldNumber(adsTowCall, "INVOICE_ORGBOX_ID") <= 0 || !adsPayee->Locate(QStringLiteral("id"), cmbPayee->KeyValue()))
-            return;
-        adsTowCall->Edit();
-        const std::pair<const char *, const char *> copies[] = {{"PAYEE_NAME", "name"}, {"PAYEE_ADDRESS", "address1"},
-                                                               {"PAYEE_CITY", "city"},  {"PAYEE_STATE", "state"},
-                                                               {"PAYEE_ZIP", "zip"}};
-        for (const auto &[to, from] : copies)
-            adsTowCall->FieldByName(QLatin1String(to))->SetValue(adsPayee->FieldByName(QLatin1String(from))->Value());
-        postTowCall();
-    });
 
     btnOpenTowCall = NamedButton(tshTowOutTowCall, "btnOpenTowCall", QStringLiteral("Tow Call..."));
     btnStorageInvoice = NamedButton(tshTowOutTowCall, "btnStorageInvoice", QStringLiteral("Storage Invoice"));
@@ -281,6 +302,43 @@ void TfrmEditCarAssignment::OpenTowCallPage()
         RefreshDataSet(adsPayee);
     }
     tshTowOutTowCall->setUpdatesEnabled(true);
+}
+
+void TfrmEditCarAssignment::PickPayee()
+{
+    if (!gbTowCall->isEnabled() || !adsTowCall->Active() || adsTowCall->IsEmpty())
+        return;
+    try {
+        if (!adsPayee->Active())
+            adsPayee->Open();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    TDBLookupDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
+    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
+    dialog.resize(760, 420);
+    dialog.SetDataSource(adsTowCall, QStringLiteral("INVOICE_ORGBOX_ID"));
+    dialog.SetLookup(adsPayee, QStringLiteral("id"), QStringLiteral("name"));
+    ApplyListColumns(adsPayee, dialog.grdLookup,
+                     {{QStringLiteral("name"), QStringLiteral("Office Name"), 30}, {QStringLiteral("address1"), QStringLiteral("ADDRESS1"), 25},
+                      {QStringLiteral("city"), QStringLiteral("CITY"), 15}, {QStringLiteral("state"), QStringLiteral("STATE"), 5},
+                      {QStringLiteral("zip"), QStringLiteral("ZIP"), 10}, {QStringLiteral("phone"), QStringLiteral("PHONE"), 14},
+                      {QStringLiteral("num"), QStringLiteral("NUM"), 8}});
+    if (!dialog.Execute())
+        return;
+    // The chosen office's name and address become the invoice's payee.
+    if (fieldNumber(adsTowCall, "INVOICE_ORGBOX_ID") <= 0 || !adsPayee->Locate(QStringLiteral("id"), dialog.SelectedKey()))
+        return;
+    if (!adsTowCall->isEditing())
+        adsTowCall->Edit();
+    const std::pair<const char *, const char *> copies[] = {{"PAYEE_NAME", "name"}, {"PAYEE_ADDRESS", "address1"},
+                                                           {"PAYEE_CITY", "city"},  {"PAYEE_STATE", "state"},
+                                                           {"PAYEE_ZIP", "zip"}};
+    for (const auto &[to, from] : copies)
+        adsTowCall->FieldByName(QLatin1String(to))->SetValue(adsPayee->FieldByName(QLatin1String(from))->Value());
+    postTowCall();
 }
 
 void TfrmEditCarAssignment::postTowCall()

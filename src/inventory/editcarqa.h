@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -38,7 +39,10 @@ public:
     QWidget *gbTowCall;
     TAstaClientDataSet *adsTowCall;
     TAstaClientDataSet *adsPayee;
+    // The payee office: its drop-down is the "Payee (Vendor Office) Lookup" dialog (PickPayee).
     TDBLookupCombo *cmbPayee;
+    // Picks the invoice's payee office in the lookup dialog and copies its name and address.
+    void PickPayee();
     QPushButton *btnOpenTowCall, *btnStorageInvoice, *btnRecalcVFP, *btnClearPayeeId, *btnClearPayee;
     QLabel *lblDPVStatus;
     QAction *actOpenDPVCar;

@@ -216,6 +216,7 @@ void TfrmActive::buildFinds()
             SetFieldFilter(QLatin1String(field), value, QString(), kind, value.isEmpty() ? 0 : 1);
         }, [this, field] { return ListHasField(QLatin1String(field)); });
     };
+    mnuStatus->addAction(actFindNeedPhotos);
     flag(mnuStatus, "actFindRepoItems", QStringLiteral("Repossession Items"), "repo_car", QStringLiteral("1"), CarFilter::Equals);
     flag(mnuStatus, "actFindDealerItems", QStringLiteral("Dealer Items"), "dealer_car", QStringLiteral("1"), CarFilter::Equals);
     AddThirdPartyLossFinds(mnuStatus, QStringLiteral("Thrid Party Loss"));

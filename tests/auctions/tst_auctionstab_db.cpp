@@ -77,6 +77,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         list.FormActivate();
         QCOMPARE(list.adsMaster->RecordCount(), 0);
+        QVERIFY(list.mnuStatus->actions().contains(list.actFindNeedPhotos));
         for (const char *caption : {"Next Auction Cars Without Photos", "Next Auction Cars Without ACV", "Specific Auction By Code",
                                     "Specific Auction On Date", "Vehicles in Future Sale", "Previous Auction", "Next Auction"}) {
             list.SelectSubFilter(QLatin1String(caption));

@@ -211,30 +211,34 @@ private Q_SLOTS:
         QCOMPARE(TfrmBidFor::RunNumberValue(text), value);
     }
 
-    // A run number outside 0 to 999 keeps the assign page open; a blank one is the end of the line.
-    void runNumberBlocksOk()
+    // The run number is told about when its box is left, but OK is never held back by it: the
+    // typed number is handed over as it is (the placement refuses what lies outside the line),
+    // a blank one is the end of the line.
+    void runNumberDoesNotBlockOk_data()
     {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("handed");
+        QTest::newRow("too high") << QStringLiteral("1000") << 1000;
+        QTest::newRow("minus one") << QStringLiteral("-1") << -1;
+        QTest::newRow("blank") << QString() << 0;
+    }
+    void runNumberDoesNotBlockOk()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, handed);
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
         ModalWatcher watcher;
         TfrmBidFor dialog(&dm);
-        for (const QString &run : {QStringLiteral("1000"), QStringLiteral("-1"), QStringLiteral("-7")}) {
-            watcher.texts.clear();
-            const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
-                dialog.edtRunNumber->setText(run);
-                dialog.btnOk->click();
-                dialog.reject();
-            });
-            QCOMPARE(result, ModalResult::Cancel);
-            QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Entered Value \"") + run), qPrintable(watcher.texts.join(u'|')));
-        }
         const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
-            dialog.edtRunNumber->clear();
+            dialog.edtRunNumber->setText(run);
             dialog.btnOk->click();
+            if (dialog.isVisible())
+                dialog.reject();
         });
         QCOMPARE(result, ModalResult::Ok);
-        QCOMPARE(dialog.RunNumber, 0);
+        QCOMPARE(dialog.RunNumber, handed);
     }
 
     // The assign page: nothing chosen is refused; a preselected pair that is no longer listed
@@ -309,6 +313,42 @@ private Q_SLOTS:
         QCOMPARE(dm.connection.called.size(), 1);
         QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("INVENTORYID")), 777);
         QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("SEQORDER")), 7);
+    }
+
+    // With no free run number the layout still opens, on an empty list, and says nothing; Assign
+    // places nothing and Bid For stays open.
+    void layoutWithoutFreeRunNumbers()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        // The first answer that fits is taken: the empty list stands before the script's.
+        QList<ColumnDesc> layout;
+        for (const char *name : {"AUCTION_ID", "SALE_LINE_ID", "SEQ_ORDER"})
+            layout.append({QLatin1String(name), ColumnType::Integer, 0});
+        dm.connection.answer(QStringLiteral("pl_available_run_numbers"), layout, {});
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        int shownRows = -1;
+        watcher.onDialog = [&](QWidget *shown) {
+            if (shown == &dialog) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    if (shownRows < 0)
+                        dialog.btnSaleLineLayout->click();
+                    dialog.reject();
+                });
+            } else if (auto *list = qobject_cast<TfrmSaleLineLayout *>(shown)) {
+                QTimer::singleShot(0, list, [list, &shownRows] {
+                    shownRows = list->adsSaleLines->RecordCount();
+                    list->btnAssign->click();
+                    list->btnCancel->click();
+                });
+            }
+        };
+        QCOMPARE(dialog.AssignToAuction(777, 801, 812, 0), ModalResult::Cancel);
+        QCOMPARE(shownRows, 0);
+        QVERIFY(dm.connection.called.isEmpty());
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The layout shows the vehicle to add, colours prime slots (before blocked ones) and blocked

@@ -1,10 +1,12 @@
 // Network vehicles against the schema: vehicles of the west pool handed to DEMO (and one handed
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
+#include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
+#include "frame/bases/childcardata.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
@@ -15,6 +17,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QAction>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -633,6 +636,21 @@ private Q_SLOTS:
         QVERIFY(list.LocateCar(8805));
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
+        // Its captions open no editor of the other pool's parties: they only beep.
+        QStringList edited;
+        TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
+        const TfrmChildCarData::TDetailEditors kept = editors;
+        editors.Yard = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("yard"), false; };
+        editors.Vendor = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("vendor"), false; };
+        editors.VendorOrgbox = [&edited](TfrmChildCarData &, qint64, int, qint64) { return edited << QStringLiteral("orgbox"), false; };
+        editors.Buyer = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("buyer"), false; };
+        editors.Bidder = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("bidder"), false; };
+        QVERIFY(list.LocateCar(8805));
+        for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
+                              list.actEditBidder, list.actBuyerPayment})
+            link->trigger();
+        editors = kept;
+        QVERIFY2(edited.isEmpty(), qPrintable(edited.join(u'|')));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},
                                                       {"third pool", m_third, 8805, 0}, {"destination of another car", m_demo, 8808, 0},
@@ -681,6 +699,56 @@ private Q_SLOTS:
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
                  QStringLiteral("850.00/4411/1/%1/7").arg(m_demo));
         QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_inventory WHERE id = 8830")).toInt(), m_buyer);
+    }
+
+    // "Charges" and "Checks" of the sale dialog, and the payment list's pop-up, open the vehicle's
+    // windows for the vehicle, and the sums or the list are read again after them.
+    void vehicleWindowsOfTheNetworkSale()
+    {
+        QStringList opened;
+        TNetworkVehicleWindows &windows = NetworkVehicleWindows();
+        const TNetworkVehicleWindows kept = windows;
+        const auto opener = [this, &opened](const QString &name) {
+            return [this, &opened, name](TdmMain &, qint64 id, QWidget *) {
+                opened << QStringLiteral("%1 %2").arg(name).arg(id);
+                // What the window changed shows once it closes.
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(name).arg(id)));
+            };
+        };
+        windows.EditCar = opener(QStringLiteral("car"));
+        windows.Charges = opener(QStringLiteral("charges"));
+        windows.Checks = opener(QStringLiteral("checks"));
+        const QString vin = m_db->value(QStringLiteral("SELECT vin FROM quendrix.pl_inventory WHERE id = 8831")).toString();
+        auto dm = dataModule(QStringLiteral("doors"));
+        {
+            SaleRun run;
+            auto dialog = saleDialog(*dm, 8831, run);
+            QCOMPARE(dialog->btnCharges->toolTip(), QStringLiteral("To Display all charges of the Vehicle"));
+            dialog->btnCharges->click();
+            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("charges"));
+            dialog->btnChecks->click();
+            QCOMPARE(dialog->adsMaster->FieldByName(QStringLiteral("VIN"))->AsString(), QStringLiteral("checks"));
+        }
+        TfrmNetworkCarsPayment list(dm.get());
+        list.Id = m_demo;
+        list.ClearSearch();
+        QVERIFY(list.Grid->actions().contains(list.actVehicleCharges));
+        list.cmbSearchBy->setCurrentIndex(1);
+        list.memValues->setPlainText(QStringLiteral("ALT-40"));
+        list.Find();
+        const QString listed = cells(list.adsMaster, "ID").value(0);
+        QVERIFY(!listed.isEmpty());
+        const QString listedVin = cells(list.adsMaster, "VIN").value(0);
+        for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
+            action->trigger();
+        QCOMPARE(opened, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"), QStringLiteral("car %1").arg(listed),
+                                      QStringLiteral("charges %1").arg(listed), QStringLiteral("checks %1").arg(listed)}));
+        QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("checks"));
+        list.actPopupClearSearch->trigger();
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        windows = kept;
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = 8831").arg(vin)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(listedVin, listed)));
     }
 
     // Proceeds of 800 leave 50: the question shows what the network sale came to (850), in plain
@@ -1003,6 +1071,8 @@ private Q_SLOTS:
         QVERIFY(editor.findChild<TDBEdit *>(QStringLiteral("txtLocationCity"))->isEnabled());
         QVERIFY(!label(editor, "Yard:")->isEnabled() && !label(editor, "Auction Yard")->isEnabled());
         QCOMPARE(label(editor, "Stock #:")->toolTip(), QStringLiteral("Network Car Locked (Auction View)..."));
+        // The stock number's hint names the record's id.
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtCtrlNum"))->toolTip(), QStringLiteral("Vehilce ID: 8809..."));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8809")));
     }
 

@@ -333,6 +333,7 @@ private Q_SLOTS:
                                        QStringLiteral("Register Bidder/Getting Buyer # in process..."),
                                        QStringLiteral("Getting Buyer Info in process..."),
                                        QStringLiteral("Sending Winner VB message in progress..."),
+                                       QStringLiteral("Looking for CORVANE/RUVO proxy data..."),
                                        QStringLiteral("Checking Buyer # in process..."),
                                        QStringLiteral("Calculating Buyer Fee in process..."),
                                        QStringLiteral("Saving Sale in process..."),
@@ -376,6 +377,42 @@ private Q_SLOTS:
         QVERIFY(!saleOffered);
         QCOMPARE(vehicle(705).section(u',', 0, 4), QStringLiteral("Called,Confirm,0,1,2000"));
         QCOMPARE(heard.value(1), QStringLiteral("Buyer: NV. WillCall: Called."));
+    }
+
+    // Enter in the Buyer # box below the minimum bid goes to Call and swaps Call and Sale in the tab
+    // order, each time; the Will Call box takes no typed characters, and its Enter goes to Call
+    // for "Yes" and to Sale for "No".
+    void winningBidKeys()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 2000 "
+                                    "WHERE inventory_id = 703")
+                         .arg(kOnlineBidder)));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = 2500 WHERE id = 703")));
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 703));
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QStringList heard;
+        QStringList seen;
+        runSettlement(dm, watcher, 703, heard, [&seen](TfrmEditVirtualBid &dialog) {
+            const auto focused = [&dialog] { return dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(); };
+            const auto afterSave = [&dialog] { return dialog.btnSave->nextInFocusChain()->objectName(); };
+            for (int round = 0; round < 2; ++round) {
+                QTest::keyClick(dialog.edtBuyerNumber, Qt::Key_Return);
+                seen << focused() + QLatin1Char('/') + afterSave();
+            }
+            QTest::keyClick(dialog.cmbWillCall, Qt::Key_N);
+            seen << dialog.cmbWillCall->currentText();
+            QTest::keyClick(dialog.cmbWillCall, Qt::Key_Return);
+            seen << focused() + QLatin1Char('/') + afterSave();
+            dialog.cmbWillCall->setCurrentIndex(dialog.cmbWillCall->findText(QStringLiteral("No")));
+            QTest::keyClick(dialog.cmbWillCall, Qt::Key_Tab);
+            seen << focused();
+            dialog.btnNoSale->click();
+        });
+        QCOMPARE(seen, (QStringList{QStringLiteral("btnCall/btnCall"), QStringLiteral("btnCall/btnSale"), QStringLiteral("Yes"),
+                                    QStringLiteral("btnCall/btnCall"), QStringLiteral("btnSale")}));
     }
 
     // A floor winner shows no number and is announced as Local; a typed buyer's number nobody

@@ -552,6 +552,50 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_vfp_charge WHERE vfp_id = 7102")).toInt(), 2);
     }
 
+    // The plan procedures of the plans window also need the user's right to the window's action:
+    // a rule of the session's role that hides or disables it refuses even an administrator, before
+    // anything is written; another pool's administrator reaches none of these plans.
+    void planProceduresFollowTheActionRight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("copy to all") << "actCopyToAllVendors" << "SELECT * FROM usp_pl_copy_vfp_to_all(7200, 0)";
+        QTest::newRow("copy to all with code") << "actCopyToAllWithCode" << "SELECT * FROM usp_pl_copy_vfp_to_all_code(7200, 'CPY2', 0)";
+        QTest::newRow("copy charges from") << "actCopyFrom" << "SELECT * FROM usp_pl_copy_vfp_from(7200, 7102)";
+        QTest::newRow("copy the model vendor's plans") << "actCopyFromModel" << "SELECT * FROM usp_pl_copy_vfp_to_one(100, 101)";
+        QTest::newRow("rename for all") << "actRenameVFPs" << "SELECT * FROM usp_pl_rename_vfp_for_all(7200, 'CPY3', 0)";
+        QTest::newRow("deactivate for all") << "actDeactivateVFPs" << "SELECT * FROM usp_pl_deactivate_vfp_for_all(7200, 0)";
+    }
+    void planProceduresFollowTheActionRight()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, call);
+        const QString plans = QStringLiteral("SELECT count(*) || '/' || sum(nvl(active, 0)) || '/' || string_agg(plan_code, ',' ORDER BY id) "
+                                             "|| '/' || (SELECT count(*) FROM pl_vfp_charge) FROM pl_vfp");
+        // The administrator is user 5 of role 20, so that the role's rules are not the user's own.
+        seed({QStringLiteral("SELECT register_session(%1, 5, 'admin', %2, 'P1', 20, true)")
+                  .arg(value(m_admin, QStringLiteral("SELECT pg_backend_pid()")).toInt())
+                  .arg(kPool)});
+        const QVariant before = m_db->value(plans);
+        for (const int rule : {1, 2}) { // disabled, hidden
+            seed({QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value) VALUES (4, 20, 'frmVFP', '%1', %2)")
+                      .arg(action)
+                      .arg(rule)});
+            const QString refused = run(m_admin, call);
+            seed({QStringLiteral("DELETE FROM app_security WHERE control = '%1'").arg(action)});
+            QVERIFY2(refused.contains(QStringLiteral("not allowed")), qPrintable(refused));
+            QCOMPARE(m_db->value(plans), before);
+        }
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool_plans"), QStringLiteral("zelto_session_admin"), kOtherPool, true);
+        QVERIFY(other.isOpen());
+        const QString refused = run(other, call);
+        QVERIFY2(!refused.isEmpty(), qPrintable(call));
+        QCOMPARE(m_db->value(plans), before);
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool_plans"));
+    }
+
     // A plan goes only when nothing refers to it; then with its charges, their rows, offices and tow rows.
     void deleteVendorPlan_data()
     {

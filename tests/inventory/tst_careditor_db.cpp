@@ -238,6 +238,30 @@ private Q_SLOTS:
                                       "AND object_id = %1").arg(id)).toInt(), 0);
     }
 
+    // A deletion log line that the database refuses leaves the deletion of the new vehicle as it
+    // is, and nothing is said of it.
+    void refusedTrailKeepsTheDeleteOfANewVehicle()
+    {
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 id = 0;
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.test_refuse_trail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'no trail today'; END $$; "
+            "CREATE TRIGGER test_refuse_trail BEFORE INSERT ON quendrix.pl_exception_event FOR EACH ROW "
+            "WHEN (NEW.event_type = 'DELETE_CAR') EXECUTE FUNCTION quendrix.test_refuse_trail()")));
+        const int result = run(editor, QVariant(), true, [&] {
+            id = editor.Key.toLongLong();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_trail ON quendrix.pl_exception_event; "
+                                          "DROP FUNCTION quendrix.test_refuse_trail()")));
+        QVERIFY(id > 0);
+        QCOMPARE(result, 2);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 0);
+        QCOMPARE(watcher.texts.filter(QStringLiteral("no trail today")), QStringList());
+    }
+
     // The yard of a vehicle on the lot, or sold, changes only for a user whose Locate tab keeps
     // the matching right visible; the Tow In tab shows for the holder of its right. Privilege
     // plays no part.

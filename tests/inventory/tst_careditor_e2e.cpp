@@ -419,6 +419,8 @@ private Q_SLOTS:
         QVERIFY2(!pdf.isEmpty(), qPrintable(converter.LastError));
         QCOMPARE(QFileInfo(pdf).completeBaseName(), value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1")
                                                               .arg(id)).toString());
+        QCOMPARE(QFileInfo(pdf).absolutePath(), QDir(converter.OutputFolder).filePath(QString::number(id)));
+        QVERIFY(QFile::exists(QDir(converter.OutputFolder).filePath(QStringLiteral("%1/FinalInvoice.pdf").arg(id))));
         QCOMPARE(PdfPageCount(pdf), 3);
         const QString text = PdfText(pdf);
         QVERIFY2(text.indexOf(QStringLiteral("Final Invoice %1").arg(id)) >= 0, qPrintable(text));
@@ -461,8 +463,12 @@ private Q_SLOTS:
         QCOMPARE(pdfInfo(pdf, "Author"), m_clerk->Session.FullName);
         QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));
 
+        // The call's documents and its PDF lie in the folder named by its id; after the build the
+        // work folder is the converter's folder again.
+        QCOMPARE(QFileInfo(pdf).absolutePath(), QDir(converter.OutputFolder).filePath(QString::number(call)));
+        QCOMPARE(converter.WorkFolder, converter.OutputFolder + QLatin1Char('/'));
         QVERIFY(converter.BuildTowCallPDF(bare).isEmpty());
-        QVERIFY(!QFile::exists(QDir(converter.OutputFolder).filePath(QStringLiteral("TowCall_%1.pdf").arg(bare))));
+        QVERIFY(!QFile::exists(QDir(converter.OutputFolder).filePath(QStringLiteral("%1/TowCall_%1.pdf").arg(bare))));
     }
 
     void cameraPictureIsStored()

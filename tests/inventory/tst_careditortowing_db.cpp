@@ -10,6 +10,7 @@
 // only the saved searches the user is allowed; "Recalc.VFP Estimated Charges..." prices the
 // vehicle's fee plan after its question.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -185,6 +186,65 @@ private Q_SLOTS:
                                       "release_to_phone, delivery_country, tow_check_amt, name_for_title) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("0|Harbor Body Shop|PR-77|555-0101|USA|125.50|JOHN Q OWNER"));
+    }
+
+    // The tow call page's payee is picked in the "Payee (Vendor Office) Lookup" dialog of the
+    // vendor domain's offices, in seven columns; the chosen office's name and address become the
+    // invoice's payee. A vehicle without a tow call offers no lookup.
+    void payeeIsPickedInTheOfficeLookup()
+    {
+        const qint64 harbor = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, address1, city, state, zip, "
+                                                   "phone) VALUES (%1, 1, 'Harbor Office', '5 Dock St', 'Tampa', 'FL', '33601', "
+                                                   "'555-0199') RETURNING id").arg(m_company)).toLongLong();
+        const qint64 id = newVehicle();
+        const qint64 call = value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool))
+                                .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, inventory_id) VALUES (%1, %2)")
+                               .arg(call).arg(id)));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString title;
+        QStringList columns;
+        QString shown;
+        run(editor, id, [&] {
+            editor.pcTowOut->setCurrentWidget(editor.tshTowOutTowCall);
+            editor.cmbPayee->showPopup();
+            shown = editor.cmbPayee->currentText();
+            editor.btnOk->click();
+        }, watcher, [&](QWidget *dialog) {
+            auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+            if (!lookup)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, lookup, [&, lookup] {
+                title = lookup->windowTitle();
+                for (int column = 0; column < lookup->grdLookup->model()->columnCount(); ++column)
+                    if (!lookup->grdLookup->isColumnHidden(column))
+                        columns << lookup->grdLookup->model()->headerData(column, Qt::Horizontal).toString();
+                QVERIFY(editor.adsPayee->Locate(QStringLiteral("id"), harbor));
+                lookup->btnOk->click();
+            });
+        });
+        QCOMPARE(title, QStringLiteral("Payee (Vendor Office) Lookup"));
+        QCOMPARE(columns, (QStringList{QStringLiteral("Office Name"), QStringLiteral("ADDRESS1"), QStringLiteral("CITY"),
+                                       QStringLiteral("STATE"), QStringLiteral("ZIP"), QStringLiteral("PHONE"), QStringLiteral("NUM")}));
+        QCOMPARE(shown, QStringLiteral("Harbor Office"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', invoice_orgbox_id, payee_name, payee_address, payee_city, payee_state, "
+                                      "payee_zip) FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|Harbor Office|5 Dock St|Tampa|FL|33601").arg(harbor));
+
+        // Without a tow call the page stays disabled and the lookup opens nothing.
+        const qint64 bare = newVehicle();
+        TfrmEditCarAssignment other(m_dm.get());
+        bool opened = false;
+        run(other, bare, [&] {
+            other.pcTowOut->setCurrentWidget(other.tshTowOutTowCall);
+            other.cmbPayee->showPopup();
+            other.btnCancel->click();
+        }, watcher, [&opened](QWidget *dialog) {
+            opened = true;
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!opened);
     }
 
     // "Recalc.VFP Estimated Charges..." asks first; Yes prices the vehicle's plan into its

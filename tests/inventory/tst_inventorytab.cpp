@@ -153,6 +153,11 @@ private Q_SLOTS:
                 titles << menu->title();
         }
         QCOMPARE(titles, QStringList{QStringLiteral("Thrid Party Loss")});
+        // "Need Photos" stands in this tab's Status menu, before the tab's own status finds.
+        const QList<QAction *> status = list.mnuStatus->actions();
+        const qsizetype photos = status.indexOf(list.actFindNeedPhotos);
+        QVERIFY(photos >= 0);
+        QCOMPARE(status.indexOf(list.findChild<QAction *>(QStringLiteral("actFindRepoItems"))), photos + 1);
         // The tab's own finds stay in the find menu: its "Dates" sub menu between separators.
         const QList<QAction *> finds = list.PopMenu->actions();
         qsizetype dates = -1;

@@ -311,6 +311,33 @@ private Q_SLOTS:
         QCOMPARE(opened, (QStringList{QStringLiteral("vendor payment 61 0 0"), QStringLiteral("vendor charges 61 51 21"), buyerCharges}));
     }
 
+    // The vendor's "A/R Charges" is offered whenever it is visible; without a vehicle's vendor it
+    // opens nothing, while the vendor and buyer payment buttons wait for their party.
+    void vendorChargesOfferedWithoutAVehicle()
+    {
+        using D = TCompanyAccountDoors;
+        QStringList opened;
+        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window, qint64 company, qint64, qint64) {
+            opened << QString::number(company);
+        };
+        ListDm dm;
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {ColumnDesc{QStringLiteral("id"), ColumnType::Integer, 0}}, {});
+        prepare(dm);
+        {
+            TfrmActive list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            list.UpdateActions();
+            auto *charges = list.findChild<QAction *>(QStringLiteral("actVendorARCharges"));
+            QVERIFY(charges && charges->isEnabled());
+            QVERIFY(!list.findChild<QAction *>(QStringLiteral("actVendorPayment"))->isEnabled());
+            QVERIFY(!list.findChild<QAction *>(QStringLiteral("actBuyerARCharges"))->isEnabled());
+            charges->trigger();
+        }
+        D::Get().Open = nullptr;
+        QVERIFY(opened.isEmpty());
+    }
+
     void scanActionsHandTheScannerTypeAndOptions()
     {
         ListDm dm;

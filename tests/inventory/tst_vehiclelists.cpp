@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -240,6 +241,9 @@ private Q_SLOTS:
         QVERIFY(check > 0 && check + 2 < finds.size());
         QVERIFY(finds.at(check + 1)->isSeparator());
         QCOMPARE(finds.at(check + 2), locate.actFindSelectedItems);
+        // "Need Photos" belongs to the Inventory and Auctions tabs' Status menus, not to this one.
+        QVERIFY(locate.actFindNeedPhotos);
+        QVERIFY(!locate.mnuStatus->actions().contains(locate.actFindNeedPhotos));
     }
 
     // The toolbar's controls stand from left to right in their order.
@@ -1081,16 +1085,21 @@ private Q_SLOTS:
         QCOMPARE(locate.lblFilter->text(), QStringLiteral("Status: hold; To lot: 01-MAR-2026-31-MAR-2026"));
     }
 
+    // The trail names a vehicle only once its delete is committed; a trail that cannot be
+    // written leaves the delete as it is.
     void deletedVehicleIsLoggedOnlyOnceGone_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<bool>("trailFails");
+        QTest::newRow("deleted") << false << false;
+        QTest::newRow("refused") << true << false;
+        QTest::newRow("trail refused") << false << true;
     }
 
     void deletedVehicleIsLoggedOnlyOnceGone()
     {
         QFETCH(bool, refused);
+        QFETCH(bool, trailFails);
         ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
@@ -1099,6 +1108,8 @@ private Q_SLOTS:
         selectRows(list, {7});
         if (refused)
             dm.connection.failOn = QStringLiteral("Delete From PL_INVENTORY");
+        if (trailFails)
+            dm.connection.procErrors.insert(dm.adsLogDeleteCar->StoredProcName(), QStringLiteral("the trail is refused"));
         const qsizetype before = dm.connection.log.size();
         ModalWatcher yes(QMessageBox::Yes);
         list.actDelete->trigger();
@@ -1116,9 +1127,12 @@ private Q_SLOTS:
             QCOMPARE(list.adsMaster->RecordCount(), 3);
         } else {
             QVERIFY2(logged > deleted, qPrintable(statements.join(u'\n')));
-            // The trail is written before the transaction ends.
-            QVERIFY2(statements.indexOf(QStringLiteral("COMMIT")) > logged, qPrintable(statements.join(u'\n')));
+            // The trail is written once the delete is committed.
+            const qsizetype committed = statements.indexOf(QStringLiteral("COMMIT"));
+            QVERIFY2(committed > deleted && logged > committed, qPrintable(statements.join(u'\n')));
+            QVERIFY(!statements.contains(QStringLiteral("ROLLBACK")));
             QCOMPARE(list.adsMaster->RecordCount(), 2);
+            QCOMPARE(yes.texts.size(), 1);
         }
     }
 

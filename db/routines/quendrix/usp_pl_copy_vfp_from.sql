@@ -5,7 +5,9 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_copy_vfp_from(asourse_id integer, ade
  LANGUAGE plpgsql
 AS $function$
 BEGIN
+    -- Fee plans are written by administrator sessions only.
     PERFORM pl_require_admin('copy fee plan charges');
+    PERFORM pl_require_action_right('actCopyFrom', 'copy fee plan charges');
     PERFORM pl_visible_vfp(asourse_id);
     PERFORM pl_visible_vfp(adest_id);
     IF asourse_id = adest_id THEN

@@ -12,6 +12,7 @@ DECLARE
     plans integer[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
+    PERFORM pl_require_action_right('actCopyToAllVendors', 'copy a fee plan to all vendors');
     PERFORM pl_check_company_type(atype);
     src := pl_visible_vfp(aid);
     SELECT array_agg(V.vendor ORDER BY V.vendor, P.id), array_agg(P.id ORDER BY V.vendor, P.id)

@@ -10,6 +10,7 @@ DECLARE
     plans integer[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
+    PERFORM pl_require_action_right('actCopyToAllWithCode', 'copy a fee plan to all vendors with a plan code');
     PERFORM pl_check_company_type(atype);
     IF btrim(coalesce(aoldcode, '')) = '' THEN
         RAISE EXCEPTION 'The VFP code must not be empty' USING ERRCODE = 'invalid_parameter_value';

@@ -9,6 +9,7 @@ DECLARE
     domain integer := session_vendor_domain_id();
 BEGIN
     PERFORM pl_require_admin('copy fee plans between vendors');
+    PERFORM pl_require_action_right('actCopyFromModel', 'copy fee plans between vendors');
     IF asid = adid THEN
         RAISE EXCEPTION 'The vendor is the model vendor itself' USING ERRCODE = 'invalid_parameter_value';
     END IF;

@@ -5,6 +5,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_deactivate_vfp_for_all(aid integer, a
 AS $function$
 BEGIN
     PERFORM pl_require_admin('deactivate a fee plan for all vendors');
+    PERFORM pl_require_action_right('actDeactivateVFPs', 'deactivate a fee plan for all vendors');
     PERFORM pl_check_company_type(atype);
     PERFORM pl_visible_vfp(aid);
     UPDATE pl_vfp SET active = 0 WHERE id IN (SELECT pl_vfps_with_code_of(aid, atype));

@@ -5,6 +5,7 @@ CREATE OR REPLACE FUNCTION quendrix.usp_pl_rename_vfp_for_all(aid integer, anewc
 AS $function$
 BEGIN
     PERFORM pl_require_admin('rename a fee plan for all vendors');
+    PERFORM pl_require_action_right('actRenameVFPs', 'rename a fee plan for all vendors');
     PERFORM pl_check_company_type(atype);
     IF btrim(coalesce(anewcode, '')) = '' THEN
         RAISE EXCEPTION 'The new VFP code must not be empty' USING ERRCODE = 'invalid_parameter_value';

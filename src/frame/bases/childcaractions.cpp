@@ -596,12 +596,16 @@ bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &para
     return false;
 }
 
-void TfrmChildCarData::AfterDeleteRecord(const QString &key)
+void TfrmChildCarData::AfterDeleteCommitted(const QString &key)
 {
-    // A trail that cannot be written undoes the delete: the list never says a vehicle is gone
-    // without the trail saying so, nor the trail without the delete.
-    if (TdmMain *dm = Dm())
-        logVehicleEvent(dm->adsLogDeleteCar, key.toLongLong());
+    // The trail follows a delete that happened, so it never names a vehicle that is still
+    // there; a trail that cannot be written leaves the delete as it is.
+    TdmMain *dm = Dm();
+    try {
+        if (dm)
+            logVehicleEvent(dm->adsLogDeleteCar, key.toLongLong());
+    } catch (const std::exception &) {
+    }
 }
 
 // ---- Closing, reopening, off lot -----------------------------------------------------------

@@ -272,8 +272,10 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
                 {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
                  {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
+    // Only the tabs that deal with photos (Inventory, Auctions) put it in their Status menu.
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
+    mnuStatus->removeAction(actFindNeedPhotos);
     PopMenu->addSeparator();
     mnuSpecial = PopMenu->addMenu(QStringLiteral("Special"));
     mnuSpecial->setObjectName(QStringLiteral("mnuSpecial"));

@@ -265,6 +265,9 @@ public:
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
+    // Set by a list whose vehicles belong to other pools: the captions and the buyer payment
+    // button "$" only beep, opening nothing.
+    bool DetailLinksOnlyBeep = false;
     bool CommentsEditable() const override;
     bool HasCommentsEditor() const override;
     void EditComments() override;
@@ -609,7 +612,7 @@ protected:
     QString CurrentStockNumber() const;
     QString RowRunName() const override { return QStringLiteral("Stock # ") + CurrentStockNumber(); }
     // The vehicle's deletion is logged in the delete's transaction, after the delete.
-    void AfterDeleteRecord(const QString &key) override;
+    void AfterDeleteCommitted(const QString &key) override;
     // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
     // of the category the user names. categoryTest compares upper(a.filecategory) with the
     // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -325,6 +326,10 @@ void TfrmChildCarData::buildDetailLinks()
         action->setObjectName(QLatin1String(name));
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, edit] {
+            if (DetailLinksOnlyBeep) {
+                QApplication::beep();
+                return;
+            }
             if (edit())
                 RefreshEditedRecord();
         });
@@ -388,6 +393,11 @@ void TfrmChildCarData::editVendorOrgbox(const char *column)
 void TfrmChildCarData::updateDetailLinks()
 {
     const bool row = adsDetail->Active() && !adsDetail->IsEmpty();
+    if (DetailLinksOnlyBeep) {
+        for (QAction *link : {actEditYard, actEditVendor, actEditOffice, actEditAdjuster, actEditAddress, actEditBuyer, actEditBidder})
+            link->setEnabled(row);
+        return;
+    }
     actEditYard->setEnabled(bool(DetailEditors.Yard) && detailNumber("location_id") > 0);
     actEditVendor->setEnabled(bool(DetailEditors.Vendor) && detailNumber("vendor_id") > 0);
     actEditOffice->setEnabled(bool(DetailEditors.VendorOrgbox) && row);

@@ -209,7 +209,7 @@ void TfrmChildCarData::EmailCombinedPdfs()
     } else if (QMessageBox::question(this, windowTitle(),
                                      QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
                                          .arg(mails.size())
-                                         .arg(QDir::toNativeSeparators(converter.OutputFolder)),
+                                         .arg(QDir::toNativeSeparators(converter.WorkFolder)),
                                      QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes) {
         for (const TMailMessage &mail : std::as_const(mails)) {

@@ -109,6 +109,10 @@ void TfrmChildCarData::buildSaleActions()
         }, ruled(bool(windows.NetworkCarsPayment), R::Always),
               bound(windows.NetworkCarsPayment, QStringLiteral("the network payments"))).NotInMenu(),
         entry("actBuyerPayment", QStringLiteral("$"), [this] {
+            if (DetailLinksOnlyBeep) {
+                QApplication::beep();
+                return;
+            }
             const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
             if (SaleWindows().BuyerPayments && buyer > 0)
                 SaleWindows().BuyerPayments(*this, buyer);
@@ -121,8 +125,9 @@ void TfrmChildCarData::buildSaleActions()
             if (detailId("vendor_id") > 0)
                 TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment, detailId("vendor_id"), 0, 0);
         }).NotInMenu(),
+        // Offered whenever it is visible; without a vehicle's vendor it opens nothing.
         CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), QStringLiteral("the vendor's A/R charges"),
-                             [this] { return DetailHasRow(); }, [this, detailId] {
+                             [] { return true; }, [this, detailId] {
             if (detailId("vendor_id") > 0)
                 TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::VendorCharges, detailId("vendor_id"),
                                                  detailId("filing_id"), detailId("id"));

@@ -19,6 +19,11 @@ void TfrmMDIChildBase::AfterDeleteRecord(const QString &key)
     Q_UNUSED(key)
 }
 
+void TfrmMDIChildBase::AfterDeleteCommitted(const QString &key)
+{
+    Q_UNUSED(key);
+}
+
 void TfrmMDIChildBase::AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule)
 {
     rules.append(rule);

@@ -47,6 +47,9 @@ public:
     // Run by Delete in the delete's own transaction once the row is gone, so that what it
     // writes (an audit trail) lands with the delete or not at all; it throws to undo both.
     virtual void AfterDeleteRecord(const QString &key);
+    // Run by Delete once the delete is committed, with the key of the row: what it writes (an
+    // audit line whose failure must not bring the row back) follows a delete that happened.
+    virtual void AfterDeleteCommitted(const QString &key);
     virtual QString GetTableName() const { return TableName; }
 
     // The data module of the session; the frame gives it to every tab window it takes in.

@@ -793,6 +793,7 @@ void TfrmMDIChildData::actDeleteExecute()
         QMessageBox::warning(this, DeleteQuestionTitle, failure);
         return;
     }
+    AfterDeleteCommitted(key.toString());
     adsMaster->Delete();
     SettleCurrentRow();
 }

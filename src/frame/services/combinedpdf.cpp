@@ -81,9 +81,27 @@ bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, 
 TDocConverter::TDocConverter(TdmMainBASE *dataModule)
     // The run's own folder: in the shared temporary folder other accounts could read a
     // vehicle's documents, or put their own file where the mail takes its attachment.
-    : OutputFolder(RunTempFolder() + QStringLiteral("ZeltoPDF"))
+    : OutputFolder(RunTempFolder())
     , m_dm(dataModule)
 {
+    leaveWorkFolder();
+}
+
+bool TDocConverter::enterWorkFolder(qint64 key)
+{
+    // The key is a number: nothing read from outside leads the folder out of OutputFolder.
+    const QString folder = QDir(OutputFolder).filePath(QString::number(key));
+    if (!QDir().mkpath(folder)) {
+        LastError = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    WorkFolder = folder + QLatin1Char('/');
+    return true;
+}
+
+void TDocConverter::leaveWorkFolder()
+{
+    WorkFolder = OutputFolder.endsWith(QLatin1Char('/')) ? OutputFolder : OutputFolder + QLatin1Char('/');
 }
 
 void TDocConverter::status(const QString &step)
@@ -109,12 +127,22 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
     if (names.isEmpty() && firstPages.isEmpty())
         return QString();
     // One document that does not arrive is left out, not the whole PDF; names are fetched one by
-    // one, so a comma in a stored name is just a character.
-    QTemporaryDir fetched;
+    // one, so a comma in a stored name is just a character. They are fetched into the owner's
+    // work folder under their own names; only the name's last part counts, so a stored name
+    // cannot lead out of the folder.
+    const bool ownFolder = WorkFolder.startsWith(QDir(OutputFolder).filePath(QString::number(ownerId)) + QLatin1Char('/'));
+    if (!ownFolder && !enterWorkFolder(ownerId))
+        return QString();
     QStringList local;
     for (const QString &name : names) {
         status(QStringLiteral(" Combined PDF-file: Downloading file %1...").arg(name));
-        const QString path = fetched.filePath(name);
+        const QString fileName = QFileInfo(name).fileName();
+        if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
+            Skipped << name + QStringLiteral(": could not be downloaded");
+            continue;
+        }
+        const QString path = WorkFolder + fileName;
+        QFile::remove(path);
         if (m_dm->GetStoredFile(ownerId, name, path, objectType) && QFileInfo(path).isFile()) {
             if (IsCombinablePicture(path))
                 status(QStringLiteral(" Combined PDF-file: Converting file %1...").arg(name));
@@ -123,8 +151,7 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
             Skipped << name + QStringLiteral(": could not be downloaded");
         }
     }
-    QDir().mkpath(OutputFolder);
-    const QString output = QDir(OutputFolder).filePath(fileName);
+    const QString output = WorkFolder + QFileInfo(fileName).fileName();
     QStringList unreadable;
     const bool combined = CombineDocumentsToPdf(firstPages + local, output, &LastError, &unreadable);
     for (const QString &name : std::as_const(unreadable))
@@ -182,7 +209,8 @@ QString TDocConverter::BuildCarPDF(qint64 carId)
     if (!m_dm || carId <= 0 || !m_dm->DataConnection())
         return QString();
     m_statusPrefix = m_dm->StatusPanelReader ? m_dm->StatusPanelReader(0) : QString();
-    const QString result = buildCar(carId, requested);
+    const QString result = enterWorkFolder(carId) ? buildCar(carId, requested) : QString();
+    leaveWorkFolder();
     Q_EMIT m_dm->statusPanelText(0, m_statusPrefix);
     return result;
 }
@@ -207,13 +235,16 @@ QString TDocConverter::buildCar(qint64 carId, const QString &requested)
     }
     // The invoice is always the first pages: a vehicle whose invoice cannot be made gets no PDF.
     status(QStringLiteral(" Combined PDF-file: Building Final/Remittance Invoice..."));
-    QTemporaryDir work;
-    const QString invoice = work.filePath(QStringLiteral("FinalInvoice.pdf"));
+    const QString invoice = WorkFolder + QStringLiteral("FinalInvoice.pdf");
+    QFile::remove(invoice);
     if (!FinalInvoicePdf() || !FinalInvoicePdf()(carId, invoice) || !QFileInfo(invoice).isFile()) {
         LastError = QStringLiteral("The final invoice of the vehicle could not be made.");
         return QString();
     }
-    const QString name = !requested.isEmpty() ? requested : !stock.isEmpty() ? stock : QString::number(carId);
+    // The caller's name stands for a file name only.
+    const QString asked = QFileInfo(requested).fileName();
+    const QString name = !asked.isEmpty() && asked != QLatin1String("..") ? asked : !stock.isEmpty() ? QFileInfo(stock).fileName()
+                                                                                                  : QString::number(carId);
     const QString output = BuildPdf(carId, QStringLiteral("Zelto.CarPhotos"), CarDocumentTypes(), name + QStringLiteral(".pdf"),
                                     {invoice}, QStringLiteral(" Combined PDF-file: Downloading Stock # File List ..."));
     if (output.isEmpty())
@@ -230,12 +261,17 @@ QString TDocConverter::BuildTowCallPDF(qint64 towCallId)
     if (!m_dm || towCallId <= 0)
         return QString();
     m_statusPrefix = m_dm->StatusPanelReader ? m_dm->StatusPanelReader(0) : QString();
+    if (!enterWorkFolder(towCallId)) {
+        Q_EMIT m_dm->statusPanelText(0, m_statusPrefix);
+        return QString();
+    }
     const QString output = BuildPdf(towCallId, QStringLiteral("Zelto.TowCalls"), TowCallDocumentTypes(),
                                     QStringLiteral("TowCall_%1.pdf").arg(towCallId), {},
                                     QStringLiteral(" Combined PDF-file: Downloading Tow Call # File List ..."));
     if (!output.isEmpty() && QFileInfo(output).isFile())
         stampAndDescribe(output, QStringLiteral("TowCall # %1").arg(towCallId),
                          QStringLiteral(" Combined PDF-file: assigning Tow Call # on each page of the resulting file..."));
+    leaveWorkFolder();
     Q_EMIT m_dm->statusPanelText(0, m_statusPrefix);
     return output;
 }

@@ -31,8 +31,13 @@ class TDocConverter
 public:
     explicit TDocConverter(TdmMainBASE *dataModule);
 
-    // Where the combined PDFs are written; the run's temporary folder + "ZeltoPDF" by default.
+    // The folder the builds work in: the run's temporary folder by default (a setting of the
+    // caller may name another). Each build works in the sub-folder named by its key (inventory id
+    // or tow call id), where it fetches the documents and writes the PDF.
     QString OutputFolder;
+    // During a build that key's folder; otherwise OutputFolder itself; both end in "/". Callers
+    // read it after a build to tell the user where the documents lie.
+    QString WorkFolder;
     // Why the last build answered empty although there were documents.
     QString LastError;
     // The stored documents the last build left out, each as "name: why" (not downloaded, not
@@ -57,7 +62,7 @@ public:
     QString BuildCarPDF(qint64 carId);
 
     // The path of the combined PDF of the owner's stored documents of the types, named
-    // fileName in OutputFolder; empty when there is nothing to combine or it failed.
+    // fileName in the owner's work folder; empty when there is nothing to combine or it failed.
     QString BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types, const QString &fileName,
                      const QStringList &firstPages = {}, const QString &listStatus = QString());
     // A tow call's "ChargesInvoice" and "PaperFile" documents, "TowCall # " and the id stamped
@@ -66,6 +71,10 @@ public:
 
 private:
     QString buildCar(qint64 carId, const QString &requested);
+    // The key's folder inside OutputFolder becomes WorkFolder (made when missing); false when it
+    // cannot be made.
+    bool enterWorkFolder(qint64 key);
+    void leaveWorkFolder();
     void stampAndDescribe(const QString &path, const QString &label, const QString &stampStatus);
     // Shows a step of the build after what the main window's status bar showed when it began.
     void status(const QString &step);

@@ -212,8 +212,11 @@ private Q_SLOTS:
     // never in the shared temporary folder.
     void writtenInTheRunsOwnFolder()
     {
-        const QString folder = TDocConverter(nullptr).OutputFolder;
+        const TDocConverter converter(nullptr);
+        const QString folder = converter.OutputFolder;
         QVERIFY2(folder.startsWith(RunTempFolder()), qPrintable(folder));
+        // Between builds the work folder is that folder itself.
+        QCOMPARE(converter.WorkFolder, folder.endsWith(u'/') ? folder : folder + u'/');
         QVERIFY(!folder.startsWith(QDir::tempPath() + QStringLiteral("/ZeltoPDF")));
         const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
