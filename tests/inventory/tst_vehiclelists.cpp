@@ -1136,6 +1136,41 @@ private Q_SLOTS:
         }
     }
 
+    // Moving a vehicle off the lot keeps the move when its trail cannot be written; a refused
+    // move is shown and the vehicle stays listed.
+    void offLotStaysWhateverItsTrail_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("trailFails");
+        QTest::newRow("moved") << false << false;
+        QTest::newRow("trail refused") << false << true;
+        QTest::newRow("move refused") << true << false;
+    }
+
+    void offLotStaysWhateverItsTrail()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, trailFails);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.PromptDate = [](const QString &) { return std::optional<QDate>(QDate(2026, 3, 2)); };
+        list.actMarkOffLot->setVisible(true);
+        list.FormActivate();
+        selectRows(list, {7});
+        if (refused)
+            dm.connection.failOn = QStringLiteral("set offlot_date");
+        if (trailFails)
+            dm.connection.procErrors.insert(dm.adsLogMoveOffLot->StoredProcName(), QStringLiteral("the trail is refused"));
+        const qsizetype before = dm.connection.log.size();
+        ModalWatcher boxes(QMessageBox::Ok);
+        list.actMarkOffLot->trigger();
+        const QStringList statements = dm.connection.log.mid(before);
+        QVERIFY2(!statements.contains(QStringLiteral("ROLLBACK")), qPrintable(statements.join(u'\n')));
+        QCOMPARE(list.adsMaster->RecordCount(), refused ? 3 : 2);
+        QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
+    }
+
     void locateChangesYardsClearsFloorPlansAndCopiesVins()
     {
         ListDm dm;

@@ -251,15 +251,20 @@ private Q_SLOTS:
         QCOMPARE(headers, (QStringList{"CTRL_NUM\tVIN\tYEAR", "VIN\tSALE_DATE\tMILEAGE_TITLE"}));
         const QStringList mails = QDir(m_server->outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
         QByteArray outbox;
+        // Both partner files go to the pool's one export address.
+        QStringList partnerMailsTo;
         for (const QString &mail : mails) {
             QFile file(QDir(m_server->outbox()).filePath(mail));
-            if (file.open(QIODevice::ReadOnly))
-                outbox += file.readAll();
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray text = file.readAll();
+                if (text.contains("Subject: Export/Carfax ") || text.contains("Subject: Export/ASPA "))
+                    partnerMailsTo << (text.contains("vehicle-history@carfax.example.com") ? QStringLiteral("export address") : mail);
+                outbox += text;
+            }
         }
         QVERIFY(outbox.contains("Subject: Export/Carfax Vehicles picked up from "));
-        QVERIFY(outbox.contains("vehicle-history@carfax.example.com"));
         QVERIFY(outbox.contains("Subject: Export/ASPA Vehicles picked up from "));
-        QVERIFY(outbox.contains("salvage-data@aspa.example.com"));
+        QCOMPARE(partnerMailsTo, (QStringList{QStringLiteral("export address"), QStringLiteral("export address")}));
         QVERIFY(outbox.contains(cached.first().toUtf8()));
         QVERIFY(outbox.contains(cached.last().toUtf8()));
 

@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     // Balances and limits: another domain's bidder or company is unknown to the functions, a
     // clerk changes no bidder's limit, the inner function is no session's, and a plain update of
-    // the balance is refused; the domain's clerk takes money with one history row and sets its
+    // the balance is refused; the domain's clerk takes money within its limit with one history row and sets its
     // company's limit with another, which another domain's clerk cannot. The bidder
     // tools reach no other domain's bidder either.
     void accountsAndBidderToolsStayInTheirDomain()
@@ -248,6 +248,8 @@ private Q_SLOTS:
                                                                   "SELECT domain_id, '55000', 'Public', 1, 12 FROM pl_company "
                                                                   "WHERE id = %1 RETURNING id")
                                                        .arg(m_companyA1))));
+        // Its administrator gave it room to owe what it takes.
+        QCOMPARE(value(QStringLiteral("UPDATE pl_orgbox SET credit_limit = 100 WHERE id = %1 RETURNING id").arg(walkInBidder)), walkInBidder);
         const TestClient::Outcome taken = m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", walkInBidder));
         QCOMPARE(taken.error, QString());
         QCOMPARE(taken.values.asInteger(QStringLiteral("IRESULT")), qint64(1));

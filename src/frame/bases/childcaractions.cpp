@@ -581,19 +581,20 @@ bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
 bool TfrmChildCarData::changeWithTrail(const QString &sql, const ParamList &params, TAstaClientDataSet *trail, qint64 id)
 {
     TdmMain *dm = Dm();
-    QString error;
     try {
-        TScopedTransaction transaction(*adsMaster->Connection());
         if (!dm->ExecSQL(sql, params))
             throw EDatabaseError(dm->LastSQLError());
-        logVehicleEvent(trail, id);
-        transaction.commit();
-        return true;
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        reportRowFailure(QString::fromUtf8(e.what()));
+        return false;
     }
-    reportRowFailure(error);
-    return false;
+    // The trail follows a change that happened; one that cannot be written leaves the change
+    // as it is.
+    try {
+        logVehicleEvent(trail, id);
+    } catch (const std::exception &) {
+    }
+    return true;
 }
 
 void TfrmChildCarData::AfterDeleteCommitted(const QString &key)

@@ -674,8 +674,8 @@ private:
     void reportRowFailure(const QString &message);
     // Logs one of the data module's audit procedures for the vehicle; a failure is reported.
     bool logVehicleEvent(TAstaClientDataSet *procedure, qint64 id);
-    // Runs one change of a vehicle and writes its trail in one transaction: both land or
-    // neither. A failure is shown; the answer says whether the change landed.
+    // Runs one change of a vehicle, then writes its trail; a trail that cannot be written leaves
+    // the change as it is. A failed change is shown; the answer says whether it landed.
     bool changeWithTrail(const QString &sql, const ParamList &params, TAstaClientDataSet *trail, qint64 id);
     void dateAction(const QString &caption, const QString &column);
     void clearAction(const QString &question, const QString &title, const QString &sql);
