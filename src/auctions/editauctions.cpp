@@ -49,7 +49,9 @@ TfrmEditAuction::TfrmEditAuction(TdmMain *dataModule, QWidget *parent)
     adsMaster->SetSQL(QStringLiteral("select pl_auction.* from pl_auction where id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_AUCTION");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
-    adsAuctionType->SetSQL(QStringLiteral("select id, sdesc from qx_string where stringtype = 12 order by upper(sdesc)"));
+    // Each pool keeps its own auction types under its code.
+    adsAuctionType->SetSQL(QStringLiteral("select id, sdesc from qx_string where stringtype = 12 and upper(skey) = upper(:pool_code) "
+                                          "order by upper(sdesc)"));
     adsLocation->SetSQL(QStringLiteral(
         "select location_id,location_name from ( (select 0 as location_id,'@ALL' as location_name from dual) union "
         "(select -22 as location_id,'@ALL Network Yards' as location_name from dual) union (select -11 as location_id,"
@@ -115,6 +117,7 @@ void TfrmEditAuction::PrepareData()
         for (TAstaClientDataSet *dataSet : {adsAuctionType, adsLocation})
             dataSet->SetConnection(DataModule()->DataConnection());
         adsLocation->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
+        adsAuctionType->ParamByName(QStringLiteral("pool_code"))->SetValue(DataModule()->Session.PoolCode);
         adsAuctionType->Close();
         adsAuctionType->Open();
         QStringList types;
@@ -244,7 +247,8 @@ TfrmEditAuctions::TfrmEditAuctions(TdmMain *dataModule, QWidget *parent)
         "next_auction, (select decode(trunc(last_auction_date),trunc(A.the_date),1,0) from pl_pool where id=A.pool_id) as "
         "last_auction from pl_auction A where pool_id=:id order by trunc(A.the_date) desc, decode(upper(type),'DIRECT SALE',999,"
         "'NETWORK SALE',998,0), type,code"));
-    adsAuctionType->SetSQL(QStringLiteral("select id, sdesc from qx_string where stringtype = 12 order by sdesc"));
+    adsAuctionType->SetSQL(QStringLiteral("select id, sdesc from qx_string where stringtype = 12 and upper(skey) = upper(:pool_code) "
+                                          "order by sdesc"));
     SetColumns({{QStringLiteral("CODE"), QStringLiteral("Auction Code"), 14},
                 {QStringLiteral("THE_DATE"), QStringLiteral("Date and Time"), 18},
                 {QStringLiteral("AUCTION_GROUP_CODE"), QStringLiteral("Group"), 5},
@@ -414,6 +418,7 @@ void TfrmEditAuctions::AddFilters()
     if (!m_typeFilters || !adsAuctionType->Connection())
         return;
     try {
+        adsAuctionType->ParamByName(QStringLiteral("pool_code"))->SetValue(DataModule() ? DataModule()->Session.PoolCode : QString());
         adsAuctionType->Close();
         adsAuctionType->Open();
     } catch (const ZException &) {

@@ -52,15 +52,17 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (stringtype, sdesc) VALUES (12, 'SALVAGE'), (12, 'NETWORK SALE'), "
-                                    "(12, 'DIRECT SALE')")));
+        // Each pool's auction types are kept under its code; another pool's are not offered.
+        QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc) VALUES (12, 'P3', 'SALVAGE'), "
+                                    "(12, 'P3', 'NETWORK SALE'), (12, 'P3', 'DIRECT SALE'), (12, 'P9', 'SALVAGE'), "
+                                    "(12, 'P9', 'DIRECT SALE')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_location (id, pool_id, name, network_pool) VALUES (61, 3, 'Main Yard', 0), "
                                     "(62, 3, 'Partner Yard', 5)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id) VALUES (801, 3, 1801, 61), "
                                     "(802, 3, 1802, 62)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (811, 3, 'Lane A', 'A'), "
                                     "(812, 3, 'Lane B', 'B')")));
-        m_dm = PoolClerk(*m_db, QStringLiteral("auctions_clerk"), 3);
+        m_dm = PoolClerk(*m_db, QStringLiteral("auctions_clerk"), 3, true);
     }
     // Three auctions on one day, the ordinary one holding vehicle 801.
     void init()
@@ -147,6 +149,11 @@ private Q_SLOTS:
             return editor.Execute(key, false);
         };
         run(903, [&editor] {
+            QStringList types;
+            for (int i = 0; i < editor.cmbType->count(); ++i)
+                types << editor.cmbType->itemText(i);
+            types.removeAll(QString());
+            QCOMPARE(types, (QStringList{QStringLiteral("DIRECT SALE"), QStringLiteral("NETWORK SALE"), QStringLiteral("SALVAGE")}));
             QCOMPARE(editor.VehicleCount(), 1);
             QVERIFY(!editor.edtCode->isEnabled());
             QVERIFY(!editor.edtDate->isEnabled());
