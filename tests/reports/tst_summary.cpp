@@ -287,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(window->cmbLocation->currentText(), QStringLiteral("Orlando Network Yard - (Network)"));
         const auto *pie = qobject_cast<QPieSeries *>(window->chartPieTop->chart()->series().first());
         QCOMPARE(pie->count(), 2);
-        QCOMPARE(pie->slices().first()->label(), QStringLiteral("Not Auctioned (7)"));
+        QCOMPARE(pie->slices().first()->label(), QStringLiteral("Not Auctioned"));
+        QCOMPARE(pie->slices().first()->value(), 7.0);
     }
 
     // A failing query is the application handler's to show and report: the window shows no box

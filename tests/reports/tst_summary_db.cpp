@@ -147,7 +147,7 @@ private Q_SLOTS:
         case DashboardChart::TodaysAuctions: {
             QStringList statuses;
             for (const QPieSlice *slice : qobject_cast<QPieSeries *>(view->series().first())->slices())
-                statuses << slice->label().section(u' ', 0, -2);
+                statuses << slice->label();
             statuses.sort();
             QCOMPARE(statuses, (QStringList{"Declined", "No Sale", "Not Auctioned", "Sold", "Sold After Neg.", "Willcall"}));
             break;

@@ -481,7 +481,6 @@ void TfrmSummary::fillBars(DashboardChart chart, TAstaClientDataSet *rows)
         pie->setName(QStringLiteral("Vehicles"));
         for (int row = 0; row < count; ++row) {
             QPieSlice *slice = pie->append(cellText(*rows, row, "sale_status"), double(cellNumber(*rows, row, "cars")));
-            slice->setLabel(QStringLiteral("%1 (%2)").arg(slice->label()).arg(cellNumber(*rows, row, "cars")));
             slice->setLabelVisible(true);
         }
         view->addSeries(pie);
