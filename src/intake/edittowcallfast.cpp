@@ -1,5 +1,4 @@
 #include "intake/edittowcallfast.h"
-#include "intake/lookupcolumns.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -62,10 +61,10 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
     left->AddField<TDBDateTimeEdit>(QStringLiteral("Received Date"), "dtpReceivedDate", m, QStringLiteral("received_date"));
     cmbCallType = left->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    ShowLookupColumns(cmbCallType, {{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
+    cmbCallType->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Cutomer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
-    ShowLookupColumns(cmbVendor, {{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
+    cmbVendor->SetListColumns({{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
                                   {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
                                   {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
                                   {QStringLiteral("phone"), QStringLiteral("Phone #")}});

@@ -15,7 +15,6 @@
 #include "frame/services/mapslinks.h"
 #include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
-#include "intake/lookupcolumns.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -53,12 +52,12 @@ void TfrmEditTowCall::buildHeader(QWidget *parent)
     Q_UNUSED(cancelled);
     cmbCallType = right->AddField<TDBLookupCombo>(QStringLiteral("Call Type"), "cmbCallType", m, QStringLiteral("call_type"));
     cmbCallType->SetLookup(adsCallType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    ShowLookupColumns(cmbCallType, {{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
+    cmbCallType->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Tow Call Type")}});
     right->AddField<TDBMemo>(QStringLiteral("Type of Tow Call/Description:"), "memCallDesc", m, QStringLiteral("call_desc"))
         ->setMaximumHeight(48);
     cmbVendor = right->AddField<TDBLookupCombo>(QStringLiteral("Customer"), "cmbVendor", m, QStringLiteral("vendor_id"));
     cmbVendor->SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
-    ShowLookupColumns(cmbVendor, {{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
+    cmbVendor->SetListColumns({{QStringLiteral("name"), QStringLiteral("Caller/Vendor Name")}, {QStringLiteral("code"), QStringLiteral("Code #")},
                                   {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
                                   {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
                                   {QStringLiteral("phone"), QStringLiteral("Phone #")}});
@@ -245,7 +244,7 @@ QWidget *TfrmEditTowCall::buildRouteTab()
     auto *towing = pickupParams->AddField<TDBLookupCombo>(QStringLiteral("Towing Truck"), "cmbTowingTruck", i,
                                                           QStringLiteral("pickup_tow_call_truck_id"));
     towing->SetLookup(adsCallTrucks, QStringLiteral("id"), QStringLiteral("dispatch_truck"));
-    ShowLookupColumns(towing, {{QStringLiteral("dispatch_truck"), QStringLiteral("Truck")}, {QStringLiteral("dispatch_driver"), QStringLiteral("Driver")},
+    towing->SetListColumns({{QStringLiteral("dispatch_truck"), QStringLiteral("Truck")}, {QStringLiteral("dispatch_driver"), QStringLiteral("Driver")},
                                {QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("id"), QStringLiteral("Call Truck Id")}});
     for (const auto &[caption, name, field] : {std::tuple{"Notes", "txtPickupNotes", "pickup_notes"},
                                                std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
@@ -351,7 +350,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     panel->addLayout(rows);
     cmbChargeDesc = rows->AddField<TDBLookupCombo>(QStringLiteral("Name"), "cmbChargeDesc", c, QStringLiteral("charge_id"));
     cmbChargeDesc->SetLookup(adsChargeDescriptions, QStringLiteral("id"), QStringLiteral("picker_text"));
-    ShowLookupColumns(cmbChargeDesc, {{QStringLiteral("picker_text"), QStringLiteral("Charge Name")},
+    cmbChargeDesc->SetListColumns({{QStringLiteral("picker_text"), QStringLiteral("Charge Name")},
                                       {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
                                       {QStringLiteral("charge_type"), QStringLiteral("Charge Type")},
                                       {QStringLiteral("global"), QStringLiteral("Global")},
@@ -510,7 +509,7 @@ QWidget *TfrmEditTowCall::buildTrucks()
     auto *row = new TFormRows(box);
     auto *truck = row->AddField<TDBLookupCombo>(QStringLiteral("Truck"), "cmbTruck", adsTowCallTrucks, QStringLiteral("dispatch_truck"));
     truck->SetLookup(adsTruck, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    ShowLookupColumns(truck, {{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")}, {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
+    truck->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")}, {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
                               {QStringLiteral("svalue2"), QStringLiteral("Prefered Driver")},
                               {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}});
     connect(truck, &QComboBox::activated, this, [this, truck] { ChooseTruck(truck->KeyValue().toString()); });
@@ -518,7 +517,7 @@ QWidget *TfrmEditTowCall::buildTrucks()
         ->SetLookup(adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
     auto *plan = row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"));
     plan->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
-    ShowLookupColumns(plan, {{QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("tfp_code"), QStringLiteral("TFP Code")},
+    plan->SetListColumns({{QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("tfp_code"), QStringLiteral("TFP Code")},
                              {QStringLiteral("tow_truck_type"), QStringLiteral("Tow Truck Type")},
                              {QStringLiteral("startdate"), QStringLiteral("Start Date")},
                              {QStringLiteral("enddate"), QStringLiteral("End Date")}, {QStringLiteral("active"), QStringLiteral("Active")}});

@@ -1,5 +1,6 @@
 #include "frame/controls/combofill.h"
 
+#include "common/money.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QComboBox>
@@ -26,6 +27,19 @@ void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QStri
         box->setCurrentIndex(-1);
     }
 }
+
+namespace {
+
+// A cell of the drop-down's table: amounts in the money format their field asks for.
+QString columnText(const TField *field, const QVariant &value)
+{
+    if (field->DisplayFormat == QLatin1String("#,##0.00"))
+        if (const std::optional<Money> amount = Money::fromVariant(value))
+            return amount->format();
+    return TField::ValueText(value);
+}
+
+} // namespace
 
 void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const QString &idField,
                       const QList<std::pair<QString, QString>> &columns)
@@ -62,7 +76,7 @@ void ShowComboColumns(QComboBox *box, const TAstaClientDataSet *dataSet, const Q
         const auto found = rowOfId.constFind(TField::ValueText(model->index(item, 0).data(Qt::UserRole)));
         for (int c = 1; c < fields.size(); ++c) {
             const QString text = found != rowOfId.cend() && fields.at(c)
-                                     ? TField::ValueText(dataSet->CellValue(*found, fields.at(c)->Index()))
+                                     ? columnText(fields.at(c), dataSet->CellValue(*found, fields.at(c)->Index()))
                                      : QString();
             model->setItem(item, c, new QStandardItem(text));
         }
