@@ -2,6 +2,7 @@
 -- payments), the documents of a call and of a stored vehicle, and the checks and reports of the
 -- towing-company payment and yard reimbursement runs.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.put_report_sql: its current text is db/routines/public/put_report_sql.sql
 
 -- One tow call of a caller (a company of the pool's vendor domain). A call is open while it has
 -- no cleared date; its progress is the set of event dates on it, its trucks and its items.

@@ -3,6 +3,7 @@
 -- report texts of receipts, on-account histories, till deposits, the complex company statement
 -- and the checks of complex payments.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.put_report_sql: its current text is db/routines/public/put_report_sql.sql
 
 -- The kinds of money a payment row can be. The program attaches its rules to the ids, so they are
 -- fixed; only the names may change.

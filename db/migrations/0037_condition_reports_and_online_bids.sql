@@ -2,6 +2,7 @@
 -- texts of the sales list and flyer, the condition reports and car page, the logged auction
 -- reports and a buyer's online bids.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.put_report_sql: its current text is db/routines/public/put_report_sql.sql
 
 -- The inspector's verdict on the whole vehicle, and the last two of its twelve photo names.
 ALTER TABLE pl_inventory

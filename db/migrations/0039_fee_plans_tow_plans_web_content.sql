@@ -4,6 +4,7 @@
 -- pool pays tow companies by, and the texts of the public web site. All of it is configuration:
 -- every session reads its own, only the administrator tier writes.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.put_report_sql: its current text is db/routines/public/put_report_sql.sql
 -- Routine quendrix.session_vendor_domain_id: its current text is db/routines/quendrix/session_vendor_domain_id.sql
 -- Routine quendrix.session_buyer_domain_id: its current text is db/routines/quendrix/session_buyer_domain_id.sql
 

@@ -5,6 +5,7 @@
 -- the workstation's address in the change history; and every table's owner declared, so that
 -- a table owned by a pool or a domain cannot be left without its row policy.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine public.restrict_to_domain: no longer made; nothing calls it
 -- Routine quendrix.session_domain_ids: its current text is db/routines/quendrix/session_domain_ids.sql
 
 -- Domain tables are guarded as pool tables are (restrict_to_pool), with an expression over the

@@ -2,6 +2,8 @@
 -- plan charge by its formula type and calculation table, a buyer plan's time-based fee and a
 -- fee schedule's bracket. docs/fee-rules.md gives the rules in words.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_fee_tow_plan: no longer made; nothing calls it
+-- Routine quendrix.pl_fee_vfp_tow_table: no longer made; nothing calls it
 -- View quendrix.v_pl_charge_calc: its current text is db/routines/quendrix/v_pl_charge_calc.sql
 -- Routine quendrix.pl_fee_any: its current text is db/routines/quendrix/pl_fee_any.sql
 -- Routine quendrix.pl_fee_clamp: its current text is db/routines/quendrix/pl_fee_clamp.sql

@@ -3,6 +3,7 @@
 -- decided here: the session needs the right to do so, and a vehicle that sold stays, also when it
 -- sold after the list was read.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_session_action_visible: no longer made; nothing calls it
 -- Routine quendrix.pl_log_auction_inventory: its current text is db/routines/quendrix/pl_log_auction_inventory.sql
 -- Routine quendrix.pl_auction_inventory_bid_edit: its current text is db/routines/quendrix/pl_auction_inventory_bid_edit.sql
 CREATE TRIGGER pl_auction_inventory_bid_edit

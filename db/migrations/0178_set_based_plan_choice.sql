@@ -7,4 +7,5 @@
 -- global plan of the first level that has an active one (sale line, yard, the vendor's company
 -- type, the pool).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_vehicle_vfp: its current text is db/routines/quendrix/pl_vehicle_vfp.sql
 -- Routine quendrix.pl_vehicles_vfp: its current text is db/routines/quendrix/pl_vehicles_vfp.sql

@@ -5,6 +5,7 @@
 -- session's pool), checks the rows it touches against the session's pool and the receipt's
 -- company, and checks the session's right to the client action it stands for.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.buyer_receipt_to_undo: no longer made; nothing calls it
 -- Routine quendrix.pl_auction_inventory_sale: its current text is db/routines/quendrix/pl_auction_inventory_sale.sql
 -- View quendrix.v_pl_sold_unpaid: its current text is db/routines/quendrix/v_pl_sold_unpaid.sql
 -- View quendrix.vw_pl_proceed_result: its current text is db/routines/quendrix/vw_pl_proceed_result.sql

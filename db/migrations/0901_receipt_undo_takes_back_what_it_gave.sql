@@ -12,6 +12,7 @@
 --   settled, so their vendor is not paid twice;
 -- - the exceptional-event writers log rows of the session's pool only.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_except_event.names_other_pools_row: no longer made; nothing calls it
 
 -- The receipt whose vehicle's removal made this A/R prepaid: the credit goes when the receipt goes.
 ALTER TABLE pl_buyer_payment ADD COLUMN credit_from_receipt_id integer;

@@ -7,5 +7,6 @@
 --   bad_nicb_inscode the vehicle's office has no NICB code
 -- The view is made again (its vehicle columns are read afresh) with the same names and rights.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- View quendrix.v_pl_locate: its current text is db/routines/quendrix/v_pl_locate.sql
 
 DROP VIEW IF EXISTS v_pl_locate;

@@ -8,3 +8,8 @@
 -- Signs: a bid is above 0; a sale amount a will call sells at, or a correction gives, and a
 -- buyer fee are 0 or more.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine quendrix.pl_confirm_conditional_sale: its current text is db/routines/quendrix/pl_confirm_conditional_sale.sql
+-- Routine quendrix.pl_correct_sale: its current text is db/routines/quendrix/pl_correct_sale.sql
+-- Routine quendrix.pl_vb_settle_sale: its current text is db/routines/quendrix/pl_vb_settle_sale.sql
+-- Routine quendrix.pl_vb_whole_car_settle: its current text is db/routines/quendrix/pl_vb_whole_car_settle.sql
+-- Routine pkg_pl_sale.record: its current text is db/routines/pkg_pl_sale/record.sql
