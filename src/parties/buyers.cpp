@@ -488,6 +488,8 @@ void TfrmBuyers::InitAfterFirstOpen()
         try {
             dm->qryOrgBoxType->Open();
         } catch (...) {
+            // The box types only name a look-up column; the list is usable without them, and the
+            // org-box editor opens them again when it needs them.
         }
     }
 }
@@ -533,6 +535,8 @@ void TfrmBuyers::addDataSubFilters()
                                  .arg(id),
                              licenses);
         } catch (...) {
+            // The licence groups are a convenience of the filter menu: without the types the
+            // menu stays empty and the list still opens, rather than failing as a whole.
         }
     }
 
@@ -616,6 +620,7 @@ void TfrmBuyers::addDataSubFilters()
                                  .arg(dm->adsCompanyType->FieldByName(QStringLiteral("id"))->AsInteger()),
                              types);
         } catch (...) {
+            // As for the licences: an empty "Company Type" group is better than no buyer list.
         }
     }
 
