@@ -14,6 +14,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "auctions/dovrel.h"
 #include "auctions/carauctions.h"
 #include "auctions/editauctions.h"
 #include "auctions/editcall.h"
@@ -280,6 +281,9 @@ void BindVehicleListSales()
     };
     windows.RunNumberReservation = [](List &list, int poolId) {
         TfrmRunNumberReservation(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
+    };
+    TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
     };
     TfrmRunNumberReservation::OpenEmptyAssignments() = [](TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
                                                           QWidget *parent) {

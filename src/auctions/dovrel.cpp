@@ -3,7 +3,6 @@
 #include "auctions/editcardestpool.h"
 
 #include "common/sqlparams.h"
-#include "frame/bases/dateprompt.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -11,7 +10,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTime>
 
 TfrmDovrel::TfrmDovrel(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -110,12 +108,6 @@ TfrmDovrel::TfrmDovrel(QWidget *parent)
     // The vendor, office, yard and buyer of another pool's vehicle are not this pool's to edit.
     DetailLinksOnlyBeep = true;
 
-    PromptPickupDate = [this]() -> std::optional<QDateTime> {
-        const std::optional<QDate> date = PromptFilterDate(this, QStringLiteral("Pickup Date"));
-        if (!date)
-            return std::nullopt;
-        return QDateTime(*date, QTime::currentTime());
-    };
 }
 
 QString TfrmDovrel::GetSecurityCondition() const
@@ -188,23 +180,15 @@ void TfrmDovrel::MarkReleased()
     RefreshEditedRecord();
 }
 
+std::function<int(TdmMain &, qint64, QWidget *)> &TfrmDovrel::OpenPickupDialog()
+{
+    static std::function<int(TdmMain &, qint64, QWidget *)> open;
+    return open;
+}
+
 void TfrmDovrel::MarkPickedUp()
 {
-    TDataConnection *connection = adsMaster->Connection();
     const qint64 id = currentId();
-    if (!connection || id <= 0 || !PromptPickupDate)
-        return;
-    const std::optional<QDateTime> when = PromptPickupDate();
-    if (!when)
-        return;
-    try {
-        ParamList params;
-        params.add(QStringLiteral("icarid"), id);
-        params.add(QStringLiteral("ipickupdate"), *when);
-        connection->CallProc(QStringLiteral("PKG_PL_DOVREL.MARK_PICKED_UP"), params);
-    } catch (const std::exception &e) {
-        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
-        return;
-    }
-    RefreshEditedRecord();
+    if (id > 0 && Dm() && OpenPickupDialog())
+        OpenPickupDialog()(*Dm(), id, this);
 }

@@ -2,10 +2,7 @@
 
 #include "frame/bases/childcardata.h"
 
-#include <QDateTime>
-
 #include <functional>
-#include <optional>
 
 // The "Network" tab window: the network vehicles that other pools have handed to the pool of
 // the login. The vehicles stay rows of their own pools, so the list reads them through the
@@ -31,10 +28,11 @@ public:
     // "Mark Car Released...": marks or clears the release date of the current vehicle with a
     // comment, both or neither.
     void MarkReleased();
-    // "Mark Car Picked Up...": the pickup date of the current vehicle.
+    // "Mark Car Picked Up...": the pickup dialog on the current vehicle; the list is not re-read.
     void MarkPickedUp();
-    // The pickup date the user gives; nullopt when cancelled. Tests replace it.
-    std::function<std::optional<QDateTime>()> PromptPickupDate;
+    // The pickup dialog of the assignments subsystem for a network vehicle (its modal result),
+    // which the start-up binds.
+    static std::function<int(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> &OpenPickupDialog();
 
 private:
     qint64 currentId() const;

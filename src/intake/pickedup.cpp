@@ -3,7 +3,10 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
+#include "common/paramlist.h"
+#include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -64,4 +67,54 @@ int TfrmPickedUp::MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool key
     TfrmPickedUp dialog(dataModule, parent);
     dialog.Keys = keys;
     return dialog.Execute(inventoryId, false);
+}
+
+int TfrmPickedUp::MarkNetworkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent)
+{
+    TfrmPickedUp dialog(dataModule, parent);
+    dialog.m_network = true;
+    dialog.adsMaster->SetSQL(QStringLiteral("select a.* from v_pl_dovrel a where a.id = :key"));
+    dialog.adsMaster->UpdateTableName.clear();
+    dialog.Keys = keys;
+    return dialog.Execute(inventoryId, false);
+}
+
+void TfrmPickedUp::PostAll()
+{
+    if (!m_network) {
+        TfrmEditData::PostAll();
+        return;
+    }
+    if (!adsMaster->isEditing())
+        return;
+    TDataConnection *connection = adsMaster->Connection();
+    if (!connection)
+        throw ZException(QStringLiteral("The pickup cannot be saved without a connection."));
+    ParamList params;
+    params.add(QStringLiteral("icarid"), Key.toLongLong());
+    const auto value = [this](const char *name) { return adsMaster->FieldByName(QLatin1String(name))->Value(); };
+    const QVariant date = value("pickup_date");
+    if (date.isNull())
+        params.addNull(QStringLiteral("ipickupdate"), ParamType::DateTime);
+    else
+        params.add(QStringLiteral("ipickupdate"), date.toDateTime());
+    for (const auto &[param, field] : {std::pair{"imileage", "mileage_current"}, std::pair{"iodometertype", "odometer_type"}}) {
+        const QVariant text = value(field);
+        if (text.isNull())
+            params.addNull(QLatin1String(param), ParamType::String);
+        else
+            params.add(QLatin1String(param), text.toString());
+    }
+    for (const auto &[param, field] : {std::pair{"imileageactual", "mileage_actual"}, std::pair{"imileageexceeds", "mileage_exceeds"},
+                                       std::pair{"imileageexempt", "mileage_exempt"}, std::pair{"ikeys", "keys"},
+                                       std::pair{"idrivable", "drivable"}}) {
+        const QVariant flag = value(field);
+        if (flag.isNull())
+            params.addNull(QLatin1String(param), ParamType::Integer);
+        else
+            params.add(QLatin1String(param), flag.toInt());
+    }
+    // A refusal throws: the dialog stays open with the user's entries.
+    connection->CallProc(QStringLiteral("PKG_PL_DOVREL.MARK_PICKED_UP"), params);
+    adsMaster->Cancel();
 }

@@ -25,9 +25,17 @@ public:
     static bool PrintStickerOnPickup;
     // Runs the dialog on the vehicle; the modal result (1 = OK, the pickup stored).
     static int MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent = nullptr);
+    // The same dialog on a network vehicle handed to the pool: that row is another pool's, so it
+    // is read through the network view and stored through the network package, which checks that
+    // the vehicle was handed to the session's pool.
+    static int MarkNetworkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent = nullptr);
 
     void FinishEdit(int ModalResult) override;
+    void PostAll() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_network = false;
 };

@@ -11,6 +11,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "intake/pickedup.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -370,22 +371,56 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
-    // "Mark Car Picked Up..." writes the given date through the package.
-    void markPickedUp()
+    // "Mark Car Picked Up..." opens the pickup dialog on another pool's vehicle: Cancel stores
+    // nothing; OK stores today's date, the digital odometer, the actual mileage, no keys and the
+    // typed mileage through the package; the list is not re-read.
+    void markPickedUpThroughThePickupDialog()
     {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET pickup_date = NULL, keys = 1, mileage_current = NULL, "
+                                          "odometer_type = NULL, mileage_actual = 0 WHERE id = 8804")));
+        const auto stored = [this] {
+            return m_db->value(QStringLiteral("SELECT concat_ws(':', coalesce((pickup_date = current_date)::text, '-'), keys, "
+                                              "coalesce(odometer_type, '-'), mileage_actual, coalesce(mileage_current, '-')) "
+                                              "FROM quendrix.pl_inventory WHERE id = 8804")).toString();
+        };
+        TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+            return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
+        };
         auto dm = dataModule(QStringLiteral("pickup"));
         TfrmDovrel list;
         list.SetDataModule(dm.get());
         ModalWatcher watcher;
+        QString caption;
+        bool ok = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *pickup = qobject_cast<TfrmPickedUp *>(dialog);
+            if (!pickup)
+                return;
+            caption = pickup->windowTitle();
+            if (!ok) {
+                pickup->btnCancel->click();
+                return;
+            }
+            SaveWindowShot(*pickup, "network-pickup-car");
+            auto *mileage = pickup->findChild<QLineEdit *>(QStringLiteral("txtMileage"));
+            QVERIFY(mileage);
+            mileage->setText(QStringLiteral("48210"));
+            Q_EMIT mileage->editingFinished();
+            pickup->btnOk->click();
+        };
         list.FormActivate();
         QVERIFY(list.LocateCar(8804));
-        list.PromptPickupDate = [] { return std::optional<QDateTime>(QDateTime(QDate(2026, 3, 4), QTime(10, 30))); };
-        list.MarkPickedUp();
-        QCOMPARE(m_db->value(QStringLiteral("SELECT to_char(pickup_date, 'YYYY-MM-DD HH24:MI') FROM quendrix.pl_inventory WHERE id = 8804"))
-                     .toString(),
-                 QStringLiteral("2026-03-04 10:30"));
+        QVERIFY(list.actMarkPickedUp->isEnabled());
+        list.actMarkPickedUp->trigger();
+        QCOMPARE(caption, QStringLiteral("Pickup Car"));
+        QCOMPARE(stored(), QStringLiteral("-:1:-:0:-"));
+        ok = true;
+        list.actMarkPickedUp->trigger();
+        QCOMPARE(stored(), QStringLiteral("true:0:Digital:1:48210"));
+        QVERIFY(list.adsMaster->FieldByName(QStringLiteral("PICKUP_DATE"))->Value().isNull());
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET pickup_date = NULL WHERE id = 8804")));
+        TfrmDovrel::OpenPickupDialog() = nullptr;
     }
 
     // Only the destination may mark: the origin and a third pool are refused and nothing changes.
@@ -402,7 +437,7 @@ private Q_SLOTS:
             const int before = comments(c.car);
             const QString released = asSession(c.pool, QStringLiteral("SELECT pkg_pl_dovrel.mark_released(%1, 0, 'x')").arg(c.car));
             QVERIFY2(released.contains(QLatin1String("not a network vehicle handed to this auction")), c.who);
-            const QString picked = asSession(c.pool, QStringLiteral("SELECT pkg_pl_dovrel.mark_picked_up(%1, NULL)").arg(c.car));
+            const QString picked = asSession(c.pool, QStringLiteral("SELECT pkg_pl_dovrel.mark_picked_up(%1, NULL, NULL, NULL, 0, 0, 0, 0, 0)").arg(c.car));
             QVERIFY2(picked.contains(QLatin1String("not a network vehicle handed to this auction")), c.who);
             QCOMPARE(comments(c.car), before);
         }
