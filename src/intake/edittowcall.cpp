@@ -1,4 +1,5 @@
 #include "intake/edittowcall.h"
+#include "intake/towcallrules.h"
 
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
@@ -721,7 +722,7 @@ void TfrmEditTowCall::toggleMark(TAstaClientDataSet *dataSet, const char *column
     TField *field = dataSet->FieldByName(QLatin1String(column));
     const bool set = field->IsNull();
     if (set)
-        field->SetAsDateTime(QDateTime::currentDateTime());
+        field->SetAsDateTime(TowCallRules::StepStamp(QDateTime::currentDateTime()));
     else
         field->Clear();
     // The truck then current in the truck grid tows the item put in tow.

@@ -205,7 +205,7 @@ void TfrmTowBoard::ToggleMark(bool item, const char *column)
     ParamList params;
     params.add(QStringLiteral("id"), id);
     if (!clear)
-        params.add(QStringLiteral("stamp"), Now());
+        params.add(QStringLiteral("stamp"), TowCallRules::StepStamp(Now()));
     const QString sql = TowCallRules::StepSql(item ? QStringLiteral("pl_tow_call_details") : QStringLiteral("pl_tow_call_trucks"),
                                               QLatin1String(column), clear);
     if (!DataModule()->ExecSQL(sql, params))

@@ -268,6 +268,13 @@ QString StepCaption(bool dateSet, const QString &step)
     return (dateSet ? QStringLiteral("Clear ") : QStringLiteral("Set ")) + step;
 }
 
+QDateTime StepStamp(const QDateTime &now)
+{
+    QDateTime stamp = now;
+    stamp.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return stamp;
+}
+
 QString StepSql(const QString &table, const QString &column, bool clear)
 {
     static const QStringList truckColumns{QStringLiteral("dispatch_date"), QStringLiteral("enroute_date"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,10 @@ QString StepCaption(bool dateSet, const QString &step);
 // The update of one step date: set to the bound :stamp, or cleared. Table and column come
 // from code and must be one of the step columns.
 QString StepSql(const QString &table, const QString &column, bool clear);
+// The time a step mark stores for the workstation's now: to the whole second. The minutes a time
+// charge counts between two marks then turn on the seconds alone, so that marks a whole number of
+// minutes apart count by the half-minute rule however many milliseconds the clocks showed.
+QDateTime StepStamp(const QDateTime &now);
 
 // What a fee plan line's formula shows: the formula panel, and the choices of its From / To and
 // unit lists. Known is false for a formula the editor leaves as it is.

@@ -722,7 +722,7 @@ void TfrmTowAssignments::ToggleStep(TAstaClientDataSet *rows, const char *column
     ParamList params;
     params.add(QStringLiteral("id"), id);
     if (!clear)
-        params.add(QStringLiteral("stamp"), Now());
+        params.add(QStringLiteral("stamp"), StepStamp(Now()));
     execShown(StepSql(table, QLatin1String(column), clear), params);
     refreshAfterStep(rows == adsCars);
 }

@@ -1,6 +1,7 @@
 // Tow-call charge pricing: the minutes counted between the event dates, the typed time or the
 // dates by formula, steps, rates, readings and typed deltas counted in whole units (halves to
 // even), units in any case, no unit giving the fixed part only, and crossed bounds.
+#include "intake/towcallrules.h"
 #include "intake/towcharges.h"
 
 #include <QTest>
@@ -46,6 +47,33 @@ private Q_SLOTS:
         QFETCH(int, seconds);
         QFETCH(qint64, minutes);
         QCOMPARE(TowMinutesBetween(kStart, kStart.addSecs(seconds)), minutes);
+    }
+
+    // Step marks keep the workstation's now to the whole second, so two marks a whole number of
+    // minutes apart on the clock count by the half-minute rule, whatever the milliseconds were.
+    void marksCountWholeSecondsOnly_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<qint64>("minutes");
+        QTest::newRow("91 min, the first mark late in its second") << QTime(8, 0, 0, 999) << QTime(9, 31, 0, 0) << qint64(92);
+        QTest::newRow("91 min, the second mark late in its second") << QTime(8, 0, 0, 0) << QTime(9, 31, 0, 999) << qint64(92);
+        QTest::newRow("90 min, the second mark late in its second") << QTime(8, 0, 0, 0) << QTime(9, 30, 0, 999) << qint64(90);
+        QTest::newRow("90 min 1 s") << QTime(8, 0, 0, 500) << QTime(9, 30, 1, 400) << qint64(91);
+    }
+
+    void marksCountWholeSecondsOnly()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(qint64, minutes);
+        const QDate day = kStart.date();
+        const QDateTime first = TowCallRules::StepStamp(QDateTime(day, from));
+        const QDateTime second = TowCallRules::StepStamp(QDateTime(day, to));
+        QCOMPARE(first.time().msec(), 0);
+        QCOMPARE(second.time().msec(), 0);
+        QCOMPARE(first.date(), day);
+        QCOMPARE(TowMinutesBetween(first, second), minutes);
     }
 
     void wholeNumbers_data()
