@@ -186,6 +186,10 @@ void TReserveSlotsWindow::SetFee()
     QString answer;
     if (ids.isEmpty() || !PromptText(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"), answer))
         return;
+    // A text that is not a number changes nothing. A number the fee column would round (more
+    // than its two decimals) is refused with the field's name rather than stored as another amount.
+    if (!Money::parse(answer.trimmed()))
+        return;
     QString refusal;
     const std::optional<Money> fee = TypedAmount(answer, QStringLiteral("Reserve Fee"), &refusal);
     if (!refusal.isEmpty())

@@ -85,7 +85,7 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmSaleLineReserveFee window(m_dm.get());
         QStringList answers = {QStringLiteral("4"), QStringLiteral("12.5"), QStringLiteral("996"), QStringLiteral("1,234.57"),
-                               QStringLiteral("12.345")};
+                               QStringLiteral("twelve"), QStringLiteral("12.345")};
         window.PromptText = [&answers](QWidget *, const QString &, const QString &, QString &answer) {
             answer = answers.takeFirst();
             return true;
@@ -113,11 +113,16 @@ private Q_SLOTS:
         window.SelectRows({0});
         window.btnDelete->click();
         QCOMPARE(shown(window), QStringLiteral("2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));
-        // A fee as amounts are shown is taken exactly; one the column would round is refused.
+        // A fee as amounts are shown is taken exactly; a text that is not a number changes
+        // nothing, without a word; a number the column would round is refused.
         window.SelectRows({0});
         window.btnSetFee->click();
         window.SelectRows({0});
         watcher.texts.clear();
+        window.btnSetFee->click();
+        QCOMPARE(shown(window), QStringLiteral("2:1/0/1234.57/ 3:1/0/12.5/ 4:0/0/12.5/"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        window.SelectRows({0});
         window.btnSetFee->click();
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Reserve Fee: \"12.345\" has more than 2 decimals.")});
         QCOMPARE(shown(window), QStringLiteral("2:1/0/1234.57/ 3:1/0/12.5/ 4:0/0/12.5/"));
