@@ -1,6 +1,7 @@
 #include "auctions/runnumberreservation.h"
 
 #include "auctions/salelinereservefee.h"
+#include "auctions/tablenavigator.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -28,9 +29,12 @@ bool heldForNobody(const QVariantMap &slot)
     return true;
 }
 
-// The rows of a query as (id, text) pairs for a choice box, after a first "all" entry.
+using TListColumns = QList<std::pair<QString, QString>>;
+
+// The rows of a query as (id, text) pairs for a choice box, after a first "all" entry; the
+// drop-down shows the given columns of the rows as a table.
 void fillChoices(QComboBox *box, const QString &first, TdmMain *dataModule, const QString &sql,
-                 const QList<QPair<QString, QVariant>> &values)
+                 const QList<QPair<QString, QVariant>> &values, const TListColumns &columns = {})
 {
     const TComboFill layout{.WithFirst = !first.isEmpty(), .FirstText = first, .FirstId = qint64(0)};
     // Until the rows are read the box offers only its first entry.
@@ -41,6 +45,7 @@ void fillChoices(QComboBox *box, const QString &first, TdmMain *dataModule, cons
         rows.ParamByName(value.first)->SetValue(value.second);
     rows.Open();
     FillComboBox(box, &rows, rows.Field(1)->FieldName(), rows.Field(0)->FieldName(), layout);
+    ShowComboColumns(box, &rows, rows.Field(0)->FieldName(), columns);
 }
 
 const char *const kNotDirectSale = "trim(upper(A.type))<>'DIRECT SALE' and trim(upper(A.type))<>'NETWORK SALE'";
@@ -120,6 +125,9 @@ TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget 
     grdMaster->setContextMenuPolicy(Qt::ActionsContextMenu);
     grdMaster->addAction(actCreateAssignmentsForSlot);
     grdMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The slots are changed only through the actions: the navigator moves and refreshes.
+    dbNavigator = new TTableNavigator(grdMaster, this);
+    dbNavigator->RefreshStep = [this] { Reopen(); };
 
     auto *band = new QHBoxLayout;
     auto *choices = new TFormRows(this);
@@ -138,7 +146,7 @@ TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget 
     band->addWidget(btnSetType);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(band);
-    layout->addLayout(ButtonRow({cmbFilter, btnAddDefaultLayout, btnSetClear, btnClearAll, btnClearDealer, btnClearType}));
+    layout->addLayout(ButtonRow({cmbFilter, dbNavigator, btnAddDefaultLayout, btnSetClear, btnClearAll, btnClearDealer, btnClearType}));
     layout->addWidget(grdMaster, 1);
     layout->addLayout(ButtonRow({btnSaleLineLayouts, lblSelected}, {btnOK}));
 
@@ -188,10 +196,15 @@ bool TfrmRunNumberReservation::Prepare()
     lblSelected->clear();
     try {
         fillChoices(cmbDealer, QString(), m_dataModule,
-                    QStringLiteral("select V.id, V.name from vw_pl_company_vendor V where V.domain_id=:domain_id and "
-                                   "nvl(V.active,0)>0 order by V.name,V.code,V.id"),
-                    {{QStringLiteral("domain_id"), m_dataModule->Session.VendorDomainId}});
-        fillChoices(cmbType, QString(), m_dataModule, QStringLiteral("select T.id, T.name from pl_company_type T order by upper(T.name)"), {});
+                    QStringLiteral("select V.id, V.name, V.code, V.address, V.city, V.state, V.zip, V.phone from vw_pl_company_vendor V "
+                                   "where V.domain_id=:domain_id and nvl(V.active,0)>0 order by V.name,V.code,V.id"),
+                    {{QStringLiteral("domain_id"), m_dataModule->Session.VendorDomainId}},
+                    {{QStringLiteral("name"), QStringLiteral("Dealer Name")}, {QStringLiteral("code"), QStringLiteral("Code")},
+                     {QStringLiteral("address"), QStringLiteral("Address")}, {QStringLiteral("city"), QStringLiteral("City")},
+                     {QStringLiteral("state"), QStringLiteral("State")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                     {QStringLiteral("phone"), QStringLiteral("Phone #")}, {QStringLiteral("id"), QStringLiteral("ID")}});
+        fillChoices(cmbType, QString(), m_dataModule, QStringLiteral("select T.id, T.name from pl_company_type T order by upper(T.name)"), {},
+                    {{QStringLiteral("name"), QStringLiteral("Dealer Type")}, {QStringLiteral("id"), QStringLiteral("ID")}});
         cmbDealer->setCurrentIndex(-1);
         cmbType->setCurrentIndex(-1);
         QComboBox lines;
@@ -239,10 +252,14 @@ void TfrmRunNumberReservation::fillAuctions()
 {
     try {
         fillChoices(cmbAuction, QStringLiteral("@All Auctions"), m_dataModule,
-                    QStringLiteral("select A.id, A.code from pl_auction A where A.pool_id=:pool_id and %1 and "
-                                   "trunc(A.the_date)=:the_date order by A.the_date, A.code")
+                    QStringLiteral("select A.id, A.code, to_char(A.the_date,'MM/DD/YYYY') as auction_date, "
+                                   "to_char(A.the_date,'HH24:MI:SS') as start_time, A.type from pl_auction A "
+                                   "where A.pool_id=:pool_id and %1 and trunc(A.the_date)=:the_date order by A.the_date, A.code")
                         .arg(QLatin1String(kNotDirectSale)),
-                    {{QStringLiteral("pool_id"), m_poolId}, {QStringLiteral("the_date"), m_date}});
+                    {{QStringLiteral("pool_id"), m_poolId}, {QStringLiteral("the_date"), m_date}},
+                    {{QStringLiteral("code"), QStringLiteral("Code")}, {QStringLiteral("auction_date"), QStringLiteral("Date")},
+                     {QStringLiteral("start_time"), QStringLiteral("Start Time")}, {QStringLiteral("type"), QStringLiteral("Type")},
+                     {QStringLiteral("id"), QStringLiteral("Auction ID")}});
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
     }
@@ -260,13 +277,15 @@ void TfrmRunNumberReservation::fillSaleLines()
 {
     try {
         fillChoices(cmbSaleLine, QStringLiteral("@All Sale Lines"), m_dataModule,
-                    QStringLiteral("select distinct SL.id, SL.name, SL.order_pos from pl_auction_sale_line ASL "
+                    QStringLiteral("select distinct SL.id, SL.name, SL.sale_line_prefix, SL.order_pos from pl_auction_sale_line ASL "
                                    "join pl_sale_line SL on SL.id=ASL.sale_line_id join pl_auction A on A.id=ASL.auction_id "
                                    "where A.pool_id=:pool_id and ((ASL.auction_id=:auction_id) or (0=:auction_id and "
                                    "trunc(A.the_date)=:the_date and %1)) order by SL.order_pos, SL.name")
                         .arg(QLatin1String(kNotDirectSale)),
                     {{QStringLiteral("pool_id"), m_poolId}, {QStringLiteral("auction_id"), m_auctionId},
-                     {QStringLiteral("the_date"), m_date}});
+                     {QStringLiteral("the_date"), m_date}},
+                    {{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("sale_line_prefix"), QStringLiteral("Prefix")},
+                     {QStringLiteral("id"), QStringLiteral("Sale Line ID")}});
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
     }
@@ -335,6 +354,8 @@ void TfrmRunNumberReservation::updateActions()
                                             && Slot(current).value(QStringLiteral("COMPANY_ID")).toLongLong() > 0);
     btnAddDefaultLayout->setEnabled(m_auctionId != 0 && m_saleLineId == 0 && SlotCount() == 0);
     btnAddDefaultLayout->setToolTip(QStringLiteral("Auction ID: %1, Sale Line ID: %2").arg(m_auctionId).arg(m_saleLineId));
+    if (dbNavigator)
+        dbNavigator->UpdateButtons();
 }
 
 void TfrmRunNumberReservation::AddDefaultLayout()

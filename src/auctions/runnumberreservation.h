@@ -10,6 +10,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TfrmSaleLineReserveFee;
+class TTableNavigator;
 
 // "Run Number Reservation": the run-number slots of the pool's auctions of one day, with the
 // vehicle that sits at each slot and its real dealer. The default layouts are laid onto an
@@ -30,6 +31,8 @@ public:
     QPushButton *btnCreateAssignments;
     QComboBox *cmbType;
     QPushButton *btnSetType;
+    // The grid's navigator, without insert and delete.
+    TTableNavigator *dbNavigator = nullptr;
     QPushButton *btnAddDefaultLayout;
     QPushButton *btnSetClear;
     QPushButton *btnClearAll;

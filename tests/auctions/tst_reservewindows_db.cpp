@@ -6,12 +6,15 @@
 #include "auctions/bidfor.h"
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinereservefee.h"
+#include "auctions/tablenavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -155,6 +158,17 @@ private Q_SLOTS:
         window.btnAddDefaultLayout->click();
         QCOMPARE(shown(window), QStringLiteral("A1:0/0/0/ A2:0/0/0/ B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
         QVERIFY(!window.btnAddDefaultLayout->isEnabled());
+        // The navigator moves and refreshes; the slots are read only, so nothing is posted.
+        QStringList buttons;
+        for (const QAction *action : window.dbNavigator->actions())
+            buttons << action->text() + (action->isEnabled() ? QString() : QStringLiteral("(off)"));
+        QCOMPARE(buttons, (QStringList{"First", "Prior", "Next", "Last", "Post(off)", "Cancel(off)", "Refresh"}));
+        window.dbNavigator->nbLast->trigger();
+        window.dbNavigator->nbPrior->trigger();
+        QCOMPARE(window.grdMaster->currentRow(), 3);
+        window.dbNavigator->nbRefresh->trigger();
+        QCOMPARE(window.grdMaster->currentRow(), 3);
+        QCOMPARE(window.SlotCount(), 5);
 
         window.SelectRows({0, 3, 4});
         QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 3 row(s)..."));
@@ -175,6 +189,57 @@ private Q_SLOTS:
         window.btnClearDealer->click();
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
         TfrmRunNumberReservation::OpenEmptyAssignments() = nullptr;
+    }
+
+    // The choice boxes drop down as tables of their rows: the auctions with date, start time and
+    // type, the sale lines with their prefix, the dealers with address and phone, the types; the
+    // "all" entries keep their text alone.
+    void choiceBoxesDropDownAsTables_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("row");
+        const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("MM/dd/yyyy"));
+        QTest::newRow("auction") << "cmbAuction" << QStringList{"Code", "Date", "Start Time", "Type", "Auction ID"}
+                                 << QStringList{"NEXT", day, "09:00:00", "Regular", "801"};
+        QTest::newRow("sale line") << "cmbSaleLine" << QStringList{"Name", "Prefix", "Sale Line ID"} << QStringList{"Lane B", "B", "812"};
+        QTest::newRow("dealer") << "cmbDealer" << QStringList{"Dealer Name", "Code", "Address", "City", "State", "ZIP", "Phone #", "ID"}
+                                << QStringList{"Bayside Motors", "BSM", "4 Pier Rd", "Oakland", "CA", "94607", "510-555-0101", "71"};
+        QTest::newRow("type") << "cmbType" << QStringList{"Dealer Type", "ID"} << QStringList{"Dealer", "61"};
+    }
+
+    void choiceBoxesDropDownAsTables()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, row);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_company SET address = '4 Pier Rd', city = 'Oakland', state = 'CA', zip = '94607', "
+                                    "phone = '510-555-0101' WHERE id = 71")));
+        TfrmRunNumberReservation window(m_dm.get());
+        QVERIFY(window.Prepare());
+        window.ChooseAuction(801);
+        auto *combo = window.findChild<QComboBox *>(box);
+        QVERIFY(combo);
+        const QAbstractItemModel *model = combo->model();
+        QStringList shownTitles;
+        for (int c = 0; c < model->columnCount(); ++c)
+            shownTitles << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shownTitles, titles);
+        const int item = combo->findText(row.first());
+        QVERIFY(item >= 0);
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(item, c).data().toString();
+        QCOMPARE(cells, row);
+        if (box == QLatin1String("cmbAuction") || box == QLatin1String("cmbSaleLine"))
+            QCOMPARE(model->index(0, 1).data().toString(), QString());
+        if (box == QLatin1String("cmbDealer")) {
+            window.show();
+            SaveWindowShot(window, "run-number-reservation");
+            combo->showPopup();
+            SaveWindowShot(*combo->view()->window(), "run-number-reservation-dealers");
+            combo->hidePopup();
+        }
     }
 
     // Assigning a vehicle to an auction offers the sale lines of the coming auctions, of today's
