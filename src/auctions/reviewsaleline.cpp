@@ -3,6 +3,7 @@
 #include "auctions/auctionamounts.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
+#include "auctions/tablenavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -95,6 +97,8 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     setObjectName(QStringLiteral("frmReviewSaleLine"));
     setWindowTitle(QStringLiteral("Review Sale Line"));
     resize(1320, 640);
+    cmbFilter = Named("cmbFilter", new QComboBox(this));
+    cmbFilter->addItem(QStringLiteral("All"));
     grdMaster = Named("grdMaster", new QTableWidget(0, int(std::size(kReviewColumns)), this));
     QStringList titles;
     for (const TReviewColumn &column : kReviewColumns)
@@ -103,6 +107,11 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMaster->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    dbNavigator = new TTableNavigator(grdMaster, this);
+    dbNavigator->Editable = true;
+    dbNavigator->GoToRow = [this](int row) { GoToRow(row); };
+    // A failed read is not shown here: the rows read before stay.
+    dbNavigator->RefreshStep = [this] { reopen(true); };
     imgPicture1 = Named("imgPicture1", new QLabel(this));
     imgPicture2 = Named("imgPicture2", new QLabel(this));
     for (QLabel *box : {imgPicture1, imgPicture2}) {
@@ -144,7 +153,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     middle->addLayout(details);
     middle->addLayout(pictures);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(ButtonRow({btnCopyDpvPhotos}));
+    layout->addLayout(ButtonRow({cmbFilter, dbNavigator, btnCopyDpvPhotos}));
     layout->addLayout(middle, 1);
     layout->addLayout(ButtonRow({btnDownloadAll, lblCounter, chkDownload6}, {btnClose}));
 
@@ -202,7 +211,7 @@ bool TfrmReviewSaleLine::Load(qint64 auctionId)
     return true;
 }
 
-bool TfrmReviewSaleLine::reopen()
+bool TfrmReviewSaleLine::reopen(bool quiet)
 {
     try {
         m_cars = ReadRowMaps(m_dataModule, QStringLiteral(
@@ -214,7 +223,8 @@ bool TfrmReviewSaleLine::reopen()
             "((AI.sale_line_id=:sale_line_id) or (0=:sale_line_id)) order by AI.run_number"),
                              {{QStringLiteral("id"), AuctionId}, {QStringLiteral("sale_line_id"), SaleLineId}});
     } catch (const ZException &e) {
-        QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+        if (!quiet)
+            QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
     render();
@@ -242,6 +252,7 @@ void TfrmReviewSaleLine::render()
 void TfrmReviewSaleLine::updateActions()
 {
     const bool rows = !m_cars.isEmpty();
+    dbNavigator->UpdateButtons();
     actEditVehicle->setEnabled(rows);
     btnDownloadAll->setEnabled(rows);
     const bool dpv = Vehicle(grdMaster->currentRow()).value(QStringLiteral("DPV_ORIGINAL_ID")).toLongLong() > 0;

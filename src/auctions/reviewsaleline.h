@@ -8,10 +8,12 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TTableNavigator;
 class TdmMain;
 
 // "Review Sale Line": the vehicles of an auction (or of one of its sale lines) in run order with
@@ -29,6 +31,9 @@ public:
     // One sale line; 0 for every sale line of the auction.
     qint64 SaleLineId = 0;
 
+    // The top bar: the filter box (all vehicles) and the navigator, which has no insert or delete.
+    QComboBox *cmbFilter;
+    TTableNavigator *dbNavigator;
     QTableWidget *grdMaster;
     QLabel *imgPicture1;
     QLabel *imgPicture2;
@@ -63,7 +68,7 @@ public:
     void CopyDpvPhotos();
 
 private:
-    bool reopen();
+    bool reopen(bool quiet = false);
     void render();
     void loadPicture(QLabel *box, qint64 vehicleId, const QString &fileName, const QString &hint);
     bool cachePhoto(qint64 vehicleId, const QString &fileName);

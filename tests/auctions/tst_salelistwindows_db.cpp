@@ -4,6 +4,7 @@
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
+#include "auctions/tablenavigator.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -12,7 +13,10 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -287,6 +291,58 @@ private Q_SLOTS:
         window.SaleLineId = 812;
         QVERIFY(window.Load(801));
         QCOMPARE(window.VehicleCount(), 1);
+    }
+
+    // The review's navigator (no insert or delete): it moves through the rows, posts or cancels
+    // a figure being typed, and its refresh comes back to the row it left with what was read.
+    void reviewNavigator()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 812, 1), (801, 503, 811, 1)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmReviewSaleLine window(m_dm.get());
+        window.FetchPhoto = [](qint64, const QString &, const QString &) { return false; };
+        QVERIFY(window.Load(801));
+        QCOMPARE(window.VehicleCount(), 3);
+        QStringList buttons;
+        for (const QAction *action : window.dbNavigator->actions())
+            buttons << action->text();
+        QCOMPARE(buttons, (QStringList{"First", "Prior", "Next", "Last", "Post", "Cancel", "Refresh"}));
+        QCOMPARE(window.cmbFilter->currentText(), QStringLiteral("All"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SaveWindowShot(window, "review-sale-line");
+        const QList<std::pair<QAction *, int>> moves = {{window.dbNavigator->nbLast, 2}, {window.dbNavigator->nbPrior, 1}, {window.dbNavigator->nbFirst, 0},
+                                                        {window.dbNavigator->nbPrior, 0}, {window.dbNavigator->nbNext, 1}};
+        for (const auto &[button, row] : moves) {
+            button->trigger();
+            QCOMPARE(window.grdMaster->currentRow(), row);
+        }
+        const auto typeAcv = [&window](const QString &text) {
+            QTableWidgetItem *cell = window.grdMaster->item(1, 10);
+            window.grdMaster->setCurrentItem(cell);
+            window.grdMaster->editItem(cell);
+            // The open editor: a cancelled one is hidden until it goes.
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *open : window.grdMaster->viewport()->findChildren<QLineEdit *>())
+                if (!open->isHidden())
+                    editor = open;
+            QVERIFY(editor);
+            editor->setText(text);
+        };
+        const auto acv = [this] { return m_db->value(QStringLiteral("SELECT acv::text FROM pl_inventory WHERE id = 501")).toString(); };
+        const QString before = acv();
+        typeAcv(QStringLiteral("2,000.00"));
+        window.dbNavigator->nbCancel->trigger();
+        QCOMPARE(acv(), before);
+        typeAcv(QStringLiteral("2,000.00"));
+        window.dbNavigator->nbPost->trigger();
+        QCOMPARE(acv(), QStringLiteral("2000.00"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vin = 'NEWVIN501' WHERE id = 501")));
+        window.dbNavigator->nbRefresh->trigger();
+        QCOMPARE(window.grdMaster->currentRow(), 1);
+        QCOMPARE(window.grdMaster->item(1, 3)->text(), QStringLiteral("NEWVIN501"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 };
 
