@@ -4,8 +4,10 @@
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 Money AmountOf(const QVariant &value)
 {
@@ -28,6 +30,59 @@ void RefuseTypedAmount(TDBEdit *box, const QString &message)
     QMessageBox::critical(box->window(), QStringLiteral("Error"), message);
     box->setFocus();
     box->selectAll();
+}
+
+namespace {
+
+class TMoneyBoxFormat : public QObject
+{
+public:
+    explicit TMoneyBoxFormat(TDBEdit *box)
+        : QObject(box)
+        , m_box(box)
+    {
+    }
+
+    void show()
+    {
+        const TField *field = m_box->DataLink().Field();
+        if (!field || field->IsNull() || m_box->hasFocus())
+            return;
+        if (const std::optional<Money> amount = Money::fromVariant(field->Value()))
+            m_box->setText(amount->format());
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (const TField *field = m_box->DataLink().Field())
+                m_box->setText(field->AsString());
+        } else if (event->type() == QEvent::FocusOut) {
+            // After the box has written what was typed.
+            QTimer::singleShot(0, this, [this] { show(); });
+        }
+        return false;
+    }
+
+private:
+    TDBEdit *m_box;
+};
+
+} // namespace
+
+void ShowAsMoney(TDBEdit *box)
+{
+    auto *format = new TMoneyBoxFormat(box);
+    box->installEventFilter(format);
+    TFieldDataLink &link = box->DataLink();
+    const std::function<void(TField *)> plain = link.Show;
+    link.Show = [plain, format](TField *field) {
+        if (plain)
+            plain(field);
+        format->show();
+    };
+    format->show();
 }
 
 std::optional<qint64> TypedWholeDollars(const QString &text)

@@ -26,6 +26,10 @@ std::optional<Money> TypedAmount(const QString &text, const QString &fieldName, 
 // box keeps the focus with its text selected.
 void RefuseTypedAmount(TDBEdit *box, const QString &message);
 
+// Shows a data-aware amount box in the money format ("#,##0.00") while it is not being typed in;
+// typing starts from the plain amount, so that leaving an amount as it was writes nothing.
+void ShowAsMoney(TDBEdit *box);
+
 // A typed bid in whole dollars, halves to the even dollar (12.5 is 12, 13.5 is 14); nullopt
 // when the text is no amount.
 std::optional<qint64> TypedWholeDollars(const QString &text);

@@ -1,10 +1,12 @@
 #include "auctions/editfees.h"
+#include "auctions/auctionamounts.h"
 #include "auctions/saleroutines.h"
 
 #include "common/money.h"
 
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -15,6 +17,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -114,7 +117,9 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
     grpFees = Named("grpFees", new QGroupBox(QStringLiteral("Fees"), pnlClient));
     auto *feeRows = new TFormRows(grpFees);
     for (const TFeeField &fee : kOtherFees)
-        feeRows->AddField<TDBEdit>(QLatin1String(fee.caption), fee.name, adsMaster, QLatin1String(fee.field));
+        ShowAsMoney(feeRows->AddField<TDBEdit>(QLatin1String(fee.caption), fee.name, adsMaster, QLatin1String(fee.field)));
+    for (TDBEdit *amount : {edtBidAmount, edtSaleAmount, edtBuyerFee})
+        ShowAsMoney(amount);
     grpFees->setLayout(feeRows);
     left->addWidget(grpFees);
     left->addStretch(1);
@@ -127,9 +132,19 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
     memDeliveryNotes = delivery->AddField<TDBMemo>(QStringLiteral("Notes:"), "memDeliveryNotes", adsCar, QStringLiteral("delivery_notes"));
     edtAddress1 = delivery->AddField<TDBEdit>(QStringLiteral("Address 1:"), "edtAddress1", adsCar, QStringLiteral("delivery_address"));
     edtAddress2 = delivery->AddField<TDBEdit>(QStringLiteral("Address 2:"), "edtAddress2", adsCar, QStringLiteral("delivery_address2"));
-    edtCity = delivery->AddField<TDBEdit>(QStringLiteral("City:"), "edtCity", adsCar, QStringLiteral("delivery_city"));
-    cmbCounty = delivery->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", adsCar, QStringLiteral("delivery_county"));
+    // City and county share one row under one caption.
+    edtCity = Named("edtCity", new TDBEdit(grpDelivery));
+    edtCity->SetDataSource(adsCar, QStringLiteral("delivery_city"));
+    cmbCounty = Named("cmbCounty", new TDBLookupCombo(grpDelivery));
+    cmbCounty->SetDataSource(adsCar, QStringLiteral("delivery_county"));
     cmbCounty->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    auto *cityCounty = new QWidget(grpDelivery);
+    cityCounty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *cityCountyRow = new QHBoxLayout(cityCounty);
+    cityCountyRow->setContentsMargins(0, 0, 0, 0);
+    cityCountyRow->addWidget(edtCity, 1);
+    cityCountyRow->addWidget(cmbCounty, 1);
+    delivery->Add(QStringLiteral("City/County:"), cityCounty)->setFocusProxy(edtCity);
     edtState = delivery->AddField<TDBEdit>(QStringLiteral("State:"), "edtState", adsCar, QStringLiteral("delivery_state"));
     edtState->setMaxLength(2);
     edtZip = delivery->AddField<TDBEdit>(QStringLiteral("Zip:"), "edtZip", adsCar, QStringLiteral("delivery_zip"));
@@ -146,6 +161,7 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
     for (QPushButton *button : {btnLocations, btnAddToLocations, btnDecodeZip, btnFindZip})
         buttons->addWidget(button);
     delivery->addLayout(buttons, delivery->rowCount(), 1);
+    delivery->setRowStretch(delivery->rowCount(), 1);
     grpDelivery->setLayout(delivery);
     layout->addWidget(grpDelivery, 1);
 
@@ -162,6 +178,8 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
     connect(btnAddToLocations, &QPushButton::clicked, this, &TfrmEditFees::btnAddToLocationsClick);
     connect(btnDecodeZip, &QPushButton::clicked, this, &TfrmEditFees::btnDecodeZipClick);
     connect(btnFindZip, &QPushButton::clicked, this, &TfrmEditFees::btnFindZipClick);
+    // The county list is read again for the State box as it stands whenever it is dropped down.
+    cmbCounty->installEventFilter(this);
     connect(edtState, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text != text.toUpper())
             edtState->setText(text.toUpper());
@@ -206,6 +224,15 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
         dialog.setObjectName(QStringLiteral("dlgCompanyLocation"));
         dialog.setWindowTitle(QStringLiteral("Lookup Company Location"));
         dialog.SetLookup(adsLocations, QStringLiteral("id"), QStringLiteral("delivery_address"));
+        dialog.grdLookup->ShowColumns({{QStringLiteral("type"), QStringLiteral("Location Type")},
+                                       {QStringLiteral("delivery_address"), QStringLiteral("Address")},
+                                       {QStringLiteral("delivery_city"), QStringLiteral("City")},
+                                       {QStringLiteral("delivery_county"), QStringLiteral("County")},
+                                       {QStringLiteral("delivery_state"), QStringLiteral("State")},
+                                       {QStringLiteral("delivery_zip"), QStringLiteral("ZIP")},
+                                       {QStringLiteral("delivery_country"), QStringLiteral("Country")},
+                                       {QStringLiteral("default_address"), QStringLiteral("Default")}});
+        dialog.grdLookup->SetCheckBoxFields({QStringLiteral("default_address")});
         return dialog.Execute() ? dialog.SelectedKey().toLongLong() : 0;
     };
 }
@@ -251,6 +278,20 @@ void TfrmEditFees::readCounties()
     adsCounties->ParamByName(QStringLiteral("state"))->SetValue(edtState->text().trimmed());
     if (adsCounties->Connection())
         adsCounties->Open();
+}
+
+bool TfrmEditFees::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmbCounty && cmbCounty->isEnabled()) {
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent *>(event) : nullptr;
+        const bool dropsDown = event->type() == QEvent::MouseButtonPress
+                               || (key && (key->key() == Qt::Key_F4
+                                           || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
+                                               && key->modifiers().testFlag(Qt::AltModifier))));
+        if (dropsDown)
+            readCounties();
+    }
+    return TfrmEditData::eventFilter(watched, event);
 }
 
 void TfrmEditFees::ApplyMode()

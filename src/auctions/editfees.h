@@ -62,6 +62,9 @@ public:
     };
     QList<TFeeChange> FeeChanges() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public Q_SLOTS:
     void btnBuyerFeeClick();
     void btnLocationsClick();

@@ -4,13 +4,18 @@
 #include "auctions/editfees.h"
 #include "common/decimal.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -45,7 +50,8 @@ private:
     }
 
     // Runs the window in the mode with work done once it shows; work ends it (OK or Cancel).
-    int run(const QString &mode, const std::function<void(TfrmEditFees &)> &work, QStringList *told = nullptr)
+    int run(const QString &mode, const std::function<void(TfrmEditFees &)> &work, QStringList *told = nullptr,
+            const std::function<void(QWidget *)> &otherDialogs = {})
     {
         // A clerk of the pool, on a session of the pool's own.
         static int sessions = 0;
@@ -63,7 +69,7 @@ private:
                 *told << text;
         };
         ModalWatcher watcher;
-        RunWhenShown(watcher, window, [&] { work(window); });
+        RunWhenShown(watcher, window, [&] { work(window); }, otherDialogs);
         const int result = window.Execute(0, false);
         m_boxes = watcher.texts;
         return result;
@@ -308,6 +314,65 @@ private Q_SLOTS:
             &told);
         QCOMPARE(told.join(QLatin1Char(';')), QString());
         QCOMPARE(address, QStringLiteral("5 Bay St|Unit 4|Miami|33101|Gate code 12|"));
+    }
+
+    // Amounts show in the money format (an empty fee stays empty). City and county share the
+    // "City/County" row; the county box, dropped down by mouse or
+    // keyboard, offers the counties of the State box as it stands (also a state put there without
+    // typing); the company locations are picked from the columns of a location.
+    void moneyCountiesAndLocationColumns()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.zip_codes (zip, city, county, state) VALUES "
+                                          "('33101', 'Miami', 'Dade', 'FL'), ('89101', 'Las Vegas', 'Clark', 'NV') ON CONFLICT DO NOTHING")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_shipto (company_id, type, delivery_address, delivery_city, "
+                                          "delivery_state, delivery_zip, default_address) VALUES (%1, 'DELIVERY', '5 Bay St', 'Miami', "
+                                          "'FL', '33101', 1)").arg(m_company)));
+        QStringList counties, caption, titles, amounts;
+        const auto picker = [&titles](QWidget *dialog) {
+            if (auto *lookup = qobject_cast<TDBLookupDialog *>(dialog)) {
+                titles << lookup->windowTitle();
+                const QAbstractItemModel *model = lookup->grdLookup->model();
+                for (int c = 0; c < model->columnCount(); ++c)
+                    if (!lookup->grdLookup->isColumnHidden(c))
+                        titles << model->headerData(c, Qt::Horizontal).toString();
+                lookup->reject();
+            } else if (auto *other = qobject_cast<QDialog *>(dialog)) {
+                other->reject();
+            }
+        };
+        run(
+            QStringLiteral("All"),
+            [&](TfrmEditFees &window) {
+                const auto items = [&window] {
+                    QStringList names;
+                    for (int i = 0; i < window.cmbCounty->count(); ++i)
+                        names << window.cmbCounty->itemText(i);
+                    return names.join(u'/');
+                };
+                for (QLabel *label : window.grpDelivery->findChildren<QLabel *>())
+                    if (label->buddy() && label->buddy()->isAncestorOf(window.edtCity) && label->buddy()->isAncestorOf(window.cmbCounty))
+                        caption << label->text();
+                SaveWindowShot(window, "edit-fees");
+                counties << items();
+                amounts << window.edtSaleAmount->text() << window.findChild<TDBEdit *>(QStringLiteral("edtMiscFee"))->text()
+                        << window.findChild<TDBEdit *>(QStringLiteral("edtDraftFee"))->text();
+                window.edtState->setText(QStringLiteral("NV"));
+                QTest::mouseClick(window.cmbCounty, Qt::LeftButton);
+                window.cmbCounty->hidePopup();
+                counties << items();
+                window.edtState->setText(QStringLiteral("FL"));
+                QTest::keyClick(window.cmbCounty, Qt::Key_F4);
+                window.cmbCounty->hidePopup();
+                counties << items();
+                window.btnLocations->click();
+                window.btnCancel->click();
+            },
+            nullptr, picker);
+        QCOMPARE(amounts, (QStringList{"1,000.00", "20.00", ""}));
+        QCOMPARE(caption, QStringList{QStringLiteral("City/County:")});
+        QCOMPARE(counties, (QStringList{"Dade", "Clark", "Dade"}));
+        QCOMPARE(titles, (QStringList{"Lookup Company Location", "Location Type", "Address", "City", "County", "State", "ZIP", "Country",
+                                      "Default"}));
     }
 };
 
