@@ -52,6 +52,7 @@ TfrmPickupScheduleGridBase::TfrmPickupScheduleGridBase(TdmMain *dataModule, QWid
     cmbYard->setMinimumWidth(160);
     cmbYard->SetDataSource(adsMaster, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("short_name"));
+    cmbYard->SetListColumns({{QStringLiteral("short_name"), QStringLiteral("Yard Code")}, {QStringLiteral("name"), QStringLiteral("Yard Name")}});
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("Yard Code:"), pnlTop));
     top->insertWidget(top->count() - 1, cmbYard);
@@ -186,6 +187,10 @@ TfrmPickupScheduleConfig::TfrmPickupScheduleConfig(TdmMain *dataModule, QWidget 
     cmbSlot->setMinimumWidth(160);
     cmbSlot->SetDataSource(adsMaster, QStringLiteral("slot_id"));
     cmbSlot->SetLookup(adsSlotList, QStringLiteral("id"), QStringLiteral("slot_name"));
+    cmbSlot->SetListColumns({{QStringLiteral("slot_name"), QStringLiteral("Slot Name")},
+                             {QStringLiteral("start_time"), QStringLiteral("Start Period")},
+                             {QStringLiteral("end_time"), QStringLiteral("End Period")},
+                             {QStringLiteral("max_positions"), QStringLiteral("Max Cars/Pos.")}});
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("Slot Name:"), pnlTop));
     top->insertWidget(top->count() - 1, cmbSlot);

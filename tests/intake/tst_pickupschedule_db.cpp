@@ -437,6 +437,20 @@ private Q_SLOTS:
         slot(yard, QStringLiteral("North Dawn"), 5, 6, 1);
         config.ReadSlotList(yard);
         QCOMPARE(offered(), (QStringList{QStringLiteral("<Any Slot>"), QStringLiteral("North Dawn")}));
+        // Both boxes drop down as tables: the yard's code and name, the slot's name, hours and size.
+        const auto table = [](const QComboBox *box, const QString &item) {
+            const QAbstractItemModel *model = box->model();
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->headerData(c, Qt::Horizontal).toString();
+            const int row = box->findText(item);
+            for (int c = 0; row >= 0 && c < model->columnCount(); ++c)
+                cells << model->index(row, c).data().toString();
+            return cells.join(u'|');
+        };
+        QCOMPARE(table(config.cmbSlot, QStringLiteral("North Dawn")),
+                 QStringLiteral("Slot Name|Start Period|End Period|Max Cars/Pos.|North Dawn|5|6|1"));
+        QCOMPARE(table(config.cmbYard, QStringLiteral("NTH")), QStringLiteral("Yard Code|Yard Name|NTH|North Yard"));
     }
 };
 
