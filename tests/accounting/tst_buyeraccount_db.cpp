@@ -22,7 +22,7 @@ class TestBuyerAccountDb : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDb> m_db;
-    QSqlDatabase m_clerk, m_admin, m_otherClerk;
+    QSqlDatabase m_clerk, m_admin, m_otherClerk, m_foreignClerk;
     int m_pool = 0, m_otherPool = 0;
     qint64 m_domain = 0, m_auction = 0, m_otherAuction = 0, m_floorPlan = 0;
     int m_stock = 7000;
@@ -169,7 +169,13 @@ private Q_SLOTS:
         m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
         m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), m_pool, true);
         m_otherClerk = m_db->openSession(QStringLiteral("other"), QStringLiteral("zelto_session_user"), m_otherPool, false);
-        QVERIFY(m_clerk.isOpen() && m_admin.isOpen() && m_otherClerk.isOpen());
+        // A pool of another domain shares nothing with these.
+        const qint64 foreignDomain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Elsewhere')"));
+        const int foreignPool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                      "VALUES ('ELS', 'Elsewhere', %1, %1)")
+                                           .arg(foreignDomain)));
+        m_foreignClerk = m_db->openSession(QStringLiteral("foreign"), QStringLiteral("zelto_session_user"), foreignPool, false);
+        QVERIFY(m_clerk.isOpen() && m_admin.isOpen() && m_otherClerk.isOpen() && m_foreignClerk.isOpen());
     }
 
     // A company with a 5,000.00 limit owes 3,000.00 after one receipt On Account; the next
@@ -594,21 +600,48 @@ private Q_SLOTS:
         QCOMPARE(text(deposit), QStringLiteral("300.00"));
     }
 
-    // "Delete A/R Payment" of an open prepaid corrects today's entry; money taken on an earlier
-    // day is in that day's deposit, so the routine refuses it (it is paid back instead) and the
-    // deposit of that day keeps it.
+    // "Delete A/R Payment" and an edit of an open prepaid correct today's entry; money taken on
+    // an earlier day is in that day's deposit, so the routines refuse to delete it or to change
+    // its amount or kind of money (it is paid back instead) and the deposit of that day keeps
+    // it; its texts stay correctable. Another pool's clerk, of the same domain or of another,
+    // finds no such payment to change.
     void earlierPrepaidStaysInItsDeposit_data()
     {
         QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("action"); // %1 the prepaid, %2 its company, %3 its bidder
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("taken today") << 0 << QString();
-        QTest::newRow("taken yesterday") << 1 << QStringLiteral("is in that day's deposit");
-        QTest::newRow("taken last month") << 40 << QStringLiteral("is in that day's deposit");
+        QTest::addColumn<QString>("afterwards"); // the prepaid's "type amount" and that day's deposit of it
+        const QString remove = QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)");
+        const QString save = QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(%1, 'BUYER', %2, %3, %4, %5, '%6', '', 0)");
+        const QString newAmount = save.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("1"), QStringLiteral("300"),
+                                           QStringLiteral("prepaid"));
+        const QString check = save.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("2"), QStringLiteral("250"),
+                                       QStringLiteral("prepaid"));
+        const QString newText = save.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("1"), QStringLiteral("250.00"),
+                                         QStringLiteral("cash for stock 12"));
+        const QString dayDeposit = QStringLiteral("is in that day's deposit");
+        const QString kept = QStringLiteral("1 250.00 / 250.00");
+        QTest::newRow("delete, taken today") << 0 << "clerk" << remove << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("delete, taken yesterday") << 1 << "clerk" << remove << dayDeposit << kept;
+        QTest::newRow("delete, taken last month") << 40 << "clerk" << remove << dayDeposit << kept;
+        QTest::newRow("new amount, taken today") << 0 << "clerk" << newAmount << QString() << QStringLiteral("1 300.00 / 300.00");
+        QTest::newRow("new amount, taken yesterday") << 1 << "clerk" << newAmount << dayDeposit << kept;
+        QTest::newRow("new amount, taken last month") << 40 << "clerk" << newAmount << dayDeposit << kept;
+        QTest::newRow("a check now, taken yesterday") << 1 << "clerk" << check << dayDeposit << kept;
+        QTest::newRow("new text, taken yesterday") << 1 << "clerk" << newText << QString() << kept;
+        QTest::newRow("new amount by another pool's clerk") << 0 << "other pool" << newAmount << QStringLiteral("There is no such") << kept;
+        QTest::newRow("delete by another pool's clerk") << 0 << "other pool" << remove << QStringLiteral("There is no such payment.") << kept;
+        QTest::newRow("new amount from another domain") << 0 << "other domain" << newAmount << QStringLiteral("There is no such") << kept;
+        QTest::newRow("delete from another domain") << 0 << "other domain" << remove << QStringLiteral("There is no such payment.") << kept;
     }
     void earlierPrepaidStaysInItsDeposit()
     {
         QFETCH(int, daysAgo);
+        QFETCH(QString, who);
+        QFETCH(QString, action);
         QFETCH(QString, refusal);
+        QFETCH(QString, afterwards);
         const Buyer b = buyer();
         QCOMPARE(answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(0, 'BUYER', %1, %2, 1, 250, "
                                                 "'prepaid', '', 0)")
@@ -620,10 +653,13 @@ private Q_SLOTS:
         const QString deposit = QStringLiteral("SELECT coalesce(sum(amount), 0)::numeric(14, 2)::text FROM quendrix.vw_pl_report_deposit "
                                                "WHERE payment_id = %1 AND deposit_date = trunc(sysdate()) - %2").arg(prepaid).arg(daysAgo);
         QCOMPARE(text(deposit), QStringLiteral("250.00"));
-        const QString answered = answer(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(prepaid));
+        QSqlDatabase &session = who == QLatin1String("clerk") ? m_clerk : who == QLatin1String("other pool") ? m_otherClerk : m_foreignClerk;
+        const QString answered = answer(session, action.arg(prepaid).arg(b.company).arg(b.bidder));
         QVERIFY2(refusal.isEmpty() ? answered.isEmpty() : answered.contains(refusal), qPrintable(answered));
-        QCOMPARE(text(deposit), refusal.isEmpty() ? QStringLiteral("0.00") : QStringLiteral("250.00"));
-        QCOMPARE(prepaids(b), refusal.isEmpty() ? QString() : QStringLiteral("1 250.00"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce((SELECT payment_type_id || ' ' || amount FROM quendrix.pl_buyer_payment WHERE id = %1), '')")
+                          .arg(prepaid))
+                     + QStringLiteral(" / ") + text(deposit),
+                 afterwards);
     }
 };
 
