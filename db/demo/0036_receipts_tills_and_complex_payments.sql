@@ -141,7 +141,10 @@ JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = v.company AND ((v.side = 'BUYER' AND c.is_buyer = 1) OR (v.side = 'VENDOR' AND c.is_vendor = 1))
 LEFT JOIN pl_buyer_payment_receipt r ON r.pool_id = p.id AND r.name = v.receipt;
 
--- On-account histories of the dealer and of its owner.
+-- The dealer's on-account history, and the money behind each change of its balance: the 500.00
+-- it paid in at the counter is a cash row on a completed receipt of its own ("Paid On Account"),
+-- and the storage of stock 1001 is an A/R charge a receipt paid On Account, drawing the balance
+-- to 374.50. (Its owner, a dealer's bidder, has no account of his own: the company pays for him.)
 INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
 SELECT c.id, trunc(sysdate()) - v.days * interval '1 day' + interval '11 hours', u.id, v.amount, v.text
 FROM (VALUES
@@ -152,16 +155,37 @@ FROM (VALUES
 JOIN pl_company c ON c.code = '5001' AND c.is_buyer = 1
 JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO';
 
-INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
-SELECT o.id, trunc(sysdate()) - v.days * interval '1 day' + interval '12 hours', u.id, v.amount, v.text
-FROM (VALUES
-    (18, 300.00, 'Add On Bidder OnAccount: cash at the counter'),
-    (12, 0.00, 'Changing Credit Limit from $0.00 to $1,000.00'),
-    (5, -75.00, 'Gate fee taken from the account')
-) AS v (days, amount, text)
-JOIN pl_company c ON c.code = '5001' AND c.is_buyer = 1
-JOIN pl_orgbox o ON o.company_id = c.id AND o.type = 6 AND o.is_company_owner = 1
-JOIN app_users u ON u.username = 'clerk' AND u.logindomain = 'DEMO';
+CREATE TEMP TABLE demo_dealer_account ON COMMIT DROP AS
+SELECT h.id AS history_id, nextval('seq_pl_buyer_payment_receipt') AS receipt_id, h.company_id, h.the_date, h.amount, h.text,
+       h.user_id, p.id AS pool_id,
+       (SELECT o.id FROM pl_orgbox o WHERE o.company_id = h.company_id AND o.type = 6 AND o.is_company_owner = 1) AS bidder_id,
+       (SELECT i.id FROM pl_inventory i WHERE i.pool_id = p.id AND i.ctrl_num = 1001) AS inventory_id
+FROM pl_company_onaccount h
+JOIN pl_company c ON c.id = h.company_id AND c.code = '5001' AND c.is_buyer = 1
+JOIN pl_pool p ON p.code = 'DEMO'
+WHERE h.amount <> 0;
+
+INSERT INTO pl_buyer_payment_receipt (id, filing_id, name, is_draft, the_date, pool_id, user_id, vendor_company_id, buyer_id,
+                                      buyer_company_id, complex, till_number, receipt_done)
+SELECT a.receipt_id, 0, CASE WHEN a.amount > 0 THEN 'Paid On Account' ELSE 'A/R On Account' END, 0, trunc(a.the_date), a.pool_id,
+       a.user_id, 0, a.bidder_id, a.company_id, 2, 0, 1
+FROM demo_dealer_account a;
+
+INSERT INTO pl_company_charges (company_id, filing_id, date_time, charge_name, amount, pool_id, vendor_or_buyer, inventory_id, receipt_id)
+SELECT a.company_id, a.bidder_id, a.the_date, 'Storage of stock 1001', -a.amount, a.pool_id, 'BUYER', a.inventory_id, a.receipt_id
+FROM demo_dealer_account a WHERE a.amount < 0;
+
+INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, receipt_id, fp_company_id, company_id,
+                              orgbox_id, vendor_or_buyer, type, pool_id, user_id, complex, auto, till_number)
+SELECT 0, abs(a.amount), CASE WHEN a.amount > 0 THEN a.text ELSE 'terms' END, trunc(a.the_date), CASE WHEN a.amount > 0 THEN 1 ELSE 6 END,
+       a.receipt_id, 0, a.company_id, a.bidder_id, 'BUYER', 0, a.pool_id, a.user_id, 0, 0, 0
+FROM demo_dealer_account a;
+
+UPDATE pl_company_onaccount h SET receipt_id = a.receipt_id, pool_id = a.pool_id
+FROM demo_dealer_account a WHERE h.id = a.history_id;
+
+UPDATE pl_company c SET on_account = (SELECT sum(h.amount) FROM pl_company_onaccount h WHERE h.company_id = c.id)
+WHERE c.code = '5001' AND c.is_buyer = 1;
 
 -- The vehicles' payments of Check #7002, as the vendor receipt's posting writes them: each
 -- vehicle's proceeds (sale price, no charges) on the receipt, its vendor billed and paid.

@@ -18,7 +18,7 @@ FROM (VALUES
 ) AS v (name, address, phone, licence, first, last, balance, limit_)
 JOIN pl_company c ON c.code = '55000' AND c.company_type_id = 12;
 
--- Walter paid 200 on account and took 50 for a purchase; his limit was raised once.
+-- Walter paid 200 on account and took 50 back in cash for a purchase; his limit was raised once.
 INSERT INTO pl_orgbox_onaccount (orgbox_id, the_date, user_id, amount, text)
 SELECT o.id, sysdate() - v.days * interval '1 day', (SELECT min(id) FROM app_users), v.amount, v.text
 FROM (VALUES
@@ -27,6 +27,34 @@ FROM (VALUES
     (5, -50.00, 'Toward stock 24-0117')
 ) AS v (days, amount, text)
 JOIN pl_orgbox o ON o.name = 'Walter Walkin' AND o.type = 6;
+
+-- The money behind Walter's balance, as the counter writes it: each change is a cash row on a
+-- completed receipt of its own on that day, paid in ("Paid On Account") or paid out to him
+-- ("Taken From Account"), named by its history row. Without it his balance would be credit no
+-- money backs, and the books would not know of the cash.
+CREATE TEMP TABLE demo_counter_money ON COMMIT DROP AS
+SELECT h.id AS history_id, nextval('seq_pl_buyer_payment_receipt') AS receipt_id, h.orgbox_id, o.company_id,
+       trunc(h.the_date) AS day, abs(h.amount) AS amount, h.amount < 0 AS taken, h.text, h.user_id, p.id AS pool_id
+FROM pl_orgbox_onaccount h
+JOIN pl_orgbox o ON o.id = h.orgbox_id AND o.name = 'Walter Walkin' AND o.type = 6
+JOIN pl_pool p ON p.code = 'DEMO'
+WHERE h.amount <> 0;
+
+INSERT INTO pl_buyer_payment_receipt (id, filing_id, name, is_draft, the_date, pool_id, user_id, vendor_company_id, buyer_id,
+                                      buyer_company_id, complex, till_number, receipt_done)
+SELECT m.receipt_id, 0, CASE WHEN m.taken THEN 'Taken From Account' ELSE 'Paid On Account' END, 0, m.day, m.pool_id, m.user_id, 0,
+       m.orgbox_id, m.company_id, 2, 0, 1
+FROM demo_counter_money m;
+
+INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, receipt_id, fp_company_id, company_id,
+                              orgbox_id, vendor_or_buyer, type, pool_id, user_id, complex, auto, till_number)
+SELECT CASE WHEN m.taken THEN 1 ELSE 0 END, m.amount, m.text, m.day, 1, m.receipt_id, 0, m.company_id, m.orgbox_id, 'BUYER',
+       CASE WHEN m.taken THEN 1 ELSE 0 END, m.pool_id, m.user_id, CASE WHEN m.taken THEN 2 ELSE 0 END,
+       CASE WHEN m.taken THEN 2 ELSE 0 END, 0
+FROM demo_counter_money m;
+
+UPDATE pl_orgbox_onaccount h SET receipt_id = m.receipt_id, pool_id = m.pool_id
+FROM demo_counter_money m WHERE h.id = m.history_id;
 
 -- Walter's own driver licence as a dealer licence of the domain.
 INSERT INTO pl_license (object_id, object_type, license_num, license_type, expiration_date, active, notes)

@@ -30,7 +30,11 @@ SELECT g, P.id AS pool_id,
        O.ids[CASE WHEN g % 40 = 0 THEN 1 ELSE 2 + (g * 7) % (cardinality(O.ids) - 1) END] AS filing_id,
        Y.ids[1 + (g % 5) % cardinality(Y.ids)] AS location_id,
        B.ids[1 + g % cardinality(B.ids)] AS buyer_id,
-       trunc(sysdate()) - ((g * 395) / 360 + 8) * interval '1 day' + interval '9 hours' AS created_date,
+       -- Every step of a vehicle's history (its sale, the buyer's payment, the vendor's check, the
+       -- closing, a DPV step's sale) lies before the load day: a yard's books hold no money that
+       -- has yet to come, so the newest vehicles were entered early enough to be closed by now.
+       trunc(sysdate()) - greatest((g * 395) / 360 + 8, (g % 6) * 5 + 14 + 21) * interval '1 day' + interval '9 hours'
+           AS created_date,
        CASE WHEN g % 10 < 6 THEN 0 ELSE 1 END AS web_created,
        g % 6 <> 0 AS sold,
        (g % 6) * 5 + 14 AS days_to_sale

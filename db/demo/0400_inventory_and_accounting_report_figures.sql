@@ -1,6 +1,7 @@
 -- Demo: the money and the yard work that the inventory, accounting, internal-charge and tow-call
 -- reports print with their default answers, dated from the load day. Today: a second buyer, floor
--- plan and vendor till each accepted, with a card, cash, floor plan and vendor payment in them; an
+-- plan and vendor till each accepted, with a card, cash and vendor payment in them (the floor
+-- plan till takes a finance company's payment of a vehicle, recorded on the vehicle); an
 -- advance run paying Gulf Coast's proceeds. Last month: a proceeds check, and the month's
 -- accounting journal.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -25,7 +26,6 @@ SELECT trunc(sysdate()) + v.hours * interval '1 hour', v.payment_type_id, v.amou
 FROM (VALUES
     ('5001', 'BUYER', 8, 1275.50, 90411, 'Card toward next sale', 'BUYER', false, 9),
     ('5002', 'BUYER', 1, 640.00, NULL, 'Cash toward next sale', 'BUYER', true, 13),
-    ('5003', 'BUYER', 10, 2200.00, 5590, 'Floor plan draw', 'FLOOR PLAN', true, 13),
     ('GCA', 'VENDOR', 2, 310.25, 3412, 'A/R invoice 2302', 'VENDOR', true, 15)
 ) AS v (company, side, payment_type_id, amount, num, description, till, accepted, hours)
 JOIN pl_pool p ON p.code = 'DEMO'
@@ -259,8 +259,27 @@ JOIN pl_pool p ON p.id = t.pool_id AND p.code = 'DEMO'
 JOIN pl_tow_call_details d ON d.tow_call_id = t.id
 WHERE t.call_desc = 'Impound from the lot';
 
--- On-account changes of last month.
-INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text)
-SELECT c.id, date_trunc('month', sysdate()) - interval '1 month' + interval '15 days 11 hours',
-       (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO'), 400.00, 'Deposit for the next sale'
-FROM pl_company c WHERE c.code = '5002' AND c.is_buyer = 1;
+-- On-account changes of last month: Ridgeline paid 400.00 in at the counter, a cash row on a
+-- completed receipt of its own ("Paid On Account"), and its balance holds it.
+CREATE TEMP TABLE demo_paid_in ON COMMIT DROP AS
+SELECT nextval('seq_pl_buyer_payment_receipt') AS receipt_id, c.id AS company_id, p.id AS pool_id,
+       date_trunc('month', sysdate()) - interval '1 month' + interval '15 days 11 hours' AS the_date,
+       (SELECT u.id FROM app_users u WHERE u.username = 'clerk' AND u.logindomain = 'DEMO') AS user_id,
+       (SELECT o.id FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = 6 ORDER BY o.id LIMIT 1) AS bidder_id,
+       400.00 AS amount, 'Deposit for the next sale' AS text
+FROM pl_company c JOIN pl_pool p ON p.code = 'DEMO' WHERE c.code = '5002' AND c.is_buyer = 1;
+
+INSERT INTO pl_buyer_payment_receipt (id, filing_id, name, is_draft, the_date, pool_id, user_id, vendor_company_id, buyer_id,
+                                      buyer_company_id, complex, till_number, receipt_done)
+SELECT d.receipt_id, 0, 'Paid On Account', 0, trunc(d.the_date), d.pool_id, d.user_id, 0, d.bidder_id, d.company_id, 2, 0, 1
+FROM demo_paid_in d;
+
+INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, receipt_id, fp_company_id, company_id,
+                              orgbox_id, vendor_or_buyer, type, pool_id, user_id, complex, auto, till_number)
+SELECT 0, d.amount, d.text, trunc(d.the_date), 1, d.receipt_id, 0, d.company_id, d.bidder_id, 'BUYER', 0, d.pool_id, d.user_id, 0, 0, 0
+FROM demo_paid_in d;
+
+INSERT INTO pl_company_onaccount (company_id, the_date, user_id, amount, text, receipt_id, pool_id)
+SELECT d.company_id, d.the_date, d.user_id, d.amount, d.text, d.receipt_id, d.pool_id FROM demo_paid_in d;
+
+UPDATE pl_company c SET on_account = nvl(c.on_account, 0) + d.amount FROM demo_paid_in d WHERE c.id = d.company_id;

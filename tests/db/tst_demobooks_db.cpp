@@ -4,9 +4,10 @@
 // by its buyer is on one standing receipt that pays it (its sale line paid on the same receipt),
 // a sale line names its vehicle's buyer, and the journal's classes agree with each other month by
 // month (the vehicles' sales are the vendors', their sales and fees the buyers' purchases, and no
-// receipt's vehicle payments stand beside the offsets that close them), and what the journal
-// leaves open with each vendor is what the base reports leave open. Each case lists what breaks
-// its rule.
+// receipt's vehicle payments stand beside the offsets that close them), every open prepaid is
+// money that came in, every on-account balance is the money its history moved, nothing is dated
+// after today, and what the journal leaves open with each vendor and each buyer is what the base
+// reports leave open. Each case lists what breaks its rule.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -24,7 +25,7 @@ class TestDemoBooksDb : public QObject
     // A stored report of pool DEMO as it prints today for every yard, every vendor and every item,
     // through outer (its rows as company name and amount): "name amount" per company whose amounts
     // do not come to zero, by name.
-    QStringList perVendor(const QString &file, const QString &outer)
+    QStringList perCompany(const QString &file, const QString &outer)
     {
         QString sql = m_demo->value(QStringLiteral("SELECT concat_ws(' ', svalue, svalue1, svalue2, svalue3) FROM quendrix.qx_string "
                                                    "WHERE stringtype = 18 AND skey = '*' AND sdesc = upper('%1')")
@@ -70,9 +71,15 @@ CROSS JOIN LATERAL (SELECT
                               AND nvl(ai.is_sold, 0) = 1)), 0) AS dues,
   coalesce((SELECT sum(c.amount) FROM pl_company_charges c WHERE c.receipt_id = r.id), 0) AS charges,
   coalesce((SELECT sum(CASE WHEN v.incoming = 1 THEN v.amount ELSE -v.amount END) FROM pl_vendor_payment v WHERE v.receipt_id = r.id), 0)
-      AS vehicles) x
+      AS vehicles,
+  coalesce((SELECT sum(h.amount) FROM pl_company_onaccount h WHERE h.receipt_id = r.id), 0)
+  + coalesce((SELECT sum(h.amount) FROM pl_orgbox_onaccount h WHERE h.receipt_id = r.id), 0) AS account,
+  EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.receipt_id = r.id)
+  OR EXISTS (SELECT 1 FROM pl_inventory i WHERE i.receipt_id = r.id)
+  OR EXISTS (SELECT 1 FROM pl_company_charges c WHERE c.receipt_id = r.id) AS pays_items) x
 WHERE (nvl(r.receipt_done, 0) > 0 OR nvl(r.complex, 0) > 0)
   AND CASE WHEN nvl(r.vendor_company_id, 0) > 0 THEN x.vehicles + x.offsets <> 0 OR x.payments <> x.charges
+           WHEN NOT x.pays_items AND x.account <> 0 THEN x.payments <> x.account
            ELSE x.payments <> x.dues + x.charges END
 ORDER BY r.id)");
         QTest::newRow("every paid vehicle on one receipt that pays it") << QStringLiteral(R"(
@@ -103,6 +110,41 @@ CROSS JOIN LATERAL (VALUES ('vehicle sales ' || a.car_sales || ', vendor sales '
                            ('receipt payments not offset ' || a.not_offset, a.not_offset <> 0)) AS x (what, broken)
 WHERE x.broken
 ORDER BY a.pool_id, a.period)");
+        // A prepaid is money the buyer handed over: On Account is owed, an Offset is a receipt's
+        // money moved, and a floor plan pays for a vehicle (on the vehicle), never ahead.
+        QTest::newRow("every open prepaid is money that came in") << QStringLiteral(R"(
+SELECT 'payment ' || p.id || ' of type ' || p.payment_type_id FROM pl_buyer_payment p
+WHERE p.receipt_id IS NULL AND upper(p.vendor_or_buyer) = 'BUYER' AND (p.payment_type_id IN (6, 10, 11) OR nvl(p.outgoing, 0) <> 0)
+ORDER BY p.id)");
+        // An account's balance is the sum of its history, and each change of it that moved money
+        // names the receipt that holds the money (the credit limit's rows move none).
+        QTest::newRow("every on-account balance is its history's") << QStringLiteral(R"(
+SELECT a.kind || ' ' || a.name || ': ' || a.balance || ' against ' || a.history FROM (
+  SELECT 'buyer' AS kind, c.name, nvl(c.on_account, 0) AS balance,
+         coalesce((SELECT sum(h.amount) FROM pl_company_onaccount h WHERE h.company_id = c.id), 0) AS history
+  FROM pl_company c
+  UNION ALL
+  SELECT 'bidder', o.name, nvl(o.on_account, 0), coalesce((SELECT sum(h.amount) FROM pl_orgbox_onaccount h WHERE h.orgbox_id = o.id), 0)
+  FROM pl_orgbox o) a
+WHERE a.balance <> a.history
+UNION ALL
+SELECT 'history row ' || h.id || ' moves ' || h.amount || ' with no receipt' FROM (
+  SELECT id, amount, receipt_id FROM pl_company_onaccount UNION ALL SELECT id, amount, receipt_id FROM pl_orgbox_onaccount) h
+WHERE h.amount <> 0 AND NOT EXISTS (SELECT 1 FROM pl_buyer_payment_receipt r WHERE r.id = h.receipt_id))");
+        // The books hold only what happened by the day the demo is loaded: a sale, a payment, a
+        // charge or a journal entry of a day still to come is money a yard cannot have yet.
+        QTest::newRow("no money dated after today") << QStringLiteral(R"(
+SELECT x.what || ' ' || x.id FROM (
+  SELECT 'sale or payment of stock' AS what, ctrl_num::text AS id,
+         greatest(sale_date, paid_date, vendor_paid_date, fp_paid_date) AS day FROM pl_inventory
+  UNION ALL SELECT 'receipt', id::text, the_date FROM pl_buyer_payment_receipt
+  UNION ALL SELECT 'buyer payment', id::text, the_date FROM pl_buyer_payment
+  UNION ALL SELECT 'vendor payment', id::text, the_date FROM pl_vendor_payment
+  UNION ALL SELECT 'A/R charge', id::text, date_time FROM pl_company_charges
+  UNION ALL SELECT 'vehicle charge', id::text, charge_date FROM pl_inventory_charges
+  UNION ALL SELECT 'journal entry', id::text, trans_date FROM pl_accounting) x
+WHERE x.day >= trunc(sysdate()) + interval '1 day'
+ORDER BY 1)");
     }
     void invariants()
     {
@@ -116,34 +158,44 @@ ORDER BY a.pool_id, a.period)");
         QCOMPARE(found, QStringList());
     }
 
-    // What the journal leaves open with each vendor of pool DEMO today is what the base reports,
-    // from the vehicles and the A/R charges themselves, leave open: the payable is the proceeds
-    // of its sold vehicles whose vendor is not paid (a vehicle's check is its result, a vendor pays
-    // in a loss only where there is one, and the network pool's money is no vendor's); the
-    // receivable is its A/R charges not on a receipt less the A/R payments it made that no receipt
-    // has used yet (the base A/R report lists the charges alone).
-    void openWithVendorsAsTheBaseReports_data()
+    // What the journal leaves open with each company of pool DEMO today is what the base reports,
+    // from the vehicles and the A/R charges themselves, leave open. With a vendor: the payable is
+    // the proceeds of its sold vehicles whose vendor is not paid (a vehicle's check is its result,
+    // a vendor pays in a loss only where there is one, and the network pool's money is no
+    // vendor's); the receivable is its A/R charges not on a receipt less the A/R payments it made
+    // that no receipt has used yet (the base A/R report lists the charges alone). With a buyer:
+    // its unpaid vehicles and open A/R charges (the base report) less the money the pool holds for
+    // it, its open prepaids and its on-account balance (a walk-in's own, else its company's).
+    void openAsTheBaseReports_data()
     {
         QTest::addColumn<QString>("journalReport");
         QTest::addColumn<QString>("baseReport");
         QTest::addColumn<QString>("base");
-        QTest::newRow("payables") << QStringLiteral("SellerPayablesAccounting.frf") << QStringLiteral("PayableReport.frf")
-                                  << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R");
-        QTest::newRow("receivables") << QStringLiteral("SellerReceivablesAccounting.frf") << QStringLiteral("AgedReceivableFromARReport.frf")
-                                     << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R WHERE R.owed_kind = 'VENDOR_AR' "
-                                                       "UNION ALL SELECT C.name, -P.amount FROM quendrix.pl_buyer_payment P "
-                                                       "JOIN quendrix.pl_company C ON C.id = P.company_id "
-                                                       "JOIN quendrix.pl_pool L ON L.id = P.pool_id AND L.code = 'DEMO' "
-                                                       "WHERE upper(P.vendor_or_buyer) = 'VENDOR' AND P.receipt_id IS NULL AND P.outgoing = 0");
+        const QString openPrepaids = QStringLiteral("SELECT C.name, -P.amount FROM quendrix.pl_buyer_payment P "
+                                                    "JOIN quendrix.pl_company C ON C.id = P.company_id "
+                                                    "JOIN quendrix.pl_pool L ON L.id = P.pool_id AND L.code = 'DEMO' "
+                                                    "WHERE upper(P.vendor_or_buyer) = '%1' AND P.receipt_id IS NULL AND P.outgoing = 0");
+        QTest::newRow("vendors' payables") << QStringLiteral("SellerPayablesAccounting.frf") << QStringLiteral("PayableReport.frf")
+                                           << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R");
+        QTest::newRow("vendors' receivables") << QStringLiteral("SellerReceivablesAccounting.frf") << QStringLiteral("AgedReceivableFromARReport.frf")
+                                              << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R WHERE R.owed_kind = 'VENDOR_AR' UNION ALL ")
+                + openPrepaids.arg(QLatin1String("VENDOR"));
+        QTest::newRow("buyers' receivables")
+            << QStringLiteral("BuyerReceivablesAccounting.frf") << QStringLiteral("AgedReceivableFromBuyersARReport.frf")
+            << QStringLiteral("SELECT R.company_name, R.amount FROM (%1) R UNION ALL ") + openPrepaids.arg(QLatin1String("BUYER"))
+                + QStringLiteral(" UNION ALL SELECT C.name, -C.on_account FROM quendrix.pl_company C "
+                                 "JOIN quendrix.pl_pool L ON L.id = C.account_pool_id AND L.code = 'DEMO' WHERE C.company_type_id <> 12 "
+                                 "UNION ALL SELECT C.name, -O.on_account FROM quendrix.pl_orgbox O JOIN quendrix.pl_company C ON C.id = O.company_id "
+                                 "JOIN quendrix.pl_pool L ON L.id = O.account_pool_id AND L.code = 'DEMO' WHERE C.company_type_id = 12");
     }
-    void openWithVendorsAsTheBaseReports()
+    void openAsTheBaseReports()
     {
         REQUIRE_TESTDB(*m_demo);
         QFETCH(QString, journalReport);
         QFETCH(QString, baseReport);
         QFETCH(QString, base);
-        const QStringList fromJournal = perVendor(journalReport, QStringLiteral("SELECT R.company_name, R.balance FROM (%1) R"));
-        const QStringList fromBase = perVendor(baseReport, base);
+        const QStringList fromJournal = perCompany(journalReport, QStringLiteral("SELECT R.company_name, R.balance FROM (%1) R"));
+        const QStringList fromBase = perCompany(baseReport, base);
         QVERIFY(!fromBase.isEmpty());
         QCOMPARE(fromJournal, fromBase);
     }

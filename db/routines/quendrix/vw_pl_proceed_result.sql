@@ -2,7 +2,8 @@
 -- The sold vehicle's figures gain what the vendor gets (sale price less the vehicle's charges
 -- plus its advance prepaids, both counting 0 for a vendor paid on the sale price alone;
 -- negative = a loss on sale) and what the buyer paid or owes (the sale line it was paid on, else
--- the sale figures of the vehicle record). The columns it had stay first, as they were.
+-- the sale figures of the vehicle record: its price and its buyer fee, as the journal's purchase
+-- and the receipt that paid it count them). The columns it had stay first, as they were.
 CREATE OR REPLACE VIEW quendrix.vw_pl_proceed_result WITH (security_invoker=true) AS
  SELECT i.id AS inventory_id,
     i.pool_id,
@@ -18,7 +19,7 @@ CREATE OR REPLACE VIEW quendrix.vw_pl_proceed_result WITH (security_invoker=true
     t.all_charges,
     t.all_prepaids,
     nvl(i.bid_paid, 0) - t.all_charges + t.all_prepaids AS proceed_result,
-    COALESCE(pl_sale_total_due(ROW(s.auction_id, s.inventory_id, s.sale_row, s.sale_slot, s.sale_line_id, s.seq_order, s.sale_pos, s.willcall, s.buyer_id, s.buyer_auction_id, s.counter_offer_amount, s.bid_amount, s.is_sold, s.is_paid, s.sale_amount, s.buyer_fee, s.draft_fee, s.willcall_choice, s.misc_fee, s.receipt_id, s.migration_id, s.biduserid, s.bidaliasid, s.bidcurbid, s.bidmaxbid, s.lotclosedatetime, s.biddatetime, s.willcall_talked_to, s.bidinc, s.bidwasvirtual, s.online_sale, s.run_number, s.delivery_fee, s.internet_fee, s.tax_fee, s.late_fee, s.bidoldbid, s.id, s.gate_fee, s.load_fee, s.storage_fee, s.renege_fee, s.title_fee, s.oldbiduserid, s.oldbidaliasid, s.oldbidmaxbid, s.entered_date, s.no_sale_date, s.quendrix_sale_event, s.entered_nosale_date, s.entered_by, NULL, NULL)), nvl(i.bid_paid, 0)) AS buyer_result
+    COALESCE(pl_sale_total_due(ROW(s.auction_id, s.inventory_id, s.sale_row, s.sale_slot, s.sale_line_id, s.seq_order, s.sale_pos, s.willcall, s.buyer_id, s.buyer_auction_id, s.counter_offer_amount, s.bid_amount, s.is_sold, s.is_paid, s.sale_amount, s.buyer_fee, s.draft_fee, s.willcall_choice, s.misc_fee, s.receipt_id, s.migration_id, s.biduserid, s.bidaliasid, s.bidcurbid, s.bidmaxbid, s.lotclosedatetime, s.biddatetime, s.willcall_talked_to, s.bidinc, s.bidwasvirtual, s.online_sale, s.run_number, s.delivery_fee, s.internet_fee, s.tax_fee, s.late_fee, s.bidoldbid, s.id, s.gate_fee, s.load_fee, s.storage_fee, s.renege_fee, s.title_fee, s.oldbiduserid, s.oldbidaliasid, s.oldbidmaxbid, s.entered_date, s.no_sale_date, s.quendrix_sale_event, s.entered_nosale_date, s.entered_by, NULL, NULL)), nvl(i.bid_paid, 0) + nvl(i.buyer_fee, 0)) AS buyer_result
    FROM pl_inventory i
      LEFT JOIN pl_auction_inventory ai ON ai.inventory_id = i.id AND ai.auction_id = i.auction_id AND COALESCE(ai.is_sold, 0) > 0
      LEFT JOIN LATERAL ( SELECT sum(ic.amount) FILTER (WHERE ic.charge_type_id = 6) AS seller_fees,

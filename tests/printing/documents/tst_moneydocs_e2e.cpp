@@ -73,6 +73,8 @@ private Q_SLOTS:
         m_ids.insert(QStringLiteral("owner"), id(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c "
                                                                 "ON c.id = o.company_id WHERE c.code = '5001' AND c.is_buyer = 1 "
                                                                 "AND o.is_company_owner = 1")));
+        // A dealer's bidder has no account of his own; a walk-in bidder's is his.
+        m_ids.insert(QStringLiteral("walkIn"), id(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE name = 'Walter Walkin' AND type = 6")));
         m_ids.insert(QStringLiteral("vendorTill"), id(QStringLiteral("SELECT id FROM quendrix.pl_till WHERE type = 'VENDOR'")));
         for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
             QVERIFY2(it.value() > 0, qPrintable(it.key()));
@@ -150,7 +152,7 @@ private Q_SLOTS:
                            "Storage of stock 1001", "($125.50)", "On account $374.50"};
         QTest::newRow("untitled history: the window's caption") << 1 << "Report Preview..." << QStringList{"$374.50"};
         QTest::newRow("bidder on-account history")
-            << 2 << "Bidder history" << QStringList{"Carl Benson", "Gate fee taken from the account", "On account $225.00"};
+            << 2 << "Bidder history" << QStringList{"Walter Walkin", "Toward stock 24-0117", "On account $150.00"};
         QTest::newRow("buyers' deposit")
             << 3 << "Simplified Bank Deposit With Till #s from Buyers on " + date
             << QStringList{"Ridgeline Parts & Salvage", "4471", "Total deposit $8,220.50"};
@@ -177,7 +179,7 @@ private Q_SLOTS:
         const std::function<void()> runs[] = {
             [=] { PrintAllOnAccountTrans(ids.value("dealer"), QStringLiteral("On Account Transactions For Buyer: Bayside Auto Sales")); },
             [=] { PrintAllOnAccountTrans(ids.value("dealer"), QString()); },
-            [=] { PrintAllBidderOnAccountTrans(ids.value("owner"), QStringLiteral("Bidder history")); },
+            [=] { PrintAllBidderOnAccountTrans(ids.value("walkIn"), QStringLiteral("Bidder history")); },
             [=] { PrintBuyerDepositWithTills(today(), 0); },
             [=] { PrintFloorPlanDepositWithTills(today(), 0); },
             [=] { PrintVendorDepositWithTills(today(), 0); },
