@@ -3,9 +3,10 @@
 // prepaids, receipts posted (some with stale totals, some for vehicles the other clerk paid
 // first; paid by cash or check, On Account within the company's credit limit, or by a floor plan
 // company), vehicles taken out of receipts to the on-account balance or to A/R, prepaids split,
-// receipts deleted or cleared (keeping their payments), checks deposited. After every step:
+// receipts deleted or cleared (keeping their payments), money paid in on account or taken from
+// it at the counter, checks deposited. After every step:
 // - each receipt nets to zero: its payments equal the vehicles it pays plus the A/R charges it
-//   closed;
+//   closed (a counter receipt's, what it moved on the account);
 // - every vehicle marked paid is on exactly one receipt of the pool that pays it (the sale line
 //   and the vehicle record name the same receipt);
 // - the open credit (open prepaids and the company's on-account balance) is what the money the
@@ -14,8 +15,9 @@
 //   the balance, which stays within the credit limit. A vehicle a floor plan pays for is the
 //   finance company's to settle, and its money is not the buyer's;
 // - no open prepaid is of a kind that brings no money (On Account, Offset, an unpaid Floor Plan);
-// - the buyers' deposit counts the money the buyer paid in, once (an A/R credit a removal made
-//   of a receipt's money is not a deposit).
+// - the buyers' deposit counts the money the buyer handed over, once (an A/R credit a removal
+//   made of a receipt's money is not a deposit, and money paid out to the buyer is a
+//   disbursement, not a deposit the other way).
 // The run is the same every time (its seed), so a failure names the step that broke the books.
 #include "testdb.h"
 
@@ -41,6 +43,9 @@ class TestMoneyPropertyDb : public QObject
     // The money the buyer handed over and did not get back, in cents: what the books must account
     // for as settled vehicles and charges or as open credit.
     qint64 m_paidIn = 0;
+    // The money received, in cents: what the buyers' deposit counts (money paid out to the buyer
+    // is a disbursement, not a deposit the other way).
+    qint64 m_received = 0;
 
     int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     qint64 cents(qint64 low, qint64 high) { return std::uniform_int_distribution<qint64>(low, high)(m_random); }
@@ -114,8 +119,10 @@ class TestMoneyPropertyDb : public QObject
             session.commit();
             // On Account is owed and a floor plan is the finance company's money: neither is the
             // buyer's money paid in.
-            if (type != kOnAccount && type != kFloorPlan)
+            if (type != kOnAccount && type != kFloorPlan) {
                 m_paidIn += net;
+                m_received += net;
+            }
         } else {
             session.rollback();
         }
@@ -160,6 +167,20 @@ class TestMoneyPropertyDb : public QObject
                            .arg(bidder));
             return QStringLiteral("charge");
         }
+        if (kind < 24 && kind >= 21) {
+            // Money paid in on account at the counter, or taken from the account (refused beyond
+            // the credit limit): cash either way, so what the buyer handed over moves with it.
+            const qint64 c = cents(100, 60000);
+            const bool take = below(2) == 0;
+            const QString r = answer(session, QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, %2, %3, 'at the counter')")
+                                                  .arg(company, amount(c))
+                                                  .arg(take ? 1 : 0));
+            if (r == QLatin1String("1")) {
+                m_paidIn += take ? -c : c;
+                m_received += take ? 0 : c;
+            }
+            return QStringLiteral("%1 %2 on account: %3").arg(take ? "take" : "pay in", amount(c), r);
+        }
         if (kind < 24) {
             const qint64 c = cents(100, 90000);
             const QString r = answer(session, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.save_company_payment(0, 'BUYER', %1, %2, %3, %4, "
@@ -168,8 +189,10 @@ class TestMoneyPropertyDb : public QObject
                                                   .arg(bidder)
                                                   .arg(1 + below(2))
                                                   .arg(amount(c)));
-            if (r.isEmpty())
+            if (r.isEmpty()) {
                 m_paidIn += c;
+                m_received += c;
+            }
             return QStringLiteral("prepaid %1: %2").arg(amount(c), r);
         }
         if (kind < 56) {
@@ -250,14 +273,21 @@ class TestMoneyPropertyDb : public QObject
                 .arg(answer(session, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_buyer_payment(%1, %2)").arg(p).arg(amount(chunk))));
         }
         if (kind < 86) {
-            // The money the receipt took goes back to the buyer with it (prepaids open again).
+            // The money the receipt took goes back to the buyer with it (prepaids open again), and
+            // the cash a counter receipt paid out comes back.
             const qint64 taken = centsOf(QStringLiteral("SELECT coalesce(sum(CASE WHEN outgoing = 1 THEN -amount ELSE amount END), 0) "
-                                                        "FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND nvl(complex, 0) = 0 "
+                                                        "FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 "
+                                                        "AND (nvl(complex, 0) = 0 OR nvl(outgoing, 0) = 1) "
                                                         "AND payment_type_id NOT IN (6, 10, 11)")
                                              .arg(receipt));
+            const qint64 received = centsOf(QStringLiteral("SELECT coalesce(sum(amount), 0) FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 "
+                                                           "AND nvl(complex, 0) = 0 AND nvl(outgoing, 0) = 0 AND payment_type_id NOT IN (6, 10, 11)")
+                                                .arg(receipt));
             const QString r = answer(session, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(receipt));
-            if (r.isEmpty())
+            if (r.isEmpty()) {
                 m_paidIn -= taken;
+                m_received -= received;
+            }
             return QStringLiteral("delete %1: %2").arg(receipt).arg(r);
         }
         if (kind < 93)
@@ -283,7 +313,11 @@ class TestMoneyPropertyDb : public QObject
             "AND (SELECT coalesce(sum(CASE WHEN P.outgoing = 1 THEN -P.amount ELSE P.amount END), 0) FROM quendrix.pl_buyer_payment P "
             "     WHERE P.receipt_id = R.id) "
             " <> (SELECT coalesce(sum(quendrix.pl_sale_total_due(AI)), 0) FROM quendrix.pl_auction_inventory AI WHERE AI.receipt_id = R.id) "
-            "  + (SELECT coalesce(sum(C.amount), 0) FROM quendrix.pl_company_charges C WHERE C.receipt_id = R.id) ORDER BY 1")
+            "  + (SELECT coalesce(sum(C.amount), 0) FROM quendrix.pl_company_charges C WHERE C.receipt_id = R.id) "
+            // A counter receipt pays nothing: its money is what it moved on the account.
+            "  + CASE WHEN R.name IN ('Paid On Account', 'Taken From Account') "
+            "         THEN (SELECT coalesce(sum(H.amount), 0) FROM quendrix.pl_company_onaccount H WHERE H.receipt_id = R.id) ELSE 0 END "
+            "ORDER BY 1")
                                                  .arg(pool));
         if (!unbalanced.isEmpty())
             return QStringLiteral("receipt %1 does not net to zero").arg(unbalanced.first());
@@ -324,8 +358,8 @@ class TestMoneyPropertyDb : public QObject
         const qint64 deposited = centsOf(QStringLiteral("SELECT coalesce(sum(amount), 0) FROM quendrix.vw_pl_report_deposit WHERE deposit_kind = 'BUYER' "
                                                         "AND payment_id IN (SELECT id FROM quendrix.pl_buyer_payment WHERE company_id = %1)")
                                              .arg(m_company));
-        if (deposited != m_paidIn)
-            return QStringLiteral("the buyer paid %1, the deposit counts %2").arg(amount(m_paidIn), amount(deposited));
+        if (deposited != m_received)
+            return QStringLiteral("the buyer handed over %1, the deposit counts %2").arg(amount(m_received), amount(deposited));
         return {};
     }
 

@@ -1,13 +1,14 @@
 // The demo's books as a yard's books must be, on a freshly loaded demo: every receipt nets to zero
-// (a buyer's payments are what its vehicles and A/R charges came to; a vendor receipt's offsets
-// close its vehicles' payments and its payments come to its A/R charges), every vehicle shown paid
-// by its buyer is on one standing receipt that pays it (its sale line paid on the same receipt),
-// a sale line names its vehicle's buyer, and the journal's classes agree with each other month by
-// month (the vehicles' sales are the vendors', their sales and fees the buyers' purchases, and no
-// receipt's vehicle payments stand beside the offsets that close them), every open prepaid is
-// money that came in, every on-account balance is the money its history moved, nothing is dated
-// after today, and what the journal leaves open with each vendor and each buyer is what the base
-// reports leave open. Each case lists what breaks its rule.
+// (a buyer's payments are what its vehicles and A/R charges came to, a counter receipt's what it
+// moved on the account; a vendor receipt's offsets close its vehicles' payments and its payments
+// come to its A/R charges), every vehicle shown paid by its buyer is on one standing receipt that
+// pays it (its sale line paid on the same receipt), a sale line names its vehicle's buyer, and the
+// journal's classes agree with each other month by month (the vehicles' sales are the vendors',
+// their sales and fees the buyers' purchases, their payments the vendors' checks, and no receipt's
+// vehicle payments stand beside the offsets that close them); every open prepaid is money that
+// came in, every on-account balance is the money its history moved, nothing is dated after today,
+// and what the journal leaves open with each vendor and each buyer is what the base reports leave
+// open. Each case lists what breaks its rule.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -73,13 +74,10 @@ CROSS JOIN LATERAL (SELECT
   coalesce((SELECT sum(CASE WHEN v.incoming = 1 THEN v.amount ELSE -v.amount END) FROM pl_vendor_payment v WHERE v.receipt_id = r.id), 0)
       AS vehicles,
   coalesce((SELECT sum(h.amount) FROM pl_company_onaccount h WHERE h.receipt_id = r.id), 0)
-  + coalesce((SELECT sum(h.amount) FROM pl_orgbox_onaccount h WHERE h.receipt_id = r.id), 0) AS account,
-  EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.receipt_id = r.id)
-  OR EXISTS (SELECT 1 FROM pl_inventory i WHERE i.receipt_id = r.id)
-  OR EXISTS (SELECT 1 FROM pl_company_charges c WHERE c.receipt_id = r.id) AS pays_items) x
+  + coalesce((SELECT sum(h.amount) FROM pl_orgbox_onaccount h WHERE h.receipt_id = r.id), 0) AS account) x
 WHERE (nvl(r.receipt_done, 0) > 0 OR nvl(r.complex, 0) > 0)
   AND CASE WHEN nvl(r.vendor_company_id, 0) > 0 THEN x.vehicles + x.offsets <> 0 OR x.payments <> x.charges
-           WHEN NOT x.pays_items AND x.account <> 0 THEN x.payments <> x.account
+           WHEN r.name IN ('Paid On Account', 'Taken From Account') THEN x.payments <> x.account
            ELSE x.payments <> x.dues + x.charges END
 ORDER BY r.id)");
         QTest::newRow("every paid vehicle on one receipt that pays it") << QStringLiteral(R"(
@@ -103,11 +101,22 @@ SELECT a.pool_id || ' ' || to_char(a.period, 'YYYY-MM') || ': ' || x.what FROM (
          coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'VENDOR' AND trans_type = 'SALE'), 0) AS vendor_sales,
          coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'CAR' AND trans_type IN ('SALE', 'FEE')), 0) AS car_sales_fees,
          coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'BUYER' AND trans_type = 'PURCHASE'), 0) AS purchases,
-         coalesce(sum(trans_amount) FILTER (WHERE trans_code = 'VPAYRECEIPT'), 0) AS not_offset
+         coalesce(sum(trans_amount) FILTER (WHERE trans_code = 'VPAYRECEIPT'), 0) AS not_offset,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'CAR' AND trans_type = 'VPAY'
+                                            AND trans_code NOT IN ('CVPAY11', 'CVPAY12', 'CVPAY13')), 0) AS car_paid,
+         coalesce(sum(trans_amount) FILTER (WHERE trans_class = 'VENDOR' AND trans_type IN ('VPAY', 'ARPAY')
+                                            AND trans_code <> 'VARPAYNET'), 0) AS vendors_paid
   FROM pl_accounting GROUP BY pool_id, period) a
+-- The vendors' A/R money paid in is in the vendor class and no vehicle's payment; a network sale
+-- is settled with the network pool, not with a vendor.
+CROSS JOIN LATERAL (SELECT coalesce(sum(p.amount), 0) AS paid_in FROM pl_buyer_payment p
+                    WHERE p.pool_id = a.pool_id AND upper(p.vendor_or_buyer) = 'VENDOR' AND nvl(p.outgoing, 0) = 0 AND p.complex = 2
+                      AND p.amount > 0 AND date_trunc('month', p.the_date) = a.period) v
 CROSS JOIN LATERAL (VALUES ('vehicle sales ' || a.car_sales || ', vendor sales ' || a.vendor_sales, a.car_sales <> a.vendor_sales),
                            ('sales and fees ' || a.car_sales_fees || ', purchases ' || a.purchases, a.car_sales_fees <> a.purchases),
-                           ('receipt payments not offset ' || a.not_offset, a.not_offset <> 0)) AS x (what, broken)
+                           ('receipt payments not offset ' || a.not_offset, a.not_offset <> 0),
+                           ('vehicles paid ' || a.car_paid || ', vendors paid ' || (a.vendors_paid - v.paid_in),
+                            a.car_paid <> a.vendors_paid - v.paid_in)) AS x (what, broken)
 WHERE x.broken
 ORDER BY a.pool_id, a.period)");
         // A prepaid is money the buyer handed over: On Account is owed, an Offset is a receipt's
