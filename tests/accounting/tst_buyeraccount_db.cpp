@@ -601,9 +601,9 @@ private Q_SLOTS:
     }
 
     // "Delete A/R Payment" and an edit of an open prepaid correct today's entry; money taken on
-    // an earlier day is in that day's deposit, so the routines refuse to delete it or to change
-    // its amount or kind of money (it is paid back instead) and the deposit of that day keeps
-    // it; its texts stay correctable. Another pool's clerk, of the same domain or of another,
+    // an earlier day is in that day's deposit, so the routines (and the session's own delete
+    // statement) refuse to delete it or to change its amount or kind of money (it is paid back
+    // instead) and the deposit of that day keeps it; its texts stay correctable. Another pool's clerk, of the same domain or of another,
     // finds no such payment to change.
     void earlierPrepaidStaysInItsDeposit_data()
     {
@@ -630,6 +630,10 @@ private Q_SLOTS:
         QTest::newRow("new amount, taken last month") << 40 << "clerk" << newAmount << dayDeposit << kept;
         QTest::newRow("a check now, taken yesterday") << 1 << "clerk" << check << dayDeposit << kept;
         QTest::newRow("new text, taken yesterday") << 1 << "clerk" << newText << QString() << kept;
+        // The session's own statement meets the same rule as the routine.
+        const QString statement = QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE id = %1");
+        QTest::newRow("plain delete statement, taken today") << 0 << "clerk" << statement << QString() << QStringLiteral(" / 0.00");
+        QTest::newRow("plain delete statement, taken yesterday") << 1 << "clerk" << statement << dayDeposit << kept;
         QTest::newRow("new amount by another pool's clerk") << 0 << "other pool" << newAmount << QStringLiteral("There is no such") << kept;
         QTest::newRow("delete by another pool's clerk") << 0 << "other pool" << remove << QStringLiteral("There is no such payment.") << kept;
         QTest::newRow("new amount from another domain") << 0 << "other domain" << newAmount << QStringLiteral("There is no such") << kept;

@@ -31,6 +31,14 @@ BEGIN
             RAISE EXCEPTION 'This payment is settled (deposited, cleared, voided, counted in its till or on a completed receipt): it cannot be deleted.'
                 USING ERRCODE = 'insufficient_privilege';
         END IF;
+        -- A prepaid taken on an earlier day is in that day's deposit, whichever way the delete
+        -- comes (the A/R payment routine refuses it with the same words): it is paid back instead.
+        IF nvl(OLD.receipt_id, 0) = 0 AND nvl(OLD.outgoing, 0) = 0 AND coalesce(OLD.amount, 0) <> 0
+           AND OLD.credit_from_receipt_id IS NULL AND trunc(OLD.the_date) < trunc(sysdate()) THEN
+            RAISE EXCEPTION 'This Payment was taken on % and is in that day''s deposit: pay it back instead.',
+                to_char(OLD.the_date, 'DD-MON-YYYY')
+                USING ERRCODE = 'insufficient_privilege';
+        END IF;
         RETURN OLD;
     END IF;
     IF nvl(NEW.receipt_id, 0) <> nvl(OLD.receipt_id, 0) THEN
