@@ -47,8 +47,64 @@ pg_cluster_start() {
             ulimit -v $((ZELTO_PG_PROCESS_MEMORY_MB * 1024))
         fi
         as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$PG_CTL_WAIT" \
-            -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c full_page_writes=$pages -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null
+            -o "$(_pg_options "$dir" "$port" "$fsync" "$pages" "$connections")" start >/dev/null
     ) || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
+}
+
+# _pg_options DIR PORT FSYNC FULL_PAGE_WRITES CONNECTIONS: the postmaster's command-line options.
+_pg_options() {
+    echo "-p $2 -k $1 -c listen_addresses=127.0.0.1 -c fsync=$3 -c full_page_writes=$4 -c max_connections=$5 -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off"
+}
+
+# pg_cluster_supervise DIR PORT PIDFILE ENDEDFILE: as pg_cluster_start for a durable cluster, but
+# the postmaster runs under scripts/lib/supervise (its process id in PIDFILE, the supervisor's in
+# PIDFILE.supervisor, each end of it a line in ENDEDFILE), which starts it again, with growing
+# pauses, whenever it ends by a failure: a postmaster whose recovery failed (a full disk) or that
+# was killed comes back by itself once it can. Its log, and the supervisor's lines, go to
+# DIR/server.log. Stopped by a TERM to the supervisor, which shuts the cluster down fast (as
+# pg_ctl -m fast) and waits for it. Returns once the cluster takes connections; stops with the end
+# of the log when the first start fails. A cluster already running (started by pg_ctl or a
+# supervisor) is left as it is.
+pg_cluster_supervise() {
+    local dir=$1 port=$2 pidfile=$3 endedfile=$4 start=$SECONDS
+    local connections=$((ZELTO_MAX_SESSIONS + 60))
+    local -a options
+    mkdir -p "$dir"
+    [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
+    chmod 0700 "$dir"
+    if [ ! -f "$dir/data/PG_VERSION" ]; then
+        as_pg_owner "$PG_BIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
+            --auth-local=trust --auth-host=scram-sha-256 >"$dir/initdb.log" 2>&1 \
+            || { cat "$dir/initdb.log" >&2; die "initdb failed in $dir"; }
+    fi
+    if as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+        return 0
+    fi
+    read -r -a options <<<"$(_pg_options "$dir" "$port" on on "$connections")"
+    rm -f "$endedfile"
+    (
+        if [ "$ZELTO_PG_PROCESS_MEMORY_MB" -gt 0 ]; then
+            ulimit -v $((ZELTO_PG_PROCESS_MEMORY_MB * 1024))
+        fi
+        # The postmaster must be the supervised process itself (a wrapper that forks would take
+        # the stop signal, not the postmaster): as root it is entered with the owner's ids.
+        owner=()
+        [ "$(id -u)" = 0 ] && owner=(setpriv --reuid=postgres --regid=postgres --init-groups --)
+        # SIGINT is PostgreSQL's fast shutdown: sessions are ended and the cluster stops at once.
+        exec nohup bash "$ZELTO_ROOT/scripts/lib/supervise" --name postgres --pid-file "$pidfile" --ended-file "$endedfile" \
+            --stop-signal INT --stop-timeout "$PG_CTL_WAIT" -- "${owner[@]}" "$PG_BIN/postgres" -D "$dir/data" "${options[@]}" \
+            >>"$dir/server.log" 2>&1 </dev/null
+    ) &
+    echo $! >"$pidfile.supervisor"
+    until pg_isready -q -h "$dir" -p "$port" -d postgres -U postgres; do
+        if [ -s "$endedfile" ] || ! kill -0 "$(cat "$pidfile.supervisor")" 2>/dev/null; then
+            kill "$(cat "$pidfile.supervisor")" 2>/dev/null || true
+            tail -20 "$dir/server.log" >&2
+            die "PostgreSQL did not start (see $dir/server.log)"
+        fi
+        [ $((SECONDS - start)) -lt "$PG_CTL_WAIT" ] || die "PostgreSQL does not take connections after $PG_CTL_WAIT s (see $dir/server.log)"
+        sleep 0.2
+    done
 }
 
 pg_cluster_stop() {
