@@ -1,5 +1,7 @@
 #include "authconnections.h"
 
+#include "serverlog.h"
+
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -52,4 +54,19 @@ void AuthConnections::release(std::unique_ptr<PgConnection> db)
     else
         --m_open;
     m_freed.wakeOne();
+}
+
+void AuthConnections::noteFailure(const PgError &error)
+{
+    if (m_condition.failed(error.sqlState(), error.message())) {
+        const DatabaseCondition::Reason reason = m_condition.reasonFor(error.sqlState(), error.message());
+        ServerLog::error(QStringLiteral("the database is %1 (%2); logins are refused as unavailable until it answers again")
+                             .arg(reason.words, DatabaseCondition::logText(error.sqlState(), error.message())));
+    }
+}
+
+void AuthConnections::noteSuccess(bool wrote)
+{
+    if (m_condition.succeeded(wrote))
+        ServerLog::info(QStringLiteral("the database answers again"));
 }

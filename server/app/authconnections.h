@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databasecondition.h"
 #include "pgconnection.h"
 #include "serversettings.h"
 
@@ -19,24 +20,43 @@ public:
 
     // Runs work(connection) on a free connection, waiting for one while all are busy; raises
     // EDatabaseError when none came in time, PgError when the database cannot be reached.
+    // How it went is noted in condition().
     template<typename Work>
     auto use(Work work) -> decltype(work(std::declval<PgConnection &>()))
     {
-        std::unique_ptr<PgConnection> db = acquire();
         try {
-            if constexpr (std::is_void_v<decltype(work(*db))>) {
-                work(*db);
+            std::unique_ptr<PgConnection> db = acquire();
+            try {
+                if constexpr (std::is_void_v<decltype(work(*db))>) {
+                    work(*db);
+                    const bool wrote = db->takeWrote();
+                    release(std::move(db));
+                    noteSuccess(wrote);
+                } else {
+                    auto result = work(*db);
+                    const bool wrote = db->takeWrote();
+                    release(std::move(db));
+                    noteSuccess(wrote);
+                    return result;
+                }
+            } catch (...) {
                 release(std::move(db));
-            } else {
-                auto result = work(*db);
-                release(std::move(db));
-                return result;
+                throw;
             }
-        } catch (...) {
-            release(std::move(db));
+        } catch (const PgError &error) {
+            noteFailure(error);
             throw;
         }
     }
+
+    // Why the database fails, as far as the server's connections (these and the sessions') saw.
+    DatabaseCondition &condition() { return m_condition; }
+    // Notes a database error of any of the server's connections; the log says the database's own
+    // reason once when the database as a whole starts to fail (or fails otherwise).
+    void noteFailure(const PgError &error);
+    // Notes that the database answered (wrote: and took a write); the log says so when it had
+    // been failing.
+    void noteSuccess(bool wrote);
 
 private:
     std::unique_ptr<PgConnection> acquire();
@@ -48,4 +68,5 @@ private:
     QWaitCondition m_freed;
     std::vector<std::unique_ptr<PgConnection>> m_idle;
     int m_open = 0;
+    DatabaseCondition m_condition;
 };

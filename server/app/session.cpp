@@ -605,7 +605,8 @@ void Session::handleFrame(const Frame &frame)
         if (!isLoggedIn() && ++m_offences >= kMaxOffencesBeforeLogin)
             close(QStringLiteral("repeated malformed requests before login"));
     } catch (const PgError &error) {
-        ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), QString::fromLatin1(error.sqlState())));
+        ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
+        m_context.auth->noteFailure(error);
         if (answerable)
             sendError(frame.requestId, error.message());
         bool lost = false;
@@ -764,6 +765,15 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     LoginCheck check;
     try {
         check = checkLogin(*m_context.auth, login.userName, login.password, m_address);
+    } catch (const PgError &error) {
+        // The database's own reason goes to the log (once, see AuthConnections) and, in words, to
+        // the user: the credentials were not judged, the system is away.
+        ServerLog::error(QStringLiteral("%1: cannot check the login: %2")
+                             .arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
+        refuseLogin(requestId, QStringLiteral("Unavailable"),
+                    m_context.auth->condition().unavailableText(error.sqlState(), error.message()),
+                    QStringLiteral("login not checked"));
+        return;
     } catch (const EDatabaseError &error) {
         ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), error.message()));
         refuseLogin(requestId, QStringLiteral("Unavailable"), unavailable, QStringLiteral("login not checked"));
@@ -805,6 +815,14 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     try {
         loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
+    } catch (const PgError &error) {
+        ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
+                             .arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
+        m_context.auth->noteFailure(error);
+        refuseLogin(requestId, QStringLiteral("Unavailable"),
+                    m_context.auth->condition().unavailableText(error.sqlState(), error.message()),
+                    QStringLiteral("no database"));
+        return;
     } catch (const EDatabaseError &error) {
         ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
                              .arg(describe(), error.message()));

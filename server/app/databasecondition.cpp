@@ -1,0 +1,105 @@
+#include "databasecondition.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+bool says(const QString &message, const char *words)
+{
+    return message.contains(QLatin1String(words), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+DatabaseCondition::Reason DatabaseCondition::classify(const QByteArray &sqlState, const QString &message)
+{
+    // A statement's own error (bad input, a violated constraint, a cancel) says nothing about the
+    // database as a whole, whatever its text quotes.
+    if (!messageIsLoggable(sqlState) || sqlState == "57014")
+        return {};
+    // The system's reason comes first: a full disk reaches the sessions under several codes (the
+    // write that failed says 53100, the connection lost in the crash that followed 57P02 or
+    // 08006), and the connection library's text carries no code at all.
+    if (sqlState == "53100" || says(message, "No space left on device"))
+        return {Kind::DiskFull, QStringLiteral("out of disk space")};
+    if (sqlState == "53200" || says(message, "out of memory") || says(message, "Cannot allocate memory"))
+        return {Kind::OutOfMemory, QStringLiteral("out of memory")};
+    if (sqlState == "53300" || says(message, "too many clients") || says(message, "remaining connection slots"))
+        return {Kind::TooManyConnections, QStringLiteral("full (too many connections)")};
+    if (says(message, "is shutting down") || says(message, "terminating connection due to administrator command")
+        || sqlState == "57P01")
+        return {Kind::ShuttingDown, QStringLiteral("shutting down")};
+    if (says(message, "is starting up") || says(message, "not yet accepting connections"))
+        return {Kind::Starting, QStringLiteral("starting up")};
+    if (sqlState == "57P02" || says(message, "in recovery mode") || says(message, "crash of another server process")
+        || sqlState == "57P03")
+        return {Kind::Starting, QStringLiteral("recovering after a failure")};
+    if (says(message, "No such file or directory") || says(message, "Connection refused"))
+        return {Kind::Unreachable, QStringLiteral("not running")};
+    if (sqlState.startsWith("08") || says(message, "server closed the connection unexpectedly")
+        || says(message, "no connection to the server"))
+        return {Kind::Unreachable, QStringLiteral("not reachable")};
+    if (sqlState.startsWith("58") || sqlState.startsWith("XX"))
+        return {Kind::Broken, QStringLiteral("failing (an internal error)")};
+    return {};
+}
+
+bool DatabaseCondition::messageIsLoggable(const QByteArray &sqlState)
+{
+    return sqlState.isEmpty() || sqlState.startsWith("08") || sqlState.startsWith("53") || sqlState.startsWith("57")
+           || sqlState.startsWith("58") || sqlState.startsWith("XX");
+}
+
+QString DatabaseCondition::logText(const QByteArray &sqlState, const QString &message)
+{
+    const QString code = sqlState.isEmpty() ? QStringLiteral("no SQLSTATE") : QStringLiteral("SQLSTATE ") + QString::fromLatin1(sqlState);
+    if (!messageIsLoggable(sqlState))
+        return code;
+    // Only the first line: the library's text goes on with hints ("Is the server running ...").
+    QString line = message.section(QLatin1Char('\n'), 0, 0).simplified();
+    if (line.size() > 300)
+        line = line.left(300) + QStringLiteral("...");
+    return line.isEmpty() ? code : code + QStringLiteral(": ") + line;
+}
+
+bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &message)
+{
+    const Reason reason = classify(sqlState, message);
+    if (reason.kind == Kind::None)
+        return false;
+    const QMutexLocker lock(&m_mutex);
+    if (isRootCause(m_current.kind) && !isRootCause(reason.kind))
+        return false;
+    const bool changed = reason.kind != m_current.kind || reason.words != m_current.words;
+    m_current = reason;
+    return changed;
+}
+
+bool DatabaseCondition::succeeded(bool wrote)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!wrote && isRootCause(m_current.kind))
+        return false;
+    const bool was = m_current.kind != Kind::None;
+    m_current = {};
+    return was;
+}
+
+DatabaseCondition::Reason DatabaseCondition::reasonFor(const QByteArray &sqlState, const QString &message) const
+{
+    const Reason reason = classify(sqlState, message);
+    const QMutexLocker lock(&m_mutex);
+    if (isRootCause(m_current.kind) && !isRootCause(reason.kind))
+        return m_current;
+    if (reason.kind == Kind::None)
+        return m_current;
+    return reason;
+}
+
+QString DatabaseCondition::unavailableText(const QByteArray &sqlState, const QString &message) const
+{
+    const Reason reason = reasonFor(sqlState, message);
+    if (reason.kind == Kind::None)
+        return QStringLiteral("The server cannot check logins at the moment");
+    return QStringLiteral("The system is unavailable because its database is %1").arg(reason.words);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+// What the server knows about why its database fails: the reason the database itself gave (its
+// message and SQLSTATE, or the connection library's text when it cannot be reached), in words a
+// user understands. A login that cannot be checked is then refused with "the system is
+// unavailable because its database is out of disk space", not as a failed login, and the log says
+// the database's own words, not only a code.
+class DatabaseCondition
+{
+public:
+    enum class Kind {
+        None,         // not a failure of the database as a whole (a statement's own error)
+        DiskFull,     // out of disk space
+        OutOfMemory,  // out of memory
+        TooManyConnections,
+        Starting,     // starting up or recovering after a crash
+        ShuttingDown, // shutting down, or its sessions ended by an administrator or a crash
+        Unreachable,  // no answer: not running, or the connection broke
+        Broken,       // an internal or system error of the database
+    };
+
+    struct Reason
+    {
+        Kind kind = Kind::None;
+        // How the user is told: "out of disk space", "not running" (empty for None).
+        QString words;
+    };
+
+    // Reads the database's error: its SQLSTATE (empty when none came, as for a connection that
+    // could not be made) and its message.
+    static Reason classify(const QByteArray &sqlState, const QString &message);
+
+    // Whether the database's message may go into the log whole: only errors of the database's
+    // own condition (connection, resources, operator, system and internal errors), whose texts
+    // name files and the system's reason; a statement's error can quote the values bound to it,
+    // which the log never holds.
+    static bool messageIsLoggable(const QByteArray &sqlState);
+    // The log's text of a database error: the SQLSTATE, with the database's message where it may
+    // be logged (first line, at most 300 characters).
+    static QString logText(const QByteArray &sqlState, const QString &message);
+
+    // Notes a failure; a database failure as a whole is remembered (with its first line for the
+    // log) until the database works again. The root causes (disk, memory) outlive what follows
+    // from them (the crash, the recovery, a database that does not start), so that users are told
+    // the root cause for as long as the database is away. True when the reason changed (the log
+    // says it once, not at every refused login).
+    bool failed(const QByteArray &sqlState, const QString &message);
+    // The database answered (wrote: and took a write): what was remembered is over, but for a
+    // full disk or a lack of memory, which a read does not disprove (a database out of disk space
+    // still answers reads). True when something was cleared.
+    bool succeeded(bool wrote = true);
+
+    // The reason users are told for this failure: the remembered root cause, else this one's.
+    Reason reasonFor(const QByteArray &sqlState, const QString &message) const;
+    // The text of a login refused because the database failed so.
+    QString unavailableText(const QByteArray &sqlState, const QString &message) const;
+
+private:
+    static bool isRootCause(Kind kind) { return kind == Kind::DiskFull || kind == Kind::OutOfMemory; }
+
+    mutable QMutex m_mutex;
+    Reason m_current;
+};

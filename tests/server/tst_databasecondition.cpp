@@ -1,0 +1,157 @@
+// How the server reads its database's failures: the reason users are told, what the log may say,
+// and that a full disk stays the reason through the crash and the failed restarts that follow it.
+
+#include "databasecondition.h"
+
+#include <QTest>
+
+class TestDatabaseCondition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classify_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("words");
+        using K = DatabaseCondition::Kind;
+        // The texts as PostgreSQL 15 and its connection library give them.
+        QTest::newRow("WAL segment cannot be made") << QByteArray("53100")
+            << QStringLiteral("could not write to file \"pg_wal/xlogtemp.4711\": No space left on device") << int(K::DiskFull)
+            << QStringLiteral("out of disk space");
+        QTest::newRow("table cannot grow") << QByteArray("53100")
+            << QStringLiteral("could not extend file \"base/16384/16390\": No space left on device") << int(K::DiskFull)
+            << QStringLiteral("out of disk space");
+        // A generic code around the system's reason (an internal error that names the disk).
+        QTest::newRow("disk named under another code") << QByteArray("XX000")
+            << QStringLiteral("could not write block 7 of temporary file: No space left on device") << int(K::DiskFull)
+            << QStringLiteral("out of disk space");
+        QTest::newRow("out of memory") << QByteArray("53200") << QStringLiteral("out of memory\nFailed on request of size 8192.")
+            << int(K::OutOfMemory) << QStringLiteral("out of memory");
+        QTest::newRow("too many connections") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: "
+                              "FATAL:  sorry, too many clients already")
+            << int(K::TooManyConnections) << QStringLiteral("full (too many connections)");
+        QTest::newRow("recovering") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: connection to server on socket \"/x/.s.PGSQL.55432\" failed: "
+                              "FATAL:  the database system is in recovery mode")
+            << int(K::Starting) << QStringLiteral("recovering after a failure");
+        QTest::newRow("crash of another backend") << QByteArray("57P02")
+            << QStringLiteral("terminating connection because of crash of another server process") << int(K::Starting)
+            << QStringLiteral("recovering after a failure");
+        QTest::newRow("starting") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: ... failed: FATAL:  the database system is starting up")
+            << int(K::Starting) << QStringLiteral("starting up");
+        QTest::newRow("shutting down") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: ... failed: FATAL:  the database system is shutting down")
+            << int(K::ShuttingDown) << QStringLiteral("shutting down");
+        QTest::newRow("administrator ended the session") << QByteArray("57P01")
+            << QStringLiteral("terminating connection due to administrator command") << int(K::ShuttingDown)
+            << QStringLiteral("shutting down");
+        QTest::newRow("socket missing") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: connection to server on socket \"/x/.s.PGSQL.55432\" failed: "
+                              "No such file or directory\n\tIs the server running locally and accepting connections on that socket?")
+            << int(K::Unreachable) << QStringLiteral("not running");
+        QTest::newRow("port closed") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: connection to server at \"127.0.0.1\", port 5 failed: Connection refused")
+            << int(K::Unreachable) << QStringLiteral("not running");
+        QTest::newRow("connection broke") << QByteArray("08006")
+            << QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally")
+            << int(K::Unreachable) << QStringLiteral("not reachable");
+        QTest::newRow("internal error") << QByteArray("XX000") << QStringLiteral("cache lookup failed for relation 1")
+            << int(K::Broken) << QStringLiteral("failing (an internal error)");
+        // A statement's own errors say nothing about the database as a whole.
+        QTest::newRow("unique violation") << QByteArray("23505")
+            << QStringLiteral("duplicate key value violates unique constraint \"pl_x_pkey\"") << int(K::None) << QString();
+        QTest::newRow("statement cancelled") << QByteArray("57014") << QStringLiteral("canceling statement due to statement timeout")
+            << int(K::None) << QString();
+        QTest::newRow("bad input naming memory") << QByteArray("22P02")
+            << QStringLiteral("invalid input syntax for type integer: \"out of memory\"") << int(K::None) << QString();
+    }
+
+    void classify()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, message);
+        QFETCH(int, kind);
+        QFETCH(QString, words);
+        const DatabaseCondition::Reason reason = DatabaseCondition::classify(state, message);
+        QCOMPARE(int(reason.kind), kind);
+        QCOMPARE(reason.words, words);
+    }
+
+    // The log holds the database's words for its own condition, never a statement's message (which
+    // may quote the values bound to it).
+    void logText_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("disk") << QByteArray("53100") << QStringLiteral("could not extend file \"base/1/2\": No space left on device")
+                              << QStringLiteral("SQLSTATE 53100: could not extend file \"base/1/2\": No space left on device");
+        QTest::newRow("first line only") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: failed: No such file or directory\n\tIs the server running locally?")
+            << QStringLiteral("SQLSTATE 08001: Cannot connect to the database: failed: No such file or directory");
+        QTest::newRow("value in a statement's error") << QByteArray("22P02")
+            << QStringLiteral("invalid input syntax for type integer: \"secret-4711\"") << QStringLiteral("SQLSTATE 22P02");
+        QTest::newRow("detail of a violation") << QByteArray("23505")
+            << QStringLiteral("duplicate key value\nKey (ssn)=(123-45-6789) already exists.") << QStringLiteral("SQLSTATE 23505");
+        QTest::newRow("no code, no text") << QByteArray() << QString() << QStringLiteral("no SQLSTATE");
+    }
+
+    void logText()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        QCOMPARE(DatabaseCondition::logText(state, message), logged);
+    }
+
+    // The sequence a full disk brings: the write that fails, the crash it causes, the restarts that
+    // fail; the user is told of the disk throughout, and once the database answers the next
+    // failure is told for what it is.
+    void rootCauseOutlivesItsConsequences()
+    {
+        DatabaseCondition condition;
+        const QByteArray lost = "08001";
+        const QString notRunning = QStringLiteral("Cannot connect to the database: failed: No such file or directory");
+        QCOMPARE(condition.unavailableText(lost, notRunning),
+                 QStringLiteral("The system is unavailable because its database is not running"));
+
+        QVERIFY(condition.failed("53100", QStringLiteral("could not write to file \"pg_wal/xlogtemp.1\": No space left on device")));
+        const QString disk = QStringLiteral("The system is unavailable because its database is out of disk space");
+        QVERIFY(!condition.failed("57P02", QStringLiteral("terminating connection because of crash of another server process")));
+        QVERIFY(!condition.failed(lost, QStringLiteral("Cannot connect: FATAL:  the database system is in recovery mode")));
+        QVERIFY(!condition.failed(lost, notRunning));
+        QCOMPARE(condition.unavailableText(lost, notRunning), disk);
+        // The same reason again is no news for the log.
+        QVERIFY(!condition.failed("53100", QStringLiteral("could not extend file \"base/1/2\": No space left on device")));
+        // A statement's own error while it lasts leaves it standing.
+        QVERIFY(!condition.failed("23505", QStringLiteral("duplicate key value")));
+        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value")), disk);
+
+        // A read answered proves nothing about the disk; a write taken does.
+        QVERIFY(!condition.succeeded(false));
+        QCOMPARE(condition.unavailableText(lost, notRunning), disk);
+        QVERIFY(condition.succeeded(true));
+        QVERIFY(!condition.succeeded(true));
+        QCOMPARE(condition.unavailableText(lost, notRunning),
+                 QStringLiteral("The system is unavailable because its database is not running"));
+        // Not a failure of the database: the general text.
+        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value")),
+                 QStringLiteral("The server cannot check logins at the moment"));
+        // Any answer ends a condition that is not a root cause.
+        QVERIFY(condition.failed(lost, notRunning));
+        QVERIFY(condition.succeeded(false));
+        // A consequence gives way to a root cause that comes later.
+        QVERIFY(condition.failed(lost, notRunning));
+        QVERIFY(condition.failed("53200", QStringLiteral("out of memory")));
+        QCOMPARE(condition.unavailableText(lost, notRunning),
+                 QStringLiteral("The system is unavailable because its database is out of memory"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDatabaseCondition)
+#include "tst_databasecondition.moc"
