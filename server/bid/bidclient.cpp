@@ -167,15 +167,26 @@ void BidClient::heartbeat()
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidHeartbeat, params}.encode());
 }
 
-quint32 BidClient::placeBid(qint64 inventoryId, qint64 amount, qint64 maximum)
+quint32 BidClient::placeBid(qint64 inventoryId, qint64 amount, qint64 maximum, const QString &key)
 {
     ParamList params;
     params.add(QStringLiteral("inventory_id"), inventoryId);
     params.add(QStringLiteral("amt"), amount);
     if (maximum > 0)
         params.add(QStringLiteral("max"), maximum);
+    if (!key.isEmpty())
+        params.add(QStringLiteral("BidKey"), key);
     const quint32 id = m_nextId++;
     sendFrame(FrameKind::Request, id, CodedParams{Msg::PlaceBid, params}.encode());
+    return id;
+}
+
+quint32 BidClient::askBidStatus(const QString &key)
+{
+    ParamList params;
+    params.add(QStringLiteral("BidKey"), key);
+    const quint32 id = m_nextId++;
+    sendFrame(FrameKind::Request, id, CodedParams{Msg::BidStatus, params}.encode());
     return id;
 }
 

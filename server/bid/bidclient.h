@@ -37,7 +37,12 @@ public:
     void unregister();
     void heartbeat();
     // An internet bidder's bid on the vehicle of the auction it follows; the request id.
-    quint32 placeBid(qint64 inventoryId, qint64 amount, qint64 maximum = 0);
+    // With a key of the bidder's own (letters, digits, '-', '_'; unique for the bidder), it can
+    // ask later how the bid ended (askBidStatus), for example after a lost connection.
+    quint32 placeBid(qint64 inventoryId, qint64 amount, qint64 maximum = 0, const QString &key = {});
+    // How the bid of the key ended: answered through bidAnswered with Status (1 taken, 0 refused,
+    // -1 never placed; -2 not known now, ask again), Message, amt and EventSeq.
+    quint32 askBidStatus(const QString &key);
     // Bytes as they are, for tests of what the server does with garbage.
     void sendRaw(const QByteArray &bytes);
     void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody);

@@ -190,16 +190,41 @@ QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
     return events;
 }
 
-BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum)
+BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum, const QString &key)
 {
-    const PgResultPtr result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint FROM "
-                                                  "pkg_pl_bidding.bidder_place_bid($1::int, $2::int, $3::int, $4, $5)"),
-                                   ints({bidderId, auctionId, inventoryId, amount, maximum}));
+    PgResultPtr result;
+    if (key.isEmpty()) {
+        result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint FROM "
+                                    "pkg_pl_bidding.bidder_place_bid($1::int, $2::int, $3::int, $4, $5)"),
+                     ints({bidderId, auctionId, inventoryId, amount, maximum}));
+    } else {
+        BoundParams params = ints({bidderId, auctionId, inventoryId, amount, maximum});
+        params.add(PgType::Text, key.toUtf8());
+        result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint, revent FROM "
+                                    "pkg_pl_bidding.bidder_place_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
+                     params);
+    }
     Bid bid;
     bid.taken = text(result.get(), 0, 0).toInt() > 0;
     bid.message = text(result.get(), 0, 1);
     bid.amount = text(result.get(), 0, 2).toLongLong();
     bid.holder = text(result.get(), 0, 3).toLongLong();
     bid.bid1 = text(result.get(), 0, 4).toLongLong();
+    if (!key.isEmpty())
+        bid.eventSeq = text(result.get(), 0, 5).toLongLong();
     return bid;
+}
+
+BidDatabase::BidStatus BidDatabase::bidStatus(int bidderId, const QString &key)
+{
+    BoundParams params = ints({bidderId});
+    params.add(PgType::Text, key.toUtf8());
+    const PgResultPtr result =
+        read(QStringLiteral("SELECT routcome, rmsg, trunc(ramt)::bigint, revent FROM pkg_pl_bidding.bidder_bid_status($1::int, $2)"), params);
+    BidStatus status;
+    status.outcome = text(result.get(), 0, 0).toInt();
+    status.message = text(result.get(), 0, 1);
+    status.amount = text(result.get(), 0, 2).toLongLong();
+    status.eventSeq = text(result.get(), 0, 3).toLongLong();
+    return status;
 }

@@ -79,8 +79,21 @@ public:
         qint64 amount = 0; // the high bid now, and its bidder
         qint64 holder = 0;
         qint64 bid1 = 0;   // the next bid amount
+        qint64 eventSeq = 0; // the bid's event, for a keyed bid taken
     };
-    Bid placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum);
+    // With a key (the bidder's own, checked by the caller), the key is written with the bid's
+    // outcome in the bid's transaction, and a key sent before answers its outcome without a bid.
+    Bid placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum, const QString &key = {});
+    // How the bidder's bid of the key ended: 1 taken, 0 refused, -1 never placed (settled so now,
+    // if no bid of it had come: one still on its way is then refused).
+    struct BidStatus
+    {
+        int outcome = -1;
+        QString message;
+        qint64 amount = 0;
+        qint64 eventSeq = 0;
+    };
+    BidStatus bidStatus(int bidderId, const QString &key);
 
 private:
     PgResultPtr run(const QString &sql, const BoundParams &params);

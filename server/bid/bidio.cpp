@@ -461,6 +461,18 @@ bool BidIoThread::answerHere(BidLink *link, const Frame &frame)
                 link->m_auctionId = 0;
             return false;
         }
+        // A question about a bid costs the database a write as a bid does: it takes from the
+        // same rate.
+        if (list.number == Msg::BidStatus && link->m_bidderId > 0) {
+            if (takeBidToken(link))
+                return false;
+            ParamList answer;
+            answer.add(QStringLiteral("Status"), qint64(-2));
+            answer.add(QStringLiteral("Message"), QStringLiteral("Too many requests: ask again"));
+            const QByteArray body = serverWrapOutgoing(CodedParams{list.number, answer}.encode(), EncryptionNone, false, {});
+            queue(link, Frame{FrameKind::Answer, frame.requestId, body}.encode());
+            return true;
+        }
         if (list.number != Msg::PlaceBid || link->m_bidderId <= 0)
             return false;
         QString refusal;

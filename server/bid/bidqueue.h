@@ -27,6 +27,8 @@ public:
         qint64 inventoryId = 0;
         qint64 amount = 0;
         qint64 maximum = 0;
+        // The bidder's own key of the bid (empty: none), under which it can ask how it ended.
+        QString key;
     };
     struct Hooks
     {

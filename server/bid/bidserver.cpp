@@ -357,7 +357,7 @@ void BidServer::sendBid(const BidQueue::Bid &bid)
     m_bids->post<BidDatabase::Bid>(
         quint64(bid.inventoryId),
         [bid](BidDatabase &database) {
-            return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum);
+            return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum, bid.key);
         },
         this,
         [this, bid, noted](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {

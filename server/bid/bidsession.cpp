@@ -9,6 +9,7 @@
 #include "serverlog.h"
 #include "webpassword.h"
 
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -389,6 +390,8 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         answer.add(QStringLiteral("Message"), message);
         sendList(FrameKind::Answer, requestId, request.number, answer);
     };
+    if (request.number == Msg::BidStatus && m_kind == Kind::Bidder)
+        return handleBidStatus(requestId, request);
     if (request.number != Msg::PlaceBid || m_kind != Kind::Bidder)
         return refuse(QStringLiteral("Unknown request"));
     if (m_auctionId <= 0)
@@ -400,12 +403,61 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
     if (amount <= 0 || amount > 1'000'000'000 || maximum < amount || maximum > 1'000'000'000 || inventoryId <= 0
         || inventoryId > INT_MAX)
         return refuse(QStringLiteral("Invalid bid"));
+    const QString key = request.params.asString("BidKey");
+    if (!key.isEmpty() && !validBidKey(key))
+        return refuse(QStringLiteral("Invalid bid key"));
     if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
         return refuse(refusal);
     // The answer comes once the database has ruled; the event thread goes on meanwhile.
-    const BidQueue::Bid bid{m_id, requestId, request.number, m_bidderId, m_auctionId, inventoryId, amount, maximum};
+    const BidQueue::Bid bid{m_id, requestId, request.number, m_bidderId, m_auctionId, inventoryId, amount, maximum, key};
     if (!m_server.placeBid(bid))
         return refuse(QStringLiteral("Too many bids wait for this vehicle: bid again"));
+}
+
+bool BidSession::validBidKey(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return pattern.match(key).hasMatch();
+}
+
+// How a bid of the bidder's own key ended, asked after a lost connection: the bidder was not
+// told, or not sure, whether it was taken. The answer is final: a bid of the key that arrives
+// after a "not placed" is refused by the database.
+void BidSession::handleBidStatus(quint32 requestId, const CodedParams &request)
+{
+    const QString key = request.params.asString("BidKey");
+    if (!validBidKey(key)) {
+        ParamList answer;
+        answer.add(QStringLiteral("Status"), qint64(-1));
+        answer.add(QStringLiteral("Message"), QStringLiteral("Invalid bid key"));
+        sendList(FrameKind::Answer, requestId, request.number, answer);
+        return;
+    }
+    BidServer *server = &m_server;
+    const quint64 id = m_id;
+    const qint32 number = request.number;
+    m_server.work().post<BidDatabase::BidStatus>(
+        m_id, [bidderId = m_bidderId, key](BidDatabase &database) { return database.bidStatus(bidderId, key); }, server,
+        [server, id, requestId, number](const std::optional<BidDatabase::BidStatus> &status, const QString &error) {
+            BidSession *self = server->session(id);
+            if (!self)
+                return;
+            ParamList answer;
+            if (!status) {
+                // Not known yet: the bidder asks again once the database is back.
+                ServerLog::warning(QStringLiteral("a bid status failed: ") + error);
+                answer.add(QStringLiteral("Status"), qint64(-2));
+                answer.add(QStringLiteral("Message"), QStringLiteral("The bid server cannot reach its database: ask again"));
+            } else {
+                answer.add(QStringLiteral("Status"), qint64(status->outcome));
+                answer.add(QStringLiteral("Message"), status->message);
+                if (status->outcome == 1) {
+                    answer.add(QStringLiteral("amt"), status->amount);
+                    answer.add(QStringLiteral("EventSeq"), status->eventSeq);
+                }
+            }
+            self->sendList(FrameKind::Answer, requestId, number, answer);
+        });
 }
 
 void BidSession::refuseBid(quint32 requestId, qint32 number, const QString &refusal)
@@ -429,5 +481,7 @@ void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional
     answer.add(QStringLiteral("Result"), qint64(bid->taken ? 1 : 0));
     answer.add(QStringLiteral("Message"), bid->message);
     answer.add(QStringLiteral("amt"), bid->amount);
+    if (bid->taken && bid->eventSeq > 0)
+        answer.add(QStringLiteral("EventSeq"), bid->eventSeq);
     sendList(FrameKind::Answer, requestId, number, answer);
 }

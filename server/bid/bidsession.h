@@ -82,6 +82,9 @@ private:
     void unfollow();
     void noteLogin(int auctionId, bool connected);
     void handleBid(quint32 requestId, const CodedParams &request);
+    void handleBidStatus(quint32 requestId, const CodedParams &request);
+    // A bidder's key of a bid: letters, digits, '-' and '_', 1 to 64 of them.
+    static bool validBidKey(const QString &key);
     void tellLink();
 
     quint64 m_id;

@@ -34,7 +34,8 @@ inline constexpr qint32 SessionBurner = 9999;      // request: likewise
 // Client to the bid server (after its login). 2221 and 2299 are one-way coded lists.
 inline constexpr qint32 BidRegister = 2221;  // AuctionID (and SaleLines, ids joined by commas: only those lanes): follow the auction's events; no items: follow none
 inline constexpr qint32 BidHeartbeat = 2299; // dummy = 1; the server answers with a 2299 of its own
-inline constexpr qint32 PlaceBid = 2230;     // request of an internet bidder: inventory_id, amt, max (optional) → Result, Message, amt
+inline constexpr qint32 PlaceBid = 2230;     // request of an internet bidder: inventory_id, amt, max (optional), BidKey (optional) → Result, Message, amt (EventSeq of a keyed bid taken)
+inline constexpr qint32 BidStatus = 2231;    // request of an internet bidder: BidKey → Status (1 taken, 0 refused, -1 not placed), Message, amt, EventSeq
 
 // Server to client: coded messages.
 inline constexpr qint32 Redirect = 2330;   // text: host ":" port of the server to move to
