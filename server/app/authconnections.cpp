@@ -65,8 +65,8 @@ void AuthConnections::noteFailure(const PgError &error)
     }
 }
 
-void AuthConnections::noteSuccess(bool wrote)
+void AuthConnections::noteSuccess()
 {
-    if (m_condition.succeeded(wrote))
+    if (m_condition.succeeded())
         ServerLog::info(QStringLiteral("the database answers again"));
 }

@@ -29,14 +29,12 @@ public:
             try {
                 if constexpr (std::is_void_v<decltype(work(*db))>) {
                     work(*db);
-                    const bool wrote = db->takeWrote();
                     release(std::move(db));
-                    noteSuccess(wrote);
+                    noteSuccess();
                 } else {
                     auto result = work(*db);
-                    const bool wrote = db->takeWrote();
                     release(std::move(db));
-                    noteSuccess(wrote);
+                    noteSuccess();
                     return result;
                 }
             } catch (...) {
@@ -54,9 +52,8 @@ public:
     // Notes a database error of any of the server's connections; the log says the database's own
     // reason once when the database as a whole starts to fail (or fails otherwise).
     void noteFailure(const PgError &error);
-    // Notes that the database answered (wrote: and took a write); the log says so when it had
-    // been failing.
-    void noteSuccess(bool wrote);
+    // Notes that the database answered; the log says so when users were being told it is away.
+    void noteSuccess();
 
 private:
     std::unique_ptr<PgConnection> acquire();

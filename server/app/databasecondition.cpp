@@ -1,5 +1,6 @@
 #include "databasecondition.h"
 
+#include <QDateTime>
 #include <QMutexLocker>
 
 namespace {
@@ -62,43 +63,65 @@ QString DatabaseCondition::logText(const QByteArray &sqlState, const QString &me
     return line.isEmpty() ? code : code + QStringLiteral(": ") + line;
 }
 
-bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &message)
+qint64 DatabaseCondition::now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+DatabaseCondition::Reason DatabaseCondition::rootAt(qint64 nowMs) const
+{
+    if (m_root.kind == Kind::None || nowMs - m_rootSeenMs > kRootCauseMs)
+        return {};
+    return m_root;
+}
+
+DatabaseCondition::Reason DatabaseCondition::toldAt(qint64 nowMs) const
+{
+    const Reason root = rootAt(nowMs);
+    return root.kind != Kind::None ? root : m_current;
+}
+
+bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &message, qint64 nowMs)
 {
     const Reason reason = classify(sqlState, message);
     if (reason.kind == Kind::None)
         return false;
     const QMutexLocker lock(&m_mutex);
-    if (isRootCause(m_current.kind) && !isRootCause(reason.kind))
-        return false;
-    const bool changed = reason.kind != m_current.kind || reason.words != m_current.words;
+    const Reason before = toldAt(nowMs);
+    if (isRootCause(reason.kind)) {
+        m_root = reason;
+        m_rootSeenMs = nowMs;
+    }
     m_current = reason;
-    return changed;
+    const Reason after = toldAt(nowMs);
+    return after.kind != before.kind || after.words != before.words;
 }
 
-bool DatabaseCondition::succeeded(bool wrote)
+bool DatabaseCondition::succeeded(qint64 nowMs)
 {
     const QMutexLocker lock(&m_mutex);
-    if (!wrote && isRootCause(m_current.kind))
-        return false;
-    const bool was = m_current.kind != Kind::None;
+    const bool wasAway = m_current.kind != Kind::None && !isRootCause(m_current.kind);
+    const bool was = toldAt(nowMs).kind != Kind::None;
+    // Back from an outage: its recovery had the room it needed.
+    if (wasAway)
+        m_root = {};
     m_current = {};
-    return was;
+    return was && toldAt(nowMs).kind == Kind::None;
 }
 
-DatabaseCondition::Reason DatabaseCondition::reasonFor(const QByteArray &sqlState, const QString &message) const
+DatabaseCondition::Reason DatabaseCondition::reasonFor(const QByteArray &sqlState, const QString &message, qint64 nowMs) const
 {
     const Reason reason = classify(sqlState, message);
     const QMutexLocker lock(&m_mutex);
-    if (isRootCause(m_current.kind) && !isRootCause(reason.kind))
-        return m_current;
-    if (reason.kind == Kind::None)
-        return m_current;
-    return reason;
+    const Reason root = rootAt(nowMs);
+    if (root.kind != Kind::None && !isRootCause(reason.kind))
+        return root;
+    return reason.kind == Kind::None ? m_current : reason;
 }
 
-QString DatabaseCondition::unavailableText(const QByteArray &sqlState, const QString &message) const
+QString DatabaseCondition::unavailableText(const QByteArray &sqlState, const QString &message, qint64 nowMs) const
 {
-    const Reason reason = reasonFor(sqlState, message);
+    const Reason reason = reasonFor(sqlState, message, nowMs);
     if (reason.kind == Kind::None)
         return QStringLiteral("The server cannot check logins at the moment");
     return QStringLiteral("The system is unavailable because its database is %1").arg(reason.words);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <QtGlobal>
 
 // What the server knows about why its database fails: the reason the database itself gave (its
 // message and SQLSTATE, or the connection library's text when it cannot be reached), in words a
@@ -44,24 +45,35 @@ public:
     static QString logText(const QByteArray &sqlState, const QString &message);
 
     // Notes a failure; a database failure as a whole is remembered (with its first line for the
-    // log) until the database works again. The root causes (disk, memory) outlive what follows
-    // from them (the crash, the recovery, a database that does not start), so that users are told
-    // the root cause for as long as the database is away. True when the reason changed (the log
-    // says it once, not at every refused login).
-    bool failed(const QByteArray &sqlState, const QString &message);
-    // The database answered (wrote: and took a write): what was remembered is over, but for a
-    // full disk or a lack of memory, which a read does not disprove (a database out of disk space
-    // still answers reads). True when something was cleared.
-    bool succeeded(bool wrote = true);
+    // log) until the database answers again. A root cause (a full disk, a lack of memory) is
+    // remembered apart, for as long as the database has not come back from an outage since and
+    // for kRootCauseMs after the database last reported it: the crash, the recovery and the
+    // restarts that fail follow from it and say nothing of it, so users are told the root cause
+    // for as long as the database is away because of it. A database on a full disk still answers
+    // reads and takes small writes into pages it has, so an answer does not end a root cause;
+    // coming back from an outage does (its recovery needed room to write). True when the reason
+    // users are told changed (the log says it once, not at every refused login). nowMs: the
+    // clock, for tests.
+    static constexpr qint64 kRootCauseMs = 15 * 60 * 1000;
+    bool failed(const QByteArray &sqlState, const QString &message, qint64 nowMs = now());
+    // The database answered. True when a failure was remembered.
+    bool succeeded(qint64 nowMs = now());
 
     // The reason users are told for this failure: the remembered root cause, else this one's.
-    Reason reasonFor(const QByteArray &sqlState, const QString &message) const;
+    Reason reasonFor(const QByteArray &sqlState, const QString &message, qint64 nowMs = now()) const;
     // The text of a login refused because the database failed so.
-    QString unavailableText(const QByteArray &sqlState, const QString &message) const;
+    QString unavailableText(const QByteArray &sqlState, const QString &message, qint64 nowMs = now()) const;
 
 private:
+    static qint64 now();
     static bool isRootCause(Kind kind) { return kind == Kind::DiskFull || kind == Kind::OutOfMemory; }
+    // The root cause still told at nowMs (Kind::None when none); the caller holds the lock.
+    Reason rootAt(qint64 nowMs) const;
+    // What users would be told now (the lock held).
+    Reason toldAt(qint64 nowMs) const;
 
     mutable QMutex m_mutex;
-    Reason m_current;
+    Reason m_current; // the last failure of the database as a whole, until it answers
+    Reason m_root;    // the last root cause, while it lasts
+    qint64 m_rootSeenMs = 0;
 };

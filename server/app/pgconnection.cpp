@@ -224,9 +224,6 @@ PgResultPtr PgConnection::exec(const QString &sql, const BoundParams &params)
         throwCopyRefused();
     }
     throwIfFailed(result.get(), m_connection);
-    const QByteArrayView tag(PQcmdStatus(result.get()));
-    if (tag.startsWith("INSERT") || tag.startsWith("UPDATE") || tag.startsWith("DELETE") || tag.startsWith("MERGE"))
-        m_wrote = true;
     return result;
 }
 

@@ -107,15 +107,6 @@ public:
 
     static void throwIfFailed(const PGresult *result, PGconn *connection = nullptr);
 
-    // Whether a statement run by exec() wrote rows (INSERT, UPDATE, DELETE, MERGE) since the
-    // last call; the call resets it. A database that takes a write has room for it again.
-    bool takeWrote()
-    {
-        const bool wrote = m_wrote;
-        m_wrote = false;
-        return wrote;
-    }
-
 private:
     void enforceSettings(const QList<std::pair<QString, QString>> &settings);
     QString setStatement(const QString &name, const QString &value) const;
@@ -126,5 +117,4 @@ private:
 
     PGconn *m_connection = nullptr;
     PGcancel *m_cancel = nullptr;
-    bool m_wrote = false;
 };

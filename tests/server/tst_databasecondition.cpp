@@ -109,46 +109,60 @@ private Q_SLOTS:
         QCOMPARE(DatabaseCondition::logText(state, message), logged);
     }
 
-    // The sequence a full disk brings: the write that fails, the crash it causes, the restarts that
-    // fail; the user is told of the disk throughout, and once the database answers the next
-    // failure is told for what it is.
+    // The sequence a full disk brings: the write that fails, reads and small writes that still
+    // succeed, the crash it causes, the restarts that fail; the user is told of the disk
+    // throughout, and once the database is back from the outage the next failure is told for
+    // what it is.
     void rootCauseOutlivesItsConsequences()
     {
         DatabaseCondition condition;
+        qint64 t = 1'000'000;
         const QByteArray lost = "08001";
         const QString notRunning = QStringLiteral("Cannot connect to the database: failed: No such file or directory");
-        QCOMPARE(condition.unavailableText(lost, notRunning),
-                 QStringLiteral("The system is unavailable because its database is not running"));
+        const QString notRunningText = QStringLiteral("The system is unavailable because its database is not running");
+        QCOMPARE(condition.unavailableText(lost, notRunning, t), notRunningText);
 
-        QVERIFY(condition.failed("53100", QStringLiteral("could not write to file \"pg_wal/xlogtemp.1\": No space left on device")));
+        QVERIFY(condition.failed("53100", QStringLiteral("could not extend file \"base/1/2\": No space left on device"), t));
         const QString disk = QStringLiteral("The system is unavailable because its database is out of disk space");
-        QVERIFY(!condition.failed("57P02", QStringLiteral("terminating connection because of crash of another server process")));
-        QVERIFY(!condition.failed(lost, QStringLiteral("Cannot connect: FATAL:  the database system is in recovery mode")));
-        QVERIFY(!condition.failed(lost, notRunning));
-        QCOMPARE(condition.unavailableText(lost, notRunning), disk);
-        // The same reason again is no news for the log.
-        QVERIFY(!condition.failed("53100", QStringLiteral("could not extend file \"base/1/2\": No space left on device")));
+        // The database still answers: that proves nothing about the disk.
+        QVERIFY(!condition.succeeded(t += 100));
+        QCOMPARE(condition.unavailableText(lost, notRunning, t), disk);
+        // The crash and the failing restarts are no news for the log.
+        QVERIFY(!condition.failed("57P02", QStringLiteral("terminating connection because of crash of another server process"), t += 100));
+        QVERIFY(!condition.failed(lost, QStringLiteral("Cannot connect: FATAL:  the database system is in recovery mode"), t += 100));
+        QVERIFY(!condition.failed(lost, notRunning, t += 100));
+        QCOMPARE(condition.unavailableText(lost, notRunning, t), disk);
         // A statement's own error while it lasts leaves it standing.
-        QVERIFY(!condition.failed("23505", QStringLiteral("duplicate key value")));
-        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value")), disk);
+        QVERIFY(!condition.failed("23505", QStringLiteral("duplicate key value"), t));
+        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value"), t), disk);
+        // Minutes of failed restarts: still the disk.
+        t += DatabaseCondition::kRootCauseMs / 2;
+        QVERIFY(!condition.failed(lost, notRunning, t));
+        QCOMPARE(condition.unavailableText(lost, notRunning, t), disk);
 
-        // A read answered proves nothing about the disk; a write taken does.
-        QVERIFY(!condition.succeeded(false));
-        QCOMPARE(condition.unavailableText(lost, notRunning), disk);
-        QVERIFY(condition.succeeded(true));
-        QVERIFY(!condition.succeeded(true));
-        QCOMPARE(condition.unavailableText(lost, notRunning),
-                 QStringLiteral("The system is unavailable because its database is not running"));
-        // Not a failure of the database: the general text.
-        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value")),
+        // Back from the outage: over. The next failure is what it says.
+        QVERIFY(condition.succeeded(t += 100));
+        QVERIFY(!condition.succeeded(t += 100));
+        QCOMPARE(condition.unavailableText(lost, notRunning, t), notRunningText);
+        QCOMPARE(condition.unavailableText("23505", QStringLiteral("duplicate key value"), t),
                  QStringLiteral("The server cannot check logins at the moment"));
-        // Any answer ends a condition that is not a root cause.
-        QVERIFY(condition.failed(lost, notRunning));
-        QVERIFY(condition.succeeded(false));
-        // A consequence gives way to a root cause that comes later.
-        QVERIFY(condition.failed(lost, notRunning));
-        QVERIFY(condition.failed("53200", QStringLiteral("out of memory")));
-        QCOMPARE(condition.unavailableText(lost, notRunning),
+    }
+
+    // A full disk reported long ago, the database answering all along, then an outage of another
+    // cause: not the disk any more.
+    void rootCauseFadesWhenNotSeenAgain()
+    {
+        DatabaseCondition condition;
+        qint64 t = 5'000'000;
+        QVERIFY(condition.failed("53100", QStringLiteral("could not extend file: No space left on device"), t));
+        QVERIFY(!condition.succeeded(t += 1000));
+        t += DatabaseCondition::kRootCauseMs + 1;
+        QCOMPARE(condition.unavailableText("57P01", QStringLiteral("terminating connection due to administrator command"), t),
+                 QStringLiteral("The system is unavailable because its database is shutting down"));
+        // A later root cause replaces an earlier one.
+        QVERIFY(condition.failed("53100", QStringLiteral("No space left on device"), t));
+        QVERIFY(condition.failed("53200", QStringLiteral("out of memory"), t += 10));
+        QCOMPARE(condition.unavailableText("08001", QStringLiteral("Connection refused"), t),
                  QStringLiteral("The system is unavailable because its database is out of memory"));
     }
 };
