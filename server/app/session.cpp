@@ -2,6 +2,7 @@
 
 #include "balancersocket.h"
 #include "proxyheader.h"
+#include "refusallog.h"
 
 #include "common/daycount.h"
 #include "common/messages.h"
@@ -41,8 +42,6 @@ constexpr int kMaxOffencesBeforeLogin = 3;
 constexpr qint64 kMaxBufferedBytes = 8 * 1024 * 1024;
 constexpr int kWriteStallMs = 60'000;
 constexpr int kCloseTimeoutMs = 5'000;
-// Refused connections are logged once, then once in this many.
-constexpr qint64 kRefusalLogEvery = 100;
 // A program whose user may no longer work shows why for this long, then closes; less than its
 // wait before it tries to connect again.
 constexpr int kAccessEndSeconds = 5;
@@ -127,12 +126,10 @@ quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits
     return ticket;
 }
 
-void SessionRegistry::refuse(qintptr descriptor, const QString &reason, bool always)
+void SessionRegistry::refuse(qintptr descriptor, const QString &reason)
 {
     // Logged before the close: whoever sees the connection end finds the line written.
-    const qint64 refused = ++m_refusals;
-    if (always || (refused - 1) % kRefusalLogEvery == 0)
-        ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(refused));
+    refusalLog().refused(BalancerSocket::describePeer(int(descriptor)), QStringLiteral("connection refused: ") + reason);
     ::close(int(descriptor));
 }
 
@@ -278,8 +275,7 @@ void Session::readFirstBytes()
                               : QString();
     m_descriptorOwned = false;
     m_context.registry.refuse(m_descriptor, QStringLiteral("%1 sent a balancer's header%2; only the balancer's socket takes one")
-                                                .arg(BalancerSocket::describePeer(int(m_descriptor)), claim),
-                              true);
+                                                .arg(BalancerSocket::describePeer(int(m_descriptor)), claim));
     finish();
 }
 

@@ -52,8 +52,8 @@ public:
     Place takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser);
     void releaseSessionPlace(qint64 userId);
     // Closes a connection not taken on, by the server or by a balancer's session once its
-    // header is read; the log gets the first and every hundredth (always: every one).
-    void refuse(qintptr descriptor, const QString &reason, bool always = false);
+    // header is read, with a line in the log while refusals come at a human pace.
+    void refuse(qintptr descriptor, const QString &reason);
 
 private:
     QMutex m_mutex;
@@ -63,7 +63,6 @@ private:
     quint64 m_lastTicket = 0;
     QHash<qint64, int> m_placesByUser;
     int m_places = 0;
-    std::atomic<qint64> m_refusals = 0;
 };
 
 LoginThrottle::Rules checkThrottleRules();

@@ -13,6 +13,7 @@
 #include <openssl/err.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -329,6 +330,31 @@ void BidIoThread::readHeader(BidLink *link)
     startClient(link);
 }
 
+namespace {
+
+// Why a handshake failed, in words an operator can act on: OpenSSL's reason (an unknown
+// protocol, no shared cipher, a plain-text client), or how the connection ended under it
+// (systemError: errno right after the handshake step). Clears OpenSSL's error queue.
+QString handshakeFailure(int sslError, int systemError)
+{
+    QString reason;
+    if (const unsigned long code = ERR_get_error(); code != 0) {
+        char text[256];
+        ERR_error_string_n(code, text, sizeof text);
+        reason = QString::fromLatin1(text);
+    } else if (sslError == SSL_ERROR_ZERO_RETURN || sslError == SSL_ERROR_SYSCALL) {
+        reason = QStringLiteral("unexpected eof: the peer closed the connection during the handshake");
+        if (systemError != 0 && systemError != EAGAIN && systemError != EWOULDBLOCK)
+            reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    } else {
+        reason = QStringLiteral("OpenSSL error %1").arg(sslError);
+    }
+    ERR_clear_error();
+    return reason;
+}
+
+} // namespace
+
 void BidIoThread::readFirstBytes(BidLink *link)
 {
     // Only bytes that may begin a header are taken: a client's own stay for TLS.
@@ -348,7 +374,9 @@ void BidIoThread::readFirstBytes(BidLink *link)
 
 void BidIoThread::handshake(BidLink *link)
 {
+    errno = 0;
     const int result = SSL_do_handshake(link->m_ssl);
+    const int systemError = errno;
     // What it wrote goes now; the rest of it when the socket has room.
     const bool sent = sendSealed(link);
     if (link->m_state == BidLink::State::Ended)
@@ -367,8 +395,7 @@ void BidIoThread::handshake(BidLink *link)
         watch(link, !sent);
         return;
     }
-    ERR_clear_error();
-    end(link, QStringLiteral("TLS handshake failed"));
+    end(link, QStringLiteral("TLS handshake failed: ") + handshakeFailure(error, systemError));
 }
 
 void BidIoThread::readFrames(BidLink *link)

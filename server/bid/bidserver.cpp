@@ -3,6 +3,7 @@
 #include "balancersocket.h"
 #include "bidio.h"
 #include "bidsession.h"
+#include "refusallog.h"
 #include "serverlog.h"
 
 #include <QElapsedTimer>
@@ -244,11 +245,7 @@ bool BidServer::admitPending(quint64 id, const QString &address)
     const PendingLogins::Admission admission =
         m_pendingLogins.admit(id, address, m_settings.maxPendingLogins, m_settings.maxPendingPerAddress);
     if (!admission.admitted) {
-        if (m_refusedConnections++ % 100 == 0)
-            ServerLog::warning(QStringLiteral("connection refused: too many connections that have not logged in (from %1; "
-                                              "%2 refused so far)")
-                                   .arg(address)
-                                   .arg(m_refusedConnections));
+        refusalLog().refused(address, QStringLiteral("connection refused: too many connections that have not logged in"));
         return false;
     }
     if (BidSession *oldest = m_sessions.value(admission.givenUp))

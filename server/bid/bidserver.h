@@ -109,7 +109,6 @@ private:
     EventListener m_listener;
     LoginThrottle m_throttle;
     PendingLogins m_pendingLogins;
-    qint64 m_refusedConnections = 0;
     BidFloors m_floors; // from the events sent and the bids taken
     BidRooms m_rooms;
     BidQueue m_queue;

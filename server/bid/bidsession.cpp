@@ -6,6 +6,7 @@
 #include "common/payload.h"
 #include "common/protocolerror.h"
 #include "passwordhash.h"
+#include "refusallog.h"
 #include "serverlog.h"
 #include "webpassword.h"
 
@@ -40,7 +41,11 @@ void BidSession::drop(const QString &reason)
         return;
     unfollow();
     m_dropped = true;
-    if (!reason.isEmpty())
+    // A connection that never logged in was refused (a failed handshake, a forged header, no
+    // login in time): such lines come in floods from scanners and are rate-limited.
+    if (!reason.isEmpty() && !m_loggedIn)
+        refusalLog().refused(m_peer, reason);
+    else if (!reason.isEmpty())
         ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_peer, ServerLog::clean(m_userName), reason));
     Q_EMIT ended(this);
     m_server.io(m_ioThread).close(m_link);

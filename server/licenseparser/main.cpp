@@ -20,7 +20,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption certificate(QStringLiteral("certificate"), QStringLiteral("The PEM certificate chain."),
                                          QStringLiteral("file"));
     const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("The PEM private key."), QStringLiteral("file"));
-    parser.addOptions({port, address, certificate, key});
+    const LicenseParserServer::Caps defaults;
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Open connections in all (%1).").arg(defaults.total),
+                                            QStringLiteral("count"), QString::number(defaults.total));
+    const QCommandLineOption maxPerAddress(QStringLiteral("max-per-address"),
+                                           QStringLiteral("Open connections from one address (%1).").arg(defaults.perAddress),
+                                           QStringLiteral("count"), QString::number(defaults.perAddress));
+    const QCommandLineOption requestSeconds(QStringLiteral("request-seconds"),
+                                            QStringLiteral("Time for a connection's handshake and request (30)."),
+                                            QStringLiteral("seconds"), QStringLiteral("30"));
+    parser.addOptions({port, address, certificate, key, maxConnections, maxPerAddress, requestSeconds});
     parser.process(app);
 
     QTextStream errors(stderr);
@@ -34,7 +44,11 @@ int main(int argc, char *argv[])
         errors << "zelto-licenseparser: " << error << '\n';
         return 1;
     }
-    LicenseParserServer server(tls);
+    LicenseParserServer::Caps caps;
+    caps.total = qMax(1, parser.value(maxConnections).toInt());
+    caps.perAddress = qMax(1, parser.value(maxPerAddress).toInt());
+    LicenseParserServer server(tls, caps);
+    server.setRequestMs(qMax(1, parser.value(requestSeconds).toInt()) * 1000);
     if (!server.listen(QHostAddress(parser.value(address)), quint16(parser.value(port).toUInt()))) {
         errors << "zelto-licenseparser: cannot listen: " << server.errorString() << '\n';
         return 1;

@@ -1,5 +1,7 @@
 #include "standinservice.h"
 
+#include "refusallog.h"
+
 #include <QHash>
 #include <QTcpSocket>
 #include <QTimer>
@@ -28,6 +30,15 @@ TStandInReply StandInReply(const QByteArray &method, const QString &path)
     return {404, QByteArrayLiteral("not found")};
 }
 
+namespace {
+
+QString peerOf(const QTcpSocket &socket)
+{
+    return socket.peerAddress().toString() + QLatin1Char(':') + QString::number(socket.peerPort());
+}
+
+} // namespace
+
 bool TStandInServer::Listen(quint16 port)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -35,7 +46,11 @@ bool TStandInServer::Listen(quint16 port)
             socket->setReadBufferSize(MaxRequestBytes + 1);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(m_connectionMs, socket, [socket] { socket->abort(); });
+            QTimer::singleShot(m_connectionMs, socket, [socket] {
+                if (!socket->property("answered").toBool())
+                    refusalLog().refused(peerOf(*socket), QStringLiteral("closed: no whole request in time"));
+                socket->abort();
+            });
         }
     });
     return m_server.listen(QHostAddress::LocalHost, port);
@@ -52,6 +67,14 @@ void TStandInServer::answer(QTcpSocket *socket)
     const TStandInReply reply = headerEnd < 0     ? TStandInReply{431, QByteArrayLiteral("request too large")}
                                 : line.size() >= 2 ? StandInReply(line.at(0), QString::fromUtf8(line.at(1)))
                                                    : TStandInReply{400, {}};
+    socket->setProperty("answered", true);
+    // A request the services do not know (or cannot read) is a caller's mistake worth a line;
+    // the outage that ZIP 00000 plays is an answer like any other.
+    if (reply.Status >= 400 && reply.Status < 500)
+        refusalLog().refused(peerOf(*socket), QStringLiteral("request answered %1: %2")
+                                                   .arg(reply.Status)
+                                                   .arg(headerEnd < 0 ? QStringLiteral("headers longer than %1 bytes").arg(MaxRequestBytes)
+                                                                      : QString::fromLatin1(line.mid(0, 2).join(' ').left(120))));
     socket->write("HTTP/1.1 " + QByteArray::number(reply.Status) + (reply.Status == 200 ? " OK" : " Error")
                   + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.Body.size())
                   + "\r\nConnection: close\r\n\r\n" + reply.Body);

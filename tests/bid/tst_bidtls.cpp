@@ -3,8 +3,8 @@
 // it comes or as a batch after a lag, the client never meets a record it cannot open, and the
 // finish ends with a close_notify; a client that asked for a maximum fragment length gets no
 // record longer than that; a client that updates its keys, or has the server update its own,
-// goes on reading without a failed record; and connections of different suites on one thread
-// keep to their own keys.
+// goes on reading without a failed record; connections of different suites on one thread
+// keep to their own keys; and a failed handshake ends with OpenSSL's reason.
 #include "bidfloors.h"
 #include "bidio.h"
 #include "bidsettings.h"
@@ -419,6 +419,33 @@ private Q_SLOTS:
         QVERIFY2(peer->mostCarried() <= limit, qPrintable(QString::number(peer->mostCarried())));
         QVERIFY2(peer->longestRecord() <= limit + kSealingBytes, qPrintable(QString::number(peer->longestRecord())));
         thread->close(link);
+    }
+
+    void failedHandshakeSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("reason");
+        // A browser or a script speaking plain HTTP to the TLS port.
+        QTest::newRow("plain HTTP") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << QStringLiteral("http request");
+        // The start of a client hello, then the peer hangs up.
+        QTest::newRow("hung up halfway") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) << QStringLiteral("eof");
+    }
+    // The log says why a handshake failed, not only that it did.
+    void failedHandshakeSaysWhy()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, reason);
+        std::unique_ptr<BidIoThread> thread = startThread();
+        int ends[2];
+        QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0);
+        ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        thread->adopt(new BidLink(7, ends[0], false));
+        QCOMPARE(::write(ends[1], sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
+        ::shutdown(ends[1], SHUT_WR);
+        QTRY_VERIFY_WITH_TIMEOUT(!endOf(7).isEmpty(), kHangMs);
+        ::close(ends[1]);
+        QVERIFY2(endOf(7).startsWith(QStringLiteral("TLS handshake failed: ")), qPrintable(endOf(7)));
+        QVERIFY2(endOf(7).contains(reason, Qt::CaseInsensitive), qPrintable(endOf(7)));
     }
 
     // Connections of each suite (two of one, with keys of their own) on one thread get the same

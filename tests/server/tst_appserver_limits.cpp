@@ -202,9 +202,11 @@ private Q_SLOTS:
                                  5'000);
         auto &kept = first->state() == QLocalSocket::UnconnectedState ? second : first;
         QVERIFY(!closed(*kept, 200));
-        // A client that keeps trying fills no log: refusals are logged once, then once in a hundred.
+        // Each refusal is one line that names the client (a flood of them is rate-limited).
         QVERIFY(closed(*from("192.0.2.60"), 5'000));
-        QCOMPARE(server->log().count(QLatin1String("connection refused")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->log().count(QLatin1String("connection refused: too many connections that have not "
+                                                                    "logged in (from 192.0.2.60:5555")),
+                                  2, kHangMs);
         QVERIFY(!closed(*from("192.0.2.61"), 500));
         kept->abort();
         QVERIFY(succeedsInTime([&] { return !closed(*from("192.0.2.60"), 500); }));

@@ -2,8 +2,10 @@
 // service that is down, an encoded ZIP), an e-signature envelope accepted only by POST, and the
 // registration inquiry; and the service's own limits on a request and on a connection. The FTP
 // stand-in of the update downloads: its time-stamp login and the commands of a passive-mode
-// download.
+// download. Each request refused and each connection closed unanswered leaves a log line that
+// names the peer.
 #include "ftpstandin.h"
+#include "serverlog.h"
 #include "standinservice.h"
 #include "testwaits.h"
 
@@ -13,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +38,54 @@ class TestStandIn : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_logDir;
+
+    // The lines of the log that name this local port of the test's as the peer.
+    QStringList refusalsOf(quint16 localPort) const
+    {
+        QFile file(m_logDir.filePath(QStringLiteral("standin.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        const QByteArray peer = "refused 127.0.0.1:" + QByteArray::number(localPort) + ": ";
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.contains(peer))
+                lines << QString::fromUtf8(line.mid(line.indexOf(peer) + peer.size()));
+        }
+        return lines;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_logDir.isValid());
+        QVERIFY(ServerLog::openFile(m_logDir.filePath(QStringLiteral("standin.log"))));
+    }
+
+    // A request for what the services do not know is answered and logged with the caller; a
+    // good request is not.
+    void unknownRequestsAreLogged()
+    {
+        TStandInServer server;
+        QVERIFY(server.Listen(0));
+        const auto ask = [&server](const QByteArray &line) {
+            auto client = std::make_unique<QTcpSocket>();
+            client->connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+            client->waitForConnected(kHangMs);
+            client->write(line + "\r\nHost: x\r\n\r\n");
+            return client;
+        };
+        const auto good = ask("GET /salestax/33602 HTTP/1.1");
+        const auto unknown = ask("GET /admin/../etc HTTP/1.1");
+        const quint16 goodPort = good->localPort();
+        const quint16 unknownPort = unknown->localPort();
+        QTRY_VERIFY_WITH_TIMEOUT(good->state() == QAbstractSocket::UnconnectedState
+                                     && unknown->state() == QAbstractSocket::UnconnectedState,
+                                 kHangMs);
+        QCOMPARE(refusalsOf(unknownPort), QStringList{QStringLiteral("request answered 404: GET /admin/../etc")});
+        QCOMPARE(refusalsOf(goodPort), QStringList());
+    }
+
     void replies_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -81,6 +132,7 @@ private Q_SLOTS:
         QTcpSocket client;
         client.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
         QVERIFY(client.waitForConnected(kHangMs));
+        const quint16 port = client.localPort(); // a closed socket forgets it
         // One byte past the limit, all of which the service reads before it closes.
         const QByteArray start("GET /salestax/33602 HTTP/1.1\r\nX-Filler: ");
         client.write(start + QByteArray(TStandInServer::MaxRequestBytes + 1 - start.size(), 'x'));
@@ -88,6 +140,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll()).contains("\r\n\r\n"), kHangMs);
         QVERIFY2(answer.startsWith("HTTP/1.1 431"), answer.left(40).constData());
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, kHangMs);
+        QCOMPARE(refusalsOf(port), QStringList{QStringLiteral("request answered 431: headers longer than 65536 bytes")});
     }
 
     // A connection that sends nothing, or half a request, is closed in its time.
@@ -103,9 +156,13 @@ private Q_SLOTS:
             QVERIFY(client->waitForConnected(kHangMs));
         }
         halfway.write("GET /salestax/33602 HTTP/1.1\r\nHost: x\r\n");
+        const quint16 silentPort = silent.localPort();
+        const quint16 halfwayPort = halfway.localPort();
         QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QAbstractSocket::UnconnectedState, kHangMs);
         QTRY_VERIFY_WITH_TIMEOUT(halfway.state() == QAbstractSocket::UnconnectedState, kHangMs);
         QVERIFY(halfway.readAll().isEmpty());
+        for (const quint16 port : {silentPort, halfwayPort})
+            QCOMPARE(refusalsOf(port), QStringList{QStringLiteral("closed: no whole request in time")});
     }
 
     // The password is the hash of the salts around the stamp, then the stamp; the stamp must be
