@@ -1,6 +1,9 @@
-// Many workstations at once: 500 clients connect over TLS and log in together, each with its own
-// user, and while all are logged in each runs a query through the pool policies. Prints the
-// figures and ends with "sessions: N of 500 served in X s".
+// Many workstations at once, a morning's logins: 500 clients connect over TLS and log in
+// together, each with its own user and a password hash of the server's full strength, as the
+// program does: 15 s for the connection and its handshake, and a login the server sends away as
+// busy is tried again after the seconds it names. While all are logged in each runs a query
+// through the pool policies. Prints the login times (p50, p99, the slowest connection) and ends
+// with "sessions: N of 500 served in X s".
 #include "appserverprocess.h"
 #include "testclient.h"
 #include "testdb.h"
@@ -8,10 +11,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +29,23 @@ constexpr int kSessions = 500;
 const QString kPassword = QStringLiteral("bench-password-1");
 // Long enough for 500 slow password checks sharing the machine's cores.
 constexpr int kLoginTimeoutMs = 300'000;
+// The program's own limit on a connection and its TLS handshake.
+constexpr int kConnectTimeoutMs = 15'000;
+// The program's pause before it connects again after a failed attempt.
+constexpr int kReconnectMs = 6'000;
+
+double seconds(qint64 ms)
+{
+    return double(ms) / 1000.0;
+}
+
+qint64 percentile(QList<qint64> values, double p)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(qMin(values.size() - 1, qsizetype(std::ceil(p * double(values.size())) - 1)));
+}
 
 void say(const QString &line)
 {
@@ -62,6 +85,10 @@ int main(int argc, char *argv[])
     if (AppServerProcess::createUser(db, QStringLiteral("BENCH"), QStringLiteral("user1"), kPassword, QStringLiteral("Clerk"),
                                      true, &error) < 0)
         fail(error);
+    // The password hash a real account has: the cost of a morning's logins is mostly these.
+    if (!db.exec(QStringLiteral("UPDATE app_users SET password_hash = '%1' WHERE username = 'user1'")
+                     .arg(AppServerProcess::serverHashPassword(kPassword))))
+        fail(db.error());
     // The other users as copies of the first, password hash included.
     const QStringList setup = {
         QStringLiteral("INSERT INTO app_users (username, logindomain, fullname, password_hash, enabled, pool_id) "
@@ -91,6 +118,11 @@ int main(int argc, char *argv[])
     // One thread per workstation. All log in together; once every one is in (or has failed),
     // each runs its query, and they hold their sessions until the memory has been read.
     std::atomic<int> loggedIn = 0;
+    std::atomic<int> busyAnswers = 0;
+    std::atomic<int> connectsTimedOut = 0;
+    QMutex figures;
+    QList<qint64> loginMs;
+    qint64 slowestConnectMs = 0;
     std::atomic<int> served = 0;
     QSemaphore arrived;
     QSemaphore queried;
@@ -101,15 +133,46 @@ int main(int argc, char *argv[])
     timer.start();
     for (int i = 1; i <= kSessions; ++i) {
         threads.emplace_back(QThread::create([&, i] {
-            TestClient client(server);
-            client.setLoginTimeout(kLoginTimeoutMs);
-            const bool in = client.connectAndLogin(QStringLiteral("BENCH\\user%1").arg(i), kPassword);
-            if (in)
+            std::unique_ptr<TestClient> client;
+            bool in = false;
+            QElapsedTimer since;
+            since.start();
+            while (!in && since.elapsed() < kLoginTimeoutMs) {
+                client = std::make_unique<TestClient>(server);
+                client->setLoginTimeout(kLoginTimeoutMs);
+                client->setConnectTimeout(kConnectTimeoutMs);
+                QElapsedTimer connecting;
+                connecting.start();
+                if (!client->connectToServer()) {
+                    if (connecting.elapsed() >= kConnectTimeoutMs)
+                        ++connectsTimedOut;
+                    QThread::msleep(kReconnectMs);
+                    continue;
+                }
+                {
+                    const QMutexLocker lock(&figures);
+                    slowestConnectMs = qMax(slowestConnectMs, connecting.elapsed());
+                }
+                const LoginVerdict verdict = client->login(QStringLiteral("BENCH\\user%1").arg(i), kPassword);
+                if (verdict.accepted) {
+                    in = true;
+                    break;
+                }
+                if (verdict.details.asString("Refusal") != QLatin1String("Busy"))
+                    break;
+                ++busyAnswers;
+                QThread::msleep(ulong(qMax<qint64>(1, verdict.details.asInteger("RetryAfter"))) * 1000);
+            }
+            if (in) {
                 ++loggedIn;
+                const QMutexLocker lock(&figures);
+                loginMs.append(since.elapsed());
+            }
+            TestClient *session = client.get();
             arrived.release();
             go.acquire();
             if (in) {
-                const TestClient::Query result = client.query(QStringLiteral("SELECT count(*) FROM pl_inventory"));
+                const TestClient::Query result = session->query(QStringLiteral("SELECT count(*) FROM pl_inventory"));
                 if (result.error.isEmpty() && result.rows.value(0).value(0).toInt() == 1000)
                     ++served;
             }
@@ -120,7 +183,7 @@ int main(int argc, char *argv[])
         threads.back()->start();
     }
     arrived.acquire(kSessions);
-    const qint64 loginMs = timer.elapsed();
+    const qint64 burstMs = timer.elapsed();
     const qint64 busyKb = residentKb(server.processId());
     go.release(kSessions);
     queried.acquire(kSessions);
@@ -131,7 +194,12 @@ int main(int argc, char *argv[])
 
     const int in = loggedIn.load();
     say(QStringLiteral("sessions logged in: %1 of %2").arg(in).arg(kSessions));
-    say(QStringLiteral("sessions login time: %1 s").arg(double(loginMs) / 1000.0, 0, 'f', 1));
+    say(QStringLiteral("sessions login time of the burst: %1 s").arg(seconds(burstMs), 0, 'f', 1));
+    say(QStringLiteral("sessions login time p50: %1 s").arg(seconds(percentile(loginMs, 0.50)), 0, 'f', 1));
+    say(QStringLiteral("sessions login time p99: %1 s").arg(seconds(percentile(loginMs, 0.99)), 0, 'f', 1));
+    say(QStringLiteral("sessions slowest connection and TLS handshake: %1 s").arg(seconds(slowestConnectMs), 0, 'f', 1));
+    say(QStringLiteral("sessions connections past the program's %1 s: %2").arg(kConnectTimeoutMs / 1000).arg(connectsTimedOut.load()));
+    say(QStringLiteral("sessions logins told the server is busy (and tried again): %1").arg(busyAnswers.load()));
     say(QStringLiteral("sessions server memory idle: %1 MB").arg(double(idleKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions server memory with all logged in: %1 MB").arg(double(busyKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions memory per session: %1 kB").arg(in > 0 ? (busyKb - idleKb) / in : 0));

@@ -6,6 +6,7 @@
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
+#include "logingate.h"
 #include "serverlog.h"
 #include "servercommandline.h"
 #include "serverstatus.h"
@@ -13,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -210,8 +212,13 @@ int main(int argc, char *argv[])
         ServerLog::warning(notice);
     QFile::remove(settings.portFilePath());
 
-    // The first refused login would otherwise pay for building the reference hash.
+    // The first refused login would otherwise pay for building the reference hash; what it
+    // takes is the login checks' first estimate, for the morning's first burst of logins.
+    QElapsedTimer referenceHash;
+    referenceHash.start();
     spendPasswordCheckTime(QString());
+    context.logins = std::make_unique<LoginGate>(settings.limits.loginCheckThreads, settings.limits.loginWaitSeconds * 1000);
+    context.logins->setAverageCheckMs(double(qMax<qint64>(1, referenceHash.elapsed())));
     clearOldRequestKeys(settings.database);
     raiseOpenFileLimit(settings.limits.maxOpenFiles);
     context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections);
@@ -226,6 +233,9 @@ int main(int argc, char *argv[])
     context.bidEvents = &bidEvents;
     bidEvents.start();
     AppServer server(context);
+    // A morning's workstations connect within a second or two: their connections wait in the
+    // kernel's queue until accepted, rather than being dropped and tried again a second later.
+    server.setListenBacklogSize(qMax(settings.limits.maxPendingLogins, 128));
     const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);
     if (!server.listen(address, quint16(settings.port))) {
         ServerLog::error(QStringLiteral("cannot listen on port %1: %2").arg(settings.port).arg(server.errorString()));

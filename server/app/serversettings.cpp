@@ -118,6 +118,8 @@ QString ServerSettings::loadIni(const QString &path)
         {"AuthConnections", &limits.authConnections},
         {"MaxOpenFiles", &limits.maxOpenFiles},
         {"AccessCheckInterval", &limits.accessCheckInterval},
+        {"LoginCheckThreads", &limits.loginCheckThreads},
+        {"LoginWaitSeconds", &limits.loginWaitSeconds},
     };
     for (const auto &[name, value] : limitKeys) {
         const QString key = QStringLiteral("Limits/") + QLatin1String(name);

@@ -35,6 +35,8 @@ struct ServerLimits
     int authConnections = 4;        // the server's own privileged database connections
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     int accessCheckInterval = 3;    // a user disabled or refused by a login filter loses his sessions within this long
+    int loginCheckThreads = 0;      // password checks of logins at once; 0: one per core
+    int loginWaitSeconds = 15;      // a login that would wait longer for its check hears "busy, retry in N"
     qint64 clientFileQuotaMB = 1024; // the client files kept for one pool
     qint64 storedFileMaxMB = 50;     // the largest file of the file store; 0: no limit
     qint64 poolQuotaMB = 51200;      // ([FileStore] PoolQuotaMB) what one pool's stored files may take; 0: no limit

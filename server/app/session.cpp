@@ -199,6 +199,10 @@ Session::Session(qintptr socketDescriptor, const QString &address, quint64 ticke
 
 Session::~Session()
 {
+    if (m_loginWaiter) {
+        const QMutexLocker lock(&m_loginWaiter->mutex);
+        m_loginWaiter->session = nullptr;
+    }
     m_context.registry.remove(this);
     const QMutexLocker lock(&m_sqlMutex);
     m_sql.reset();
@@ -529,6 +533,10 @@ void Session::finish()
     }
     m_finished = true;
     m_closing = true;
+    if (m_loginWaiter) {
+        const QMutexLocker lock(&m_loginWaiter->mutex);
+        m_loginWaiter->session = nullptr;
+    }
     stopWatchingFirstBytes();
     if (m_descriptorOwned) {
         m_descriptorOwned = false;
@@ -743,13 +751,12 @@ bool Session::allowedBeforePasswordChange(const Frame &frame, const QByteArray &
 
 void Session::handleLogin(quint32 requestId, const QByteArray &body)
 {
-    if (isLoggedIn()) {
-        sendError(requestId, QStringLiteral("Already logged in"));
+    if (isLoggedIn() || m_loginUnderWay) {
+        sendError(requestId, isLoggedIn() ? QStringLiteral("Already logged in") : QStringLiteral("A login is under way"));
         return;
     }
     const LoginRequest login = LoginRequest::decode(body);
     m_loginName = ServerLog::clean(login.userName, 100);
-    const QString macs = reportedMacs(login.params);
     const QString throttleName = login.userName.left(200);
 
     // Guessing is slowed per user and address; the wait holds only this connection's thread.
@@ -757,22 +764,70 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     if (delay > 0)
         QThread::msleep(ulong(delay));
 
-    const QString unavailable = QStringLiteral("The server cannot check logins at the moment");
-    LoginCheck check;
-    try {
-        check = checkLogin(*m_context.auth, login.userName, login.password, m_address);
-    } catch (const PgError &error) {
-        // The database's own reason goes to the log (once, see AuthConnections) and, in words, to
-        // the user: the credentials were not judged, the system is away.
-        ServerLog::error(QStringLiteral("%1: cannot check the login: %2")
-                             .arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
-        refuseLogin(requestId, QStringLiteral("Unavailable"),
-                    m_context.auth->condition().unavailableText(error.sqlState(), error.message()),
-                    QStringLiteral("login not checked"));
+    // The client asked in time: from here on the wait is the server's.
+    if (m_loginTimer)
+        m_loginTimer->stop();
+    if (!m_loginWaiter) {
+        m_loginWaiter = std::make_shared<LoginWaiter>();
+        m_loginWaiter->session = this;
+    }
+    // The slow password check runs among the server's few check threads; the session's thread
+    // stays free meanwhile (and notices a client that leaves).
+    const int retrySeconds = m_context.logins->submit(
+        [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId]() -> bool {
+            {
+                const QMutexLocker lock(&waiter->mutex);
+                if (!waiter->session)
+                    return false; // its client left while it waited
+            }
+            LoginCheck check;
+            QString dbError;
+            QString unavailable;
+            try {
+                check = checkLogin(*auth, login.userName, login.password, address);
+            } catch (const PgError &error) {
+                // The database's own reason goes to the log (once, see AuthConnections) and, in
+                // words, to the user: the credentials were not judged, the system is away.
+                dbError = DatabaseCondition::logText(error.sqlState(), error.message());
+                unavailable = auth->condition().unavailableText(error.sqlState(), error.message());
+            } catch (const EDatabaseError &error) {
+                dbError = error.message().isEmpty() ? QStringLiteral("database error") : error.message();
+            } catch (const std::exception &error) {
+                // Nothing may leave a check thread; the login is told the check failed.
+                dbError = QString::fromUtf8(error.what());
+            }
+            const QMutexLocker lock(&waiter->mutex);
+            if (waiter->session)
+                waiter->session->post([requestId, login, check, dbError, unavailable](Session &session) {
+                    session.finishLogin(requestId, login, check, dbError, unavailable);
+                });
+            return true;
+        });
+    if (retrySeconds > 0) {
+        ServerLog::info(QStringLiteral("%1: busy with other logins; told to try again in %2 s").arg(describe()).arg(retrySeconds));
+        ParamList details;
+        details.add(QStringLiteral("RetryAfter"), retrySeconds);
+        refuseLogin(requestId, QStringLiteral("Busy"),
+                    QStringLiteral("The server is busy with other logins; logging in again in %1 seconds").arg(retrySeconds),
+                    QStringLiteral("busy with other logins"), details);
         return;
-    } catch (const EDatabaseError &error) {
-        ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), error.message()));
-        refuseLogin(requestId, QStringLiteral("Unavailable"), unavailable, QStringLiteral("login not checked"));
+    }
+    m_loginUnderWay = true;
+}
+
+void Session::finishLogin(quint32 requestId, const LoginRequest &login, const LoginCheck &check, const QString &dbError,
+                          const QString &unavailable)
+{
+    m_loginUnderWay = false;
+    if (m_closing || m_finished)
+        return;
+    const QString macs = reportedMacs(login.params);
+    const QString throttleName = login.userName.left(200);
+    if (!dbError.isEmpty()) {
+        ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), dbError));
+        refuseLogin(requestId, QStringLiteral("Unavailable"),
+                    unavailable.isEmpty() ? QStringLiteral("The server cannot check logins at the moment") : unavailable,
+                    QStringLiteral("login not checked"));
         return;
     }
     if (!check.accepted) {
@@ -826,7 +881,6 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
                     QStringLiteral("no database"));
         return;
     }
-    m_loginTimer->stop();
     endPending();
     m_loggedIn.storeRelease(true);
     ServerLog::info(QStringLiteral("session start %1 user_id=%2 role=\"%3\" pool=%4 pool_id=%5 admin=%6 app=%7 %8 macs=%9")

@@ -3,6 +3,7 @@
 #include "authconnections.h"
 #include "common/frame.h"
 #include "login.h"
+#include "logingate.h"
 #include "loginthrottle.h"
 #include "pendinglogins.h"
 #include "common/payload.h"
@@ -78,6 +79,7 @@ struct ServerContext
     // password), slowed per user as logins are.
     mutable LoginThrottle checkThrottle{checkThrottleRules()};
     std::unique_ptr<AuthConnections> auth; // made once the settings are read; locks itself
+    std::unique_ptr<LoginGate> logins;     // where the logins' password checks run; locks itself
     BidEventRelay *bidEvents = nullptr;    // passes bidding events to the sessions that follow them
 };
 
@@ -163,6 +165,11 @@ private:
     void handleFrame(const Frame &frame);
     void handleRequest(const Frame &frame, const QByteArray &body);
     void handleLogin(quint32 requestId, const QByteArray &body);
+    // The login's check is done (dbError: why the database could not be asked, for the log;
+    // unavailable: what the user is told then, empty for the plain text); runs in the session's
+    // thread.
+    void finishLogin(quint32 requestId, const LoginRequest &login, const LoginCheck &check, const QString &dbError,
+                     const QString &unavailable);
     void handleCoded(const Frame &frame, const QByteArray &body);
     void refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
                      const ParamList &details = {});
@@ -231,6 +238,15 @@ private:
     int m_backendPid = 0; // of the session's connection, whose identity the server registered
     QString m_whyString;
     int m_offences = 0;
+    // The session as a login's check, running in another thread, reaches it: cleared when the
+    // session finishes, so a check that ends later has nobody to tell.
+    struct LoginWaiter
+    {
+        QMutex mutex;
+        Session *session = nullptr;
+    };
+    std::shared_ptr<LoginWaiter> m_loginWaiter;
+    bool m_loginUnderWay = false;
     bool m_processing = false;
     int m_busy = 0;
     bool m_finishWhenIdle = false;

@@ -64,7 +64,7 @@ bool TestClient::connectPlain(const TestEndpoint &server)
             return false;
         }
         m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
-        if (!m_socket->waitForConnected(kHangMs)) {
+        if (!m_socket->waitForConnected(m_connectTimeoutMs)) {
             m_error = m_socket->errorString();
             return false;
         }
@@ -93,7 +93,7 @@ bool TestClient::connectToServer()
             m_socket->setPeerVerifyName(QStringLiteral("127.0.0.1"));
             m_socket->startClientEncryption();
         }
-        if (!m_socket->waitForEncrypted(kHangMs)) {
+        if (!m_socket->waitForEncrypted(m_connectTimeoutMs)) {
             m_error = QStringLiteral("TLS handshake failed: ") + m_socket->errorString();
             return false;
         }

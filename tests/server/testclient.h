@@ -49,6 +49,9 @@ public:
     LoginVerdict login(const QString &loginName, const QString &password, const ParamList &params = {});
     // How long login() waits for the verdict (many logins at once take longer than one).
     void setLoginTimeout(int ms) { m_loginTimeoutMs = ms; }
+    // How long connectToServer() waits for the connection and its handshake (the client's own
+    // limit, for a benchmark of many at once).
+    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     // Connects and logs in; false with error() set when either fails.
     bool connectAndLogin(const QString &loginName, const QString &password);
     const SessionSettings &sessionSettings() const { return m_settings; }
@@ -119,6 +122,7 @@ private:
     QString m_appVersion = QStringLiteral("5.93.0.1");
     QString m_error;
     int m_loginTimeoutMs = kHangMs;
+    int m_connectTimeoutMs = kHangMs;
 };
 
 // A new client connected and logged in to server; when that fails it comes back unconnected and

@@ -91,6 +91,8 @@ TAstaClientSocket::LoginRefusal TAstaClientSocket::RefusalOf(const ParamList &de
         return LoginRefusal::ServerFull;
     if (kind == QLatin1String("Unavailable"))
         return LoginRefusal::Unavailable;
+    if (kind == QLatin1String("Busy"))
+        return LoginRefusal::Busy;
     return LoginRefusal::Password;
 }
 
@@ -124,6 +126,7 @@ void TAstaClientSocket::Open()
     m_loginDetails = ParamList();
     m_loginRefusal = LoginRefusal::None;
     m_loginMaxUsers = 0;
+    m_loginRetryAfter = 0;
     m_mustChangePassword = false;
     const QString target = Host.isEmpty() ? Address : Host;
     if (target.isEmpty()) {
@@ -331,6 +334,9 @@ void TAstaClientSocket::handleFrame(Frame frame)
         m_loginRefusal = verdict.accepted ? LoginRefusal::None : RefusalOf(verdict.details);
         m_loginMaxUsers = m_loginRefusal == LoginRefusal::ServerFull
             ? int(verdict.details.asInteger(QStringLiteral("MaxUsers")))
+            : 0;
+        m_loginRetryAfter = m_loginRefusal == LoginRefusal::Busy
+            ? int(qBound(qint64(1), verdict.details.asInteger(QStringLiteral("RetryAfter")), qint64(300)))
             : 0;
         m_mustChangePassword = verdict.accepted && verdict.details.asBoolean(QStringLiteral("MustChangePassword"));
         if (verdict.accepted && KeepAliveInterval > 0)

@@ -105,12 +105,15 @@ public:
     QString LastLoginMessage() const { return m_loginMessage; }
     // The details of the last login's verdict (empty before one).
     const ParamList &LastLoginDetails() const { return m_loginDetails; }
-    // Why the last login was refused: only a wrong user or password is final; a full server or
-    // a database that cannot check logins at the moment pass, and the client tries again.
-    enum class LoginRefusal { None, Password, ServerFull, Unavailable };
+    // Why the last login was refused: only a wrong user or password is final; a full server, a
+    // database that cannot check logins at the moment or a server busy with other logins (which
+    // names when to come back) pass, and the client tries again.
+    enum class LoginRefusal { None, Password, ServerFull, Unavailable, Busy };
     LoginRefusal LastLoginRefusal() const { return m_loginRefusal; }
     // The server's session limit that a ServerFull refusal named (0 when it did not).
     int LastLoginMaxUsers() const { return m_loginMaxUsers; }
+    // The seconds after which a Busy refusal asked to be tried again (0 when it did not).
+    int LastLoginRetryAfter() const { return m_loginRetryAfter; }
     // The last accepted login used a one-time password: the server allows nothing but its change.
     bool MustChangePassword() const { return m_mustChangePassword; }
     // The refusal a verdict's details name; a refused verdict without one is a wrong password.
@@ -216,6 +219,7 @@ private:
     bool resolveLostCommit(const QString &key);
     LoginRefusal m_loginRefusal = LoginRefusal::None;
     int m_loginMaxUsers = 0;
+    int m_loginRetryAfter = 0;
     bool m_mustChangePassword = false;
     std::map<quint32, Waiter *> m_waiters;
     // SqlExec statements waiting for their result, by request id.

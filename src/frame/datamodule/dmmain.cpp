@@ -174,9 +174,18 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
             : socket->LastLoginMessage();
         DebugLog(QStringLiteral("Login refused for now:"), reason);
         Q_EMIT autoHintChanged(false);
-        Q_EMIT statusPanelText(0, reason + QStringLiteral("... Waiting for reconnect..."));
         Reconnecting = true;
         socket->Close();
+        if (socket->LastLoginRefusal() == TAstaClientSocket::LoginRefusal::Busy) {
+            // The server is there and answering, only busy with a morning's logins: it named
+            // when to come back, and such answers count as no failed attempt (no waiting
+            // dialog, no move to the alternate server).
+            Q_EMIT statusPanelText(0, reason + QStringLiteral("..."));
+            ResetReconnectAttempts();
+            ReconnectAfter(socket->LastLoginRetryAfter() * 1000);
+            return;
+        }
+        Q_EMIT statusPanelText(0, reason + QStringLiteral("... Waiting for reconnect..."));
         tmrReconnect->start();
         return;
     }

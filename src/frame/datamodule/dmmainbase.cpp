@@ -340,9 +340,20 @@ void TdmMainBASE::AstaClientReadProgress(qint64 expected, qint64 received)
 
 // ---- Timers -------------------------------------------------------------------------------
 
+void TdmMainBASE::ReconnectAfter(int ms)
+{
+    if (m_usualReconnectMs < 0)
+        m_usualReconnectMs = tmrReconnect->interval();
+    tmrReconnect->start(ms);
+}
+
 void TdmMainBASE::tmrReconnectTimer()
 {
     tmrReconnect->stop();
+    if (m_usualReconnectMs >= 0) {
+        tmrReconnect->setInterval(m_usualReconnectMs);
+        m_usualReconnectMs = -1;
+    }
     if (m_terminated)
         return;
     DebugLog(QStringLiteral("Reconnect timer"));

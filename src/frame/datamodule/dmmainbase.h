@@ -275,6 +275,9 @@ protected:
     void HoldVerdictForUpdate() { m_verdictHeld = true; }
     virtual void ContinueAcceptedVerdict() {}
     void ResetReconnectAttempts() { m_reconnectTag = 0; }
+    // The next attempt to connect in ms (a busy server named when to come back); the attempts
+    // after it wait as usual again.
+    void ReconnectAfter(int ms);
     TfrmTimerDialog *TimerDialog();
 
 private:
@@ -285,6 +288,7 @@ private:
     TDataConnection *m_dataConnection = nullptr;
     QString m_lastSQLError;
     int m_reconnectTag = 0;
+    int m_usualReconnectMs = -1; // while ReconnectAfter() holds another wait
     int m_pauseTag = 0;
     bool m_terminated = false;
     bool m_verdictHeld = false;

@@ -564,6 +564,44 @@ private Q_SLOTS:
         QCOMPARE(maxUsers, refusal == QLatin1String("ServerFull") ? 5 : 0);
     }
 
+    // A server busy with other logins names when to come back: the client waits that long
+    // rather than its usual pause, says why on the status line, and however many such answers
+    // come they count towards no waiting dialog; the usual pause is back after the login.
+    void busyServerIsTriedAgainWhenItSays()
+    {
+        Session session;
+        QVERIFY(session.start());
+        FakeAppServer &server = session.server;
+        std::unique_ptr<TestDm> &dm = session.dm;
+        QStringList *status = recordStatus(*dm);
+        ModalWatcher watcher;
+        int dialogs = 0;
+        watcher.onDialog = [&dialogs](QWidget *widget) {
+            if (qobject_cast<TfrmWaiting *>(widget))
+                ++dialogs;
+        };
+        server.acceptLogin = false;
+        server.refusalDetails.add(QStringLiteral("Refusal"), QStringLiteral("Busy"));
+        server.refusalDetails.add(QStringLiteral("RetryAfter"), 1);
+        server.refusalMessage = QStringLiteral("The server is busy with other logins; logging in again in 1 seconds");
+        server.dropClients();
+
+        QTRY_VERIFY_WITH_TIMEOUT(status->contains(QStringLiteral("0:") + server.refusalMessage + QStringLiteral("...")), kHangMs);
+        QCOMPARE(dm->AstaClient->LastLoginRefusal(), TAstaClientSocket::LoginRefusal::Busy);
+        QCOMPARE(dm->AstaClient->LastLoginRetryAfter(), 1);
+        QVERIFY(dm->tmrReconnect->isActive());
+        QCOMPARE(dm->tmrReconnect->interval(), 1000);
+
+        // More busy answers than the silent attempts before the waiting dialog.
+        QTRY_VERIFY_WITH_TIMEOUT(server.logins.size() >= 8, kHangMs);
+        server.acceptLogin = true;
+        QTRY_VERIFY_WITH_TIMEOUT(dm->AstaClient->LoggedIn() && !dm->Reconnecting, kHangMs);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(dm->terminations, 0);
+        QVERIFY(watcher.texts.isEmpty());
+        QCOMPARE(dm->tmrReconnect->interval(), 50);
+    }
+
     void waitingDialogExitEndsProgram()
     {
         FakeAppServer server;

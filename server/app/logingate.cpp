@@ -1,0 +1,82 @@
+#include "logingate.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+// The weight of the newest check in the average: a few dozen checks make it.
+constexpr double kNewWeight = 0.2;
+
+} // namespace
+
+LoginGate::LoginGate(int threads, int waitBudgetMs)
+    : m_threads(threads > 0 ? threads : qMax(1, QThread::idealThreadCount()))
+    , m_waitBudgetMs(qMax(0, waitBudgetMs))
+{
+    m_pool.setMaxThreadCount(m_threads);
+    // Idle check threads stay for the next burst rather than being started anew for each.
+    m_pool.setExpiryTimeout(60'000);
+    m_clock.start();
+}
+
+LoginGate::~LoginGate()
+{
+    m_pool.waitForDone();
+}
+
+int LoginGate::submit(std::function<bool()> check)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        // The checks before this one, a thread's worth at a time; while a thread is free it
+        // starts at once. Before any check is measured nothing is known to be slow.
+        const int ahead = m_inPool - m_threads + 1;
+        if (ahead > 0 && m_averageMs > 0) {
+            const double waitMs = std::ceil(double(ahead) / m_threads) * m_averageMs;
+            if (waitMs > m_waitBudgetMs) {
+                const qint64 now = m_clock.elapsed();
+                const qint64 back = qMax(now + qint64(waitMs), m_nextReturnMs);
+                m_nextReturnMs = back + qint64(std::ceil(m_averageMs / m_threads));
+                return qBound(1, int(std::ceil(double(back - now) / 1000.0)), kMaxRetrySeconds);
+            }
+        }
+        ++m_inPool;
+    }
+    m_pool.start([this, check = std::move(check)] {
+        QElapsedTimer timer;
+        timer.start();
+        const bool checked = check();
+        measured(checked ? timer.elapsed() : -1);
+    });
+    return 0;
+}
+
+void LoginGate::measured(qint64 ms)
+{
+    const QMutexLocker lock(&m_mutex);
+    --m_inPool;
+    if (ms < 0)
+        return;
+    m_averageMs = m_averageMs <= 0 ? double(qMax<qint64>(1, ms)) : (1 - kNewWeight) * m_averageMs + kNewWeight * double(ms);
+}
+
+double LoginGate::averageCheckMs() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_averageMs;
+}
+
+void LoginGate::setAverageCheckMs(double ms)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_averageMs = ms;
+}
+
+int LoginGate::inPool() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_inPool;
+}
