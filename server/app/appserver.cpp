@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kShutdownWaitMs = 10'000;
+// Free memory goes back to the system this long after a session ended (and at most that often).
+constexpr int kTrimAfterEndsMs = 2'000;
 constexpr qint64 kShutdownCancelEveryMs = 250;
 // After accept() failed (no descriptors left, say), accepting resumes after this pause.
 constexpr int kAcceptPauseMs = 250;
@@ -50,7 +53,17 @@ rlim_t openDescriptors()
 AppServer::AppServer(const ServerContext &context, QObject *parent)
     : QTcpServer(parent)
     , m_context(context)
+    , m_trimTimer(new QTimer(this))
 {
+    // What a session used (its TLS state, socket buffers, result chunks) was allocated in its
+    // own thread's malloc arena. Once freed, glibc keeps it in those arenas (each up to the
+    // trim threshold, and free pages between live blocks always), so a server that once held
+    // many sessions stayed at its high-water mark long after they ended, growing a little with
+    // every burst as the pieces fell elsewhere. The heap in use returns to its idle size when
+    // the sessions end; this hands the free pages back as well, once a burst of ends is over.
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(kTrimAfterEndsMs);
+    connect(m_trimTimer, &QTimer::timeout, this, [] { ::malloc_trim(0); });
     // QTcpServer stops accepting on an error such as running out of descriptors; the server
     // goes on once some are free again instead of never accepting anyone.
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -118,6 +131,9 @@ void AppServer::take(qintptr socketDescriptor, const QString &balancer)
     connect(thread, &QThread::finished, this, [this, thread] {
         m_threads.removeOne(thread);
         thread->deleteLater();
+        // Not restarted by each end: under a steady coming and going it still runs.
+        if (!m_trimTimer->isActive())
+            m_trimTimer->start();
     });
     m_threads.append(thread);
     thread->start();

@@ -8,6 +8,7 @@
 
 class BalancerSocket;
 class QThread;
+class QTimer;
 
 // Accepts client connections and gives each one a session in a thread of its own.
 class AppServer : public QTcpServer
@@ -38,6 +39,8 @@ private:
     const ServerContext &m_context;
     BalancerSocket *m_balancer = nullptr;
     QList<QThread *> m_threads;
+    // Gives the memory of ended sessions back to the system a little after they end.
+    QTimer *m_trimTimer = nullptr;
     // Session threads started but not yet running their event loop.
     std::atomic<int> m_startingThreads = 0;
 };

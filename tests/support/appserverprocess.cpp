@@ -147,7 +147,13 @@ bool AppServerProcess::start()
     EndWithTestProgram(*m_process);
     m_process->setStandardOutputFile(m_var.filePath(QStringLiteral("stdout.txt")), QIODevice::Append);
     m_process->setStandardErrorFile(m_var.filePath(QStringLiteral("stderr.txt")), QIODevice::Append);
-    m_process->start(binaryPath(), arguments);
+    // A benchmark may run the server under a tool (a heap profiler): the tool's command line,
+    // which runs the server given after it.
+    const QStringList wrapper = qEnvironmentVariable("ZELTO_APPSERVER_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wrapper.isEmpty())
+        m_process->start(binaryPath(), arguments);
+    else
+        m_process->start(wrapper.first(), wrapper.mid(1) + QStringList{binaryPath()} + arguments);
     if (!m_process->waitForStarted(kStartTimeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(binaryPath(), m_process->errorString());
         return false;
