@@ -656,8 +656,11 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString() + u',' + q.value(1).toString(), result);
         const QString paddle = row(QStringLiteral("SELECT paddle_num FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 952"));
         QCOMPARE(vehicle(702), QString(stored).replace(QStringLiteral(",P,"), QLatin1Char(',') + paddle + QLatin1Char(',')));
-        // An unsold end leaves no no-sale date.
-        QCOMPARE(row(QStringLiteral("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 702")), QStringLiteral("null"));
+        // A vehicle the floor holds ran without a winner: it is a no sale on the auction's day (not
+        // one that never ran); a sale or will call has no no-sale date.
+        QCOMPARE(row(QStringLiteral("SELECT AI.no_sale_date = A.the_date FROM pl_auction_inventory AI JOIN pl_auction A ON A.id = AI.auction_id "
+                                    "WHERE AI.inventory_id = 702")),
+                 bidder == 1 ? QStringLiteral("true") : QStringLiteral("null"));
     }
 
     // A session of another pool settles nothing of this auction and registers nobody.
@@ -671,6 +674,7 @@ private Q_SLOTS:
         QVERIFY(!q.exec(QStringLiteral("SELECT iresult, swinner FROM pl_vb_auto_settle(901, 911, 701)")));
         QVERIFY2(q.lastError().text().contains(QLatin1String("not in one of your pool's auctions")), qPrintable(q.lastError().text()));
         QCOMPARE(vehicle(701), QStringLiteral("No,null,null,null,null,null,null"));
+        QCOMPARE(row(QStringLiteral("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 701")), QStringLiteral("null"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 952")), QStringLiteral("0"));
     }
 };
