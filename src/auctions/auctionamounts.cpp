@@ -26,10 +26,7 @@ std::optional<Money> TypedAmount(const QString &text, const QString &fieldName, 
 
 void RefuseTypedAmount(TDBEdit *box, const QString &message)
 {
-    box->DataLink().Refresh();
-    QMessageBox::critical(box->window(), QStringLiteral("Error"), message);
-    box->setFocus();
-    box->selectAll();
+    RefuseTypedValue(box, message);
 }
 
 namespace {

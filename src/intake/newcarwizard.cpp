@@ -207,7 +207,8 @@ void TfrmNewCarWizard::buildStep2(QWidget *page)
     txtModel = rows->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", m, QStringLiteral("model"));
     txtColor = rows->AddField<TDBEdit>(QStringLiteral("Color:"), "txtColor", m, QStringLiteral("color"));
     rows->AddField<TDBCheckBox>(QString(), "chkDealerCar", m, QStringLiteral("dealer_car"))->setText(QStringLiteral("Dealer Vehicle"));
-    rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", m, QStringLiteral("mileage_current"));
+    auto *mileage = rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", m, QStringLiteral("mileage_current"));
+    mileage->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     for (const auto &[name, field, caption] : {std::tuple{"chkMileageActual", "mileage_actual", "Actual Mileage"},
                                                std::tuple{"chkMileageExceeds", "mileage_exceeds", "Exceeds Limits"},
                                                std::tuple{"chkMileageExempt", "mileage_exempt", "Exempt"}})

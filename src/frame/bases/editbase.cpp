@@ -384,6 +384,21 @@ bool TfrmEditBase::ValidatedOrShown()
 {
     ValidationMessages.clear();
     ValidationMessages.append(QStringLiteral("Record Not Validated Because: "));
+    // A box still holding text its field refused was never stored: the record is not what the
+    // user sees, so it is not saved as if it were.
+    bool refused = false;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        const QString text = RefusedText(control);
+        if (!text.isEmpty() && control->isVisible()) {
+            AddValidationMessage(text);
+            refused = true;
+        }
+    }
+    if (refused) {
+        ShowValidationMessages();
+        return false;
+    }
     if (ValidateData())
         return true;
     ShowValidationMessages();
