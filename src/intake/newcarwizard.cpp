@@ -78,6 +78,8 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wh
     setObjectName(QStringLiteral("frmNewCarWizard"));
     setWindowTitle(QStringLiteral("New Assignment Wizard"));
     resize(640, 520);
+    // Esc or the close box after typing would drop the assignment taken down so far.
+    DiscardQuestion = QStringLiteral("What was typed in the wizard has not been saved. Do you want to close it and lose it?");
     adsMaster->SetSQL(QStringLiteral("select a.* from pl_inventory a where a.id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
