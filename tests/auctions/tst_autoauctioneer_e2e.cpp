@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, buyer_id, no_sale_date = a.the_date) "
                                    "from quendrix.pl_auction_inventory ai join quendrix.pl_auction a on a.id = ai.auction_id "
                                    "where inventory_id = 972")),
-                 QStringLiteral("100:1:true"));
+                 QStringLiteral("100:1:t"));
         auctioneer->CloseConsole();
         viewer->CloseConsole();
 
