@@ -368,6 +368,38 @@ private Q_SLOTS:
         QVERIFY2(!server->log.join(u'|').contains(QLatin1String("UPDATE")), qPrintable(server->log.join(u'|')));
     }
 
+    // A box still holding text its field refused keeps OK from saving: the record would not be
+    // what the user sees. The box is named in the message; once it is typed right, OK saves.
+    void okDoesNotSaveOverARefusedBox()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        auto *rows = new TFormRows(editor.pnlClient);
+        editor.pnlClient->setLayout(rows);
+        auto *amount = rows->AddField<TDBEdit>(QStringLiteral("Charge &Amount:"), "txtAmount", editor.adsCharges, QStringLiteral("amount"));
+        bool openAfterOk = false;
+        QString kept;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         amount->setText(QStringLiteral("12a"));
+                                         Q_EMIT amount->editingFinished();
+                                         server->log.clear();
+                                         editor.btnOk->click();
+                                         openAfterOk = editor.isVisible();
+                                         kept = amount->text();
+                                         amount->setText(QStringLiteral("30"));
+                                         Q_EMIT amount->editingFinished();
+                                         editor.btnOk->click();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(openAfterOk);
+        QCOMPARE(kept, QStringLiteral("12a"));
+        QCOMPARE(texts.value(0), QStringLiteral("Charge Amount: \"12a\" is not a number."));
+        QVERIFY2(texts.value(1).contains(QLatin1String("Charge Amount: \"12a\" is not a number.")), qPrintable(texts.join(u'|')));
+        QVERIFY2(server->log.join(u'|').contains(QLatin1String("UPDATE charges")), qPrintable(server->log.join(u'|')));
+    }
+
     void postAllOrNothing_data()
     {
         QTest::addColumn<qint64>("key");
