@@ -220,6 +220,9 @@ bool TDateEntry::commit()
         edit->setDateTime(edit->minimumDateTime());
         return true;
     }
+    // Left again with the text it was refused for: the user was told, nothing more is said.
+    if (!RefusedText(edit).isEmpty() && edit->property("refusedValue").toString() == typed)
+        return false;
     QDateTime value = ParseTyped(typed, edit->displayFormat());
     const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
     if (value.isValid() && !hasTime)
@@ -236,6 +239,7 @@ bool TDateEntry::commit()
     const QString message = QStringLiteral("%1: \"%2\" is not a date.\nType the date as %3, for example %4.")
                                 .arg(FieldCaptionOf(edit), typed, edit->displayFormat().toUpper(), example);
     edit->setProperty("refusedText", message);
+    edit->setProperty("refusedValue", typed);
     ShowRefusal()(edit, message);
     m_refusing = false;
     line->setText(typed);

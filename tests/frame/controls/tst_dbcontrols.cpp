@@ -521,6 +521,10 @@ void TestDbControls::typedDates()
                  qPrintable(refusals.first()));
         QCOMPARE(edit.findChild<QLineEdit *>()->text().trimmed(), typed);
         QVERIFY(!RefusedText(&edit).isEmpty());
+        // Enter again on the same text says nothing more and still takes nothing.
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(field->IsNull() ? QDate() : field->AsDateTime().date(), stored);
     } else {
         QVERIFY(RefusedText(&edit).isEmpty());
     }
