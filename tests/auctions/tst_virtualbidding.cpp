@@ -376,6 +376,7 @@ private Q_SLOTS:
             continueBidding = false;
             return true;
         };
+        vb->Connection()->Address.Host = QStringLiteral("bids.example");
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
         vb->SetAsCurrentCar();
         QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (connecting...)")), qPrintable(vb->pnlVBHost->text()));
@@ -399,8 +400,11 @@ private Q_SLOTS:
             QCOMPARE(errors.size(), 1);
             QVERIFY2(errors.first().contains(QLatin1String("not connected to the VB Server")), qPrintable(errors.first()));
             QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
-            if (!automatic)
+            if (!automatic) {
+                // The status bar lays its panels out again for the longer text first.
+                QCoreApplication::processEvents();
                 SaveWindowShot(*vb, "virtual-bidding-not-connected");
+            }
             QVERIFY(vb->memoHistory->toPlainText().contains(errors.first()));
             QCOMPARE(settled, 0);
             QCOMPARE(dm.connection.called.size(), statusCalls);
