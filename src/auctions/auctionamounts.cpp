@@ -26,10 +26,7 @@ std::optional<Money> TypedAmount(const QString &text, const QString &fieldName, 
 
 void RefuseTypedAmount(TDBEdit *box, const QString &message)
 {
-    box->DataLink().Refresh();
-    QMessageBox::critical(box->window(), QStringLiteral("Error"), message);
-    box->setFocus();
-    box->selectAll();
+    RefuseTypedValue(box, message);
 }
 
 namespace {
@@ -45,8 +42,9 @@ public:
 
     void show()
     {
+        // A box holding refused text keeps it as typed until it is typed right.
         const TField *field = m_box->DataLink().Field();
-        if (!field || field->IsNull() || m_box->hasFocus())
+        if (!field || field->IsNull() || m_box->hasFocus() || !RefusedText(m_box).isEmpty())
             return;
         if (const std::optional<Money> amount = Money::fromVariant(field->Value()))
             m_box->setText(amount->format());
@@ -56,7 +54,8 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn) {
-            if (const TField *field = m_box->DataLink().Field())
+            const TField *field = m_box->DataLink().Field();
+            if (field && RefusedText(m_box).isEmpty())
                 m_box->setText(field->AsString());
         } else if (event->type() == QEvent::FocusOut) {
             // After the box has written what was typed.

@@ -21,9 +21,8 @@ Money AmountOf(const QVariant &value);
 // why, naming the box ("Amount: \"12.345\" has more than 2 decimals."). *error is emptied else.
 std::optional<Money> TypedAmount(const QString &text, const QString &fieldName, QString *error);
 
-// Refuses what was typed into a data-aware amount box: the box shows its field's value again
-// (so that leaving it writes nothing and says nothing more), the error box says why, and the
-// box keeps the focus with its text selected.
+// Refuses what was typed into a data-aware amount box: the box keeps the text, the message says
+// why, and the box keeps the focus with its text selected (the controls' shared refusal).
 void RefuseTypedAmount(TDBEdit *box, const QString &message);
 
 // Shows a data-aware amount box in the money format ("#,##0.00") while it is not being typed in;

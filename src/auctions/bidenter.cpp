@@ -185,7 +185,8 @@ void TfrmBidEnter::buildPanels()
     runRow->addWidget(lblSeqOrder);
     bid->Add(QStringLiteral("Run #"), run);
     txtAmount = bid->AddField<TDBEdit>(QStringLiteral("Amount"), "txtAmount", adsMaster, QStringLiteral("BID_AMOUNT"));
-    txtAmount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}(\\.\\d{0,2})?")), txtAmount));
+    // What is typed stays as typed and is judged as a whole when the box is left: a check of
+    // every key would silently drop the characters it does not like ("2,3x5" becoming 235).
     lblBadge = Named("lblBadge", new QLabel(QStringLiteral("Bidder #"), pnlBidInfo));
     txtBuyerID = Named("txtBuyerID", new TDBEdit(pnlBidInfo));
     txtBuyerID->SetDataSource(adsMaster, QStringLiteral("BUYER_AUCTION_ID"));

@@ -48,7 +48,7 @@ public:
     void PrepareData() override;
     void LoadData() override;
     bool ValidateData() override;
-    void ShowValidationMessages() override {}
+    void ShowValidationMessages() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -84,6 +84,16 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    ShowConnectError = [this](const QString &text) {
+        auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly);
+        if (!box) {
+            box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("msgBidServerError"));
+            box->setWindowModality(Qt::WindowModal);
+        }
+        box->setText(text);
+        box->open();
+    };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     AskStartPrice = [this](int inventoryId) -> std::optional<TStartPrice> {
         if (!m_startPrice)
@@ -133,6 +143,8 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         UpdateActions();
     });
     connect(tmrRefreshSaleLine, &QTimer::timeout, this, [this] {
+        // A connection attempt that gave up says nothing of its own: the panel follows here.
+        showBidServerState();
         const int status = readVehicleStatus(CurrentCarId);
         if (!RefreshRequested || status == Bidding || status == Settling || status == NotSold || status == Paused)
             return;
@@ -169,8 +181,14 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         QPalette palette = lblAuctioneer->palette();
         palette.setColor(QPalette::WindowText, up ? QColor(255, 0, 0) : QColor(128, 128, 128));
         lblAuctioneer->setPalette(palette);
+        showBidServerState();
     });
-    connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) { addHistory(text); });
+    connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) {
+        addHistory(text);
+        showBidServerState();
+        if (m_open)
+            ShowConnectError(text);
+    });
     connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowInformation(text); });
     connect(m_calls, &TBiddingCalls::historyLine, this, &TfrmVirtualBidding::addHistory);
     connect(m_calls, &TBiddingCalls::errorShown, this, [this](const QString &text) { ShowError(text); });
@@ -664,7 +682,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     }
     tmrRefreshSaleLine->start();
 
-    pnlVBHost->setText(QStringLiteral("VB Host: %1:%2").arg(m_connection->Address.Host).arg(m_connection->Address.Port));
+    showBidServerState();
     QString audio;
     if (m_dataModule) {
         audio = m_dataModule->GetFieldsById(PoolId, QStringLiteral("PL_POOL"), QStringLiteral("ICECASTSERVER")).trimmed();
@@ -712,6 +730,33 @@ void TfrmVirtualBidding::CloseConsole()
     adsCars->Close();
     adsSaleLine->Close();
     m_connection->Disconnect();
+}
+
+void TfrmVirtualBidding::showBidServerState()
+{
+    QString text = QStringLiteral("VB Host: %1:%2").arg(m_connection->Address.Host).arg(m_connection->Address.Port);
+    if (m_open && !m_connection->Connected())
+        text += m_connection->Connecting() ? QStringLiteral(" (connecting...)") : QStringLiteral(" (NOT CONNECTED)");
+    pnlVBHost->setText(text);
+}
+
+QString TfrmVirtualBidding::NoBidServerText(const QString &host, int port)
+{
+    return QStringLiteral("This console is not connected to the VB Server %1:%2, so it does not see the internet bids.\n"
+                          "Nothing can be sold until the connection is back (\"Register For VB Auction\" tries again).")
+        .arg(host)
+        .arg(port);
+}
+
+bool TfrmVirtualBidding::RefuseSaleWithoutBidServer()
+{
+    showBidServerState();
+    if (m_connection->Connected())
+        return false;
+    const QString text = NoBidServerText(m_connection->Address.Host, m_connection->Address.Port);
+    addHistory(text);
+    ShowError(text);
+    return true;
 }
 
 void TfrmVirtualBidding::closeEvent(QCloseEvent *event)

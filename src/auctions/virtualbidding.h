@@ -125,6 +125,14 @@ public:
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text)> ShowError;
     std::function<void(const QString &text)> ShowInformation;
+    // The error box of a failed connection to the bid server. It does not hold the console's
+    // work up: one box stands however often the attempt fails, and tests take the text instead.
+    std::function<void(const QString &text)> ShowConnectError;
+    // A sale is recorded only while the console reaches its bid server: without it the clerk
+    // does not see the internet bids the price stands on. True, and the clerk told, when the
+    // console cannot reach it now.
+    bool RefuseSaleWithoutBidServer();
+    static QString NoBidServerText(const QString &host, int port);
 
     // Opens the sale line of the auction (as auctioneer unless ViewerMode is set) and runs the
     // console modally; the line is released when it closes.
@@ -308,6 +316,8 @@ protected:
     qint64 rowInteger(const char *field) const;
     QString rowText(const char *field) const;
     void addHistory(const QString &line);
+    // "VB Host: host:port", with the word that it is not connected while it is not.
+    void showBidServerState();
     void autoToggled(bool on);
     void autoClockStep();
     void autoCountdownEnded();

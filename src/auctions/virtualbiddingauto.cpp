@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 // ---- The auto-auctioneer -------------------------------------------------------------------
@@ -89,15 +90,30 @@ void TfrmVirtualBidding::AutoStartVehicle()
         ParamList keys;
         keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
         keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
-        const qint64 preBid = m_dataModule ? WholeDollarsOf(AmountOf(m_dataModule->GetSQLValue(
-                                                 QStringLiteral("select bidcurbid from pl_auction_inventory where "
-                                                                "auction_id=:auction_id and inventory_id=:inventory_id"),
-                                                 keys)))
-                                           : 0;
+        const QString held = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid,biduserid from pl_auction_inventory "
+                                                                                     "where auction_id=:auction_id and inventory_id=:inventory_id"),
+                                                                      keys)
+                                          : QString();
+        const qint64 preBid = WholeDollarsOf(AmountOf(held.section(QLatin1Char(','), 0, 0)));
+        const qint64 preBidder = held.section(QLatin1Char(','), 1, 1).trimmed().toLongLong();
         const qint64 opening = preBid > 0 ? preBid : 100;
-        // A refused opening bid leaves the vehicle waiting in bidding for the clerk.
-        if (m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening))
+        // A bidder's pre-bid is the opening bid itself: repeated for its bidder, it stands as his
+        // and the countdown starts on it. The floor could not open at the same amount (a bid
+        // must pass the one standing), and the bidder would lose the vehicle he bid on.
+        const bool placed = preBid > 0 && preBidder >= 2 ? m_calls->RepeatLastBid(CurrentCarId)
+                                                         : m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening);
+        if (placed) {
             UndoTag = -1;
+        } else {
+            // A refused opening bid leaves the vehicle waiting in bidding for the clerk; the run
+            // stops here and says why.
+            cbAuto->setChecked(false);
+            const QStringList history = memoHistory->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ShowError(QStringLiteral("The Auto-Auctioneer stopped at Stock # %1: its opening bid of $%2 was not taken.%3")
+                          .arg(rowInteger("CTRL_NUM"))
+                          .arg(opening)
+                          .arg(history.isEmpty() ? QString() : QStringLiteral("\n") + history.constLast()));
+        }
         UpdateActions();
     });
 }
@@ -145,6 +161,13 @@ void TfrmVirtualBidding::autoCountdownEnded()
     AutoCountdown.Stop();
     if (!m_open || !cbAuto->isChecked())
         return;
+    // Without the bid server the run stops, saying why; the vehicle stays in bidding for the
+    // clerk, who settles it once the console is connected again.
+    if (RefuseSaleWithoutBidServer()) {
+        cbAuto->setChecked(false);
+        UpdateActions();
+        return;
+    }
     // A countdown whose stop or settlement the server refuses ends the run where it is.
     const QString paused = setStatus(CurrentCarId, Paused);
     if (!paused.isEmpty()) {
@@ -187,6 +210,10 @@ void TfrmVirtualBidding::autoNextVehicle()
 {
     FindNextCar();
     if (!RowPresent()) {
+        // The sale-day run goes on with the next line and says when it is done; a run the clerk
+        // ticked here says itself why the console closes.
+        if (!AutoRequested)
+            ShowInformation(QStringLiteral("The Auto-Auctioneer has run every vehicle of this sale line: the console closes."));
         reject();
         return;
     }

@@ -393,6 +393,10 @@ bool TfrmVirtualBidding::alreadySold(int inventoryId)
 
 void TfrmVirtualBidding::Gone()
 {
+    // Refused before anything changes: the bidding stays open, and Gone goes on once the
+    // console reaches its bid server again.
+    if (RefuseSaleWithoutBidServer())
+        return;
     const auto resume = pauseAutoAuctioneer();
     // The bidding stops on the server first: a console that cannot stop it settles nothing.
     if (stopRefused(setStatus(CurrentCarId, Paused)))

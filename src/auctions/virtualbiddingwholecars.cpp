@@ -756,7 +756,7 @@ void TfrmVirtualBiddingWholeCars::Continue()
 
 void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
 {
-    if (!RowPresent() || !m_dataModule)
+    if (!RowPresent() || !m_dataModule || RefuseSaleWithoutBidServer())
         return;
     const auto progress = Progress.Scope(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
     // The sale the clerk is asked about is the one settled: bid events handled while the

@@ -78,6 +78,8 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wh
     setObjectName(QStringLiteral("frmNewCarWizard"));
     setWindowTitle(QStringLiteral("New Assignment Wizard"));
     resize(640, 520);
+    // Esc or the close box after typing would drop the assignment taken down so far.
+    DiscardQuestion = QStringLiteral("What was typed in the wizard has not been saved. Do you want to close it and lose it?");
     adsMaster->SetSQL(QStringLiteral("select a.* from pl_inventory a where a.id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
@@ -207,7 +209,8 @@ void TfrmNewCarWizard::buildStep2(QWidget *page)
     txtModel = rows->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", m, QStringLiteral("model"));
     txtColor = rows->AddField<TDBEdit>(QStringLiteral("Color:"), "txtColor", m, QStringLiteral("color"));
     rows->AddField<TDBCheckBox>(QString(), "chkDealerCar", m, QStringLiteral("dealer_car"))->setText(QStringLiteral("Dealer Vehicle"));
-    rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", m, QStringLiteral("mileage_current"));
+    auto *mileage = rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", m, QStringLiteral("mileage_current"));
+    mileage->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     for (const auto &[name, field, caption] : {std::tuple{"chkMileageActual", "mileage_actual", "Actual Mileage"},
                                                std::tuple{"chkMileageExceeds", "mileage_exceeds", "Exceeds Limits"},
                                                std::tuple{"chkMileageExempt", "mileage_exempt", "Exempt"}})

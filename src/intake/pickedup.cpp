@@ -28,8 +28,9 @@ TfrmPickedUp::TfrmPickedUp(TdmMain *dataModule, QWidget *parent)
     auto *rows = new TFormRows(pnlClient);
     pnlClient->setLayout(rows);
     rows->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster, QStringLiteral("pickup_date"));
-    rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("mileage_current"))
-        ->setMaxLength(12);
+    auto *mileage = rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("mileage_current"));
+    mileage->setMaxLength(12);
+    mileage->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     rows->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("odometer_type"))
         ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
     for (const auto &[name, field, caption] :

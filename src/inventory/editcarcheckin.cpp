@@ -208,6 +208,8 @@ void TfrmEditCarCheckIn::buildVehiclePage()
     txtTrimLevel = vehicle->AddField<TDBEdit>(QStringLiteral("Trim Level:"), "txtTrimLevel", adsMaster, QStringLiteral("TRIM_LEVEL"));
     cmbType = vehicle->AddField<TDBComboBox>(QStringLiteral("Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"));
     txtMileage = vehicle->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("MILEAGE_CURRENT"));
+    // The column is text, the reading a count: "45k" is refused, not stored.
+    txtMileage->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     auto *odometer = vehicle->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster,
                                                     QStringLiteral("ODOMETER_TYPE"));
     odometer->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});

@@ -209,7 +209,9 @@ void TfrmEditCar::buildHeader()
     auto *values = new TFormRows(pnlHeader);
     values->AddField<TDBEdit>(QStringLiteral("Plate #"), "txtLicensePlateNum", m, field("LICENSE_PLATE_NUM"));
     values->AddField<TDBEdit>(QStringLiteral("State"), "txtLicensePlateState", m, field("LICENSE_PLATE_STATE"));
-    values->AddField<TDBEdit>(QStringLiteral("Mileage"), "txtMileage", m, field("MILEAGE_CURRENT"));
+    auto *mileageBox = values->AddField<TDBEdit>(QStringLiteral("Mileage"), "txtMileage", m, field("MILEAGE_CURRENT"));
+    // The column is text, the reading a count: "45k" is refused, not stored.
+    mileageBox->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     auto *mileage = new QWidget(pnlHeader);
     auto *mileageRow = new QHBoxLayout(mileage);
     mileageRow->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,8 @@
 // lane B to their ends on its own. An internet bid keeps a vehicle going; at the end of its
 // countdown the vehicle is sold (or a will call below its minimum bid) to the internet bidder
 // through the server's settlement, and the viewer hears the winner; a vehicle nobody bid on
-// ends unsold. Each console closes itself after its last vehicle.
+// ends as a no sale; a bidder's pre-bid opens its vehicle and wins it. Each console closes
+// itself after its last vehicle, and every vehicle it ran has a result in the sale's report.
 #include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -54,6 +55,10 @@ private Q_SLOTS:
         QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, minimum_bid) VALUES (973, 91, 3, 1000)")));
         QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
                                                   "VALUES (961, 973, 952, 1)")));
+        // 974 comes after 973 with a pre-bid of 25 by the internet bidder, above its minimum of 20.
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, minimum_bid) VALUES (974, 91, 4, 20)")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, "
+                                                  "biduserid, bidaliasid, bidcurbid, bidmaxbid) VALUES (961, 974, 952, 2, 9111, 9111, 25, 25)")));
         m_clerk = login(QStringLiteral("autoclerk"));
         QVERIFY(m_clerk);
         m_monitor = login(QStringLiteral("automonitor"));
@@ -101,25 +106,40 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, sale_amount::int, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 971")),
                  QStringLiteral("No:1:200:200"));
-        // 972 opened at 100 on the floor and ended unsold, without a no-sale date.
-        QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, buyer_id, no_sale_date) "
-                                   "from quendrix.pl_auction_inventory where inventory_id = 972")),
-                 QStringLiteral("100:1"));
+        // 972 opened at 100 on the floor and ended as a no sale on the auction's day.
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, buyer_id, no_sale_date = a.the_date) "
+                                   "from quendrix.pl_auction_inventory ai join quendrix.pl_auction a on a.id = ai.auction_id "
+                                   "where inventory_id = 972")),
+                 QStringLiteral("100:1:t"));
         auctioneer->CloseConsole();
         viewer->CloseConsole();
 
         // Lane B: 973's internet bid of 500 stays below its minimum of 1,000: a will call.
         std::unique_ptr<TfrmVirtualBidding> laneB = console(m_clerk.get(), false);
         laneB->AutoRequested = true;
+        QStringList errors;
+        laneB->ShowError = [&errors](const QString &text) { errors << text; };
         laneB->show();
         laneB->OpenConsole(961, 952);
         QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         internetBid(9111, 973, 500);
+        const auto settled973 = [&] { return db(QStringLiteral("select willcall from quendrix.pl_auction_inventory where inventory_id = 973")) == QLatin1String("Yes"); };
+        QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$500") || settled973(); }, kHangMs));
+        laneB->AutoFirstWait = 2000;
         QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 973")),
                  QStringLiteral("Yes:500"));
+        // The pre-bid opened 974 for its bidder, who bought it at 25.
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, buyer_id, bid_amount::int) from quendrix.pl_auction_inventory "
+                                   "where inventory_id = 974")),
+                 QStringLiteral("No:1:9111:25"));
         laneB->CloseConsole();
+        // Every vehicle the run opened has its result in the sale's report; none is "Not Run".
+        QCOMPARE(db(QStringLiteral("select string_agg(inventory_id || '=' || sale_status, ',' order by inventory_id) "
+                                   "from quendrix.vw_pl_report_sale where auction_id = 961")),
+                 QStringLiteral("971=Sold,972=No Sale,973=Will Call,974=Sold"));
         QCOMPARE(db(QStringLiteral("select string_agg(virbid_status::text, ',' order by sale_line_id) from quendrix.pl_auction_sale_line "
                                    "where auction_id = 961")),
                  QStringLiteral("0,0"));

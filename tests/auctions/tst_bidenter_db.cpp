@@ -209,7 +209,8 @@ private Q_SLOTS:
     }
 
     // A typed amount with cents is sold at exactly that amount, its fee the schedule's for it;
-    // an amount the column would round is refused with the reason and nothing is stored.
+    // an amount the column would round, or text that is no amount, is refused with the reason,
+    // stays in the box as typed (never read as the digits it holds) and nothing is stored.
     void amountsAreExact()
     {
         Dm dm(clerkSession());
@@ -222,13 +223,17 @@ private Q_SLOTS:
             window.txtAmount->setFocus();
             window.txtAmount->setText(QStringLiteral("12.345"));
             refused = !window.SaveBid();
-            QVERIFY(window.txtAmount->text().isEmpty());
+            QCOMPARE(window.txtAmount->text(), QStringLiteral("12.345"));
+            type(window.txtAmount, QStringLiteral("2,3x5"));
+            refused = refused && !window.SaveBid();
+            QCOMPARE(window.txtAmount->text(), QStringLiteral("2,3x5"));
             type(window.txtAmount, QStringLiteral("1234.57"));
             type(window.txtBuyerID, QStringLiteral("101"));
             saved = window.SaveBid();
         });
         QVERIFY(refused);
         QCOMPARE(watcher.texts.value(0), QStringLiteral("Amount: \"12.345\" has more than 2 decimals."));
+        QCOMPARE(watcher.texts.value(1), QStringLiteral("Amount: \"2,3x5\" is not an amount."));
         QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount, bid_amount, buyer_fee = usp_pl_calculate_buyer_fee(901, 911, 701, %1, 1234.57) "
                                     "FROM pl_auction_inventory WHERE inventory_id = 701")

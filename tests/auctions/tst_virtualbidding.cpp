@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include "common/messages.h"
 
@@ -343,6 +344,7 @@ private Q_SLOTS:
         vb->SetAsCurrentCar();
         QCOMPARE(vb->pnlProgress->text(), QString());
         mainBar.clear();
+        m_transport->active = true;
         vb->Gone();
         QCOMPARE(duringSettlement, QStringLiteral("Edit VB Sale in process (Edit Virtual Winning Bid Screen)..."));
         QVERIFY(!mainBar.isEmpty());
@@ -356,6 +358,86 @@ private Q_SLOTS:
         vb->NoSale();
         QVERIFY2(mainBar.contains(QStringLiteral("No Sale in process...")), qPrintable(mainBar.join(u'|')));
         QCOMPARE(mainBar.last(), QString());
+    }
+
+    // A console that cannot reach its bid server sells nothing: Gone (and the auto-auctioneer's
+    // end of a countdown) is refused with the reason, before any status changes, and the status
+    // bar says the console is not connected; once connected, the same Gone settles the vehicle.
+    void noSaleWithoutTheBidServer()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        int settled = 0;
+        vb->Settle = [&](int, bool, bool &continueBidding) {
+            ++settled;
+            continueBidding = false;
+            return true;
+        };
+        vb->Connection()->Address.Host = QStringLiteral("bids.example");
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (connecting...)")), qPrintable(vb->pnlVBHost->text()));
+        // The attempt gives up; the heartbeat tries again later.
+        m_clock.advance(TBidServerConnection::kConnectWaitMs);
+        const qsizetype statusCalls = dm.connection.called.size();
+        for (const bool automatic : {false, true}) {
+            errors.clear();
+            if (automatic) {
+                // The run's countdown ends on the vehicle in bidding: the run stops, saying why.
+                vb->BidsOpen = vb->SaleInProgress = true;
+                const QSignalBlocker quiet(vb->cbAuto);
+                vb->cbAuto->setChecked(true);
+                vb->tmrAutoBidding->setInterval(0);
+                vb->tmrAutoBidding->start();
+                QVERIFY(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+                QVERIFY(!vb->cbAuto->isChecked());
+            } else {
+                vb->Gone();
+            }
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().contains(QLatin1String("not connected to the VB Server")), qPrintable(errors.first()));
+            QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
+            if (!automatic) {
+                // The status bar lays its panels out again for the longer text first.
+                QCoreApplication::processEvents();
+                SaveWindowShot(*vb, "virtual-bidding-not-connected");
+            }
+            QVERIFY(vb->memoHistory->toPlainText().contains(errors.first()));
+            QCOMPARE(settled, 0);
+            QCOMPARE(dm.connection.called.size(), statusCalls);
+        }
+        vb->BidsOpen = vb->SaleInProgress = false;
+        m_transport->active = true;
+        errors.clear();
+        vb->Gone();
+        QCOMPARE(settled, 1);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+        QVERIFY(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")));
+    }
+
+    // A failed connection shows the error box with the bid server's host, one box however often
+    // the heartbeat's attempts fail, without holding the console's work up.
+    void failedConnectionShowsTheErrorBox()
+    {
+        auto vb = console(false);
+        QStringList boxes;
+        vb->ShowConnectError = [&](const QString &text) { boxes << text; };
+        vb->Connection()->Address.Host = QStringLiteral("bids.example");
+        Q_EMIT m_transport->failed(QStringLiteral("refused"));
+        QCOMPARE(boxes, QStringList{QStringLiteral("Error connecting to VB Server bids.example!!!")});
+        QVERIFY(vb->memoHistory->toPlainText().contains(boxes.first()));
+
+        auto plain = console(false);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            Q_EMIT m_transport->failed(QStringLiteral("refused"));
+        const QList<QMessageBox *> shown = plain->findChildren<QMessageBox *>(QStringLiteral("msgBidServerError"));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        QCOMPARE(shown.first()->icon(), QMessageBox::Critical);
+        QVERIFY(shown.first()->text().startsWith(QLatin1String("Error connecting to VB Server ")));
     }
 
     // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
@@ -425,6 +507,7 @@ private Q_SLOTS:
         };
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
         vb->SetAsCurrentCar();
+        m_transport->active = true;
         vb->Gone();
         QCOMPARE(errors, QStringList{QStringLiteral("The sale line cannot go from status 3 to 2")});
         QVERIFY(!vb->BidsOpen);

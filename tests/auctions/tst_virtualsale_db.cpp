@@ -521,7 +521,8 @@ private Q_SLOTS:
     // ---- The start price ----
 
     // The dialog opens empty on "First Physical Bid"; OK is refused for 0, text, and an online
-    // bid with cents; a share of the ACV fills the price, and a typed whole price is taken.
+    // bid with cents, each time saying why with the box keeping what it holds; a share of the
+    // ACV fills the price, and a typed whole price is taken.
     void startPriceRefusals()
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 350.50 WHERE inventory_id = 705")));
@@ -537,14 +538,14 @@ private Q_SLOTS:
             openedWith << dialog.edtStartPrice->text() << QString::number(dialog.grpTypes->checkedId())
                        << dialog.speAcv->text();
             SaveWindowShot(dialog, "vbstartprice");
-            for (const QString &typed : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-5")}) {
+            for (const QString &typed : {QStringLiteral("0"), QStringLiteral("8OO"), QStringLiteral("-5")}) {
                 dialog.edtStartPrice->setText(typed);
                 dialog.btnOk->click();
-                refusals << dialog.isVisible();
+                refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == typed);
             }
             dialog.SetType(TfrmVBStartPrice::WinningOnlineBid);
             dialog.btnOk->click();
-            refusals << dialog.isVisible();
+            refusals << (dialog.isVisible() && dialog.edtStartPrice->text() == QLatin1String("350.50"));
             dialog.SetType(TfrmVBStartPrice::PercentAcv);
             fromAcv = dialog.edtStartPrice->text();
             dialog.edtStartPrice->setText(QStringLiteral("1500"));
@@ -553,6 +554,10 @@ private Q_SLOTS:
         QCOMPARE(dialog.Execute(705, false), ModalResult::Ok);
         QCOMPARE(openedWith, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("50 %")}));
         QCOMPARE(refusals, (QList<bool>{true, true, true, true}));
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Start Price: \"0\" must be above 0."),
+                                             QStringLiteral("Start Price: \"8OO\" is not a whole number of dollars."),
+                                             QStringLiteral("Start Price: \"-5\" must be above 0."),
+                                             QStringLiteral("Start Price: \"350.50\" is not a whole number of dollars.")}));
         QCOMPARE(fromAcv, QStringLiteral("6200"));
         QCOMPARE(dialog.GetStartPrice(), 1500);
         QVERIFY(!dialog.UseOnlineBid);
@@ -656,8 +661,11 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString() + u',' + q.value(1).toString(), result);
         const QString paddle = row(QStringLiteral("SELECT paddle_num FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 952"));
         QCOMPARE(vehicle(702), QString(stored).replace(QStringLiteral(",P,"), QLatin1Char(',') + paddle + QLatin1Char(',')));
-        // An unsold end leaves no no-sale date.
-        QCOMPARE(row(QStringLiteral("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 702")), QStringLiteral("null"));
+        // A vehicle the floor holds ran without a winner: it is a no sale on the auction's day (not
+        // one that never ran); a sale or will call has no no-sale date.
+        QCOMPARE(row(QStringLiteral("SELECT AI.no_sale_date = A.the_date FROM pl_auction_inventory AI JOIN pl_auction A ON A.id = AI.auction_id "
+                                    "WHERE AI.inventory_id = 702")),
+                 bidder == 1 ? QStringLiteral("true") : QStringLiteral("null"));
     }
 
     // A session of another pool settles nothing of this auction and registers nobody.
@@ -671,6 +679,7 @@ private Q_SLOTS:
         QVERIFY(!q.exec(QStringLiteral("SELECT iresult, swinner FROM pl_vb_auto_settle(901, 911, 701)")));
         QVERIFY2(q.lastError().text().contains(QLatin1String("not in one of your pool's auctions")), qPrintable(q.lastError().text()));
         QCOMPARE(vehicle(701), QStringLiteral("No,null,null,null,null,null,null"));
+        QCOMPARE(row(QStringLiteral("SELECT no_sale_date FROM pl_auction_inventory WHERE inventory_id = 701")), QStringLiteral("null"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 952")), QStringLiteral("0"));
     }
 };

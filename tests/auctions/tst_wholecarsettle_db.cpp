@@ -69,7 +69,10 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
     // The console on the block with the car after Last Bid at the amount.
     void console(Dm &dm, int car, qint64 amount, std::unique_ptr<TfrmVirtualBiddingWholeCars> &vb)
     {
-        auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
+        // The console reaches its bid server: it may sell.
+        auto *transport = new SilentTransport;
+        transport->active = true;
+        auto *connection = new TBidServerConnection(transport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
         connection->IssueTicket = [] { return QStringLiteral("t"); };
         vb = std::make_unique<TfrmVirtualBiddingWholeCars>(&dm, nullptr, connection);
         connection->setParent(vb.get());

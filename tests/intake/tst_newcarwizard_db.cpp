@@ -256,12 +256,68 @@ private Q_SLOTS:
             QCOMPARE(wizard.adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsInteger(), plan);
             QTest::keyClick(&wizard, Qt::Key_Escape);
         };
+        QStringList asked;
+        wizard.ConfirmDiscard = [&asked](const QString &question) {
+            asked << question;
+            return true;
+        };
         QCOMPARE(wizard.Execute(0, false), 2);
+        QCOMPARE(asked.size(), 1);
         QVERIFY(!cancelOnFive);
         QVERIFY(!stock.isNull());
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', ctrl_num, location_name, coalesce(vfp_id, 0)) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId)).toString(),
                  QStringLiteral("%1:Curb:%2").arg(stock.toString()).arg(storedPlan));
+    }
+
+    // Esc after typing asks before it drops the typing, the text still in the focused box
+    // included: No keeps the wizard with the text, Yes closes it and stores nothing. Untouched,
+    // Esc closes at once.
+    void escapeAsksBeforeDroppingTheTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed, no Tab") << "Jane Doe";
+        QTest::newRow("nothing typed") << "";
+    }
+    void escapeAsksBeforeDroppingTheTyping()
+    {
+        QFETCH(QString, typed);
+        TfrmNewCarWizard wizard(m_dm.get());
+        ModalWatcher watcher;
+        QStringList asked;
+        bool answer = false;
+        wizard.ConfirmDiscard = [&](const QString &question) {
+            asked << question;
+            return answer;
+        };
+        bool openAfterNo = false;
+        QString kept;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &wizard)
+                return;
+            QTimer::singleShot(0, &wizard, [&] {
+                wizard.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&wizard));
+                wizard.txtInsured->setFocus();
+                QTest::keyClicks(wizard.txtInsured, typed);
+                QTest::keyClick(wizard.txtInsured, Qt::Key_Escape);
+                openAfterNo = wizard.isVisible();
+                kept = wizard.txtInsured->text();
+                answer = true;
+                if (wizard.isVisible())
+                    QTest::keyClick(wizard.txtInsured, Qt::Key_Escape);
+            });
+        };
+        QCOMPARE(wizard.Execute(0, false), 2);
+        if (typed.isEmpty()) {
+            QVERIFY(asked.isEmpty());
+            QVERIFY(!openAfterNo);
+        } else {
+            QCOMPARE(asked.size(), 2);
+            QVERIFY(openAfterNo);
+            QCOMPARE(kept, typed);
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId)).toInt(), 0);
     }
 
     void cancelBeforeStepFiveStoresNothing()

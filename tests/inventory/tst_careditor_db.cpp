@@ -30,6 +30,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,6 +442,64 @@ private Q_SLOTS:
         }, watcher);
         QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
                  qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
+    }
+
+    // What is typed into the focused box counts as a change before Tab leaves it: Esc and the
+    // close box ask first (No keeps the editor and the text, Yes drops it, nothing stored), and
+    // a mileage that is no whole number is refused by its name and stays in the box as typed.
+    void textStillInTheBoxCountsAsAChange_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("close box") << true;
+    }
+    void textStillInTheBoxCountsAsAChange()
+    {
+        QFETCH(bool, byCloseBox);
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::No);
+        bool openAfterNo = false;
+        QString keptModel;
+        QString keptMileage;
+        const auto leave = [&] {
+            if (byCloseBox)
+                editor.close();
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &editor, Qt::Key_Escape);
+        };
+        const int result = run(editor, id, false, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            auto *mileage = editor.findChild<TDBEdit *>(QStringLiteral("txtMileage"));
+            QVERIFY(mileage);
+            mileage->setFocus();
+            mileage->selectAll();
+            QTest::keyClicks(mileage, QStringLiteral("45k"));
+            editor.txtModel->setFocus();
+            QTest::qWait(0);
+            keptMileage = mileage->text();
+            // The refusal's message box had the focus: the editor is active again.
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.txtModel->setFocus();
+            editor.txtModel->selectAll();
+            QTest::keyClicks(editor.txtModel, QStringLiteral("Focus"));
+            leave();
+            openAfterNo = editor.isVisible();
+            keptModel = editor.txtModel->text();
+            watcher.setAnswer(QMessageBox::Yes);
+            leave();
+        }, watcher);
+        QVERIFY2(openAfterNo, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(keptModel, QStringLiteral("Focus"));
+        QCOMPARE(keptMileage, QStringLiteral("45k"));
+        QVERIFY2(watcher.texts.contains(QStringLiteral("Mileage: \"45k\" is not a whole number.")), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(watcher.texts.count(QStringLiteral("Vehicle has been changed. Do you want to close the Screen without "
+                                                    "saving the changes?")), 2);
+        QCOMPARE(result, 2);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', model, mileage_current) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QString());
     }
 
     void failedOkStillAsksBeforeDroppingChanges()

@@ -1,8 +1,9 @@
 -- after: 0002_users_and_roles
 -- The auto-auctioneer's settlement at the end of its countdown, for the vehicle it stopped: the
 -- internet bidder who holds the high bid buys at that bid (a will call below the minimum bid).
--- IRESULT: 0 nothing settled (the floor holds the bid), 1 sold, 2 will call; SWINNER: the
--- audience's winner message.
+-- IRESULT: 0 no sale (no internet bidder holds the bid: the vehicle ran and is marked no sale on
+-- the auction's date, so that it is not taken for one that never ran), 1 sold, 2 will call;
+-- SWINNER: the audience's winner message.
 CREATE OR REPLACE FUNCTION quendrix.pl_vb_auto_settle(iauctionid integer, isalelineid integer, iinventoryid integer, OUT iresult integer, OUT swinner character varying)
  RETURNS record
  LANGUAGE plpgsql
@@ -26,6 +27,9 @@ BEGIN
     PERFORM pkg_pl_sale.refuse_sold(iauctionid, iinventoryid);
     -- Bidder 1 is the floor's opening bid: no internet winner.
     IF nvl(ai.biduserid, 0) < 2 OR nvl(ai.bidcurbid, 0) <= 0 THEN
+        UPDATE pl_auction_inventory x
+        SET no_sale_date = (SELECT a.the_date FROM pl_auction a WHERE a.id = iauctionid)
+        WHERE x.id = ai.id;
         RETURN;
     END IF;
     PERFORM pl_auction_register_bidder(iauctionid, ai.biduserid, 1);

@@ -9,13 +9,16 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -135,6 +138,9 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     setObjectName(QStringLiteral("frmEditBase"));
     setWindowTitle(QStringLiteral("Edit"));
     resize(412, 198);
+    ConfirmDiscard = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
 
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -264,6 +270,7 @@ void TfrmEditBase::CloseAll()
 
 void TfrmEditBase::setUpRun(const QVariant &key, bool insert)
 {
+    m_edited = m_watchingEdits = false;
     AllChosen = false;
     Key = key;
     InsertMode = insert;
@@ -309,6 +316,12 @@ void TfrmEditBase::ExecuteModeless(const QVariant &Key, bool Insert)
 int TfrmEditBase::RegisterDataSet(TDataSet *dataSet)
 {
     DataSets.append(dataSet);
+    if (auto *client = qobject_cast<TAstaClientDataSet *>(dataSet)) {
+        connect(client, &TAstaClientDataSet::fieldChanged, this, [this] {
+            if (m_watchingEdits && m_running)
+                m_edited = true;
+        });
+    }
     return int(DataSets.size()) - 1;
 }
 
@@ -335,15 +348,37 @@ void TfrmEditBase::FormShow()
 void TfrmEditBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // What the editor fills in as it shows is not the user's; from the next turn of the
+        // event loop on, every change of a registered dataset is.
+        m_edited = false;
+        QTimer::singleShot(0, this, [this] { m_watchingEdits = m_running; });
+    }
 }
 
 bool TfrmEditBase::event(QEvent *event)
 {
     if (event->type() == QEvent::DeferredDelete)
         FormDestroy();
+    // Esc and the title bar's close decide on what the user typed, the field being typed in
+    // included: it is written first, as Tab would write it.
+    if ((event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        || event->type() == QEvent::Close)
+        CommitFocusedEdit();
     return QDialog::event(event);
+}
+
+void TfrmEditBase::CommitFocusedEdit()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_running || !focused || !isAncestorOf(focused))
+        return;
+    // Leaving the control is what makes every kind of control write (a line edit's editing
+    // finished, a memo's or a combo's focus out); the focus comes straight back.
+    focused->clearFocus();
+    if (focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEditBase::btnOkClick()
@@ -374,6 +409,8 @@ void TfrmEditBase::btnCancelClick()
 
 void TfrmEditBase::reject()
 {
+    if (m_running && m_edited && !DiscardQuestion.isEmpty() && !ConfirmDiscard(DiscardQuestion))
+        return;
     if (m_running)
         btnCancelClick();
     else
@@ -384,6 +421,21 @@ bool TfrmEditBase::ValidatedOrShown()
 {
     ValidationMessages.clear();
     ValidationMessages.append(QStringLiteral("Record Not Validated Because: "));
+    // A box still holding text its field refused was never stored: the record is not what the
+    // user sees, so it is not saved as if it were.
+    bool refused = false;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        const QString text = RefusedText(control);
+        if (!text.isEmpty() && control->isVisible()) {
+            AddValidationMessage(text);
+            refused = true;
+        }
+    }
+    if (refused) {
+        ShowValidationMessages();
+        return false;
+    }
     if (ValidateData())
         return true;
     ShowValidationMessages();

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QPushButton;
 class QWidget;
 class TAstaClientDataSet;
@@ -97,6 +99,17 @@ public:
     // in."); any other failure stands as it is.
     QString FailureText(const QString &failure) const;
 
+    // The question Esc and the title bar's close ask before they drop what the user changed in
+    // this run (empty: they close without asking, as Cancel always does). An edit still in the
+    // focused control counts: it is written as Tab would write it before anything is decided.
+    QString DiscardQuestion;
+    // Whether the user changed a registered dataset since the editor showed.
+    bool UserEdited() const { return m_edited; }
+    // The focused control writes what is typed in it, as leaving it would; the focus stays.
+    void CommitFocusedEdit();
+    // Answers the discard question (a Yes/No box by default; tests replace it).
+    std::function<bool(const QString &question)> ConfirmDiscard;
+
     // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)
     // run it before any destructor; an editor deleted directly gets only the base's part from
     // ~TfrmEditBase, so a descendant with clean-up calls it from its own destructor.
@@ -130,4 +143,6 @@ private:
     bool m_running = false;
     bool m_finished = false;
     bool m_destroyed = false;
+    bool m_edited = false;
+    bool m_watchingEdits = false;
 };

@@ -1,4 +1,5 @@
 #include "frame/controls/dateentry.h"
+#include "frame/controls/dbcontrols.h"
 
 #include "frame/controls/everywidget.h"
 
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -186,7 +189,9 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
     if (format != edit->displayFormat())
         edit->setDisplayFormat(format);
     // The box's own check of every key would refuse a date typed in any other way than section
-    // by section; what is typed is read as a whole when the box is left.
+    // by section, and its reading while typing would turn 02/30 into 02/28; what is typed is read
+    // as a whole when the box is left.
+    edit->setKeyboardTracking(false);
     if (QLineEdit *line = edit->findChild<QLineEdit *>())
         line->setValidator(nullptr);
     if (edit->calendarPopup())
@@ -206,26 +211,46 @@ bool TDateEntry::commit()
     const bool isNull = !edit->specialValueText().isEmpty() && edit->dateTime() == edit->minimumDateTime();
     const QString shown = isNull ? edit->specialValueText().trimmed()
                                  : edit->locale().toString(edit->dateTime(), edit->displayFormat()).trimmed();
-    if (typed == shown)
+    if (typed == shown) {
+        ClearRefusal(edit);
         return true;
+    }
     if (typed.isEmpty() && !edit->specialValueText().isEmpty()) {
+        ClearRefusal(edit);
         edit->setDateTime(edit->minimumDateTime());
         return true;
     }
+    // Left again with the text it was refused for: the user was told, nothing more is said.
+    if (!RefusedText(edit).isEmpty() && edit->property("refusedValue").toString() == typed)
+        return false;
     QDateTime value = ParseTyped(typed, edit->displayFormat());
     const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
     if (value.isValid() && !hasTime)
         value = QDateTime(value.date(), edit->time());
     if (value.isValid() && value >= edit->minimumDateTime() && value <= edit->maximumDateTime()) {
+        ClearRefusal(edit);
         edit->setDateTime(value);
         return true;
     }
+    // Refused, not changed: the box keeps what was typed (an impossible 02/30 is not made the
+    // 28th) and the message names the field as the window does.
     m_refusing = true;
-    line->setText(shown);
     const QString example = edit->locale().toString(QDate::currentDate(), edit->displayFormat());
-    ShowRefusal()(edit, QStringLiteral("\"%1\" is not a date.\nType the date as %2, for example %3.")
-                            .arg(typed, edit->displayFormat().toUpper(), example));
+    const QString message = QStringLiteral("%1: \"%2\" is not a date.\nType the date as %3, for example %4.")
+                                .arg(FieldCaptionOf(edit), typed, edit->displayFormat().toUpper(), example);
+    edit->setProperty("refusedText", message);
+    edit->setProperty("refusedValue", typed);
+    ShowRefusal()(edit, message);
     m_refusing = false;
+    line->setText(typed);
+    QPointer<QDateTimeEdit> guarded(edit);
+    QTimer::singleShot(0, edit, [guarded] {
+        if (!guarded || !guarded->isVisible())
+            return;
+        guarded->setFocus(Qt::OtherFocusReason);
+        if (QLineEdit *box = guarded->findChild<QLineEdit *>())
+            box->selectAll();
+    });
     return false;
 }
 
@@ -283,8 +308,11 @@ bool TDateEntry::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::FocusOut:
-        commit();
-        return false;
+        // A refused text is not handed to the box's own reading either, which would turn it
+        // into the nearest date it can make.
+        if (m_refusing)
+            return true;
+        return !commit();
     default:
         return false;
     }

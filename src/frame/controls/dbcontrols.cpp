@@ -3,9 +3,12 @@
 #include "frame/controls/dateentry.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "common/zexception.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <QFocusEvent>
 #include <QScopedValueRollback>
@@ -141,24 +144,123 @@ void TFieldDataLink::Write(const QVariant &value)
     if (m_updating || !CanModify())
         return;
     TField *field = Field();
-    if (sameValue(field->Value(), value))
+    // Leaving the box again with the text it was refused for says nothing more: the user knows,
+    // and the editor will not close over it.
+    if (!RefusedText(m_control).isEmpty() && m_control->property("refusedValue").toString() == value.toString())
         return;
-    try {
-        field->SetValue(value);
-    } catch (const EConvertError &e) {
-        // Nothing is stored: the control shows the field's value again, and the user is told
-        // which field, by the name the window gives it, refused what.
-        Refresh();
-        const QString name = m_control->accessibleName().isEmpty() ? field->DisplayLabel : m_control->accessibleName();
-        QMessageBox::warning(m_control->window(), m_control->window()->windowTitle(),
-                             EConvertError(name, e.Typed, e.Reason).message());
+    QString reason;
+    const std::optional<QVariant> typed = Typed(value, Expects, &reason);
+    if (!typed) {
+        RefuseTypedValue(m_control, EConvertError(Caption(), value.toString().trimmed(), reason).message());
+        return;
     }
+    if (sameValue(field->Value(), *typed)) {
+        ClearRefusal(m_control);
+        return;
+    }
+    try {
+        field->SetValue(*typed);
+        ClearRefusal(m_control);
+    } catch (const EConvertError &e) {
+        // Nothing is stored and nothing is changed: the control keeps what was typed, and the
+        // user is told which field, by the name the window gives it, refused what.
+        RefuseTypedValue(m_control, EConvertError(Caption(), e.Typed, e.Reason).message());
+    }
+}
+
+std::optional<QVariant> TFieldDataLink::Typed(const QVariant &value, Expect expect, QString *reason)
+{
+    if (expect == Expect::FieldType || value.typeId() != QMetaType::QString || value.toString().trimmed().isEmpty())
+        return value;
+    static const QRegularExpression whole(QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)$"));
+    QString text = value.toString().trimmed();
+    if (!whole.match(text).hasMatch()) {
+        *reason = QStringLiteral("is not a whole number.");
+        return std::nullopt;
+    }
+    text.remove(QLatin1Char(','));
+    return QVariant(text);
+}
+
+QString FieldCaptionOf(const QWidget *control, const QString &columnName)
+{
+    if (!control)
+        return TDataSetModel::ReadableTitle(columnName);
+    QString caption;
+    const QList<QLabel *> labels = control->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() == control) {
+            caption = label->text();
+            break;
+        }
+    }
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1String(" *")))
+        caption.chop(2);
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    caption = caption.trimmed();
+    if (!caption.isEmpty())
+        return caption;
+    // An accessible name made from the column ("minimum_bid") is no word a user knows.
+    const QString accessible = control->accessibleName().trimmed();
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z0-9]+(_[A-Za-z0-9]+)*$"));
+    const bool columnLike = accessible.contains(QLatin1Char('_')) || accessible == accessible.toLower() || accessible == accessible.toUpper();
+    if (!accessible.isEmpty() && !(columnLike && column.match(accessible).hasMatch()))
+        return accessible;
+    return TDataSetModel::ReadableTitle(accessible.isEmpty() ? columnName : accessible);
+}
+
+std::function<void(QWidget *control, const QString &message)> &ShowFieldRefusal()
+{
+    static std::function<void(QWidget *, const QString &)> show = [](QWidget *control, const QString &message) {
+        QWidget *window = control ? control->window() : nullptr;
+        QMessageBox::warning(window, window ? window->windowTitle() : QString(), message);
+    };
+    return show;
+}
+
+QString RefusedText(const QWidget *control)
+{
+    return control ? control->property("refusedText").toString() : QString();
+}
+
+void ClearRefusal(QWidget *control)
+{
+    if (control && control->property("refusedText").isValid())
+        control->setProperty("refusedText", QVariant());
+}
+
+void RefuseTypedValue(QWidget *control, const QString &message)
+{
+    if (!control)
+        return;
+    control->setProperty("refusedText", message);
+    const auto *line = qobject_cast<const QLineEdit *>(control);
+    if (!line)
+        line = control->findChild<QLineEdit *>();
+    control->setProperty("refusedValue", line ? line->text() : QString());
+    ShowFieldRefusal()(control, message);
+    // The refusal often comes while the focus leaves the control: it goes back once that move
+    // is over, to the text as typed.
+    QPointer<QWidget> guarded(control);
+    QTimer::singleShot(0, control, [guarded] {
+        if (!guarded || !guarded->isVisible())
+            return;
+        guarded->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(guarded.data()))
+            line->selectAll();
+        else if (QLineEdit *inner = guarded->findChild<QLineEdit *>())
+            inner->selectAll();
+    });
 }
 
 void TFieldDataLink::Refresh()
 {
     if (m_dataSet && m_dataSet->controlsDisabled())
         return;
+    ClearRefusal(m_control);
     TField *field = Field();
     if (field && m_control->accessibleName().isEmpty())
         m_control->setAccessibleName(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel);

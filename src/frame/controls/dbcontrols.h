@@ -16,9 +16,24 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TAstaClientDataSet;
 class TField;
+
+// The name of the field a control edits, in the words its window shows: the caption of the label
+// that names the control, else its accessible name, a column name (MINIMUM_BID) made readable
+// ("Minimum Bid").
+QString FieldCaptionOf(const QWidget *control, const QString &columnName = QString());
+
+// Refuses what was typed into a control: the control keeps the text, the user is told why with
+// the field named in words, and the focus goes back to it with the text selected. Tests replace
+// ShowFieldRefusal (a warning box by default). Until the control's value is taken (or shown
+// again from its field), RefusedText() gives the message: an editor's OK does not close over it.
+void RefuseTypedValue(QWidget *control, const QString &message);
+QString RefusedText(const QWidget *control);
+void ClearRefusal(QWidget *control);
+std::function<void(QWidget *control, const QString &message)> &ShowFieldRefusal();
 
 // Binds one control to one field of a dataset: tells the control when to show the field again
 // (scroll, open, close, cancel, post, a change of the same field) and whether it may edit.
@@ -43,6 +58,17 @@ public:
     void Write(const QVariant &value);
     // True while the control is being filled from the field: its change signals are not edits.
     bool Updating() const { return m_updating; }
+    // The control holds text its field refused (nothing of it was stored); cleared when a value
+    // is taken or the field shown again. An editor's OK does not close over it.
+    bool HoldsRefused() const { return !RefusedText(m_control).isEmpty(); }
+    QString Caption() const { return FieldCaptionOf(m_control, m_fieldName); }
+    // What the control takes beyond its field's own type: a text column that holds a count
+    // (mileage) takes whole numbers only, stored without their thousands separators.
+    enum class Expect { FieldType, WholeNumber };
+    Expect Expects = Expect::FieldType;
+    // The value a control's text stands for under Expects; nullopt, and *reason why, when the
+    // text is none ("is not a whole number.").
+    static std::optional<QVariant> Typed(const QVariant &value, Expect expect, QString *reason);
     // Shows the field again.
     void Refresh();
 

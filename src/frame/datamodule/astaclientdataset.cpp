@@ -97,8 +97,15 @@ QVariant coerce(const QVariant &value, const ColumnDesc &column, QString *refuse
     switch (type) {
     case ColumnType::Integer:
         if (value.typeId() == QMetaType::QString) {
+            // Typed text is a whole number or nothing at all: "45k" is refused, not stored
+            // as empty.
+            const QString typed = value.toString().trimmed();
+            if (typed.isEmpty())
+                return QVariant();
             bool ok = false;
-            const qint64 v = value.toString().trimmed().toLongLong(&ok);
+            const qint64 v = typed.toLongLong(&ok);
+            if (!ok)
+                *refused = QStringLiteral("is not a whole number.");
             return ok ? QVariant(v) : QVariant();
         }
         if (value.typeId() == QMetaType::Double)

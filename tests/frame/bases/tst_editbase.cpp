@@ -305,6 +305,101 @@ private Q_SLOTS:
         QCOMPARE(seenName, QStringLiteral("Bolt"));
     }
 
+    // Esc and the title bar's close ask before they drop what the user typed, the text still in
+    // the focused box (not yet left with Tab) included: No keeps the editor open with the text;
+    // Yes closes it and nothing is stored. Untouched, they close at once without a question.
+    void leavingAsksAboutTypedText_data()
+    {
+        QTest::addColumn<bool>("byClose");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Esc after typing, no Tab") << false << "Bolt";
+        QTest::newRow("close box after typing, no Tab") << true << "Bolt";
+        QTest::newRow("Esc, nothing typed") << false << "";
+    }
+    void leavingAsksAboutTypedText()
+    {
+        QFETCH(bool, byClose);
+        QFETCH(QString, typed);
+        QStringList texts;
+        CarEditor editor(dm);
+        auto *rows = new TFormRows(editor.pnlClient);
+        editor.pnlClient->setLayout(rows);
+        auto *name = rows->AddField<TDBEdit>(QStringLiteral("Car &Name:"), "txtName", editor.adsMaster, QStringLiteral("name"));
+        editor.DiscardQuestion = QStringLiteral("Lose it?");
+        QStringList asked;
+        bool answer = false;
+        editor.ConfirmDiscard = [&](const QString &question) {
+            asked << question;
+            return answer;
+        };
+        const auto leave = [&] {
+            if (byClose)
+                editor.close();
+            else
+                QTest::keyClick(name, Qt::Key_Escape);
+        };
+        bool stayed = false;
+        QString kept;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         editor.activateWindow();
+                                         QVERIFY(QTest::qWaitForWindowActive(&editor));
+                                         name->setFocus();
+                                         name->selectAll();
+                                         QTest::keyClicks(name, typed);
+                                         server->log.clear();
+                                         leave();
+                                         stayed = editor.isVisible();
+                                         kept = name->text();
+                                         answer = true;
+                                         if (stayed)
+                                             leave();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Cancel);
+        if (typed.isEmpty()) {
+            QVERIFY(asked.isEmpty());
+            QVERIFY(!stayed);
+        } else {
+            QCOMPARE(asked, (QStringList{QStringLiteral("Lose it?"), QStringLiteral("Lose it?")}));
+            QVERIFY(stayed);
+            QCOMPARE(kept, typed);
+        }
+        QVERIFY2(!server->log.join(u'|').contains(QLatin1String("UPDATE")), qPrintable(server->log.join(u'|')));
+    }
+
+    // A box still holding text its field refused keeps OK from saving: the record would not be
+    // what the user sees. The box is named in the message; once it is typed right, OK saves.
+    void okDoesNotSaveOverARefusedBox()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        auto *rows = new TFormRows(editor.pnlClient);
+        editor.pnlClient->setLayout(rows);
+        auto *amount = rows->AddField<TDBEdit>(QStringLiteral("Charge &Amount:"), "txtAmount", editor.adsCharges, QStringLiteral("amount"));
+        bool openAfterOk = false;
+        QString kept;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         amount->setText(QStringLiteral("12a"));
+                                         Q_EMIT amount->editingFinished();
+                                         server->log.clear();
+                                         editor.btnOk->click();
+                                         openAfterOk = editor.isVisible();
+                                         kept = amount->text();
+                                         amount->setText(QStringLiteral("30"));
+                                         Q_EMIT amount->editingFinished();
+                                         editor.btnOk->click();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(openAfterOk);
+        QCOMPARE(kept, QStringLiteral("12a"));
+        QCOMPARE(texts.value(0), QStringLiteral("Charge Amount: \"12a\" is not a number."));
+        QVERIFY2(texts.value(1).contains(QLatin1String("Charge Amount: \"12a\" is not a number.")), qPrintable(texts.join(u'|')));
+        QVERIFY2(server->log.join(u'|').contains(QLatin1String("UPDATE charges")), qPrintable(server->log.join(u'|')));
+    }
+
     void postAllOrNothing_data()
     {
         QTest::addColumn<qint64>("key");

@@ -4,6 +4,7 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dateentry.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "common/decimal.h"
 
 #include "scriptedconnection.h"
 
@@ -12,7 +13,9 @@
 #include <QVBoxLayout>
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
@@ -149,6 +152,8 @@ private Q_SLOTS:
     void textShowsTheCurrentRow();
     void typedDates_data();
     void typedDates();
+    void typedValuesAreRefusedNotChanged_data();
+    void typedValuesAreRefusedNotChanged();
     void calendarOpensAtTheDateOrToday();
     void dateBoxesReadTheProgramsOrder();
     void amountSelectsItsTextOnEntry();
@@ -476,12 +481,14 @@ void TestDbControls::typedDates_data()
     QTest::newRow("eight digits") << 2 << "12122026" << december12 << false;
     QTest::newRow("over a date") << 1 << "12/12/2026" << december12 << false;
     QTest::newRow("no such day") << 2 << "13/45/2026" << QDate() << true;
+    // Not the last day of February: refused as typed.
+    QTest::newRow("February 30") << 1 << "2/30/2026" << QDate(2026, 12, 3) << true;
     QTest::newRow("no date at all") << 1 << "tomorrow" << QDate(2026, 12, 3) << true;
     QTest::newRow("emptied") << 1 << "" << QDate() << false;
 }
 
 // A date typed in the workstation's order is taken; one that is no date is refused with a
-// message and the box shows the field again.
+// message naming the field, and the box keeps what was typed.
 void TestDbControls::typedDates()
 {
     QFETCH(int, row);
@@ -510,9 +517,80 @@ void TestDbControls::typedDates()
     QCOMPARE(field->IsNull() ? QDate() : field->AsDateTime().date(), stored);
     QCOMPARE(refusals.size(), refused ? 1 : 0);
     if (refused) {
-        QVERIFY2(refusals.first().startsWith(QLatin1Char('"') + typed + QStringLiteral("\" is not a date.")), qPrintable(refusals.first()));
-        QCOMPARE(edit.findChild<QLineEdit *>()->text().trimmed(), stored.isValid() ? QStringLiteral("12/3/2026") : QString());
+        QVERIFY2(refusals.first().startsWith(QStringLiteral("Sold On: \"") + typed + QStringLiteral("\" is not a date.")),
+                 qPrintable(refusals.first()));
+        QCOMPARE(edit.findChild<QLineEdit *>()->text().trimmed(), typed);
+        QVERIFY(!RefusedText(&edit).isEmpty());
+        // Enter again on the same text says nothing more and still takes nothing.
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(field->IsNull() ? QDate() : field->AsDateTime().date(), stored);
+    } else {
+        QVERIFY(RefusedText(&edit).isEmpty());
     }
+}
+
+void TestDbControls::typedValuesAreRefusedNotChanged_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("wholeNumber");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("amount with stray characters") << "MINIMUM_BID" << "Min. Bid:" << false << "2,3x5"
+                                                  << "Min. Bid: \"2,3x5\" is not an amount." << "500";
+    QTest::newRow("amount named by its column") << "MINIMUM_BID" << "" << false << "8OO" << "Minimum Bid: \"8OO\" is not an amount." << "500";
+    QTest::newRow("amount as shown") << "MINIMUM_BID" << "Min. Bid:" << false << "1,250.50" << "" << "1250.5";
+    QTest::newRow("whole number with a letter") << "MILEAGE" << "&Mileage:" << false << "45k" << "Mileage: \"45k\" is not a whole number."
+                                                << "42000";
+    QTest::newRow("count kept as text, with a letter") << "ODOMETER" << "Odometer:" << true << "45k"
+                                                       << "Odometer: \"45k\" is not a whole number." << "41990";
+    QTest::newRow("count kept as text, with separators") << "ODOMETER" << "Odometer:" << true << "45,000" << "" << "45000";
+    QTest::newRow("count emptied") << "ODOMETER" << "Odometer:" << true << "" << "" << "";
+}
+
+// Text a field cannot take is refused, never turned into something else: nothing is stored, the
+// box keeps what was typed, and the message names the field in the window's words (or, without
+// a label, in words made from its column).
+void TestDbControls::typedValuesAreRefusedNotChanged()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, label);
+    QFETCH(bool, wholeNumber);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    ScriptedConnection connection;
+    connection.columns = {{QStringLiteral("MINIMUM_BID"), ColumnType::Decimal, 12 * 65536 + 2},
+                          {QStringLiteral("MILEAGE"), ColumnType::Integer, 0},
+                          {QStringLiteral("ODOMETER"), ColumnType::String, 12}};
+    connection.rows = {{QVariant::fromValue(*Decimal::fromText(QByteArrayView("500.00"))), qint64(42000), QStringLiteral("41990")}};
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new TDBEdit(&window);
+    if (!label.isEmpty()) {
+        auto *caption = new QLabel(label, &window);
+        caption->setBuddy(edit);
+        layout->addWidget(caption);
+    }
+    layout->addWidget(edit);
+    edit->SetDataSource(&ds, column);
+    if (wholeNumber)
+        edit->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
+    ds.Open();
+    QStringList refusals;
+    const auto previous = ShowFieldRefusal();
+    const auto restore = qScopeGuard([previous] { ShowFieldRefusal() = previous; });
+    ShowFieldRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
+    type(Kind::Edit, edit, typed);
+    QCOMPARE(refusals, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(ds.FieldByName(column)->AsString(), stored);
+    // Refused, the box keeps what was typed; taken, it shows what was stored.
+    QCOMPARE(edit->text(), refusal.isEmpty() ? stored : typed);
+    QCOMPARE(RefusedText(edit), refusal);
 }
 
 // The calendar of a box opens at the box's date, or at today's month when the box is empty (not

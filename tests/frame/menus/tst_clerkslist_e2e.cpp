@@ -8,6 +8,8 @@
 // (its winning bid dialog taking the buyer's paddle), and the buyer desk shows both unpaid.
 #include "testwaits.h"
 #include "appserverprocess.h"
+#include "auctions/bidserverconnection.h"
+#include "bidserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
@@ -54,6 +56,8 @@ class TestClerksListE2e : public QObject
 
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
+    // The live console sells only while it reaches its bid server.
+    std::unique_ptr<BidServerProcess> m_bid;
     QString m_pool;
     QString m_bidder;
 
@@ -147,9 +151,15 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
+        m_bid = std::make_unique<BidServerProcess>(*m_db, m_server->certificatePath(), m_server->varPath() + QStringLiteral("/tls/server.key"));
+        QVERIFY(m_bid->start());
     }
 
-    void cleanupTestCase() { ForgetTestServer(); }
+    void cleanupTestCase()
+    {
+        ForgetTestServer();
+        m_bid.reset();
+    }
 
     void aSaleDayOnTheClerksOwnAuction()
     {
@@ -272,6 +282,7 @@ private Q_SLOTS:
         QVERIFY(console);
         QStringList consoleErrors;
         console->ShowError = [&consoleErrors](const QString &text) { consoleErrors << text; };
+        console->Connection()->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
         QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
         QVERIFY(lineItem && lineItem->isEnabled());
         bool wentOnTheBlock = false;
@@ -300,7 +311,7 @@ private Q_SLOTS:
             if (!wentOnTheBlock)
                 return;
             console->StartBidding();
-            if (!QTest::qWaitFor([console] { return console->actSold->isEnabled(); }, kHangMs))
+            if (!QTest::qWaitFor([console] { return console->actSold->isEnabled() && console->Connection()->Connected(); }, kHangMs))
                 return;
             console->Gone();
         });
