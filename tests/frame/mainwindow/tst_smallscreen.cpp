@@ -117,6 +117,9 @@ private Q_SLOTS:
         TWindowPlacement::Forget(QStringLiteral("frmMain"));
         TfrmMain window;
         AddSubsystemTabWindows(window);
+        // Every tab the administrator's role holds: the longest tab strip of the demo.
+        window.SetRoleTabs(QStringLiteral(
+            R"(Summary,Locate,Inventory,Titles,"User Items",Assignments,"Tow Inventory","Tow Calls",Network,Auctions,Deficits,Accounting,Buyers,Vendors,Dealers,Reports)"));
         TWindowPlacement::Keep(&window);
         window.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
