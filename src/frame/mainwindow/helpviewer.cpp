@@ -2,6 +2,7 @@
 
 #include "frame/startup/startupsettings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -72,6 +75,21 @@ TfrmHelpViewer::TfrmHelpViewer(const QString &guideFile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+}
+
+bool TfrmHelpViewer::ShowTopic(const QString &heading)
+{
+    QTextDocument *guide = txtGuide->document();
+    for (QTextBlock block = guide->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0 || block.text().trimmed() != heading)
+            continue;
+        // The heading at the top of the page, not merely somewhere on it: the reader starts there.
+        txtGuide->setTextCursor(QTextCursor(block));
+        const qreal top = guide->documentLayout()->blockBoundingRect(block).top();
+        txtGuide->verticalScrollBar()->setValue(int(top));
+        return true;
+    }
+    return false;
 }
 
 void TfrmHelpViewer::StartSearch()

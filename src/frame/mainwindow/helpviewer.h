@@ -18,6 +18,9 @@ public:
     // The guide at guideFile (a Markdown file); its pictures are named relative to its folder.
     TfrmHelpViewer(const QString &guideFile, QWidget *parent = nullptr);
 
+    // Scrolls the guide so that the heading of that text (as written, without "#") is at the top;
+    // false, leaving the guide where it was, when the guide has no such heading.
+    bool ShowTopic(const QString &heading);
     // Puts the cursor into the find box with its text selected.
     void StartSearch();
     // Finds the next (or previous) place of the find box's text; false, with a note beside the

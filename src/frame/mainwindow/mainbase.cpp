@@ -2,6 +2,7 @@
 #include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
+#include "frame/mainwindow/helptopics.h"
 #include "frame/mainwindow/helpviewer.h"
 
 #include "frame/bases/mdichildbase.h"
@@ -26,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +77,50 @@ void invokeFocusedEdit(const char *slot)
         QMetaObject::invokeMethod(QApplication::focusWidget(), slot);
 }
 
+// F1 anywhere in the program opens the guide at the topic of the window that has the focus. It
+// acts only on a press that nothing took on its way up to the window: a shortcut of the window
+// (the Buyers tab's find by name is F1) or a control that uses the key keeps it.
+class THelpKey : public QObject
+{
+public:
+    explicit THelpKey(TfrmMainBase *frame)
+        : QObject(frame)
+        , m_frame(frame)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *window = static_cast<QWidget *>(watched);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || key->isAutoRepeat() || !window->isWindow() ||
+            qobject_cast<QMenu *>(window))
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window)
+            focus = window;
+        const QString topic = HelpTopics::ForFocus(m_frame, focus);
+        // F1 is Help > Contents at the window's topic: the same window, the same message when
+        // the guide is missing, the same rights.
+        auto *contents = m_frame->findChild<QAction *>(QStringLiteral("itmHelpContents"));
+        if (!contents)
+            return false;
+        contents->trigger();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *shown : windows) {
+            if (auto *help = qobject_cast<TfrmHelpViewer *>(shown); help && help->isVisible() && !topic.isEmpty())
+                help->ShowTopic(topic);
+        }
+        return true;
+    }
+
+private:
+    TfrmMainBase *m_frame;
+};
+
 } // namespace
 
 TfrmMainBase::TfrmMainBase(QWidget *parent)
@@ -84,6 +130,7 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     setWindowTitle(GetConnectionCaption());
     setAcceptDrops(true);
     ScreenCapture = new TScreenCapture(this);
+    new THelpKey(this);
 
     mnuMain = new QMenuBar(this);
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
@@ -654,9 +701,16 @@ void TfrmMainBase::openHelpFile(bool search)
         ShowPlainMessage(QStringLiteral("Error: Help File \"%1\" does not exist.").arg(QDir::toNativeSeparators(HelpFile)));
         return;
     }
+    // A modal window blocks every window but its own: while one waits (F1 pressed in it) the
+    // help window becomes one of its own, and the frame's again afterwards.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner || owner == m_helpViewer)
+        owner = this;
+    if (m_helpViewer && m_helpViewer->parentWidget() != owner)
+        m_helpViewer->setParent(owner, m_helpViewer->windowFlags());
     // One help window: asking again brings it forward where the reader left it.
     if (!m_helpViewer)
-        m_helpViewer = new TfrmHelpViewer(HelpFile, this);
+        m_helpViewer = new TfrmHelpViewer(HelpFile, owner);
     m_helpViewer->show();
     m_helpViewer->raise();
     m_helpViewer->activateWindow();

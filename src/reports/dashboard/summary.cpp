@@ -1,6 +1,7 @@
 #include "reports/dashboard/summary.h"
 
 #include "frame/connection/qxapplication.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -113,16 +114,21 @@ TfrmSummary::TfrmSummary(QWidget *parent)
     btnGenerate = new QPushButton(QStringLiteral("Generate"), pnlTop);
     btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
     connect(btnGenerate, &QPushButton::clicked, this, &TfrmSummary::btnGenerateClick);
-    auto *bar = new QHBoxLayout(pnlTop);
-    bar->addWidget(new QLabel(QStringLiteral("Yard"), pnlTop));
-    bar->addWidget(cmbLocation);
-    bar->addSpacing(8);
-    bar->addWidget(new QLabel(QStringLiteral("Vendor"), pnlTop));
-    bar->addWidget(cmbVendor);
-    bar->addSpacing(8);
+    // The choices go on in a second row where the screen is too narrow for one (1024 wide), so
+    // that the frame is never wider than the screen; each caption stays beside its box.
+    const auto captioned = [this](const QString &caption, QWidget *box) {
+        auto *pair = new QWidget(pnlTop);
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 8, 0);
+        row->addWidget(new QLabel(caption, pair));
+        row->addWidget(box);
+        return pair;
+    };
+    auto *bar = new TFlowLayout(pnlTop);
+    bar->addWidget(captioned(QStringLiteral("Yard"), cmbLocation));
+    bar->addWidget(captioned(QStringLiteral("Vendor"), cmbVendor));
     bar->addWidget(rgItems);
     bar->addWidget(btnGenerate);
-    bar->addStretch(1);
 
     chartMain = new TChartView("chartMain");
     chartCarsEntered = new TChartView("chartCarsEntered");
