@@ -2,6 +2,7 @@
 
 #include "frame/datamodule/datafiles.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -62,6 +63,28 @@ double overlapShare(double left1, double width1, double left2, double width2)
     return shared > 0 && wider > 0 ? shared / wider : 0;
 }
 
+// What a group header says of the rows under it: its first memo (top, then left) that prints
+// something. "Auction: A123" is the field "A123" under the title "Auction"; a header without
+// such a label is the whole text under no title.
+std::pair<QString, QString> groupField(const PrintedBand &band)
+{
+    const PrintedCell *first = nullptr;
+    for (const PrintedCell &cell : band.cells) {
+        if (cell.text.trimmed().isEmpty())
+            continue;
+        if (!first || cell.top < first->top - 0.01 || (qAbs(cell.top - first->top) <= 0.01 && cell.left < first->left))
+            first = &cell;
+    }
+    if (!first)
+        return {};
+    static const QRegularExpression labelled(QStringLiteral("^([^:\n]{1,40}):\s*(.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    const QString text = first->text.trimmed();
+    const QRegularExpressionMatch match = labelled.match(text);
+    if (match.hasMatch())
+        return {match.captured(1).trimmed(), match.captured(2).trimmed()};
+    return {QString(), text};
+}
+
 } // namespace
 
 ReportTable ReportExportTable(const QList<RenderedPage> &pages)
@@ -69,8 +92,23 @@ ReportTable ReportExportTable(const QList<RenderedPage> &pages)
     ReportTable table;
     const PrintedBand *firstData = nullptr;
     const PrintedBand *header = nullptr;
+    // The groups a row printed under lead its fields, outermost first, so that a file of several
+    // auctions (or sale lines, or vendors) still says which one each row belongs to.
+    QStringList groups;
+    QStringList groupTitles;
+    QHash<QString, QString> groupValues;
+    QList<qsizetype> groupsOfRow;
     for (const RenderedPage &page : pages) {
         for (const PrintedBand &band : page.bands) {
+            if (band.type == Band::Type::GroupHeader && !band.continued) {
+                const auto [title, value] = groupField(band);
+                if (!groups.contains(band.name)) {
+                    groups << band.name;
+                    groupTitles << title;
+                }
+                groupValues.insert(band.name, value);
+                continue;
+            }
             if (!band.isData() || band.continued)
                 continue;
             if (!firstData) {
@@ -82,6 +120,9 @@ ReportTable ReportExportTable(const QList<RenderedPage> &pages)
                 }
             }
             QStringList row;
+            for (const QString &group : std::as_const(groups))
+                row << groupValues.value(group);
+            groupsOfRow << groups.size();
             for (const PrintedCell *cell : orderedCells(band))
                 row << cell->text;
             table.rows << row;
@@ -89,6 +130,14 @@ ReportTable ReportExportTable(const QList<RenderedPage> &pages)
     }
     if (!firstData)
         return table;
+    // A group first seen below earlier rows (rows printed under no group first) left those rows
+    // without its field: every row gets one field for every group.
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const qsizetype known = groupsOfRow.at(r);
+        for (qsizetype g = known; g < groups.size(); ++g)
+            table.rows[r].insert(g, QString());
+    }
+    table.titles << groupTitles;
     for (const PrintedCell *cell : orderedCells(*firstData)) {
         QString title;
         double best = 0.5;

@@ -5,6 +5,7 @@
 #include "printing/engine/renderer.h"
 #include "printing/export/reportrows.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -24,24 +25,29 @@ Layout clerksList()
     return *layout;
 }
 
-// Two sale lines, the second with a memo that runs over its box.
-RowSourcePtr lots(bool toyotaWithoutColour = false)
+// Two sale lines of one auction, the second with a memo that runs over its box; with
+// secondAuction a second auction of the same day whose lane has the same name and run number.
+RowSourcePtr lots(bool toyotaWithoutColour = false, bool secondAuction = false)
 {
-    const QStringList columns{QStringLiteral("AUCTION_CODE"), QStringLiteral("SALE_LINE_NAME"), QStringLiteral("RUN_NUMBER"),
-                              QStringLiteral("CTRL_NUM"),     QStringLiteral("YEAR"),           QStringLiteral("MAKE"),
-                              QStringLiteral("MODEL"),        QStringLiteral("COLOR"),          QStringLiteral("VIN"),
-                              QStringLiteral("VENDOR_NAME"),  QStringLiteral("LOT_ROW"),        QStringLiteral("LOT_SLOT"),
-                              QStringLiteral("ACV"),          QStringLiteral("MINIMUM_BID")};
-    const auto lot = [](const char *line, const char *run, qint64 stock, const char *make, double acv, double minimum) {
-        return QVariantList{QStringLiteral("DEMO-261214"), QLatin1String(line), QLatin1String(run), stock, qint64(2018),
-                            QLatin1String(make), QStringLiteral("F-150"), QStringLiteral("WHITE"),
-                            QStringLiteral("1FTEW1EP5JKA23456"), QStringLiteral("Sunshine; Mutual"), QStringLiteral("B"),
-                            QStringLiteral("03"), acv, minimum};
+    const QStringList columns{QStringLiteral("AUCTION_CODE"), QStringLiteral("AUCTION_DATE"), QStringLiteral("SALE_LINE_NAME"),
+                              QStringLiteral("RUN_NUMBER"),   QStringLiteral("CTRL_NUM"),     QStringLiteral("YEAR"),
+                              QStringLiteral("MAKE"),         QStringLiteral("MODEL"),        QStringLiteral("COLOR"),
+                              QStringLiteral("VIN"),          QStringLiteral("VENDOR_NAME"),  QStringLiteral("LOT_ROW"),
+                              QStringLiteral("LOT_SLOT"),     QStringLiteral("ACV"),          QStringLiteral("MINIMUM_BID")};
+    const auto lot = [](const char *auction, int hour, const char *line, const char *run, qint64 stock, const char *make, double acv,
+                        double minimum) {
+        return QVariantList{QLatin1String(auction), QDateTime(QDate(2026, 12, 14), QTime(hour, 0)), QLatin1String(line),
+                            QLatin1String(run), stock, qint64(2018), QLatin1String(make), QStringLiteral("F-150"),
+                            QStringLiteral("WHITE"), QStringLiteral("1FTEW1EP5JKA23456"), QStringLiteral("Sunshine; Mutual"),
+                            QStringLiteral("B"), QStringLiteral("03"), acv, minimum};
     };
-    QList<QVariantList> rows{lot("Lane A", "A001", 1002, "FORD", 21500, 9000), lot("Lane A", "A002", 1003, "TOYOTA", 8700.5, 3000),
-                             lot("Lane B", "B001", 1204, "TESLA", 31000, 9000)};
+    QList<QVariantList> rows{lot("DEMO-261214", 10, "Lane A", "A001", 1002, "FORD", 21500, 9000),
+                             lot("DEMO-261214", 10, "Lane A", "A002", 1003, "TOYOTA", 8700.5, 3000),
+                             lot("DEMO-261214", 10, "Lane B", "B001", 1204, "TESLA", 31000, 9000)};
     if (toyotaWithoutColour)
-        rows[1][7] = QVariant();
+        rows[1][8] = QVariant();
+    if (secondAuction)
+        rows << lot("EVE-261214", 18, "Lane A", "A001", 1500, "HONDA", 4000, 1000);
     return std::make_shared<TableRowSource>(columns, rows);
 }
 
@@ -105,10 +111,10 @@ QMap<std::pair<int, int>, QVariant> xlsCells(const QString &path)
     return cells;
 }
 
-QList<RenderedPage> render(bool totalsOnly, bool toyotaWithoutColour = false)
+QList<RenderedPage> render(bool totalsOnly, bool toyotaWithoutColour = false, bool secondAuction = false)
 {
     ReportRenderer renderer(clerksList());
-    renderer.setDataSet(QStringLiteral("Master"), lots(toyotaWithoutColour));
+    renderer.setDataSet(QStringLiteral("Master"), lots(toyotaWithoutColour, secondAuction));
     renderer.setVariable(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("'1'") : QStringLiteral("''"));
     if (!renderer.render())
         qFatal("%s", qPrintable(renderer.errorString()));
@@ -167,11 +173,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QList<RenderedPage> pages = render(false, true);
-        const QStringList titles{QStringLiteral("Run #"), QStringLiteral("Stock #"), QStringLiteral("Year"), QStringLiteral("Make"),
+        const QStringList titles{QStringLiteral("Auction"), QStringLiteral("Sale Line"), QStringLiteral("Run #"), QStringLiteral("Stock #"), QStringLiteral("Year"), QStringLiteral("Make"),
                                  QStringLiteral("Model"), QStringLiteral("Color"), QStringLiteral("VIN"), QStringLiteral("Vendor"),
                                  QStringLiteral("Row/Slot"), QStringLiteral("ACV"), QStringLiteral("Min. Bid"),
                                  QStringLiteral("Buyer #"), QStringLiteral("Amount")};
-        const QStringList toyota{QStringLiteral("A002"), QStringLiteral("1003"), QStringLiteral("2018"), QStringLiteral("TOYOTA"),
+        const QStringList toyota{QStringLiteral("DEMO-261214 12/14/2026 10:00 AM"), QStringLiteral("Lane A"), QStringLiteral("A002"), QStringLiteral("1003"), QStringLiteral("2018"), QStringLiteral("TOYOTA"),
                                  QStringLiteral("F-150"), QString(), QStringLiteral("1FTEW1EP5JKA23456"),
                                  QStringLiteral("Sunshine; Mutual"), QStringLiteral("B 03"), QStringLiteral("8,700.50"),
                                  QStringLiteral("3,000.00"), QString(), QString()};
@@ -204,6 +210,31 @@ private Q_SLOTS:
         }
         QCOMPARE(cells.value({2, int(titles.indexOf(QStringLiteral("ACV")))}).toDouble(), 8700.5);
         QVERIFY(!cells.contains({4, 0}));
+    }
+
+    // Two auctions of one day whose lanes share a name and a run number: printed one after the
+    // other, each with its own total, and in the files each row says its auction.
+    void auctionsOfOneDayStayApart()
+    {
+        const QList<RenderedPage> pages = render(false, false, true);
+        const QString printed = texts(pages);
+        const qsizetype first = printed.indexOf(QStringLiteral("Auction: DEMO-261214"));
+        const qsizetype second = printed.indexOf(QStringLiteral("Auction: EVE-261214"));
+        QVERIFY2(first >= 0 && second > first, qPrintable(printed));
+        QVERIFY2(printed.indexOf(QStringLiteral("Sale Line: Lane A"), second) > second, qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Total Auction DEMO-261214: 3 vehicles|61,200.50|21,000.00")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Total Auction EVE-261214: 1 vehicles|4,000.00|1,000.00")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Grand Total: 4 vehicles|65,200.50|22,000.00")), qPrintable(printed));
+
+        const ReportTable table = ReportExportTable(pages);
+        QCOMPARE(table.titles.mid(0, 3), (QStringList{QStringLiteral("Auction"), QStringLiteral("Sale Line"), QStringLiteral("Run #")}));
+        QCOMPARE(table.rows.size(), 4);
+        QCOMPARE(table.rows.at(0).mid(0, 4), (QStringList{QStringLiteral("DEMO-261214 12/14/2026 10:00 AM"), QStringLiteral("Lane A"),
+                                                         QStringLiteral("A001"), QStringLiteral("1002")}));
+        QCOMPARE(table.rows.at(3).mid(0, 4), (QStringList{QStringLiteral("EVE-261214 12/14/2026 06:00 PM"), QStringLiteral("Lane A"),
+                                                         QStringLiteral("A001"), QStringLiteral("1500")}));
+        for (const QStringList &row : table.rows)
+            QCOMPARE(row.size(), table.titles.size());
     }
 
     // What a spreadsheet takes for a number: plain and grouped figures; a leading zero, a date or
