@@ -218,7 +218,8 @@ private:
             {QStringLiteral("{region}"), QStringLiteral("select id from pl_orgbox where type=1 and id in (select child_orgbox_id from "
                                                         "pl_orgbox_relationship where parent_orgbox_id=%1) ")
                                              .arg(id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB Region'")))},
-            {QStringLiteral("{west}"), id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB West'"))}};
+            {QStringLiteral("{west}"), id(QStringLiteral("SELECT id FROM pl_orgbox WHERE name = 'FXB West'"))},
+            {QStringLiteral("{auction-b}"), id(QStringLiteral("SELECT id FROM pl_auction WHERE code = 'FIX-300107-B'"))}};
         QHash<QString, QString> values{{QStringLiteral("pool_id"), id(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"))},
                                        {QStringLiteral("items"), QStringLiteral("0,1")}};
         for (const QString &answer : answers) {
@@ -549,6 +550,35 @@ private Q_SLOTS:
                "FROM pl_inventory I WHERE I.id = AI.inventory_id AND I.ctrl_num = 900002"
             << "rows:auction_code,ctrl_num"
             << "FIX-300107,900001 | FIX-300107,900003 | FIX-300107,900004 | FIX-300107-B,900002";
+        // A declined IF keeps the buyer fee of its bid (75.00 on 900004): no buyer owes it, and no
+        // fee total counts it; 900003's 50.00 is the day's only buyer fee.
+        const QString declined = QStringLiteral("UPDATE pl_auction_inventory AI SET buyer_fee = 75.00, misc_fee = 5.00, willcall = 'Yes', "
+                                                "willcall_choice = 'Declined' FROM pl_inventory I WHERE I.id = AI.inventory_id "
+                                                "AND I.ctrl_num = 900004");
+        QTest::newRow("auction results: no fee of a declined IF") << "AuctionsResults.frf"
+            << day + QStringList{"sort_order=AI.ctrl_num"} << declined << "totals:BuyerFee" << "50.00 | 50.00";
+        QTest::newRow("auditors clerks list: no fee of a declined IF") << "CarsForAuctionsWithResults.frf" << day << declined
+            << "totals:BuyerFee" << "50.00 | 50.00 | 50.00";
+        QTest::newRow("corporate sale details: no fee of a declined IF") << "CorporateSaleDetails.frf" << day << declined
+            << "rows:ctrl_num,buyer_fee,misc_fee" << "900003,50, | 900004,, | 900002,, | 900001,,";
+        // Two auctions of the day, each with a Lane A and the first with a Lane B: the clerk's
+        // list keeps each auction whole (its lanes in order) and can list one auction alone.
+        const QString twoAuctions = QStringLiteral(
+            "INSERT INTO pl_auction (pool_id, code, the_date, type, auction_is_ready, location_id) "
+            "SELECT id, 'FIX-300107-B', timestamp '2030-01-07 14:00', 'Regular', 1, 0 FROM pl_pool WHERE code = 'DEMO';\n"
+            "INSERT INTO pl_sale_line (pool_id, name, sale_line_prefix) SELECT id, v.name, v.prefix FROM pl_pool, "
+            "(VALUES ('Fix Lane A', 'A'), ('Fix Lane B', 'B')) v (name, prefix) WHERE code = 'DEMO';\n"
+            "UPDATE pl_auction_inventory AI SET sale_line_id = (SELECT id FROM pl_sale_line WHERE name = CASE WHEN I.ctrl_num = 900004 "
+            "THEN 'Fix Lane B' ELSE 'Fix Lane A' END), auction_id = CASE WHEN I.ctrl_num = 900002 THEN (SELECT id FROM pl_auction "
+            "WHERE code = 'FIX-300107-B') ELSE AI.auction_id END FROM pl_inventory I WHERE I.id = AI.inventory_id "
+            "AND I.ctrl_num BETWEEN 900001 AND 900004");
+        QTest::newRow("clerk's list: the day's auctions apart") << "CarsForNextAuction.frf" << day << twoAuctions
+            << "rows:auction_code,sale_line_name,ctrl_num"
+            << "FIX-300107,Fix Lane A,900001 | FIX-300107,Fix Lane A,900003 | FIX-300107,Fix Lane B,900004 | "
+               "FIX-300107-B,Fix Lane A,900002";
+        QTest::newRow("clerk's list: one auction of the day") << "CarsForNextAuction.frf"
+            << day + QStringList{"auction_id={auction-b}"} << twoAuctions << "rows:auction_code,sale_line_name,ctrl_num"
+            << "FIX-300107-B,Fix Lane A,900002";
         // Paid by its buyer on 8 January, by its vendor on the 9th: owed until then.
         const QString paidLater = QStringLiteral("UPDATE pl_inventory SET paid_date = timestamp '2030-01-08 11:00', "
                                                  "vendor_paid_date = timestamp '2030-01-09 11:00' WHERE ctrl_num = 900003");
