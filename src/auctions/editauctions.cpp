@@ -586,8 +586,19 @@ void TfrmEditAuctions::ToggleFlag(const char *column)
     ParamList params;
     params.add(QStringLiteral("value"), value(QByteArray(column).toUpper().constData()).toDouble() < 1 ? 1 : 0);
     params.add(QStringLiteral("id"), id);
-    execute(QStringLiteral("update pl_auction set %1=:value where id=:id").arg(QLatin1String(column)), params);
+    const QString code = value("CODE").trimmed();
+    if (!execute(QStringLiteral("update pl_auction set %1=:value where id=:id").arg(QLatin1String(column)), params)) {
+        refreshKeeping(id);
+        return;
+    }
     refreshKeeping(id);
+    // The switch changes only a caption otherwise: the clerk is told what the auction now does,
+    // as read back from the row.
+    const bool on = value(QByteArray(column).toUpper().constData()).toDouble() > 0;
+    const QString told = qstrcmp(column, "auction_is_ready") == 0
+                             ? (on ? QStringLiteral("On-Line Bids are allowed for Auction \"%1\".") : QStringLiteral("On-Line Bids are stopped for Auction \"%1\"."))
+                             : (on ? QStringLiteral("Virtual Bidding is allowed for Auction \"%1\".") : QStringLiteral("Virtual Bidding is stopped for Auction \"%1\"."));
+    QMessageBox::information(this, QStringLiteral("Information"), told.arg(code));
 }
 
 bool TfrmEditAuctions::SelectSaleLine()

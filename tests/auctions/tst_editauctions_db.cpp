@@ -105,8 +105,13 @@ private Q_SLOTS:
             window.actSetReadyToBid->trigger();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 902));
             window.actSetReadyToBid->trigger();
+            window.actSetAllowVB->trigger();
         });
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles.")});
+        // Each switch says what the auction now does, as the row reads back.
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles."),
+                                             QStringLiteral("On-Line Bids are stopped for Auction \"A1\"."),
+                                             QStringLiteral("On-Line Bids are allowed for Auction \"NS1\"."),
+                                             QStringLiteral("Virtual Bidding is allowed for Auction \"NS1\".")}));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(id || '=' || coalesce(auction_is_ready::text, '-'), ' ' ORDER BY id) FROM pl_auction")),
                  QStringLiteral("901=- 902=1 903=0"));
     }
