@@ -649,6 +649,16 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         m_dataModule->mniLoadPicture->setChecked(!isNumber || loadPicture > 0);
     }
     openCars();
+    // The clerk's console opens on the first vehicle still to sell: the list starts with the
+    // cars sold earlier, and one of them shown on opening reads as the car on the block.
+    if (!ViewerMode && RowPresent() && (rowInteger("IS_SOLD") > 0 || !rowText("SALE_DATE").isEmpty())) {
+        for (adsCars->First(); !adsCars->Eof(); adsCars->Next()) {
+            if (rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty())
+                break;
+        }
+        if (adsCars->Eof())
+            adsCars->First();
+    }
     resetBidding();
     memoHistory->clear();
 

@@ -213,7 +213,7 @@ private Q_SLOTS:
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
-    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false)
+    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false, bool soldFirst = false)
     {
         dm.DataAccessEnabled = true;
         ScriptedConnection &connection = dm.connection;
@@ -233,12 +233,30 @@ private Q_SLOTS:
         // A vehicle's row read again is 904's (after its bid was cleared), or unsold 908's; the list is all of them.
         connection.answer(QStringLiteral("AI.id=:id"), columns,
                           {rereadUnsold ? car(908, none, 0, none, 0, 0, 0, none) : car(904, none, 1, day, 0, 9111, 0, none)});
+        // Sold earlier in the day: the cars at the top of the list.
+        if (soldFirst)
+            connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
+                              {car(904, none, 1, day, 0, 9111, 0, none), car(905, none, 0, day, 0, 0, 0, none),
+                               car(906, none, 1, day, 0, 9111, 0, day), car(908, none, 0, none, 0, 0, 0, none),
+                               car(909, none, 0, none, 3, 0, 0, none)});
         connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
                           {car(901, day, 0, none, 0, 0, 0, none), car(902, none, 0, none, 1, 0, 0, none),
                            car(903, none, 0, none, 2, 0, 0, none), car(904, none, 1, day, 0, 9111, 0, none),
                            car(905, none, 0, day, 0, 0, 0, none), car(906, none, 1, day, 0, 9111, 0, day),
                            car(907, none, 1, day, 0, 9111, 1, none), car(908, none, 0, none, 0, 0, 0, none),
                            car(909, none, 0, none, 3, 0, 0, none), car(910, none, 0, none, 8, 0, 0, none)});
+    }
+
+    // The clerk's console opens on the first car still to sell, past those sold earlier (a sale
+    // date without the sold flag is a sale too); a viewer follows the block instead.
+    void openingSkipsTheCarsSold()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm, false, true);
+        auto vb = console(false, &dm);
+        QCOMPARE(vb->adsCars->RecordCount(), 5);
+        QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(908));
+        QVERIFY(vb->actSetAsCurrentCar->isEnabled());
     }
 
     void carsListColoursAndClearBid()
