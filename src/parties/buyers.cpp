@@ -181,6 +181,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
                 {QStringLiteral("COMPANY_TYPE"), QStringLiteral("Company Type")},
                 {QStringLiteral("NAME"), QStringLiteral("Bidder Name")},
                 {QStringLiteral("ACTIVE"), QStringLiteral("Bidder Active")},
+                // Which auction of the day each paddle belongs to, beside the bidder found.
+                {QStringLiteral("TODAYS_PADDLES"), QStringLiteral("Today's Paddles")},
                 {QStringLiteral("ADDRESS2"), QStringLiteral("Address 2")},
                 {QStringLiteral("ADDRESS1"), QStringLiteral("Address 1")},
                 {QStringLiteral("CITY"), QStringLiteral("City")},

@@ -492,7 +492,16 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
             return;
         }
     }
-    if (SignInBuyer(orgboxId)) {
+    const bool signedIn = SignInBuyer(orgboxId);
+    // The clerk hands over a paddle: the desk says which one the bidder holds for this auction
+    // (with two auctions on one day a bidder holds one paddle in each).
+    const QString paddle = auctionPaddle(orgboxId);
+    if (!paddle.isEmpty()) {
+        m_shownPaddle = paddle;
+        lblActive1->setText(lblActive1->text() + QLatin1Char('\n')
+                            + (signedIn ? QStringLiteral("Signed In: Paddle # %1") : QStringLiteral("Already Signed In: Paddle # %1")).arg(paddle));
+    }
+    if (signedIn) {
         if (cbxAutoPrint->isChecked())
             PrintBuyerLabel(false);
     } else {
@@ -500,6 +509,16 @@ void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
         locateRegister(orgboxId);
     }
     updateActions();
+}
+
+QString TfrmBuyerSignIn::auctionPaddle(qint64 buyerId)
+{
+    TdmMain *d = dm();
+    if (!d)
+        return {};
+    return d->GetSQLValue(QStringLiteral("select paddle_num from pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"),
+                          keys(AuctionId, buyerId))
+        .trimmed();
 }
 
 bool TfrmBuyerSignIn::SignInBuyer(qint64 buyerId)

@@ -210,6 +210,8 @@ private:
     QColor m_statusColor;
     qint64 m_shownBuyerId = 0;
     QString m_shownPaddle;
+    // The paddle the bidder holds in the desk's auction, empty when none.
+    QString auctionPaddle(qint64 buyerId);
 };
 
 // Opens the desk for the active auction (the sale-day menu's "Buyer Sign In/Out...").

@@ -203,6 +203,8 @@ void TfrmBuyerSignIn::buildBuyersPage()
                                {QStringLiteral("car_amount"), QStringLiteral("$ Amount")},
                                {QStringLiteral("online_bidder"), QStringLiteral("Online")}});
     gridRegister->SetMultiSelect(true);
+    // The buyer's amount in the money format of every other window (it showed the bare number).
+    adsRegister->SetDisplayFormat({QStringLiteral("car_amount")}, QStringLiteral("#,##0.00"));
     gridRegister->SetCheckBoxFields({QStringLiteral("ONLINE_BIDDER")});
     gridRegister->SetHighlightRules({TksGridHighLight(QStringLiteral("car_num_willcall"), 0, 3, QColor(Qt::yellow),
                                                       QColor(Qt::darkBlue), QColor(Qt::black), QColor(Qt::yellow))});

@@ -35,6 +35,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -411,19 +412,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asked");      // the warning question
         QTest::addColumn<bool>("beeped");
         QTest::addColumn<QString>("check");   // SQL over the bidder's register row that must be true
+        QTest::addColumn<QString>("said");    // what the status says of the paddle ("Signed In: Paddle # n"); empty: nothing
         QTest::newRow("status 0, no photo: in, unasked") << "Ann Acme" << false << "" << false << false
-                                                         << "checkin_date IS NOT NULL AND online_bidder = 0";
-        QTest::newRow("status 1: asked, then in") << "Bob Best" << false << "" << true << true << "checkin_date IS NOT NULL";
-        QTest::newRow("status 2: not in") << "Ivan Idle" << false << "" << false << false << "";
+                                                         << "checkin_date IS NOT NULL AND online_bidder = 0" << "Signed In";
+        QTest::newRow("status 1: asked, then in") << "Bob Best" << false << "" << true << true << "checkin_date IS NOT NULL"
+                                                  << "Signed In";
+        QTest::newRow("status 2: not in") << "Ivan Idle" << false << "" << false << false << "" << "";
         QTest::newRow("online: to the floor") << "Olga Online" << false << "" << false << false
-                                              << "online_bidder = 0 AND checkin_date IS NOT NULL";
+                                              << "online_bidder = 0 AND checkin_date IS NOT NULL" << "Signed In";
         QTest::newRow("earlier day: today") << "Yuri Yesterday" << false << "" << false << false
-                                            << "trunc(checkin_date) = trunc(sysdate())";
+                                            << "trunc(checkin_date) = trunc(sysdate())" << "Signed In";
         QTest::newRow("today: beep, unchanged") << "Tina Today" << false << "" << false << true
-                                                << "checkin_date < sysdate() - interval '30 seconds'";
-        QTest::newRow("other domain: error") << "Fred Foreign" << false << "another auction" << false << false << "";
+                                                << "checkin_date < sysdate() - interval '30 seconds'" << "Already Signed In";
+        QTest::newRow("other domain: error") << "Fred Foreign" << false << "another auction" << false << false << "" << "";
         QTest::newRow("filtered-out bidder signs out") << "Tina Today" << true << "" << false << false
-                                                       << "checkout_date IS NOT NULL";
+                                                       << "checkout_date IS NOT NULL" << "";
     }
 
     void signInDesk()
@@ -434,6 +437,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, beeped);
         QFETCH(QString, check);
+        QFETCH(QString, said);
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
@@ -469,6 +473,62 @@ private Q_SLOTS:
             QVERIFY2(registerValue(bidder, check).toBool(), qPrintable(check));
             QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(bidder)));
         }
+        // The paddle the bidder holds, said on the desk (a new registration's as the server gave it).
+        const QString status = desk.lblActive1->text();
+        if (said.isEmpty()) {
+            QVERIFY2(!status.contains(QStringLiteral("Paddle #")), qPrintable(status));
+        } else {
+            const QString paddle = registerValue(bidder, QStringLiteral("paddle_num")).toString();
+            QVERIFY(!paddle.isEmpty());
+            QVERIFY2(status.endsWith(QStringLiteral("\n%1: Paddle # %2").arg(said, paddle)), qPrintable(status));
+            if (bidder == u"Ann Acme") {
+                desk.show();
+                SaveWindowShot(desk, "signin_paddle_given");
+            }
+        }
+    }
+
+    // A bidder who holds a paddle in each of the day's two auctions: the Buyers list says which
+    // auction each paddle belongs to, in the order of the sales (another day's auction is not
+    // today's, another pool's is not shown).
+    void todaysPaddlesNameTheirAuction()
+    {
+        const qint64 evening = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'BT-EVENING', trunc(sysdate()) + interval '18 hours')").arg(m_pool));
+        const qint64 tomorrow = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                      "VALUES (%1, 'BT-NEXT', trunc(sysdate()) + interval '34 hours')").arg(m_pool));
+        const qint64 otherPool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id) VALUES ('BT2', 'Other', %1)")
+                                            .arg(m_domain));
+        const qint64 elsewhere = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                       "VALUES (%1, 'BT2-TODAY', trunc(sysdate()) + interval '11 hours')").arg(otherPool));
+        const qint64 tina = m_bidders.value(QStringLiteral("Tina Today"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num) "
+                                          "VALUES (%1, %4, 404), (%2, %4, 505), (%3, %4, 606)")
+                               .arg(evening).arg(tomorrow).arg(elsewhere).arg(tina)));
+        const auto cleanUp = qScopeGuard([&] {
+            m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_buyers WHERE auction_id IN (%1, %2, %3); "
+                                      "DELETE FROM quendrix.pl_auction WHERE id IN (%1, %2, %3); DELETE FROM quendrix.pl_pool WHERE id = %4")
+                           .arg(evening).arg(tomorrow).arg(elsewhere).arg(otherPool));
+        });
+        // A session of the pool, as the server registers it: the paddles are its pool's.
+        QSqlDatabase clerk = m_db->openSession(QStringLiteral("paddles"), QStringLiteral("zelto_session_user"), m_pool, false);
+        QVERIFY(clerk.isOpen());
+        Dm dm(clerk);
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.ApplyMenuFilter(202, QStringLiteral("tina"));
+        QCOMPARE(shownIds(list), std::set<qint64>{tina});
+        const int column = list.gridMain->ColumnOfField(QStringLiteral("TODAYS_PADDLES"));
+        QVERIFY(column >= 0);
+        QCOMPARE(list.gridMain->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Today's Paddles"));
+        QCOMPARE(list.gridMain->model()->index(0, column).data().toString(), QStringLiteral("BT-TODAY #303, BT-EVENING #404"));
+        list.resize(1280, 800);
+        list.show();
+        SaveWindowShot(list, "buyers_todays_paddles");
+        list.adsMaster->Close();
+        clerk.close();
     }
 
     // OK refuses an entity without a name; a stored one without a type is an "Other" (4). The
@@ -882,6 +942,12 @@ private Q_SLOTS:
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), ann));
         QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_num_bought"))->AsInteger(), 2);
         QCOMPARE(desk.adsRegister->FieldByName(QStringLiteral("car_amount"))->AsMoney(), Money::fromCents(158060));
+        // Shown in the money format, as every other window shows an amount.
+        const int amount = desk.gridRegister->ColumnOfField(QStringLiteral("car_amount"));
+        QStringList shown;
+        for (int row = 0; row < desk.gridRegister->model()->rowCount(); ++row)
+            shown << desk.gridRegister->model()->index(row, amount).data().toString();
+        QVERIFY2(shown.contains(QStringLiteral("1,580.60")), qPrintable(shown.join(u'|')));
         desk.adsRegister->Close();
         {
             // A clerk's session reads the same amount.

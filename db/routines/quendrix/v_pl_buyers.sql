@@ -32,7 +32,12 @@ SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.z
        o.notes AS bidder_notes, c.manual_alarm,
        c.bfp_id, bfp.plan_code AS bfp_code, bfp.plan_name AS bfp_name,
        o.inventory_num, o.name_for_title, c.natb_num,
-       upper(c.name) AS upper_company_name, upper(o.name) AS upper_name, c.domain_id
+       upper(c.name) AS upper_company_name, upper(o.name) AS upper_name, c.domain_id,
+       -- With two auctions on one day a bidder holds a paddle in each: each with its auction.
+       (SELECT string_agg(a.code || ' #' || ab.paddle_num, ', ' ORDER BY a.the_date, a.code)
+        FROM pl_auction_buyers ab JOIN pl_auction a ON a.id = ab.auction_id
+        WHERE ab.buyer_id = o.id AND ab.paddle_num IS NOT NULL AND a.pool_id = (SELECT session_pool_id())
+          AND a.the_date >= trunc(sysdate()) AND a.the_date < trunc(sysdate()) + 1) AS todays_paddles
 FROM pl_orgbox o
 JOIN pl_company c ON c.id = o.company_id
 LEFT JOIN pl_company_type ct ON ct.id = c.company_type_id
