@@ -12,6 +12,8 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "printing/documents/checks.h"
 #include "frame/bases/gridpopup.h"
+#include "common/zexception.h"
+#include "frame/ucl/ucl.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -54,6 +56,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     : TfrmEditData(parent, dataModule)
     , adsLocations(new TAstaClientDataSet(this))
     , adsYardAccounts(new TAstaClientDataSet(this))
+    , adsNotDue(new TAstaClientDataSet(this))
 {
     setObjectName(QStringLiteral("frmAdvanceVendorSelection"));
     setWindowTitle(QStringLiteral("Advance Vendor Selection"));
@@ -69,6 +72,40 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
         "where cast(:Key as integer) = session_pool_id() "
         "group by R.vendor_id, R.vendor_code, R.vendor_name, C.address, C.city, C.state, C.zip, C.vendor_check_grouping "
         "order by R.vendor_name, R.vendor_id"));
+    // The vendors whose sold vehicles wait for their pay rule, with the rule in the vendor
+    // editor's words: a cashier who misses a vendor above sees here that it is not due, not lost.
+    adsNotDue->setObjectName(QStringLiteral("adsNotDue"));
+    adsNotDue->SetSQL(QStringLiteral(
+        "select N.vendor_id as id, N.code, N.name, N.cars, "
+        "'Vendor Payment Condition: ' || case N.rule "
+        "when 0 then N.days || ' days after sale date' "
+        "when 1 then N.days || ' days after sale date, if buyer paid' "
+        "when 2 then N.days || ' days after buyer paid date' else 'none set (never paid in a run)' end "
+        "|| case when N.rule in (1, 2) and N.unpaid > 0 then '; ' || N.unpaid || ' car(s) not paid by the buyer' else '' end "
+        "|| case when N.rule in (0, 1, 2) and N.next_due is not null then '; next due ' || to_char(N.next_due, 'MM/DD/YYYY') "
+        "else '' end as reason "
+        "from (select VC.id as vendor_id, VC.code, VC.name, nvl(VC.adv_vendor_pay_type, -1) as rule, "
+        "nvl(VC.adv_vendor_pay_days, 0) as days, count(*) as cars, "
+        "sum(case when I.paid_date is null then 1 else 0 end) as unpaid, "
+        "min(case nvl(VC.adv_vendor_pay_type, -1) when 0 then cast(I.sale_date as date) + nvl(VC.adv_vendor_pay_days, 0) "
+        "when 1 then case when I.paid_date is not null then cast(I.sale_date as date) + nvl(VC.adv_vendor_pay_days, 0) end "
+        "when 2 then cast(I.paid_date as date) + nvl(VC.adv_vendor_pay_days, 0) end) as next_due "
+        "from (select cast(:item as integer) as item, cast(:dpv as integer) as dpv, cast(:yard as integer) as yard) PRM "
+        "cross join pl_inventory I "
+        "join pl_auction_inventory AI on AI.auction_id = I.auction_id and AI.inventory_id = I.id and AI.is_sold = 1 "
+        "join pl_orgbox O on O.id = I.filing_id join pl_company VC on VC.id = O.company_id "
+        "left join pl_location L on L.id = I.location_id "
+        "where I.pool_id = session_pool_id() and cast(:pool_id as integer) = session_pool_id() "
+        "and nvl(I.action_pending, 0) > 0 and I.manually_billed is null and I.vendor_paid_date is null "
+        "and I.vendor_billed_date is null "
+        "and (PRM.item = 0 or (PRM.item = 1 and nvl(I.not_vehicle, 0) = 0) or (PRM.item = 2 and I.not_vehicle = 1)) "
+        "and (PRM.dpv = 0 or (PRM.dpv = 1 and nvl(I.dpv_ready_to_pay, 0) = 2) or (PRM.dpv = 2 and nvl(I.dpv_ready_to_pay, 0) <> 2)) "
+        "and (PRM.yard = 0 or I.location_id = PRM.yard or (PRM.yard = -11 and nvl(L.network_pool, 0) = 0) "
+        "or (PRM.yard = -22 and nvl(L.network_pool, 0) > 0)) "
+        "and not pkg_pl_complex_payment.advance_pay_due(VC.adv_vendor_pay_type, VC.adv_vendor_pay_days, I.sale_date, "
+        "I.paid_date, cast(sysdate() as pg_catalog.date)) "
+        "group by VC.id, VC.code, VC.name, VC.adv_vendor_pay_type, VC.adv_vendor_pay_days) N "
+        "order by N.name, N.vendor_id"));
     adsLocations->setObjectName(QStringLiteral("adsLocations"));
     adsLocations->SetSQL(YardChoiceSql(true));
     adsYardAccounts->setObjectName(QStringLiteral("adsYardAccounts"));
@@ -108,7 +145,19 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     vendorLayout->addWidget(gridVendors, 1);
     lblTotals = Named("lblTotals", new QLabel(vendorBox));
     vendorLayout->addWidget(lblTotals);
-    layout->addWidget(vendorBox, 1);
+    layout->addWidget(vendorBox, 2);
+
+    auto *notDueBox = new QGroupBox(QStringLiteral("Vendors With Sales Not Yet Due"), pnlClient);
+    auto *notDueLayout = new QVBoxLayout(notDueBox);
+    gridNotDue = Named("gridNotDue", new TDBGrid(notDueBox));
+    gridNotDue->SetDataSet(adsNotDue);
+    gridNotDue->ShowColumns({{QStringLiteral("code"), QStringLiteral("Code")},
+                             {QStringLiteral("name"), QStringLiteral("Vendor Name")},
+                             {QStringLiteral("cars"), QStringLiteral("#Cars")},
+                             {QStringLiteral("reason"), QStringLiteral("Why Not In This Run")}});
+    gridNotDue->setSelectionMode(QAbstractItemView::NoSelection);
+    notDueLayout->addWidget(gridNotDue, 1);
+    layout->addWidget(notDueBox, 1);
 
     auto *checkBox = new QGroupBox(QStringLiteral("4. Enter Starting Check #"), pnlClient);
     auto *checkLayout = new QHBoxLayout(checkBox);
@@ -166,6 +215,10 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
         m_selectionOrder.clear();
         updateTotals();
     });
+    connect(adsNotDue, &TAstaClientDataSet::afterOpen, this, [this] {
+        gridNotDue->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28}, {QStringLiteral("cars"), 7},
+                                            {QStringLiteral("reason"), 70}});
+    });
     connect(cmbLocation, &QComboBox::activated, this, [this] { filtersChanged(); });
     connect(rgItems, &QButtonGroup::idClicked, this, [this] { filtersChanged(); });
     connect(rgDPVs, &QButtonGroup::idClicked, this, [this] { filtersChanged(); });
@@ -187,6 +240,7 @@ void TfrmAdvanceVendorSelection::PrepareData()
     if (connection) {
         adsLocations->SetConnection(connection);
         adsYardAccounts->SetConnection(connection);
+        adsNotDue->SetConnection(connection);
     }
     adsMaster->ParamByName(QStringLiteral("item"))->SetValue(ItemCode);
     adsMaster->ParamByName(QStringLiteral("dpv"))->SetValue(DpvCode);
@@ -209,6 +263,22 @@ void TfrmAdvanceVendorSelection::LoadData()
     VendorIds.clear();
     m_selectionOrder.clear();
     updateTotals();
+    openNotDue();
+}
+
+void TfrmAdvanceVendorSelection::openNotDue()
+{
+    adsNotDue->Close();
+    adsNotDue->ParamByName(QStringLiteral("pool_id"))->SetValue(Key);
+    adsNotDue->ParamByName(QStringLiteral("item"))->SetValue(ItemCode);
+    adsNotDue->ParamByName(QStringLiteral("dpv"))->SetValue(DpvCode);
+    adsNotDue->ParamByName(QStringLiteral("yard"))->SetValue(YardCode);
+    try {
+        adsNotDue->Open();
+    } catch (const ZException &e) {
+        // Only an explanation: the run itself does not depend on it.
+        DebugLog(QStringLiteral("The vendors not yet due could not be read"), e.message());
+    }
 }
 
 void TfrmAdvanceVendorSelection::filtersChanged()
@@ -226,6 +296,7 @@ void TfrmAdvanceVendorSelection::filtersChanged()
         adsMaster->ParamByName(QStringLiteral("dpv"))->SetValue(DpvCode);
         adsMaster->ParamByName(QStringLiteral("yard"))->SetValue(YardCode);
         adsMaster->Open();
+        openNotDue();
     }
     gridVendors->clearSelection();
     m_selectionOrder.clear();

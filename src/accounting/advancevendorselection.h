@@ -12,7 +12,8 @@ class QPushButton;
 class TDBGrid;
 
 // "Advance Vendor Selection": the yard, item and DPV filters, the vendors with vehicles due and
-// the starting check number of an advance vendor payment run. Execute takes the pool id; on OK
+// the starting check number of an advance vendor payment run, and under them the vendors whose
+// sales are not due yet with the reason. Execute takes the pool id; on OK
 // the chosen values are in the public members, on Cancel they are cleared.
 class TfrmAdvanceVendorSelection : public TfrmEditData
 {
@@ -23,10 +24,13 @@ public:
 
     TAstaClientDataSet *adsLocations;
     TAstaClientDataSet *adsYardAccounts;
+    // The vendors with sold vehicles that their pay rule does not make due yet, and why.
+    TAstaClientDataSet *adsNotDue;
     QComboBox *cmbLocation;
     QButtonGroup *rgItems;
     QButtonGroup *rgDPVs;
     TDBGrid *gridVendors;
+    TDBGrid *gridNotDue;
     QLabel *lblTotals;
     QLineEdit *txtCheckNumber;
     QPushButton *btnReport;
@@ -57,6 +61,7 @@ public:
 
 private:
     void filtersChanged();
+    void openNotDue();
     void updateTotals();
     QList<int> m_selectionOrder;
 };

@@ -890,6 +890,102 @@ private Q_SLOTS:
         QCOMPARE(dialog.StartCheck, qint64(0));
     }
 
+    // A vendor whose sales its pay rule does not make due yet leaves the vendor list and is
+    // listed under it with its cars and the rule in the vendor editor's words (the buyer's unpaid
+    // cars, the next day one becomes due); once due it is back in the list. Another pool's
+    // session reads none of it.
+    void notDueVendorsSayWhy_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("after the sale") << "0" << "30" << "current_date" << "null"
+                                        << "Vendor Payment Condition: 30 days after sale date; next due %+30";
+        QTest::newRow("buyer has not paid") << "1" << "0" << "current_date - 9" << "null"
+                                            << "Vendor Payment Condition: 0 days after sale date, if buyer paid; %n car(s) not paid by the buyer";
+        QTest::newRow("paid, days to run") << "1" << "10" << "current_date - 3" << "current_date"
+                                           << "Vendor Payment Condition: 10 days after sale date, if buyer paid; next due %+7";
+        QTest::newRow("after the buyer's payment") << "2" << "5" << "current_date - 9" << "current_date - 1"
+                                                   << "Vendor Payment Condition: 5 days after buyer paid date; next due %+4";
+        QTest::newRow("buyer not paid, after payment") << "2" << "5" << "current_date - 9" << "null"
+                                                       << "Vendor Payment Condition: 5 days after buyer paid date; %n car(s) not paid by the buyer";
+        QTest::newRow("no rule") << "null" << "0" << "current_date - 9" << "current_date - 9"
+                                 << "Vendor Payment Condition: none set (never paid in a run)";
+    }
+    void notDueVendorsSayWhy()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, rule);
+        QFETCH(QString, days);
+        QFETCH(QString, sold);
+        QFETCH(QString, paid);
+        QFETCH(QString, reason);
+        const QString pelican = QStringLiteral("Pelican Bay Insurance");
+        auto dm = clerkModule();
+        const auto open = [](TfrmAdvanceVendorSelection &dialog) {
+            dialog.Key = 1;
+            dialog.PrepareData();
+            dialog.RefreshAll();
+            dialog.LoadData();
+        };
+        QString cars;
+        {
+            TfrmAdvanceVendorSelection due(nullptr, dm.get());
+            open(due);
+            const int row = int(column(due.adsMaster, "name").indexOf(pelican));
+            QVERIFY(row >= 0);
+            cars = column(due.adsMaster, "cars").at(row);
+            QVERIFY(!column(due.adsNotDue, "name").contains(pelican));
+        }
+        const QString vehicles = QStringLiteral("(SELECT I.id FROM quendrix.pl_inventory I JOIN quendrix.pl_orgbox O ON O.id = I.filing_id "
+                                                "JOIN quendrix.pl_company C ON C.id = O.company_id WHERE I.pool_id = 1 AND C.code = 'PBI' "
+                                                "AND I.vendor_paid_date IS NULL AND I.vendor_billed_date IS NULL)");
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE public.kept_cars AS SELECT id, sale_date, paid_date FROM quendrix.pl_inventory "
+                                          "WHERE id IN %1; CREATE TABLE public.kept_rule AS SELECT id, adv_vendor_pay_type, "
+                                          "adv_vendor_pay_days FROM quendrix.pl_company WHERE is_vendor = 1 AND code = 'PBI'")
+                               .arg(vehicles)));
+        const auto restore = qScopeGuard([this] {
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET sale_date = K.sale_date, paid_date = K.paid_date "
+                                      "FROM public.kept_cars K WHERE K.id = I.id; UPDATE quendrix.pl_company C SET "
+                                      "adv_vendor_pay_type = K.adv_vendor_pay_type, adv_vendor_pay_days = K.adv_vendor_pay_days "
+                                      "FROM public.kept_rule K WHERE K.id = C.id; DROP TABLE public.kept_cars; DROP TABLE public.kept_rule"));
+        });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = %1 + time '10:00', paid_date = %2 + time '15:00' "
+                                          "WHERE id IN (SELECT id FROM public.kept_cars); UPDATE quendrix.pl_company SET "
+                                          "adv_vendor_pay_type = %3, adv_vendor_pay_days = %4 WHERE id IN (SELECT id FROM public.kept_rule)")
+                               .arg(sold, paid == u"null" ? QStringLiteral("null::date") : paid, rule, days)));
+        const auto dayFrom = [this](int days) {
+            return text(QStringLiteral("SELECT to_char(current_date + %1, 'MM/DD/YYYY')").arg(days));
+        };
+        reason.replace(QStringLiteral("%n"), cars);
+        for (const int offset : {30, 7, 4})
+            reason.replace(QStringLiteral("%+%1").arg(offset), dayFrom(offset));
+
+        TfrmAdvanceVendorSelection dialog(nullptr, dm.get());
+        open(dialog);
+        QVERIFY(!column(dialog.adsMaster, "name").contains(pelican));
+        const int row = int(column(dialog.adsNotDue, "name").indexOf(pelican));
+        QVERIFY2(row >= 0, qPrintable(column(dialog.adsNotDue, "name").join(u',')));
+        QCOMPARE(column(dialog.adsNotDue, "cars").at(row), cars);
+        QCOMPARE(column(dialog.adsNotDue, "reason").at(row), reason);
+        if (rule == u"0") {
+            dialog.resize(1000, 660);
+            dialog.show();
+            SaveWindowShot(dialog, "advancevendorselection_notdue");
+        }
+
+        // Another pool's session, even naming this pool, reads nothing of it.
+        SqlConnection hostile(m_hostile);
+        TAstaClientDataSet probe(nullptr, &hostile);
+        probe.SetSQL(dialog.adsNotDue->SQL());
+        for (const char *name : {"pool_id", "item", "dpv", "yard"})
+            probe.ParamByName(QLatin1String(name))->SetValue(name == QByteArrayView("pool_id") ? 1 : 0);
+        probe.Open();
+        QVERIFY(probe.IsEmpty());
+    }
+
     // A run from the window: the checks previewed under the file's name and the two orders, one
     // receipt per check, and the final invoices in the pool's invoice order (stock number).
     void runWindow()
