@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QToolButton>
 
 namespace {
 
@@ -154,8 +156,9 @@ private Q_SLOTS:
                                                             "WHERE A.pool_id = %1 AND to_char(A.the_date, 'DD-MON-YYYY') = '%2'")
                                                  .arg(QStringLiteral("%1"), sale)).toInt();
         QCOMPARE(rows.size(), lots + 1);
-        QCOMPARE(rows.first(), QStringLiteral("Run #,Stock #,Year,Make,Model,Color,VIN,Vendor,Row/Slot,ACV,Min. Bid,Buyer #,Amount"));
-        QVERIFY2(!rows.filter(QRegularExpression(QStringLiteral("^A001,1002,2018,FORD,"))).isEmpty(), qPrintable(rows.join(u'\n')));
+        QCOMPARE(rows.first(),
+                 QStringLiteral("Auction,Sale Line,Run #,Stock #,Year,Make,Model,Color,VIN,Vendor,Row/Slot,ACV,Min. Bid,Buyer #,Amount"));
+        QVERIFY2(!rows.filter(QRegularExpression(QStringLiteral(",A001,1002,2018,FORD,"))).isEmpty(), qPrintable(rows.join(u'\n')));
     }
 
     void databaseDefinedExports()
@@ -293,6 +296,85 @@ private Q_SLOTS:
         const QList<QByteArray> vehicles = lines(dir.filePath(nationWide.first()));
         QVERIFY(vehicles.size() > 2);
         QCOMPARE(vehicles.first().size(), 145 + 1);
+    }
+
+    // A second auction the test makes on the sale day, its lane named as the demo's with the same
+    // run number: the Clerk's List prints each auction apart with its own total, its spreadsheet
+    // says the auction of every row, the clerk may choose the one auction, and the Auction
+    // Results' spreadsheet keeps its auctions apart as well.
+    void clerksListKeepsTheDaysAuctionsApart()
+    {
+        REQUIRE_TESTDB(*m_server->db);
+        const QString sale = saleDay();
+        TestDb &db = *m_server->db;
+        QVERIFY(db.exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) SELECT P.id, 'E2E-EVENING', "
+            "(SELECT min(A.the_date) FROM quendrix.pl_auction A WHERE A.calendar_text = 'Demo sale day')::pg_catalog.date + time '18:00', "
+            "'Regular' FROM quendrix.pl_pool P WHERE P.code = 'DEMO'")));
+        const qint64 evening = m_server->value(QStringLiteral("SELECT id FROM quendrix.pl_auction WHERE code = 'E2E-EVENING'")).toLongLong();
+        const auto cleanUp = qScopeGuard([&db, evening] {
+            db.exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1; "
+                                   "DELETE FROM quendrix.pl_inventory WHERE ctrl_num = 990001; "
+                                   "DELETE FROM quendrix.pl_auction WHERE id = %1").arg(evening));
+        });
+        const QString lane = m_server->demoValue(QStringLiteral(
+            "SELECT SL.name FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_sale_line SL ON SL.id = AI.sale_line_id "
+            "JOIN quendrix.pl_auction A ON A.id = AI.auction_id WHERE A.pool_id = %1 AND AI.run_number = 'A001' "
+            "AND A.calendar_text = 'Demo sale day' LIMIT 1")).toString();
+        QVERIFY(!lane.isEmpty());
+        QVERIFY(db.exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, not_vehicle) "
+            "SELECT id, 990001, 2020, 'EVENING', 'CAR', 0 FROM quendrix.pl_pool WHERE code = 'DEMO'; "
+            "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, seq_order) "
+            "SELECT %1, I.id, SL.id, 'A001', 1 FROM quendrix.pl_inventory I, quendrix.pl_sale_line SL "
+            "WHERE I.ctrl_num = 990001 AND SL.name = '%2' AND SL.pool_id = I.pool_id").arg(evening).arg(lane)));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) || ' ' || min(to_char(auction_date, 'DD-MON-YYYY')) FROM "
+                                                "quendrix.vw_pl_auction_vehicle WHERE auction_id = %1").arg(evening)).toString(),
+                 QStringLiteral("1 ") + sale);
+
+        // The whole day: the demo's auction, then the evening's, each with its lanes and total.
+        answerClerksList(sale, 0, false);
+        m_window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
+        QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Auction: E2E-EVENING")));
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Total Auction E2E-EVENING: 1 vehicles")));
+        QCoreApplication::processEvents();
+        SaveWindowShot(*m_window, "reports_clerks_list_two_auctions");
+        QTemporaryDir dir;
+        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("day")); };
+        ModalWatcher watcher(QMessageBox::No);
+        m_window->frPreview->SetMailFlag(false);
+        const QStringList rows = spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+        QVERIFY(rows.first().startsWith(QStringLiteral("Auction,Sale Line,Run #,Stock #")));
+        const QStringList laneA001 = rows.filter(QRegularExpression(QStringLiteral(",%1,A001,").arg(QRegularExpression::escape(lane))));
+        QCOMPARE(laneA001.size(), 2);
+        QVERIFY2(!laneA001.at(0).startsWith(QStringLiteral("E2E-EVENING")) && laneA001.at(1).startsWith(QStringLiteral("E2E-EVENING ")),
+                 qPrintable(laneA001.join(u'\n')));
+
+        // The one auction the clerk chose.
+        m_answer = [=](TVendorDateSelection &s) {
+            s.StartDate = sale;
+            s.ItemCodes = QStringLiteral("0,1");
+            s.AuctionId = int(evening);
+            s.OutputKind = 0;
+        };
+        m_window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Grand Total: 1 vehicles")));
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Auction: E2E-EVENING")));
+
+        // Auction Results of the day in a spreadsheet: the auction leads every row.
+        m_answer = [=](TVendorDateSelection &s) {
+            s.StartDate = sale;
+            s.ItemCodes = QStringLiteral("0,1");
+            s.OutputKind = 0;
+        };
+        m_window->FindItem(QStringLiteral("AuctionsResults1"))->trigger();
+        QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
+        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("results")); };
+        const QStringList results = spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+        QVERIFY2(results.first().startsWith(QStringLiteral("Auction,")), qPrintable(results.first()));
+        QCOMPARE(results.filter(QRegularExpression(QStringLiteral("^E2E-EVENING,"))).size(), 1);
+        QVERIFY2(results.filter(QRegularExpression(QStringLiteral("^,"))).isEmpty(), qPrintable(results.join(u'\n')));
     }
 };
 
