@@ -176,13 +176,13 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     actEditComments->setToolTip(QStringLiteral("Edit The Comments for this Buyer"));
 
     SetColumns({{QStringLiteral("NUM"), QStringLiteral("Code")},
+                // Which auction of the day each paddle belongs to, in sight beside the buyer found.
+                {QStringLiteral("TODAYS_PADDLES"), QStringLiteral("Today's Paddles")},
                 {QStringLiteral("COMPANY_NAME"), QStringLiteral("Buyer Company Name")},
                 {QStringLiteral("COMPANY_ACTIVE"), QStringLiteral("Buyer Active")},
                 {QStringLiteral("COMPANY_TYPE"), QStringLiteral("Company Type")},
                 {QStringLiteral("NAME"), QStringLiteral("Bidder Name")},
                 {QStringLiteral("ACTIVE"), QStringLiteral("Bidder Active")},
-                // Which auction of the day each paddle belongs to, beside the bidder found.
-                {QStringLiteral("TODAYS_PADDLES"), QStringLiteral("Today's Paddles")},
                 {QStringLiteral("ADDRESS2"), QStringLiteral("Address 2")},
                 {QStringLiteral("ADDRESS1"), QStringLiteral("Address 1")},
                 {QStringLiteral("CITY"), QStringLiteral("City")},
