@@ -177,7 +177,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
 
     SetColumns({{QStringLiteral("NUM"), QStringLiteral("Code")},
                 // Which auction of the day each paddle belongs to, in sight beside the buyer found.
-                {QStringLiteral("TODAYS_PADDLES"), QStringLiteral("Today's Paddles")},
+                {QStringLiteral("TODAYS_PADDLES"), QStringLiteral("Today's Paddles"), 30},
                 {QStringLiteral("COMPANY_NAME"), QStringLiteral("Buyer Company Name")},
                 {QStringLiteral("COMPANY_ACTIVE"), QStringLiteral("Buyer Active")},
                 {QStringLiteral("COMPANY_TYPE"), QStringLiteral("Company Type")},
