@@ -97,7 +97,7 @@ protected:
             rows = catalog;
         } else {
             // Every field the two list layouts print.
-            for (const char *name : {"SALE_LINE_NAME", "RUN_NUMBER", "CTRL_NUM", "YEAR", "MAKE", "MODEL", "COLOR", "VIN",
+            for (const char *name : {"AUCTION_CODE", "AUCTION_DATE", "SALE_LINE_NAME", "RUN_NUMBER", "CTRL_NUM", "YEAR", "MAKE", "MODEL", "COLOR", "VIN",
                                      "VENDOR_NAME", "LOT_ROW", "LOT_SLOT", "ACV", "MINIMUM_BID", "EVENT_TYPE", "EVENT_DATE",
                                      "USER_NAME", "OBJECT_ID", "FEE_NAME", "REPORT_CODE", "REPORT_NAME", "OLD_VALUE",
                                      "NEW_VALUE"}) {
@@ -105,7 +105,7 @@ protected:
                 const bool number = field == QLatin1String("CTRL_NUM") || field == QLatin1String("YEAR")
                                     || field == QLatin1String("ACV") || field == QLatin1String("MINIMUM_BID")
                                     || field == QLatin1String("OBJECT_ID") || field.endsWith(QLatin1String("_VALUE"));
-                const bool date = field == QLatin1String("EVENT_DATE");
+                const bool date = field == QLatin1String("EVENT_DATE") || field == QLatin1String("AUCTION_DATE");
                 columns.append({field, number ? ColumnType::Float : date ? ColumnType::DateTime : ColumnType::String, 0});
             }
             if (!emptyReport) {
