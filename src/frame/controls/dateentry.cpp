@@ -1,5 +1,6 @@
 #include "frame/controls/dateentry.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include "frame/controls/everywidget.h"
 
