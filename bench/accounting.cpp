@@ -1,8 +1,8 @@
 // The Accounting tab over a month of 100,000 settled vehicles in the demo pool (each sold this
 // month with its buyer fee, a tow charge and its vendor's proceeds payment): "Create ALL Data..."
 // as a privileged user's session, then the tab's "Current Month Data" picked by a clerk's
-// session in the tab itself (its first rows and the server's count), and the whole period read
-// as a print or "Show All Rows" reads it. Ends with "accounting: create N s, list M ms".
+// session in the tab itself, every entry of the month read, with the client's peak memory.
+// Ends with "accounting: create N s, list M ms".
 #include "accounting/accountingtab.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "poolbench.h"
@@ -13,9 +13,26 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSqlError>
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace PoolBench;
+
+namespace {
+
+// The process's peak resident memory in MB (Linux), -1 when unknown.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,7 +79,7 @@ int main(int argc, char **argv)
     const int rows = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(pool)).toInt();
     say(QStringLiteral("create ALL data: %1 journal rows, %2 ms").arg(rows).arg(create));
 
-    // "Current Month Data" in the tab: its first rows, counted on the server.
+    // "Current Month Data" in the tab: every entry of the month.
     const QString list = QStringLiteral("select * from v_pl_accounting where (pool_id = %1) and (trunc(period)=(select max(trunc(period)) "
                                         "from pl_accounting where pool_id=%1) ) order by id")
                              .arg(pool);
@@ -80,20 +97,16 @@ int main(int argc, char **argv)
             currentMonth = a;
     if (!currentMonth)
         fail(QStringLiteral("no \"Current Month Data\""));
-    const qint64 read = timed([&] { currentMonth->trigger(); });
-    if (!tab.ShowsFirstRowsOnly() || tab.ServerRowCount() != rows)
-        fail(QStringLiteral("the tab shows %1 rows of %2, the journal holds %3").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(rows));
-    say(QStringLiteral("current month list: first %1 of %2 rows, %3 ms (median of three)").arg(tab.adsMaster->RecordCount()).arg(tab.ServerRowCount()).arg(read));
-
-    // Every row, as a print of the grid or "Show All Rows" reads them.
-    // Once: a second "Show All Rows" has nothing left to read.
+    const double before = peakMb();
+    // Once: the whole month is the figure, and a second read would only repeat it.
     QElapsedTimer wholeTimer;
     wholeTimer.start();
-    tab.ShowAllRows();
-    const qint64 whole = wholeTimer.elapsed();
+    currentMonth->trigger();
+    const qint64 read = wholeTimer.elapsed();
     if (tab.adsMaster->RecordCount() != rows)
-        fail(QStringLiteral("all rows: %1 of %2").arg(tab.adsMaster->RecordCount()).arg(rows));
-    say(QStringLiteral("current month, every row: %1 rows, %2 ms").arg(rows).arg(whole));
+        fail(QStringLiteral("the tab shows %1 rows, the journal holds %2").arg(tab.adsMaster->RecordCount()).arg(rows));
+    say(QStringLiteral("current month, every row: %1 rows, %2 ms").arg(rows).arg(read));
+    say(QStringLiteral("client peak memory: %1 MB before the read, %2 MB after").arg(before, 0, 'f', 0).arg(peakMb(), 0, 'f', 0));
     say(QStringLiteral("the same rows through psql: %1 ms").arg(psqlMs(db, list)));
     say(QStringLiteral("accounting: create %1 s, list %2 ms").arg(double(create) / 1000.0, 0, 'f', 1).arg(read));
     return 0;

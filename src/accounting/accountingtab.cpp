@@ -1,8 +1,5 @@
 #include "accounting/accountingtab.h"
 
-#include "common/zexception.h"
-#include "frame/bases/gridprinthook.h"
-#include "frame/bases/listfilter.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -11,13 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -40,8 +32,8 @@ const struct
                            "from pl_accounting  where pool_id=%1) )"},
 };
 
-// The list's first rows: one more than shown tells whether there are more.
-const QString RowLimitMacro = QStringLiteral("RowLimit");
+// A period of a large pool takes a while to read: the status line says why the list waits.
+const QString LoadingText = QStringLiteral("Please Wait! Loading Data from the Database...");
 
 } // namespace
 
@@ -53,8 +45,7 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     adsLastPeriods->setObjectName(QStringLiteral("adsLastPeriods"));
     adsLastPeriods->SetSQL(QStringLiteral("select max(A.accounting_date) as accounting_date, max(A.period) as period "
                                           "from pl_accounting A where A.pool_id=:pool_id"));
-    adsMaster->SetSQL(QStringLiteral("select * from v_pl_accounting where :Security and :SubFilter order by id :RowLimit"));
-    adsMaster->DeclareMacro(RowLimitMacro);
+    adsMaster->SetSQL(QStringLiteral("select * from v_pl_accounting where :Security and :SubFilter order by id"));
     SetColumns({{QStringLiteral("ID"), QStringLiteral("Internal Id")},
                 {QStringLiteral("TRANS_CLASS"), QStringLiteral("Trans.Source")},
                 {QStringLiteral("TRANS_TYPE"), QStringLiteral("Trans.Type")},
@@ -122,45 +113,6 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     actFindSelectedItems->setObjectName(QStringLiteral("actFindSelectedItems"));
     connect(actFindSelectedItems, &QAction::triggered, this, &TfrmAccounting::FindSelectedItems);
 
-    // While only the first rows are read, the list says so and offers the rest.
-    lblFirstRows = new QLabel(pnlTopRight);
-    lblFirstRows->setObjectName(QStringLiteral("lblFirstRows"));
-    lblFirstRows->hide();
-    auto *showAll = new QPushButton(QStringLiteral("Show All Rows"), pnlTopRight);
-    showAll->setObjectName(QStringLiteral("btnShowAllRows"));
-    showAll->setToolTip(QStringLiteral("Read every entry of the period (a large period takes a while)"));
-    showAll->hide();
-    actShowAllRows = new QAction(QStringLiteral("Show All Rows"), this);
-    actShowAllRows->setObjectName(QStringLiteral("actShowAllRows"));
-    actShowAllRows->setEnabled(false);
-    connect(actShowAllRows, &QAction::triggered, this, &TfrmAccounting::ShowAllRows);
-    connect(showAll, &QPushButton::clicked, actShowAllRows, &QAction::trigger);
-    connect(actShowAllRows, &QAction::changed, showAll, [this, showAll] { showAll->setVisible(actShowAllRows->isEnabled()); });
-    if (auto *row = qobject_cast<QBoxLayout *>(pnlTopRight->layout())) {
-        row->insertWidget(0, lblFirstRows);
-        row->insertWidget(1, showAll);
-    } else {
-        auto *own = new QHBoxLayout(pnlTopRight);
-        own->setContentsMargins(0, 0, 0, 0);
-        own->addWidget(lblFirstRows);
-        own->addWidget(showAll);
-    }
-    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAccounting::rowsRead);
-    // A print of the grid is a print of the period: every row is read first.
-    if (GridPrinter()) {
-        disconnect(actPrintGrid, &QAction::triggered, this, nullptr);
-        connect(actPrintGrid, &QAction::triggered, this, [this] {
-            if (m_firstRowsOnly)
-                ShowAllRows();
-            GridPrinter()(this, gridMain, windowTitle(), QString(), Session().LoginName);
-        });
-    }
-    // So is a title sort: the order of the first rows alone would hide the period's extremes.
-    connect(gridMain, &TDBGrid::TitleButtonClicked, this, [this] {
-        if (m_firstRowsOnly)
-            ShowAllRows();
-    });
-
     AskPeriodDate = [this](const QString &caption, const QDate &proposed) {
         return AskPeriodDateDialog(this, dataModule(), caption, proposed);
     };
@@ -186,92 +138,20 @@ void TfrmAccounting::InitAfterFirstOpen()
         AddSubFilter(QLatin1String(entry.caption), QLatin1String(entry.filter).arg(pool));
 }
 
-void TfrmAccounting::setRowLimit()
-{
-    // A title sort orders the whole period, so it reads every row too.
-    const bool all = m_allRows || !gridMain->SortFields().isEmpty();
-    adsMaster->SetMacro(RowLimitMacro, all ? QString() : QStringLiteral("limit %1").arg(FirstRows + 1));
-}
-
-void TfrmAccounting::adsMasterBeforeOpen()
-{
-    TfrmNotCarData::adsMasterBeforeOpen();
-    setRowLimit();
-}
-
 void TfrmAccounting::RefreshList(bool keepSort)
 {
-    setRowLimit();
-    TfrmNotCarData::RefreshList(keepSort);
-}
-
-void TfrmAccounting::rowsRead()
-{
-    m_firstRowsOnly = !adsMaster->Macro(RowLimitMacro).isEmpty() && adsMaster->RecordCount() > FirstRows;
-    m_serverRows = adsMaster->RecordCount();
-    if (m_firstRowsOnly) {
-        adsMaster->Last();
-        adsMaster->ForgetCurrentRow();
-        adsMaster->First();
-        try {
-            m_serverRows = countOnServer();
-        } catch (const ZException &) {
-            m_serverRows = -1; // the label then says only that there are more
-        }
-        applyLocalFilter();
+    // The whole period is read (a print, a sort or a Find filter works on every entry); the
+    // wait cursor of the read alone would leave the status line telling of the last thing done.
+    Q_EMIT statusPanelText(0, LoadingText);
+    if (QWidget *top = window(); top && top->isVisible())
+        top->repaint();
+    try {
+        TfrmNotCarData::RefreshList(keepSort);
+    } catch (...) {
+        Q_EMIT statusPanelText(0, QString());
+        throw;
     }
-    const QString shown = QLocale().toString(adsMaster->RecordCount());
-    lblFirstRows->setText(m_serverRows < 0 ? QStringLiteral("Showing the first %1 entries").arg(shown)
-                                           : QStringLiteral("Showing the first %1 of %2 entries").arg(shown, QLocale().toString(m_serverRows)));
-    lblFirstRows->setVisible(m_firstRowsOnly);
-    actShowAllRows->setEnabled(m_firstRowsOnly);
-    showCounts();
-}
-
-int TfrmAccounting::countOnServer()
-{
-    // The list's own conditions, counted where the rows are.
-    TAstaClientDataSet count(nullptr, adsMaster->Connection());
-    count.SetSQL(QStringLiteral("select count(*) as row_count from v_pl_accounting where :Security and :SubFilter"));
-    for (const QString &macro : {QStringLiteral("Security"), QStringLiteral("SubFilter")}) {
-        count.DeclareMacro(macro);
-        count.SetMacro(macro, adsMaster->Macro(macro));
-    }
-    count.Open();
-    return count.IsEmpty() ? -1 : int(count.Field(0)->AsInteger());
-}
-
-void TfrmAccounting::showCounts()
-{
-    if (m_firstRowsOnly && adsMaster->Active() && !HasLocalFilter())
-        Q_EMIT rowCount(adsMaster->RecordCount(), std::max(m_serverRows, adsMaster->RecordCount()));
-    else
-        TfrmNotCarData::showCounts();
-}
-
-void TfrmAccounting::ShowAllRows()
-{
-    if (!m_firstRowsOnly)
-        return;
-    m_allRows = true;
-    RefreshList(true);
-}
-
-void TfrmAccounting::SubFilterClick(TSubFilterMenuItem *item)
-{
-    // Another period: its first rows again.
-    m_allRows = false;
-    TfrmNotCarData::SubFilterClick(item);
-}
-
-bool TfrmAccounting::SetFieldFilter(const QString &fieldName, const QString &value, const QString &value2, int kind, int minLength,
-                                    const QString &caption)
-{
-    // A Find filter is tested on the rows read, so it needs them all; the selected items are
-    // among the rows read already.
-    if (m_firstRowsOnly && kind != ListFilter::All && fieldName.compare(GetKeyFieldName(), Qt::CaseInsensitive) != 0)
-        ShowAllRows();
-    return TfrmNotCarData::SetFieldFilter(fieldName, value, value2, kind, minLength, caption);
+    Q_EMIT statusPanelText(0, QString());
 }
 
 QDate TfrmAccounting::proposedDate()

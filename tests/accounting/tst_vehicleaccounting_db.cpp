@@ -502,53 +502,38 @@ private Q_SLOTS:
         QCOMPARE(QStringList({shown("trans_class"), shown("trans_type"), shown("trans_code")}),
                  (QStringList{QStringLiteral("VENDOR"), QStringLiteral("ARCHG"), QStringLiteral("VARCHG")}));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
-        QVERIFY(!tab.ShowsFirstRowsOnly() && !tab.actShowAllRows->isEnabled());
 
-        // A period with more entries than the list reads at first: the first ones by id, the
-        // server's count of all, and every row once something needs them (a Find filter, a
-        // title sort, "Show All Rows"); another sub-filter starts with its first rows again.
+        // A period of many entries is read whole (more than a screenful, more than a thousand):
+        // the status line says the list is loading while it reads and is blank again after; a
+        // title sort orders every entry, so the period's largest payment comes first.
+        const QString copies = QStringLiteral(
+            "INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, "
+            "trans_sign, trans_amount, period, accounting_date, trans_class) SELECT pool_id, inventory_id, ctrl_num, trans_date, "
+            "trans_type, 'COPY', trans_name, trans_sign, 1, period, accounting_date, trans_class FROM quendrix.pl_accounting, "
+            "generate_series(1, 120) WHERE pool_id = %1");
+        const int shownBefore = tab.adsMaster->RecordCount();
+        QVERIFY2(m_db->exec(copies.arg(m_pool)), qPrintable(m_db->error()));
         const int all = row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)).toInt();
-        const QString firstIds = row(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM (SELECT id FROM quendrix.pl_accounting "
-                                                    "WHERE pool_id = %1 ORDER BY id LIMIT 3) F").arg(m_pool));
-        const auto ids = [&tab] {
-            QStringList texts;
-            for (int r = 0; r < tab.adsMaster->RecordCount(); ++r)
-                texts << tab.adsMaster->CellValue(r, tab.adsMaster->FieldByName(QStringLiteral("id"))->Index()).toString();
-            return texts.join(QLatin1Char(','));
-        };
-        QList<std::pair<int, int>> counted;
-        connect(&tab, &TfrmMDIChildBase::rowCount, &tab, [&counted](int count, int total) { counted << std::pair{count, total}; });
-        tab.FirstRows = 3;
+        QVERIFY(all > 1001);
+        QStringList status;
+        connect(&tab, &TfrmMDIChildBase::statusPanelText, &tab, [&status, &tab](int panel, const QString &text) {
+            if (panel == 0)
+                status << QStringLiteral("%1: %2").arg(text).arg(tab.adsMaster->Active() ? tab.adsMaster->RecordCount() : -1);
+        });
         items.value(QStringLiteral("Current Year Data"))->trigger();
-        QVERIFY(tab.ShowsFirstRowsOnly() && tab.actShowAllRows->isEnabled());
-        QCOMPARE(ids(), firstIds);
-        QCOMPARE(tab.ServerRowCount(), all);
-        QCOMPARE(tab.lblFirstRows->text(), QStringLiteral("Showing the first 3 of %1 entries").arg(all));
-        QCOMPARE(counted.last(), (std::pair{3, all}));
-        tab.show();
-        SaveWindowShot(tab, "accountingtab_first_rows");
+        QCOMPARE(tab.adsMaster->RecordCount(), all);
+        QCOMPARE(status, (QStringList{QStringLiteral("Please Wait! Loading Data from the Database...: %1").arg(shownBefore), QStringLiteral(": %1").arg(all)}));
         QVERIFY(tab.SetFieldFilter(QStringLiteral("TRANS_CODE"), QStringLiteral("VARCHG"), QString(), 1));
-        QVERIFY(!tab.ShowsFirstRowsOnly());
         QCOMPARE(tab.FilteredCount, 1);
         QVERIFY(tab.SetFieldFilter(QString(), QString(), QString(), 0));
-        items.value(QStringLiteral("Current Year Data"))->trigger();
-        QCOMPARE(tab.adsMaster->RecordCount(), 3);
         tab.gridMain->TitleButtonClick(tab.gridMain->ColumnOfField(QStringLiteral("TRANS_AMOUNT")), Qt::NoModifier);
-        QVERIFY(!tab.ShowsFirstRowsOnly());
-        QCOMPARE(tab.adsMaster->RecordCount(), all);
         tab.adsMaster->First();
         QCOMPARE(tab.adsMaster->FieldByName(QStringLiteral("trans_amount"))->AsMoney(), Money::parse(QStringLiteral("-2350")).value());
-        items.value(QStringLiteral("Current Year Data"))->trigger();
-        QVERIFY(!tab.ShowsFirstRowsOnly()); // still sorted
-        tab.gridMain->ClearSort();
-        items.value(QStringLiteral("Current Year Data"))->trigger();
-        QVERIFY(tab.ShowsFirstRowsOnly());
-        tab.actShowAllRows->trigger();
-        QCOMPARE(tab.adsMaster->RecordCount(), all);
-        QVERIFY(!tab.lblFirstRows->isVisible());
+        tab.show();
         SaveWindowShot(tab, "accountingtab");
         tab.hide();
-        tab.FirstRows = 1000;
+        tab.gridMain->ClearSort();
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE pool_id = %1 AND trans_code = 'COPY'").arg(m_pool)));
 
         QVERIFY(tab.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_ALL_PERIOD")));
         QCOMPARE(boxes.texts, QStringList());
