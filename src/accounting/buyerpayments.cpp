@@ -209,7 +209,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
         "I.ctrl_num, I.vin, CC.amount "
         "from pl_company_charges CC "
         "left join pl_inventory I on I.id = CC.inventory_id where CC.company_id = :company_id and CC.pool_id = :pool_id "
-        "and upper(CC.vendor_or_buyer) = 'BUYER' and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
+        "and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
         "order by CC.date_time, CC.charge_name, CC.id"));
     adsBuyerPayments->setObjectName(QStringLiteral("adsBuyerPayments"));
     adsBuyerPayments->SetSQL(QStringLiteral(

@@ -1046,6 +1046,43 @@ private Q_SLOTS:
         QVERIFY(!desk.actPayCheck->isEnabled() && !desk.actPayCash_Check->isEnabled());
     }
 
+    // The desk's A/R charges are the company's open charges of either side, each with its source
+    // (a dealer that also sells owes its vendor-side charges at the same desk), and a posting
+    // attaches every charge the desk listed; another company's charge is still refused.
+    void deskListsChargesOfEverySide()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("700"), QStringLiteral("0"));
+        const qint64 buyerSide = charge(QStringLiteral("25.00"));
+        const qint64 vendorSide = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, "
+                                                    "charge_name, amount) VALUES (%1, %2, 'VENDOR', 'Title Search', 15.00)")
+                                         .arg(m_company)
+                                         .arg(m_pool));
+        const qint64 stranger = id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, "
+                                                  "charge_name, amount) VALUES (%1, %2, 'VENDOR', 'Title Search', 15.00)")
+                                       .arg(m_floorPlan)
+                                       .arg(m_pool));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, m_bidder);
+        QStringList sources;
+        for (const qint64 c : {buyerSide, vendorSide, stranger})
+            sources << (desk.adsBuyerARCharges->Locate(QStringLiteral("id"), c)
+                            ? desk.adsBuyerARCharges->FieldByName(QStringLiteral("source"))->AsString()
+                            : QStringLiteral("(not listed)"));
+        QCOMPARE(sources, (QStringList{QStringLiteral("Buyer"), QStringLiteral("Vendor"), QStringLiteral("(not listed)")}));
+
+        QCOMPARE(call(m_clerk, post(receipt(m_pool, QStringLiteral("730")), {car}, m_auction, {buyerSide, stranger}, {},
+                                    QStringLiteral("700"), QStringLiteral("40.00"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("1")});
+        const qint64 r = receipt(m_pool, QStringLiteral("740"));
+        QCOMPARE(call(m_clerk, post(r, {car}, m_auction, {buyerSide, vendorSide}, {}, QStringLiteral("700"), QStringLiteral("40.00"),
+                                    QStringLiteral("0"))),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id IN (%1, %2) AND receipt_id = %3").arg(buyerSide).arg(vendorSide).arg(r)), 2);
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(stranger)), 1);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE id = %1").arg(stranger));
+    }
+
     // The company's balance, credit limit and refused types change while the desk is open: a
     // refresh shows them, and the next payment's editor checks the credit against them.
     void deskRereadsTheBidderOnRefresh()

@@ -1,7 +1,8 @@
 -- after: 0117_company_ar_payments
 -- Closes the selected open items of a buyer company on the receipt: pays the vehicles' sale
--- lines, attaches the A/R charges and prepaids, and answers what the open ones came to (the
--- vehicles with their totals apart, for their floor plan). all_open is false when an item was not
+-- lines, attaches the A/R charges (the company's own of either side: a dealer that also sells
+-- settles its vendor-side charges at the buyer desk too) and prepaids, and answers what the
+-- open ones came to (the vehicles with their totals apart, for their floor plan). all_open is false when an item was not
 -- open, not the company's or given twice; the caller then undoes it all.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.close_buyer_items(ireceipt_id integer, icompany_id integer, cars integer[], auctions integer[], charges integer[], prepaids integer[], OUT all_open boolean, OUT cars_total numeric, OUT charges_total numeric, OUT prepaids_total numeric, OUT car_ids integer[], OUT car_totals numeric[])
  RETURNS record
@@ -29,7 +30,6 @@ BEGIN
     WITH attached AS (
         UPDATE pl_company_charges SET receipt_id = ireceipt_id
         WHERE id = ANY (charges) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = icompany_id
-          AND upper(vendor_or_buyer) = 'BUYER'
         RETURNING amount)
     SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO attached_charges, charges_total FROM attached;
     WITH attached AS (
