@@ -148,7 +148,9 @@ void TfrmAdvanceSaleProcessNew::AfterRun()
         ShowMessage(QStringLiteral("There are no sold vehicles for this Advance Vendor Payment Process!!!"), false);
     previewChecks(QStringLiteral("Check Import File: %1\r\nCheck Sorting: %2\r\nInvoice Sorting: %3")
                       .arg(QDir::toNativeSeparators(CheckFilePath), Result.checkOrderCaption, Result.invoiceOrderCaption));
-    if (poolSetting("auto_print_final_invoice") == 1 && !Result.vehicles.isEmpty()) {
+    // The pool's setting prints every run's final invoices; a run of no vehicle prints a report
+    // of none.
+    if (poolSetting("auto_print_final_invoice") == 1) {
         QList<qint64> ids;
         for (const AdvanceRun::Vehicle &vehicle : std::as_const(Result.vehicles))
             ids << vehicle.inventoryId;

@@ -1008,8 +1008,10 @@ private Q_SLOTS:
             previewed = column(checks, "check_num");
         };
         QList<qint64> invoices;
-        run.PrintFinalInvoices = [&invoices, &run](qint64, const QList<qint64> &ids) {
+        int invoiceRuns = 0;
+        run.PrintFinalInvoices = [&invoices, &invoiceRuns, &run](qint64, const QList<qint64> &ids) {
             invoices = ids;
+            ++invoiceRuns;
             SaveWindowShot(run, "advancesaleprocess");
         };
         run.RunWithProgress();
@@ -1105,6 +1107,12 @@ private Q_SLOTS:
         QCOMPARE(headersOnly(empty), headers);
         QVERIFY(title.contains(QFileInfo(empty.CheckFilePath).fileName()));
         QCOMPARE(QDir(files.path()).entryList(QDir::Files).size(), 4);
+        // The pool prints the final invoices of every run: the empty run's print runs too, of
+        // no vehicle, and its process row stays.
+        QCOMPARE(invoiceRuns, 2);
+        QCOMPARE(invoices, QList<qint64>());
+        QVERIFY(empty.ProcessId > 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id = %1").arg(empty.ProcessId)).toInt(), 1);
         messages.clear();
 
         const QString loss = QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
