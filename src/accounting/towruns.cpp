@@ -26,7 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -176,8 +176,6 @@ TfrmTowRunSelection::TfrmTowRunSelection(const TTowRunKind &kind, QWidget *paren
     auto *checkRow = new QHBoxLayout;
     checkRow->addWidget(new QLabel(QStringLiteral("Check Number"), pnlClient));
     txtCheckNumber = Named("txtCheckNumber", new QLineEdit(pnlClient));
-    // A check number is digits, at most ten of them.
-    txtCheckNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), txtCheckNumber));
     checkRow->addWidget(txtCheckNumber);
     checkRow->addStretch();
     group(pnlClient, layout, QStringLiteral("5. Enter Starting Check #"), checkRow);
@@ -337,7 +335,17 @@ bool TfrmTowRunSelection::Start()
         txtCheckNumber->setFocus();
         return false;
     }
-    const qint64 startCheck = txtCheckNumber->text().trimmed().toLongLong();
+    // The box takes what is typed; a text that is no check number is refused here rather than
+    // read as 0, which would print checks under numbers nobody gave.
+    static const QRegularExpression checkNumber(QStringLiteral("^[0-9]{1,10}$"));
+    const QString startText = txtCheckNumber->text().trimmed();
+    const qint64 startCheck = startText.toLongLong();
+    if (!checkNumber.match(startText).hasMatch() || startCheck <= 0) {
+        ShowError(QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!"));
+        txtCheckNumber->setFocus();
+        txtCheckNumber->selectAll();
+        return false;
+    }
     const QString endDate = FilterDateText(EndDate);
     PreviewChecks(ids, ItemCode, YardCode, startCheck, endDate);
     if (!Ask(QLatin1String(Kind.question)) || !DataModule())

@@ -209,7 +209,7 @@ private Q_SLOTS:
     // The reimbursement run of the payer Lakeland pays Orlando for the relocation of the sold 1039
     // only: the tows into Lakeland itself and the relocation of an unsold vehicle to Plant City
     // stay open (Plant City still uses up its number); a payer the vehicle does not stand at pays
-    // nothing and writes no process.
+    // nothing, its run kept as a process of no check.
     void reimbursementLeavesOutOwnYardAndUnsold()
     {
         REQUIRE_TESTDB(*m_db);
@@ -217,9 +217,11 @@ private Q_SLOTS:
         const QStringList before = marks(false);
         const int count = processes();
         const Posted other = post(m_clerk, "REIMBURSE", QString::number(m_orlando), m_plantCity, 700);
-        QVERIFY2(other.result.startsWith(QStringLiteral("Nothing is left to pay")), qPrintable(other.result));
-        QCOMPARE(other.process, 0);
-        QCOMPARE(processes(), count);
+        QCOMPARE(other.result, QString());
+        QVERIFY(other.process > 0);
+        QCOMPARE(other.checks, 0);
+        QCOMPARE(processes(), count + 1);
+        QCOMPARE(marks(false), before);
         const Posted run = post(m_clerk, "REIMBURSE", QStringLiteral("%1,%2,%3").arg(m_plantCity).arg(m_orlando).arg(m_lakeland), m_lakeland, 700);
         QCOMPARE(run.result, QString());
         QCOMPARE(run.checks, 1);
@@ -237,8 +239,8 @@ private Q_SLOTS:
     }
 
     // Two workstations start the same run: the second waits on the first's pool lock (with a
-    // short wait it gives up, leaving nothing), then finds everything paid and writes nothing;
-    // the same run started again pays nothing twice; a run killed before its commit leaves
+    // short wait it gives up, leaving nothing), then finds everything paid and pays nothing (a
+    // process of no check); the same run started again pays nothing twice; a run killed before its commit leaves
     // nothing, and the next run pays each tow once.
     void concurrentRepeatedAndKilledRuns()
     {
@@ -255,10 +257,13 @@ private Q_SLOTS:
         QVERIFY(begin.exec(QStringLiteral("COMMIT")));
         const QStringList paid = {"1005:801", "1021:800", "1022:802", "1039:800", "1041:-"};
         QCOMPARE(marks(true), paid);
-        for (QSqlDatabase again : {m_second, m_clerk})
-            QVERIFY(post(again, "TOWING", towingIds(), 0, 900).result.startsWith(QStringLiteral("Nothing is left to pay")));
+        for (QSqlDatabase again : {m_second, m_clerk}) {
+            const Posted nothing = post(again, "TOWING", towingIds(), 0, 900);
+            QCOMPARE(nothing.result, QString());
+            QCOMPARE(nothing.checks, 0);
+        }
         QCOMPARE(marks(true), paid);
-        QCOMPARE(processes(), count + 1);
+        QCOMPARE(processes(), count + 3);
         QCOMPARE(undo(m_clerk, "TOWING", first.process), QString());
 
         QSqlDatabase doomed = m_db->openSession(QStringLiteral("doomed"), QStringLiteral("zelto_session_user"), 1, false);
@@ -327,10 +332,19 @@ private Q_SLOTS:
         while (list.next())
             QCOMPARE(list.value(0).toInt(), 0);
         const int count = processes();
-        QVERIFY(post(m_hostile, "TOWING", QStringLiteral("%1,%2,%3").arg(m_polk).arg(m_bay).arg(m_btr), 0, 600, 0, QStringLiteral("31-DEC-2099"))
-                    .result.startsWith(QStringLiteral("Nothing is left to pay")));
-        QVERIFY(post(m_hostile, "REIMBURSE", QString::number(m_orlando), m_lakeland, 600).result.startsWith(QStringLiteral("Nothing is left")));
-        QCOMPARE(processes(), count);
+        const Posted towing = post(m_hostile, "TOWING", QStringLiteral("%1,%2,%3").arg(m_polk).arg(m_bay).arg(m_btr), 0, 600, 0,
+                                   QStringLiteral("31-DEC-2099"));
+        const Posted reimbursement = post(m_hostile, "REIMBURSE", QString::number(m_orlando), m_lakeland, 600);
+        QCOMPARE(QStringList({towing.result, reimbursement.result}), QStringList({QString(), QString()}));
+        QCOMPARE(QList<int>({towing.checks, reimbursement.checks}), QList<int>({0, 0}));
+        // Each a process of the hostile's own pool, of no check.
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_adv_vendor_payment WHERE id IN (%1, %2) AND pool_id = %3")
+                           .arg(towing.process)
+                           .arg(reimbursement.process)
+                           .arg(3))
+                     .toInt(),
+                 2);
+        QCOMPARE(processes(), count + 2);
         QCOMPARE(undo(m_hostile, "TOWING", run.process), QStringLiteral("There is no such payment process."));
         QCOMPARE(undo(m_hostile, "TOWING", 900000001), undo(m_hostile, "TOWING", run.process));
         QCOMPARE(marks(true), paid);
@@ -382,6 +396,7 @@ private Q_SLOTS:
         QString allFooter, networkFooter, networkYard, lastYard;
         int selectedAfterFilter = -1;
         bool posted = false;
+        QStringList typedBack;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
             for (int i = 0; i < 4 && i < window.cmbLocation->count(); ++i)
@@ -409,6 +424,13 @@ private Q_SLOTS:
                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
             window.txtCheckNumber->clear();
             QVERIFY(!window.Start());
+            // The box takes what is typed; what is no check number is refused by name.
+            for (const QString &typed : {QStringLiteral("5O0"), QStringLiteral("0"), QStringLiteral("12345678901")}) {
+                QTest::keyClicks(window.txtCheckNumber, typed, Qt::NoModifier);
+                typedBack << window.txtCheckNumber->text();
+                QVERIFY(!window.Start());
+                window.txtCheckNumber->clear();
+            }
             window.txtCheckNumber->setText(QStringLiteral("500"));
             posted = window.Start();
             QCOMPARE(window.adsMaster->RecordCount(), 0);
@@ -425,7 +447,10 @@ private Q_SLOTS:
         QCOMPARE(selectedAfterFilter, 0);
         QCOMPARE(networkNames, (QStringList{"Bay Area Wreckers", "Polk County Towing"}));
         QCOMPARE(networkFooter, QStringLiteral("Total Selected: 2    Tow Fees: 20.80"));
-        QCOMPARE(errors, (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!"}));
+        const QString notANumber = QStringLiteral("The Starting Check # must be a number of 1 to 10 digits!!!");
+        QCOMPARE(errors, (QStringList{"You Must Select At Least One Towing Company!!!", "You Must Set Starting Check #!!!", notANumber,
+                                      notANumber, notANumber}));
+        QCOMPARE(typedBack, (QStringList{"5O0", "0", "12345678901"}));
         // Polk (row 1) was chosen before Bay Area (row 0): it gets the first number.
         QCOMPARE(previews, QStringList{QStringLiteral("%1,%2|0|%3|500|%4").arg(m_polk).arg(m_bay).arg(network).arg(FilterDateText(QDate::currentDate().addDays(-1)))});
         QCOMPARE(asked, QStringList{QStringLiteral("Do You Want To Mark Vehicles Paid?")});

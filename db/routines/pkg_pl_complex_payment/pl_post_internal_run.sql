@@ -8,7 +8,8 @@
 -- (side TOWER or YARD, the payee's name, the sum of its tows' charges), so that the registers
 -- clear it and the Cash Disbursements Journal lists it like any check the pool wrote.
 -- OPROCESS_ID is the process and OCHECKS the checks written; ORESULT is empty when the run is
--- posted, else why not, and then nothing stays (not even the process).
+-- posted, else why not, and then nothing stays (not even the process). A run that finds nothing
+-- left to pay is posted all the same: its process stays, of no check, as a record that it ran.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.pl_post_internal_run(ikind text, iids text, iitem integer, ilocation integer, iend_date text, istart_check bigint, OUT oprocess_id integer, OUT ochecks integer, OUT oresult character varying)
  RETURNS record
  LANGUAGE plpgsql
@@ -21,7 +22,6 @@ DECLARE
     run_kind constant text := kind;
     payees integer[];
     last_day pg_catalog.date;
-    marked integer;
 BEGIN
     oprocess_id := 0;
     ochecks := 0;
@@ -58,38 +58,28 @@ BEGIN
     END IF;
 
     PERFORM pkg_pl_complex_payment.lock_advance_runs();
-    BEGIN
-        oprocess_id := nextval('seq_pl_adv_vendor_payment');
-        INSERT INTO pl_adv_vendor_payment (id, pool_id, user_id, the_date, starting_check_num, towing, reimburse)
-        VALUES (oprocess_id, pool, session_user_id(), sysdate(), istart_check,
-                CASE kind WHEN 'TOWING' THEN 1 END, CASE kind WHEN 'REIMBURSE' THEN 1 END);
-        IF kind = 'TOWING' THEN
-            UPDATE pl_inventory_internal R
-            SET paid_date = sysdate(), paid_document = cast(istart_check + S.n - 1 AS text),
-                paid_payment_id = oprocess_id, paid_comments = 'Paid by auto payment # ' || oprocess_id
-            FROM pkg_pl_complex_payment.internal_run_items(kind, iitem, ilocation, last_day) T
-            JOIN unnest(payees) WITH ORDINALITY AS S (payee, n) ON S.payee = T.payee_id
-            WHERE R.id = T.internal_id AND nvl(R.paid_payment_id, 0) = 0
-              AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = R.inventory_id AND I.pool_id = pool);
-        ELSE
-            UPDATE pl_inventory_internal R
-            SET reimbursment_date = sysdate(), reimbursment_document = cast(istart_check + S.n - 1 AS text),
-                reimbursment_payment_id = oprocess_id, reimbursment_comment = 'Reimbursed by auto payment # ' || oprocess_id
-            FROM pkg_pl_complex_payment.internal_run_items(kind, iitem, ilocation, last_day) T
-            JOIN unnest(payees) WITH ORDINALITY AS S (payee, n) ON S.payee = T.payee_id
-            WHERE R.id = T.internal_id AND nvl(R.reimbursment_payment_id, 0) = 0
-              AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = R.inventory_id AND I.pool_id = pool
-                                                         AND I.location_id = ilocation AND I.sale_date IS NOT NULL);
-        END IF;
-        GET DIAGNOSTICS marked = ROW_COUNT;
-        IF marked = 0 THEN
-            RAISE EXCEPTION USING ERRCODE = 'ZR003';
-        END IF;
-    EXCEPTION WHEN SQLSTATE 'ZR003' THEN
-        oprocess_id := 0;
-        oresult := 'Nothing is left to pay for the chosen payees: no payment process was written.';
-        RETURN;
-    END;
+    oprocess_id := nextval('seq_pl_adv_vendor_payment');
+    INSERT INTO pl_adv_vendor_payment (id, pool_id, user_id, the_date, starting_check_num, towing, reimburse)
+    VALUES (oprocess_id, pool, session_user_id(), sysdate(), istart_check,
+            CASE kind WHEN 'TOWING' THEN 1 END, CASE kind WHEN 'REIMBURSE' THEN 1 END);
+    IF kind = 'TOWING' THEN
+        UPDATE pl_inventory_internal R
+        SET paid_date = sysdate(), paid_document = cast(istart_check + S.n - 1 AS text),
+            paid_payment_id = oprocess_id, paid_comments = 'Paid by auto payment # ' || oprocess_id
+        FROM pkg_pl_complex_payment.internal_run_items(kind, iitem, ilocation, last_day) T
+        JOIN unnest(payees) WITH ORDINALITY AS S (payee, n) ON S.payee = T.payee_id
+        WHERE R.id = T.internal_id AND nvl(R.paid_payment_id, 0) = 0
+          AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = R.inventory_id AND I.pool_id = pool);
+    ELSE
+        UPDATE pl_inventory_internal R
+        SET reimbursment_date = sysdate(), reimbursment_document = cast(istart_check + S.n - 1 AS text),
+            reimbursment_payment_id = oprocess_id, reimbursment_comment = 'Reimbursed by auto payment # ' || oprocess_id
+        FROM pkg_pl_complex_payment.internal_run_items(kind, iitem, ilocation, last_day) T
+        JOIN unnest(payees) WITH ORDINALITY AS S (payee, n) ON S.payee = T.payee_id
+        WHERE R.id = T.internal_id AND nvl(R.reimbursment_payment_id, 0) = 0
+          AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = R.inventory_id AND I.pool_id = pool
+                                                     AND I.location_id = ilocation AND I.sale_date IS NOT NULL);
+    END IF;
     INSERT INTO pl_buyer_payment (outgoing, amount, description, the_date, payment_type_id, num, doc_number, company_id,
                                   vendor_or_buyer, type, pool_id, user_id, complex, auto, payee, migration_id)
     SELECT 1, C.check_amount, CASE run_kind WHEN 'TOWING' THEN 'Tow Company Payment' ELSE 'Auction Yard Reimbursment' END,
