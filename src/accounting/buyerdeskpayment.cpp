@@ -46,6 +46,7 @@ void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
     BuyerPosting::Selection selection = CurrentSelection();
     selection.floorPlanCompanyId = editor.FloorPlanCompanyID;
     BuyerPosting::ReceiptDraft draft;
+    draft.receiptId = editor.ReceiptID;
     draft.poolId = DataModule()->Session.PoolId;
     draft.userId = DataModule()->Session.UserId;
     draft.buyerId = Key.toLongLong();

@@ -46,11 +46,14 @@ NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &
 {
     using namespace BuyerReceiptRules;
     TScopedTransaction transaction(*connection);
-    TAstaClientDataSet row(nullptr, connection);
-    row.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
-    row.Open();
     NewReceipt answer;
-    answer.receiptId = row.FieldByName(QStringLiteral("id"))->AsInteger();
+    answer.receiptId = draft.receiptId;
+    if (answer.receiptId <= 0) {
+        TAstaClientDataSet row(nullptr, connection);
+        row.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
+        row.Open();
+        answer.receiptId = row.FieldByName(QStringLiteral("id"))->AsInteger();
+    }
     TAstaClientDataSet receipt(nullptr, connection);
     receipt.SetSQL(QStringLiteral("insert into pl_buyer_payment_receipt (id, name, buyer_id, buyer_company_id, filing_id, vendor_company_id, "
                                   "till_number, pool_id, user_id, complex, is_draft, the_date) values (:id, :name, :buyer_id, "

@@ -55,6 +55,7 @@ CompanyPayment payCompanyCharges(TDataConnection *connection, const QString &sid
 // A buyer receipt as the receipt editor hands it over, to be written and completed at once.
 struct ReceiptDraft
 {
+    qint64 receiptId = 0; // the number the editor showed; 0 draws one
     int poolId = 0;
     int userId = 0;
     qint64 buyerId = 0;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -40,6 +41,18 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     edtDate->setCalendarPopup(true);
     edtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     top->addWidget(edtDate);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("Receipt Number"), pnlClient));
+    edtReceiptNumber = Named("edtReceiptNumber", new QLineEdit(pnlClient));
+    edtReceiptNumber->setReadOnly(true);
+    edtReceiptNumber->setFocusPolicy(Qt::NoFocus);
+    // Wide enough for the longest number the sequence gives.
+    edtReceiptNumber->setMinimumWidth(edtReceiptNumber->fontMetrics().horizontalAdvance(QStringLiteral("PR # 9999999999")) + 16);
+    top->addWidget(edtReceiptNumber);
+    top->addStretch();
+    layout->addLayout(top);
+    // The buttons on a row of their own, so the number and the date keep their width.
+    top = new QHBoxLayout;
     top->addStretch();
     btnInsert = NamedButton(pnlClient, "btnInsert", QStringLiteral("&Insert"));
     btnDelete = NamedButton(pnlClient, "btnDelete", QStringLiteral("&Delete"));
@@ -145,8 +158,20 @@ void TfrmEditReceipt::PrepareData()
     grdPayments->setRowCount(0);
     // Today, and a date is required: the box never stands empty.
     edtDate->setDate(QDate::currentDate());
+    ReceiptID = 0;
+    edtReceiptNumber->clear();
     if (!m_dataModule || !m_dataModule->DataConnection())
         return;
+    // The number is the receipt's from the start, so the cashier can write it on what the buyer
+    // takes away; drawing it writes nothing, and a cancelled receipt leaves only a gap.
+    TAstaClientDataSet number(nullptr, m_dataModule->DataConnection());
+    number.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
+    number.Open();
+    if (!number.IsEmpty() && number.FindField(QStringLiteral("id"))) {
+        ReceiptID = number.FieldByName(QStringLiteral("id"))->AsInteger();
+        if (ReceiptID > 0)
+            edtReceiptNumber->setText(QStringLiteral("PR # %1").arg(ReceiptID));
+    }
     TAstaClientDataSet types(nullptr, m_dataModule->DataConnection());
     types.SetSQL(QStringLiteral("select id, name from pl_payment_type where id not in (7, 11) order by name"));
     types.Open();

@@ -10,13 +10,16 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QTableWidget;
 class TdmMain;
 
 // "Edit Buyer Payment Receipt": the payments a buyer hands over at the desk, entered until they
 // add up exactly to the amount due, each kind with its rules and On Account within the credit
 // left. It stores nothing itself: the desk writes the receipt with these payments and posts it
-// in one transaction, so a cancelled or failed payment leaves no receipt behind.
+// in one transaction, so a cancelled or failed payment leaves no receipt behind. The receipt's
+// number is drawn when the editor opens and shown as "PR # " and the number; the desk writes the
+// receipt under it.
 class TfrmEditReceipt : public TfrmEditBase
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
     Money CreditLimit;           // the bidder's (public buyers company) or the company's
     Money OnAccountBalance;
     // Read by the desk after OK.
+    qint64 ReceiptID = 0; // 0 when no number could be drawn: the desk then draws one itself
     qint64 FloorPlanCompanyID = 0;
     QString ReceiptName;
     QDate ReceiptDate() const;
@@ -44,6 +48,7 @@ public:
     std::function<void()> ShowFloorPlanData;
 
     QDateEdit *edtDate;
+    QLineEdit *edtReceiptNumber;
     QTableWidget *grdPayments;
     QLabel *lblDue;
     QLabel *lblPaid;

@@ -1251,10 +1251,19 @@ private Q_SLOTS:
         openDesk(desk, ids.at(1));
         QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
         selectRow(desk.gridUnpaid, 0);
-        watcher.onDialog = confirmEditor;
+        // The editor shows the receipt's number while it is open, and the receipt is stored under it.
+        QString shownNumber;
+        watcher.onDialog = [&shownNumber, &confirmEditor](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog)) {
+                shownNumber = editor->edtReceiptNumber->text();
+                SaveWindowShot(*editor, "buyer-receipt-editor");
+            }
+            confirmEditor(dialog);
+        };
         desk.PostBuyerPayment(BuyerReceiptRules::Cash);
         const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.%1 AND receipt_done = 1").arg(receipts)).toLongLong();
         QVERIFY(r > 0);
+        QCOMPARE(shownNumber, QStringLiteral("PR # %1").arg(r));
         QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(payment_type_id || ' ' || amount::text, ',') FROM quendrix.pl_buyer_payment "
                                       "WHERE receipt_id = %1").arg(r)).toString(),
