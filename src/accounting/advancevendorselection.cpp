@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -163,8 +162,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
     auto *checkLayout = new QHBoxLayout(checkBox);
     checkLayout->addWidget(new QLabel(QStringLiteral("Check Number"), checkBox));
     txtCheckNumber = Named("txtCheckNumber", new QLineEdit(checkBox));
-    // A check number is digits, at most ten of them.
-    txtCheckNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), txtCheckNumber));
+    // The box takes what is typed: OK refuses a text that is no number, by name.
     checkLayout->addWidget(txtCheckNumber);
     checkLayout->addStretch();
     layout->addWidget(checkBox);

@@ -846,6 +846,10 @@ private Q_SLOTS:
         Q_EMIT dialog.cmbLocation->activated(0);
 
         QVERIFY(!dialog.ValidateData());
+        // The box keeps what was typed; a text that is no number is refused as none.
+        QTest::keyClicks(dialog.txtCheckNumber, QStringLiteral("10O0"));
+        QCOMPARE(dialog.txtCheckNumber->text(), QStringLiteral("10O0"));
+        QVERIFY(!dialog.ValidateData());
         dialog.txtCheckNumber->setText(QStringLiteral("1000"));
         QVERIFY(!dialog.ValidateData());
         const int pelican = int(names.indexOf(QStringLiteral("Pelican Bay Insurance")));
@@ -883,6 +887,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_location SET credit_account = 'Cost of Goods Sold' WHERE id = %1")
                                .arg(dialog.cmbLocation->itemData(network).toInt())));
         QCOMPARE(errors, (QStringList{QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
+                                      QStringLiteral("You Must Enter Valid Starting Check Number!!!"),
                                       QStringLiteral("You Must Select At Least One Vendor!!!"),
                                       QStringLiteral("This Yard does not have Income or Expense Accounts set!!!")}));
         dialog.FinishEdit(ModalResult::Cancel);
