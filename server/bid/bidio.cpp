@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 
 #include <cerrno>
@@ -369,7 +370,7 @@ void BidIoThread::readFirstBytes(BidLink *link)
     const QString claim = status == ProxyHeader::Status::Complete && !header.address.isEmpty()
                               ? QStringLiteral(" claiming %1").arg(header.client())
                               : QString();
-    end(link, QStringLiteral("refused: it sent a balancer's header%1; only the balancer's socket takes one").arg(claim));
+    end(link, QStringLiteral("it sent a balancer's header%1; only the balancer's socket takes one").arg(claim));
 }
 
 void BidIoThread::handshake(BidLink *link)
@@ -393,6 +394,15 @@ void BidIoThread::handshake(BidLink *link)
     const int error = SSL_get_error(link->m_ssl, result);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
         watch(link, !sent);
+        return;
+    }
+    // A peer that hung up before its first byte only looked whether the port answers (the
+    // balancer's health check does, every second): no refusal, and no line to spend the
+    // refusal log's allowance on.
+    BIO *in = SSL_get_rbio(link->m_ssl);
+    if (in && BIO_number_read(in) == 0
+        && (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SSL)) {
+        end(link, QString());
         return;
     }
     end(link, QStringLiteral("TLS handshake failed: ") + handshakeFailure(error, systemError));

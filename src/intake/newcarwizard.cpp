@@ -470,6 +470,9 @@ void TfrmNewCarWizard::start()
     ShowStep(1);
     btnOk->setEnabled(false);
     btnCancel->setEnabled(true);
+    // The sequence call above waits for the server, so the edits are already watched when the
+    // defaults go in: Esc on a wizard nobody typed in closes without asking.
+    ForgetOwnEdits();
 }
 
 // ---- Steps ------------------------------------------------------------------------------------

@@ -274,7 +274,7 @@ private Q_SLOTS:
             forged.client.connectToServer(QStringLiteral("127.0.0.1"), port, header);
             QVERIFY(QTest::qWaitFor([&] { return forged.disconnected; }, kHangMs));
             QVERIFY(!forged.connected);
-            QVERIFY(QTest::qWaitFor([&] { return server.log().count(QStringLiteral(": closed, refused: it sent a balancer's header claiming "
+            QVERIFY(QTest::qWaitFor([&] { return server.log().count(QStringLiteral(": it sent a balancer's header claiming "
                                                                                    "192.0.2.44:5555;")) == (port == directPort ? 2 : 1); },
                                     kHangMs));
         }

@@ -105,6 +105,9 @@ public:
     QString DiscardQuestion;
     // Whether the user changed a registered dataset since the editor showed.
     bool UserEdited() const { return m_edited; }
+    // What the editor itself filled in after showing (a new record's defaults, set while a call to
+    // the server let the event loop turn) is not the user's: called once it is done.
+    void ForgetOwnEdits() { m_edited = false; }
     // The focused control writes what is typed in it, as leaving it would; the focus stays.
     void CommitFocusedEdit();
     // Answers the discard question (a Yes/No box by default; tests replace it).
