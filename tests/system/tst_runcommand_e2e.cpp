@@ -309,7 +309,7 @@ private Q_SLOTS:
                 socket.write(forged);
                 QVERIFY2(socket.waitForDisconnected(kHangMs), qPrintable(server));
                 // One line names both: the peer and what it claimed.
-                const QRegularExpression line(QRegularExpression::escape(peer) + QStringLiteral(" .*") + QRegularExpression::escape(claim));
+                const QRegularExpression line(QRegularExpression::escape(peer) + QStringLiteral("[: ].*") + QRegularExpression::escape(claim));
                 QTRY_VERIFY2_WITH_TIMEOUT(logOf(server).contains(line), qPrintable(logOf(server).right(600)), kHangMs);
             }
         }
