@@ -1,7 +1,6 @@
 #include "accesswatch.h"
 
 #include "login.h"
-#include "serverlog.h"
 #include "session.h"
 
 #include <QHash>
@@ -61,13 +60,10 @@ void AccessWatch::check()
     try {
         refusals = checkAccess(*m_context.auth, asked);
     } catch (const EDatabaseError &error) {
-        // Said once while it lasts; the sessions go on until the database can be asked.
-        if (!m_failing)
-            ServerLog::warning(QStringLiteral("cannot check the sessions' users: ") + error.message());
-        m_failing = true;
+        m_outage.failed(error.message());
         return;
     }
-    m_failing = false;
+    m_outage.succeeded();
     QHash<QString, AccessRefusal> refused;
     for (qsizetype i = 0; i < asked.size(); ++i) {
         if (refusals.at(i) != AccessRefusal::None)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outagelog.h"
+
 #include <QThread>
 
 struct ServerContext;
@@ -25,5 +27,7 @@ private:
 
     const ServerContext &m_context;
     QThread m_thread;
-    bool m_failing = false;
+    // Said once while the database cannot be asked, and once when it can again; the sessions
+    // go on meanwhile.
+    OutageLog m_outage{QStringLiteral("check the sessions' users")};
 };

@@ -1,7 +1,6 @@
 #include "serverstatus.h"
 
 #include "pgtypes.h"
-#include "serverlog.h"
 #include "session.h"
 
 #include <QDateTime>
@@ -63,7 +62,8 @@ void ServerStatus::write(const QString &status, int users)
         });
         m_users = users;
         m_lastWrite = QDateTime::currentMSecsSinceEpoch();
+        m_outage.succeeded();
     } catch (const EDatabaseError &error) {
-        ServerLog::warning(QStringLiteral("cannot write the server's status: ") + error.message());
+        m_outage.failed(error.message());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outagelog.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -28,4 +30,6 @@ private:
     int m_users = -1;
     qint64 m_lastWrite = 0;
     bool m_stopped = false;
+    // While the database is away the row cannot be written: said once, and once when it can.
+    OutageLog m_outage{QStringLiteral("write the server's status")};
 };
