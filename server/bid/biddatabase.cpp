@@ -173,6 +173,12 @@ void BidDatabase::noteBidderLogins(const QList<LoginNote> &notes)
     run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_logins($1::int[], $2::int[], $3::varchar[], $4::boolean[])"), params);
 }
 
+qint64 BidDatabase::pruneBidKeys()
+{
+    const PgResultPtr result = run(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"), {});
+    return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+}
+
 void BidDatabase::tellBidders(const QString &payload)
 {
     BoundParams params;

@@ -52,6 +52,9 @@ public:
     void noteBidderLogins(const QList<LoginNote> &notes);
     // Tells the other bid servers this server's bidders of an auction (BidPeers' payload).
     void tellBidders(const QString &payload);
+    // Deletes the bidders' bid keys old enough that no bid of theirs can be sent again or asked
+    // about (the database holds the bound); how many went.
+    qint64 pruneBidKeys();
 
     struct Event
     {

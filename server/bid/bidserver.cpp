@@ -25,6 +25,9 @@ constexpr int kPeersRefreshMs = 5000;
 constexpr int kListenBacklog = 4096;
 // The bidders' logins and logouts are written this often, those of the moment in one call.
 constexpr int kLoginNotesMs = 100;
+// The bidders' old bid keys are deleted this often (and once at start); the database decides
+// which are old enough.
+constexpr int kPruneBidKeysMs = 3'600'000;
 
 qint64 monotonicMs()
 {
@@ -113,6 +116,10 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
         tellDirectAddress();
     });
     refresh->start(kPeersRefreshMs);
+    auto *prune = new QTimer(this);
+    connect(prune, &QTimer::timeout, this, &BidServer::pruneBidKeys);
+    prune->start(kPruneBidKeysMs);
+    QTimer::singleShot(0, this, &BidServer::pruneBidKeys);
     m_loginNotesTimer.setSingleShot(true);
     m_loginNotesTimer.setInterval(kLoginNotesMs);
     connect(&m_loginNotesTimer, &QTimer::timeout, this, &BidServer::writeLoginNotes);
@@ -320,6 +327,19 @@ void BidServer::shareSnapshot(int auctionId, quint64 sessionId, quint64 registra
                 if (BidSession *session = m_sessions.value(sessionId))
                     session->snapshotArrived(registration, auctionId, snapshot);
             }
+        });
+}
+
+void BidServer::pruneBidKeys()
+{
+    m_work->post<qint64>(
+        0, [](BidDatabase &database) { return database.pruneBidKeys(); }, this,
+        [](const std::optional<qint64> &pruned, const QString &error) {
+            // A failure (the database away) waits for the next hour: the keys only grow a little.
+            if (!pruned)
+                ServerLog::warning(QStringLiteral("cannot prune the old bid keys: ") + error);
+            else if (*pruned > 0)
+                ServerLog::info(QStringLiteral("pruned %1 bid keys made more than 48 hours ago").arg(*pruned));
         });
 }
 

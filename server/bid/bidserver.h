@@ -101,6 +101,7 @@ private:
     void noteBidding(int auctionId, const QJsonObject &event);
     void sendBid(const BidQueue::Bid &bid);
     void writeLoginNotes();
+    void pruneBidKeys();
 
     BidServerSettings m_settings;
     SSL_CTX *m_tls;

@@ -589,6 +589,58 @@ private Q_SLOTS:
                  QStringLiteral("ann/1/false,b \"quoted\" one/1/true"));
     }
 
+    // The bid keys go 48 hours after they were made, whatever their outcome, and only those: a
+    // key a bidder may still send again or ask about stays. Only the bid server may prune.
+    void oldBidKeysArePruned()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const struct
+        {
+            const char *key;
+            const char *age;
+            int outcome;
+            bool kept;
+        } keys[] = {
+            {"taken-3-days", "72 hours", 1, false},
+            {"refused-49h", "49 hours", 0, false},
+            {"never-placed-just-past", "48 hours 1 minute", -1, false},
+            {"taken-just-inside", "47 hours 59 minutes", 1, true},
+            {"asked-an-hour-ago", "1 hour", -1, true},
+            {"taken-now", "0 seconds", 1, true},
+        };
+        for (const auto &row : keys) {
+            QCOMPARE(m_server->run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
+                                                  "VALUES (9111, '%1', %2, now() - interval '%3')")
+                                       .arg(QLatin1String(row.key))
+                                       .arg(row.outcome)
+                                       .arg(QLatin1String(row.age))),
+                     QString());
+        }
+        // Another bidder's old key goes as well: the bound is the same for everyone.
+        QCOMPARE(m_server->run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
+                                              "VALUES (9112, 'bob-old', 1, now() - interval '50 hours')")),
+                 QString());
+
+        // A session, even of the pool, cannot prune (nor choose the bound: there is none to pass).
+        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()")).contains(QLatin1String("permission denied")));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM vb_bid_key")).toInt(), 7);
+
+        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
+        const QVariant pruned = m_server->value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
+        const QVariant again = m_server->value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
+        m_server->run(QStringLiteral("RESET ROLE"));
+        QCOMPARE(pruned.toString(), QStringLiteral("4"));
+        QCOMPARE(again.toString(), QStringLiteral("0"));
+        QStringList kept;
+        for (const auto &row : keys) {
+            if (row.kept)
+                kept << QLatin1String(row.key);
+        }
+        kept.sort();
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(bid_key, ',' ORDER BY bid_key) FROM vb_bid_key")).toString(),
+                 kept.join(QLatin1Char(',')));
+    }
+
     void secondAuctioneerTakesTheLease()
     {
         REQUIRE_TESTDB(*m_db);
