@@ -53,6 +53,9 @@ struct Options
     int drops = 1;
     // A bidder logged in through a balancer comes back to the server that offers it.
     bool followOffer = true;
+    // The run's own part of every bid key (random, new each run): a bidder's keys of one run
+    // never meet those of an earlier run, which the database still keeps.
+    QString runKey;
 };
 
 // How long a bidder waits for the connection to the server it was offered (TLS included) before
@@ -75,6 +78,7 @@ struct Tally
     qint64 refused = 0;
     qint64 lateRefused = 0;
     qint64 drops = 0;
+    qint64 resent = 0; // bids sent again under their key after the connection took the answer
     qint64 copies = 0; // events received while bidding
     qint64 moves = 0;        // offers of a server to come to it directly, followed
     qint64 failedMoves = 0;  // ... of which the server refused or could not be reached
@@ -104,6 +108,7 @@ struct Tally
         refused += other.refused;
         lateRefused += other.lateRefused;
         drops += other.drops;
+        resent += other.resent;
         copies += other.copies;
         moves += other.moves;
         failedMoves += other.failedMoves;
@@ -214,6 +219,7 @@ class SimBidder : public QObject, private SimLink::Handler
 public:
     SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Crowd &crowd, quint32 seed)
         : m_strategy(strategy)
+        , m_index(index)
         , m_lane(options.lanes.isEmpty() ? 0 : index % int(options.lanes.size()))
         , m_laneId(options.lanes.isEmpty() ? 0 : options.lanes.at(m_lane))
         , m_options(options)
@@ -321,7 +327,9 @@ private:
         if (m_following)
             --m_stats.following[m_lane];
         m_following = false;
-        m_pending = false;
+        // The answer to the bid out went with the connection: sent again once it is back.
+        if (std::exchange(m_pending, false))
+            m_unanswered = true;
         m_ownBidAhead = 0;
         m_directWait->stop();
         // On its way to the server it was offered.
@@ -430,6 +438,8 @@ private:
             m_joined = true;
             ++m_stats.joined;
         }
+        if (following && m_unanswered)
+            resend();
     }
 
     void onEvent(const ParamList &event)
@@ -555,16 +565,36 @@ private:
         if (wish.late)
             m_lateAmount = 0;
         ++m_tally.offered;
+        m_sent = Sent{QStringLiteral("%1-%2-%3").arg(m_options.runKey).arg(m_index).arg(++m_bids), m_vehicle, wish.amount,
+                      wish.maximum, wish.late, m_stats.clock.elapsed()};
+        sendBid();
+    }
+
+    // Every bid goes with its key, so that the same bid sent again after a lost connection is
+    // taken at most once: the server answers a key it knows with the outcome it had.
+    void sendBid()
+    {
         m_pending = true;
-        m_late = wish.late;
-        m_sentAt = m_stats.clock.elapsed();
-        m_sentVehicle = m_vehicle;
+        m_late = m_sent.late;
+        m_sentAt = m_sent.atMs;
+        m_sentVehicle = m_sent.vehicle;
         ParamList params;
-        params.add(QStringLiteral("inventory_id"), m_vehicle);
-        params.add(QStringLiteral("amt"), wish.amount);
-        if (wish.maximum > 0)
-            params.add(QStringLiteral("max"), wish.maximum);
+        params.add(QStringLiteral("inventory_id"), m_sent.vehicle);
+        params.add(QStringLiteral("amt"), m_sent.amount);
+        if (m_sent.maximum > 0)
+            params.add(QStringLiteral("max"), m_sent.maximum);
+        params.add(QStringLiteral("BidKey"), m_sent.key);
         sendFrame(FrameKind::Request, m_nextId++, CodedParams{Msg::PlaceBid, params}.encode());
+    }
+
+    // Back and following again after its connection took the answer to a bid: the same bid,
+    // under the same key. Taken before, it is answered as taken (not taken twice); never placed,
+    // it is placed now if the bidding rules still take it.
+    void resend()
+    {
+        m_unanswered = false;
+        ++m_tally.resent;
+        sendBid();
     }
 
     void onAnswer(const ParamList &answer)
@@ -585,6 +615,7 @@ private:
     }
 
     Strategy m_strategy;
+    int m_index;  // the bidder's number in the run
     int m_lane;   // index in the options' lanes
     int m_laneId; // the sale line it follows, 0: the whole auction
     bool m_dropping = false;
@@ -634,6 +665,19 @@ private:
     bool m_lateSent = false;
     qint64 m_lateAmount = 0; // a late bidder's bid after the vehicle is gone, not yet sent
     qint64 m_sentAt = 0;
+    // The last bid sent, with its key.
+    struct Sent
+    {
+        QString key;
+        qint64 vehicle = 0;
+        qint64 amount = 0;
+        qint64 maximum = 0;
+        bool late = false;
+        qint64 atMs = 0;
+    };
+    Sent m_sent;
+    qint64 m_bids = 0;         // bids made, numbering their keys
+    bool m_unanswered = false; // m_sent is to be sent again once the bidder follows again
 };
 
 } // namespace sim

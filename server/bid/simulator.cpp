@@ -181,6 +181,7 @@ int run(QCoreApplication &app, const QStringList &arguments)
         serverPids.append(pid.trimmed().toLongLong());
     options.dropAfterMs = qMax(0, parser.value(dropAfter).toInt()) * 1000LL;
     options.drops = qMax(1, parser.value(drops).toInt());
+    options.runKey = QString::number(QRandomGenerator::system()->generate64(), 36);
     const QList<qint64> balancerPids = parser.isSet(balancerPid) ? QList<qint64>{parser.value(balancerPid).toLongLong()} : QList<qint64>{};
     std::vector<std::unique_ptr<Auctioneer>> drivers;
     try {
@@ -398,6 +399,7 @@ int run(QCoreApplication &app, const QStringList &arguments)
         << "bids refused: " << total.refused << " bids\n"
         << "late bids refused: " << total.lateRefused << " bids\n"
         << "connections dropped: " << total.drops << " connections\n"
+        << "bids sent again after a lost answer: " << total.resent << " bids\n"
         << "offers to come directly followed: " << total.moves << " times\n"
         << "offers that failed (back to the given address): " << total.failedMoves << " times\n"
         << "bidders on the server that offered them: " << total.onOffered << " bidders\n"

@@ -13,8 +13,11 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -216,6 +219,74 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE auction_id = %1").arg(kAuction)), QStringLiteral("3"));
     }
 
+    // The simulator's bidders send every bid with a key, and a bid whose answer went with the
+    // connection is sent again under the same key once they follow again: taken once. The sale
+    // line held by the test keeps bob's first bid inside the database (ann, the high bidder, does
+    // not bid) until both bidders have dropped their connections and come back.
+    void theSimulatorSendsItsBidAgainAfterALostAnswer()
+    {
+        const QString historyBefore = scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM pl_bid_history"));
+        const QString keysBefore = scalar(QStringLiteral("SELECT string_agg(bid_key, ',') FROM vb_bid_key"));
+        QTemporaryDir var;
+        QVERIFY(var.isValid());
+        QFile logins(var.filePath(QStringLiteral("sim-bidders.txt")));
+        QVERIFY(logins.open(QIODevice::WriteOnly));
+        logins.write(QStringLiteral("ann %1\nbob %1\n").arg(kBidderPassword).toUtf8());
+        logins.close();
+
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("simholder"));
+        QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+        QVERIFY(holder.transaction());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("SELECT 1 FROM quendrix.pl_auction_sale_line WHERE auction_id = %1 AND sale_line_id = 951 FOR UPDATE")
+                              .arg(kAuction)));
+        QProcess simulator;
+        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Both bidders drop 1 s into the bidding (bob's bid is in the database by then, held);
+        // the run ends once both are back.
+        simulator.start(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-bidserver"),
+                        QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), QString::number(m_bid->port()),
+                                    QStringLiteral("--certificate"), m_app->certificatePath(), QStringLiteral("--var"), var.path(),
+                                    QStringLiteral("--bidders"), QStringLiteral("2"), QStringLiteral("--auction"), QString::number(kAuction),
+                                    QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--drop-after"), QStringLiteral("1"),
+                                    QStringLiteral("--strategies"), QStringLiteral("increment"), QStringLiteral("--cap"),
+                                    QStringLiteral("6000")});
+        QVERIFY(simulator.waitForFinished(kHangMs));
+        QCOMPARE(simulator.exitCode(), 0);
+        const QString said = QString::fromUtf8(simulator.readAllStandardOutput());
+        const QRegularExpressionMatch resent = QRegularExpression(QStringLiteral("bids sent again after a lost answer: (\\d+)")).match(said);
+        QVERIFY2(resent.hasMatch() && resent.captured(1).toInt() >= 1, qPrintable(said));
+
+        // The line let go: the held bid ends in the database, and its resend behind it answers it.
+        QVERIFY(holder.commit());
+        lock = QSqlQuery();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("simholder"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE state = 'active' "
+                                             "AND query LIKE '%bidder_place_keyed_bid%' AND pid <> pg_backend_pid()"))
+                       == QStringLiteral("0");
+            },
+            kHangMs));
+
+        // Every bid of the run came with a key; each taken one is in the history once, with its own
+        // row, and the history holds no bid of the run without its key.
+        const QString runKeys = QStringLiteral("bid_key NOT IN (SELECT unnest(string_to_array('%1', ',')))").arg(keysBefore);
+        QVERIFY(scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key WHERE ") + runKeys).toInt() >= 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key WHERE outcome = 1 AND ") + runKeys),
+                 scalar(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE id > %1").arg(historyBefore)));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT bid_history_id) FROM vb_bid_key WHERE outcome = 1 AND ") + runKeys),
+                 scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key k JOIN pl_bid_history h ON h.id = k.bid_history_id "
+                                       "WHERE k.outcome = 1 AND h.id > %1 AND k.")
+                            .arg(historyBefore)
+                        + runKeys));
+        // Bob's held bid was taken (the first of the run's history), once.
+        QCOMPARE(scalar(QStringLiteral("SELECT bidder_id FROM pl_bid_history WHERE id > %1 ORDER BY id LIMIT 1").arg(historyBefore)),
+                 QStringLiteral("9112"));
+    }
+
     // A bidder of another domain (who may not follow this auction) learns nothing of its bids.
     void anotherDomainsBidderLearnsNothing()
     {
@@ -230,6 +301,23 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bidder_id || ':' || outcome, ',' ORDER BY bidder_id) FROM vb_bid_key "
                                        "WHERE bid_key = 'bob-1'")),
                  QStringLiteral("9112:1,9211:-1"));
+    }
+
+    // The bid server prunes the keys old enough that nobody may still send or ask about them, at
+    // its start and every hour, and says how many it pruned; the day's keys stay.
+    void theServerPrunesOldKeys()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) VALUES "
+                                          "(9111, 'ann-old', 1, now() - interval '3 days'), "
+                                          "(9112, 'bob-old', -1, now() - interval '49 hours')")));
+        const QString dayKeys = scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key WHERE made_at > now() - interval '1 day'"));
+        m_bid->kill();
+        QVERIFY(m_bid->start());
+        QVERIFY2(QTest::qWaitFor([&] { return m_bid->log().contains(QLatin1String("pruned 2 bid keys made more than 48 hours ago")); },
+                                 kHangMs),
+                 qPrintable(m_bid->log()));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key WHERE bid_key IN ('ann-old', 'bob-old')")), QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM vb_bid_key")), dayKeys);
     }
 };
 
