@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kSessions = 500;
@@ -72,6 +74,28 @@ qint64 residentKb(qint64 pid)
     return -1;
 }
 
+// The machine's load averages (1, 5, 15 minutes), as the figures depend on them.
+QByteArray loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
+// CPU time a process has used (user and system), in ms, from /proc.
+qint64 cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name (which may hold blanks) in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / (ticks > 0 ? ticks : 100);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -114,6 +138,7 @@ int main(int argc, char *argv[])
     if (!server.start())
         fail(server.error());
     const qint64 idleKb = residentKb(server.processId());
+    const qint64 cpuAtStart = cpuMs(server.processId());
 
     // One thread per workstation. All log in together; once every one is in (or has failed),
     // each runs its query, and they hold their sessions until the memory has been read.
@@ -184,6 +209,7 @@ int main(int argc, char *argv[])
     }
     arrived.acquire(kSessions);
     const qint64 burstMs = timer.elapsed();
+    const qint64 burstCpuMs = cpuMs(server.processId()) - cpuAtStart;
     const qint64 busyKb = residentKb(server.processId());
     go.release(kSessions);
     queried.acquire(kSessions);
@@ -197,6 +223,12 @@ int main(int argc, char *argv[])
     say(QStringLiteral("sessions login time of the burst: %1 s").arg(seconds(burstMs), 0, 'f', 1));
     say(QStringLiteral("sessions login time p50: %1 s").arg(seconds(percentile(loginMs, 0.50)), 0, 'f', 1));
     say(QStringLiteral("sessions login time p99: %1 s").arg(seconds(percentile(loginMs, 0.99)), 0, 'f', 1));
+    // What the burst cost the server whatever else ran beside it: on a machine of its own the
+    // burst takes at least this divided by its cores.
+    say(QStringLiteral("sessions server CPU for the burst: %1 s (%2 ms a login)")
+            .arg(seconds(burstCpuMs), 0, 'f', 1)
+            .arg(in > 0 ? burstCpuMs / in : 0));
+    say(QStringLiteral("sessions machine load at the end: %1").arg(QString::fromLatin1(loadAverage())));
     say(QStringLiteral("sessions slowest connection and TLS handshake: %1 s").arg(seconds(slowestConnectMs), 0, 'f', 1));
     say(QStringLiteral("sessions connections past the program's %1 s: %2").arg(kConnectTimeoutMs / 1000).arg(connectsTimedOut.load()));
     say(QStringLiteral("sessions logins told the server is busy (and tried again): %1").arg(busyAnswers.load()));

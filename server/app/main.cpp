@@ -159,6 +159,12 @@ int main(int argc, char *argv[])
     // faulted in afresh for every chunk.
     mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    // As many malloc arenas as cores, not glibc's eight per core: every session thread would
+    // otherwise come to an arena of its own (64 of them here), each keeping the pages its
+    // sessions' blocks were scattered over after they ended, so the server grew by a few
+    // megabytes with every round of logins and logouts and never came back. At most a core's
+    // worth of threads run at once, so they seldom wait for each other's arena.
+    mallopt(M_ARENA_MAX, qMax(2, QThread::idealThreadCount()));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-appserver"));
 

@@ -6,6 +6,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
 
 namespace {
 
@@ -16,16 +19,91 @@ constexpr int kHashBytes = 32;
 // every login attempt.
 constexpr int kMaxIterations = 10'000'000;
 
+// PBKDF2-HMAC-SHA256 as RFC 8018 defines it, the same bytes as OpenSSL's PKCS5_PBKDF2_HMAC
+// (the tests hold them to it), at half its cost: the key's inner and outer HMAC states are
+// made once, and each of the rounds is then two runs of SHA-256's compression over one block
+// already padded, where the general routine sets up, pads and finishes an HMAC per round. A
+// morning's logins are these rounds on shared cores; the rounds themselves stay as many.
+// The compression is OpenSSL's own (with the processor's SHA instructions where it has them).
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+void storeDigest(const SHA256_CTX &state, unsigned char *out)
+{
+    for (int i = 0; i < 8; ++i) {
+        const unsigned int word = state.h[i];
+        out[4 * i] = static_cast<unsigned char>(word >> 24);
+        out[4 * i + 1] = static_cast<unsigned char>(word >> 16);
+        out[4 * i + 2] = static_cast<unsigned char>(word >> 8);
+        out[4 * i + 3] = static_cast<unsigned char>(word);
+    }
+}
+
 QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-    QByteArray out(length, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
-                          EVP_sha256(), length, reinterpret_cast<unsigned char *>(out.data()))
-        != 1)
+    if (iterations < 1 || length < 1)
         return {};
+    // The HMAC key: the password, or its digest when it is longer than a block.
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (password.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char *>(password.constData()), size_t(password.size()), key);
+    else
+        memcpy(key, password.constData(), size_t(password.size()));
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner;
+    SHA256_CTX outer;
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x36;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, SHA256_CBLOCK);
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, SHA256_CBLOCK);
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+
+    // A round's message after the key's block: a digest, then SHA-256's padding for a message of
+    // one block and a digest (768 bits).
+    unsigned char block[SHA256_CBLOCK] = {};
+    block[SHA256_DIGEST_LENGTH] = 0x80;
+    block[SHA256_CBLOCK - 2] = 0x03;
+    QByteArray out(length, '\0');
+    unsigned char sum[SHA256_DIGEST_LENGTH];
+    for (quint32 index = 1; (index - 1) * SHA256_DIGEST_LENGTH < quint32(length); ++index) {
+        const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
+                                          static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
+        SHA256_CTX state = inner;
+        SHA256_Update(&state, salt.constData(), size_t(salt.size()));
+        SHA256_Update(&state, counter, sizeof counter);
+        SHA256_Final(block, &state);
+        state = outer;
+        SHA256_Update(&state, block, SHA256_DIGEST_LENGTH);
+        SHA256_Final(block, &state);
+        memcpy(sum, block, SHA256_DIGEST_LENGTH);
+        for (int round = 1; round < iterations; ++round) {
+            state = inner;
+            SHA256_Transform(&state, block);
+            storeDigest(state, block);
+            state = outer;
+            SHA256_Transform(&state, block);
+            storeDigest(state, block);
+            for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
+                sum[i] ^= block[i];
+        }
+        const int offset = int(index - 1) * SHA256_DIGEST_LENGTH;
+        memcpy(out.data() + offset, sum, size_t(qMin(SHA256_DIGEST_LENGTH, length - offset)));
+    }
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(sum, sizeof sum);
+    OPENSSL_cleanse(block, sizeof block);
     return out;
 }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 QByteArray fromBase64Strict(const QString &text)
 {

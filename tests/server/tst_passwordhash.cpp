@@ -4,6 +4,23 @@
 
 #include <QTest>
 
+#include <openssl/evp.h>
+
+namespace {
+
+// The stored form of a hash made by OpenSSL's own PBKDF2, not by the server's.
+QString storedByOpenSsl(const QByteArray &password, const QByteArray &salt, int iterations)
+{
+    QByteArray hash(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), int(hash.size()), reinterpret_cast<unsigned char *>(hash.data()))
+        != 1)
+        return {};
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(iterations).arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+} // namespace
+
 class TestPasswordHash : public QObject
 {
     Q_OBJECT
@@ -39,6 +56,54 @@ private Q_SLOTS:
         static const QString stored = hashPassword(QStringLiteral("Pässwörd 1"), 1000);
         QFETCH(QString, password);
         QTEST(verifyPassword(password, stored), "matches");
+    }
+
+    // The server computes the rounds its own way: its hashes are PBKDF2-HMAC-SHA256 to the byte,
+    // at the edges of the key's block (a password of 64 bytes is the key itself, of 65 its digest)
+    // and the salt's (the first block holds salt and counter), and for one round and many. A
+    // hash stored by any PBKDF2 verifies, and one the server makes verifies by OpenSSL's.
+    void sameBytesAsPbkdf2_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("salt");
+        QTest::addColumn<int>("iterations");
+        QTest::newRow("one round") << QByteArray("passwd") << QByteArray("salt") << 1;
+        QTest::newRow("two rounds") << QByteArray("passwd") << QByteArray("salt") << 2;
+        QTest::newRow("many rounds") << QByteArray("Password") << QByteArray("NaCl") << 80'000;
+        QTest::newRow("empty password") << QByteArray() << QByteArray("0123456789abcdef") << 1000;
+        QTest::newRow("63 bytes") << QByteArray(63, 'p') << QByteArray("0123456789abcdef") << 1000;
+        QTest::newRow("64 bytes: the key itself") << QByteArray(64, 'p') << QByteArray("0123456789abcdef") << 1000;
+        QTest::newRow("65 bytes: the key's digest") << QByteArray(65, 'p') << QByteArray("0123456789abcdef") << 1000;
+        QTest::newRow("long, not ASCII") << QStringLiteral("Pässwörd ").repeated(30).toUtf8() << QByteArray("0123456789abcdef") << 1000;
+        QTest::newRow("salt filling the first block") << QByteArray("pw") << QByteArray(55, 's') << 10;
+        QTest::newRow("salt over a block") << QByteArray("pw") << QByteArray(100, 's') << 10;
+        QTest::newRow("salt of one byte") << QByteArray("pw") << QByteArray(1, '\xff') << 10;
+    }
+
+    void sameBytesAsPbkdf2()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, salt);
+        QFETCH(int, iterations);
+        const QString stored = storedByOpenSsl(password, salt, iterations);
+        QVERIFY(!stored.isEmpty());
+        const QString text = QString::fromUtf8(password);
+        QVERIFY(verifyPassword(text, stored));
+        QVERIFY(!verifyPassword(text + QLatin1Char('x'), stored));
+
+        const QStringList made = hashPassword(text, iterations).split(QLatin1Char('$'));
+        QCOMPARE(made.size(), 4);
+        QCOMPARE(storedByOpenSsl(password, QByteArray::fromBase64(made.at(2).toLatin1()), iterations), made.join(QLatin1Char('$')));
+    }
+
+    // RFC 7914's vector: the first 32 bytes of PBKDF2-HMAC-SHA256 of "Password" and "NaCl".
+    void publishedVector()
+    {
+        const QString stored = QStringLiteral("pbkdf2-sha256$80000$%1$%2")
+                                   .arg(QString::fromLatin1(QByteArray("NaCl").toBase64()),
+                                        QString::fromLatin1(QByteArray::fromHex("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56")
+                                                                .toBase64()));
+        QVERIFY(verifyPassword(QStringLiteral("Password"), stored));
     }
 
     void storedValuesThatAreNoHashMatchNothing_data()
