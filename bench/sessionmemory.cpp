@@ -15,7 +15,9 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,7 @@ int main(int argc, char *argv[])
 
     qint64 firstKb = -1;
     qint64 lastKb = -1;
+    QList<qint64> roundKb;
     int sessionsEnded = 0;
     for (int round = 1; round <= kRounds; ++round) {
         std::atomic<int> served = 0;
@@ -169,6 +172,7 @@ int main(int argc, char *argv[])
         if (firstKb < 0)
             firstKb = kb;
         lastKb = kb;
+        roundKb.append(kb);
         say(QStringLiteral("session memory after round %1 (%2 sessions in and out): %3 MB (%4 threads, %5 files)")
                 .arg(round)
                 .arg(round * kSessions)
@@ -187,6 +191,30 @@ int main(int argc, char *argv[])
     }
     if (!server.stop())
         say(QStringLiteral("the server did not end by itself"));
+    // Flat: the rounds' least-squares trend stays within half a megabyte a round (a creep of a
+    // few megabytes a round shows as that, whatever one round's noise), and the last round ends
+    // within 10 MB of the first. One round may stand higher than its neighbours (on a busy
+    // machine, whether the login checks' idle threads were still there when it was read):
+    // printed, not judged.
+    double trendMb = 0;
+    if (roundKb.size() > 1) {
+        const double n = double(roundKb.size());
+        double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+        for (qsizetype i = 0; i < roundKb.size(); ++i) {
+            const double x = double(i + 1);
+            const double y = double(roundKb.at(i)) / 1024.0;
+            sumX += x;
+            sumY += y;
+            sumXY += x * y;
+            sumXX += x * x;
+        }
+        trendMb = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    }
+    const qint64 highestKb = roundKb.isEmpty() ? 0 : *std::max_element(roundKb.cbegin(), roundKb.cend());
+    say(QStringLiteral("session memory trend: %1 MB per round").arg(trendMb, 0, 'f', 2));
+    say(QStringLiteral("session memory highest round above the first: %1 MB").arg(double(highestKb - firstKb) / 1024.0, 0, 'f', 1));
+    say(QStringLiteral("session memory flat: %1").arg(std::abs(trendMb) <= 0.5 && lastKb - firstKb <= 10 * 1024 ? QStringLiteral("yes")
+                                                                                                                 : QStringLiteral("no")));
     say(QStringLiteral("session memory growth over %1 rounds: %2 MB").arg(kRounds - 1).arg(double(lastKb - firstKb) / 1024.0, 0, 'f', 1));
     return 0;
 }
