@@ -191,18 +191,20 @@ int main(int argc, char *argv[])
     }
     if (!server.stop())
         say(QStringLiteral("the server did not end by itself"));
-    // Flat: the rounds' least-squares trend stays within half a megabyte a round (a creep of a
-    // few megabytes a round shows as that, whatever one round's noise), and the last round ends
-    // within 10 MB of the first. One round may stand higher than its neighbours (on a busy
+    // Flat: from the second round on (the first brings the server's arenas to their working
+    // size), the rounds' least-squares trend stays within half a megabyte a round (a creep of a
+    // few megabytes a round shows as that, whatever one round's noise) and the last round ends
+    // within 10 MB of the second. One round may stand higher than its neighbours (on a busy
     // machine, whether the login checks' idle threads were still there when it was read):
     // printed, not judged.
+    const QList<qint64> settled = roundKb.size() > 2 ? roundKb.mid(1) : roundKb;
     double trendMb = 0;
-    if (roundKb.size() > 1) {
-        const double n = double(roundKb.size());
+    if (settled.size() > 1) {
+        const double n = double(settled.size());
         double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
-        for (qsizetype i = 0; i < roundKb.size(); ++i) {
+        for (qsizetype i = 0; i < settled.size(); ++i) {
             const double x = double(i + 1);
-            const double y = double(roundKb.at(i)) / 1024.0;
+            const double y = double(settled.at(i)) / 1024.0;
             sumX += x;
             sumY += y;
             sumXY += x * y;
@@ -211,10 +213,12 @@ int main(int argc, char *argv[])
         trendMb = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
     }
     const qint64 highestKb = roundKb.isEmpty() ? 0 : *std::max_element(roundKb.cbegin(), roundKb.cend());
-    say(QStringLiteral("session memory trend: %1 MB per round").arg(trendMb, 0, 'f', 2));
+    const qint64 settledKb = settled.isEmpty() ? 0 : settled.constFirst();
+    say(QStringLiteral("session memory trend from the second round: %1 MB per round").arg(trendMb, 0, 'f', 2));
+    say(QStringLiteral("session memory last round above the second: %1 MB").arg(double(lastKb - settledKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("session memory highest round above the first: %1 MB").arg(double(highestKb - firstKb) / 1024.0, 0, 'f', 1));
-    say(QStringLiteral("session memory flat: %1").arg(std::abs(trendMb) <= 0.5 && lastKb - firstKb <= 10 * 1024 ? QStringLiteral("yes")
-                                                                                                                 : QStringLiteral("no")));
+    say(QStringLiteral("session memory flat: %1")
+            .arg(std::abs(trendMb) <= 0.5 && std::abs(lastKb - settledKb) <= 10 * 1024 ? QStringLiteral("yes") : QStringLiteral("no")));
     say(QStringLiteral("session memory growth over %1 rounds: %2 MB").arg(kRounds - 1).arg(double(lastKb - firstKb) / 1024.0, 0, 'f', 1));
     return 0;
 }
