@@ -23,6 +23,7 @@
 #include "frame/config/configmenus.h"
 #include "printing/documents/intakeprints.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -37,6 +38,13 @@ int main(int argc, char *argv[])
     UclInitialize();
     TFrameRegistry registry;
     RegisterSubsystems(registry);
+    // A seam some library calls with nobody behind it is a fault of the build, found here before
+    // any window opens rather than when a user reaches the menu entry.
+    if (const QStringList missing = registry.MissingSeams(); !missing.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Zelto"),
+                              QStringLiteral("This build of the program is incomplete: nothing implements %1.").arg(missing.join(QStringLiteral(", "))));
+        return 1;
+    }
     // The frame does not link the printing library: the program binds its set-up window.
     registry.AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {},
                               [] { ShowPrinterSetup(QString()); }}});

@@ -1,5 +1,7 @@
 #include "app/subsystems.h"
 
+#include "app/saledayseams.h"
+
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerdeskactions.h"
 #include "accounting/buyerpayments.h"
@@ -62,7 +64,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
-#include "frame/menus/saledayhooks.h"
 #include "frame/services/combinedpdf.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerfeeplans.h"
@@ -729,17 +730,6 @@ static void BindPaymentProcesses()
     doors.RunChecks = [](int processId, const QString &number, int mode) { PrintAdvanceVendorChecks(processId, number, mode); };
 }
 
-// The Sale Day menu's clerk's list and auction choice come from the printing library, which the
-// frame does not link.
-static void BindSaleDayPrints()
-{
-    ClerksListPrinter() = [] { PrintClerksListWithOnlineBids(); };
-    IdFromQuerySelector() = [](TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) {
-        QString name;
-        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
-    };
-}
-
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -763,5 +753,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
     BindNetworkVehicles();
-    BindSaleDayPrints();
+    ProvideSaleDaySeams(registry);
 }

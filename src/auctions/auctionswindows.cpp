@@ -17,7 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/ucl.h"
 
@@ -244,19 +244,5 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
                                 [willCall, dataModule] { willCall->Execute(dataModule->Session.ActiveAuctionId); }},
                                {QStringLiteral("Auctions1"), QStringLiteral("actWillCallAdvanced"), QStringLiteral("If Handling..."), {}, {}, {},
                                 [ifScreen, dataModule] { ifScreen->Execute(dataModule->Session.ActiveAuctionId, false); }}});
-        // One live bidding console for the program's life, opened by the sale-line items.
-        auto *console = new TfrmVirtualBidding(dataModule, &window);
-        // Pools that auction whole cars run their clerks' consoles by the user setting VBSCREEN.
-        auto *wholeCars = new TfrmVirtualBiddingWholeCars(dataModule, &window);
-        for (TfrmVirtualBidding *each : std::initializer_list<TfrmVirtualBidding *>{console, wholeCars})
-            each->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
-        // The auto-auctioneer runs the salvage console only (the menu tells a whole-car clerk).
-        SaleLineConsoleOpener() = [console, wholeCars, dataModule](const TConsoleRun &run) {
-            TfrmVirtualBidding *chosen = dataModule->Session.VBScreenKind == 2 && !run.Auto ? wholeCars : console;
-            return chosen->RunForSaleLine(run);
-        };
-        // One on-line bidder history, opened by the menu and by the console's "Bidders".
-        auto *bidders = new TfrmVBBidders(&window, dataModule);
-        AuctionBiddersOpener() = [bidders](int auctionId) { bidders->Execute(auctionId); };
     });
 }

@@ -17,7 +17,8 @@
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,10 +245,7 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
                              QStringLiteral("To display on-line logged bidder history of the auction..."));
-    connect(btnBidders, &QPushButton::clicked, this, [this] {
-        if (AuctionBiddersOpener())
-            AuctionBiddersOpener()(AuctionId);
-    });
+    connect(btnBidders, &QPushButton::clicked, this, [this] { TSeam<TSaleDayWindows>::Get().ShowAuctionBidders(AuctionId); });
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);

@@ -3,7 +3,7 @@
 #include "common/money.h"
 
 #include "auctions/autocountdown.h"
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
 #include "auctions/progresstexts.h"
 
 #include <QDialog>

@@ -1,7 +1,8 @@
 // The Sale Day menu's own logic: the active auction (chosen, deselected, activated for a network
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/mainwindow/mainwindow.h"
 
 #include "frame/datamodule/astaclientdataset.h"
@@ -153,22 +154,16 @@ bool TfrmMain::ActivateAuction(int auctionId)
     return true;
 }
 
-TIdFromQuerySelector &IdFromQuerySelector()
-{
-    static TIdFromQuerySelector selector;
-    return selector;
-}
-
 void TfrmMain::startAuctionExecute()
 {
-    if (!m_dataModule || !IdFromQuerySelector())
+    if (!m_dataModule)
         return;
     const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
                             .arg(QStringLiteral("order by trunc(the_date) desc, "
                                                 "decode(trim(upper(type)),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
     int auctionId = 0;
     try {
-        auctionId = IdFromQuerySelector()(m_dataModule, this, QStringLiteral("Start Auction: Select Auction"), sql);
+        auctionId = TSeam<TSaleDayPrints>::Get().SelectIdFromQuery(m_dataModule, this, QStringLiteral("Start Auction: Select Auction"), sql);
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return;
@@ -210,12 +205,6 @@ void TfrmMain::Auctions1Click()
 }
 
 // ---- Print Clerk's List With Online Bids ----------------------------------------------------
-
-TClerksListPrinter &ClerksListPrinter()
-{
-    static TClerksListPrinter printer;
-    return printer;
-}
 
 void TfrmMain::printCarListWithOnlineBidsExecute()
 {
@@ -265,23 +254,10 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
         QMessageBox::information(
             this, QStringLiteral("Information"),
             QStringLiteral("Auction \"%1\" has no Online Bids: Noone was added into Auction Buyers List!").arg(caption));
-    if (ClerksListPrinter())
-        ClerksListPrinter()();
+    TSeam<TSaleDayPrints>::Get().PrintClerksListWithOnlineBids();
 }
 
 // ---- Virtual bidding and yard maps ----------------------------------------------------------
-
-TSaleLineConsoleOpener &SaleLineConsoleOpener()
-{
-    static TSaleLineConsoleOpener opener;
-    return opener;
-}
-
-TAuctionBiddersOpener &AuctionBiddersOpener()
-{
-    static TAuctionBiddersOpener opener;
-    return opener;
-}
 
 bool TfrmMain::saleLineChecks()
 {
@@ -343,7 +319,7 @@ QAction *TfrmMain::topLevelSaleLineItem(int saleLineId) const
 
 void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
 {
-    if (!m_dataModule || !SaleLineConsoleOpener() || !saleLineChecks())
+    if (!m_dataModule || !saleLineChecks())
         return;
     TConsoleRun run;
     run.SaleLineId = saleLineId;
@@ -353,7 +329,7 @@ void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     run.Viewer = shift || claim == TSaleLineClaim::Declined;
     run.TakeOver = !run.Viewer && claim == TSaleLineClaim::TakeOver;
-    const int next = SaleLineConsoleOpener()(run);
+    const int next = TSeam<TSaleDayWindows>::Get().RunSaleLineConsole(run);
     if (run.Viewer)
         return;
     // The clerk's choice in the console opens next, when it is a line of its own in the menu;
@@ -366,7 +342,7 @@ void TfrmMain::VBSaleLineClick(int saleLineId, const QString &caption)
 
 void TfrmMain::AutoAuctioneerClick()
 {
-    if (!m_dataModule || !SaleLineConsoleOpener() || !saleLineChecks())
+    if (!m_dataModule || !saleLineChecks())
         return;
     QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("Auto VB will start in NN minutes."));
     const TSession &session = m_dataModule->Session;
@@ -392,7 +368,7 @@ void TfrmMain::AutoAuctioneerClick()
             run.Caption = caption;
             run.TakeOver = claim == TSaleLineClaim::TakeOver;
             run.Auto = true;
-            SaleLineConsoleOpener()(run);
+            TSeam<TSaleDayWindows>::Get().RunSaleLineConsole(run);
         }
     }
     QMessageBox::information(this, QStringLiteral("Information"),
@@ -412,12 +388,10 @@ void TfrmMain::vbMenuCreateExecute()
         return;
     VirtualBiddingItem->clear();
     VirtualBiddingItem->setEnabled(true);
-    // Each item works once the auctions subsystem bound its window; until then it stays disabled.
     const auto addItem = [](QMenu *menu, const QString &caption, int tag, const QString &hint) {
         QAction *item = menu->addAction(caption);
         item->setData(tag);
         item->setStatusTip(hint);
-        item->setEnabled(false);
         return item;
     };
     QMenu *group = nullptr;
@@ -429,7 +403,6 @@ void TfrmMain::vbMenuCreateExecute()
         const QString hint = QStringLiteral("To Open Sale Line \"%1\" for Virtual Bidding ...").arg(name);
         const auto addSaleLine = [&](QMenu *menu) {
             QAction *item = addItem(menu, name, id, hint);
-            item->setEnabled(bool(SaleLineConsoleOpener()));
             connect(item, &QAction::triggered, this, [this, id, name] { VBSaleLineClick(id, name); });
         };
         if (label.isEmpty()) {
@@ -447,17 +420,12 @@ void TfrmMain::vbMenuCreateExecute()
     QAction *autoItem = addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,
                                 QStringLiteral("To run Auto-Auctioneer Mode for ALL Sale Lines of the Auction..."));
     autoItem->setObjectName(QStringLiteral("itmAutoAuctioneer"));
-    autoItem->setEnabled(bool(SaleLineConsoleOpener()));
     connect(autoItem, &QAction::triggered, this, &TfrmMain::AutoAuctioneerClick);
     VirtualBiddingItem->addSeparator();
     QAction *biddersItem = addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
                                    QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."));
     biddersItem->setObjectName(QStringLiteral("itmVBBidders"));
-    biddersItem->setEnabled(bool(AuctionBiddersOpener()));
-    connect(biddersItem, &QAction::triggered, this, [this] {
-        if (AuctionBiddersOpener())
-            AuctionBiddersOpener()(ActiveAuctionId());
-    });
+    connect(biddersItem, &QAction::triggered, this, [this] { TSeam<TSaleDayWindows>::Get().ShowAuctionBidders(ActiveAuctionId()); });
     // New items obey the user's rules; while the login is still loading them (the menu is built
     // when the session's auction is chosen) the whole form gets them once they are there.
     if (m_dataModule->Session.UserId > 0 && !Security.UserKey().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/mainwindow/mainbase.h"
+#include "frame/tabs/seam.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,15 @@ public:
 
     // The menus and entries go into the main window's menu bar, in registration order.
     void BuildMenus(TfrmMainBase &window) const;
+
+    // The one implementation of a seam (frame/tabs/seam.h), living as long as the program.
+    template<class Interface>
+    void ProvideSeam(Interface &implementation)
+    {
+        Seams::Provide(typeid(Interface), static_cast<void *>(&implementation));
+    }
+    // The seams some linked library calls that nobody provided; empty when all are.
+    QStringList MissingSeams() const { return Seams::Missing(); }
 
 private:
     QList<std::pair<QString, TabWindowFactory>> m_tabWindows;

@@ -692,6 +692,15 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(" Locate \nBuyers\n"));
     }
 
+    // Every seam a library of the program calls has its implementation, so no menu entry of a
+    // complete build can lead to nothing.
+    void everySeamIsProvided()
+    {
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        QCOMPARE(registry.MissingSeams(), QStringList());
+    }
+
     void menus()
     {
         const auto window = makeMainWindow();

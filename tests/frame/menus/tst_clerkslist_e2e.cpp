@@ -14,7 +14,8 @@
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/seam.h"
 #include "accounting/buyerpayments.h"
 #include "auctions/bidenter.h"
 #include "auctions/editvirtualbid.h"
@@ -175,9 +176,19 @@ private Q_SLOTS:
         BindProgramMenus(window, registry, &dm);
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
-        int printed = 0;
-        ClerksListPrinter() = [&printed] { ++printed; };
-        const auto unbind = qScopeGuard([] { ClerksListPrinter() = nullptr; });
+        // The program's own prints, but the clerk's list counted, not printed.
+        struct CountedPrints final : TSaleDayPrints
+        {
+            TSaleDayPrints &program = TSeam<TSaleDayPrints>::Get();
+            int printed = 0;
+            void PrintClerksListWithOnlineBids() override { ++printed; }
+            int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
+            {
+                return program.SelectIdFromQuery(dataModule, parent, caption, sql);
+            }
+        } prints;
+        TSeamScope<TSaleDayPrints> counted(prints);
+        const int &printed = prints.printed;
         QAction *clerksList = window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"));
         QAction *bidEnter = window.findChild<QAction *>(QStringLiteral("actBidEnter"));
         QVERIFY(clerksList && bidEnter);

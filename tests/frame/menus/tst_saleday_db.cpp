@@ -2,7 +2,8 @@
 // active auction with the deselect caption, the enabling rules of the menus, the
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
-#include "frame/menus/saledayhooks.h"
+#include "frame/menus/saledayseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -25,6 +26,28 @@
 #include <memory>
 
 namespace {
+
+// The sale-day menu's windows and prints as the test sees them: what the menu asked of them.
+class SaleDayRecorder final : public TSaleDayWindows, public TSaleDayPrints
+{
+public:
+    std::function<int(const TConsoleRun &run)> console = [](const TConsoleRun &) { return 0; };
+    QList<int> biddersShown;
+    int printed = 0;
+
+    int RunSaleLineConsole(const TConsoleRun &run) override { return console(run); }
+    void ShowAuctionBidders(int auctionId) override { biddersShown << auctionId; }
+    void PrintClerksListWithOnlineBids() override { ++printed; }
+    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
+    {
+        QString name;
+        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+    }
+
+private:
+    TSeamScope<TSaleDayWindows> m_windows{*this};
+    TSeamScope<TSaleDayPrints> m_prints{*this};
+};
 
 // The database connection with the stored procedures the client calls by name: the inputs go
 // in by position, the function's OUT columns come back as the outputs.
@@ -236,12 +259,8 @@ private Q_SLOTS:
             select->cmbID->setCurrentIndex(1);
             select->accept();
         };
-        // The program binds the select-one dialog of the printing library.
-        IdFromQuerySelector() = [](TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) {
-            QString name;
-            return SelectIDFromQuery(dataModule, caption, sql, name, parent);
-        };
-        const auto unbind = qScopeGuard([] { IdFromQuerySelector() = nullptr; });
+        // The select-one dialog of the printing library, as the program provides it.
+        SaleDayRecorder seams;
         Client client(*m_db);
         QVERIFY(client.window->ExecuteAction(client.window->actStartAuction));
         QCOMPARE(offered.size(), 5);
@@ -343,21 +362,16 @@ private Q_SLOTS:
         QCOMPARE(group->actions().at(1)->data().toInt(), 2);
         QCOMPARE(group->actions().at(1)->statusTip(), QStringLiteral("To Open Sale Line \"Trucks\" for Virtual Bidding ..."));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer")));
-        // Without a console the sale lines are only listed.
-        QVERIFY(!group->actions().at(1)->isEnabled());
-
-        // With a console bound, a sale-line item opens it for its line, and the auto-auctioneer
-        // works; the bidder history stays disabled.
+        // A sale-line item opens the console for its line, the auto-auctioneer works, and the
+        // bidder history opens for the active auction.
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
         QList<std::pair<int, QString>> opened;
-        SaleLineConsoleOpener() = [&opened](const TConsoleRun &run) {
+        SaleDayRecorder seams;
+        seams.console = [&opened](const TConsoleRun &run) {
             opened.append({run.SaleLineId, run.Caption});
             return 0;
         };
-        const auto unbind = qScopeGuard([this] {
-            SaleLineConsoleOpener() = nullptr;
-            exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3"));
-        });
+        const auto unbind = qScopeGuard([this] { exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3")); });
         QVERIFY(window.ExecuteAction(window.actVBMenuCreate));
         group = window.VirtualBiddingItem->actions().at(0)->menu();
         QVERIFY(group->actions().at(1)->isEnabled());
@@ -367,7 +381,8 @@ private Q_SLOTS:
         }
         QCOMPARE(opened, (QList<std::pair<int, QString>>{{2, QStringLiteral("Trucks")}}));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer"))->isEnabled());
-        QVERIFY(!window.findChild<QAction *>(QStringLiteral("itmVBBidders"))->isEnabled());
+        window.findChild<QAction *>(QStringLiteral("itmVBBidders"))->trigger();
+        QCOMPARE(seams.biddersShown, QList<int>{32});
 
         // An auction without virtual bidding leaves the menu as it is; deselecting clears it.
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET allow_vb = 0 WHERE id = 32")));
@@ -493,9 +508,8 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         clerksListFixture();
         const auto dropped = qScopeGuard([this] { dropClerksListFixture(); });
-        int printed = 0;
-        ClerksListPrinter() = [&printed] { ++printed; };
-        const auto unbind = qScopeGuard([] { ClerksListPrinter() = nullptr; });
+        SaleDayRecorder seams;
+        const int &printed = seams.printed;
         Client client(*m_db);
         TfrmMain &window = *client.window;
         QAction *entry = client.action("actPrintCarListWithOnlineBids");
@@ -557,14 +571,14 @@ private Q_SLOTS:
         // Another client runs "Bikes".
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 9 WHERE auction_id = 32 AND sale_line_id = 3")));
         QStringList ran;
-        SaleLineConsoleOpener() = [&ran](const TConsoleRun &run) {
+        SaleDayRecorder seams;
+        seams.console = [&ran](const TConsoleRun &run) {
             ran << QStringLiteral("%1:%2%3%4%5").arg(run.SaleLineId).arg(run.Caption, run.Viewer ? QStringLiteral(":viewer") : QString(),
                                                         run.TakeOver ? QStringLiteral(":takeover") : QString(),
                                                         run.Auto ? QStringLiteral(":auto") : QString());
             return 0;
         };
         const auto unbind = qScopeGuard([this] {
-            SaleLineConsoleOpener() = nullptr;
             exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3; "
                                 "UPDATE pl_auction_sale_line SET virbid_status = NULL WHERE auction_id = 32"));
         });
@@ -595,13 +609,13 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 9 WHERE auction_id = 32 AND sale_line_id = 3")));
         QList<bool> viewers;
         bool takenOver = false;
-        SaleLineConsoleOpener() = [&viewers, &takenOver](const TConsoleRun &run) {
+        SaleDayRecorder seams;
+        seams.console = [&viewers, &takenOver](const TConsoleRun &run) {
             viewers << run.Viewer;
             takenOver = takenOver || run.TakeOver;
             return 0;
         };
         const auto unbind = qScopeGuard([this] {
-            SaleLineConsoleOpener() = nullptr;
             exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3; "
                                 "UPDATE pl_auction_sale_line SET virbid_status = NULL WHERE auction_id = 32"));
         });
@@ -627,12 +641,12 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = 1 WHERE id = 3")));
         QList<int> opened;
         QList<int> answers{3, 2};
-        SaleLineConsoleOpener() = [&](const TConsoleRun &run) {
+        SaleDayRecorder seams;
+        seams.console = [&](const TConsoleRun &run) {
             opened << run.SaleLineId;
             return answers.isEmpty() ? 0 : answers.takeFirst();
         };
         const auto unbind = qScopeGuard([this] {
-            SaleLineConsoleOpener() = nullptr;
             exec(QStringLiteral("UPDATE pl_pool SET allow_virtual_bidding = NULL WHERE id = 3"));
         });
         Client client(*m_db);

@@ -1,0 +1,73 @@
+#include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
+
+#include <QTest>
+
+namespace {
+
+class TGreeting
+{
+public:
+    virtual QString Greet(const QString &name) = 0;
+
+protected:
+    ~TGreeting() = default;
+};
+
+struct Plain final : TGreeting
+{
+    QString Greet(const QString &name) override { return QStringLiteral("Hello, %1").arg(name); }
+};
+
+struct Loud final : TGreeting
+{
+    QString Greet(const QString &name) override { return QStringLiteral("HELLO, %1!").arg(name.toUpper()); }
+};
+
+// Some code of this program calls the seam, so the start-up must find it provided.
+QString GreetThroughTheSeam(const QString &name)
+{
+    return TSeam<TGreeting>::Get().Greet(name);
+}
+
+bool Missing()
+{
+    return TFrameRegistry().MissingSeams().contains(QStringLiteral("(anonymous namespace)::TGreeting"));
+}
+
+} // namespace
+
+class TestSeam : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A seam that code calls is known before anyone calls it: the start-up can refuse a build
+    // that forgot its implementation instead of a user meeting it in a menu.
+    void calledSeamIsMissingUntilProvided()
+    {
+        QVERIFY(Missing());
+        Plain plain;
+        TFrameRegistry registry;
+        registry.ProvideSeam<TGreeting>(plain);
+        QVERIFY(!Missing());
+        QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("Hello, yard"));
+        // A test's own implementation for its scope, and the program's back after it.
+        {
+            Loud loud;
+            TSeamScope<TGreeting> scope(loud);
+            QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("HELLO, YARD!"));
+        }
+        QCOMPARE(GreetThroughTheSeam(QStringLiteral("yard")), QStringLiteral("Hello, yard"));
+        // A scope over nothing leaves nothing behind.
+        Seams::Provide(typeid(TGreeting), nullptr);
+        {
+            TSeamScope<TGreeting> scope(plain);
+            QVERIFY(!Missing());
+        }
+        QVERIFY(Missing());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSeam)
+#include "tst_seam.moc"
