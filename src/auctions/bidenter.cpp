@@ -13,6 +13,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/ucl/formatvalue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +50,6 @@ const QString kAlreadySold = QStringLiteral(
     "This Vehicle Has Already Been SOLD On %1!!!\r\nIf It Was Sold On This Auction, You Can CLEAR The BID And Change SALE Data.");
 const QString kNotCompleted =
     QStringLiteral("Sale is not completed. Complete the Sale or Clear the Bid (Clear or Cancel buttons)!!!");
-const QString kMoneyFormat = QStringLiteral("#,##0.00");
 
 // The columns a clerk never writes through the grid's row.
 const QStringList kNeverWritten = {QStringLiteral("SALE_LINE_NAME"), QStringLiteral("CTRL_NUM"),    QStringLiteral("YEAR"),
@@ -140,7 +140,7 @@ TfrmBidEnter::TfrmBidEnter(TdmMain *dataModule, QWidget *parent)
         }
         for (const char *name : {"MINIMUM_BID", "ACV", "BIDCURBID", "BID_AMOUNT", "SALE_AMOUNT", "BUYER_FEE", "INTERNET_FEE"}) {
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
-                field->DisplayFormat = kMoneyFormat;
+                field->DisplayFormat = MoneyDisplayFormat();
         }
     });
     // Every way off a row passes the leave-row check first: clicks and keys in the grid here,

@@ -6,6 +6,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatvalue.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -17,10 +18,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-const QString kFeeMoneyFormat = QStringLiteral("#,##0.00");
-}
 
 // ---- Shared base ------------------------------------------------------------------------------
 
@@ -101,7 +98,7 @@ TfrmEditBidEntryBuyerFee::TfrmEditBidEntryBuyerFee(QWidget *parent, TdmMain *dat
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         for (const char *name : {"BUYER_FEE", "TAX_FEE", "INTERNET_FEE"})
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
-                field->DisplayFormat = kFeeMoneyFormat;
+                field->DisplayFormat = MoneyDisplayFormat();
     });
     auto *rows = new TFormRows(pnlClient);
     edtBuyerFee = rows->AddField<TDBEdit>(QStringLiteral("Buyer Fee"), "edtBuyerFee", adsMaster, QStringLiteral("BUYER_FEE"));
@@ -185,7 +182,7 @@ TfrmEditBidEntryWillCall::TfrmEditBidEntryWillCall(QWidget *parent, TdmMain *dat
                       QStringLiteral("SALE_AMOUNT"), QStringLiteral("CURRENT_AUCTION_ID")});
         for (const char *name : {"BID_AMOUNT", "COUNTER_OFFER_AMOUNT"})
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
-                field->DisplayFormat = kFeeMoneyFormat;
+                field->DisplayFormat = MoneyDisplayFormat();
     });
 
     auto *rows = new TFormRows(pnlClient);

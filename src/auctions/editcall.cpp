@@ -13,6 +13,7 @@
 #include "common/zexception.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatvalue.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString kCallMoneyFormat = QStringLiteral("#,##0.00");
 const QStringList kCallChoices = {QStringLiteral("Confirm"), QStringLiteral("Counter"), QStringLiteral("Negotiate")};
 const QStringList kCallStates = {QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Called")};
 const QString kSellQuestion = QStringLiteral("Are You Sure You Want To Sell This Vehicle?");
@@ -309,10 +309,10 @@ void TfrmEditCall::showRow()
     m_talkedToBefore = text("WILLCALL_TALKED_TO");
     for (const char *field : {"MINIMUM_BID", "BID_AMOUNT", "ACV", "PREVIOUS_MAXBID", "COUNTER_OFFER_AMOUNT", "SALE_AMOUNT", "BUYER_FEE"})
         if (TField *money = adsMaster->FindField(QLatin1String(field)))
-            money->DisplayFormat = kCallMoneyFormat;
+            money->DisplayFormat = MoneyDisplayFormat();
     for (const CallFeeField &fee : callFeeFields())
         if (TField *money = adsMaster->FindField(QLatin1String(fee.field)))
-            money->DisplayFormat = kCallMoneyFormat;
+            money->DisplayFormat = MoneyDisplayFormat();
 }
 
 void TfrmEditCall::showEvent(QShowEvent *event)

@@ -12,6 +12,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatvalue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kVbMoneyFormat = QStringLiteral("#,##0.00");
 const QString kTypeBuyerNumber = QStringLiteral("You should type Buyer Number in order to sell this Vehicle.");
 } // namespace
 
@@ -59,7 +59,7 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
                 field->ReadOnly = true;
         for (const char *name : {"MINIMUM_BID", "BIDCURBID", "BIDMAXBID", "BID_AMOUNT", "SALE_AMOUNT", "BUYER_FEE"})
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
-                field->DisplayFormat = kVbMoneyFormat;
+                field->DisplayFormat = MoneyDisplayFormat();
     });
     adsBuyerInfo->setObjectName(QStringLiteral("adsBuyerInfo"));
     adsBuyerInfo->SetSQL(QStringLiteral(

@@ -1,6 +1,6 @@
 #include "frame/controls/combofill.h"
 
-#include "common/money.h"
+#include "frame/ucl/formatvalue.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QComboBox>
@@ -30,13 +30,13 @@ void FillComboBox(QComboBox *box, const TAstaClientDataSet *dataSet, const QStri
 
 namespace {
 
-// A cell of the drop-down's table: amounts in the money format their field asks for.
+// A cell of the drop-down's table as the grids show it: through its field's format, an amount
+// without one in the money display.
 QString columnText(const TField *field, const QVariant &value)
 {
-    if (field->DisplayFormat == QLatin1String("#,##0.00"))
-        if (const std::optional<Money> amount = Money::fromVariant(value))
-            return amount->format();
-    return TField::ValueText(value);
+    if (!field->DisplayFormat.isEmpty())
+        return FormatValue(field->DisplayFormat, value);
+    return IsExactNumber(value) ? MoneyDisplayText(value) : TField::ValueText(value);
 }
 
 } // namespace

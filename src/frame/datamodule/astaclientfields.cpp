@@ -120,7 +120,11 @@ QDateTime TField::AsDateTime() const
 
 QString TField::DisplayText() const
 {
-    return DisplayFormat.isEmpty() ? AsString() : FormatValue(DisplayFormat, Value());
+    if (!DisplayFormat.isEmpty())
+        return FormatValue(DisplayFormat, Value());
+    // A label shows an amount as the grid beside it does.
+    const QVariant value = Value();
+    return IsExactNumber(value) ? MoneyDisplayText(value) : AsString();
 }
 
 void TField::SetValue(const QVariant &value)

@@ -178,10 +178,10 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         const QString &mask = m_dataSet->Field(index.column())->DisplayFormat;
         if (!mask.isEmpty())
             return FormatValue(mask, value);
-        // Money and other floats show two decimals (a decimal exactly, never through a double);
-        // dates as the fields give them.
-        if (Decimal::holds(value))
-            return FormatValue(QStringLiteral("0.00"), value);
+        // Amounts show in the money display (exactly, never through a double), other floats with
+        // two decimals; dates as the fields give them.
+        if (IsExactNumber(value))
+            return MoneyDisplayText(value);
         if (value.typeId() == QMetaType::Double)
             return QString::number(value.toDouble(), 'f', 2);
         if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)

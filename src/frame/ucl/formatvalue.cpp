@@ -119,14 +119,14 @@ QString FormatValue(const QString &mask, const QVariant &value)
         return QString();
     if (mask.isEmpty())
         return value.toString();
-    if (Decimal::holds(value) || value.metaType() == QMetaType::fromType<Money>()) {
+    if (IsExactNumber(value)) {
         const std::optional<Decimal> decimal = Decimal::fromVariant(value);
         if (!decimal)
             return value.toString();
         // The two masks every amount uses come straight from the money type: the same text as
         // every other place that shows an amount.
         if (const std::optional<Money> amount = decimal->toMoney()) {
-            if (mask == u"#,##0.00")
+            if (mask == MoneyDisplayFormat())
                 return amount->format();
             if (mask == u"$#,##0.00")
                 return amount->formatCurrency();
@@ -156,4 +156,20 @@ QString FormatValue(const QString &mask, const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+const QString &MoneyDisplayFormat()
+{
+    static const QString format = QStringLiteral("#,##0.00");
+    return format;
+}
+
+bool IsExactNumber(const QVariant &value)
+{
+    return Decimal::holds(value) || value.metaType() == QMetaType::fromType<Money>();
+}
+
+QString MoneyDisplayText(const QVariant &value)
+{
+    return FormatValue(MoneyDisplayFormat(), value);
 }

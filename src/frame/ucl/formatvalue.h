@@ -19,3 +19,15 @@ QString FormatDateTime(const QString &mask, const QDateTime &value);
 // Null is empty; an empty mask, and a value of another kind (other text, Booleans), give the
 // value's own text.
 QString FormatValue(const QString &mask, const QVariant &value);
+
+// How an amount shows wherever a window gives no format of its own: thousands separators and two
+// decimals ("1,234.50", "-12.00"), exactly as the money type writes it. Grids, read-only labels and
+// footers of plain amounts all use it, so one amount reads the same in every window.
+const QString &MoneyDisplayFormat();
+
+// Whether a cell's value is an exact number (a decimal column's value or an amount), which shows in
+// the money display when its field has no display format.
+bool IsExactNumber(const QVariant &value);
+
+// A value in the money display; null is empty, a value that is no number its own text.
+QString MoneyDisplayText(const QVariant &value);

@@ -5,6 +5,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "common/daycount.h"
 #include "common/decimal.h"
+#include "common/money.h"
 #include "common/sqlparams.h"
 #include "scriptedconnection.h"
 #include "common/zexception.h"
@@ -432,8 +433,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
-    // A decimal cell shows as a figure with two decimals, right-aligned, and gives its exact
-    // value to the code that asks for it.
+    // A decimal cell shows in the money display, right-aligned, and gives its exact value to the
+    // code that asks for it.
     void modelShowsDecimals()
     {
         ScriptedConnection c = chargesConnection();
@@ -442,10 +443,60 @@ private Q_SLOTS:
         TDataSetModel model(&ds);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         ds.Open();
-        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("1234.50"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("1,234.50"));
         QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("-0.10"));
         QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(model.data(model.index(0, 1), TDataSetModel::ValueRole).value<Decimal>().toString(), QStringLiteral("1234.50"));
+    }
+
+    // An amount whose window gives it no format of its own reads the same in a grid column and
+    // in a read-only label beside it: thousands separators and two decimals, the cents rounded
+    // half away from zero as every amount mask rounds them, never through a double. Whole
+    // numbers (counts, ids) are no amounts and keep their own text.
+    void unformattedAmountsShowOneWay_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        const auto decimal = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArray(text))); };
+        QTest::newRow("grouped") << decimal("1234.5") << "1,234.50";
+        QTest::newRow("negative") << decimal("-1234.5") << "-1,234.50";
+        QTest::newRow("zero") << decimal("0") << "0.00";
+        QTest::newRow("below half a cent, negative") << decimal("-0.004") << "0.00";
+        QTest::newRow("largest amount a column holds") << decimal("9999999999.99") << "9,999,999,999.99";
+        QTest::newRow("three decimals, half up") << decimal("12.345") << "12.35";
+        QTest::newRow("three decimals, half down negative") << decimal("-12.345") << "-12.35";
+        QTest::newRow("three decimals, below half") << decimal("12.3449") << "12.34";
+        QTest::newRow("beyond the money range") << decimal("12345678901234567.891") << "12,345,678,901,234,567.89";
+        QTest::newRow("an amount set by the program") << QVariant::fromValue(Money::fromCents(-125050)) << "-1,250.50";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("whole number") << QVariant(qint64(1234)) << "1234";
+    }
+    void unformattedAmountsShowOneWay()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        ScriptedConnection c;
+        const bool whole = value.typeId() == QMetaType::LongLong;
+        c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                     {QStringLiteral("amount"), whole ? ColumnType::Integer : ColumnType::Decimal, 0}};
+        c.rows = {{qint64(1), Decimal::holds(value) || !value.isValid() || whole ? value : QVariant()}};
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select id, amount from pl_inventory_charges"));
+        TDataSetModel model(&ds);
+        ds.Open();
+        TField *amount = ds.FieldByName(QStringLiteral("amount"));
+        if (value.metaType() == QMetaType::fromType<Money>()) {
+            amount->SetValue(value);
+            ds.Post();
+        }
+        QCOMPARE(model.data(model.index(0, 1)).toString(), shown);
+        QCOMPARE(amount->DisplayText(), shown);
+        // A format the window gives still wins.
+        if (!shown.isEmpty() && !whole) {
+            amount->DisplayFormat = QStringLiteral("$#,##0.00");
+            const QString total = shown.startsWith(u'-') ? QString(QStringLiteral("-$") + shown.mid(1)) : QString(u'$' + shown);
+            QCOMPARE(model.data(model.index(0, 1)).toString(), total);
+        }
     }
 
     // Chunks in quick succession reach the views together: the first at once, the rest when
@@ -455,7 +506,7 @@ private Q_SLOTS:
         PausingConnection c;
         c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
         for (int i = 1; i <= 9; ++i)
-            c.rows.append({qint64(i)});
+            c.rows.append(QVariantList{qint64(i)});
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select id from pl_inventory"));
         TDataSetModel model(&ds);
