@@ -10,9 +10,11 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -105,6 +107,40 @@ private Q_SLOTS:
         QCOMPARE(cells(list.adsMaster, "BID_AMOUNT"), (QStringList{"", "777"}));
         QCOMPARE(list.adsMaster->RecNo(), 2);
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = NULL WHERE auction_id IN (99001, 99002)")));
+    }
+
+    // Every amount of the list reads one way, whether its column has a format of its own (ACV)
+    // or not (Min.Bid, the sale and its fees): thousands separators and cents.
+    void amountsReadAlike()
+    {
+        const QString car = QStringLiteral("(SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1201)").arg(m_demo);
+        const QString before = m_db->value(QStringLiteral("SELECT concat_ws(',', coalesce(acv::text, 'null'), coalesce(minimum_bid::text, 'null')) "
+                                                          "FROM quendrix.pl_inventory WHERE id = %1").arg(car))
+                                   .toString();
+        QVERIFY2(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = 15000, minimum_bid = 4750.5 WHERE id = %1; "
+                                           "UPDATE quendrix.pl_auction_inventory SET sale_amount = 12900.5, buyer_fee = 350 "
+                                           "WHERE auction_id = 99001")
+                                .arg(car)),
+                 qPrintable(m_db->error()));
+        const auto restore = qScopeGuard([&] {
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET (acv, minimum_bid) = (%1) WHERE id = %2; "
+                                      "UPDATE quendrix.pl_auction_inventory SET sale_amount = NULL, buyer_fee = NULL WHERE auction_id = 99001")
+                           .arg(before, car));
+        });
+        auto dm = dataModule();
+        TfrmAuctions list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("Next Auction"));
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("CODE"), QStringLiteral("TAB-A")));
+        const int row = list.adsMaster->RecNo() - 1;
+        QStringList shown;
+        for (const char *field : {"ACV", "MINIMUM_BID", "SALE_AMOUNT", "BUYER_FEE"})
+            shown << list.gridMain->model()->data(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QLatin1String(field)))).toString();
+        QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00")}));
+        list.gridMain->scrollTo(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QStringLiteral("SALE_AMOUNT"))));
+        SaveWindowShotsAtScreenSizes(list, "auctionstab_amounts");
     }
 
     // The tab's own finds and the vehicle actions it places: a run number found by part of it,

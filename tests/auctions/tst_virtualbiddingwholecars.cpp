@@ -4,6 +4,7 @@
 #include "auctions/auctionerscreenwholecars.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
+#include "common/decimal.h"
 #include "common/paramlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -41,11 +42,16 @@ void scriptCars(Dm &dm)
         const bool text = texts.contains(QLatin1String(name));
         columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 255 : 0});
     }
+    // The floor and the best price elsewhere come as the database's decimals.
+    columns.append({QStringLiteral("MINIMUM_BID"), ColumnType::Decimal, 0});
+    columns.append({QStringLiteral("PREVIOUS_MAXBID"), ColumnType::Decimal, 0});
     const QVariant none;
+    const QVariant floor = QVariant::fromValue(*Decimal::fromText(QByteArrayView("12500")));
+    const QVariant previousMax = QVariant::fromValue(*Decimal::fromText(QByteArrayView("11750.5")));
     const auto car = [&](qint64 id, qint64 status, const QVariant &auctioneer, const QVariant &clerk, const QVariant &title,
                          const QVariant &received) {
         return QVariantList{id, id - 700, QStringLiteral("A%1").arg(id - 800, 3, 10, QLatin1Char('0')), none, 0, status, 5000, 77,
-                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString()};
+                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString(), floor, previousMax};
     };
     // A row read again finds nothing new: the list keeps its rows.
     dm.connection.answer(QStringLiteral("AI.id=:id"), columns, {});
@@ -160,6 +166,21 @@ private Q_SLOTS:
         QTest::keyClick(vb->txtFindRun, Qt::Key_Return);
         QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 802);
         QCOMPARE(inventoryUpdates(dm).size(), 3);
+    }
+
+    // The floor reads as amounts read everywhere, on the console and on the auctioneer's screen
+    // beside the best price elsewhere: thousands separators and cents, not the database's text.
+    void floorShowsAsAnAmount()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QCOMPARE(vb->findChild<TDBText *>(QStringLiteral("dbtFloor"))->text(), QStringLiteral("12,500.00"));
+        vb->OpenAuctioneerScreen();
+        auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(vb->AuctioneerScreens.constFirst());
+        QVERIFY(screen);
+        QCOMPARE(screen->dbtFloor->text(), QStringLiteral("12,500.00"));
+        QCOMPARE(screen->dbtPreviousMax->text(), QStringLiteral("11,750.50"));
     }
 
     // Set As Current Car refuses a car without auctioneer, block clerk or title-in flag and puts
