@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -155,6 +156,10 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
                              {QStringLiteral("cars"), QStringLiteral("#Cars")},
                              {QStringLiteral("reason"), QStringLiteral("Why Not In This Run")}});
     gridNotDue->setSelectionMode(QAbstractItemView::NoSelection);
+    // The reason is what a cashier reads here: it takes the width the other columns leave and
+    // wraps onto a second line rather than hiding behind the grid's horizontal scroll.
+    gridNotDue->horizontalHeader()->setStretchLastSection(true);
+    gridNotDue->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     notDueLayout->addWidget(gridNotDue, 1);
     layout->addWidget(notDueBox, 1);
 
@@ -214,8 +219,7 @@ TfrmAdvanceVendorSelection::TfrmAdvanceVendorSelection(QWidget *parent, TdmMain 
         updateTotals();
     });
     connect(adsNotDue, &TAstaClientDataSet::afterOpen, this, [this] {
-        gridNotDue->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 28}, {QStringLiteral("cars"), 7},
-                                            {QStringLiteral("reason"), 70}});
+        gridNotDue->SetColumnWidthsInChars({{QStringLiteral("code"), 8}, {QStringLiteral("name"), 22}, {QStringLiteral("cars"), 6}});
     });
     connect(cmbLocation, &QComboBox::activated, this, [this] { filtersChanged(); });
     connect(rgItems, &QButtonGroup::idClicked, this, [this] { filtersChanged(); });

@@ -20,6 +20,8 @@
 #include "windowshot.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -975,11 +977,21 @@ private Q_SLOTS:
         QVERIFY2(row >= 0, qPrintable(column(dialog.adsNotDue, "name").join(u',')));
         QCOMPARE(column(dialog.adsNotDue, "cars").at(row), cars);
         QCOMPARE(column(dialog.adsNotDue, "reason").at(row), reason);
-        if (rule == u"0") {
-            dialog.resize(1000, 660);
-            dialog.show();
-            SaveWindowShot(dialog, "advancevendorselection_notdue");
-        }
+        // At the dialog's own size the reason reads whole, beside the vendor, without the grid's
+        // horizontal scroll: wrapped in its cell when it is longer than the column.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TDBGrid *grid = dialog.gridNotDue;
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        const QModelIndex cell = grid->model()->index(row, dialog.adsNotDue->FieldByName(QStringLiteral("reason"))->Index());
+        const QRect shown = grid->visualRect(cell);
+        QVERIFY(shown.right() <= grid->viewport()->width());
+        const int textMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const QRect needed = grid->fontMetrics().boundingRect(QRect(0, 0, shown.width() - textMargin, 10000),
+                                                              Qt::TextWordWrap, reason);
+        QVERIFY2(needed.height() <= shown.height(), qPrintable(QStringLiteral("%1 of %2 px high").arg(needed.height()).arg(shown.height())));
+        if (rule == u"0")
+            SaveWindowShotsAtScreenSizes(dialog, "advancevendorselection_notdue");
 
         // Another pool's session, even naming this pool, reads nothing of it.
         SqlConnection hostile(m_hostile);
@@ -1017,7 +1029,7 @@ private Q_SLOTS:
         run.PrintFinalInvoices = [&invoices, &invoiceRuns, &run](qint64, const QList<qint64> &ids) {
             invoices = ids;
             ++invoiceRuns;
-            SaveWindowShot(run, "advancesaleprocess");
+            SaveWindowShotsAtScreenSizes(run, "advancesaleprocess");
         };
         run.RunWithProgress();
         QCOMPARE(messages, QStringList());
