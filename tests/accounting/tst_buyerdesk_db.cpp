@@ -555,6 +555,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             const QString where = desk.pgsBuyer->tabText(tab);
             SaveWindowShot(desk, qPrintable(QStringLiteral("buyerdesk-tab%1").arg(tab)));
+            if (tab == 0)
+                SaveWindowShotsAtScreenSizes(desk, "buyerdesk");
             QList<QWidget *> shown;
             for (QWidget *w : desk.findChildren<QWidget *>()) {
                 if (!w->isVisible())

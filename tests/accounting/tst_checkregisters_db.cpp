@@ -308,7 +308,7 @@ private Q_SLOTS:
             deposit.cmbFilterChange();
             QVERIFY(!deposit.actMarkDeposited->isEnabled());
             deposit.Grid->selectAll();
-            SaveWindowShot(deposit, "check_deposit");
+            SaveWindowShotsAtScreenSizes(deposit, "check_deposit");
             QVERIFY(deposit.actMarkDeposited->isEnabled());
             QVERIFY(deposit.MarkSelected());
             QCOMPARE(watcher.texts.last(), QStringLiteral("Are You Sure You Want To Mark ALL 13 Selected Check(s) As Deposited?"));

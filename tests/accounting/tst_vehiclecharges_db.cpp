@@ -584,7 +584,7 @@ private Q_SLOTS:
             QVERIFY(window.btnEditCharge->isEnabled() && window.btnDeleteCharge->isEnabled());
             QVERIFY(window.actVFP_LockCharge->isEnabled());
             if (suffix.isEmpty())
-                SaveWindowShot(window, "vehiclecharges");
+                SaveWindowShotsAtScreenSizes(window, "vehiclecharges");
         });
         QCOMPARE(seen, (QStringList{QStringLiteral("actAddCharge") + suffix, QStringLiteral("actEditCharge") + suffix,
                                     QStringLiteral("actDeleteCharge") + suffix, QStringLiteral("actDefaultCharges") + suffix}));

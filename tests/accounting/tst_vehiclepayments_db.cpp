@@ -198,7 +198,7 @@ private Q_SLOTS:
                     if (!rows.isEmpty())
                         seen << window.cmbFilter->itemText(filter) + QLatin1Char('=') + rows.join(QLatin1Char(','));
                 }
-                SaveWindowShot(window, "vehiclepayments");
+                SaveWindowShotsAtScreenSizes(window, "vehiclepayments");
                 // The payment a receipt holds is drawn light green, an open one as any row.
                 for (const auto &[number, colour] : {std::pair{QStringLiteral("12"), QColor(176, 255, 98)}, {QStringLiteral("11"), QColor()}}) {
                     QVERIFY(window.adsMaster->Locate(QStringLiteral("num"), number));
