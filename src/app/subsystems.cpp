@@ -1,5 +1,6 @@
 #include "app/subsystems.h"
 
+#include "app/configseams.h"
 #include "app/saledayseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -337,21 +338,6 @@ void BindCarEditorFeePlans()
         plans.Execute(vendorId, false);
     };
     TfrmEditCar::OpenBuyerFeePlans() = [](TfrmEditCar &editor) { ShowBuyerFeePlans(&editor, editor.DataModule()); };
-}
-
-// The configuration editor's web pages open the web domain's documents; its printer list reads
-// the workstation's printers through the printing library.
-void BindConfigurationDocuments()
-{
-    TfrmConfiguration::OpenDomainDocuments = [](TdmMain &dataModule, QWidget *parent, qint64 domainId) {
-        ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"), domainId, parent);
-    };
-    TfrmConfiguration::WorkstationPrinters = [] {
-        QStringList names;
-        for (const PrinterInfo &printer : printerRouting().backend().printers())
-            names << printer.name;
-        return names;
-    };
 }
 
 // The buyer windows pick companies and print paper badges through the printing library.
@@ -740,7 +726,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindVehicleListSales();
     BindCarEditorFeePlans();
     BindCheckInPrints();
-    BindConfigurationDocuments();
     RegisterIntakeWindows(registry);
     BindTowDeskDoors();
     RegisterAuctionsWindows(registry);
@@ -754,4 +739,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindBuyerPrints();
     BindNetworkVehicles();
     ProvideSaleDaySeams(registry);
+    ProvideConfigurationSeams(registry);
 }

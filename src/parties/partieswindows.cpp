@@ -1,6 +1,5 @@
 #include "parties/partieswindows.h"
 
-#include "frame/config/vfplist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
@@ -51,20 +50,6 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
         if (insert)
             id = editor->NewOrgboxId;
         return true;
-    };
-    // The buyer plans and the global plan assignments open from the Tools menu, the
-    // assignments also from the VFP list.
-    TfrmEditVFP::OpenVendorPlans = OpenVendorPlanWindow;
-    TfrmEditVFP::OpenGlobalAssignments = [](TdmMain *dataModule, QWidget *parent, int) { ShowGlobalFeePlans(parent, dataModule); };
-    TFeePlanWindows::BuyerPlans = [](TdmMain *dataModule, QWidget *parent, int) { ShowBuyerFeePlans(parent, dataModule); };
-    TFeePlanWindows::BuyerSchedule = [](TdmMain *dataModule, QWidget *parent, int id) {
-        TfrmEditBuyerFeeSchedule(parent, dataModule).Execute(id);
-    };
-    TFeePlanWindows::VendorSchedule = [](TdmMain *dataModule, QWidget *parent, int id) {
-        TfrmEditVendorFeeSchedule(parent, dataModule).Execute(id);
-    };
-    TFeePlanWindows::BuyerAutoFee = [](TdmMain *dataModule, QWidget *parent, int id) {
-        TfrmEditBuyerAutoFee(parent, dataModule).Execute(id, false);
     };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         // The sale-day sign-in desk, for the active auction (the menu's rule keeps it to one).

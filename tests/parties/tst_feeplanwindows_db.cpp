@@ -3,6 +3,7 @@
 // plan actions, the buyer and vendor plan windows, a new auto-fee set, and a schedule's brackets
 // keyed to their schedule.
 #include "common/zexception.h"
+#include "frame/config/configseams.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -10,6 +11,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
 #include "parties/buyerfeeplans.h"
@@ -57,6 +59,23 @@ QStringList offered(TDBGrid *grid, const char *field)
         items << box->itemText(i);
     return items;
 }
+
+// The fee plan windows the vendor fee plan list asks for, with their keys.
+class FeePlanDoors final : public TFeePlanWindows
+{
+public:
+    QStringList opened;
+
+    void VendorPlans(TdmMain *, QWidget *, int key) override { opened << QStringLiteral("plans %1").arg(key); }
+    void GlobalAssignments(TdmMain *, QWidget *, int key) override { opened << QStringLiteral("assignments %1").arg(key); }
+    void BuyerPlans(TdmMain *, QWidget *, int) override { opened << QStringLiteral("buyer plans"); }
+    void BuyerSchedule(TdmMain *, QWidget *, int) override { opened << QStringLiteral("buyer schedule"); }
+    void VendorSchedule(TdmMain *, QWidget *, int) override { opened << QStringLiteral("seller schedule"); }
+    void BuyerAutoFee(TdmMain *, QWidget *, int) override { opened << QStringLiteral("auto fees"); }
+
+private:
+    TSeamScope<TFeePlanWindows> m_scope{*this};
+};
 
 } // namespace
 
@@ -187,23 +206,18 @@ private Q_SLOTS:
                  1);
     }
 
-    // With no plan window bound, the list's plan actions stay disabled and say why; the
-    // assignments open once bound.
+    // "Global VFPs..." opens the plans of minus the session's vendor domain, "Assign Global
+    // VFPs..." the assignments of the session's pool.
     void vfpListActions()
     {
         auto dm = dataModule();
         TfrmEditVFP list(nullptr, dm.get());
-        bool editEnabled = true;
-        int assigned = 0;
-        TfrmEditVFP::OpenGlobalAssignments = [&assigned](TdmMain *, QWidget *, int pool) { assigned = pool; };
+        FeePlanDoors doors;
         run(list, [&] { list.Execute(kDomain); }, [&] {
-            editEnabled = list.actEditVFP->isEnabled() || list.actEditGlobalVFP->isEnabled();
+            list.actEditGlobalVFP->trigger();
             list.actAssignGlobalVFP->trigger();
         });
-        TfrmEditVFP::OpenGlobalAssignments = nullptr;
-        QVERIFY(!editEnabled);
-        QVERIFY(list.actEditVFP->toolTip().startsWith(QStringLiteral("Not available yet")));
-        QCOMPARE(assigned, kPool);
+        QCOMPARE(doors.opened, (QStringList{QStringLiteral("plans -%1").arg(kDomain), QStringLiteral("assignments %1").arg(kPool)}));
     }
 
     // The domain's first buyer plan is "DFLT" and the default, the next "NEW", each with the

@@ -3,7 +3,9 @@
 #include "frame/config/configuration.h"
 
 #include "frame/config/configlist.h"
+#include "frame/config/configseams.h"
 #include "frame/config/vfplist.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -41,22 +43,20 @@ bool isProtectedPlan(const QString &name, const QString &code)
 }
 
 // A button that opens a fee plan window of the vendors and buyers subsystem for a key (the
-// current row's id of a list, or the session's); disabled while that window is not bound, and a
-// beep when the list is empty.
-QPushButton *feePlanDoor(QWidget *page, const char *name, const QString &caption, const std::function<void(TdmMain *, QWidget *, int)> &door,
-                         TdmMain *dataModule, const std::function<QVariant()> &key)
+// current row's id of a list, or the session's); a beep when the list is empty.
+QPushButton *feePlanDoor(QWidget *page, const char *name, const QString &caption, TFeePlanWindow door, TdmMain *dataModule,
+                         const std::function<QVariant()> &key)
 {
     auto *button = NamedButton(page, name, caption);
-    button->setEnabled(bool(door));
-    QObject::connect(button, &QPushButton::clicked, page, [page, &door, dataModule, key] {
+    QObject::connect(button, &QPushButton::clicked, page, [page, door, dataModule, key] {
         const QVariant id = key();
-        if (!door || !dataModule)
+        if (!dataModule)
             return;
         if (!id.isValid() || id.isNull()) {
             QApplication::beep();
             return;
         }
-        door(dataModule, page->window(), id.toInt());
+        (TSeam<TFeePlanWindows>::Get().*door)(dataModule, page->window(), id.toInt());
     });
     return button;
 }
@@ -146,7 +146,7 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
 }
 
 // "Details": the window of the list's current row (posted first), also on a double click.
-void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfigList *list, const TFeePlanWindows::Open &details)
+void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfigList *list, TFeePlanWindow details)
 {
     auto *button = feePlanDoor(page, name, QStringLiteral("Details"), details, DataModule(), [list]() -> QVariant {
         if (!list->Data->Active() || list->Data->IsEmpty() || !list->PostRow())
@@ -166,7 +166,7 @@ void TfrmConfiguration::buildSalePages()
 {
     // Schedules with their brackets below them.
     const auto schedulePage = [this](const char *pageName, const QString &caption, const QString &group, const QString &table,
-                                     const QString &listCaption, const QString &detailSequence, const TFeePlanWindows::Open &details) {
+                                     const QString &listCaption, const QString &detailSequence, TFeePlanWindow details) {
         QWidget *page = addPage(pageName, caption);
         TConfigList *list = addList(page, table, QStringLiteral("select * from %1 where pool_id = :pool order by upper(name)").arg(table),
                                     table, QStringLiteral("seq_") + table, {{QStringLiteral("name"), listCaption}});
@@ -182,7 +182,7 @@ void TfrmConfiguration::buildSalePages()
     };
     QWidget *buyerSchedulesPage = schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
                  QStringLiteral("Buyer/Internet/BC/Sales Tax Fee Schedules"), QStringLiteral("pl_buyer_fee_schedule"),
-                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), TFeePlanWindows::BuyerSchedule);
+                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), &TFeePlanWindows::BuyerSchedule);
     // A fee the buyer pays outside the buyer invoice.
     auto *otherFees = new QGroupBox(QStringLiteral("Other Buyer Fees"), buyerSchedulesPage);
     auto *otherRows = new TFormRows(otherFees);
@@ -194,13 +194,13 @@ void TfrmConfiguration::buildSalePages()
     auto *buyerPlans = new QGroupBox(QStringLiteral("Buyer Fee Plans"), buyerSchedulesPage);
     auto *buyerPlansRow = new QHBoxLayout(buyerPlans);
     TdmMain *dm = DataModule();
-    buyerPlansRow->addWidget(feePlanDoor(buyerSchedulesPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), TFeePlanWindows::BuyerPlans,
+    buyerPlansRow->addWidget(feePlanDoor(buyerSchedulesPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), &TFeePlanWindows::BuyerPlans,
                                          dm, [dm] { return dm ? QVariant(dm->Session.BuyerDomainId) : QVariant(); }));
     buyerPlansRow->addStretch();
     buyerSchedulesPage->layout()->addWidget(buyerPlans);
     schedulePage("tshVendorFeeSchedules", QStringLiteral("Seller Fee Schedules"), QStringLiteral("Seller Fee Schedules"),
                  QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"),
-                 QStringLiteral("seq_pl_vendor_sch_details"), TFeePlanWindows::VendorSchedule);
+                 QStringLiteral("seq_pl_vendor_sch_details"), &TFeePlanWindows::VendorSchedule);
 
     QWidget *autoFees = addPage("tshBuyerAuto", QStringLiteral("Buyer Auto Fees"));
     TConfigList *autoFeeList = addList(autoFees, QStringLiteral("BuyerAutoFees"),
@@ -208,7 +208,7 @@ void TfrmConfiguration::buildSalePages()
                                        QStringLiteral("pl_buyer_auto_fee"), QStringLiteral("seq_pl_buyer_auto_fee"),
                                        ListColumns({{"name", "Buyer Auto Fee Name"}}));
     SetListCaption(autoFeeList, QStringLiteral("Buyer Auto Fees"));
-    addDetailsButton(autoFees, "btnBuyerAutoDetails", autoFeeList, TFeePlanWindows::BuyerAutoFee);
+    addDetailsButton(autoFees, "btnBuyerAutoDetails", autoFeeList, &TFeePlanWindows::BuyerAutoFee);
     m_pageRereads[autoFees] << autoFeeList;
 
     QWidget *page = addPage("tshSaleLines", QStringLiteral("Sale Lines"));
@@ -379,9 +379,9 @@ void TfrmConfiguration::buildPlanPages()
     TdmMain *dm = DataModule();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(vfps);
-    buttons->addWidget(feePlanDoor(fpPage, "btnGlobalVFPs", QStringLiteral("Global VFPs..."), TfrmEditVFP::OpenVendorPlans, dm,
+    buttons->addWidget(feePlanDoor(fpPage, "btnGlobalVFPs", QStringLiteral("Global VFPs..."), &TFeePlanWindows::VendorPlans, dm,
                                    [dm] { return dm ? QVariant(-dm->Session.VendorDomainId) : QVariant(); }));
-    buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), TfrmEditVFP::OpenGlobalAssignments, dm,
+    buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), &TFeePlanWindows::GlobalAssignments, dm,
                                    [dm] { return dm ? QVariant(dm->Session.PoolId) : QVariant(); }));
     buttons->addStretch();
     static_cast<QVBoxLayout *>(fpPage->layout())->insertLayout(0, buttons);

@@ -11,6 +11,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/lookups/eventgroups.h"
 #include "frame/startup/startupsettings.h"
+#include "frame/tabs/seam.h"
 #include "common/zexception.h"
 
 #include <QHash>
@@ -924,7 +925,6 @@ void TfrmConfiguration::hideEvent(QHideEvent *event)
 
 void TfrmConfiguration::buildPrinterCombos(QWidget *general)
 {
-    PrinterNames = [] { return WorkstationPrinters ? WorkstationPrinters() : QStringList(); };
     // The pool's printer names are kept for workstations that print to shared network printers;
     // the group stays hidden, as these columns are set up by the administrators beforehand.
     auto *printers = new QGroupBox(QStringLiteral("Printers"), general);
@@ -940,7 +940,7 @@ void TfrmConfiguration::buildPrinterCombos(QWidget *general)
     m_pageSteps[general] = [this] {
         // Only network printers (\\server\printer) serve every workstation; the empty entry first.
         NetworkPrinters = QStringList{QString()};
-        for (const QString &name : PrinterNames())
+        for (const QString &name : TSeam<TConfigurationPrinters>::Get().WorkstationPrinters())
             if (name.startsWith(QLatin1String("\\\\")))
                 NetworkPrinters << name;
         for (TDBComboBox *combo : std::as_const(PrinterCombos))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/bases/editdata.h"
+#include "frame/config/configseams.h"
 #include "frame/controls/dbgrid.h"
 
 #include <QAction>
@@ -70,11 +71,6 @@ public:
     QPushButton *btnWebEditDomainDocs = nullptr;
     void btnDomainDocsClick();
     void btnWebEditDomainDocsClick();
-    // The window of a web domain's documents, set by the subsystem that has it.
-    static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 domainId)> OpenDomainDocuments;
-    // The workstation's printers, as the printing library lists them (bound by the program; none
-    // when unbound).
-    static std::function<QStringList()> WorkstationPrinters;
     // Opens the license type editor for the current license type and re-reads its row.
     void EditLicenseType();
 
@@ -82,9 +78,8 @@ public:
     QList<TmyCustomSortField> SortList;
 
     // General: the pool's printers, offered from the workstation's network printers (the
-    // group is not shown). PrinterNames reads the workstation's printers.
+    // group is not shown).
     QStringList NetworkPrinters;
-    std::function<QStringList()> PrinterNames;
     QList<TDBComboBox *> PrinterCombos;
 
     // DPV: the buyer, representative and filing office picked from lookups; the password is
@@ -164,8 +159,7 @@ private:
     void openDpvFilings();
     void buildSalePages();
     // "Details" above a page's list: opens the window of the list's current row.
-    void addDetailsButton(QWidget *page, const char *name, TConfigList *list,
-                          const std::function<void(TdmMain *dataModule, QWidget *parent, int key)> &details);
+    void addDetailsButton(QWidget *page, const char *name, TConfigList *list, TFeePlanWindow details);
     void buildPlanPages();
     void buildWebPages();
     // A list of the page whose rows belong to the current row of master (by the detail's

@@ -11,6 +11,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/lookups/licensetype.h"
+#include "frame/tabs/seam.h"
 #include "common/zexception.h"
 
 #include <QAction>
@@ -82,11 +83,6 @@ void TfrmConfiguration::buildWebPages()
     btnWebEditDomainDocs = NamedButton(editor, "btnWebEditDomainDocs", QStringLiteral("Domain Documents"));
     editor->layout()->addWidget(btnWebEditDomainDocs);
     connect(btnWebEditDomainDocs, &QPushButton::clicked, this, [this] { btnWebEditDomainDocsClick(); });
-    for (QPushButton *button : {btnDomainDocs, btnWebEditDomainDocs}) {
-        button->setEnabled(bool(OpenDomainDocuments));
-        if (!OpenDomainDocuments)
-            button->setToolTip(QStringLiteral("Not available yet: this version has no window for it"));
-    }
     AttachFieldPlaceholders(anyPages->Grid);
     connect(btnGetData, &QPushButton::clicked, this, [this] { btnGetDataClick(); });
 
@@ -135,28 +131,25 @@ void TfrmConfiguration::btnGetDataClick()
     }
 }
 
-std::function<void(TdmMain &, QWidget *, qint64)> TfrmConfiguration::OpenDomainDocuments;
-std::function<QStringList()> TfrmConfiguration::WorkstationPrinters;
-
 void TfrmConfiguration::btnDomainDocsClick()
 {
-    if (!OpenDomainDocuments || !DataModule())
+    if (!DataModule())
         return;
     ParamList params;
     params.add(QStringLiteral("pool"), qint64(DataModule()->Session.PoolId));
-    OpenDomainDocuments(*DataModule(), this, DataModule()->GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong());
+    TSeam<TConfigurationWindows>::Get().DomainDocuments(*DataModule(), this, DataModule()->GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong());
 }
 
 void TfrmConfiguration::btnWebEditDomainDocsClick()
 {
     TConfigList *list = Lists.value(QStringLiteral("WebEditor"));
-    if (!OpenDomainDocuments || !DataModule() || !list || !list->Data->Active() || list->Data->IsEmpty())
+    if (!DataModule() || !list || !list->Data->Active() || list->Data->IsEmpty())
         return;
     ParamList params;
     params.add(QStringLiteral("id"), list->Data->FieldByName(QStringLiteral("domainid"))->Value().toLongLong());
     const QString served = DataModule()->GetSQLValue(
         QStringLiteral("select domainid from domain where domainid = :id and pool_ids is not null"), params);
-    OpenDomainDocuments(*DataModule(), this, served.toLongLong());
+    TSeam<TConfigurationWindows>::Get().DomainDocuments(*DataModule(), this, served.toLongLong());
 }
 
 void TfrmConfiguration::EditLicenseType()

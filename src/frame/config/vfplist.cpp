@@ -1,5 +1,8 @@
 #include "frame/config/vfplist.h"
 
+#include "frame/config/configseams.h"
+#include "frame/tabs/seam.h"
+
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -9,13 +12,6 @@
 #include <QAction>
 #include <QLayout>
 #include <QToolBar>
-
-std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenVendorPlans;
-std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenGlobalAssignments;
-TFeePlanWindows::Open TFeePlanWindows::BuyerPlans;
-TFeePlanWindows::Open TFeePlanWindows::BuyerSchedule;
-TFeePlanWindows::Open TFeePlanWindows::VendorSchedule;
-TFeePlanWindows::Open TFeePlanWindows::BuyerAutoFee;
 
 TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -76,33 +72,26 @@ TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
 
 void TfrmEditVFP::updateActions()
 {
-    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
-    actEditVFP->setEnabled(bool(OpenVendorPlans) && row);
-    actEditGlobalVFP->setEnabled(bool(OpenVendorPlans));
-    actAssignGlobalVFP->setEnabled(bool(OpenGlobalAssignments));
-    const QString missing = QStringLiteral("Not available yet: this version has no window for it");
-    actEditVFP->setToolTip(OpenVendorPlans ? QString() : missing);
-    actEditGlobalVFP->setToolTip(OpenVendorPlans ? QString() : missing);
-    actAssignGlobalVFP->setToolTip(OpenGlobalAssignments ? QString() : missing);
+    actEditVFP->setEnabled(adsMaster->Active() && !adsMaster->IsEmpty());
 }
 
 // A global row carries minus the domain id as its vendor, so it opens the global plans.
 void TfrmEditVFP::actEditVFPExecute()
 {
-    if (OpenVendorPlans && adsMaster->Active() && !adsMaster->IsEmpty())
-        OpenVendorPlans(DataModule(), this, int(adsMaster->FieldByName(QStringLiteral("vendor_id"))->AsInteger()));
+    if (adsMaster->Active() && !adsMaster->IsEmpty())
+        TSeam<TFeePlanWindows>::Get().VendorPlans(DataModule(), this, int(adsMaster->FieldByName(QStringLiteral("vendor_id"))->AsInteger()));
 }
 
 void TfrmEditVFP::actEditGlobalVFPExecute()
 {
-    if (OpenVendorPlans && DataModule())
-        OpenVendorPlans(DataModule(), this, -DataModule()->Session.VendorDomainId);
+    if (DataModule())
+        TSeam<TFeePlanWindows>::Get().VendorPlans(DataModule(), this, -DataModule()->Session.VendorDomainId);
 }
 
 void TfrmEditVFP::actAssignGlobalVFPExecute()
 {
-    if (OpenGlobalAssignments && DataModule())
-        OpenGlobalAssignments(DataModule(), this, DataModule()->Session.PoolId);
+    if (DataModule())
+        TSeam<TFeePlanWindows>::Get().GlobalAssignments(DataModule(), this, DataModule()->Session.PoolId);
 }
 
 void TfrmEditVFP::AddFilters()

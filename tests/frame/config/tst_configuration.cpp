@@ -4,10 +4,12 @@
 #include "frame/config/configlist.h"
 #include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
+#include "frame/config/configseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,14 +81,31 @@ QList<ColumnDesc> stringColumns()
             {QStringLiteral("svalue1"), ColumnType::String, 4000}};
 }
 
+// The workstation's printers as a test function sees them: none unless it says.
+class Printers final : public TConfigurationPrinters
+{
+public:
+    QStringList names;
+    QStringList WorkstationPrinters() override { return names; }
+};
+
 } // namespace
 
 class TestConfiguration : public QObject
 {
     Q_OBJECT
 
+    Printers m_printers;
+    std::optional<TSeamScope<TConfigurationPrinters>> m_printersProvided;
+
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_printers.names.clear();
+        m_printersProvided.emplace(m_printers);
+    }
+    void cleanup() { m_printersProvided.reset(); }
 
     void pageOpensByKey_data()
     {
@@ -775,10 +795,8 @@ private Q_SLOTS:
         dm.DataAccessEnabled = true;
         givePool(dm);
         TfrmConfiguration editor(nullptr, &dm);
-        editor.PrinterNames = [] {
-            return QStringList{QStringLiteral("Office Laser"), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("PDF"),
-                               QStringLiteral("\\\\PRINTSRV\\Cards")};
-        };
+        m_printers.names = QStringList{QStringLiteral("Office Laser"), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("PDF"),
+                                       QStringLiteral("\\\\PRINTSRV\\Cards")};
         editor.ExecuteModeless(3, false);
         const QStringList network = {QString(), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("\\\\PRINTSRV\\Cards")};
         QCOMPARE(editor.NetworkPrinters, network);

@@ -4,8 +4,10 @@
 // as their tier and pool allow.
 #include "frame/config/configlist.h"
 #include "frame/config/configuration.h"
+#include "frame/config/configseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -41,6 +44,13 @@ qint64 drawStockNumber(QSqlDatabase db, qint64 pool)
     return q.value(0).toLongLong();
 }
 
+// The workstation's printers: none.
+class NoPrinters final : public TConfigurationPrinters
+{
+public:
+    QStringList WorkstationPrinters() override { return {}; }
+};
+
 } // namespace
 
 class TestConfigurationDb : public QObject
@@ -53,7 +63,12 @@ private:
     qint64 m_buyerDomain = 0;
     qint64 m_otherPool = 0;
 
+    NoPrinters m_printers;
+    std::optional<TSeamScope<TConfigurationPrinters>> m_printersProvided;
+
 private Q_SLOTS:
+    void init() { m_printersProvided.emplace(m_printers); }
+    void cleanup() { m_printersProvided.reset(); }
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
