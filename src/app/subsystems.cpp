@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "app/configseams.h"
+#include "app/frameseams.h"
 #include "app/saledayseams.h"
 
 #include "accounting/accountingwindows.h"
@@ -65,7 +66,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
-#include "frame/services/combinedpdf.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
@@ -92,7 +92,6 @@
 #include "printing/routing/printerrouting.h"
 #include "reports/reportswindows.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -193,11 +192,6 @@ void BindVehicleListDocuments()
     };
     TfrmFaxScannedCarFiles::WriteChargesInvoice() = [](int id, const QString &charges, const QString &pdfPath) {
         PrintChargesInvoice(id, charges, false, pdfPath);
-    };
-    // The first pages of a vehicle's combined PDF.
-    TDocConverter::FinalInvoicePdf() = [](qint64 id, const QString &pdfPath) {
-        ExportCarReportToPdf(int(id), pdfPath, QStringLiteral("FinalInvoice.frf"));
-        return QFileInfo(pdfPath).isFile();
     };
 
     TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
@@ -740,4 +734,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindNetworkVehicles();
     ProvideSaleDaySeams(registry);
     ProvideConfigurationSeams(registry);
+    ProvideFrameSeams(registry);
 }

@@ -10,10 +10,8 @@
 #include "intake/newassignment.h"
 #include "intake/towinventory.h"
 #include "intake/newcarwizard.h"
-#include "intake/pickedup.h"
 #include "intake/wholecarwizard.h"
 #include "frame/barcode/barcodedispatcher.h"
-#include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
 
 #include <QPointer>
@@ -68,11 +66,6 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
-        // A scanned vehicle label of a pickup opens the pickup dialog.
-        if (auto *main = dynamic_cast<TfrmMain *>(&window); main && main->BarcodeDispatcher)
-            main->BarcodeDispatcher->Frame.MarkPickedUp = [&window, dataModule](qint64 inventoryId, bool keys) {
-                return TfrmPickedUp::MarkPickedUp(dataModule, inventoryId, keys, &window);
-            };
         // The pool's address book, to look through (not to pick from).
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmAddressBook"), QStringLiteral("Address Book..."),
                                 {}, {}, {}, [&window, dataModule] {

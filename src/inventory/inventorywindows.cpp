@@ -2,6 +2,7 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
@@ -10,12 +11,7 @@
 #include "inventory/lieninformation.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carslayout.h"
-#include "inventory/mapeditor.h"
-#include "frame/mainwindow/mainwindow.h"
 #include "intake/emptyassignments.h"
-#include "frame/startup/handheldmode.h"
-#include "frame/services/scanning.h"
-#include "inventory/faxscannedfiles.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
 #include "inventory/settlementcalculator.h"
@@ -68,9 +64,6 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowAllLienDocuments(*dataModule, &list);
     };
-    TfrmMain::EditYardMap = [](TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard) {
-        ::EditYardMap(&window, dataModule, yardId, defaultYard);
-    };
     TfrmChildCarData::OpenBarcodeReader = [](TfrmChildCarData &list, const QString &mode) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
         if (!dataModule)
@@ -94,19 +87,7 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmCreateEmptyAssignments::OpenEvents = [](TdmMain &dataModule, qint64 inventoryId) {
         EditVehicleEvents(dataModule, inventoryId);
     };
-    // "Prompt For E-Fax/E-Mail after Scan": the scanned pages go to the fax and mail window.
-    TScanService::DefaultOfferFaxOrMail() = [](TdmMain *dataModule, int vehicleId, const QString &documentType,
-                                               const QStringList &files) {
-        TfrmFaxScannedCarFiles window(dataModule);
-        window.DocType = documentType;
-        window.Files = files;
-        window.Execute(vehicleId, false);
-    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
-        TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
-            if (dataModule)
-                OpenCheckInReader(*dataModule, mode);
-        };
         const QString tools = QStringLiteral("mnuTools");
         window.AddMenuEntries({
             {tools, QStringLiteral("itmCarPhotosDaemon"), QStringLiteral("Car Photos Daemon"), {}, {}, {},

@@ -14,6 +14,8 @@
 #include "frame/datamodule/filestore.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/pdfforms.h"
+#include "frame/services/serviceseams.h"
+#include "frame/tabs/seam.h"
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarqa.h"
@@ -49,6 +51,28 @@ void writeJpeg(const QString &path, int w, int h)
     image.fill(Qt::darkBlue);
     QVERIFY(image.save(path, "JPG"));
 }
+
+// The final invoice as a one-page PDF naming the vehicle, or no invoice at all.
+class FinalInvoiceStandIn final : public TCombinedPdfPrints
+{
+public:
+    bool fails = false;
+
+    bool FinalInvoicePdf(qint64 inventoryId, const QString &pdfPath) override
+    {
+        if (fails)
+            return false;
+        QPdfWriter writer(pdfPath);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        // Below the stamp, which stands 5 mm from the top left of every page.
+        painter.drawText(QPointF(1200, 2400), QStringLiteral("Final Invoice %1").arg(inventoryId));
+        return true;
+    }
+
+private:
+    TSeamScope<TCombinedPdfPrints> m_scope{*this};
+};
 
 } // namespace
 
@@ -405,14 +429,7 @@ private Q_SLOTS:
         }
         QVERIFY(m_clerk->AddStoredFile(id, m_files.filePath(brokenName), kCarPhotos));
 
-        TDocConverter::FinalInvoicePdf() = [](qint64 inventoryId, const QString &path) {
-            QPdfWriter writer(path);
-            QPainter painter(&writer);
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-            // Below the stamp, which stands 5 mm from the top left of every page.
-            painter.drawText(QPointF(1200, 2400), QStringLiteral("Final Invoice %1").arg(inventoryId));
-            return true;
-        };
+        FinalInvoiceStandIn invoice;
         TDocConverter converter(m_clerk.get());
         converter.OutputFolder = m_files.filePath(QStringLiteral("combined"));
         const QString pdf = converter.BuildCarPDF(id);
@@ -431,10 +448,9 @@ private Q_SLOTS:
         QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));
         QVERIFY(!pdfInfo(pdf, "CreationDate").isEmpty());
 
-        TDocConverter::FinalInvoicePdf() = [](qint64, const QString &) { return false; };
+        invoice.fails = true;
         QVERIFY(converter.BuildCarPDF(id).isEmpty());
         QVERIFY(!converter.LastError.isEmpty());
-        TDocConverter::FinalInvoicePdf() = nullptr;
     }
 
     // A tow call's combined PDF: its charge invoices and paper files, "TowCall # " and the id on

@@ -14,6 +14,8 @@
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
 #include "frame/startup/handheldmode.h"
+#include "frame/startup/handheldseams.h"
+#include "frame/tabs/seam.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarcheckin.h"
 #include "inventory/editcrdata.h"
@@ -630,14 +632,21 @@ private Q_SLOTS:
 
     void handHeldModeOpensTheReader()
     {
-        QStringList modes;
-        TfrmHandHeldMode::OpenCheckInReader() = [&modes](const QString &mode, QWidget *) { modes << mode; };
+        // The readers the dialog asked for.
+        class Readers final : public THandHeldWindows
+        {
+        public:
+            QStringList modes;
+            void OpenCheckInReader(const QString &mode, QWidget *) override { modes << mode; }
+
+        private:
+            TSeamScope<THandHeldWindows> m_scope{*this};
+        } readers;
         TfrmHandHeldMode dialog;
         dialog.OKButtonClick();
         dialog.rgJobs->SetItemIndex(1);
         dialog.OKButtonClick();
-        TfrmHandHeldMode::OpenCheckInReader() = {};
-        QCOMPARE(modes, (QStringList{QStringLiteral("VIN"), QStringLiteral("TITLE")}));
+        QCOMPARE(readers.modes, (QStringList{QStringLiteral("VIN"), QStringLiteral("TITLE")}));
     }
 
     void virtualKeyboard()

@@ -1,4 +1,6 @@
 #include "frame/barcode/barcodedispatcher.h"
+#include "frame/barcode/barcodeseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/mdichildbase.h"
@@ -227,9 +229,7 @@ void TBarcodeDispatcher::pickedUp(qint64 inventoryId, bool keys)
     const std::optional<qint64> current = list->CurrentId();
     if (!current)
         return;
-    if (!Frame.MarkPickedUp)
-        throw TNotSupported();
-    Frame.MarkPickedUp(*current, keys);
+    TSeam<TBarcodeWindows>::Get().MarkPickedUp(*current, keys);
 }
 
 void TBarcodeDispatcher::bidEntry(qint64 inventoryId)

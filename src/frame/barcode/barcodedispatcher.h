@@ -27,8 +27,6 @@ struct TBarcodeFrame
     std::function<void()> SelectActiveAuction;
     // The bid-entry window, also when it is not shown; null when there is none.
     std::function<IBarcodeBidEntry *()> BidEntry;
-    // The pickup dialog on a vehicle with keys or without; returns its modal result.
-    std::function<int(qint64 inventoryId, bool keys)> MarkPickedUp;
     // Asks for the scanned text in a masked box; false on Cancel.
     std::function<bool(QString &code)> ReadCode;
 };

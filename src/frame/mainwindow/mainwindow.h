@@ -39,7 +39,6 @@ public:
     QMenu *itmMapDrawingTool;
     // The yard-map editor on the yard's map file (the pool map for the default yard), which the
     // inventory subsystem sets; the items stay disabled while it is not set.
-    static std::function<void(TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard)> EditYardMap;
     QAction *actStartAuction;
     QAction *actEndAuction;
     QAction *actVBMenuCreate;

@@ -2,6 +2,7 @@
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
 #include "frame/menus/saledayseams.h"
+#include "frame/menus/yardmapseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/mainwindow/mainwindow.h"
 
@@ -432,7 +433,6 @@ void TfrmMain::vbMenuCreateExecute()
         ApplyFormSecurity(m_dataModule->Session.UserId, m_dataModule->Session.RoleId);
 }
 
-std::function<void(TfrmMain &, TdmMain &, int, bool)> TfrmMain::EditYardMap;
 
 void TfrmMain::createMapMenuExecute()
 {
@@ -455,10 +455,9 @@ void TfrmMain::createMapMenuExecute()
         const TField *isDefault = query->FindField(QStringLiteral("default_location"));
         if (isDefault && isDefault->AsInteger() > 0)
             m_dataModule->Session.DefaultYardId = id;
-        item->setEnabled(bool(EditYardMap));
         connect(item, &QAction::triggered, this, [this, id] {
-            if (EditYardMap && m_dataModule)
-                EditYardMap(*this, *m_dataModule, id, id == m_dataModule->Session.DefaultYardId);
+            if (m_dataModule)
+                TSeam<TYardMapWindows>::Get().EditYardMap(this, *m_dataModule, id, id == m_dataModule->Session.DefaultYardId);
         });
     }
 }

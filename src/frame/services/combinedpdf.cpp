@@ -1,4 +1,6 @@
 #include "frame/services/combinedpdf.h"
+#include "frame/services/serviceseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
@@ -180,12 +182,6 @@ void TDocConverter::stampAndDescribe(const QString &path, const QString &label, 
     SetPdfInfo(path, info, nullptr);
 }
 
-std::function<bool(qint64, const QString &)> &TDocConverter::FinalInvoicePdf()
-{
-    static std::function<bool(qint64, const QString &)> render;
-    return render;
-}
-
 const QStringList &TDocConverter::CarDocumentTypes()
 {
     static const QStringList types{QStringLiteral("AdvanceCharges"),   QStringLiteral("SalvageTitles"),
@@ -237,7 +233,7 @@ QString TDocConverter::buildCar(qint64 carId, const QString &requested)
     status(QStringLiteral(" Combined PDF-file: Building Final/Remittance Invoice..."));
     const QString invoice = WorkFolder + QStringLiteral("FinalInvoice.pdf");
     QFile::remove(invoice);
-    if (!FinalInvoicePdf() || !FinalInvoicePdf()(carId, invoice) || !QFileInfo(invoice).isFile()) {
+    if (!TSeam<TCombinedPdfPrints>::Get().FinalInvoicePdf(carId, invoice) || !QFileInfo(invoice).isFile()) {
         LastError = QStringLiteral("The final invoice of the vehicle could not be made.");
         return QString();
     }

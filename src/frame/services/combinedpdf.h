@@ -47,8 +47,6 @@ public:
     // uses it and clears it.
     QString OutputName;
 
-    // Renders a vehicle's final invoice into a PDF file; bound at start by the printing library.
-    static std::function<bool(qint64 inventoryId, const QString &pdfPath)> &FinalInvoicePdf();
     // The vehicles' paper documents that go into their combined PDF.
     static const QStringList &CarDocumentTypes();
 

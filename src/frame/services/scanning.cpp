@@ -1,4 +1,6 @@
 #include "frame/services/scanning.h"
+#include "frame/services/serviceseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -133,16 +135,6 @@ int ScanToolIdleSeconds()
 TScanService::TScanService(TdmMain *dataModule)
     : m_dm(dataModule)
 {
-    if (DefaultOfferFaxOrMail())
-        OfferFaxOrMail = [dataModule](int vehicleId, const QString &documentType, const QStringList &files) {
-            DefaultOfferFaxOrMail()(dataModule, vehicleId, documentType, files);
-        };
-}
-
-std::function<void(TdmMain *, int, const QString &, const QStringList &)> &TScanService::DefaultOfferFaxOrMail()
-{
-    static std::function<void(TdmMain *, int, const QString &, const QStringList &)> offer;
-    return offer;
 }
 
 int TScanService::poolFlag(const char *column) const
@@ -239,12 +231,8 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
                 && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=current_date where id=:id "
                                                  "and pool_id=:pool_id and offlot_date is null"), keys))
                 QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
-            if (offerFaxOrMail) {
-                if (OfferFaxOrMail)
-                    OfferFaxOrMail(vehicleId, documentType, files);
-                else
-                    QMessageBox::information(nullptr, kTitle, QStringLiteral("E-Fax/E-Mail Scanned Car Files: Not available yet."));
-            }
+            if (offerFaxOrMail)
+                TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(m_dm, vehicleId, documentType, files);
         }
     }
     ClearScanFolder(folder);

@@ -56,12 +56,6 @@ public:
     // The printer of usage "DefaultReport" at this workstation (set by the program, which has
     // the printer routing); empty or unset passes no printer.
     std::function<QString()> DefaultReportPrinter;
-    // The window that faxes or mails the scanned files of a vehicle: the one the program
-    // registers (DefaultOfferFaxOrMail) unless replaced; when there is none the offer is
-    // answered with a message that it is not available.
-    std::function<void(int vehicleId, const QString &documentType, const QStringList &files)> OfferFaxOrMail;
-    static std::function<void(TdmMain *dataModule, int vehicleId, const QString &documentType, const QStringList &files)> &
-    DefaultOfferFaxOrMail();
     // The folder the pages are scanned into (default: "ZeriVu" in the run's temporary folder).
     QString ScanFolder;
 

@@ -1,8 +1,9 @@
 #include "frame/startup/handheldmode.h"
+#include "frame/startup/handheldseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/controls/radiogroup.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,19 +26,9 @@ TfrmHandHeldMode::TfrmHandHeldMode(QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &TfrmHandHeldMode::OKButtonClick);
 }
 
-std::function<void(const QString &mode, QWidget *parent)> &TfrmHandHeldMode::OpenCheckInReader()
-{
-    static std::function<void(const QString &, QWidget *)> open;
-    return open;
-}
-
 void TfrmHandHeldMode::OKButtonClick()
 {
     const QString mode = rgJobs->ItemIndex() == 1 ? QStringLiteral("TITLE") : QStringLiteral("VIN");
     Q_EMIT checkInReaderRequested(mode);
-    if (OpenCheckInReader())
-        OpenCheckInReader()(mode, this);
-    else
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Not available yet: the check-in barcode reader is not part of this version"));
+    TSeam<THandHeldWindows>::Get().OpenCheckInReader(mode, this);
 }

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QPushButton;
 class TRadioGroup;
 
@@ -19,10 +17,6 @@ public:
     QPushButton *OKButton;
 
     void OKButtonClick();
-
-    // Opens the check-in barcode reader in the mode; the inventory subsystem sets it when it
-    // registers its windows. Unset, OK says the reader is not there.
-    static std::function<void(const QString &mode, QWidget *parent)> &OpenCheckInReader();
 
 Q_SIGNALS:
     // "VIN" or "TITLE": the check-in barcode reader to open.

@@ -20,7 +20,8 @@
 #include "frame/lookups/lookupmenus.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/monitors/monitormenus.h"
-#include "frame/services/scanning.h"
+#include "frame/services/serviceseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/registry.h"
@@ -68,6 +69,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <functional>
@@ -1099,9 +1101,7 @@ private Q_SLOTS:
                 TfrmEditBuyerOrganization::OpenBuyerFeePlans()(&dm, 1, nullptr);
             },
             [&] {
-                TScanService scanner(&dm);
-                QVERIFY(scanner.OfferFaxOrMail);
-                scanner.OfferFaxOrMail(5, QStringLiteral("Title"), {});
+                TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {});
             },
             [&] {
                 QVERIFY(TfrmEditCharges::OpenInternalCharges());

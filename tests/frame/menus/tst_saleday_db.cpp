@@ -3,6 +3,7 @@
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
 #include "frame/menus/saledayseams.h"
+#include "frame/menus/yardmapseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -47,6 +48,18 @@ public:
 private:
     TSeamScope<TSaleDayWindows> m_windows{*this};
     TSeamScope<TSaleDayPrints> m_prints{*this};
+};
+
+// The yard maps the sale-day menu opened: the yard and whether it is the default one.
+class YardMapRecorder final : public TYardMapWindows
+{
+public:
+    QList<std::pair<int, bool>> edited;
+
+    void EditYardMap(QWidget *, TdmMain &, int yardId, bool defaultYard) override { edited.append({yardId, defaultYard}); }
+
+private:
+    TSeamScope<TYardMapWindows> m_scope{*this};
 };
 
 // The database connection with the stored procedures the client calls by name: the inputs go
@@ -404,15 +417,11 @@ private Q_SLOTS:
         QCOMPARE(client.dm->Session.DefaultYardId, 302);
         QCOMPARE(client.window->itmMapDrawingTool->actions().at(1)->statusTip(),
                  QStringLiteral("To Draw a map for \"South Yard\" yard (301)..."));
-        // Without the map editor the items wait; with it each opens its yard's map.
-        QVERIFY(!client.window->itmMapDrawingTool->actions().at(1)->isEnabled());
-        QList<std::pair<int, bool>> edited;
-        TfrmMain::EditYardMap = [&edited](TfrmMain &, TdmMain &, int yardId, bool defaultYard) { edited.append({yardId, defaultYard}); };
-        QVERIFY(client.window->ExecuteAction(client.window->actCreateMapMenu));
+        // Each item opens its yard's map, saying whether it is the default yard.
+        YardMapRecorder maps;
         for (QAction *item : client.window->itmMapDrawingTool->actions())
             item->trigger();
-        TfrmMain::EditYardMap = nullptr;
-        QCOMPARE(edited, (QList<std::pair<int, bool>>{{302, true}, {301, false}}));
+        QCOMPARE(maps.edited, (QList<std::pair<int, bool>>{{302, true}, {301, false}}));
     }
 
     // ---- Undo of the checks from a sale ----

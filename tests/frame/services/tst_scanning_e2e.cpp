@@ -9,6 +9,8 @@
 #include "modalwatcher.h"
 #include "scannerstandin.h"
 #include "frame/services/scanning.h"
+#include "frame/services/serviceseams.h"
+#include "frame/tabs/seam.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -23,6 +25,21 @@ namespace {
 const QString kDomain = QStringLiteral("SCANE2E");
 const QString kUser = QStringLiteral("scanclerk");
 const QString kPassword = QStringLiteral("Scan-Pw-2026");
+
+// The fax and mail offer after a scan: the vehicle, the document type and how many files.
+class FaxOrMailOffers final : public TScanWindows
+{
+public:
+    QStringList offered;
+
+    void FaxOrMailScannedFiles(TdmMain *, int vehicleId, const QString &documentType, const QStringList &files) override
+    {
+        offered << QStringLiteral("%1 %2 %3").arg(vehicleId).arg(documentType).arg(files.size());
+    }
+
+private:
+    TSeamScope<TScanWindows> m_scope{*this};
+};
 
 } // namespace
 
@@ -82,8 +99,11 @@ private Q_SLOTS:
         TScanService service(m_dm.get());
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
-        QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), false),
+        FaxOrMailOffers offers;
+        QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), true),
                  qPrintable(watcher.texts.join(u'|')));
+        // The stored pages are offered to the fax and mail window once.
+        QCOMPARE(offers.offered, QStringList{QStringLiteral("%1 GatePass 2").arg(car)});
 
         // The stand-in gives a batch of pages; each is stored under the document type's name.
         const QStringList logged = m_db->value(QStringLiteral("SELECT string_agg(file_type || ' ' || file_name, '|' ORDER BY id) "
