@@ -41,7 +41,7 @@ class TestSeam : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // A seam that code calls is known before anyone calls it: the start-up can refuse a build
     // that forgot its implementation instead of a user meeting it in a menu.
     void calledSeamIsMissingUntilProvided()
