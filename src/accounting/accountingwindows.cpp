@@ -59,15 +59,6 @@ void RegisterAccountingWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmAccounting>("TfrmAccounting");
     RegisterCheckRegisters(registry);
     RegisterDealerWindows(registry);
-    // A vehicle's floor plan payment and accounting journal, from the vehicle lists.
-    TfrmChildCarData::OpenFloorPlan = [](TfrmChildCarData &list, qint64 inventoryId) {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        return dataModule && TfrmEditCarFloorPlan(&list, dataModule).Execute(inventoryId, false) == ModalResult::Ok;
-    };
-    TfrmChildCarData::OpenAccountingData = [](TfrmChildCarData &list, qint64 inventoryId) {
-        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            TfrmAccountingData(&list, dataModule).Execute(int(inventoryId));
-    };
     // "Advanced Vendor Company Payment...": the vendors and the starting check number, then the run.
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         window.AddMenuEntries({{QStringLiteral("mnuAdvancedVendorChecks"), QStringLiteral("actAdvancePaymentNew"),

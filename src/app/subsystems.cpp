@@ -3,6 +3,7 @@
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/saledayseams.h"
+#include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerdeskactions.h"
@@ -134,17 +135,9 @@ void BindCarEditorPrints()
     };
 }
 
-// The vehicle lists' label print and comments report come from the print engine too.
+// The vehicle lists' yard map and lien reports come from the print engine too.
 void BindVehicleListPrints()
 {
-    TfrmChildCarData::PrintCarLabel = [](TfrmChildCarData &list, qint64 inventoryId) {
-        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            PrintLabelForCar(dataModule, int(inventoryId), 0, 1);
-    };
-    TfrmChildCarData::ShowCommentsReport = [](TfrmChildCarData &list, const QString &inventoryIds) {
-        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            ShowCarCommentsReport(*dataModule, inventoryIds);
-    };
     CarsLayoutReport() = [](TdmMain &dataModule, const QString &jpegFile, const QString &ids) {
         ShowCarsLayoutReport(dataModule, jpegFile, ids);
     };
@@ -194,11 +187,6 @@ void BindVehicleListDocuments()
         PrintChargesInvoice(id, charges, false, pdfPath);
     };
 
-    TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
-                                            int copies, bool skipBlankLines) {
-        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            PrintMacroLabels(dataModule, ids, macro, query, copies, skipBlankLines);
-    };
     TfrmChildCarData::FindReportFile = [](const QString &name) {
         TfrmFRList *reports = frmFRList();
         return reports ? reports->FindReportFile(name) : QString();
@@ -215,26 +203,10 @@ void BindVehicleListDocuments()
                           qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
-// The vehicle lists' bids, sale-line assignments and auction windows are the auctions
-// subsystem's, the buyer's payment desk the accounting one's.
+// The editors of other subsystems that the buyer desk, the vendor payment, the network list and
+// the run number reservations open.
 void BindVehicleListSales()
 {
-    using List = TfrmChildCarData;
-    List::TSaleWindows &windows = List::SaleWindows();
-    windows.ChooseBid = [](List &list, qint64 inventoryId, bool byBuyerNumber, qint64 bidderId) -> std::optional<List::TBidChoice> {
-        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
-        const int result = byBuyerNumber ? dialog.BidForBuyerNumber(inventoryId, bidderId) : dialog.BidForBidder(inventoryId, bidderId);
-        if (result != 1)
-            return std::nullopt;
-        return List::TBidChoice{dialog.BidderId, dialog.BidderCaption, dialog.BidAmount, dialog.BidWatch};
-    };
-    windows.ChooseSaleLine = [](List &list, qint64 inventoryId, qint64 auctionId,
-                                qint64 saleLineId) -> std::optional<List::TSaleLineChoice> {
-        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
-        if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
-            return std::nullopt;
-        return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
-    };
     TfrmVendorComplexPayment::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
         OpenCarEditor(dataModule, inventoryId, 0);
     };
@@ -256,27 +228,6 @@ void BindVehicleListSales()
     };
     TBuyerDeskActions::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    };
-    windows.BuyerPayments = [](List &list, qint64 buyerId) {
-        TfrmBuyerPayments payments(&list, qobject_cast<TdmMain *>(list.DataModule()));
-        payments.Execute(buyerId, false);
-    };
-    windows.CarAuctions = [](List &list, qint64 inventoryId) {
-        TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(int(inventoryId));
-    };
-    windows.ReviewAuction = [](List &list, int poolId) {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        QString name;
-        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Review Auction"),
-                                                QStringLiteral(" select id, concat(the_date,'  -  ',type,'  -  ',code) as name  "
-                                                               "from pl_auction where pool_id=%1 order by the_date desc")
-                                                    .arg(poolId),
-                                                name, &list);
-        if (auctionId != 0)
-            TfrmReviewSaleLine(dataModule, &list).Execute(auctionId);
-    };
-    windows.RunNumberReservation = [](List &list, int poolId) {
-        TfrmRunNumberReservation(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
     };
     TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
@@ -385,10 +336,6 @@ void BindCompanyAccounts()
 {
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
     // A vehicle's charges, from the vehicle lists and the dealer's empty assignments.
-    TfrmChildCarData::OpenCharges = [](TfrmChildCarData &list, qint64 inventoryId) {
-        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
-            TfrmEditCharges(&list, dataModule).Execute(int(inventoryId));
-    };
     TfrmEditCharges::MailChargesInvoice() = [](int id, const QString &charges, const QString &subject, const QString &to) {
         EmailChargesInvoice(id, subject, charges, to);
     };
@@ -413,10 +360,6 @@ void BindCompanyAccounts()
     };
     // A vehicle's vendor payments, from the vehicle lists and the car and stored-vehicle editors,
     // with the check and receipt documents it prints.
-    TfrmChildCarData::OpenPayments = [](TfrmChildCarData &list, qint64 inventoryId) {
-        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
-            TfrmEditChecks(&list, dataModule).Execute(int(inventoryId));
-    };
     TfrmEditCar::OpenPayments() = [](TfrmEditCar &editor, qint64 inventoryId) {
         if (auto *dataModule = editor.DataModule())
             TfrmEditChecks(&editor, dataModule).Execute(int(inventoryId));
@@ -471,27 +414,10 @@ void BindTowDeskDoors()
     };
 }
 
-// The vehicle lists open the pickup schedule of a yard the user picks, and its settings; the
-// schedule and the stored-vehicle editor open the car editor, the tow call and the invoice.
+// The pickup schedule and the stored-vehicle editor open the car editor, the tow call and the
+// invoice.
 void BindPickupSchedule()
 {
-    TfrmChildCarData::OpenPickupSchedule = [](TfrmChildCarData &list) {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        if (!dataModule)
-            return;
-        QString name;
-        const int yard = SelectIDFromQuery(dataModule, QStringLiteral("Select Auction Yard"),
-                                           QStringLiteral("select id as id, name as name from pl_location where pool_id=%1 and "
-                                                          "nvl(network_pool,0)=0 order by upper(name)")
-                                               .arg(dataModule->Session.PoolId),
-                                           name, &list);
-        if (yard != 0)
-            TfrmPickupSchedule(dataModule, &list).Execute(yard);
-    };
-    TfrmChildCarData::OpenPickupScheduleSettings = [](TfrmChildCarData &list) {
-        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
-            TfrmPickupScheduleConfig(dataModule, &list).Execute(dataModule->Session.PoolId);
-    };
     TfrmPickupSchedule::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
     };
@@ -563,63 +489,6 @@ void BindPickupSchedule()
     };
 }
 
-// The detail panel's captions of the vehicle lists open the party editors, the address book
-// and the configuration's yards.
-void BindDetailEditors()
-{
-    TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
-    const auto dataModuleOf = [](TfrmChildCarData &list) { return dynamic_cast<TdmMain *>(list.DataModule()); };
-    editors.Yard = [dataModuleOf](TfrmChildCarData &list, qint64 yardId) {
-        TdmMain *dm = dataModuleOf(list);
-        return dm && EditPoolYard(&list, dm, int(yardId));
-    };
-    editors.Vendor = [dataModuleOf](TfrmChildCarData &list, qint64 vendorId) {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditVendor editor(&list, dm);
-        editor.DomainId = dm->Session.VendorDomainId;
-        return editor.Execute(vendorId, false) == 1;
-    };
-    editors.VendorOrgbox = [dataModuleOf](TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId) {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        const std::unique_ptr<TfrmEditVendorOrgbox> editor = NewVendorEntityEditor(type, &list, dm);
-        editor->PresetType = type;
-        editor->DomainId = dm->Session.VendorDomainId;
-        editor->CompanyId = vendorId;
-        return editor->Execute(orgboxId, false) == 1;
-    };
-    editors.Address = [dataModuleOf](TfrmChildCarData &list, const QString &phone, bool business) {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmAddressBook book(dm, &list);
-        (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
-        return book.Execute(dm->Session.PoolId) == 1;
-    };
-    editors.Buyer = [dataModuleOf](TfrmChildCarData &list, qint64 companyId, qint64 bidderId) {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditBuyer editor(&list, dm);
-        editor.DomainId = dm->Session.BuyerDomainId;
-        editor.FocusBidderId = bidderId;
-        return editor.Execute(companyId, false) == 1;
-    };
-    editors.Bidder = [dataModuleOf](TfrmChildCarData &list, qint64 companyId, qint64 bidderId) {
-        TdmMain *dm = dataModuleOf(list);
-        if (!dm)
-            return false;
-        TfrmEditBuyerOrgbox editor(&list, dm);
-        editor.DomainId = dm->Session.BuyerDomainId;
-        editor.CompanyId = companyId;
-        editor.PresetType = 6;
-        return editor.Execute(bidderId, false) == 1;
-    };
-}
-
 } // namespace
 
 // The local copy's windows that the network vehicle editor opens, each for the copy's id.
@@ -649,23 +518,9 @@ void BindNetworkVehicles()
     vehicle.EditCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };
     vehicle.Charges = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCharges(parent, &dataModule).Execute(int(id)); };
     vehicle.Checks = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditChecks(parent, &dataModule).Execute(int(id)); };
-    // Selling a vehicle to the network and settling the network sales, from the vehicle lists.
-    TfrmChildCarData::TSaleWindows &sales = TfrmChildCarData::SaleWindows();
-    sales.SellAsNetworkVehicle = [](TfrmChildCarData &list, qint64 inventoryId) {
-        TfrmSellAsNetworkVehicle dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
-        dialog.ActivateAuction = [&list](int auctionId) {
-            if (auto *frame = qobject_cast<TfrmMain *>(list.window()))
-                frame->ActivateAuction(auctionId);
-        };
-        return dialog.Execute(inventoryId, false) == ModalResult::Ok;
-    };
-    sales.NetworkCarsPayment = [](TfrmChildCarData &list, int poolId) {
-        TfrmNetworkCarsPayment(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
-    };
 }
 
-// A vehicle's internal charges: from the charges window, the vehicle lists and their scanned
-// pickup and delivery labels, and the local copy of a network vehicle.
+// A vehicle's internal charges: from the charges window and the local copy of a network vehicle.
 static void BindInternalCharges()
 {
     TfrmEditInternalCharges::PrintRelocationTicket() = [](int recordId, bool print) { PrintRelocationTicket(recordId, print); };
@@ -673,19 +528,6 @@ static void BindInternalCharges()
         TfrmEditInternalCharges window(parent, &dataModule);
         window.AddTowInOnOpen = addTowIn;
         window.Execute(inventoryId);
-    };
-    TfrmChildCarData::OpenInternalCharges = [](TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId,
-                                               TfrmChildCarData::TInternalChargeScan scan) {
-        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
-        if (!dataModule)
-            return;
-        TfrmEditInternalCharges window(&list, dataModule);
-        if (scan != TfrmChildCarData::TInternalChargeScan::None) {
-            window.OpenChargeId = chargeId;
-            (scan == TfrmChildCarData::TInternalChargeScan::Pickup ? window.PresetPickupDate : window.PresetDeliveryDate) =
-                QDateTime::currentDateTime();
-        }
-        window.Execute(int(inventoryId));
     };
     TfrmEditCarDestPool::LocalCarWindows().InternalCharges = [](TdmMain &dataModule, qint64 id, QWidget *parent) {
         TfrmEditInternalCharges(parent, &dataModule).Execute(int(id));
@@ -727,7 +569,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindCompanyAccounts();
     BindInternalCharges();
     BindPaymentProcesses();
-    BindDetailEditors();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
@@ -735,4 +576,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideSaleDaySeams(registry);
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
+    ProvideVehicleListSeams(registry);
 }

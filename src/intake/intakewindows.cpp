@@ -36,32 +36,22 @@ Editor &runSingleEditor(TdmMain *dm, QWidget *window)
 
 } // namespace
 
+qint64 RunNewAssignmentWizard(TdmMain *dataModule, QWidget *window)
+{
+    if (!dataModule)
+        return 0;
+    TfrmNewCarWizard &wizard = dataModule->Session.WholeCarAuction ? runSingleEditor<TfrmNewWholeCarWizard>(dataModule, window)
+                                                                   : runSingleEditor<TfrmNewCarWizard>(dataModule, window);
+    return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
+}
+
+bool RunAcceptAssignment(TdmMain *dataModule, QWidget *window, qint64 inventoryId)
+{
+    return dataModule && runSingleEditor<TfrmAcceptAssignment>(dataModule, window).Execute(inventoryId, false) == ModalResult::Ok;
+}
+
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
-    // Whole-car pools take their assignments in the four-step twin.
-    TfrmChildCarData::NewAssignmentWizard = [](TfrmChildCarData &list) -> qint64 {
-        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
-        if (!dm)
-            return 0;
-        TfrmNewCarWizard &wizard = dm->Session.WholeCarAuction ? runSingleEditor<TfrmNewWholeCarWizard>(dm, list.window())
-                                                               : runSingleEditor<TfrmNewCarWizard>(dm, list.window());
-        return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
-    };
-    TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {
-        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
-        if (!dm)
-            return;
-        TfrmCreateEmptyAssignments window(dm, &list);
-        window.DealerName = dealerName;
-        window.AssignmentCount = count;
-        window.Execute(int(dealerId));
-    };
-    TfrmChildCarData::OpenAcceptAssignment = [](TfrmChildCarData &list, qint64 inventoryId) {
-        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
-        if (!dm)
-            return false;
-        return runSingleEditor<TfrmAcceptAssignment>(dm, list.window()).Execute(inventoryId, false) == ModalResult::Ok;
-    };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");

@@ -229,7 +229,7 @@ void TfrmNewAssignment::buildActions()
     // The acceptance follows the list's rule wherever it is offered.
     if (QAction *accept = base("actAcceptVehicle"))
         connect(MainMenu1, &QMenu::aboutToShow, accept, [this, accept] {
-            accept->setEnabled(bool(OpenAcceptAssignment) && RuleHolds(TActionRule::AtLeastOne));
+            accept->setEnabled(RuleHolds(TActionRule::AtLeastOne));
         });
     popDo->addSeparator();
     popDo->addActions({actMarkDispatched, actCarDispatchAndEmail, actEMailPickupOrderAndStickers});

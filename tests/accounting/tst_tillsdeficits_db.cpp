@@ -12,9 +12,11 @@
 #include "accounting/carfloorplan.h"
 #include "accounting/deficit.h"
 #include "accounting/opentills.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -56,6 +58,26 @@ QStringList comboItems(const QComboBox *combo)
         items << combo->itemText(i);
     return items;
 }
+
+} // namespace
+
+namespace {
+
+// A list's floor plan payment opens the real editor of the accounting library; the list asks
+// for no other window here.
+class FloorPlanEditorOnly final : public TVehicleAccountWindows
+{
+public:
+    bool EditFloorPlan(TfrmChildCarData &list, qint64 inventoryId) override
+    {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        return dataModule && TfrmEditCarFloorPlan(&list, dataModule).Execute(inventoryId, false) == ModalResult::Ok;
+    }
+    void ShowAccountingData(TfrmChildCarData &, qint64) override { QFAIL("no accounting data asked"); }
+    void EditCharges(TfrmChildCarData &, qint64) override { QFAIL("no charges asked"); }
+    void EditPayments(TfrmChildCarData &, qint64) override { QFAIL("no payments asked"); }
+    void EditInternalCharges(TfrmChildCarData &, qint64, qint64, TInternalChargeScan) override { QFAIL("no internal charges asked"); }
+};
 
 } // namespace
 
@@ -464,6 +486,8 @@ private Q_SLOTS:
 
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET floor_plan_payment = 1 WHERE id = %1").arg(m_demo));
         auto dm = dataModule();
+        FloorPlanEditorOnly windows;
+        TSeamScope<TVehicleAccountWindows> scope(windows);
         TfrmDeficit list;
         list.SetDataModule(dm.get());
         ModalWatcher watcher;
@@ -486,8 +510,6 @@ private Q_SLOTS:
         QVERIFY(floorPlan->isEnabled());
         floorPlan->trigger();
         QCOMPARE(opened, QStringLiteral("3684"));
-        TfrmChildCarData::OpenFloorPlan = nullptr;
-        TfrmChildCarData::OpenAccountingData = nullptr;
     }
 };
 

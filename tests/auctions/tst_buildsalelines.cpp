@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>

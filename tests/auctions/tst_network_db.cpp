@@ -7,6 +7,8 @@
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbgrid.h"
@@ -35,6 +37,31 @@
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+
+// The detail panel's editors, each writing down what it was asked and answering Cancel.
+class DetailDoorsRecorder final : public TVehicleDetailDoors
+{
+public:
+    bool EditYard(TfrmChildCarData &, qint64) override { return note("yard"); }
+    bool EditVendor(TfrmChildCarData &, qint64) override { return note("vendor"); }
+    bool EditVendorOrgbox(TfrmChildCarData &, qint64, int, qint64) override { return note("orgbox"); }
+    bool EditAddress(TfrmChildCarData &, const QString &, bool) override { return note("address"); }
+    bool EditBuyer(TfrmChildCarData &, qint64, qint64) override { return note("buyer"); }
+    bool EditBidder(TfrmChildCarData &, qint64, qint64) override { return note("bidder"); }
+
+    QStringList edited;
+
+private:
+    bool note(const char *editor)
+    {
+        edited << QLatin1String(editor);
+        return false;
+    }
+};
+
+} // namespace
 
 class TestNetworkDb : public QObject
 {
@@ -672,19 +699,13 @@ private Q_SLOTS:
         QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
         QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
         // Its captions open no editor of the other pool's parties: they only beep.
-        QStringList edited;
-        TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
-        const TfrmChildCarData::TDetailEditors kept = editors;
-        editors.Yard = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("yard"), false; };
-        editors.Vendor = [&edited](TfrmChildCarData &, qint64) { return edited << QStringLiteral("vendor"), false; };
-        editors.VendorOrgbox = [&edited](TfrmChildCarData &, qint64, int, qint64) { return edited << QStringLiteral("orgbox"), false; };
-        editors.Buyer = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("buyer"), false; };
-        editors.Bidder = [&edited](TfrmChildCarData &, qint64, qint64) { return edited << QStringLiteral("bidder"), false; };
+        DetailDoorsRecorder editors;
+        TSeamScope<TVehicleDetailDoors> scope(editors);
+        const QStringList &edited = editors.edited;
         QVERIFY(list.LocateCar(8805));
         for (QAction *link : {list.actEditYard, list.actEditVendor, list.actEditOffice, list.actEditAdjuster, list.actEditBuyer,
                               list.actEditBidder, list.actBuyerPayment})
             link->trigger();
-        editors = kept;
         QVERIFY2(edited.isEmpty(), qPrintable(edited.join(u'|')));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         expectRows(QStringLiteral("network_detail"), {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},

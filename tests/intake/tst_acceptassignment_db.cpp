@@ -305,10 +305,8 @@ private Q_SLOTS:
             opened << form->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
             form->btnCancel->click();
         };
-        QVERIFY(!TfrmChildCarData::OpenAcceptAssignment(list, first));
-        QVERIFY(!TfrmChildCarData::OpenAcceptAssignment(list, second));
-        TfrmChildCarData::OpenAcceptAssignment = nullptr;
-        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        QVERIFY(!RunAcceptAssignment(m_dm.get(), list.window(), first));
+        QVERIFY(!RunAcceptAssignment(m_dm.get(), list.window(), second));
         QCOMPARE(seenBefore, (QList<bool>{false, true}));
         QCOMPARE(opened, (QList<qint64>{first, second}));
     }

@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "vehiclelistwindows.h"
 #include "testdb.h"
 
 #include <QMenu>
@@ -180,19 +181,14 @@ private Q_SLOTS:
         list.ApplyMenuFilter(101, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(picked)).toString());
         QCOMPARE(list.CurrentId().value_or(0), picked);
         list.MarkPickedUp = [](qint64) { return int(ModalResult::Ok); };
-        QList<qint64> opened;
-        TfrmChildCarData::OpenCarEditor = [&opened](TfrmChildCarData &, qint64 id, int) {
-            opened << id;
-            return false;
-        };
+        VehicleListWindowsRecorder windows;
         list.UpdateActions();
         list.actMarkPickedUp->trigger();
         list.actEdit->trigger();
-        TfrmChildCarData::OpenCarEditor = nullptr;
         QVERIFY(!listedIds(list).contains(picked));
         QVERIFY(!list.CurrentId());
         QVERIFY(!list.actEdit->isEnabled());
-        QCOMPARE(opened, QList<qint64>{});
+        QCOMPARE(windows.asked, QStringList{});
         QVERIFY(!list.adsDetail->Active());
     }
 

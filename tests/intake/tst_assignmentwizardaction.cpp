@@ -11,6 +11,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehiclelistwindows.h"
 
 #include <QAction>
 #include <QHash>
@@ -82,8 +83,6 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(qint64, selected);
         // The wizard and the car editor on a new vehicle end the same way.
-        auto &opener = item == QLatin1String("actAddNewCarWizard") ? TfrmChildCarData::NewAssignmentWizard
-                                                                 : TfrmChildCarData::AddNewAssignment;
         ListDm dm;
         dm.DataAccessEnabled = true;
         dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("ctrl_num"), ColumnType::Integer, 0}};
@@ -93,21 +92,13 @@ private Q_SLOTS:
         vehicles.LocateCar(12);
         auto *action = vehicles.findChild<QAction *>(item);
         QVERIFY(action);
-        int runs = 0;
-        opener = [&runs](TfrmChildCarData &) -> qint64 {
-            ++runs;
-            return 112;
-        };
-        action->setEnabled(true);
+        VehicleListWindowsRecorder windows;
+        windows.wizardId = windows.newAssignmentId = 112;
+        QVERIFY(action->isEnabled());
         action->trigger();
-        QCOMPARE(runs, 1);
+        QCOMPARE(windows.asked, QStringList{item == QLatin1String("actAddNewCarWizard") ? QStringLiteral("wizard")
+                                                                                         : QStringLiteral("add new")});
         QCOMPARE(vehicles.CurrentKey().toLongLong(), selected);
-        opener = nullptr;
-        for (QMenu *menu : vehicles.findChildren<QMenu *>()) {
-            if (menu->actions().contains(action))
-                Q_EMIT menu->aboutToShow();
-        }
-        QVERIFY(!action->isEnabled());
     }
 
     void emptyAssignmentsAskForADealerAndACount_data()
@@ -146,19 +137,15 @@ private Q_SLOTS:
             reply.Label = count;
             return true;
         };
-        QList<std::tuple<qint64, QString, int>> calls;
-        TfrmChildCarData::OpenEmptyAssignments = [&calls](TfrmChildCarData &, qint64 dealer, const QString &name, int n) {
-            calls << std::tuple{dealer, name, n};
-        };
+        VehicleListWindowsRecorder windows;
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         auto *action = vehicles.findChild<QAction *>(QStringLiteral("actCreateEmptyAssignments"));
         QVERIFY(action);
         action->setEnabled(true);
         action->trigger();
-        TfrmChildCarData::OpenEmptyAssignments = nullptr;
-        QCOMPARE(calls.size(), opened ? 1 : 0);
+        QCOMPARE(windows.asked.size(), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(calls.first(), (std::tuple<qint64, QString, int>{77, QStringLiteral("Bayside Motors"), 3}));
+            QCOMPARE(windows.asked.constFirst(), QStringLiteral("empty 77 Bayside Motors 3"));
             QCOMPARE(watcher.texts, (QStringList{"Do You Want To Create Empty Assignment(s)?",
                                                  "Are You Sure You Want To Create 3 New Assignment(s)?"}));
         }
@@ -181,12 +168,10 @@ private Q_SLOTS:
         for (int row = 0; row < 3; ++row)
             vehicles.gridMain->selectionModel()->select(vehicles.gridMain->model()->index(row, 0),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QList<qint64> editors;
-        TfrmChildCarData::OpenAcceptAssignment = [&editors](TfrmChildCarData &, qint64 id) {
-            editors << id;
+        VehicleListWindowsRecorder windows;
+        windows.onAccept = [](qint64 id) {
             if (id == 12)
                 throw EDatabaseError(QStringLiteral("Vehicle 12 is being edited elsewhere"));
-            return false;
         };
         const auto listReads = [&dm] {
             return std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(),
@@ -195,8 +180,7 @@ private Q_SLOTS:
         const auto readsBefore = listReads();
         ModalWatcher watcher;
         vehicles.AcceptAssignment();
-        TfrmChildCarData::OpenAcceptAssignment = nullptr;
-        QCOMPARE(editors, (QList<qint64>{12, 14}));
+        QCOMPARE(windows.asked, (QStringList{QStringLiteral("accept 12"), QStringLiteral("accept 14")}));
         QCOMPARE(watcher.texts, (QStringList{"Vehicle 12 is being edited elsewhere",
                                              "Stock # 1013 is sold!!! You cannot accept/edit this assignment."}));
         QCOMPARE(listReads(), readsBefore + 1);

@@ -184,11 +184,10 @@ private Q_SLOTS:
             announcements << int(wizard->popAnnouncements->actions().size());
             wizard->reject();
         };
-        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
+        QCOMPARE(RunNewAssignmentWizard(m_dm.get(), list.window()), 0);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
                                           "(41, 'WCA', 'Later', 'ADDED LATER')")));
-        QCOMPARE(TfrmChildCarData::NewAssignmentWizard(list), 0);
-        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        QCOMPARE(RunNewAssignmentWizard(m_dm.get(), list.window()), 0);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.qx_string WHERE stringtype = 41 AND sdesc = 'Later'")));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.first(), shown.last());

@@ -11,6 +11,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehiclelistwindows.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -387,18 +388,7 @@ private Q_SLOTS:
                                  {QStringLiteral("picture1"), ColumnType::String, 50},   {QStringLiteral("picture2"), ColumnType::String, 50}};
         dm.connection.rows = {{qint64(41), qint64(3), qint64(4), QVariant(), QStringLiteral("41_front.jpg"), QString()},
                               {qint64(42), qint64(0), qint64(0), qint64(8), QString(), QString()}};
-        struct Opened
-        {
-            qint64 car, representative, office, bidder;
-            QString exclude;
-        };
-        QList<Opened> calls;
-        const auto original = TfrmChildCarData::OpenDocuments;
-        TfrmChildCarData::OpenDocuments = [&calls](TfrmChildCarData &, qint64 car, qint64 representative, qint64 office,
-                                                   qint64 bidder, const QString &exclude) {
-            calls.append({car, representative, office, bidder, exclude});
-        };
-        const auto restore = qScopeGuard([original] { TfrmChildCarData::OpenDocuments = original; });
+        VehicleListWindowsRecorder windows;
         TfrmChildCarData list;
         list.adsMaster->SetSQL(QStringLiteral("select * from PL_INVENTORY where :Security and :SubFilter"));
         list.SetDataModule(&dm);
@@ -408,12 +398,8 @@ private Q_SLOTS:
         list.UpdateActions();
         QVERIFY(list.actDocManagement->isEnabled());
         list.actDocManagement->trigger();
-        QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.at(0).car, qint64(41));
-        QCOMPARE(calls.at(0).representative, qint64(3));
-        QCOMPARE(calls.at(0).office, qint64(4));
-        QCOMPARE(calls.at(0).bidder, qint64(0));
-        QCOMPARE(calls.at(0).exclude, QStringLiteral("41_front.jpg,"));
+        // The vehicle, its representative, office and (unknown) bidder, without its slot photos.
+        QCOMPARE(windows.asked, QStringList{QStringLiteral("documents 41 3 4 0 [41_front.jpg,]")});
         // One vehicle at a time.
         list.gridMain->setSelectionMode(QAbstractItemView::MultiSelection);
         list.gridMain->selectAll();

@@ -354,11 +354,12 @@ private Q_SLOTS:
         const QVariant day = kDay;
         QTest::newRow("plain vehicle") << QVariantMap{{QStringLiteral("pickup_date"), day}}
                                        << QStringList{"actSetLegalHold", "actSetArbitration", "actSetReturn", "actSetAbandVendor",
-                                                      "actSetVendorBilledDate", "actMarkComplete", "actSetFieldValue"}
+                                                      "actSetVendorBilledDate", "actMarkComplete", "actSetFieldValue", "actChecks",
+                                                      "actCharges", "actShowCarLayout"}
                                        << QStringList{"actClearLegalHold", "actClearArbitration", "actUndoReturn",
                                                       "actMarkCarNeverPickedUp", "actUndoNeverPickedUp", "actSetApplDate",
                                                       "actClearAbandDate", "actClearApplDate", "actClearVendorBilledDate",
-                                                      "actClearNewNotes", "actChecks", "actCharges", "actShowCarLayout"};
+                                                      "actClearNewNotes"};
         QTest::newRow("on hold, in arbitration, new notes")
             << QVariantMap{{QStringLiteral("legal_hold"), 1}, {QStringLiteral("arbitration_flag"), 1}, {QStringLiteral("new_notes"), 1},
                            {QStringLiteral("pickup_date"), day}}

@@ -9,6 +9,8 @@
 // addresses for one vehicle; the User Items tab builds none of them.
 #include "common/reportforms.h"
 #include "frame/bases/vehicledocuments.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/inventorytab.h"
@@ -104,6 +106,24 @@ struct Recorder
         p.BiddingHistory = [line](int id, const QString &title) { line(QStringLiteral("bids %1 '%2'").arg(id).arg(title)); };
     }
     ~Recorder() { VehicleDocumentPrints() = {}; }
+};
+
+// The print engine's label print, writing down "<ids> <macro> <copies> <skip|keep>" for each
+// label printed while the test holds it; the list asks for no other print here.
+class LabelPrintRecorder final : public TVehicleListPrints
+{
+public:
+    QStringList printed;
+
+    void PrintMacroLabels(List &, const QString &ids, const QString &macro, const QString &, int copies, bool skipBlankLines) override
+    {
+        printed << QStringLiteral("%1 %2 %3 %4").arg(ids, macro).arg(copies).arg(skipBlankLines ? "skip" : "keep");
+    }
+    void PrintCarLabel(List &, qint64) override { QFAIL("no car label asked"); }
+    void ShowCommentsReport(List &, const QString &) override { QFAIL("no comments report asked"); }
+
+private:
+    TSeamScope<TVehicleListPrints> m_scope{*this};
 };
 
 } // namespace
@@ -300,11 +320,8 @@ private Q_SLOTS:
 
     void menusBuiltFromData()
     {
-        QStringList printed;
-        List::PrintMacroLabels = [&printed](List &, const QString &ids, const QString &macro, const QString &, int copies,
-                                            bool skipBlankLines) {
-            printed << QStringLiteral("%1 %2 %3 %4").arg(ids, macro).arg(copies).arg(skipBlankLines ? "skip" : "keep");
-        };
+        LabelPrintRecorder prints;
+        const QStringList &printed = prints.printed;
         open();
         auto *forms = list->MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms"));
         QVERIFY(forms);
@@ -320,7 +337,6 @@ private Q_SLOTS:
         selectRows(*list, {0, 2});
         list->LabelActions.first()->trigger();
         QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2 skip")});
-        List::PrintMacroLabels = {};
     }
 
     void webLinks()

@@ -4,6 +4,7 @@
 // and message, the network sale's refusals, actions whose window is not bound, the vendor's and
 // buyer's company accounts, and what a scan action hands the scanner.
 #include "frame/bases/accountdoors.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/faxscannedfiles.h"
@@ -14,6 +15,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehiclelistwindows.h"
 #include "windowshot.h"
 
 #include <QAbstractButton>
@@ -76,30 +78,35 @@ QStringList calls(const ListDm &dm, const QString &procedure, const QString &par
     return values;
 }
 
-// The stand-in windows: each dialog records how it was opened and answers what the test set.
-struct StandIns
+// The stand-in windows: each dialog records how it was opened and answers what the test set;
+// they stand in for the auctions subsystem's while the test holds them.
+class StandIns final : public TVehicleSaleWindows
 {
+public:
     QStringList opened;
     std::optional<List::TSaleLineChoice> saleLine;
     std::optional<List::TBidChoice> bid;
     int networkSales = 0;
 
-    StandIns()
+    std::optional<TSaleLineChoice> ChooseSaleLine(List &, qint64 id, qint64 auction, qint64 line) override
     {
-        List::TSaleWindows &windows = List::SaleWindows();
-        windows = {};
-        windows.ChooseSaleLine = [this](List &, qint64 id, qint64 auction, qint64 line) {
-            opened << QStringLiteral("line %1 %2/%3").arg(id).arg(auction).arg(line);
-            return saleLine;
-        };
-        windows.ChooseBid = [this](List &, qint64 id, bool byNumber, qint64 bidder) {
-            opened << QStringLiteral("%1 %2 %3").arg(byNumber ? QStringLiteral("num") : QStringLiteral("name")).arg(id).arg(bidder);
-            return bid;
-        };
-        windows.SellAsNetworkVehicle = [this](List &, qint64) { return ++networkSales > 0; };
-        windows.BuyerPayments = [this](List &, qint64 buyer) { opened << QStringLiteral("payments %1").arg(buyer); };
+        opened << QStringLiteral("line %1 %2/%3").arg(id).arg(auction).arg(line);
+        return saleLine;
     }
-    ~StandIns() { List::SaleWindows() = {}; }
+    std::optional<TBidChoice> ChooseBid(List &, qint64 id, bool byNumber, qint64 bidder) override
+    {
+        opened << QStringLiteral("%1 %2 %3").arg(byNumber ? QStringLiteral("num") : QStringLiteral("name")).arg(id).arg(bidder);
+        return bid;
+    }
+    bool SellAsNetworkVehicle(List &, qint64) override { return ++networkSales > 0; }
+    void BuyerPayments(List &, qint64 buyer) override { opened << QStringLiteral("payments %1").arg(buyer); }
+    void CarAuctions(List &, qint64 id) override { opened << QStringLiteral("auctions %1").arg(id); }
+    void ReviewAuction(List &, int pool) override { opened << QStringLiteral("review %1").arg(pool); }
+    void RunNumberReservation(List &, int pool) override { opened << QStringLiteral("reservations %1").arg(pool); }
+    void NetworkCarsPayment(List &, int pool) override { opened << QStringLiteral("network payments %1").arg(pool); }
+
+private:
+    TSeamScope<TVehicleSaleWindows> m_scope{*this};
 };
 
 } // namespace
@@ -380,20 +387,29 @@ private Q_SLOTS:
         QVERIFY2(commentReads >= 2, qPrintable(QString::number(commentReads)));
     }
 
-    void unboundWindowsLeaveTheirActionsDisabled()
+    // The auction windows open for the current vehicle or the list's pool, whatever row is
+    // selected; the vehicle's auctions only for one vehicle.
+    void auctionWindowsOpenForTheVehicleOrThePool()
     {
-        List::SaleWindows() = {};
+        StandIns standIns;
         ListDm dm;
         prepare(dm);
         TfrmActive list;
         list.SetDataModule(&dm);
         list.FormActivate();
         selectRows(list, {0});
-        for (QAction *action : {list.actBidFor, list.actAssignToAuction, list.actSellAsNetworkVehicle, list.actReviewAuction,
-                                list.actRunNumberReservation, list.actNetworkCarsPayment}) {
-            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-            QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), qPrintable(action->objectName()));
+        const qint64 key = list.adsMaster->FieldByName(list.GetKeyFieldName())->AsInteger();
+        const int pool = dm.Session.PoolId;
+        for (QAction *action : {list.actCarAuctions, list.actReviewAuction, list.actRunNumberReservation, list.actNetworkCarsPayment}) {
+            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+            action->trigger();
         }
+        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("auctions %1").arg(key), QStringLiteral("review %1").arg(pool),
+                                               QStringLiteral("reservations %1").arg(pool),
+                                               QStringLiteral("network payments %1").arg(pool)}));
+        selectRows(list, {0, 1});
+        QVERIFY(!list.actCarAuctions->isEnabled());
+        QVERIFY(list.actReviewAuction->isEnabled());
         // The "Do..." menu carries the actions themselves.
         QVERIFY(list.popDo->findChildren<QMenu *>().size() > 0);
         QStringList placed;
@@ -405,34 +421,16 @@ private Q_SLOTS:
         QVERIFY(placed.contains(QStringLiteral("actAssignToPastAuction")));
     }
 
-    // The lien and signature windows: disabled with a hint while unbound; bound, the vehicle
-    // windows open for the one selected row and the pool windows at any time, from the Action
-    // menu and the "Do..." menu alike.
+    // The lien and signature windows: the vehicle windows open for the one selected row and the
+    // pool windows at any time, from the Action menu and the "Do..." menu alike.
     void lienAndSignatureWindowsOpenFromBothMenus()
     {
         const QStringList names = {QStringLiteral("actParseDMVLinkFeed"), QStringLiteral("actAssureSingDocs"),
                                    QStringLiteral("actAllLienDocs"), QStringLiteral("actAllAssureSignDocs")};
         ListDm dm;
         prepare(dm);
-        {
-            TfrmActive unbound;
-            unbound.SetDataModule(&dm);
-            unbound.FormActivate();
-            selectRows(unbound, {0});
-            for (const QString &name : names) {
-                QAction *action = unbound.findChild<QAction *>(name);
-                QVERIFY2(action && !action->isEnabled(), qPrintable(name));
-                QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), qPrintable(name));
-            }
-        }
-        QStringList opened;
-        TfrmChildCarData::OpenLienInformation = [&opened](TfrmChildCarData &, qint64 id) {
-            opened << QStringLiteral("lien %1").arg(id);
-            return false;
-        };
-        TfrmChildCarData::OpenSignatureDocs = [&opened](TfrmChildCarData &, qint64 id) { opened << QStringLiteral("envelopes %1").arg(id); };
-        TfrmChildCarData::OpenAllLienDocs = [&opened](TfrmChildCarData &) { opened << QStringLiteral("all liens"); };
-        TfrmChildCarData::OpenAllSignatureDocs = [&opened](TfrmChildCarData &) { opened << QStringLiteral("all envelopes"); };
+        VehicleListWindowsRecorder windows;
+        const QStringList &opened = windows.asked;
         {
             TfrmActive list;
             list.SetDataModule(&dm);
@@ -455,10 +453,6 @@ private Q_SLOTS:
             QVERIFY(!list.findChild<QAction *>(names.at(0))->isEnabled());
             QVERIFY(list.findChild<QAction *>(names.at(2))->isEnabled());
         }
-        TfrmChildCarData::OpenLienInformation = nullptr;
-        TfrmChildCarData::OpenSignatureDocs = nullptr;
-        TfrmChildCarData::OpenAllLienDocs = nullptr;
-        TfrmChildCarData::OpenAllSignatureDocs = nullptr;
     }
 
     // The window offered after a scan: the address of the chosen party and kind, the cover page

@@ -11,6 +11,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehiclelistwindows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -532,12 +533,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Assignments"));
         list.FormActivate();
-        QList<qint64> opened;
-        TfrmChildCarData::OpenCarEditor = [&opened](TfrmChildCarData &, qint64 id, int) {
-            opened << id;
-            return false;
-        };
-        const auto reset = qScopeGuard([] { TfrmChildCarData::OpenCarEditor = nullptr; });
+        VehicleListWindowsRecorder windows;
         if (step == QLatin1String("drop, two shown"))
             list.findChild<QAction *>(QStringLiteral("actFindNotLegalHold"))->trigger();
         else
@@ -557,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(list.actEdit->isEnabled(), edited != 0);
         QCOMPARE(list.gridMain->SelectedRows().size(), edited != 0 ? 1 : 0);
         list.actEdit->trigger();
-        QCOMPARE(opened, edited != 0 ? QList<qint64>{edited} : QList<qint64>{});
+        QCOMPARE(windows.asked, edited != 0 ? QStringList{QStringLiteral("car %1 mode 0").arg(edited)} : QStringList{});
         // The panel shows the vehicle F2 opens, or none.
         QCOMPARE(list.adsDetail->Active(), edited != 0);
         if (edited != 0)
@@ -887,17 +883,14 @@ private Q_SLOTS:
         QCOMPARE(forced->isEnabled(), poolDpv == 1);
         if (poolDpv != 1)
             return;
-        int openMode = -1;
-        TfrmChildCarData::OpenCarEditor = [&openMode](TfrmChildCarData &, qint64, int mode) {
-            openMode = mode;
-            return true;
-        };
+        VehicleListWindowsRecorder windows;
+        windows.carSaved = true;
         ModalWatcher watcher(QMessageBox::Yes);
         forced->trigger();
-        TfrmChildCarData::OpenCarEditor = nullptr;
         QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?"),
                                              QStringLiteral("Are You Sure You Want To Set Forced DPV Price?")}));
-        QCOMPARE(openMode, 5);
+        QCOMPARE(windows.asked.size(), 1);
+        QCOMPARE(windows.asked.constFirst().section(u' ', 2), QStringLiteral("mode 5"));
 
         needReview->trigger();
         QCOMPARE(locate.FilterRecords.constFirst(), (CarFilter::TFilterRec{1, QStringLiteral("DPV_READY_TO_PAY"), QStringLiteral("-1"), {}}));
@@ -932,11 +925,7 @@ private Q_SLOTS:
             tab = caption;
             return &locate;
         };
-        qint64 edited = 0;
-        TfrmChildCarData::OpenCarEditor = [&edited](TfrmChildCarData &, qint64 id, int) {
-            edited = id;
-            return false;
-        };
+        VehicleListWindowsRecorder windows;
         list.show();
         ModalWatcher watcher(QMessageBox::Yes);
         list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
@@ -945,19 +934,18 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.contains(QStringLiteral("The photos of the vehicle could not be copied to its duplicate.")));
         QCOMPARE(tab, QStringLiteral("Locate"));
         QCOMPARE(locate.FilterRecords.constFirst().Value, QStringLiteral("900"));
-        QCOMPARE(edited, qint64(900));
+        QCOMPARE(windows.asked, QStringList{QStringLiteral("car 900 mode 0")});
 
         dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"),
                                          [] { ParamList none; none.add(QStringLiteral("OINVENTORYID"), 0); none.add(QStringLiteral("OCTRLNUM"), 0); return none; }());
         tab.clear();
-        edited = 0;
+        windows.asked.clear();
         watcher.texts.clear();
         list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
         TfrmChildCarData::SelectVehicleTab = nullptr;
-        TfrmChildCarData::OpenCarEditor = nullptr;
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY(tab.isEmpty());
-        QCOMPARE(edited, qint64(0));
+        QCOMPARE(windows.asked, QStringList{});
     }
 
     // The title button and the quick menu's "Check In" run the barcode readers in their modes.
@@ -967,8 +955,7 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
-        QStringList modes;
-        TfrmChildCarData::OpenBarcodeReader = [&modes](TfrmChildCarData &, const QString &mode) { modes << mode; };
+        VehicleListWindowsRecorder windows;
         const auto run = [](QMenu *menu) {
             for (QAction *item : menu->actions())
                 if (item->objectName().startsWith(QLatin1String("actRead")))
@@ -978,9 +965,8 @@ private Q_SLOTS:
         for (QAction *item : list.popDo->actions())
             if (item->menu() && item->text() == QLatin1String("Check In"))
                 run(item->menu());
-        TfrmChildCarData::OpenBarcodeReader = nullptr;
-        QCOMPARE(modes, (QStringList{QStringLiteral("OTI"), QStringLiteral("OTO"), QStringLiteral("FTI"), QStringLiteral("VIN"),
-                                     QStringLiteral("TITLE")}));
+        QCOMPARE(windows.asked, (QStringList{QStringLiteral("reader OTI"), QStringLiteral("reader OTO"), QStringLiteral("reader FTI"),
+                                             QStringLiteral("reader VIN"), QStringLiteral("reader TITLE")}));
     }
 
     // The Locate tab's third-party-loss, key and event finds run on the server over its view.
@@ -1238,14 +1224,9 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("flag"), ColumnType::Integer, 0}}, {{1}});
         dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
-        QStringList opened;
-        TfrmChildCarData::OpenFloorPlan = [&opened](TfrmChildCarData &, qint64 id) {
-            opened << QStringLiteral("floor plan %1").arg(id);
-            return true;
-        };
-        TfrmChildCarData::OpenAccountingData = [&opened](TfrmChildCarData &, qint64 id) {
-            opened << QStringLiteral("accounting %1").arg(id);
-        };
+        VehicleListWindowsRecorder windows;
+        windows.floorPlanSaved = true;
+        QStringList &opened = windows.asked;
         VehicleDocumentPrints().CarViewPage = [&opened](int auction, int id, int mode) {
             opened << QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode);
         };
@@ -1279,8 +1260,6 @@ private Q_SLOTS:
         locate.gridMain->clearSelection();
         locate.UpdateActions();
         QVERIFY(action("actDownloadDocs")->isEnabled());
-        TfrmChildCarData::OpenFloorPlan = nullptr;
-        TfrmChildCarData::OpenAccountingData = nullptr;
         VehicleDocumentPrints().CarViewPage = nullptr;
     }
 
@@ -1318,17 +1297,14 @@ private Q_SLOTS:
         TfrmLocate locate;
         locate.SetDataModule(&dm);
         locate.FormActivate();
-        QStringList modes;
-        const auto saved = TfrmChildCarData::OpenBarcodeReader;
-        TfrmChildCarData::OpenBarcodeReader = [&modes](TfrmChildCarData &, const QString &mode) { modes << mode; };
+        VehicleListWindowsRecorder windows;
         for (QAction *reader : {locate.actReadOTIBarcode, locate.actReadOTOBarcode, locate.actReadFTIBarcode,
                                 locate.actReadCheckInVINBarcode, locate.actReadCheckInTitleBarcode}) {
             QVERIFY(reader->isEnabled());
             reader->trigger();
         }
-        TfrmChildCarData::OpenBarcodeReader = saved;
-        QCOMPARE(modes, (QStringList{QStringLiteral("OTI"), QStringLiteral("OTO"), QStringLiteral("FTI"), QStringLiteral("VIN"),
-                                     QStringLiteral("TITLE")}));
+        QCOMPARE(windows.asked, (QStringList{QStringLiteral("reader OTI"), QStringLiteral("reader OTO"), QStringLiteral("reader FTI"),
+                                             QStringLiteral("reader VIN"), QStringLiteral("reader TITLE")}));
         QCOMPARE(locate.actReadCheckInVINBarcode->text(), QStringLiteral("Read Check-In VIN Barcode..."));
     }
 };

@@ -3,6 +3,8 @@
 // PostgreSQL, and a title date is stored with its comment or not at all.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -23,6 +25,46 @@
 #include <memory>
 
 namespace {
+
+// The detail panel's editors, each writing down what it was asked and answering Cancel but the
+// address book, which runs its OK and answers OK.
+class DetailDoorsRecorder final : public TVehicleDetailDoors
+{
+public:
+    explicit DetailDoorsRecorder(std::function<void()> addressOk) : m_addressOk(std::move(addressOk)) {}
+
+    bool EditYard(TfrmChildCarData &, qint64 yard) override { return note(QStringLiteral("yard %1").arg(yard)); }
+    bool EditVendor(TfrmChildCarData &, qint64 vendor) override { return note(QStringLiteral("vendor %1").arg(vendor)); }
+    bool EditVendorOrgbox(TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) override
+    {
+        return note(QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor));
+    }
+    bool EditAddress(TfrmChildCarData &, const QString &phone, bool business) override
+    {
+        note(QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home")));
+        m_addressOk();
+        return true;
+    }
+    bool EditBuyer(TfrmChildCarData &, qint64 company, qint64 bidder) override
+    {
+        return note(QStringLiteral("buyer %1 bidder %2").arg(company).arg(bidder));
+    }
+    bool EditBidder(TfrmChildCarData &, qint64 company, qint64 bidder) override
+    {
+        return note(QStringLiteral("bidder %1 of %2").arg(bidder).arg(company));
+    }
+
+    QStringList calls;
+
+private:
+    bool note(const QString &call)
+    {
+        calls << call;
+        return false;
+    }
+
+    std::function<void()> m_addressOk;
+};
 
 using Dm = OfflineDataModule<SqlConnection>;
 
@@ -365,40 +407,13 @@ private Q_SLOTS:
                             .arg(id)).toString();
         QVERIFY(!expected.isEmpty());
 
-        // The editors stand in for the real ones until the test ends, however it ends.
-        struct RestoreEditors
-        {
-            TfrmChildCarData::TDetailEditors saved = TfrmChildCarData::DetailEditors;
-            ~RestoreEditors() { TfrmChildCarData::DetailEditors = saved; }
-        } restore;
-        QStringList calls;
-        TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
-        editors.Yard = [&calls](TfrmChildCarData &, qint64 yard) {
-            calls << QStringLiteral("yard %1").arg(yard);
-            return false;
-        };
-        editors.Vendor = [&calls](TfrmChildCarData &, qint64 vendor) {
-            calls << QStringLiteral("vendor %1").arg(vendor);
-            return false;
-        };
-        editors.VendorOrgbox = [&calls](TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) {
-            calls << QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor);
-            return false;
-        };
-        // The address book's OK: the pickup place was changed there.
-        editors.Address = [this, &calls, id](TfrmChildCarData &, const QString &phone, bool business) {
-            calls << QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home"));
+        // The editors stand in for the real ones until the test ends, however it ends. The
+        // address book's OK changed the pickup place there.
+        DetailDoorsRecorder editors([this, id] {
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
-            return true;
-        };
-        editors.Buyer = [&calls](TfrmChildCarData &, qint64 company, qint64 bidder) {
-            calls << QStringLiteral("buyer %1 bidder %2").arg(company).arg(bidder);
-            return false;
-        };
-        editors.Bidder = [&calls](TfrmChildCarData &, qint64 company, qint64 bidder) {
-            calls << QStringLiteral("bidder %1 of %2").arg(bidder).arg(company);
-            return false;
-        };
+        });
+        TSeamScope<TVehicleDetailDoors> scope(editors);
+        const QStringList &calls = editors.calls;
 
         Dm dm(m_db->connection());
         TfrmLocate locate;

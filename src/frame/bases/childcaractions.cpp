@@ -2,7 +2,7 @@
 // they sit in: closing, reopening, off lot, the title dates and one column for many vehicles.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/childcarvalues.h"
-#include "frame/bases/notavailable.h"
+#include "frame/bases/vehiclelistseams.h"
 
 #include "common/decimal.h"
 #include "common/money.h"
@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,8 +29,6 @@ using ChildCarValues::isBlankValue;
 
 } // namespace
 
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::PrintCarLabel;
-std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::ShowCommentsReport;
 
 // ---- Rules ----------------------------------------------------------------------------------
 
@@ -99,9 +98,9 @@ void TfrmChildCarData::buildVehicleActions()
             QApplication::restoreOverrideCursor();
         }).NotInMenu(),
         TListAction("actPrintLabel", QStringLiteral("Print Label..."), R::Custom, [this] {
-            if (PrintCarLabel && !CurrentKey().isNull())
-                PrintCarLabel(*this, CurrentKey().toLongLong());
-        }).Test([this] { return PrintCarLabel && RuleHolds(TActionRule::OnlyOne); }),
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleListPrints>::Get().PrintCarLabel(*this, CurrentKey().toLongLong());
+        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); }),
         TListAction("actClearNewNotes", QStringLiteral("Clear New Notes"), R::Custom, [this] {
             if (QMessageBox::question(this, QStringLiteral("New Notes Notification"), QStringLiteral("Clear New Notes Notification?"),
                                       QMessageBox::Yes | QMessageBox::No)
@@ -111,29 +110,21 @@ void TfrmChildCarData::buildVehicleActions()
                 RefreshEditedRecord();
         }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
         TListAction("actInventoryEvents", QStringLiteral("Events..."), R::Custom, [this] {
-            if (OpenEvents && !CurrentKey().isNull())
-                OpenEvents(*this, CurrentKey().toLongLong());
-        }).Test([this] { return OpenEvents && RuleHolds(TActionRule::OnlyOne); })
-            .Hint(OpenEvents ? QString() : NotAvailableHint(QStringLiteral("the inventory events")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleListWindows>::Get().EditEvents(*this, CurrentKey().toLongLong());
+        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .Repeat(10)
             .NotInMenu(),
         TListAction("actSettlementCalculator", QStringLiteral("Settlement Calculator..."), R::Custom, [this] {
-            if (OpenSettlementCalculator && !CurrentKey().isNull())
-                OpenSettlementCalculator(*this, CurrentKey().toLongLong());
-        }).Test([this] { return OpenSettlementCalculator && RuleHolds(TActionRule::OnlyOne); })
-            .Hint(OpenSettlementCalculator ? QString() : NotAvailableHint(QStringLiteral("the settlement calculator")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleListWindows>::Get().ShowSettlementCalculator(*this, CurrentKey().toLongLong());
+        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
-        TListAction("actSchedPickup", QStringLiteral("Pickup Schedule..."), R::Custom, [this] {
-            if (OpenPickupSchedule)
-                OpenPickupSchedule(*this);
-        }).Test([] { return bool(OpenPickupSchedule); })
-            .Hint(OpenPickupSchedule ? QString() : NotAvailableHint(QStringLiteral("the pickup schedule")))
+        TListAction("actSchedPickup", QStringLiteral("Pickup Schedule..."), R::Always,
+                    [this] { TSeam<TVehicleIntakeWindows>::Get().PickupSchedule(*this); })
             .NotInMenu(),
-        TListAction("actSchedPickupConfig", QStringLiteral("Pickup Schedule Settings..."), R::Custom, [this] {
-            if (OpenPickupScheduleSettings)
-                OpenPickupScheduleSettings(*this);
-        }).Test([] { return bool(OpenPickupScheduleSettings); })
-            .Hint(OpenPickupScheduleSettings ? QString() : NotAvailableHint(QStringLiteral("the pickup schedule settings")))
+        TListAction("actSchedPickupConfig", QStringLiteral("Pickup Schedule Settings..."), R::Always,
+                    [this] { TSeam<TVehicleIntakeWindows>::Get().PickupScheduleSettings(*this); })
             .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
@@ -151,16 +142,14 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
         TListAction("actChecks", QStringLiteral("Payments"), R::Custom, [this] {
-            if (OpenPayments && !CurrentKey().isNull())
-                OpenPayments(*this, CurrentKey().toLongLong());
-        }).Test([this] { return OpenPayments && RuleHolds(TActionRule::OnlyOne); })
-            .Hint(OpenPayments ? QString() : NotAvailableHint(QStringLiteral("the vendor payments of a vehicle")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleAccountWindows>::Get().EditPayments(*this, CurrentKey().toLongLong());
+        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
         TListAction("actCharges", QStringLiteral("Charges"), R::Custom, [this] {
-            if (OpenCharges && !CurrentKey().isNull())
-                OpenCharges(*this, CurrentKey().toLongLong());
-        }).Test([this] { return OpenCharges && RuleHolds(TActionRule::OnlyOne); })
-            .Hint(OpenCharges ? QString() : NotAvailableHint(QStringLiteral("the charges of a vehicle")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleAccountWindows>::Get().EditCharges(*this, CurrentKey().toLongLong());
+        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
         TListAction("actOriginalTitleIn", QStringLiteral("Original Title In"), R::OnlyOne, [this] { titleAction(1); })
             .Repeat(1).NotInMenu(),
@@ -171,16 +160,13 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actFinalTitleOut", QStringLiteral("Final Title Out"), R::OnlyOne, [this] { titleAction(4); })
             .Repeat(4).NotInMenu(),
         TListAction("actShowCarLayout", QStringLiteral("Show Cars Layout"), R::Custom, [this, detail] {
-            if (ShowCarsLayout)
-                ShowCarsLayout(*this, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
-                               detail("location_id").toLongLong(), detail("pool_location").toString());
-        }).Test([this] { return ShowCarsLayout && RuleHolds(TActionRule::AtLeastOne); })
-            .Hint(ShowCarsLayout ? QString() : NotAvailableHint(QStringLiteral("the yard map")))
+            TSeam<TVehicleListWindows>::Get().ShowCarsLayout(*this, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
+                                                    detail("location_id").toLongLong(), detail("pool_location").toString());
+        }).Test([this] { return RuleHolds(TActionRule::AtLeastOne); })
             .Button("btnShowCarLayout").NotInMenu(),
-        TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Custom, [this] { commentsReport(true); })
-            .Test([] { return bool(ShowCommentsReport); }).Menu(QStringLiteral("Reports|Vehicle Comments")),
-        TListAction("itmSelectedVehiclesComments", QStringLiteral("Selected"), R::Custom, [this] { commentsReport(false); })
-            .Test([this] { return ShowCommentsReport && RuleHolds(TActionRule::AtLeastOne); })
+        TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Always, [this] { commentsReport(true); })
+            .Menu(QStringLiteral("Reports|Vehicle Comments")),
+        TListAction("itmSelectedVehiclesComments", QStringLiteral("Selected"), R::AtLeastOne, [this] { commentsReport(false); })
             .Menu(QStringLiteral("Reports|Vehicle Comments")),
 
         // ---- Status actions ----
@@ -287,13 +273,12 @@ void TfrmChildCarData::buildVehicleActions()
                     && rowValue("never_pickedup").toInt() != 0;
             }).NotInMenu(),
     });
-    // The vehicle's accounting journal, from the accounting subsystem when it is bound.
+    // The vehicle's accounting journal, from the accounting subsystem.
     AddListActions({
         TListAction("actAccountingData", QStringLiteral("Accounting Data..."), R::Custom, [this] {
-            if (OpenAccountingData && !CurrentKey().isNull())
-                OpenAccountingData(*this, CurrentKey().toLongLong());
-        }).Test([this, listed] { return OpenAccountingData && listed() && !CurrentKey().isNull(); })
-            .Hint(OpenAccountingData ? QString() : NotAvailableHint(QStringLiteral("the accounting data of a vehicle")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleAccountWindows>::Get().ShowAccountingData(*this, CurrentKey().toLongLong());
+        }).Test([this, listed] { return listed() && !CurrentKey().isNull(); })
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A))
             .Repeat(34),
     });
@@ -382,19 +367,17 @@ void TfrmChildCarData::buildVehicleActions()
     repeatable(accept);
     connect(accept, &QAction::triggered, this, &TfrmChildCarData::AcceptAssignment);
     connect(popDo, &QMenu::aboutToShow, accept, [this, accept] {
-        accept->setEnabled(bool(OpenAcceptAssignment) && RuleHolds(TActionRule::AtLeastOne));
+        accept->setEnabled(RuleHolds(TActionRule::AtLeastOne));
     });
     QAction *internalCharges = popDo->addAction(QStringLiteral("Internal Charges..."));
     internalCharges->setObjectName(QStringLiteral("actInternalCharges"));
     connect(internalCharges, &QAction::triggered, this, [this] {
-        if (OpenInternalCharges && CurrentId())
-            OpenInternalCharges(*this, *CurrentId(), 0, TInternalChargeScan::None);
+        if (CurrentId())
+            TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *CurrentId(), 0, TInternalChargeScan::None);
     });
     connect(popDo, &QMenu::aboutToShow, internalCharges, [this, internalCharges] {
-        internalCharges->setEnabled(bool(OpenInternalCharges) && RuleHolds(TActionRule::OnlyOne));
+        internalCharges->setEnabled(RuleHolds(TActionRule::OnlyOne));
     });
-    if (!OpenInternalCharges)
-        internalCharges->setToolTip(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
     // The vehicle's payments and charges, which no other menu of the list offers.
     popDo->addActions({actChecks, actCharges});
     popDo->addAction(actInventoryEvents);
@@ -428,19 +411,13 @@ void TfrmChildCarData::buildVehicleActions()
     QAction *addNew = popDo->addAction(QStringLiteral("Add New Assignment..."));
     addNew->setObjectName(QStringLiteral("AddNewAssignment1"));
     connect(addNew, &QAction::triggered, this, &TfrmChildCarData::AddNewAssignment1Click);
-    connect(popDo, &QMenu::aboutToShow, addNew, [addNew] { addNew->setEnabled(bool(AddNewAssignment)); });
-    addNew->setEnabled(bool(AddNewAssignment));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
     wizard->setObjectName(QStringLiteral("actAddNewCarWizard"));
     repeatable(wizard);
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
-    connect(popDo, &QMenu::aboutToShow, wizard, [wizard] { wizard->setEnabled(bool(NewAssignmentWizard)); });
-    wizard->setEnabled(bool(NewAssignmentWizard));
     QAction *empty = popDo->addAction(QStringLiteral("Create Empty Assignments..."));
     empty->setObjectName(QStringLiteral("actCreateEmptyAssignments"));
     connect(empty, &QAction::triggered, this, &TfrmChildCarData::CreateEmptyAssignments);
-    connect(popDo, &QMenu::aboutToShow, empty, [empty] { empty->setEnabled(bool(OpenEmptyAssignments)); });
-    empty->setEnabled(bool(OpenEmptyAssignments));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
     checkIn->addAction(actReadCheckInVINBarcode);
     checkIn->addSeparator();
@@ -716,13 +693,11 @@ void TfrmChildCarData::titleAction(int mode)
 
 void TfrmChildCarData::commentsReport(bool all)
 {
-    if (!ShowCommentsReport)
-        return;
     if (all)
         gridMain->selectAll();
     const QString ids = GetSelectedValues(QStringLiteral("id"), QStringLiteral(","));
     try {
-        ShowCommentsReport(*this, ids);
+        TSeam<TVehicleListPrints>::Get().ShowCommentsReport(*this, ids);
     } catch (...) {
         if (all)
             gridMain->clearSelection();

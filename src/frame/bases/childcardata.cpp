@@ -1,8 +1,9 @@
 // The base of the vehicle lists: its Find menu, selection and barcode actions and prompts as it is
 // built, its query and its opening, and the yard a list is restricted to.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/dateprompt.h"
-#include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
 #include "frame/controls/flowlayout.h"
@@ -305,7 +306,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
             })
             .Button("btnDelWatch"),
         TListAction("actDocManagement", QStringLiteral("Document Manager..."), R::Custom, [this] { DocManagement(); })
-            .Test([this] { return OpenDocuments && RuleHolds(TActionRule::OnlyOne, {}); })
+            .Test([this] { return RuleHolds(TActionRule::OnlyOne, {}); })
             .Key(QKeySequence(Qt::CTRL | Qt::Key_D)),
     });
     itmRememberSelectedItems = actions.at(0);
@@ -317,12 +318,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     // ---- The barcode readers (the "Check In" menu) ----
     // The check-in readers can be run again by the repeat buttons; the title readers cannot.
     const auto reader = [this](const char *name, const QString &caption, const char *mode, int repeatTag = 0) {
-        return TListAction(name, caption, R::Always, [this, mode] {
-                   if (OpenBarcodeReader)
-                       OpenBarcodeReader(*this, QString::fromLatin1(mode));
-                   else
-                       QMessageBox::information(this, windowTitle(), NotAvailableHint(QStringLiteral("reading barcodes")));
-               })
+        return TListAction(name, caption, R::Always,
+                           [this, mode] { TSeam<TVehicleListWindows>::Get().ReadBarcodes(*this, QString::fromLatin1(mode)); })
             .Menu(QStringLiteral("Check In"))
             .Repeat(repeatTag);
     };
@@ -339,10 +336,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     actReadCheckInVINBarcode = readers.at(3);
     actReadCheckInTitleBarcode = readers.at(4);
 
-    if (OpenCarComments) {
-        actEditComments->setToolTip(QStringLiteral("Edit Comments"));
-        actEditComments->setStatusTip(QStringLiteral("Edit the comments of the vehicle"));
-    }
+    actEditComments->setToolTip(QStringLiteral("Edit Comments"));
+    actEditComments->setStatusTip(QStringLiteral("Edit the comments of the vehicle"));
 
     // Every "edit this vehicle" goes through EditCar.
     connect(actEdit, &QAction::triggered, this, [this] {

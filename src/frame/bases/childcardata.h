@@ -7,6 +7,7 @@
 #include "frame/barcode/barcodetargets.h"
 
 #include "frame/bases/listprompts.h"
+#include "frame/bases/vehiclelistseams.h"
 
 #include <QDate>
 #include <QHash>
@@ -169,99 +170,27 @@ public:
     QMenu *popWEBLinks;
     QList<QAction *> LabelActions;
     QList<QAction *> PdfActions;
-    // The printing side binds these at start: the label print of the selected ids (with the
-    // label's own "Skip Blank Lines") and the layout file of a name for the pool.
-    static std::function<void(TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
-                              int copies, bool skipBlankLines)>
-        PrintMacroLabels;
+    // The labels print through the seam TVehicleListPrints. The printing side binds the layout
+    // file of a name for the pool at start.
     static std::function<QString(const QString &name)> FindReportFile;
     // The layout file of the name through FindReportFile, the name itself while nothing is bound.
     static QString ReportFilePath(const QString &name) { return FindReportFile ? FindReportFile(name) : name; }
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
-    // of the lists comes here. openMode 1 to 4 presets today in one of the title dates.
+    // of the lists comes here. openMode 1 to 4 presets today in one of the title dates. The
+    // windows of the other subsystems a list opens are the seams TVehicleListWindows,
+    // TVehicleIntakeWindows and TVehicleAccountWindows.
     virtual bool EditCar(qint64 inventoryId, int openMode = 0);
-    // The car editor of the inventory subsystem, which sets it when it registers its windows;
-    // true when the vehicle was saved. Unset, EditCar says the editor is not available.
-    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId, int openMode)> OpenCarEditor;
-    // "Print Label..." and the comments report of the vehicles (a comma list of ids), which the
-    // printing side binds at start; unbound, their actions stay disabled.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> PrintCarLabel;
-    static std::function<void(TfrmChildCarData &list, const QString &inventoryIds)> ShowCommentsReport;
-    // The vehicle comments editor, set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
-    // The events editor of a vehicle ("Events..."), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
-    // The settlement calculator of a vehicle ("Settlement Calculator..."), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
-    // The floor plan payment editor of a vehicle ("Floor Plan Payment..."), set the same way;
-    // true when it was saved.
-    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenFloorPlan;
-    // The accounting journal of a vehicle ("Accounting Data..."), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenAccountingData;
-    // The charges window of a vehicle ("Charges"), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
-    // The vendor payments window of a vehicle ("Payments"), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenPayments;
-    // The internal charges window of a vehicle ("Internal Charges..."), set the same way; with a
-    // record id and the scan's kind it opens that record with its pickup or delivery preset.
-    enum class TInternalChargeScan { None, Pickup, Delivery };
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan)>
-        OpenInternalCharges;
-    // "Show Cars Layout": the selected vehicles (a comma list of ids) on the map of the current
-    // vehicle's yard (its id and name), set the same way.
-    static std::function<void(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName)>
-        ShowCarsLayout;
-    // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
-    static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
-    // "All Lien Documents Status...": the pool's lien paperwork.
-    static std::function<void(TfrmChildCarData &list)> OpenAllLienDocs;
-    // "Get Lien Information...": the vehicle's lien data; true when it ended with OK.
-    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenLienInformation;
-    // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
-    // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
-    static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
-    // The new assignment wizard, set the same way; the new vehicle's id after OK, else 0. The
-    // Assignments tab then shows the new vehicle selected.
-    static std::function<qint64(TfrmChildCarData &list)> NewAssignmentWizard;
+    using TInternalChargeScan = ::TInternalChargeScan;
     void NewCarWizard();
-    // The car editor on a new vehicle ("Add New Assignment..."), set the same way; the new
-    // vehicle's id after OK, else 0. The Assignments tab then shows it selected too.
-    static std::function<qint64(TfrmChildCarData &list)> AddNewAssignment;
     void AddNewAssignment1Click();
-    // The empty assignments window of the intake subsystem, set the same way: opens for the
-    // dealer company, first making count placeholder vehicles of it.
-    static std::function<void(TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count)>
-        OpenEmptyAssignments;
     // "Create Empty Assignments...": asks for the dealer and the count, then opens the window
     // and re-reads the list.
     void CreateEmptyAssignments();
-    // The acceptance editor of the intake subsystem, set the same way; true when it saved.
-    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenAcceptAssignment;
     // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
     void AcceptAssignment();
-    // The pickup schedule of a yard the user chooses ("Pickup Schedule...") and its settings
-    // ("Pickup Schedule Settings..."), of the intake subsystem; set the same way. Unset, their
-    // actions stay disabled.
-    static std::function<void(TfrmChildCarData &list)> OpenPickupSchedule;
-    static std::function<void(TfrmChildCarData &list)> OpenPickupScheduleSettings;
-    // The editors the detail panel's captions open, of the subsystems that own them: the yard
-    // (the configuration editor on its yards page), the vendor company, a vendor entity by its
-    // type (office, representative, ...), the pickup place in the address book by its phone,
-    // the buyer company with its bidder in focus, the bidder. Each returns true when its editor
-    // closed with OK, and the row is read again then; unset, the caption's action stays disabled.
-    struct TDetailEditors
-    {
-        std::function<bool(TfrmChildCarData &list, qint64 yardId)> Yard;
-        std::function<bool(TfrmChildCarData &list, qint64 vendorId)> Vendor;
-        std::function<bool(TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId)> VendorOrgbox;
-        std::function<bool(TfrmChildCarData &list, const QString &phone, bool business)> Address;
-        std::function<bool(TfrmChildCarData &list, qint64 companyId, qint64 bidderId)> Buyer;
-        std::function<bool(TfrmChildCarData &list, qint64 companyId, qint64 bidderId)> Bidder;
-    };
-    static TDetailEditors DetailEditors;
+    // The captions open the party and yard editors through the seam TVehicleDetailDoors.
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
@@ -271,11 +200,6 @@ public:
     bool CommentsEditable() const override;
     bool HasCommentsEditor() const override;
     void EditComments() override;
-    // The stored documents of a vehicle and its parties (vehicle, representative, office,
-    // bidder: 0 when unknown), without the names of the comma list; set the same way.
-    static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId, qint64 officeId,
-                              qint64 bidderId, const QString &excludeList)>
-        OpenDocuments;
     // "Duplicate Vehicle...": a copy of the current vehicle with the next stock number and its
     // photos, then shown on the Locate tab in the car editor.
     void DuplicateVehicle();
@@ -305,48 +229,9 @@ public:
     static std::function<TfrmChildCarData *(const QString &caption)> SelectVehicleTab;
 
     // ---- Bids and sale lines ----
-    // What the bid dialog hands back after OK: the bidder, its text (company, ", #", code),
-    // the amount and the "Bid Watch" tick.
-    struct TBidChoice
-    {
-        qint64 BidderId = 0;
-        QString BidderText;
-        qint64 Amount = 0;
-        int BidWatch = 0;
-    };
-    // What the assignment dialog hands back after OK: the sale line, its text and the typed
-    // run number (0 when blank).
-    struct TSaleLineChoice
-    {
-        qint64 AuctionId = 0;
-        qint64 SaleLineId = 0;
-        QString Text;
-        int RunNumber = 0;
-    };
-    // The auctions subsystem's windows the sale actions open; it binds them at start. An
-    // action whose window is unbound stays disabled.
-    struct TSaleWindows
-    {
-        // The bid dialog by bidder name or by buyer number, preset to a bidder (0 none).
-        std::function<std::optional<TBidChoice>(TfrmChildCarData &list, qint64 inventoryId, bool byBuyerNumber,
-                                                qint64 bidderId)>
-            ChooseBid;
-        // The assignment dialog preset to a sale line: (0, 0) future auctions, (-1, -1) past
-        // ones too.
-        std::function<std::optional<TSaleLineChoice>(TfrmChildCarData &list, qint64 inventoryId, qint64 auctionId,
-                                                     qint64 saleLineId)>
-            ChooseSaleLine;
-        std::function<void(TfrmChildCarData &list, qint64 inventoryId)> CarAuctions;
-        // Picks one of the pool's auctions and reviews all its vehicles.
-        std::function<void(TfrmChildCarData &list, int poolId)> ReviewAuction;
-        std::function<void(TfrmChildCarData &list, int poolId)> RunNumberReservation;
-        std::function<void(TfrmChildCarData &list, int poolId)> NetworkCarsPayment;
-        // True when the vehicle was sold (the row is re-read then).
-        std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> SellAsNetworkVehicle;
-        // The payment desk of the vehicle's buyer (a bidder's orgbox id).
-        std::function<void(TfrmChildCarData &list, qint64 buyerId)> BuyerPayments;
-    };
-    static TSaleWindows &SaleWindows();
+    // The bid and assignment dialogs and the auction windows are the seam TVehicleSaleWindows.
+    using TBidChoice = ::TBidChoice;
+    using TSaleLineChoice = ::TSaleLineChoice;
     // The state of the bid and assignment actions, kept for the window's life.
     qint64 LastBidderId = 0;
     QString LastBidMode;

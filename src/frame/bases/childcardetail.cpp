@@ -2,6 +2,8 @@
 // with its values, comments and network figures on the panel's pages, and the captions that open
 // the editors of the yard, the vendor, the pickup place and the buyer.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 
 #include "common/money.h"
 #include "frame/controls/dbgrid.h"
@@ -316,8 +318,6 @@ private:
 
 } // namespace
 
-TfrmChildCarData::TDetailEditors TfrmChildCarData::DetailEditors;
-
 void TfrmChildCarData::buildDetailLinks()
 {
     const auto link = [this](const char *name, const QString &caption, const std::function<bool()> &edit,
@@ -339,10 +339,10 @@ void TfrmChildCarData::buildDetailLinks()
         return action;
     };
     actEditYard = link("actEditYard", QStringLiteral("Edit Pool Yard..."),
-                       [this] { return DetailEditors.Yard && DetailEditors.Yard(*this, detailNumber("location_id")); },
+                       [this] { return TSeam<TVehicleDetailDoors>::Get().EditYard(*this, detailNumber("location_id")); },
                        {QStringLiteral("capPOOL_LOCATION")});
     actEditVendor = link("actEditVendor", QStringLiteral("Edit Vendor Company..."),
-                         [this] { return DetailEditors.Vendor && DetailEditors.Vendor(*this, detailNumber("vendor_id")); },
+                         [this] { return TSeam<TVehicleDetailDoors>::Get().EditVendor(*this, detailNumber("vendor_id")); },
                          {QStringLiteral("capVENDOR_NAME")});
     actEditOffice = link("actEditOffice", QStringLiteral("Edit Vendor Office..."),
                          [this] {
@@ -358,13 +358,13 @@ void TfrmChildCarData::buildDetailLinks()
     actEditAddress = link("actEditAddress", QStringLiteral("Edit Vehicle Location..."), [this] {
         const bool business = detailNumber("business_location") == 1;
         const QString phone = detailText(business ? "phone_business" : "phone_home").trimmed();
-        return !phone.isEmpty() && DetailEditors.Address && DetailEditors.Address(*this, phone, business);
+        return !phone.isEmpty() && TSeam<TVehicleDetailDoors>::Get().EditAddress(*this, phone, business);
     }, {QStringLiteral("lblBUSINESS_OR_RESIDENTIAL")});
     actEditBuyer = link("actEditBuyer", QStringLiteral("Edit Buyer Company..."), [this] {
-        return DetailEditors.Buyer && DetailEditors.Buyer(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+        return TSeam<TVehicleDetailDoors>::Get().EditBuyer(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
     }, {QStringLiteral("capCOMPANY_NAME")});
     actEditBidder = link("actEditBidder", QStringLiteral("Edit Buyer Bidder..."), [this] {
-        return DetailEditors.Bidder && DetailEditors.Bidder(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+        return TSeam<TVehicleDetailDoors>::Get().EditBidder(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
     }, {QStringLiteral("capBUYER_NAME")});
 }
 
@@ -383,10 +383,10 @@ void TfrmChildCarData::editVendorOrgbox(const char *column)
 {
     const qint64 id = detailNumber(column);
     auto *dm = dynamic_cast<TdmMain *>(DataModule());
-    if (id <= 0 || !dm || !DetailEditors.VendorOrgbox)
+    if (id <= 0 || !dm)
         return;
     const int type = dm->GetSQLValue(QStringLiteral("select O.type as orgbox_type from pl_orgbox O where O.id=%1").arg(id)).toInt();
-    if (DetailEditors.VendorOrgbox(*this, id, type, detailNumber("vendor_id")))
+    if (TSeam<TVehicleDetailDoors>::Get().EditVendorOrgbox(*this, id, type, detailNumber("vendor_id")))
         RefreshEditedRecord();
 }
 
@@ -398,11 +398,11 @@ void TfrmChildCarData::updateDetailLinks()
             link->setEnabled(row);
         return;
     }
-    actEditYard->setEnabled(bool(DetailEditors.Yard) && detailNumber("location_id") > 0);
-    actEditVendor->setEnabled(bool(DetailEditors.Vendor) && detailNumber("vendor_id") > 0);
-    actEditOffice->setEnabled(bool(DetailEditors.VendorOrgbox) && row);
-    actEditAdjuster->setEnabled(bool(DetailEditors.VendorOrgbox) && row);
-    actEditAddress->setEnabled(bool(DetailEditors.Address) && row);
-    actEditBuyer->setEnabled(bool(DetailEditors.Buyer) && detailNumber("buyer_company_id") > 0);
-    actEditBidder->setEnabled(bool(DetailEditors.Bidder) && detailNumber("buyer_id") > 0);
+    actEditYard->setEnabled(detailNumber("location_id") > 0);
+    actEditVendor->setEnabled(detailNumber("vendor_id") > 0);
+    actEditOffice->setEnabled(row);
+    actEditAdjuster->setEnabled(row);
+    actEditAddress->setEnabled(row);
+    actEditBuyer->setEnabled(detailNumber("buyer_company_id") > 0);
+    actEditBidder->setEnabled(detailNumber("buyer_id") > 0);
 }

@@ -1,6 +1,8 @@
 // The document prints, previews, mails and faxes of the vehicle lists, and the history and
 // partner-update viewers of a vehicle: one table of actions over the bound print procedures.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
@@ -272,35 +274,24 @@ void TfrmChildCarData::buildDocumentActions()
     entries << TListAction("actCommentManager", QStringLiteral("Comment Manager..."), TActionRule::Custom, [this] { commentManager(); })
                    .Test([this, bound = bool(v.CommentManager)] { return bound && RuleHolds(TActionRule::OnlyOne); })
                    .Hint(viewer(bool(v.CommentManager)));
-    // The lien and signature windows of the inventory library, bound at start.
-    const auto bound = [](bool is, const char *what) { return is ? QString() : NotAvailableHint(QLatin1String(what)); };
+    // The lien and signature windows of the inventory library.
     const auto key = [this] { return CurrentKey().isNull() ? qint64(0) : CurrentKey().toLongLong(); };
     entries << TListAction("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), TActionRule::Custom, [this, key] {
-                   if (OpenLienInformation && key() > 0 && OpenLienInformation(*this, key()))
+                   if (key() > 0 && TSeam<TVehicleListWindows>::Get().ShowLienInformation(*this, key()))
                        RefreshEditedRecord();
                })
-                   .Test([this] { return OpenLienInformation && RuleHolds(TActionRule::OnlyOne); })
-                   .Hint(bound(bool(OpenLienInformation), "the lien data"))
+                   .Test([this] { return RuleHolds(TActionRule::OnlyOne); })
                    .Repeat(1)
             << TListAction("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), TActionRule::Custom, [this, key] {
-                   if (OpenSignatureDocs && key() > 0)
-                       OpenSignatureDocs(*this, key());
+                   if (key() > 0)
+                       TSeam<TVehicleListWindows>::Get().ShowSignatureDocs(*this, key());
                })
-                   .Test([this] { return OpenSignatureDocs && RuleHolds(TActionRule::OnlyOne); })
-                   .Hint(bound(bool(OpenSignatureDocs), "the e-signature envelopes"))
+                   .Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             << TListAction::Separator()
-            << TListAction("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), TActionRule::Custom, [this] {
-                   if (OpenAllLienDocs)
-                       OpenAllLienDocs(*this);
-               })
-                   .Test([] { return bool(OpenAllLienDocs); })
-                   .Hint(bound(bool(OpenAllLienDocs), "the lien data"))
-            << TListAction("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), TActionRule::Custom, [this] {
-                   if (OpenAllSignatureDocs)
-                       OpenAllSignatureDocs(*this);
-               })
-                   .Test([] { return bool(OpenAllSignatureDocs); })
-                   .Hint(bound(bool(OpenAllSignatureDocs), "the e-signature envelopes"))
+            << TListAction("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), TActionRule::Always,
+                           [this] { TSeam<TVehicleListWindows>::Get().ShowAllLienDocs(*this); })
+            << TListAction("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), TActionRule::Always,
+                           [this] { TSeam<TVehicleListWindows>::Get().ShowAllSignatureDocs(*this); })
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
                    if (dm && VehicleViewers().IncomingPartnerUpdates)

@@ -2,6 +2,8 @@
 // tested on the rows the list read (the first one sent to the server by a list with a server
 // find) and shown in the filter label; the sub-filters several lists share, and locating a vehicle.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/notavailable.h"
 
@@ -450,17 +452,17 @@ std::optional<qint64> TfrmChildCarData::CurrentId() const
 void TfrmChildCarData::EditInternalChargePickup(qint64 chargeId)
 {
     const std::optional<qint64> car = CurrentId();
-    if (!OpenInternalCharges || !car)
+    if (!car)
         throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
-    OpenInternalCharges(*this, *car, chargeId, TInternalChargeScan::Pickup);
+    TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Pickup);
 }
 
 void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
 {
     const std::optional<qint64> car = CurrentId();
-    if (!OpenInternalCharges || !car)
+    if (!car)
         throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
-    OpenInternalCharges(*this, *car, chargeId, TInternalChargeScan::Delivery);
+    TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Delivery);
 }
 
 void TfrmChildCarData::RunAction(const QString &actionName)

@@ -1,48 +1,22 @@
-// The windows of other subsystems that the vehicle lists open through the hooks those subsystems
-// bind at start (the car editor, the comments editor, new assignments, the document manager), and
-// the files dropped on a list.
+// The windows of other subsystems that the vehicle lists open through their seams (the car
+// editor, the comments editor, new assignments, the document manager), and the files dropped on
+// a list.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/notavailable.h"
+#include "frame/bases/vehiclelistseams.h"
 
 #include "frame/capture/dropfiles.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
-std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenPayments;
-std::function<void(TfrmChildCarData &, qint64, qint64, TfrmChildCarData::TInternalChargeScan)> TfrmChildCarData::OpenInternalCharges;
-std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenFloorPlan;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAccountingData;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
-std::function<void(TfrmChildCarData &, const QString &, qint64, const QString &)> TfrmChildCarData::ShowCarsLayout;
-std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSignatureDocs;
-std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllSignatureDocs;
-std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllLienDocs;
-std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenLienInformation;
-std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
-std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
-std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;
-std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAcceptAssignment;
-std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupSchedule;
-std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupScheduleSettings;
 
 void TfrmChildCarData::NewCarWizard()
 {
-    if (NewAssignmentWizard)
-        showNewAssignment(NewAssignmentWizard(*this));
+    showNewAssignment(TSeam<TVehicleIntakeWindows>::Get().NewAssignmentWizard(*this));
 }
-
-std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::AddNewAssignment;
 
 void TfrmChildCarData::AddNewAssignment1Click()
 {
-    if (AddNewAssignment)
-        showNewAssignment(AddNewAssignment(*this));
+    showNewAssignment(TSeam<TVehicleListWindows>::Get().AddNewAssignment(*this));
 }
 
 void TfrmChildCarData::showNewAssignment(qint64 id)
@@ -52,12 +26,11 @@ void TfrmChildCarData::showNewAssignment(qint64 id)
     RefreshList(true);
     LocateCar(id);
 }
-std::function<void(TfrmChildCarData &, qint64, qint64, qint64, qint64, const QString &)> TfrmChildCarData::OpenDocuments;
 
 void TfrmChildCarData::DocManagement()
 {
     const QVariant key = CurrentKey();
-    if (!OpenDocuments || !key.isValid() || key.isNull() || !adsMaster->Active() || adsMaster->IsEmpty())
+    if (!key.isValid() || key.isNull() || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
     // Each party only when the list has its column; empty or odd values count as unknown.
     const auto number = [this](const char *field) -> qint64 {
@@ -71,35 +44,32 @@ void TfrmChildCarData::DocManagement()
         if (const TField *column = adsMaster->FindField(QStringLiteral("picture%1").arg(slot)))
             photos << column->AsString();
     }
-    OpenDocuments(*this, key.toLongLong(), number("adjuster_id"), number("filing_id"), number("buyer_id"),
+    TSeam<TVehicleListWindows>::Get().ShowDocuments(*this, key.toLongLong(), number("adjuster_id"), number("filing_id"), number("buyer_id"),
                   photos.join(QLatin1Char(',')));
 }
 
 bool TfrmChildCarData::HasCommentsEditor() const
 {
-    return bool(OpenCarComments);
+    return true;
 }
 
 bool TfrmChildCarData::CommentsEditable() const
 {
-    return OpenCarComments && RuleHolds(TActionRule::OnlyOne, {});
+    return RuleHolds(TActionRule::OnlyOne, {});
 }
 
 void TfrmChildCarData::EditComments()
 {
     const QVariant key = CurrentKey();
-    if (!OpenCarComments || !key.isValid() || key.isNull())
+    if (!key.isValid() || key.isNull())
         return;
-    OpenCarComments(*this, key.toLongLong());
+    TSeam<TVehicleListWindows>::Get().EditComments(*this, key.toLongLong());
     RefreshEditedRecord();
 }
 
 bool TfrmChildCarData::EditCar(qint64 inventoryId, int openMode)
 {
-    if (OpenCarEditor)
-        return OpenCarEditor(*this, inventoryId, openMode);
-    QMessageBox::information(this, QApplication::applicationName(), NotAvailableHint(QStringLiteral("the car editor")));
-    return false;
+    return TSeam<TVehicleListWindows>::Get().EditCar(*this, inventoryId, openMode);
 }
 
 // ---- Dropped files --------------------------------------------------------------------------

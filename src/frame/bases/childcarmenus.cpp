@@ -1,7 +1,10 @@
 // The menus the vehicle lists build from data once their list first opens (the pool's label
 // layouts, its fillable PDF forms and the login domain's web links), and the floor plan actions.
 #include "frame/bases/childcardata.h"
-#include "frame/bases/notavailable.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/weblinks.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -21,8 +24,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-std::function<void(TfrmChildCarData &, const QString &, const QString &, const QString &, int, bool)>
-    TfrmChildCarData::PrintMacroLabels;
 std::function<QString(const QString &)> TfrmChildCarData::FindReportFile;
 
 namespace {
@@ -82,11 +83,9 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
         QAction *action = labelsMenu->addAction(name);
         action->setToolTip(name);
         connect(action, &QAction::triggered, this, [this, macro, query, copies, skipBlankLines] {
-            if (PrintMacroLabels)
-                PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies,
-                                 skipBlankLines);
+            TSeam<TVehicleListPrints>::Get().PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies,
+                                                    skipBlankLines);
         });
-        action->setEnabled(bool(PrintMacroLabels));
         LabelActions << action;
     }
 }
@@ -204,11 +203,10 @@ void TfrmChildCarData::AddFloorPlanActions()
     AddListActions({
         TListAction("actEditFloorPlanData", QStringLiteral("Floor Plan Payment..."), R::Custom,
                     [this] {
-                        if (OpenFloorPlan && !CurrentKey().isNull() && OpenFloorPlan(*this, CurrentKey().toLongLong()))
+                        if (!CurrentKey().isNull() && TSeam<TVehicleAccountWindows>::Get().EditFloorPlan(*this, CurrentKey().toLongLong()))
                             RefreshEditedRecord();
                     })
-            .Test([takesFloorPlans] { return OpenFloorPlan && takesFloorPlans(); })
-            .Hint(OpenFloorPlan ? QString() : NotAvailableHint(QStringLiteral("the floor plan payments")))
+            .Test(takesFloorPlans)
             .Repeat(32)
             .Menu(QStringLiteral("Floor Plan Payment")),
         TListAction("actClearFloorPlanData", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,

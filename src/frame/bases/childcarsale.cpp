@@ -3,7 +3,7 @@
 // windows of a vehicle or of the pool. The windows themselves are the auctions subsystem's.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/accountdoors.h"
-#include "frame/bases/notavailable.h"
+#include "frame/tabs/seam.h"
 
 #include "common/paramlist.h"
 #include "common/zexception.h"
@@ -17,12 +17,6 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QToolButton>
-
-TfrmChildCarData::TSaleWindows &TfrmChildCarData::SaleWindows()
-{
-    static TSaleWindows windows;
-    return windows;
-}
 
 int TfrmChildCarData::NextRunNumberAfter(int requested, const QString &placedRunNumber)
 {
@@ -45,79 +39,60 @@ constexpr int kRepeatTag = 10;
 void TfrmChildCarData::buildSaleActions()
 {
     using R = TActionRule;
-    const auto bound = [](const auto &window, const QString &what) {
-        return bool(window) ? QString() : NotAvailableHint(what);
+    const auto ruled = [this](TActionRule rule, std::function<bool()> extra = {}) {
+        return [this, rule, extra] { return RuleHolds(rule) && (!extra || extra()); };
     };
-    const auto ruled = [this](bool available, TActionRule rule, std::function<bool()> extra = {}) {
-        return [this, available, rule, extra] { return available && RuleHolds(rule) && (!extra || extra()); };
-    };
-    TSaleWindows &windows = SaleWindows();
-    const bool bids = bool(windows.ChooseBid);
-    const bool lines = bool(windows.ChooseSaleLine);
-    const auto entry = [](const char *name, const QString &caption, std::function<void()> handler, std::function<bool()> test,
-                          const QString &hint) {
+    const auto entry = [](const char *name, const QString &caption, std::function<void()> handler, std::function<bool()> test) {
         TListAction action(name, caption, TActionRule::Custom, std::move(handler));
         action.Test(std::move(test));
-        if (!hint.isEmpty())
-            action.Hint(hint);
         return action;
     };
     const auto detailId = [this](const char *column) { return DetailValue(column).toString().trimmed().toLongLong(); };
-    const QString bidWindow = bound(windows.ChooseBid, QStringLiteral("the bid entry"));
-    const QString lineWindow = bound(windows.ChooseSaleLine, QStringLiteral("assigning vehicles to auctions"));
 
     // The bid, assignment and network actions sit in the "Do..." menu; the auction windows in
     // the "Action" menu. Placing vehicles and opening their auctions can be repeated.
     const QString auctions = QStringLiteral("Auctions");
     const QList<QAction *> made = AddListActions({
-        entry("actBidFor", QStringLiteral("Place Bid For..."), [this] { bidFor(false, 0); }, ruled(bids, R::OnlyOne), bidWindow).NotInMenu(),
-        entry("actBidForNum", QStringLiteral("Place Bid For Buyer #..."), [this] { bidFor(true, 0); }, ruled(bids, R::OnlyOne),
-              bidWindow).NotInMenu(),
+        entry("actBidFor", QStringLiteral("Place Bid For..."), [this] { bidFor(false, 0); }, ruled(R::OnlyOne)).NotInMenu(),
+        entry("actBidForNum", QStringLiteral("Place Bid For Buyer #..."), [this] { bidFor(true, 0); }, ruled(R::OnlyOne)).NotInMenu(),
         entry("actBidForLast", QStringLiteral("Place Bid For Last Bidder..."), [this] {
             const QString mode = LastBidMode.toUpper();
             if (mode == QLatin1String("NUM") || mode == QLatin1String("NAME"))
                 bidFor(mode == QLatin1String("NUM"), LastBidderId);
-        }, ruled(bids, R::OnlyOne, [this] { return LastBidderId != 0; }), bidWindow).NotInMenu(),
+        }, ruled(R::OnlyOne, [this] { return LastBidderId != 0; })).NotInMenu(),
         entry("actAssignToAuction", QStringLiteral("Assign To Auction..."), [this] { assignToAuction(0, 0, true); },
-              ruled(lines, R::AtLeastOne), lineWindow).Repeat(kRepeatTag).NotInMenu(),
+              ruled(R::AtLeastOne)).Repeat(kRepeatTag).NotInMenu(),
         entry("actAssignToLastAuction", QStringLiteral("Assign To Last Auction..."),
               [this] { assignToAuction(LastAuctionId, LastSaleLineId, true); },
-              ruled(lines, R::AtLeastOne, [this] { return LastAuctionId != 0 && LastSaleLineId != 0; }), lineWindow)
+              ruled(R::AtLeastOne, [this] { return LastAuctionId != 0 && LastSaleLineId != 0; }))
             .Repeat(kRepeatTag).NotInMenu(),
         entry("actAssignToPastAuction", QStringLiteral("Assign To Past/Today/Future Auction..."),
-              [this] { assignToAuction(-1, -1, false); }, ruled(lines, R::AtLeastOne), lineWindow).NotInMenu(),
+              [this] { assignToAuction(-1, -1, false); }, ruled(R::AtLeastOne)).NotInMenu(),
         entry("actSellAsNetworkVehicle", QStringLiteral("Sell As Network Vehicle..."), [this] { sellAsNetworkVehicle(); },
-              ruled(bool(windows.SellAsNetworkVehicle), R::OnlyOne),
-              bound(windows.SellAsNetworkVehicle, QStringLiteral("the network sale"))).Repeat(kRepeatTag).NotInMenu(),
+              ruled(R::OnlyOne)).Repeat(kRepeatTag).NotInMenu(),
         entry("actCarAuctions", QStringLiteral("Vehicle Auction(s)..."), [this] {
-            if (SaleWindows().CarAuctions && !CurrentKey().isNull())
-                SaleWindows().CarAuctions(*this, CurrentKey().toLongLong());
-        }, ruled(bool(windows.CarAuctions), R::OnlyOne), bound(windows.CarAuctions, QStringLiteral("the auctions of a vehicle")))
+            if (!CurrentKey().isNull())
+                TSeam<TVehicleSaleWindows>::Get().CarAuctions(*this, CurrentKey().toLongLong());
+        }, ruled(R::OnlyOne))
             .Repeat(kRepeatTag).Menu(auctions),
         entry("actReviewAuction", QStringLiteral("Review Auction..."), [this] {
-            if (SaleWindows().ReviewAuction)
-                SaleWindows().ReviewAuction(*this, PoolId());
-        }, ruled(bool(windows.ReviewAuction), R::Always), bound(windows.ReviewAuction, QStringLiteral("the auction review"))).Menu(auctions),
+            TSeam<TVehicleSaleWindows>::Get().ReviewAuction(*this, PoolId());
+        }, ruled(R::Always)).Menu(auctions),
         entry("actRunNumberReservation", QStringLiteral("Run Number Reservation..."), [this] {
-            if (SaleWindows().RunNumberReservation)
-                SaleWindows().RunNumberReservation(*this, PoolId());
-        }, ruled(bool(windows.RunNumberReservation), R::Always),
-              bound(windows.RunNumberReservation, QStringLiteral("the run number reservations"))).Menu(auctions),
+            TSeam<TVehicleSaleWindows>::Get().RunNumberReservation(*this, PoolId());
+        }, ruled(R::Always)).Menu(auctions),
         entry("actNetworkCarsPayment", QStringLiteral("Network Cars Payment..."), [this] {
-            if (SaleWindows().NetworkCarsPayment)
-                SaleWindows().NetworkCarsPayment(*this, PoolId());
-        }, ruled(bool(windows.NetworkCarsPayment), R::Always),
-              bound(windows.NetworkCarsPayment, QStringLiteral("the network payments"))).NotInMenu(),
+            TSeam<TVehicleSaleWindows>::Get().NetworkCarsPayment(*this, PoolId());
+        }, ruled(R::Always)).NotInMenu(),
         entry("actBuyerPayment", QStringLiteral("$"), [this] {
             if (DetailLinksOnlyBeep) {
                 QApplication::beep();
                 return;
             }
             const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
-            if (SaleWindows().BuyerPayments && buyer > 0)
-                SaleWindows().BuyerPayments(*this, buyer);
-        }, ruled(bool(windows.BuyerPayments), R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; }),
-              bound(windows.BuyerPayments, QStringLiteral("the buyer payment desk"))).NotInMenu(),
+            if (buyer > 0)
+                TSeam<TVehicleSaleWindows>::Get().BuyerPayments(*this, buyer);
+        }, ruled(R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; })).NotInMenu(),
         // The company accounts of the vehicle's vendor and buyer.
         CompanyAccountAction("actVendorPayment", QStringLiteral("$"), QStringLiteral("the vendor payments"),
                              [detailId] { return detailId("filing_id") > 0; }, [this, detailId] {
@@ -178,9 +153,10 @@ void TfrmChildCarData::buildSaleActions()
 void TfrmChildCarData::bidFor(bool byBuyerNumber, qint64 bidderId)
 {
     const QVariant key = CurrentKey();
-    if (!SaleWindows().ChooseBid || key.isNull())
+    if (key.isNull())
         return;
-    const std::optional<TBidChoice> bid = SaleWindows().ChooseBid(*this, key.toLongLong(), byBuyerNumber, bidderId);
+    const std::optional<TBidChoice> bid =
+        TSeam<TVehicleSaleWindows>::Get().ChooseBid(*this, key.toLongLong(), byBuyerNumber, bidderId);
     if (!bid)
         return;
     LastBidMode = byBuyerNumber ? QStringLiteral("Num") : QStringLiteral("Name");
@@ -218,9 +194,10 @@ void TfrmChildCarData::assignToAuction(qint64 auctionId, qint64 saleLineId, bool
 {
     TDataConnection *connection = adsMaster->Connection();
     const QVariant key = CurrentKey();
-    if (!SaleWindows().ChooseSaleLine || !connection || key.isNull())
+    if (!connection || key.isNull())
         return;
-    const std::optional<TSaleLineChoice> target = SaleWindows().ChooseSaleLine(*this, key.toLongLong(), auctionId, saleLineId);
+    const std::optional<TSaleLineChoice> target =
+        TSeam<TVehicleSaleWindows>::Get().ChooseSaleLine(*this, key.toLongLong(), auctionId, saleLineId);
     if (!target)
         return;
     int nextRunNumber = target->RunNumber;
@@ -265,7 +242,7 @@ void TfrmChildCarData::sellAsNetworkVehicle()
 {
     TdmMain *dm = Dm();
     const QVariant key = CurrentKey();
-    if (!dm || key.isNull() || !SaleWindows().SellAsNetworkVehicle)
+    if (!dm || key.isNull())
         return;
     const QString stock = CurrentStockNumber();
     ParamList params;
@@ -286,6 +263,6 @@ void TfrmChildCarData::sellAsNetworkVehicle()
                                  QStringLiteral("Stock # %1 is SOLD!!! You cannot SELL SOLD VEHICLE.").arg(stock));
         return;
     }
-    if (SaleWindows().SellAsNetworkVehicle(*this, key.toLongLong()))
+    if (TSeam<TVehicleSaleWindows>::Get().SellAsNetworkVehicle(*this, key.toLongLong()))
         RefreshEditedRecord();
 }

@@ -2,6 +2,8 @@
 // internal status, comments and donations, and the assignment actions (empty assignments,
 // acceptance, a duplicate of the vehicle).
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/childcarvalues.h"
 
 #include "common/money.h"
@@ -154,7 +156,7 @@ void TfrmChildCarData::actSetInternalStatusExecute()
 
 void TfrmChildCarData::CreateEmptyAssignments()
 {
-    if (!OpenEmptyAssignments || !PromptFilterPage)
+    if (!PromptFilterPage)
         return;
     const QString title = QStringLiteral("Create Empty Assignments");
     if (QMessageBox::question(this, title, QStringLiteral("Do You Want To Create Empty Assignment(s)?"),
@@ -176,14 +178,14 @@ void TfrmChildCarData::CreateEmptyAssignments()
     if (QMessageBox::question(this, title, QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(count),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    OpenEmptyAssignments(*this, dealerId, answer.Value, count);
+    TSeam<TVehicleIntakeWindows>::Get().EmptyAssignments(*this, dealerId, answer.Value, count);
     RefreshList(false);
 }
 
 void TfrmChildCarData::AcceptAssignment()
 {
     TdmMain *dm = Dm();
-    if (!OpenAcceptAssignment || !dm || !adsMaster->Active() || adsMaster->IsEmpty())
+    if (!dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
     // Every selected vehicle in turn: a sold one is only named, each other one opens for acceptance.
     ForEachSelectedRow(QStringLiteral("Accepting assignments: %1 of %2..."), [&] {
@@ -200,7 +202,7 @@ void TfrmChildCarData::AcceptAssignment()
         }
         // An editor that fails says why; the other vehicles still follow.
         try {
-            OpenAcceptAssignment(*this, key.toLongLong());
+            TSeam<TVehicleIntakeWindows>::Get().AcceptAssignment(*this, key.toLongLong());
         } catch (const ZException &e) {
             QMessageBox::critical(this, QStringLiteral("Accept Assignment"), e.message());
         }

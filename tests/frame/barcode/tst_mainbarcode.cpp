@@ -4,8 +4,10 @@
 #include "frame/barcode/barcodedispatcher.h"
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
 #include "frame/bases/mdichildbase.h"
 #include "frame/mainwindow/mainwindow.h"
+#include "frame/tabs/seam.h"
 #include "inventory/editcarqa.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -87,7 +89,7 @@ private Q_SLOTS:
             {"44: bid entry", [&] { return frame.BidEntry && frame.BidEntry(); }},
             {"45: Set Vehicle Off Lot", [&] { return vehicleList("Inventory") && hasAction("Inventory", "actMarkOffLot"); }},
             {"49: Set Row and Slot", [&] { return hasAction("Inventory", "actSetRowSlotNoRefresh"); }},
-            {"50, 51: the internal charges", [] { return bool(TfrmChildCarData::OpenInternalCharges); }},
+            {"50, 51: the internal charges", [] { return Seams::Find(typeid(TVehicleAccountWindows)) != nullptr; }},
         };
         for (const auto &[route, reaches] : routes)
             QVERIFY2(reaches(), route);

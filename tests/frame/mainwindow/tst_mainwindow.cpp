@@ -71,6 +71,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclelistseams.h"
+#include "frame/tabs/seam.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The windows of the other subsystems a vehicle list opens, standing in for them while the test
+// holds this: each call is written down in `asked` as "<window> <arguments>" and answered with
+// what the test set (Cancel, no new vehicle, unless told otherwise). `onEditCar` and `onAccept`
+// run inside the car editor's and the acceptance editor's calls, as the editor would while open
+// (and may throw as it would).
+class VehicleListWindowsRecorder final : public TVehicleListWindows, public TVehicleIntakeWindows, public TVehicleAccountWindows
+{
+public:
+    QStringList asked;
+    bool carSaved = false;
+    bool lienOk = false;
+    bool floorPlanSaved = false;
+    bool accepted = false;
+    qint64 newAssignmentId = 0;
+    qint64 wizardId = 0;
+    std::function<void(qint64 inventoryId)> onEditCar;
+    std::function<void(qint64 inventoryId)> onAccept;
+
+    bool EditCar(TfrmChildCarData &, qint64 inventoryId, int openMode) override
+    {
+        note(QStringLiteral("car %1 mode %2").arg(inventoryId).arg(openMode));
+        if (onEditCar)
+            onEditCar(inventoryId);
+        return carSaved;
+    }
+    qint64 AddNewAssignment(TfrmChildCarData &) override { return note(QStringLiteral("add new")), newAssignmentId; }
+    void EditComments(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("comments %1").arg(id)); }
+    void EditEvents(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("events %1").arg(id)); }
+    void ShowSettlementCalculator(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("settlement %1").arg(id)); }
+    void ShowCarsLayout(TfrmChildCarData &, const QString &ids, qint64 yardId, const QString &yardName) override
+    {
+        note(QStringLiteral("layout %1 yard %2 %3").arg(ids).arg(yardId).arg(yardName));
+    }
+    void ShowSignatureDocs(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("envelopes %1").arg(id)); }
+    void ShowAllSignatureDocs(TfrmChildCarData &) override { note(QStringLiteral("all envelopes")); }
+    void ShowAllLienDocs(TfrmChildCarData &) override { note(QStringLiteral("all liens")); }
+    bool ShowLienInformation(TfrmChildCarData &, qint64 id) override { return note(QStringLiteral("lien %1").arg(id)), lienOk; }
+    void ReadBarcodes(TfrmChildCarData &, const QString &mode) override { note(QStringLiteral("reader %1").arg(mode)); }
+    void ShowDocuments(TfrmChildCarData &, qint64 id, qint64 representativeId, qint64 officeId, qint64 bidderId,
+                       const QString &excludeList) override
+    {
+        note(QStringLiteral("documents %1 %2 %3 %4 [%5]").arg(id).arg(representativeId).arg(officeId).arg(bidderId).arg(excludeList));
+    }
+
+    qint64 NewAssignmentWizard(TfrmChildCarData &) override { return note(QStringLiteral("wizard")), wizardId; }
+    void EmptyAssignments(TfrmChildCarData &, qint64 dealerId, const QString &dealerName, int count) override
+    {
+        note(QStringLiteral("empty %1 %2 %3").arg(dealerId).arg(dealerName).arg(count));
+    }
+    bool AcceptAssignment(TfrmChildCarData &, qint64 id) override
+    {
+        note(QStringLiteral("accept %1").arg(id));
+        if (onAccept)
+            onAccept(id);
+        return accepted;
+    }
+    void PickupSchedule(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule")); }
+    void PickupScheduleSettings(TfrmChildCarData &) override { note(QStringLiteral("pickup schedule settings")); }
+
+    bool EditFloorPlan(TfrmChildCarData &, qint64 id) override { return note(QStringLiteral("floor plan %1").arg(id)), floorPlanSaved; }
+    void ShowAccountingData(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("accounting %1").arg(id)); }
+    void EditCharges(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("charges %1").arg(id)); }
+    void EditPayments(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("payments %1").arg(id)); }
+    void EditInternalCharges(TfrmChildCarData &, qint64 id, qint64 chargeId, TInternalChargeScan scan) override
+    {
+        const char *kinds[] = {"", " pickup", " delivery"};
+        note(QStringLiteral("internal charges %1 %2%3").arg(id).arg(chargeId).arg(QLatin1String(kinds[int(scan)])));
+    }
+
+    // The calls that began with the prefix, in order.
+    QStringList askedFor(const QString &prefix) const
+    {
+        QStringList calls;
+        for (const QString &call : asked)
+            if (call.startsWith(prefix))
+                calls << call;
+        return calls;
+    }
+
+private:
+    void note(const QString &call) { asked << call; }
+
+    TSeamScope<TVehicleListWindows> m_list{*this};
+    TSeamScope<TVehicleIntakeWindows> m_intake{*this};
+    TSeamScope<TVehicleAccountWindows> m_account{*this};
+};
