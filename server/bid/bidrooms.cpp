@@ -1,6 +1,6 @@
 #include "bidrooms.h"
 
-#include "bideventrelay.h"
+#include "bidevents.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/payload.h"
