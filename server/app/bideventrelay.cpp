@@ -1,9 +1,9 @@
-#include "bideventrelay.h"
+#include "app/bideventrelay.h"
 
+#include "app/session.h"
 #include "common/messages.h"
-#include "pgtypes.h"
-#include "serverlog.h"
-#include "session.h"
+#include "core/pgtypes.h"
+#include "core/serverlog.h"
 
 #include <QJsonDocument>
 

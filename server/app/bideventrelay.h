@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bidevents.h"
 #include "common/paramlist.h"
-#include "eventlistener.h"
-#include "pgconnection.h"
+#include "core/bidevents.h"
+#include "core/eventlistener.h"
+#include "core/pgconnection.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "bidevents.h"
+#include "core/bidevents.h"
 
 #include <QJsonValue>
 #include <QLocale>
