@@ -1,10 +1,10 @@
 // The statement gate over the SQL the demo database holds for the client (reports, labels,
 // templates), and what it adds to a one-row statement against that statement's round trip to
 // the database. Prints the figures and ends with "gate: N statements/s".
+#include "app/positionalsql.h"
+#include "app/statementgate.h"
 #include "clientsqltexts.h"
-#include "pgconnection.h"
-#include "positionalsql.h"
-#include "statementgate.h"
+#include "core/pgconnection.h"
 #include "testdb.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // logins are mostly these checks: 500 of them on 8 cores take at least 500 x this / 8.
 // Thread CPU time, not the clock's: the figure holds on a machine shared with other work.
 // Ends with "password-hash: X ms a check (OpenSSL's PBKDF2: Y ms)".
-#include "passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "accesswatch.h"
+#include "app/accesswatch.h"
 
-#include "login.h"
-#include "session.h"
+#include "app/login.h"
+#include "app/session.h"
 
 #include <QHash>
 #include <QTimer>

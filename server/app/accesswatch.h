@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outagelog.h"
+#include "app/outagelog.h"
 
 #include <QThread>
 

@@ -1,8 +1,8 @@
-#include "adminchannel.h"
+#include "app/adminchannel.h"
 
-#include "appserver.h"
+#include "app/appserver.h"
 #include "common/messages.h"
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QFile>
 #include <QLocalServer>

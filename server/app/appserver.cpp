@@ -1,8 +1,8 @@
-#include "appserver.h"
+#include "app/appserver.h"
 
-#include "balancersocket.h"
-#include "pendinglogins.h"
-#include "serverlog.h"
+#include "core/balancersocket.h"
+#include "core/pendinglogins.h"
+#include "core/serverlog.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

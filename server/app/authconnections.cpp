@@ -1,6 +1,6 @@
-#include "authconnections.h"
+#include "app/authconnections.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

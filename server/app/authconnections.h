@@ -1,8 +1,8 @@
 #pragma once
 
-#include "databasecondition.h"
-#include "pgconnection.h"
-#include "serversettings.h"
+#include "core/databasecondition.h"
+#include "core/pgconnection.h"
+#include "core/serversettings.h"
 
 #include <QMutex>
 #include <QWaitCondition>

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "common/paramlist.h"
-#include "eventlistener.h"
-#include "pgconnection.h"
+#include "core/bidevents.h"
+#include "core/eventlistener.h"
+#include "core/pgconnection.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -13,10 +14,6 @@
 
 class Session;
 struct ServerContext;
-
-// A bidding event as list 2210 carries it: the stored values by name, then EventSeq. Numbers
-// travel as integers, everything else as text.
-ParamList bidEventParams(const QJsonObject &values, qint64 eventSeq);
 
 // Passes the bidding events of an auction to the sessions that follow it over their main
 // connection (list 2221, allowed for an auction of the session's own pool), as list 2210 in the

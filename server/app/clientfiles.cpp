@@ -1,4 +1,4 @@
-#include "clientfiles.h"
+#include "app/clientfiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
-#include "filestore.h"
+#include "app/filestore.h"
 
-#include "clientfiles.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "serverlog.h"
-#include "session.h"
+#include "app/clientfiles.h"
+#include "app/session.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
+#include "core/serverlog.h"
 
 #include <QDir>
 #include <QDirIterator>

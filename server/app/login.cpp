@@ -1,11 +1,11 @@
-#include "login.h"
+#include "app/login.h"
 
-#include "authconnections.h"
-#include "loginthrottle.h"
+#include "app/authconnections.h"
+#include "core/loginthrottle.h"
 
-#include "passwordhash.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
+#include "core/passwordhash.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

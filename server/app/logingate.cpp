@@ -1,4 +1,4 @@
-#include "logingate.h"
+#include "app/logingate.h"
 
 #include <QMutexLocker>
 #include <QThread>

@@ -1,16 +1,16 @@
 // zelto-appserver: the application server, and the operator's commands to a running one.
-#include "accesswatch.h"
-#include "adminchannel.h"
-#include "appserver.h"
-#include "bideventrelay.h"
-#include "passwordhash.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "logingate.h"
-#include "serverlog.h"
-#include "servercommandline.h"
-#include "serverstatus.h"
-#include "tlsconfig.h"
+#include "app/accesswatch.h"
+#include "app/adminchannel.h"
+#include "app/appserver.h"
+#include "app/bideventrelay.h"
+#include "app/logingate.h"
+#include "app/serverstatus.h"
+#include "core/passwordhash.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
+#include "core/servercommandline.h"
+#include "core/serverlog.h"
+#include "core/tlsconfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

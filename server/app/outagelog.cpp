@@ -1,6 +1,6 @@
-#include "outagelog.h"
+#include "app/outagelog.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

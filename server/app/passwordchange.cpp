@@ -1,9 +1,9 @@
-#include "passwordchange.h"
+#include "app/passwordchange.h"
 
-#include "authconnections.h"
-#include "passwordhash.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
+#include "app/authconnections.h"
+#include "core/passwordhash.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 
 #include <QRandomGenerator>
 

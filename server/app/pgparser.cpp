@@ -1,4 +1,4 @@
-#include "pgparser.h"
+#include "app/pgparser.h"
 
 #include <pg_query.h>
 

@@ -1,6 +1,6 @@
-#include "positionalsql.h"
+#include "app/positionalsql.h"
 
-#include "pgparser.h"
+#include "app/pgparser.h"
 
 PositionalSql toPositionalParameters(QStringView sql)
 {

@@ -1,7 +1,7 @@
-#include "procedures.h"
+#include "app/procedures.h"
 
-#include "pgconnection.h"
-#include "pgtypes.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 
 #include <QRegularExpression>
 

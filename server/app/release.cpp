@@ -1,11 +1,11 @@
-#include "release.h"
+#include "app/release.h"
 
+#include "app/session.h"
 #include "common/messages.h"
 #include "common/releasefiles.h"
-#include "serverlog.h"
-#include "serversettings.h"
-#include "session.h"
 #include "common/zexception.h"
+#include "core/serverlog.h"
+#include "core/serversettings.h"
 
 #include <QDir>
 #include <QFile>

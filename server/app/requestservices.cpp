@@ -1,13 +1,13 @@
-#include "requestservices.h"
+#include "app/requestservices.h"
 
-#include "clientfiles.h"
-#include "passwordchange.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "procedures.h"
-#include "serverlog.h"
-#include "session.h"
-#include "vin.h"
+#include "app/clientfiles.h"
+#include "app/passwordchange.h"
+#include "app/procedures.h"
+#include "app/session.h"
+#include "app/vin.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
+#include "core/serverlog.h"
 
 #include <QDir>
 

@@ -1,14 +1,14 @@
-#include "router.h"
+#include "app/router.h"
 
-#include "bideventrelay.h"
+#include "app/bideventrelay.h"
+#include "app/filestore.h"
+#include "app/release.h"
+#include "app/requestservices.h"
+#include "app/session.h"
+#include "app/sessionburner.h"
+#include "app/sqlservice.h"
 #include "common/daycount.h"
-#include "filestore.h"
 #include "common/messages.h"
-#include "release.h"
-#include "requestservices.h"
-#include "session.h"
-#include "sessionburner.h"
-#include "sqlservice.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "serverstatus.h"
+#include "app/serverstatus.h"
 
-#include "pgtypes.h"
-#include "session.h"
+#include "app/session.h"
+#include "core/pgtypes.h"
 
 #include <QDateTime>
 #include <QHostInfo>

@@ -1,19 +1,19 @@
-#include "session.h"
+#include "app/session.h"
 
-#include "balancersocket.h"
-#include "proxyheader.h"
-#include "refusallog.h"
+#include "core/balancersocket.h"
+#include "core/proxyheader.h"
+#include "core/refusallog.h"
 
+#include "app/release.h"
+#include "app/requestservices.h"
+#include "app/router.h"
+#include "app/statementgate.h"
 #include "common/daycount.h"
 #include "common/messages.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
 #include "common/protocolerror.h"
-#include "release.h"
-#include "requestservices.h"
-#include "router.h"
-#include "serverlog.h"
-#include "statementgate.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
+#include "core/serverlog.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "authconnections.h"
+#include "app/authconnections.h"
+#include "app/login.h"
+#include "app/logingate.h"
+#include "app/sqlservice.h"
 #include "common/frame.h"
-#include "login.h"
-#include "logingate.h"
-#include "loginthrottle.h"
-#include "pendinglogins.h"
 #include "common/payload.h"
-#include "serversettings.h"
 #include "common/sessionsettings.h"
-#include "sqlservice.h"
+#include "core/loginthrottle.h"
+#include "core/pendinglogins.h"
+#include "core/serversettings.h"
 
 #include <QHash>
 #include <QMutex>

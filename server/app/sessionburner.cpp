@@ -1,8 +1,8 @@
-#include "sessionburner.h"
+#include "app/sessionburner.h"
 
-#include "pgconnection.h"
-#include "session.h"
+#include "app/session.h"
 #include "common/zexception.h"
+#include "core/pgconnection.h"
 
 #include <QMutex>
 #include <QSet>

@@ -1,14 +1,14 @@
-#include "sqlservice.h"
+#include "app/sqlservice.h"
 
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "procedures.h"
-#include "common/resultset.h"
-#include "positionalsql.h"
-#include "common/sqlparams.h"
-#include "statementgate.h"
-#include "storedexport.h"
+#include "app/positionalsql.h"
+#include "app/procedures.h"
+#include "app/statementgate.h"
+#include "app/storedexport.h"
 #include "common/reportforms.h"
+#include "common/resultset.h"
+#include "common/sqlparams.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/frame.h"
-#include "pgconnection.h"
 #include "common/zexception.h"
+#include "core/pgconnection.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "statementgate.h"
+#include "app/statementgate.h"
 
-#include "pgparser.h"
+#include "app/pgparser.h"
 
 #include <QCache>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "positionalsql.h"
+#include "app/positionalsql.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "storedexport.h"
+#include "app/storedexport.h"
 
 #include "common/reportforms.h"
 

@@ -1,4 +1,4 @@
-#include "vin.h"
+#include "app/vin.h"
 
 #include <array>
 

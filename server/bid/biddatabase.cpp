@@ -1,6 +1,6 @@
-#include "biddatabase.h"
+#include "bid/biddatabase.h"
 
-#include "pgtypes.h"
+#include "core/pgtypes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

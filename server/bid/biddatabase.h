@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pgconnection.h"
-#include "serversettings.h"
+#include "core/pgconnection.h"
+#include "core/serversettings.h"
 
 #include <QJsonObject>
 #include <QList>

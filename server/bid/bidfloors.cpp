@@ -1,4 +1,4 @@
-#include "bidfloors.h"
+#include "bid/bidfloors.h"
 
 void BidFloors::note(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
 {

@@ -1,7 +1,7 @@
-#include "bidio.h"
+#include "bid/bidio.h"
 
-#include "bidfloors.h"
-#include "bidsettings.h"
+#include "bid/bidfloors.h"
+#include "bid/bidsettings.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "common/protocolerror.h"

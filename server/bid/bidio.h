@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/frame.h"
-#include "proxyheader.h"
+#include "core/proxyheader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "bidlines.h"
+#include "bid/bidlines.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QThread>
 

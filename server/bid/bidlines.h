@@ -1,6 +1,6 @@
 #pragma once
 
-#include "biddatabase.h"
+#include "bid/biddatabase.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "bidpeers.h"
+#include "bid/bidpeers.h"
 
 #include "common/hostport.h"
 

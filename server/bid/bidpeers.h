@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidrooms.h"
+#include "bid/bidrooms.h"
 
 #include <QByteArray>
 #include <QHash>

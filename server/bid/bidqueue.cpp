@@ -1,6 +1,6 @@
-#include "bidqueue.h"
+#include "bid/bidqueue.h"
 
-#include "bidfloors.h"
+#include "bid/bidfloors.h"
 
 BidQueue::BidQueue(const BidFloors &floors, Hooks hooks)
     : m_floors(floors)

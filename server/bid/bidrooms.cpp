@@ -1,9 +1,9 @@
-#include "bidrooms.h"
+#include "bid/bidrooms.h"
 
-#include "bideventrelay.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/payload.h"
+#include "core/bidevents.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "bidserver.h"
+#include "bid/bidserver.h"
 
-#include "balancersocket.h"
-#include "bidio.h"
-#include "bidsession.h"
-#include "refusallog.h"
-#include "serverlog.h"
+#include "bid/bidio.h"
+#include "bid/bidsession.h"
+#include "core/balancersocket.h"
+#include "core/refusallog.h"
+#include "core/serverlog.h"
 
 #include <QElapsedTimer>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "bidfloors.h"
-#include "bidlines.h"
-#include "bidpeers.h"
-#include "bidqueue.h"
-#include "bidrooms.h"
-#include "bidsettings.h"
-#include "eventlistener.h"
-#include "loginthrottle.h"
-#include "pendinglogins.h"
+#include "bid/bidfloors.h"
+#include "bid/bidlines.h"
+#include "bid/bidpeers.h"
+#include "bid/bidqueue.h"
+#include "bid/bidrooms.h"
+#include "bid/bidsettings.h"
+#include "core/eventlistener.h"
+#include "core/loginthrottle.h"
+#include "core/pendinglogins.h"
 
 #include <QHash>
 #include <QSet>

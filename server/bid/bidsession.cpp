@@ -1,14 +1,14 @@
-#include "bidsession.h"
+#include "bid/bidsession.h"
 
-#include "bidio.h"
-#include "bidserver.h"
+#include "bid/bidio.h"
+#include "bid/bidserver.h"
+#include "bid/webpassword.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "common/protocolerror.h"
-#include "passwordhash.h"
-#include "refusallog.h"
-#include "serverlog.h"
-#include "webpassword.h"
+#include "core/passwordhash.h"
+#include "core/refusallog.h"
+#include "core/serverlog.h"
 
 #include <QRegularExpression>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "biddatabase.h"
-#include "bidrooms.h"
+#include "bid/biddatabase.h"
+#include "bid/bidrooms.h"
 #include "common/frame.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "bidsettings.h"
+#include "bid/bidsettings.h"
 
 #include "common/hostport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serversettings.h"
+#include "core/serversettings.h"
 
 // What zelto-bidserver reads: the application server's settings file for the certificate and the
 // database ([Server], [Database]), and its own section [BidServer]; the command line wins.

@@ -1,9 +1,9 @@
 // zelto-bidserver: live bidding events for consoles and internet bidders, and its simulator.
-#include "bidserver.h"
-#include "simulator.h"
-#include "servercommandline.h"
-#include "serverlog.h"
-#include "bidio.h"
+#include "bid/bidio.h"
+#include "bid/bidserver.h"
+#include "bidsim/simulator.h"
+#include "core/servercommandline.h"
+#include "core/serverlog.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "webpassword.h"
+#include "bid/webpassword.h"
 
-#include "passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <openssl/crypto.h>
 

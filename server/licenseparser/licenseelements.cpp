@@ -1,4 +1,4 @@
-#include "licenseelements.h"
+#include "licenseparser/licenseelements.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "licenseparserserver.h"
+#include "licenseparser/licenseparserserver.h"
 
-#include "balancersocket.h"
-#include "licenseelements.h"
-#include "refusallog.h"
+#include "core/balancersocket.h"
+#include "core/refusallog.h"
+#include "licenseparser/licenseelements.h"
 
 #include <QPointer>
 #include <QSslSocket>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pendinglogins.h"
-#include "serversettings.h"
+#include "core/pendinglogins.h"
+#include "core/serversettings.h"
 
 #include <QHash>
 #include <QSslConfiguration>

@@ -1,7 +1,7 @@
 // zelto-licenseparser: the driver licence parser the sign-in desk posts scanned licences to, on
 // this machine, over HTTPS with a given certificate.
-#include "licenseparserserver.h"
-#include "tlsconfig.h"
+#include "core/tlsconfig.h"
+#include "licenseparser/licenseparserserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

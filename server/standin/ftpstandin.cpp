@@ -1,4 +1,4 @@
-#include "ftpstandin.h"
+#include "standin/ftpstandin.h"
 
 #include <QDir>
 #include <QFile>

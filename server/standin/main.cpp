@@ -1,5 +1,5 @@
-#include "ftpstandin.h"
-#include "standinservice.h"
+#include "standin/ftpstandin.h"
+#include "standin/standinservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "standinservice.h"
+#include "standin/standinservice.h"
 
-#include "refusallog.h"
+#include "core/refusallog.h"
 
 #include <QHash>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 // server does, or (user 0) the bid server's login role. Statements run at once (run) or are sent
 // and finished later (send, finish), so that a test can hold one session's transaction open
 // while another waits on its lock.
-#include "pgconnection.h"
+#include "core/pgconnection.h"
 #include "testdb.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidclient.h"
+#include "bidsim/bidclient.h"
 #include "common/messages.h"
 
 #include <QHash>

@@ -3,9 +3,9 @@
 // waits meanwhile goes out as a batch of full records; a last frame before the close arrives
 // before a clean end; and a connection that takes nothing is dropped once what waits for it,
 // frames and records alike, passes the limit.
-#include "bidfloors.h"
-#include "bidio.h"
-#include "bidsettings.h"
+#include "bid/bidfloors.h"
+#include "bid/bidio.h"
+#include "bid/bidsettings.h"
 #include "common/frame.h"
 
 #include <QDeadlineTimer>

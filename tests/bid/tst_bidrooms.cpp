@@ -8,11 +8,11 @@
 // verdict of a bid taken raises them until the next event, and nothing ever holds back a bid the
 // database would take. And the address a server behind a balancer offers its clients, as its
 // settings file gives it.
-#include "bidfloors.h"
-#include "bidpeers.h"
-#include "bidqueue.h"
-#include "bidrooms.h"
-#include "bidsettings.h"
+#include "bid/bidfloors.h"
+#include "bid/bidpeers.h"
+#include "bid/bidqueue.h"
+#include "bid/bidrooms.h"
+#include "bid/bidsettings.h"
 #include "common/frame.h"
 #include "common/messages.h"
 #include "common/payload.h"

@@ -4,8 +4,8 @@
 // the server finds the database again by itself, and its followers get what happened meanwhile
 // in order.
 #include "appserverprocess.h"
-#include "bidclient.h"
 #include "bidserverprocess.h"
+#include "bidsim/bidclient.h"
 #include "kernelports.h"
 #include "testdb.h"
 #include "testprocesses.h"

@@ -5,9 +5,9 @@
 // record longer than that; a client that updates its keys, or has the server update its own,
 // goes on reading without a failed record; connections of different suites on one thread
 // keep to their own keys; and a failed handshake ends with OpenSSL's reason.
-#include "bidfloors.h"
-#include "bidio.h"
-#include "bidsettings.h"
+#include "bid/bidfloors.h"
+#include "bid/bidio.h"
+#include "bid/bidsettings.h"
 #include "common/frame.h"
 
 #include <QDeadlineTimer>

@@ -6,7 +6,7 @@
 #include "inventory/lieninformation.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
-#include "standinservice.h"
+#include "standin/standinservice.h"
 #include "testdb.h"
 
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 // Report SQL run the way the application server runs a client's text: ":name" parameters bound
 // by position (texts untyped), typed cells back. Header-only; needs zelto_appserver.
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "positionalsql.h"
+#include "app/positionalsql.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 #include "testdb.h"
 
 #include "common/paramlist.h"

@@ -1,8 +1,8 @@
 // The server's file store driven through the protocol as a client would, and as a hostile
 // session would: files kept per object type and owner, documents named by type, copies between
 // vehicles, and every name, type, id, mask and owner checked before the disk is touched.
+#include "app/filestore.h"
 #include "appserverprocess.h"
-#include "filestore.h"
 #include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"

@@ -1,13 +1,13 @@
 // The administrators' monitors against running servers: every server keeps its row in the
 // servers table with its users, the sessions view counts the database sessions, and the session
 // burner holds real sessions for administrators only, as a hostile clerk's session finds.
-#include "testwaits.h"
+#include "app/sessionburner.h"
 #include "appserverprocess.h"
 #include "common/messages.h"
-#include "sessionburner.h"
 #include "frame/monitors/monitorsql.h"
 #include "testclient.h"
 #include "testdb.h"
+#include "testwaits.h"
 
 #include <QElapsedTimer>
 #include <QMap>

@@ -4,10 +4,10 @@
 // store, the empty assignments (making and deleting them), lien rows and address book, check-in's
 // sale-line placing, a vehicle's default events and the direct bids; and the limits on sessions,
 // on client files and on password guessing.
+#include "app/filestore.h"
+#include "app/sqlservice.h"
 #include "appserverprocess.h"
-#include "filestore.h"
 #include "common/messages.h"
-#include "sqlservice.h"
 #include "testclient.h"
 #include "testdb.h"
 

@@ -1,7 +1,7 @@
 // How the server reads its database's failures: the reason users are told, what the log may say,
 // and that a full disk stays the reason through the crash and the failed restarts that follow it.
 
-#include "databasecondition.h"
+#include "core/databasecondition.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // report, label query and mail template query of the demo database, read as the client reads
 // them and numbered as the server numbers them, and the SQL of the client's dataset catalogue,
 // with the functions the database allows a session, read as the server reads them.
-#include "positionalsql.h"
-#include "statementgate.h"
+#include "app/positionalsql.h"
+#include "app/statementgate.h"
 #include "clientsqltexts.h"
 #include "testdb.h"
 

@@ -1,5 +1,5 @@
 // The licence parser's reading of element lines and its answer to a request body.
-#include "licenseelements.h"
+#include "licenseparser/licenseelements.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

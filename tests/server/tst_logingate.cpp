@@ -2,7 +2,7 @@
 // is sent away with the seconds to come back (each later than the one sent away before it, so
 // they do not return together), nothing is sent away before a check's cost is known, and a
 // check whose client had gone does not count as a check's cost.
-#include "logingate.h"
+#include "app/logingate.h"
 
 #include <QSemaphore>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Slowing wrong-password guesses: per user and address, per address, capped, cleared by a
 // success, and forgotten after a while.
+#include "core/loginthrottle.h"
 #include "testwaits.h"
-#include "loginthrottle.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Password hashes: the stored form, checks of right and wrong passwords, and stored values
 // that are no hash at all.
-#include "passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <QTest>
 

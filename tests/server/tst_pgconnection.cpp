@@ -1,7 +1,7 @@
 // The server's database connection meeting what it never asks for: a COPY in either direction
 // and notifications end as errors or are dropped, and the connection goes on; a role that
 // carries settings of its own is refused.
-#include "pgconnection.h"
+#include "core/pgconnection.h"
 #include "testdb.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 // How the server turns database text into result values and parameter items into bound values.
-#include "pgtypes.h"
+#include "core/pgtypes.h"
 
 #include "common/decimal.h"
 #include "common/money.h"

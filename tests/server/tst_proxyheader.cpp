@@ -1,7 +1,7 @@
 // The balancer's header in front of a client's bytes: both versions, the client's address read
 // from it, the balancer's own connections, and what is refused; read from a socket without
 // taking a byte of what follows it.
-#include "proxyheader.h"
+#include "core/proxyheader.h"
 
 #include <QTest>
 

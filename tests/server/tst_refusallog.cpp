@@ -1,7 +1,7 @@
 // The refusal log writes one line per refusal with the peer and the reason while they come at a
 // human pace, and only counts a flood: its lines per window are bounded, the count of the unwritten
 // ones comes with the next line written, and a peer cannot forge a second line.
-#include "refusallog.h"
+#include "core/refusallog.h"
 
 #include <QTest>
 

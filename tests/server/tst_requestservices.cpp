@@ -1,10 +1,10 @@
 // The parts of the server's request services that need no database: VIN checks, client-file
 // names and dates, the password rules, the FTP answer, ZIP keys and the operator's broadcasts.
-#include "adminchannel.h"
-#include "clientfiles.h"
-#include "passwordchange.h"
-#include "requestservices.h"
-#include "vin.h"
+#include "app/adminchannel.h"
+#include "app/clientfiles.h"
+#include "app/passwordchange.h"
+#include "app/requestservices.h"
+#include "app/vin.h"
 
 #include <QDir>
 #include <QFile>

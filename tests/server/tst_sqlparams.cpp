@@ -1,7 +1,7 @@
 // The parts of the server's SQL handling that need no database: named parameters, transaction
 // statements and procedure names.
-#include "procedures.h"
-#include "positionalsql.h"
+#include "app/positionalsql.h"
+#include "app/procedures.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 

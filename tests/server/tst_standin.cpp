@@ -4,9 +4,9 @@
 // stand-in of the update downloads: its time-stamp login and the commands of a passive-mode
 // download. Each request refused and each connection closed unanswered leaves a log line that
 // names the peer.
-#include "ftpstandin.h"
-#include "serverlog.h"
-#include "standinservice.h"
+#include "core/serverlog.h"
+#include "standin/ftpstandin.h"
+#include "standin/standinservice.h"
 #include "testwaits.h"
 
 #include <QDir>

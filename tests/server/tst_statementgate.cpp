@@ -1,7 +1,7 @@
 // The statement gate: which client texts run and which are refused, including texts that try
 // to hide a refused statement or function from it (texts that another reading of comments and
 // quotes would have let through).
-#include "statementgate.h"
+#include "app/statementgate.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // The FTP stand-in on a thread of its own, for client tests: the client's transfers wait on
 // the test's thread, and the service answers meanwhile. Header-only; the test links
 // server/standin/ftpstandin.cpp.
-#include "ftpstandin.h"
+#include "standin/ftpstandin.h"
 
 #include <QThread>
 

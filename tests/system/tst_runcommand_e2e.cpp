@@ -8,7 +8,7 @@
 // for servers that are slow to start, as on a busy machine. A fourth runs two servers of each
 // kind behind HAProxy, and the servers take the client's address from HAProxy alone.
 
-#include "bidclient.h"
+#include "bidsim/bidclient.h"
 #include "runstate.h"
 #include "testclient.h"
 #include "testprocesses.h"

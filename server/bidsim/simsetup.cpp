@@ -1,7 +1,7 @@
-#include "simsetup.h"
+#include "bidsim/simsetup.h"
 
-#include "passwordhash.h"
-#include "pgtypes.h"
+#include "core/passwordhash.h"
+#include "core/pgtypes.h"
 
 #include <QDir>
 #include <QFile>

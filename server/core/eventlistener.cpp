@@ -1,6 +1,6 @@
-#include "eventlistener.h"
+#include "core/eventlistener.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QJsonDocument>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serversettings.h"
+#include "core/serversettings.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

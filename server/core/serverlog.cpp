@@ -1,4 +1,4 @@
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "refusallog.h"
+#include "core/refusallog.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "tlsconfig.h"
+#include "core/tlsconfig.h"
 
 #include <QFile>
 #include <QSslCertificate>

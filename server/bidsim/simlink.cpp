@@ -1,4 +1,4 @@
-#include "simlink.h"
+#include "bidsim/simlink.h"
 
 #include "common/protocolerror.h"
 

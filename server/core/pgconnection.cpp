@@ -1,6 +1,6 @@
-#include "pgconnection.h"
+#include "core/pgconnection.h"
 
-#include "pgtypes.h"
+#include "core/pgtypes.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

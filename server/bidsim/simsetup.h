@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pgconnection.h"
+#include "core/pgconnection.h"
 
 #include <QList>
 #include <QObject>

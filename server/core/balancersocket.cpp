@@ -1,6 +1,6 @@
-#include "balancersocket.h"
+#include "core/balancersocket.h"
 
-#include "serverlog.h"
+#include "core/serverlog.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 
 // The simulator's crowd: how each simulated bidder behaves, what the bidders of one thread count
 // together, and the pace of their offered bids (zelto-bidserver simulate, simulator.cpp).
-#include "simlink.h"
+#include "bidsim/simlink.h"
 #include "common/hostport.h"
 #include "common/messages.h"
 #include "common/payload.h"

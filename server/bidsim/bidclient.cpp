@@ -1,4 +1,4 @@
-#include "bidclient.h"
+#include "bidsim/bidclient.h"
 
 #include "common/messages.h"
 #include "common/payload.h"

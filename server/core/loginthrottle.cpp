@@ -1,4 +1,4 @@
-#include "loginthrottle.h"
+#include "core/loginthrottle.h"
 
 #include <QMutexLocker>
 

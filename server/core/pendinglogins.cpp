@@ -1,4 +1,4 @@
-#include "pendinglogins.h"
+#include "core/pendinglogins.h"
 
 #include <QHostAddress>
 

@@ -1,4 +1,4 @@
-#include "pgtypes.h"
+#include "core/pgtypes.h"
 
 #include "common/daycount.h"
 #include "common/decimal.h"

@@ -1,4 +1,4 @@
-#include "serversettings.h"
+#include "core/serversettings.h"
 
 #include "common/payload.h"
 

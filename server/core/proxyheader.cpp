@@ -1,4 +1,4 @@
-#include "proxyheader.h"
+#include "core/proxyheader.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/paramlist.h"
-#include "pgconnection.h"
 #include "common/resultset.h"
+#include "core/pgconnection.h"
 
 #include <QVariant>
 

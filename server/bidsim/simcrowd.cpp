@@ -1,4 +1,4 @@
-#include "simcrowd.h"
+#include "bidsim/simcrowd.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,14 +1,14 @@
-#include "simulator.h"
+#include "bidsim/simulator.h"
 
-#include "simcrowd.h"
-#include "simlink.h"
-#include "simsetup.h"
+#include "bidsim/simcrowd.h"
+#include "bidsim/simlink.h"
+#include "bidsim/simsetup.h"
 #include "common/hostport.h"
 #include "common/messages.h"
 #include "common/payload.h"
-#include "passwordhash.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
+#include "core/passwordhash.h"
+#include "core/pgconnection.h"
+#include "core/pgtypes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

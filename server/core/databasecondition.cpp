@@ -1,4 +1,4 @@
-#include "databasecondition.h"
+#include "core/databasecondition.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
