@@ -2,6 +2,7 @@
 #include "testwaits.h"
 #include "frame/ucl/ucl.h"
 
+#include <QSettings>
 #include <QTest>
 
 #include <QScopeGuard>
