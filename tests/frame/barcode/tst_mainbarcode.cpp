@@ -2,6 +2,7 @@
 // through Ctrl+L, tabs change as the routes ask, and a route whose window cannot take the code
 // yet tells the user so instead of doing nothing; every route has its window in the program.
 #include "frame/barcode/barcodedispatcher.h"
+#include "frame/barcode/barcodeseams.h"
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
             {"3, 40, 41, 46, 47: the Locate list", [&] { return vehicleList("Locate"); }},
             {"40: the open car editor", [&] { return dynamic_cast<IBarcodeCarEditor *>(static_cast<QWidget *>(&carEditor)) != nullptr; }},
             {"42, 43: the Assignments list", [&] { return vehicleList("Assignments"); }},
-            {"42, 43: the pickup dialog", [&] { return bool(frame.MarkPickedUp); }},
+            {"42, 43: the pickup dialog", [] { return Seams::Find(typeid(TBarcodeWindows)) != nullptr; }},
             {"44: bid entry", [&] { return frame.BidEntry && frame.BidEntry(); }},
             {"45: Set Vehicle Off Lot", [&] { return vehicleList("Inventory") && hasAction("Inventory", "actMarkOffLot"); }},
             {"49: Set Row and Slot", [&] { return hasAction("Inventory", "actSetRowSlotNoRefresh"); }},
