@@ -2,6 +2,7 @@
 
 #include "app/configseams.h"
 #include "app/frameseams.h"
+#include "app/inventoryseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
@@ -53,7 +54,6 @@
 #include "inventory/alliendocs.h"
 #include "inventory/carslayoutreport.h"
 #include "inventory/docmanager.h"
-#include "inventory/carprints.h"
 #include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
 #include "inventory/faxscannedfiles.h"
@@ -98,52 +98,11 @@
 
 namespace {
 
-// The car editor's documents come from the print engine.
+// The new-assignment wizard's file label and pickup order come from the print engine.
 void BindCarEditorPrints()
 {
-    TCarEditorPrints &prints = CarEditorPrints();
-    prints.CarStickers = [](int id) { PrintCarStickers(id); };
-    prints.FileLabel = [](TdmMain *dataModule, int id) { PrintFileLabel(dataModule, id); };
-    prints.PickupOrder = [](int id) { PrintPickupOrder(id, false); };
-    prints.FileLabelReport = [](int id) { PrintFileLabelReport(id, 1); };
-    prints.StorageInvoice = [](int id) { PrintStorageInvoice(id, false); };
-    prints.CRReport = [](int report, int id) {
-        switch (report) {
-        case 1: PrintCRMainReport(id, 0); break;
-        case 2: PrintCRSellerReport(id, 0); break;
-        case 3: PrintCRBuyerReport(id, 0); break;
-        default: PrintCRInternalReport(id, 0); break;
-        }
-    };
-    prints.GuaranteeLetterRequest = [](int id) { PreviewGuaranteeLetterRequest(id); };
-    prints.PickupOrderPdfBase64 = [](int id) { return GetPickupOrderPdfBase64(id); };
-    prints.StickersPdfBase64 = [](int id) { return GetStickersPdfBase64(id); };
-    prints.PickupOrderAndStickersEmail = [](int id, const QString &to, const QString &subject) {
-        EmailPickupOrderAndStickers(id, to, subject);
-    };
-    prints.GuaranteeLetterEmail = [](int id, const QString &recipient, const QString &subject) {
-        EmailGuaranteeLetterRequest(id, recipient, subject);
-    };
     TfrmAcceptAssignment::PrintFileLabel = [](TdmMain &dataModule, int id) { PrintFileLabel(&dataModule, id); };
     TfrmAcceptAssignment::PrintPickupOrder = [](int id, bool secondCopy) { PrintPickupOrder(id, secondCopy); };
-    prints.Screen = [](const QImage &screen) {
-        // One landscape page whose picture fills it.
-        RenderedPage page;
-        page.size = QSizeF(279.4, 215.9);
-        page.items << ImagePrimitive{QRectF(QPointF(5, 5), page.size - QSizeF(10, 10)), screen, QStringLiteral("picScreen")};
-        PrintReportToUsages({page}, QStringLiteral("DefaultReport"));
-    };
-}
-
-// The vehicle lists' yard map and lien reports come from the print engine too.
-void BindVehicleListPrints()
-{
-    CarsLayoutReport() = [](TdmMain &dataModule, const QString &jpegFile, const QString &ids) {
-        ShowCarsLayoutReport(dataModule, jpegFile, ids);
-    };
-    TfrmAllLienDocs::RunLienReport() = [](TdmMain &, QWidget *, const QString &inventoryIds, const QString &title) {
-        PrintLienholderReport(inventoryIds, title);
-    };
 }
 
 // The documents the vehicle lists print, preview, mail and fax, and the viewers they open.
@@ -179,13 +138,6 @@ void BindVehicleListDocuments()
     p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
     p.CarRerunReport = [](int id, const QString &title) { PrintCarRerunReport(id, title); };
     p.PoliceBook = [](int id, const QString &, const QString &, bool print) { PrintPoliceBook(id, print); };
-    // The cover page and the charge invoices the fax window adds to scanned pages.
-    TfrmFaxScannedCarFiles::WriteCoverPage() = [](int id, const QString &address, const QString &pdfPath) {
-        PrintFaxCoverPage(id, address, false, pdfPath);
-    };
-    TfrmFaxScannedCarFiles::WriteChargesInvoice() = [](int id, const QString &charges, const QString &pdfPath) {
-        PrintChargesInvoice(id, charges, false, pdfPath);
-    };
 
     TfrmChildCarData::FindReportFile = [](const QString &name) {
         TfrmFRList *reports = frmFRList();
@@ -241,12 +193,9 @@ void BindVehicleListSales()
     };
 }
 
-// Check-in prints the sticker set and the condition reports of the vehicle it stored.
+// The picked-up and dispatch windows' documents and the windows they open.
 void BindCheckInPrints()
 {
-    TCheckInPrints &prints = CheckInPrints();
-    prints.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
-    prints.PrintCarStickers = [](int id) { PrintCarStickers(id); };
     TfrmPickedUp::PrintCarStickers = [](int id) { PrintCarStickers(id); };
     TDispatchPrints &dispatch = DispatchPrints();
     dispatch.PreviewPickupOrder = [](int id) { PreviewPickupOrder(id); };
@@ -264,25 +213,6 @@ void BindCheckInPrints()
     dispatch.OpenComments = [](TdmMain &dm, qint64 id) { EditCarComments(dm, id); };
     dispatch.OpenDocuments = [](TdmMain &dm, qint64 id, qint64 representative, qint64 office, qint64 buyer,
                                 const QString &hide) { ShowVehicleDocuments(dm, id, representative, office, buyer, hide); };
-    prints.ConditionReport = [](int kind, int id, bool preview) {
-        const int mode = preview ? 0 : 1;
-        if (kind == 1)
-            PrintCRSellerReport(id, mode);
-        else if (kind == 2)
-            PrintCRBuyerReport(id, mode);
-        else
-            PrintCRMainReport(id, mode);
-    };
-}
-
-// The car editor's "VFP Support" and "Buyer Fee Plans..." open the parties subsystem's fee plan editors.
-void BindCarEditorFeePlans()
-{
-    TfrmEditCar::OpenVendorFeePlans() = [](TfrmEditCar &editor, qint64 vendorId) {
-        TfrmVFP plans(&editor, editor.DataModule());
-        plans.Execute(vendorId, false);
-    };
-    TfrmEditCar::OpenBuyerFeePlans() = [](TfrmEditCar &editor) { ShowBuyerFeePlans(&editor, editor.DataModule()); };
 }
 
 // The buyer windows pick companies and print paper badges through the printing library.
@@ -339,10 +269,6 @@ void BindCompanyAccounts()
     TfrmEditCharges::MailChargesInvoice() = [](int id, const QString &charges, const QString &subject, const QString &to) {
         EmailChargesInvoice(id, subject, charges, to);
     };
-    TfrmEditCar::OpenCharges() = [](TfrmEditCar &editor, qint64 inventoryId) {
-        if (auto *dataModule = editor.DataModule())
-            TfrmEditCharges(&editor, dataModule).Execute(int(inventoryId));
-    };
     TfrmCreateEmptyAssignments::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId) {
         TfrmEditCharges(nullptr, &dataModule).Execute(int(inventoryId));
     };
@@ -358,12 +284,8 @@ void BindCompanyAccounts()
     TfrmEditCarStored::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
     };
-    // A vehicle's vendor payments, from the vehicle lists and the car and stored-vehicle editors,
-    // with the check and receipt documents it prints.
-    TfrmEditCar::OpenPayments() = [](TfrmEditCar &editor, qint64 inventoryId) {
-        if (auto *dataModule = editor.DataModule())
-            TfrmEditChecks(&editor, dataModule).Execute(int(inventoryId));
-    };
+    // The stored-vehicle editor's vendor payments, with the check and receipt documents the
+    // payments window prints.
     TfrmEditCarStored::OpenPayments = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
     };
@@ -557,10 +479,8 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
-    BindVehicleListPrints();
     BindVehicleListDocuments();
     BindVehicleListSales();
-    BindCarEditorFeePlans();
     BindCheckInPrints();
     RegisterIntakeWindows(registry);
     BindTowDeskDoors();
@@ -577,4 +497,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
+    ProvideInventorySeams(registry);
 }

@@ -1,7 +1,8 @@
 #include "inventory/alliendocs.h"
 
 #include "common/paramlist.h"
-#include "frame/bases/notavailable.h"
+#include "frame/tabs/seam.h"
+#include "inventory/inventoryseams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
@@ -29,11 +30,6 @@ const QList<TfrmAllLienDocs::TPaperworkStep> &TfrmAllLienDocs::PaperworkSteps()
     return steps;
 }
 
-std::function<void(TdmMain &, QWidget *, const QString &, const QString &)> &TfrmAllLienDocs::RunLienReport()
-{
-    static std::function<void(TdmMain &, QWidget *, const QString &, const QString &)> run;
-    return run;
-}
 
 TfrmAllLienDocs::TfrmAllLienDocs(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -84,8 +80,6 @@ TfrmAllLienDocs::TfrmAllLienDocs(QWidget *parent, TdmMain *dataModule)
     }
     actLienReport = Named("actLienReport", new QAction(QStringLiteral("Lien Report"), this));
     connect(actLienReport, &QAction::triggered, this, &TfrmAllLienDocs::actLienReportExecute);
-    if (!RunLienReport())
-        actLienReport->setToolTip(NotAvailableHint(QStringLiteral("the lienholder payout report")));
 
     tbLien->addActions({actSelectAll, actUnselectAll});
     tbLien->addSeparator();
@@ -149,7 +143,7 @@ void TfrmAllLienDocs::UpdateActions()
         action->setEnabled(selected);
     mnuMarkDate->menuAction()->setEnabled(selected);
     mnuClearDate->menuAction()->setEnabled(selected);
-    actLienReport->setEnabled(selected && bool(RunLienReport()));
+    actLienReport->setEnabled(selected);
     actSelectAll->setEnabled(adsMaster->Active() && !adsMaster->IsEmpty());
     actUnselectAll->setEnabled(selected);
 }
@@ -190,14 +184,14 @@ void TfrmAllLienDocs::SetPaperworkDate(int step, bool mark)
 void TfrmAllLienDocs::actLienReportExecute()
 {
     const QList<qint64> ids = SelectedVehicles();
-    if (ids.isEmpty() || !RunLienReport() || !DataModule())
+    if (ids.isEmpty())
         return;
     QStringList texts;
     for (qint64 id : ids)
         texts << QString::number(id);
-    RunLienReport()(*DataModule(), this, texts.join(QLatin1Char(',')),
-                    QStringLiteral("Lienholder Payout Report as of %1")
-                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM-dd-yyyy-HH:mm:ss"))));
+    TSeam<TInventoryPrints>::Get().LienPayoutReport(texts.join(QLatin1Char(',')),
+                                                    QStringLiteral("Lienholder Payout Report as of %1")
+                                                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM-dd-yyyy-HH:mm:ss"))));
 }
 
 void ShowAllLienDocuments(TdmMain &dataModule, QWidget *parent)

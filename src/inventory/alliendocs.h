@@ -4,7 +4,6 @@
 
 #include <QList>
 
-#include <functional>
 
 class QMenu;
 class QToolBar;
@@ -37,10 +36,6 @@ public:
     QList<QAction *> MarkActions;
     QList<QAction *> ClearActions;
 
-    // The payout report of the vehicles (ids joined by commas) with its title; bound by the
-    // printing side at start. Unbound, "Lien Report" stays disabled with a hint.
-    static std::function<void(TdmMain &dataModule, QWidget *parent, const QString &inventoryIds, const QString &title)> &
-    RunLienReport();
 
     void AddFilters() override;
     // The selected vehicles' ids in grid order.

@@ -7,10 +7,11 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/services/pdfformservice.h"
+#include "frame/tabs/seam.h"
 #include "inventory/careditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "inventory/docmanager.h"
+#include "inventory/inventoryseams.h"
 #include "inventory/lieninformation.h"
 #include "inventory/photorules.h"
 #include "inventory/signaturerules.h"
@@ -54,23 +55,6 @@ QVariant signatureValue(const QString &text)
 }
 
 } // namespace
-
-// A document's PDF is its form filled for the vehicle from the form's query, in the cache folder.
-std::function<QString(TdmMain &, qint64, qint64, qint64, const QString &)> TfrmAssureSignDocs::MakeDocumentPdf =
-    [](TdmMain &dataModule, qint64 inventoryId, qint64 envelopeId, qint64 documentId, const QString &code) {
-        const auto find = TfrmChildCarData::FindReportFile;
-        const QString form = find ? find(code + QStringLiteral(".pdf")) : QString();
-        const QString query = find ? find(code + QStringLiteral(".sdq")) : QString();
-        if (form.isEmpty() || query.isEmpty())
-            return QString();
-        const QString output =
-            TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(), envelopeId, documentId, code);
-        QDir().mkpath(QFileInfo(output).path());
-        TPdfFormService service(&dataModule);
-        if (service.FillAssureSignPdfForm(QString::number(inventoryId), form, query).isEmpty() || !service.MergePdfForms(output))
-            return QString();
-        return QFileInfo::exists(output) ? output : QString();
-    };
 
 TfrmSignatureEnvelopes::TfrmSignatureEnvelopes(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -362,7 +346,7 @@ QString TfrmAssureSignDocs::documentPdf(qint64 envelopeId, qint64 documentId, co
         TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(), envelopeId, documentId, code);
     if (QFileInfo::exists(made))
         return made;
-    return MakeDocumentPdf ? MakeDocumentPdf(*DataModule(), Id, envelopeId, documentId, code) : QString();
+    return TSeam<TInventoryPrints>::Get().SignatureDocumentPdf(*DataModule(), Id, envelopeId, documentId, code);
 }
 
 void TfrmAssureSignDocs::actPreviewDocExecute()

@@ -60,10 +60,6 @@ public:
     // Whether a form file is among the report files (the lienholder's own guarantee form);
     // without it the general form is used.
     std::function<bool(const QString &fileName)> ReportFileExists;
-    // Makes the PDF of a document (an existing file or empty), which the printing side binds at
-    // start; unbound, only a file made earlier today is sent.
-    static std::function<QString(TdmMain &dataModule, qint64 inventoryId, qint64 envelopeId, qint64 documentId, const QString &code)>
-        MakeDocumentPdf;
     // The service's reply or refusal after a send; a message box unless a test sets it.
     std::function<void(bool sent, const QString &text)> ShowSendResult;
     // Opens a document's PDF with the desktop (only files of an openable kind); tests replace it.

@@ -4,7 +4,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/commatext.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/inventoryseams.h"
 #include "inventory/mapeditor.h"
 #include "inventory/yardmap.h"
 
@@ -52,12 +54,6 @@ QStringList CarsLayoutEntries(TDataConnection *connection, const QString &ids)
     return entries;
 }
 
-std::function<void(TdmMain &, const QString &, const QString &)> &CarsLayoutReport()
-{
-    static std::function<void(TdmMain &, const QString &, const QString &)> report;
-    return report;
-}
-
 void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qint64 yardId, const QString &yardName)
 {
     try {
@@ -70,8 +66,7 @@ void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qi
         const QString jpeg = QDir(RunTempFolder()).filePath(QStringLiteral("map.jpg"));
         if (!RenderMapToJpeg(mapFile, jpeg, entries))
             throw ZException(QStringLiteral("The map %1 could not be drawn into %2.").arg(mapFile, jpeg));
-        if (CarsLayoutReport())
-            CarsLayoutReport()(dataModule, jpeg, ids);
+        TSeam<TInventoryPrints>::Get().CarsLayoutReport(dataModule, jpeg, ids);
     } catch (const ZException &error) {
         QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("Error was encountered!!!\r\n") + error.message());
     }

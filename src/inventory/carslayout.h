@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 class QWidget;
 class TDataConnection;
@@ -21,7 +20,3 @@ QStringList CarsLayoutEntries(TDataConnection *connection, const QString &ids);
 // Draws the yard's map with the vehicles into "map.jpg" of the run's temporary folder and hands
 // it to the layout report; a yard without a map file is an error box.
 void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qint64 yardId, const QString &yardName);
-
-// The layout report ("map.frf"), which the printing side binds at start: the map image and the
-// vehicles listed under it.
-std::function<void(TdmMain &dataModule, const QString &jpegFile, const QString &ids)> &CarsLayoutReport();

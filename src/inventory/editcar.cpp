@@ -11,13 +11,14 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/carcomments.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
 #include "inventory/docmanager.h"
 #include "inventory/poolsettings.h"
-#include "inventory/carprints.h"
+#include "inventory/careditorseams.h"
 #include "inventory/locate.h"
 #include "common/zexception.h"
 
@@ -63,12 +64,6 @@ QString stringsOfType(int type, const QString &columns)
 }
 
 } // namespace
-
-TCarEditorPrints &CarEditorPrints()
-{
-    static TCarEditorPrints prints;
-    return prints;
-}
 
 TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -725,16 +720,16 @@ void TfrmEditCar::okAndThen(const std::function<void(int id)> &print)
 void TfrmEditCar::SaveandPrintStickersSet1Click(int tag)
 {
     TdmMain *dm = DataModule();
-    okAndThen([this, tag, dm](int id) {
-        const TCarEditorPrints &prints = CarEditorPrints();
+    okAndThen([tag, dm](int id) {
+        TCarEditorPrints &prints = TSeam<TCarEditorPrints>::Get();
         if (tag == 1 || tag == 4)
-            runPrint(this, prints.CarStickers, id);
+            prints.PrintCarStickers(id);
         if (tag == 2 || tag == 4)
-            runPrint(this, prints.FileLabel, dm, id);
+            prints.PrintFileLabel(dm, id);
         if (tag == 3)
-            runPrint(this, prints.PickupOrder, id);
+            prints.PrintPickupOrder(id);
         if (tag == 5)
-            runPrint(this, prints.FileLabelReport, id);
+            prints.PrintFileLabelReport(id);
     });
 }
 
@@ -751,7 +746,7 @@ void TfrmEditCar::SaveandPrintScreen1Click()
             QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot Print Current Car Edit Screen!!!"));
             return;
         }
-        runPrint(this, CarEditorPrints().Screen, QImage(file));
+        TSeam<TCarEditorPrints>::Get().PrintScreen(QImage(file));
     });
 }
 

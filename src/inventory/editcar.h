@@ -225,9 +225,6 @@ public:
     void actVFP_SupportExecute();
     // Shows the vehicle's plan and the one the matching rules would choose; writes nothing.
     void actVFP_ValidateExecute();
-    // The vendor fee plan editor of the parties subsystem, which binds it at start; unbound,
-    // "VFP Support" stays disabled.
-    static std::function<void(TfrmEditCar &editor, qint64 vendorId)> &OpenVendorFeePlans();
 
     // The condition-report problems: the problem editor adds or edits one (the list then shows
     // it); Delete asks first; Refresh keeps the current problem.
@@ -346,19 +343,14 @@ public Q_SLOTS:
     bool changesSavedIfWanted();
     void actCarAuctionsExecute();
     // The vehicle's "Charges" window of the accounting subsystem, after the pending edits are
-    // stored if the user says so; it binds the window at start (unbound, "Charges..." stays disabled).
+    // stored if the user says so (the payments window the same way).
     void actVendorChargesExecute();
-    static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenCharges();
-    // The vehicle's vendor payments window, bound the same way.
-    static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenPayments();
     // The buyer tab's fees: the server recalculates or clears the automatic buyer fees of a sold
     // vehicle the buyer has not paid, after the pending edits are stored if the user says so.
     void actRecalcBuyerFeesExecute();
     void actClearBuyerFeeExecute();
-    // The buyer fee plan editor of the parties subsystem for the session's buyer domain; it binds
-    // it at start (unbound, "Buyer Fee Plans..." stays disabled).
+    // The buyer fee plan editor of the parties subsystem for the session's buyer domain.
     void actBuyerFeePlansExecute();
-    static std::function<void(TfrmEditCar &editor)> &OpenBuyerFeePlans();
     void btnVinDecodeClick();
     void txtNICBMakeBeforeDropDown();
     void btnVendorClick();

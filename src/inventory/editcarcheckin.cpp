@@ -9,7 +9,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/checkinseams.h"
 #include "common/zexception.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcar.h"
@@ -69,17 +71,6 @@ QStringList column(TAstaClientDataSet *dataSet, const char *field)
 }
 
 } // namespace
-
-TCheckInPrints &CheckInPrints()
-{
-    static TCheckInPrints prints;
-    return prints;
-}
-
-void ShowPrintNotAvailable(QWidget *parent)
-{
-    QMessageBox::information(parent, parent->windowTitle(), QStringLiteral("Not available yet: printing is not part of this program"));
-}
 
 TfrmEditCarCheckIn::TfrmEditCarCheckIn(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -739,10 +730,7 @@ void TfrmEditCarCheckIn::conditionReport(int kind)
 {
     if (adsMaster->isEditing() && !PostOrShow(adsMaster, this))
         return;
-    if (CheckInPrints().ConditionReport)
-        CheckInPrints().ConditionReport(kind, int(VehicleId), true);
-    else
-        ShowPrintNotAvailable(this);
+    TSeam<TCheckInPrints>::Get().ConditionReport(kind, int(VehicleId), true);
 }
 
 // ---- Pictures -----------------------------------------------------------------------------
@@ -866,14 +854,12 @@ void TfrmEditCarCheckIn::AfterFinishEdit()
     // Prints only for a vehicle that was stored.
     const int sticker = std::exchange(m_printSticker, 0);
     const int report = std::exchange(m_printReport, 0);
-    const TCheckInPrints &prints = CheckInPrints();
-    const auto unavailable = [this] { ShowPrintNotAvailable(this); };
-    if (sticker == 1 || sticker == 2) {
-        const auto &print = sticker == 1 ? prints.PreviewCarStickers : prints.PrintCarStickers;
-        print ? print(int(VehicleId)) : unavailable();
-    }
+    if (sticker == 1)
+        TSeam<TCheckInPrints>::Get().PreviewCarStickers(int(VehicleId));
+    else if (sticker == 2)
+        TSeam<TCheckInPrints>::Get().PrintCarStickers(int(VehicleId));
     if (report == 1 || report == 2)
-        prints.ConditionReport ? prints.ConditionReport(0, int(VehicleId), report == 1) : unavailable();
+        TSeam<TCheckInPrints>::Get().ConditionReport(0, int(VehicleId), report == 1);
 }
 
 TfrmEditCarCheckIn::~TfrmEditCarCheckIn()

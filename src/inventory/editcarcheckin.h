@@ -24,19 +24,6 @@ class TFieldKeyboard;
 class TRadioGroup;
 class TfrmEditCRData;
 
-// What check-in prints and where it hands a vehicle on; the program binds the prints to the
-// print engine (which this library does not link). Unbound, the choice says it is not there.
-struct TCheckInPrints
-{
-    std::function<void(int inventoryId)> PreviewCarStickers;
-    std::function<void(int inventoryId)> PrintCarStickers;
-    // kind 0 main, 1 seller, 2 buyer; preview or print.
-    std::function<void(int kind, int inventoryId, bool preview)> ConditionReport;
-};
-TCheckInPrints &CheckInPrints();
-// What a print that is not bound says.
-void ShowPrintNotAvailable(QWidget *parent);
-
 // "Car Check In": a vehicle arriving at the yard, on a touch screen. Its identity with the
 // server's VIN decode, vendor, representative and office, dates, options, tires, announcement,
 // condition-report problems with photos, the twelve photos and the vendor events to record.

@@ -12,7 +12,8 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "inventory/editcrdata.h"
 
@@ -191,5 +192,5 @@ void TfrmEditCar::RunCRReport(int report)
             return;
         }
     }
-    runPrint(this, CarEditorPrints().CRReport, report, int(VehicleId));
+    TSeam<TCarEditorPrints>::Get().PreviewConditionReport(report, int(VehicleId));
 }

@@ -7,6 +7,8 @@
 #include "common/paramlist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/carheaderrules.h"
@@ -64,12 +66,6 @@ QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *nam
 }
 
 } // namespace
-
-std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenVendorFeePlans()
-{
-    static std::function<void(TfrmEditCar &, qint64)> open;
-    return open;
-}
 
 void TfrmEditCar::buildDPVPage()
 {
@@ -187,13 +183,11 @@ void TfrmEditCar::buildVFPPage()
     }
     const auto rowReady = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this, rowReady] {
-        actVFP_Support->setEnabled(rowReady() && bool(OpenVendorFeePlans()));
+        actVFP_Support->setEnabled(rowReady());
         actVFP_Validate->setEnabled(rowReady());
         actVFP_Recalc->setEnabled(rowReady());
         actDPVViewOriginalCar->setEnabled(number(adsMaster, "DPV_ORIGINAL_ID") != 0);
     });
-    if (!OpenVendorFeePlans())
-        actVFP_Support->setToolTip(QStringLiteral("Not available yet: the vendor fee plan editor is not part of this version"));
 }
 
 void TfrmEditCar::showPlanComments()
@@ -289,14 +283,12 @@ void TfrmEditCar::btnDPV_ProcentClick()
 
 void TfrmEditCar::actVFP_SupportExecute()
 {
-    if (!OpenVendorFeePlans())
-        return;
     const qint64 vendor = cmbVendor->currentData().toLongLong();
     if (vendor <= 0) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Vendor is not set!!! Cannot open Vendor Fee Plan Screen."));
         return;
     }
-    OpenVendorFeePlans()(*this, vendor);
+    TSeam<TCarEditorWindows>::Get().VendorFeePlans(*this, vendor);
     reloadFeePlans(number(adsMaster, "FILING_ID"));
 }
 

@@ -9,7 +9,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
 
@@ -126,11 +127,11 @@ void TfrmEditCar::RunIntegrationStep(const QString &event, const QString &questi
 void TfrmEditCar::storeTowDocuments(qint64 id)
 {
     TdmMain *dm = DataModule();
-    const TCarEditorPrints &prints = CarEditorPrints();
-    const std::pair<const char *, const std::function<QString(int)> *> documents[] = {
-        {"PickupOrder", &prints.PickupOrderPdfBase64}, {"StickerSet", &prints.StickersPdfBase64}};
+    TCarEditorPrints &prints = TSeam<TCarEditorPrints>::Get();
+    const std::pair<const char *, QString (TCarEditorPrints::*)(int)> documents[] = {
+        {"PickupOrder", &TCarEditorPrints::PickupOrderPdfBase64}, {"StickerSet", &TCarEditorPrints::StickersPdfBase64}};
     for (const auto &[type, content] : documents) {
-        const QString data = *content ? (*content)(int(id)) : QString();
+        const QString data = (prints.*content)(int(id));
         ParamList row;
         row.add(QStringLiteral("id"), id);
         row.add(QStringLiteral("type"), QLatin1String(type));
@@ -149,8 +150,6 @@ void TfrmEditCar::storeTowDocuments(qint64 id)
 void TfrmEditCar::emailTowDocuments(qint64 id)
 {
     TdmMain *dm = DataModule();
-    if (!CarEditorPrints().PickupOrderAndStickersEmail)
-        return;
     ParamList params;
     params.add(QStringLiteral("domain_id"), dm->Session.VendorDomainId);
     params.add(QStringLiteral("name"), text(adsMaster, "DISPATCH_DRIVER"));
@@ -161,5 +160,5 @@ void TfrmEditCar::emailTowDocuments(qint64 id)
     QString subject = QStringLiteral("PickupOrder_StickerSet_Stock_Number_") + text(adsMaster, "CTRL_NUM");
     if (!text(adsMaster, "CLAIM_NUM").isEmpty())
         subject += QStringLiteral("_Claim_") + text(adsMaster, "CLAIM_NUM");
-    CarEditorPrints().PickupOrderAndStickersEmail(int(id), address, subject);
+    TSeam<TCarEditorPrints>::Get().EmailPickupOrderAndStickers(int(id), address, subject);
 }

@@ -8,7 +8,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "inventory/assuresigndocs.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 
 #include <QAction>
@@ -75,8 +76,7 @@ void TfrmEditCar::buildLien(QWidget *lienPage)
             OpenSignatureDocs(id);
     });
     connect(actLOGRequest, &QAction::triggered, this, [this] {
-        const TCarEditorPrints &prints = CarEditorPrints();
-        runPrint(this, prints.GuaranteeLetterRequest, int(number(adsMaster, "ID")));
+        TSeam<TCarEditorPrints>::Get().PreviewGuaranteeLetterRequest(int(number(adsMaster, "ID")));
     });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -19,9 +19,6 @@ class TDBLookupCombo;
 // A look-up combo that runs beforeDropDown each time before its list drops down.
 TDBLookupCombo *NewDropDownLookupCombo(QWidget *parent, std::function<void()> beforeDropDown);
 
-// Says that printing is not part of this program (editcarcheckin.cpp).
-void ShowPrintNotAvailable(QWidget *parent);
-
 namespace EditCarParts {
 
 inline QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
@@ -52,18 +49,6 @@ inline QString text(const TAstaClientDataSet *dataSet, const char *field)
     return f ? f->AsString() : QString();
 }
 
-// Runs a bound print, else says that printing is not part of this program.
-template<class Print, class... Args>
-void runPrint(QWidget *parent, const Print &print, Args... args)
-{
-    if (print)
-        print(args...);
-    else
-        ::ShowPrintNotAvailable(parent);
-}
-
-// An action whose window is not part of this version: disabled, and its hint says so.
-QAction *notYetAction(QObject *owner, const char *name, const QString &caption, const QString &what);
 // A tool button that shows and runs the action, named after it ("btn" + its name less "act").
 QToolButton *actionButton(QWidget *parent, QAction *action);
 // A drop-down list of captions over a column that stores a value for each.

@@ -19,7 +19,8 @@
 #include "inventory/photorules.h"
 #include "inventory/poolsettings.h"
 #include "inventory/previewpictures.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -257,8 +258,7 @@ void TfrmEditCarAssignment::buildTowCallPage()
     });
     connect(btnStorageInvoice, &QPushButton::clicked, this,
             [this] {
-                if (CarEditorPrints().StorageInvoice)
-                    CarEditorPrints().StorageInvoice(int(fieldNumber(adsMaster, "ID")));
+                TSeam<TCarEditorPrints>::Get().PreviewStorageInvoice(int(fieldNumber(adsMaster, "ID")));
             });
     connect(btnRecalcVFP, &QPushButton::clicked, this, [this] {
         if (!DataModule()

@@ -4,14 +4,15 @@
 
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
-#include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/careditorseams.h"
 #include "inventory/editcarparts.h"
 #include "common/zexception.h"
 
@@ -30,16 +31,6 @@
 using namespace EditCarParts;
 
 namespace EditCarParts {
-
-// An action whose window is not part of this version: disabled, and its hint says so.
-QAction *notYetAction(QObject *owner, const char *name, const QString &caption, const QString &what)
-{
-    auto *action = new QAction(caption, owner);
-    action->setObjectName(QLatin1String(name));
-    action->setEnabled(false);
-    action->setToolTip(NotAvailableHint(what));
-    return action;
-}
 
 QToolButton *actionButton(QWidget *parent, QAction *action)
 {
@@ -161,25 +152,17 @@ void TfrmEditCar::buildTitlePage()
     actCarAuctions = new QAction(QStringLiteral("Car Auctions"), this);
     actCarAuctions->setObjectName(QStringLiteral("actCarAuctions"));
     connect(actCarAuctions, &QAction::triggered, this, &TfrmEditCar::actCarAuctionsExecute);
-    if (OpenCharges()) {
-        actVendorCharges = new QAction(QStringLiteral("Charges..."), this);
-        actVendorCharges->setObjectName(QStringLiteral("actVendorCharges"));
-        connect(actVendorCharges, &QAction::triggered, this, &TfrmEditCar::actVendorChargesExecute);
-    } else {
-        actVendorCharges = notYetAction(this, "actVendorCharges", QStringLiteral("Charges..."), QStringLiteral("the charges window"));
-    }
-    if (OpenPayments()) {
-        actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
-        actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
-        connect(actVendorPayments, &QAction::triggered, this, [this] {
-            if (!OpenPayments() || !changesSavedIfWanted())
-                return;
-            OpenPayments()(*this, number(adsMaster, "ID"));
-            ShowDPVFigures();
-        });
-    } else {
-        actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
-    }
+    actVendorCharges = new QAction(QStringLiteral("Charges..."), this);
+    actVendorCharges->setObjectName(QStringLiteral("actVendorCharges"));
+    connect(actVendorCharges, &QAction::triggered, this, &TfrmEditCar::actVendorChargesExecute);
+    actVendorPayments = new QAction(QStringLiteral("Payments..."), this);
+    actVendorPayments->setObjectName(QStringLiteral("actVendorPayments"));
+    connect(actVendorPayments, &QAction::triggered, this, [this] {
+        if (!changesSavedIfWanted())
+            return;
+        TSeam<TCarEditorWindows>::Get().Payments(*this, number(adsMaster, "ID"));
+        ShowDPVFigures();
+    });
     auto *buttons = new QHBoxLayout;
     buildPDFFormsButton(tsTitle);
     buttons->addWidget(btnPDFForms);
@@ -276,7 +259,7 @@ void TfrmEditCar::buildBuyerPage()
         const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
         actRecalcBuyerFees->setEnabled(row);
         actClearBuyerFee->setEnabled(row && privileged);
-        actBuyerFeePlans->setEnabled(privileged && bool(OpenBuyerFeePlans()));
+        actBuyerFeePlans->setEnabled(privileged);
     };
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, updateFeeActions);
@@ -297,12 +280,6 @@ void TfrmEditCar::buildBuyerPage()
     buttons->addStretch(1);
     buyer->addLayout(buttons);
     buyer->addStretch(1);
-}
-
-std::function<void(TfrmEditCar &)> &TfrmEditCar::OpenBuyerFeePlans()
-{
-    static std::function<void(TfrmEditCar &)> open;
-    return open;
 }
 
 void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &confirm, const QString &procedure, const QString &notSold,
@@ -363,8 +340,7 @@ void TfrmEditCar::actClearBuyerFeeExecute()
 
 void TfrmEditCar::actBuyerFeePlansExecute()
 {
-    if (OpenBuyerFeePlans())
-        OpenBuyerFeePlans()(*this);
+    TSeam<TCarEditorWindows>::Get().BuyerFeePlans(*this);
 }
 
 void TfrmEditCar::buildQSalePage()
@@ -596,18 +572,6 @@ void TfrmEditCar::btnDelFromAuctionClick()
     ShowCurrentAuction();
 }
 
-std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenCharges()
-{
-    static std::function<void(TfrmEditCar &, qint64)> open;
-    return open;
-}
-
-std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenPayments()
-{
-    static std::function<void(TfrmEditCar &, qint64)> open;
-    return open;
-}
-
 bool TfrmEditCar::changesSavedIfWanted()
 {
     // The user decides whether unsaved changes go first; unsaved ones stay in the editor, and a
@@ -623,9 +587,9 @@ bool TfrmEditCar::changesSavedIfWanted()
 
 void TfrmEditCar::actVendorChargesExecute()
 {
-    if (!OpenCharges() || !changesSavedIfWanted())
+    if (!changesSavedIfWanted())
         return;
-    OpenCharges()(*this, number(adsMaster, "ID"));
+    TSeam<TCarEditorWindows>::Get().Charges(*this, number(adsMaster, "ID"));
     ShowDPVFigures();
 }
 

@@ -6,7 +6,9 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/inventoryseams.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,18 +61,6 @@ const TAddition *additionOf(const QCheckBox *box)
 }
 
 } // namespace
-
-std::function<void(int, const QString &, const QString &)> &TfrmFaxScannedCarFiles::WriteCoverPage()
-{
-    static std::function<void(int, const QString &, const QString &)> write;
-    return write;
-}
-
-std::function<void(int, const QString &, const QString &)> &TfrmFaxScannedCarFiles::WriteChargesInvoice()
-{
-    static std::function<void(int, const QString &, const QString &)> write;
-    return write;
-}
 
 TfrmFaxScannedCarFiles::TfrmFaxScannedCarFiles(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -206,12 +196,11 @@ void TfrmFaxScannedCarFiles::ApplyAddition(QCheckBox *box)
     {
         WaitCursor wait;
         const int id = int(Key.toLongLong());
-        if (!addition->Charges) {
-            if (WriteCoverPage())
-                WriteCoverPage()(id, edCurrentEmail->text(), file);
-        } else if (WriteChargesInvoice()) {
-            WriteChargesInvoice()(id, QLatin1String(addition->Charges), file);
-        }
+        TInventoryPrints &prints = TSeam<TInventoryPrints>::Get();
+        if (!addition->Charges)
+            prints.WriteFaxCoverPage(id, edCurrentEmail->text(), file);
+        else
+            prints.WriteChargesInvoice(id, QLatin1String(addition->Charges), file);
     }
     if (!QFileInfo(file).isFile()) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot Create PDF File \"%1\"!").arg(file));

@@ -38,11 +38,6 @@ public:
     QCheckBox *chbCoverPage, *chbAdvChargesInvoice, *chbPoolChargesInvoice, *chbAllChargesInvoice;
     QLineEdit *edCurrentEmail;
 
-    // Writes a document of the vehicle into the PDF path: the cover page (with the address as
-    // its fax number) or a charges invoice of the charge types; bound at start by the printing
-    // library. Tests give their own.
-    static std::function<void(int inventoryId, const QString &address, const QString &pdfPath)> &WriteCoverPage();
-    static std::function<void(int inventoryId, const QString &charges, const QString &pdfPath)> &WriteChargesInvoice();
     // Hands the mail to the mail program; false with *error when none took it.
     std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
 

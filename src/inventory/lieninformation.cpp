@@ -8,7 +8,8 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/careditor.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "inventory/lienrules.h"
 
 #include <QApplication>
@@ -374,18 +375,18 @@ bool TfrmParseDMVLinkFeed::lienholderChosen()
 
 void TfrmParseDMVLinkFeed::actLOGPreviewExecute()
 {
-    if (lienholderChosen() && CarEditorPrints().GuaranteeLetterRequest)
-        CarEditorPrints().GuaranteeLetterRequest(int(Key.toLongLong()));
+    if (lienholderChosen())
+        TSeam<TCarEditorPrints>::Get().PreviewGuaranteeLetterRequest(int(Key.toLongLong()));
 }
 
 void TfrmParseDMVLinkFeed::actLOGEmailExecute()
 {
-    if (!lienholderChosen() || !CarEditorPrints().GuaranteeLetterEmail)
+    if (!lienholderChosen())
         return;
     const QVariant lienholder = adsDMVData->FieldByName(QStringLiteral("LIENHOLDER_ID"))->Value();
     const QString email = adsLienholder->Locate(QStringLiteral("id"), lienholder) ? text(adsLienholder, QStringLiteral("email")) : QString();
-    CarEditorPrints().GuaranteeLetterEmail(int(Key.toLongLong()), email,
-                                           QStringLiteral("LetterOfGuaranteeRequest_") + text(adsMaster, QStringLiteral("VIN")));
+    TSeam<TCarEditorPrints>::Get().EmailGuaranteeLetterRequest(int(Key.toLongLong()), email,
+                                                               QStringLiteral("LetterOfGuaranteeRequest_") + text(adsMaster, QStringLiteral("VIN")));
 }
 
 void TfrmParseDMVLinkFeed::UpdateActions()
@@ -394,8 +395,8 @@ void TfrmParseDMVLinkFeed::UpdateActions()
     actParse->setEnabled(row);
     actDDIInquiry->setEnabled(row);
     actApply->setEnabled(adsDMVData->isEditing() || adsMaster->isEditing());
-    actLOGPreview->setEnabled(row && bool(CarEditorPrints().GuaranteeLetterRequest));
-    actLOGEmail->setEnabled(row && bool(CarEditorPrints().GuaranteeLetterEmail));
+    actLOGPreview->setEnabled(row);
+    actLOGEmail->setEnabled(row);
     actAssureSignDocs->setEnabled(Key.toLongLong() > 0 && bool(OpenSignatureDocs));
     actEditVehicle->setEnabled(Key.toLongLong() > 0 && bool(OpenVehicle));
 }

@@ -6,7 +6,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/mruprompt.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/checkinseams.h"
 #include "common/zexception.h"
 #include "inventory/checkinrules.h"
 #include "inventory/editcarcheckin.h"
@@ -325,10 +327,7 @@ void TfrmReadCheckInBarcode::actPrintCarStickerExecute()
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return;
     const qint64 id = adsMaster->FieldByName(QStringLiteral("ID"))->Value().toLongLong();
-    if (CheckInPrints().PrintCarStickers)
-        CheckInPrints().PrintCarStickers(int(id));
-    else
-        ShowPrintNotAvailable(this);
+    TSeam<TCheckInPrints>::Get().PrintCarStickers(int(id));
 }
 
 bool TfrmReadCheckInBarcode::CheckVinPosition(QLineEdit *box)

@@ -21,12 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-std::function<void(int kind, qint64 inventoryId)> &TfrmReadTitleBarcode::ScanTitle()
-{
-    static std::function<void(int, qint64)> scan;
-    return scan;
-}
-
 QString TfrmReadTitleBarcode::DateColumn(const QString &mode)
 {
     if (mode == QLatin1String("OTO"))
@@ -145,9 +139,7 @@ TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
             if (!adsMaster->Active() || adsMaster->IsEmpty())
                 return;
             const qint64 id = adsMaster->FieldByName(QStringLiteral("ID"))->Value().toLongLong();
-            if (ScanTitle()) {
-                ScanTitle()(kind, id);
-            } else if (TdmMain *dm = DataModule()) {
+            if (TdmMain *dm = DataModule()) {
                 // The title documents go to the vehicle's folder of the file store.
                 static const char *const kTypes[] = {"OriginalTitles", "SalvageTitles", "SalvTitlePreSale", "SalvTitlePostSale"};
                 const TField *format = dm->qryPool->Active() && !dm->qryPool->IsEmpty()

@@ -37,11 +37,9 @@ public:
     QToolButton *btnScan;
     TAstaClientDataSet *adsTitleCode;
     QAction *actDecodeBarcode, *actFindInInventory, *actUpdateInventory, *actClearAll, *actRefreshInventoryData;
+    // Scan a title document (original, salvage, salvage pre-sale, post-sale) for the vehicle
+    // into its folder of the file store.
     QList<QAction *> ScanActions;
-
-    // Scans a title document (1 original, 2 salvage, 3 salvage pre-sale, 4 post-sale) for the
-    // vehicle; unset, the data module's scanning stores it in the vehicle's folder.
-    static std::function<void(int kind, qint64 inventoryId)> &ScanTitle();
 
     void PrepareData() override;
     void LoadData() override;

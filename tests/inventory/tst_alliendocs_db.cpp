@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "inventory/alliendocs.h"
+#include "inventoryprintsrecorder.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
 #include "testdb.h"
@@ -70,11 +71,7 @@ private Q_SLOTS:
         {
             auto dm = PoolClerk(*m_db, QStringLiteral("liens"), 3);
             TfrmAllLienDocs window(nullptr, dm.get());
-            QString reportIds, reportTitle;
-            TfrmAllLienDocs::RunLienReport() = [&](TdmMain &, QWidget *, const QString &ids, const QString &title) {
-                reportIds = ids;
-                reportTitle = title;
-            };
+            InventoryPrintsRecorder reports;
             window.Id = 3;
             window.show();
             QVERIFY(window.adsMaster->Active());
@@ -129,9 +126,9 @@ private Q_SLOTS:
             selectStocks(window, {QStringLiteral("2002"), QStringLiteral("2004")});
             QVERIFY(window.actLienReport->isEnabled());
             window.actLienReport->trigger();
-            QCOMPARE(reportIds, QStringLiteral("602,604"));
-            QVERIFY2(reportTitle.startsWith(QStringLiteral("Lienholder Payout Report as of ")), qPrintable(reportTitle));
-            TfrmAllLienDocs::RunLienReport() = nullptr;
+            QCOMPARE(reports.asked.size(), 1);
+            QVERIFY2(reports.asked.constFirst().startsWith(QStringLiteral("payout 602,604 Lienholder Payout Report as of ")),
+                     qPrintable(reports.asked.constFirst()));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("liens"));
     }

@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
 #include "inventory/assuresigndocs.h"
+#include "inventoryprintsrecorder.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
 #include "scriptedhttpserver.h"
@@ -72,7 +73,8 @@ private Q_SLOTS:
             TfrmAssureSignDocs window(nullptr, dm.get());
             window.ReportFileExists = [](const QString &) { return false; };
             QStringList made;
-            TfrmAssureSignDocs::MakeDocumentPdf = [this, &made](TdmMain &, qint64, qint64, qint64 id, const QString &code) {
+            InventoryPrintsRecorder pdfs;
+            pdfs.signaturePdf = [this, &made](qint64, qint64 id, const QString &code) {
                 const QString path = m_dir.filePath(QStringLiteral("%1_%2.pdf").arg(id).arg(code));
                 QFile file(path);
                 if (file.open(QIODevice::WriteOnly))
@@ -124,7 +126,7 @@ private Q_SLOTS:
             QCOMPARE(made, (QStringList{QStringLiteral("POA"), QStringLiteral("ODOMETER")}));
             QCOMPARE(service.requests.value(0), QStringLiteral("POST /assuresign HTTP/1.1"));
             QCOMPARE(watcher.texts, QStringList{QStringLiteral(" Do you really want to send this Document to AssureSign?")});
-            TfrmAssureSignDocs::MakeDocumentPdf = nullptr;
+            pdfs.signaturePdf = [](qint64, qint64, const QString &) { return QString(); };
 
             // A form joins an unsent envelope only.
             QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(lien)));
@@ -197,7 +199,8 @@ private Q_SLOTS:
             window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));
             QVERIFY(window.actPreviewDoc->isEnabled());
             int makes = 0;
-            TfrmAssureSignDocs::MakeDocumentPdf = [this, &makes](TdmMain &, qint64 vehicle, qint64, qint64 id, const QString &code) {
+            InventoryPrintsRecorder pdfs;
+            pdfs.signaturePdf = [this, &makes](qint64 vehicle, qint64 id, const QString &code) {
                 ++makes;
                 if (vehicle != 503)
                     return QString();
@@ -211,10 +214,9 @@ private Q_SLOTS:
             QCOMPARE(makes, 1);
             QCOMPARE(opened.size(), 1);
             QVERIFY(opened.at(0).endsWith(QStringLiteral("_POA.pdf")));
-            TfrmAssureSignDocs::MakeDocumentPdf = [](TdmMain &, qint64, qint64, qint64, const QString &) { return QString(); };
+            pdfs.signaturePdf = [](qint64, qint64, const QString &) { return QString(); };
             ModalWatcher watcher(QMessageBox::Ok);
             window.actPreviewDoc->trigger();
-            TfrmAssureSignDocs::MakeDocumentPdf = nullptr;
             QCOMPARE(opened.size(), 1);
             QCOMPARE(watcher.texts.size(), 1);
             QVERIFY2(watcher.texts.at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")), qPrintable(watcher.texts.at(0)));

@@ -16,10 +16,11 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/services/mapslinks.h"
+#include "frame/tabs/seam.h"
 #include "inventory/docmanager.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
-#include "inventory/carprints.h"
+#include "inventory/careditorseams.h"
 #include "intake/intakeservices.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
@@ -105,6 +106,57 @@ void writeJpeg(const QString &path, int w = 64, int h = 48)
     image.fill(Qt::darkGreen);
     QVERIFY(image.save(path, "JPG"));
 }
+
+// The car editor's documents and windows as the test sees them: each request as a line
+// ("<what> <vehicle>"), the PDFs of the tow documents as the test sets them, and what a window
+// reads of the database when it opens (the editor must have saved first when the user said so).
+class CarEditorRecorder final : public TCarEditorPrints, public TCarEditorWindows
+{
+public:
+    QStringList asked;
+    QString pickupOrderPdf, stickersPdf;
+    std::function<void(qint64 inventoryId)> windowOpened = [](qint64) {};
+
+    void PrintCarStickers(int id) override { asked << QStringLiteral("stickers %1").arg(id); }
+    void PrintFileLabel(TdmMain *, int id) override { asked << QStringLiteral("file label %1").arg(id); }
+    void PrintPickupOrder(int id) override { asked << QStringLiteral("pickup order %1").arg(id); }
+    void PrintFileLabelReport(int id) override { asked << QStringLiteral("file label report %1").arg(id); }
+    void PreviewStorageInvoice(int id) override { asked << QStringLiteral("storage invoice %1").arg(id); }
+    void PreviewConditionReport(int report, int id) override
+    {
+        asked << QStringLiteral("condition report %1 %2").arg(report).arg(id);
+        windowOpened(id);
+    }
+    void PreviewGuaranteeLetterRequest(int id) override { asked << QStringLiteral("letter %1").arg(id); }
+    void EmailGuaranteeLetterRequest(int id, const QString &to, const QString &subject) override
+    {
+        asked << QStringLiteral("mail letter %1 %2 %3").arg(id).arg(to, subject);
+    }
+    void PrintScreen(const QImage &) override { asked << QStringLiteral("screen"); }
+    QString PickupOrderPdfBase64(int id) override { return pickupOrderPdf.arg(id); }
+    QString StickersPdfBase64(int) override { return stickersPdf; }
+    void EmailPickupOrderAndStickers(int id, const QString &to, const QString &) override
+    {
+        asked << QStringLiteral("mail tow documents %1 %2").arg(id).arg(to);
+    }
+
+    void VendorFeePlans(TfrmEditCar &, qint64 vendorId) override { asked << QStringLiteral("vendor fee plans %1").arg(vendorId); }
+    void BuyerFeePlans(TfrmEditCar &) override { asked << QStringLiteral("buyer fee plans"); }
+    void Charges(TfrmEditCar &, qint64 id) override
+    {
+        asked << QStringLiteral("charges %1").arg(id);
+        windowOpened(id);
+    }
+    void Payments(TfrmEditCar &, qint64 id) override
+    {
+        asked << QStringLiteral("payments %1").arg(id);
+        windowOpened(id);
+    }
+
+private:
+    TSeamScope<TCarEditorPrints> m_prints{*this};
+    TSeamScope<TCarEditorWindows> m_windows{*this};
+};
 
 } // namespace
 
@@ -315,9 +367,9 @@ private Q_SLOTS:
                                                  "RETURNING id").arg(m_pool)).toLongLong();
         const qint64 id = newVehicle(QStringLiteral(", location_id, dispatch_driver"),
                                      QStringLiteral(", %1, 'Quick Tow'").arg(yard));
-        TCarEditorPrints &prints = CarEditorPrints();
-        prints.PickupOrderPdfBase64 = [](int vehicle) { return QStringLiteral("UElDS1VQ%1").arg(vehicle); };
-        prints.StickersPdfBase64 = [](int) { return QStringLiteral("U1RJQ0tFUlM="); };
+        CarEditorRecorder prints;
+        prints.pickupOrderPdf = QStringLiteral("UElDS1VQ%1");
+        prints.stickersPdf = QStringLiteral("U1RJQ0tFUlM=");
         const auto runEditor = [&](const char *button) {
             TfrmEditCarAssignment editor(m_dm.get());
             ModalWatcher watcher(QMessageBox::Yes);
@@ -363,8 +415,6 @@ private Q_SLOTS:
                                           "external_id = 5 WHERE id = %1").arg(id)));
         QVERIFY(runEditor("btnTowCancel"));
         QCOMPARE(value(files).toString(), QStringLiteral("PickupOrder PDF UElDS1VQ%1").arg(id));
-        prints.PickupOrderPdfBase64 = nullptr;
-        prints.StickersPdfBase64 = nullptr;
     }
 
     void closeBoxAsksAboutChangesAndReturnsOkAfterApply()
@@ -701,7 +751,8 @@ private Q_SLOTS:
         QFETCH(QString, storedWhileOpen);
         const qint64 id = newVehicle();
         QString stored;
-        TfrmEditCar::OpenCharges() = [&](TfrmEditCar &, qint64 vehicle) {
+        CarEditorRecorder windows;
+        windows.windowOpened = [&](qint64 vehicle) {
             stored = value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
         };
         TfrmEditCarAssignment editor(m_dm.get());
@@ -715,7 +766,7 @@ private Q_SLOTS:
             watcher.setAnswer(QMessageBox::Yes);
             editor.close();
         }, watcher);
-        TfrmEditCar::OpenCharges() = nullptr;
+        QCOMPARE(windows.asked, QStringList{QStringLiteral("charges %1").arg(id)});
         QCOMPARE(watcher.texts.value(0), QStringLiteral("You have changed the Vehilce Data. Do you want to SAVE your changes before "
                                                         "openning Charges Screen?"));
         QCOMPARE(stored, storedWhileOpen);
@@ -869,8 +920,7 @@ private Q_SLOTS:
 
     // The buyer tab's "Recalc.Buyer Fees" has the server price the sold vehicle's fees from its
     // buyer's plan and shows them; an unsold vehicle is refused with the reason before the server
-    // is asked. "Clear Buyer Fees" and "Buyer Fee Plans..." are for privileged users, the plans
-    // only where the fee plan editor is bound.
+    // is asked. "Clear Buyer Fees" and "Buyer Fee Plans..." are for privileged users.
     void buyerFeesAreRecalculatedFromThePlan()
     {
         const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name) VALUES (%1, 'GATE', "
@@ -1137,9 +1187,9 @@ private Q_SLOTS:
             problem->btnOk->click();
         };
         QString report;
-        CarEditorPrints().CRReport = [&](int which, int vehicle) {
-            report = QStringLiteral("%1:%2:").arg(which).arg(vehicle)
-                     + value(QStringLiteral("SELECT cr_inspector FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        CarEditorRecorder prints;
+        prints.windowOpened = [&](qint64 vehicle) {
+            report = value(QStringLiteral("SELECT cr_inspector FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
         };
         const int result = run(editor, id, false, [&] {
             editor.pcCarInfo->setCurrentWidget(editor.tsCRData);
@@ -1164,7 +1214,6 @@ private Q_SLOTS:
             editor.actCRSellerReport->trigger();
             editor.btnOk->click();
         }, watcher, problemEditor);
-        CarEditorPrints().CRReport = nullptr;
         QCOMPARE(result, 1);
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_keep_rust ON quendrix.pl_inventory_cr")));
         QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_keep_rust()")));
@@ -1178,7 +1227,8 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("The CR Problem could not be deleted.")),
                  qPrintable(watcher.texts.join(u'|')));
         QVERIFY(watcher.texts.contains(QStringLiteral("Do you really want to delete this CR Problem?")));
-        QCOMPARE(report, QStringLiteral("2:%1:Ivan").arg(id));
+        QCOMPARE(prints.asked, QStringList{QStringLiteral("condition report 2 %1").arg(id)});
+        QCOMPARE(report, QStringLiteral("Ivan"));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(cr_description || ':' || (trunc(inspection_date) = current_date), ',' "
                                       "ORDER BY cr_description) FROM quendrix.pl_inventory_cr WHERE inventory_id = %1").arg(id)).toString(),
                  QStringLiteral("Deep scratch:true,Rust:false"));
@@ -1193,8 +1243,7 @@ private Q_SLOTS:
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher(QMessageBox::Ok);
-        int letterFor = 0;
-        CarEditorPrints().GuaranteeLetterRequest = [&](int vehicle) { letterFor = vehicle; };
+        CarEditorRecorder prints;
         int rowsWhileOpen = -1;
         bool changed = false, requestBefore = true, requestAfter = false, signaturesEnabled = false;
         qint64 signaturesFor = 0;
@@ -1217,9 +1266,8 @@ private Q_SLOTS:
             Q_EMIT payoff->editingFinished();
             editor.btnOk->click();
         }, watcher);
-        CarEditorPrints().GuaranteeLetterRequest = nullptr;
         QCOMPARE(result, 1);
-        QCOMPARE(letterFor, int(id));
+        QCOMPARE(prints.asked, QStringList{QStringLiteral("letter %1").arg(id)});
         QVERIFY(signaturesEnabled);
         QCOMPARE(signaturesFor, id);
         QCOMPARE(rowsWhileOpen, 1);

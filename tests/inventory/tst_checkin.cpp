@@ -16,6 +16,7 @@
 #include "frame/startup/handheldmode.h"
 #include "frame/startup/handheldseams.h"
 #include "frame/tabs/seam.h"
+#include "inventory/checkinseams.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarcheckin.h"
 #include "inventory/editcrdata.h"
@@ -120,6 +121,23 @@ QVariantList paramValues(const ParamList &params)
         values << item.toVariant();
     return values;
 }
+
+// The check-in documents asked for, one line each ("<what> <vehicle>").
+class CheckInPrintsRecorder final : public TCheckInPrints
+{
+public:
+    QStringList asked;
+
+    void PreviewCarStickers(int id) override { asked << QStringLiteral("preview stickers %1").arg(id); }
+    void PrintCarStickers(int id) override { asked << QStringLiteral("print stickers %1").arg(id); }
+    void ConditionReport(int kind, int id, bool preview) override
+    {
+        asked << QStringLiteral("%1 condition report %2 of %3").arg(preview ? "preview" : "print").arg(kind).arg(id);
+    }
+
+private:
+    TSeamScope<TCheckInPrints> m_scope{*this};
+};
 
 } // namespace
 
@@ -264,6 +282,55 @@ private Q_SLOTS:
         const int callAt = int(dm.connection.log.indexOf(QStringLiteral("CALL PL_INVENTORY_CHECKIN_EVENTS")));
         QVERIFY(callAt > 0);
         QCOMPARE(dm.connection.log.value(callAt + 1), QStringLiteral("ROLLBACK"));
+    }
+
+    // After OK the stored vehicle's sticker set and main condition report go to the screen or
+    // the printer as chosen; a vehicle the server refused to store prints nothing, whatever was
+    // chosen.
+    void storedVehiclePrintsWhatWasChosen_data()
+    {
+        QTest::addColumn<int>("sticker");
+        QTest::addColumn<int>("report");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("asked");
+        const QString id = QString::number(kNewId);
+        QTest::newRow("nothing chosen") << 0 << 0 << false << QStringList();
+        QTest::newRow("sticker preview, report print")
+            << 1 << 2 << false << QStringList{"preview stickers " + id, "print condition report 0 of " + id};
+        QTest::newRow("sticker print, report preview")
+            << 2 << 1 << false << QStringList{"print stickers " + id, "preview condition report 0 of " + id};
+        QTest::newRow("refused") << 2 << 2 << true << QStringList();
+    }
+
+    void storedVehiclePrintsWhatWasChosen()
+    {
+        QFETCH(int, sticker);
+        QFETCH(int, report);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, asked);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        if (refused)
+            dm.connection.procErrors.insert(QStringLiteral("PL_INVENTORY_CHECKIN_EVENTS"), QStringLiteral("Not a vehicle of this pool"));
+        CheckInPrintsRecorder prints;
+        TfrmEditCarCheckIn editor(&dm);
+        editor.DecodeVin = [](const QString &) { return decodedFord(); };
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.rgCarSticker->SetItemIndex(sticker);
+                editor.rgConditionReport->SetItemIndex(report);
+                fillAndOk(&editor);
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+        };
+        editor.PresetVIN = kVin;
+        QCOMPARE(editor.Execute(QVariant(), true), int(refused ? ModalResult::Cancel : ModalResult::Ok));
+        QCOMPARE(prints.asked, asked);
     }
 
     void titleModePresetsTitleDates()

@@ -5,7 +5,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
-#include "inventory/carprints.h"
+#include "frame/tabs/seam.h"
+#include "inventory/careditorseams.h"
 #include "inventory/lieninformation.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
@@ -38,6 +39,33 @@ SETTLEMENT TOTAL TO REGISTERED OWNER: $1,234.50
 TOTAL REFUND TO INSURANCE COMPANY: $ 87.25
 --------------------------
 )";
+
+// The letters of guarantee the window asks for, one line each; it asks for no other document.
+class LetterRecorder final : public TCarEditorPrints
+{
+public:
+    QStringList asked;
+
+    void PreviewGuaranteeLetterRequest(int id) override { asked << QStringLiteral("preview %1").arg(id); }
+    void EmailGuaranteeLetterRequest(int id, const QString &to, const QString &subject) override
+    {
+        asked << QStringLiteral("mail %1 %2 %3").arg(id).arg(to, subject);
+    }
+    void PrintCarStickers(int) override { other(); }
+    void PrintFileLabel(TdmMain *, int) override { other(); }
+    void PrintPickupOrder(int) override { other(); }
+    void PrintFileLabelReport(int) override { other(); }
+    void PreviewStorageInvoice(int) override { other(); }
+    void PreviewConditionReport(int, int) override { other(); }
+    void PrintScreen(const QImage &) override { other(); }
+    QString PickupOrderPdfBase64(int) override { return other(), QString(); }
+    QString StickersPdfBase64(int) override { return other(), QString(); }
+    void EmailPickupOrderAndStickers(int, const QString &, const QString &) override { other(); }
+
+private:
+    void other() { asked << QStringLiteral("another document"); }
+    TSeamScope<TCarEditorPrints> m_scope{*this};
+};
 
 } // namespace
 
@@ -167,23 +195,17 @@ private Q_SLOTS:
     void letterOfGuaranteeNeedsALienholder()
     {
         TfrmParseDMVLinkFeed window(nullptr, m_dm.get());
-        QStringList letters;
-        CarEditorPrints().GuaranteeLetterRequest = [&letters](int id) { letters << QStringLiteral("preview %1").arg(id); };
-        CarEditorPrints().GuaranteeLetterEmail = [&letters](int id, const QString &to, const QString &subject) {
-            letters << QStringLiteral("mail %1 %2 %3").arg(id).arg(to, subject);
-        };
+        LetterRecorder letters;
         open(window, 701);
         ModalWatcher watcher(QMessageBox::Ok);
         window.actLOGPreview->trigger();
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Lienholder is not selected in Lienholder dropdown!")});
         QCOMPARE(window.pgMain->currentWidget(), window.tsLienData);
-        QVERIFY(letters.isEmpty());
+        QVERIFY(letters.asked.isEmpty());
         window.adsDMVData->FieldByName(QStringLiteral("LIENHOLDER_ID"))->SetValue(91);
         window.actLOGPreview->trigger();
         window.actLOGEmail->trigger();
-        CarEditorPrints().GuaranteeLetterRequest = nullptr;
-        CarEditorPrints().GuaranteeLetterEmail = nullptr;
-        QCOMPARE(letters, (QStringList{QStringLiteral("preview 701"),
+        QCOMPARE(letters.asked, (QStringList{QStringLiteral("preview 701"),
                                        QStringLiteral("mail 701 liens@fcb.example LetterOfGuaranteeRequest_1HGCM82633A004352")}));
         window.CancelAll();
     }

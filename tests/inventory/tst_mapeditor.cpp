@@ -4,6 +4,7 @@
 // their slots, and a yard without a map.
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carslayout.h"
+#include "inventoryprintsrecorder.h"
 #include "inventory/mapeditor.h"
 #include "inventory/yardmap.h"
 #include "modalwatcher.h"
@@ -214,8 +215,8 @@ private Q_SLOTS:
         QVERIFY(CarsLayoutSql(QStringLiteral("501,x;delete,502")).contains(QStringLiteral("where id in (501,502)")));
 
         // No map of the yard: the error names it.
-        QString reported;
-        CarsLayoutReport() = [&reported](TdmMain &, const QString &jpeg, const QString &) { reported = jpeg; };
+        InventoryPrintsRecorder reports;
+        const QString &reported = reports.layoutImage;
         {
             ModalWatcher watcher;
             ShowCarsLayout(dm, nullptr, QStringLiteral("501,502,503"), 4, QStringLiteral("Main Yard"));
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(!reported.isEmpty());
         const QImage image(reported);
         QCOMPARE(image.size(), QSize(310, 140));
-        CarsLayoutReport() = nullptr;
+        QCOMPARE(reports.asked, QStringList{QStringLiteral("layout 501,502,503")});
         YardMapProgramDir().clear();
     }
 

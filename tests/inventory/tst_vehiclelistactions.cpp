@@ -8,6 +8,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/faxscannedfiles.h"
+#include "inventoryprintsrecorder.h"
 #include "inventory/inventorytab.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/radiogroup.h"
@@ -478,20 +479,8 @@ private Q_SLOTS:
         QFile scanned(page);
         QVERIFY(scanned.open(QIODevice::WriteOnly));
         scanned.close();
-        const auto write = [](const QString &path) {
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write("%PDF-1.4\n");
-        };
-        QStringList written;
-        TfrmFaxScannedCarFiles::WriteCoverPage() = [&](int id, const QString &address, const QString &path) {
-            written << QStringLiteral("cover %1 %2").arg(id).arg(address);
-            write(path);
-        };
-        TfrmFaxScannedCarFiles::WriteChargesInvoice() = [&](int id, const QString &charges, const QString &path) {
-            written << QStringLiteral("invoice %1 %2").arg(id).arg(charges);
-            write(path);
-        };
+        InventoryPrintsRecorder pages;
+        QStringList &written = pages.asked;
         TfrmFaxScannedCarFiles window(&dm);
         window.DocType = QStringLiteral("Title");
         window.Files = {page};
@@ -558,9 +547,6 @@ private Q_SLOTS:
         QCOMPARE(ticked, (QList<bool>{true, false, false, true}));
         QCOMPARE(nextOrder, (QStringList{"1077_CoverPage.pdf", "1077_Title_1.jpg", "1077_AllChargesInv.pdf"}));
         QCOMPARE(written, (QStringList{"cover 55 8135550100@fax.example", "invoice 55 5,6,50"}));
-
-        TfrmFaxScannedCarFiles::WriteCoverPage() = nullptr;
-        TfrmFaxScannedCarFiles::WriteChargesInvoice() = nullptr;
     }
 };
 
