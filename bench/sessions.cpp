@@ -5,6 +5,7 @@
 // through the pool policies. Prints the login times (p50, p99, the slowest connection) and ends
 // with "sessions: N of 500 served in X s".
 #include "appserverprocess.h"
+#include "poolbench.h"
 #include "testclient.h"
 #include "testdb.h"
 
@@ -81,21 +82,6 @@ QByteArray loadAverage()
     return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
 
-// CPU time a process has used (user and system), in ms, from /proc.
-qint64 cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command's name (which may hold blanks) in parentheses.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const long ticks = ::sysconf(_SC_CLK_TCK);
-    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / (ticks > 0 ? ticks : 100);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,7 +124,7 @@ int main(int argc, char *argv[])
     if (!server.start())
         fail(server.error());
     const qint64 idleKb = residentKb(server.processId());
-    const qint64 cpuAtStart = cpuMs(server.processId());
+    const qint64 cpuAtStart = PoolBench::ProcessCpuMs(server.processId());
 
     // One thread per workstation. All log in together; once every one is in (or has failed),
     // each runs its query, and they hold their sessions until the memory has been read.
@@ -209,7 +195,7 @@ int main(int argc, char *argv[])
     }
     arrived.acquire(kSessions);
     const qint64 burstMs = timer.elapsed();
-    const qint64 burstCpuMs = cpuMs(server.processId()) - cpuAtStart;
+    const qint64 burstCpuMs = PoolBench::ProcessCpuMs(server.processId()) - cpuAtStart;
     const qint64 busyKb = residentKb(server.processId());
     go.release(kSessions);
     queried.acquire(kSessions);
