@@ -251,6 +251,11 @@ void BidRooms::enter(Member *member, int auctionId, Auction &auction, const Lane
                      const QList<QJsonObject> &snapshot)
 {
     Room &room = auction.rooms[lanes];
+    // A room made now has no count yet; a console that joins after the bidders changes no count
+    // of its own, so nothing else would give its room one, and it would be told 0 until a bidder
+    // came or went.
+    if (room.members.isEmpty())
+        auction.countsDirty = true;
     room.members.insert(member);
     room.list.append(member);
     m_where.insert(member, {auctionId, lanes});

@@ -200,6 +200,42 @@ private Q_SLOTS:
         QVERIFY(b1.events.isEmpty());
     }
 
+    // A console that comes after the bidders is told their number at once, with its snapshot
+    // and with the next event, whether it makes a room of its own or joins theirs; the bidders'
+    // own count does not change for it.
+    void consoleJoiningAfterTheBidders_data()
+    {
+        QTest::addColumn<QList<int>>("consoleLanes");
+        QTest::addColumn<int>("count");
+        QTest::newRow("its own lane, a room of its own") << QList<int>{951} << 3;
+        QTest::newRow("two lanes, a room of its own") << QList<int>{951, 953} << 3;
+        QTest::newRow("every lane, the bidders' room") << QList<int>{} << 3;
+        QTest::newRow("a lane only the whole auction's bidder follows") << QList<int>{953} << 1;
+    }
+    void consoleJoiningAfterTheBidders()
+    {
+        QFETCH(QList<int>, consoleLanes);
+        QFETCH(int, count);
+        Fixture f;
+        FakeMember a1(true), a2(true), all(true), console(false);
+        f.rooms->join(&a1, 961, lanes({951}), 0, {});
+        f.rooms->join(&a2, 961, lanes({951}), 0, {});
+        f.rooms->join(&all, 961, {}, 0, {});
+        f.rooms->sendCounts();
+        a1.events.clear();
+        QCOMPARE(f.rooms->join(&console, 961, BidRooms::Lanes(consoleLanes), 0, {}), BidRooms::Joined::Now);
+        QCOMPARE(console.events.size(), 1);
+        QCOMPARE(console.events.constFirst().asInteger("UserCount"), count);
+        f.take(1, laneEvent(0, QStringLiteral("MSG")));
+        f.rooms->flush();
+        QCOMPARE(console.events.constLast().asInteger("UserCount"), count);
+        QCOMPARE(a1.events.constLast().asInteger("UserCount"), 3);
+        // Nothing changed: no count of its own follows.
+        const qsizetype told = console.events.size();
+        f.rooms->sendCounts();
+        QCOMPARE(console.events.size(), told);
+    }
+
     // A member joins with a snapshot read at some event number: behind what was sent it gets
     // the events since from those kept, ahead of it it waits for them; either way every
     // event once, in order. A snapshot older than the events kept is read again.

@@ -417,6 +417,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 0; }, kHangMs));
     }
 
+    // Bidders that follow the whole auction are there first; a console then follows its own
+    // lane, as the clerk's console does: it is told their number with its first event, not 0.
+    void userCountOfAConsoleThatComesAfterTheBidders()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("bob"), kBidderPassword, 961);
+        QVERIFY(ann && bob);
+        std::unique_ptr<Follower> console = logIn(QStringLiteral("P91\\clerk"), ticket(*m_clerk));
+        QVERIFY(console && console->accepted);
+        console->client.registerFor(961, {951});
+        QVERIFY(QTest::qWaitFor([&] { return !console->events.isEmpty(); }, kHangMs));
+        QCOMPARE(console->events.constFirst().asInteger("UserCount"), 2);
+    }
+
     // Each row: what a client sends; the server closes that connection and only that one.
     void hostileFramesCloseOnlyTheirConnection_data()
     {
