@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -183,11 +184,17 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         palette.setColor(QPalette::WindowText, up ? QColor(255, 0, 0) : QColor(128, 128, 128));
         lblAuctioneer->setPalette(palette);
         showBidServerState();
+        if (up && std::exchange(m_outageShown, false)) {
+            addHistory(BidServerBackText(m_connection->Address.Host, m_connection->Address.Port));
+            // The box of the outage is over: left standing it would say the server is away.
+            if (auto *box = findChild<QMessageBox *>(QStringLiteral("msgBidServerError"), Qt::FindDirectChildrenOnly))
+                box->close();
+        }
     });
     connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) {
         addHistory(text);
         showBidServerState();
-        if (m_open)
+        if (m_open && !std::exchange(m_outageShown, true))
             ShowConnectError(text);
     });
     connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowInformation(text); });
@@ -611,6 +618,7 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     cbAuto->setChecked(false);
     m_open = true;
+    m_outageShown = false;
     LineRefused = false;
     NextSaleLineId = 0;
     WaitingForSaleLine = false;
@@ -752,6 +760,13 @@ QString TfrmVirtualBidding::NoBidServerText(const QString &host, int port)
 {
     return QStringLiteral("This console is not connected to the VB Server %1:%2, so it does not see the internet bids.\n"
                           "Nothing can be sold until the connection is back (\"Register For VB Auction\" tries again).")
+        .arg(host)
+        .arg(port);
+}
+
+QString TfrmVirtualBidding::BidServerBackText(const QString &host, int port)
+{
+    return QStringLiteral("The connection to the VB Server %1:%2 is back: the console sees the internet bids and can sell again.")
         .arg(host)
         .arg(port);
 }

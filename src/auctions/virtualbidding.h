@@ -125,14 +125,17 @@ public:
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text)> ShowError;
     std::function<void(const QString &text)> ShowInformation;
-    // The error box of a failed connection to the bid server. It does not hold the console's
-    // work up: one box stands however often the attempt fails, and tests take the text instead.
+    // The error box of a failed connection to the bid server, once per outage (every failed
+    // attempt is a history line). It does not hold the console's work up: one box stands however
+    // often it is called, it closes when the connection is back, and tests take the text instead.
     std::function<void(const QString &text)> ShowConnectError;
     // A sale is recorded only while the console reaches its bid server: without it the clerk
     // does not see the internet bids the price stands on. True, and the clerk told, when the
     // console cannot reach it now.
     bool RefuseSaleWithoutBidServer();
     static QString NoBidServerText(const QString &host, int port);
+    // The history line when the bid server is reached again after its connect error was shown.
+    static QString BidServerBackText(const QString &host, int port);
 
     // Opens the sale line of the auction (as auctioneer unless ViewerMode is set) and runs the
     // console modally; the line is released when it closes.
@@ -330,6 +333,9 @@ protected:
     TBiddingCalls *m_calls;
     int m_goingSeconds = 0;
     bool m_open = false;
+    // The connect error box was shown for the bid server's present outage: the heartbeat tries
+    // again every 15 s while the server stays away, and each failure is a history line, not a box.
+    bool m_outageShown = false;
     TfrmVBStartPrice *m_startPrice = nullptr;
     TfrmEditVirtualBid *m_settlement = nullptr;
 };

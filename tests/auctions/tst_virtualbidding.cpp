@@ -436,18 +436,39 @@ private Q_SLOTS:
         QVERIFY(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")));
     }
 
-    // A failed connection shows the error box with the bid server's host, one box however often
-    // the heartbeat's attempts fail, without holding the console's work up.
-    void failedConnectionShowsTheErrorBox()
+    // A failed connection shows the error box with the bid server's host once per outage: the
+    // heartbeat's attempts every 15 s each leave a history line, not another box. When the
+    // connection is back the console says so, and the next outage shows the box again.
+    void failedConnectionShowsTheErrorBoxOncePerOutage()
     {
         auto vb = console(false);
         QStringList boxes;
         vb->ShowConnectError = [&](const QString &text) { boxes << text; };
         vb->Connection()->Address.Host = QStringLiteral("bids.example");
-        Q_EMIT m_transport->failed(QStringLiteral("refused"));
-        QCOMPARE(boxes, QStringList{QStringLiteral("Error connecting to VB Server bids.example!!!")});
-        QVERIFY(vb->memoHistory->toPlainText().contains(boxes.first()));
+        const QString error = QStringLiteral("Error connecting to VB Server bids.example!!!");
+        const QString back = TfrmVirtualBidding::BidServerBackText(QStringLiteral("bids.example"), 9202);
+        const auto lines = [&](const QString &line) { return vb->memoHistory->toPlainText().split(u'\n').count(line); };
+        // Connected at once: nothing was away, nothing is said to be back.
+        m_transport->active = true;
+        Q_EMIT m_transport->connected();
+        QCOMPARE(lines(back), 0);
+        for (int outage = 1; outage <= 2; ++outage) {
+            m_transport->active = false;
+            Q_EMIT m_transport->disconnected();
+            for (int attempt = 0; attempt < 3; ++attempt)
+                Q_EMIT m_transport->failed(QStringLiteral("refused"));
+            QCOMPARE(boxes, QStringList(outage, error));
+            QCOMPARE(lines(error), 3 * outage);
+            QVERIFY2(vb->pnlVBHost->text().endsWith(QLatin1String(" (NOT CONNECTED)")), qPrintable(vb->pnlVBHost->text()));
+            m_transport->active = true;
+            Q_EMIT m_transport->connected();
+            QCOMPARE(lines(back), outage);
+            QVERIFY2(!vb->pnlVBHost->text().contains(QLatin1String("CONNECTED")), qPrintable(vb->pnlVBHost->text()));
+        }
+        QCOMPARE(boxes.size(), 2);
 
+        // The program's own box: one, critical, shown without holding the console up, and closed
+        // when the connection is back.
         auto plain = console(false);
         for (int attempt = 0; attempt < 2; ++attempt)
             Q_EMIT m_transport->failed(QStringLiteral("refused"));
@@ -456,6 +477,9 @@ private Q_SLOTS:
         QVERIFY(shown.first()->isVisible());
         QCOMPARE(shown.first()->icon(), QMessageBox::Critical);
         QVERIFY(shown.first()->text().startsWith(QLatin1String("Error connecting to VB Server ")));
+        m_transport->active = true;
+        Q_EMIT m_transport->connected();
+        QVERIFY(!shown.first()->isVisible());
     }
 
     // The user's "VBLoadPicture" setting decides whether the console shows the vehicles' photos.
