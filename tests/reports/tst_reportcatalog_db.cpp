@@ -579,6 +579,19 @@ private Q_SLOTS:
         QTest::newRow("clerk's list: one auction of the day") << "CarsForNextAuction.frf"
             << day + QStringList{"auction_id={auction-b}"} << twoAuctions << "rows:auction_code,sale_line_name,ctrl_num"
             << "FIX-300107-B,Fix Lane A,900002";
+        // The other lists of the sale day: the same day's auctions one after the other, whether
+        // they walk the lanes or the yard; those a sale is run from list the one auction chosen.
+        for (const char *file : {"AuctioneerList.frf", "SalesFlyer.frf", "BidCardsForNextAuction.frf", "TitlePickUpLog.frf",
+                                 "ChargesVerification.frf", "MoveCarsToSaleLine.frf"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: the day's auctions apart").arg(QLatin1String(file))))
+                << file << day << twoAuctions << "rows:auction_code,ctrl_num"
+                << "FIX-300107,900001 | FIX-300107,900003 | FIX-300107,900004 | FIX-300107-B,900002";
+        }
+        for (const char *file : {"AuctioneerList.frf", "SalesFlyer.frf", "BidCardsForNextAuction.frf"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: one auction of the day").arg(QLatin1String(file))))
+                << file << day + QStringList{"auction_id={auction-b}"} << twoAuctions << "rows:auction_code,ctrl_num"
+                << "FIX-300107-B,900002";
+        }
         // Paid by its buyer on 8 January, by its vendor on the 9th: owed until then.
         const QString paidLater = QStringLiteral("UPDATE pl_inventory SET paid_date = timestamp '2030-01-08 11:00', "
                                                  "vendor_paid_date = timestamp '2030-01-09 11:00' WHERE ctrl_num = 900003");
