@@ -207,9 +207,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("consoleLanes");
         QTest::addColumn<int>("count");
-        QTest::newRow("its own lane, a room of its own") << QList<int>{951} << 3;
         QTest::newRow("two lanes, a room of its own") << QList<int>{951, 953} << 3;
-        QTest::newRow("every lane, the bidders' room") << QList<int>{} << 3;
+        QTest::newRow("the lane two bidders follow, their room") << QList<int>{951} << 3;
+        QTest::newRow("every lane, the other bidder's room") << QList<int>{} << 3;
         QTest::newRow("a lane only the whole auction's bidder follows") << QList<int>{953} << 1;
     }
     void consoleJoiningAfterTheBidders()
