@@ -51,6 +51,7 @@ private:
     std::unique_ptr<TfrmReports> m_window;
     std::function<void(TVendorDateSelection &)> m_answer;
     QString m_chosenFile;
+    bool m_askedAuction = false; // the last entry's dialog offered the choice of the auction
 
     QString saleDay() const
     {
@@ -69,6 +70,49 @@ private:
         };
     }
 
+    // A second auction on the demo sale day at 6 PM, "E2E-EVENING", with one vehicle (990001, a
+    // "2020 EVENING CAR" with a proxy bid) in the lane of the demo's run A001 and under the same
+    // run number: its id, 0 when it could not be made. The lane's name goes to *lane.
+    qint64 makeEvening(QString *lane)
+    {
+        TestDb &db = *m_server->db;
+        if (!db.exec(QStringLiteral(
+                "INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) SELECT P.id, 'E2E-EVENING', "
+                "(SELECT min(A.the_date) FROM quendrix.pl_auction A WHERE A.calendar_text = 'Demo sale day')::pg_catalog.date + time '18:00', "
+                "'Regular' FROM quendrix.pl_pool P WHERE P.code = 'DEMO'")))
+            return 0;
+        const qint64 evening = m_server->value(QStringLiteral("SELECT id FROM quendrix.pl_auction WHERE code = 'E2E-EVENING'")).toLongLong();
+        *lane = m_server->demoValue(QStringLiteral(
+            "SELECT SL.name FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_sale_line SL ON SL.id = AI.sale_line_id "
+            "JOIN quendrix.pl_auction A ON A.id = AI.auction_id WHERE A.pool_id = %1 AND AI.run_number = 'A001' "
+            "AND A.calendar_text = 'Demo sale day' LIMIT 1")).toString();
+        if (evening <= 0 || lane->isEmpty()
+            || !db.exec(QStringLiteral(
+                   "INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, not_vehicle) "
+                   "SELECT id, 990001, 2020, 'EVENING', 'CAR', 0 FROM quendrix.pl_pool WHERE code = 'DEMO'; "
+                   "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, seq_order, bidmaxbid) "
+                   "SELECT %1, I.id, SL.id, 'A001', 1, 500 FROM quendrix.pl_inventory I, quendrix.pl_sale_line SL "
+                   "WHERE I.ctrl_num = 990001 AND SL.name = '%2' AND SL.pool_id = I.pool_id").arg(evening).arg(*lane)))
+            return 0;
+        return evening;
+    }
+    void removeEvening()
+    {
+        m_server->db->exec(QStringLiteral(
+            "DELETE FROM quendrix.pl_auction_inventory WHERE auction_id IN (SELECT id FROM quendrix.pl_auction WHERE code = 'E2E-EVENING'); "
+            "DELETE FROM quendrix.pl_inventory WHERE ctrl_num = 990001; "
+            "DELETE FROM quendrix.pl_auction WHERE code = 'E2E-EVENING'"));
+    }
+
+    // The previewed report as spreadsheet rows (cells joined by ",").
+    QStringList previewRows(const QTemporaryDir &dir, const QString &name)
+    {
+        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(name); };
+        ModalWatcher watcher(QMessageBox::No);
+        m_window->frPreview->SetMailFlag(false);
+        return spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -82,6 +126,7 @@ private Q_SLOTS:
         m_window->SetReportHost(m_server->host.get());
         // As the dialog answers: every result cleared, then those the user gave.
         m_window->SelectFilters = [this](TVendorDateSelection &selection) {
+            m_askedAuction = selection.AuctionId != 0;
             TVendorDateSelection answer;
             answer.Caption = selection.Caption;
             answer.SortEntries = selection.SortEntries;
@@ -306,28 +351,10 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_server->db);
         const QString sale = saleDay();
-        TestDb &db = *m_server->db;
-        QVERIFY(db.exec(QStringLiteral(
-            "INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) SELECT P.id, 'E2E-EVENING', "
-            "(SELECT min(A.the_date) FROM quendrix.pl_auction A WHERE A.calendar_text = 'Demo sale day')::pg_catalog.date + time '18:00', "
-            "'Regular' FROM quendrix.pl_pool P WHERE P.code = 'DEMO'")));
-        const qint64 evening = m_server->value(QStringLiteral("SELECT id FROM quendrix.pl_auction WHERE code = 'E2E-EVENING'")).toLongLong();
-        const auto cleanUp = qScopeGuard([&db, evening] {
-            db.exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1; "
-                                   "DELETE FROM quendrix.pl_inventory WHERE ctrl_num = 990001; "
-                                   "DELETE FROM quendrix.pl_auction WHERE id = %1").arg(evening));
-        });
-        const QString lane = m_server->demoValue(QStringLiteral(
-            "SELECT SL.name FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_sale_line SL ON SL.id = AI.sale_line_id "
-            "JOIN quendrix.pl_auction A ON A.id = AI.auction_id WHERE A.pool_id = %1 AND AI.run_number = 'A001' "
-            "AND A.calendar_text = 'Demo sale day' LIMIT 1")).toString();
-        QVERIFY(!lane.isEmpty());
-        QVERIFY(db.exec(QStringLiteral(
-            "INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, not_vehicle) "
-            "SELECT id, 990001, 2020, 'EVENING', 'CAR', 0 FROM quendrix.pl_pool WHERE code = 'DEMO'; "
-            "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, seq_order) "
-            "SELECT %1, I.id, SL.id, 'A001', 1 FROM quendrix.pl_inventory I, quendrix.pl_sale_line SL "
-            "WHERE I.ctrl_num = 990001 AND SL.name = '%2' AND SL.pool_id = I.pool_id").arg(evening).arg(lane)));
+        QString lane;
+        const auto cleanUp = qScopeGuard([this] { removeEvening(); });
+        const qint64 evening = makeEvening(&lane);
+        QVERIFY(evening > 0);
         QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) || ' ' || min(to_char(auction_date, 'DD-MON-YYYY')) FROM "
                                                 "quendrix.vw_pl_auction_vehicle WHERE auction_id = %1").arg(evening)).toString(),
                  QStringLiteral("1 ") + sale);
@@ -341,10 +368,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         SaveWindowShot(*m_window, "reports_clerks_list_two_auctions");
         QTemporaryDir dir;
-        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("day")); };
-        ModalWatcher watcher(QMessageBox::No);
-        m_window->frPreview->SetMailFlag(false);
-        const QStringList rows = spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+        const QStringList rows = previewRows(dir, QStringLiteral("day"));
         QVERIFY(rows.first().startsWith(QStringLiteral("Auction,Sale Line,Run #,Stock #")));
         const QStringList laneA001 = rows.filter(QRegularExpression(QStringLiteral(",%1,A001,").arg(QRegularExpression::escape(lane))));
         QCOMPARE(laneA001.size(), 2);
@@ -370,11 +394,85 @@ private Q_SLOTS:
         };
         m_window->FindItem(QStringLiteral("AuctionsResults1"))->trigger();
         QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
-        m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("results")); };
-        const QStringList results = spreadsheet(m_window->frPreview->ExportFile(TfrmFRPreview::efXLS)).split(u';');
+        const QStringList results = previewRows(dir, QStringLiteral("results"));
         QVERIFY2(results.first().startsWith(QStringLiteral("Auction,")), qPrintable(results.first()));
         QCOMPARE(results.filter(QRegularExpression(QStringLiteral("^E2E-EVENING,"))).size(), 1);
         QVERIFY2(results.filter(QRegularExpression(QStringLiteral("^,"))).isEmpty(), qPrintable(results.join(u'\n')));
+    }
+
+    // The other lists of a sale day on the same day of two auctions: each prints the day's
+    // auctions apart under "Auction: ...", the evening's vehicle under its own, and its
+    // spreadsheet says the auction of every row; the lists a sale is run from let the clerk
+    // choose the one auction, and then list it alone.
+    void dayListsKeepTheDaysAuctionsApart_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("choosesTheAuction");
+        QTest::newRow("auctioneer's list") << "AuctioneerList1" << true;
+        QTest::newRow("auctioneer's list, no bid watch") << "AuctioneerListNoBidWatch1" << true;
+        QTest::newRow("auctioneer's list, proxy bids") << "AuctioneerListProxyCars1" << true;
+        QTest::newRow("sales flyer") << "SalesFlyer1" << true;
+        QTest::newRow("bidding cards") << "BidCardsForNextAuction1" << true;
+        QTest::newRow("title pickup log") << "TitlePickUpLog1" << false;
+        QTest::newRow("charge verification") << "ChargesVerification1" << false;
+        QTest::newRow("move cars to sale line") << "MoveCarsToSaleLine1" << false;
+        QTest::newRow("pull plates") << "PullPlateForNextAuction1" << false;
+    }
+    void dayListsKeepTheDaysAuctionsApart()
+    {
+        REQUIRE_TESTDB(*m_server->db);
+        QFETCH(QString, entry);
+        QFETCH(bool, choosesTheAuction);
+        const QString sale = saleDay();
+        const QString demoAuction = m_server->value(QStringLiteral(
+            "SELECT code FROM quendrix.pl_auction WHERE calendar_text = 'Demo sale day' ORDER BY the_date LIMIT 1")).toString();
+        QVERIFY(!demoAuction.isEmpty());
+        QString lane;
+        const auto cleanUp = qScopeGuard([this] { removeEvening(); });
+        const qint64 evening = makeEvening(&lane);
+        QVERIFY(evening > 0);
+        QAction *item = m_window->FindItem(entry);
+        QVERIFY(item);
+        m_server->errors.clear();
+        QTemporaryDir dir;
+
+        // The whole day.
+        m_answer = [=](TVendorDateSelection &s) {
+            s.StartDate = sale;
+            s.ItemCodes = QStringLiteral("0,1");
+            s.OutputKind = 0;
+        };
+        item->trigger();
+        QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
+        QCOMPARE(m_askedAuction, choosesTheAuction);
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Auction: ") + demoAuction));
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Auction: E2E-EVENING")));
+        QCoreApplication::processEvents();
+        SaveWindowShot(*m_window, qPrintable(QStringLiteral("daylist_") + entry));
+        const QStringList day = previewRows(dir, QStringLiteral("day"));
+        const QStringList eveningRows = day.filter(QStringLiteral("990001"));
+        QCOMPARE(eveningRows.size(), 1);
+        QVERIFY2(eveningRows.first().contains(QStringLiteral("E2E-EVENING")), qPrintable(day.join(u'\n')));
+        // Every vehicle of the demo's auction stands before the evening's, under its auction.
+        const qsizetype at = day.indexOf(eveningRows.first());
+        QVERIFY2(day.mid(at + 1).filter(demoAuction).isEmpty(), qPrintable(day.join(u'\n')));
+        if (!choosesTheAuction)
+            return;
+
+        // The evening's auction alone.
+        m_answer = [=](TVendorDateSelection &s) {
+            s.StartDate = sale;
+            s.ItemCodes = QStringLiteral("0,1");
+            s.AuctionId = int(evening);
+            s.OutputKind = 0;
+        };
+        item->trigger();
+        QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
+        QVERIFY(m_window->frPreview->FindText(QStringLiteral("Auction: E2E-EVENING")));
+        QVERIFY(!m_window->frPreview->FindText(QStringLiteral("Auction: ") + demoAuction));
+        const QStringList alone = previewRows(dir, QStringLiteral("alone"));
+        QCOMPARE(alone.filter(QStringLiteral("990001")).size(), 1);
+        QVERIFY2(alone.filter(demoAuction).isEmpty(), qPrintable(alone.join(u'\n')));
     }
 };
 
