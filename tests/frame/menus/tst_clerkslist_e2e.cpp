@@ -9,6 +9,7 @@
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "auctions/bidserverconnection.h"
+#include "bidfollower.h"
 #include "bidserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
@@ -31,6 +32,7 @@
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <algorithm>
@@ -48,6 +50,7 @@
 namespace {
 
 const QString kPassword = QStringLiteral("saleday-pass-1");
+const QString kBidderPassword = QStringLiteral("saleday-bidder-1");
 
 } // namespace
 
@@ -154,6 +157,12 @@ private Q_SLOTS:
         TrustTestServer(*m_server);
         m_bid = std::make_unique<BidServerProcess>(*m_db, m_server->certificatePath(), m_server->varPath() + QStringLiteral("/tls/server.key"));
         QVERIFY(m_bid->start());
+        // The internet bidder logs in to the bid server with a password of the test's.
+        const QString bidderHash = AppServerProcess::hashPassword(kBidderPassword);
+        QVERIFY(!bidderHash.isEmpty());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_login_secret SET password_hash = '%1' WHERE login_info_id = "
+                                          "(SELECT id FROM quendrix.pl_login_info WHERE login_name = 'bidder01')")
+                               .arg(bidderHash)));
     }
 
     void cleanupTestCase()
@@ -361,6 +370,154 @@ private Q_SLOTS:
         QVERIFY2(processed, qPrintable(watcher.texts.join(u'|')));
         std::sort(unpaid.begin(), unpaid.end());
         QCOMPARE(unpaid, (QList<qint64>{first, second}));
+    }
+
+    // The live console with an internet bidder already following the auction: it shows the
+    // bidder in its user count. Then its bid server is killed under it: the console refuses to
+    // sell, saying why, shows the connect error box once however often it tries again, and once
+    // the server is back says so and sells. Every wait is on a condition.
+    void theConsoleWaitsForItsBidServer()
+    {
+        const QString auction = newAuction(QStringLiteral("E2E AWAY"), QStringLiteral("trunc(sysdate())"), 880021);
+        QVERIFY(!auction.isEmpty());
+        const int vehicle = 880022;
+        qxApplication().AppId = 0;
+        LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("admin"), kPassword);
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        SessionDm dm;
+        TfrmMain window;
+        BindProgramMenus(window, registry, &dm);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
+        ClerksListPrinter() = [] {};
+        const auto unbind = qScopeGuard([] { ClerksListPrinter() = nullptr; });
+        VehicleDocumentPrints().BlockTicket = [](int, int, bool) {};
+        VehicleDocumentPrints().SaleReceipt = [](int, int, bool) {};
+        VehicleDocumentPrints().GatePass = [](int, bool) {};
+        VehicleDocumentPrints().MiscDoc = [](int, bool) {};
+        const auto noPrints = qScopeGuard([] { VehicleDocumentPrints() = TVehicleDocumentPrints(); });
+        ModalWatcher watcher(QMessageBox::Yes);
+        choose(window, watcher, QStringLiteral("E2E AWAY"));
+        QVERIFY(window.ExecuteAction(window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"))));
+        const qint64 floorBuyer = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_orgbox WHERE name = 'Nora Fields'")).toLongLong();
+        bool signedIn = false;
+        runModal(watcher, [&] { window.ExecuteAction(window.findChild<QAction *>(QStringLiteral("actBuyerSignInOut"))); },
+                 [&](QWidget *dialog) {
+                     if (auto *desk = qobject_cast<TfrmBuyerSignIn *>(dialog)) {
+                         signedIn = desk->SignInBuyer(floorBuyer);
+                         desk->reject();
+                     }
+                 });
+        QVERIFY2(signedIn, qPrintable(watcher.texts.join(u'|')));
+        const QString paddle = value(QStringLiteral("SELECT paddle_num FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2 "
+                                                    "AND nvl(online_bidder, 0) = 0")
+                                         .arg(auction)
+                                         .arg(floorBuyer));
+        QVERIFY(!paddle.isEmpty());
+
+        // An internet bidder follows the whole auction before the console opens its lane.
+        BidFollower bidder(QSslCertificate::fromPath(m_server->certificatePath()));
+        bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
+        QVERIFY(QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) && bidder.connected);
+        bidder.client.login(QStringLiteral("bidder01"), kBidderPassword);
+        QVERIFY(QTest::qWaitFor([&] { return bidder.verdicts > 0; }, kHangMs));
+        QVERIFY2(bidder.accepted, qPrintable(bidder.details.asString("Message")));
+        bidder.client.registerFor(auction.toInt());
+        QVERIFY(QTest::qWaitFor([&] { return !bidder.events.isEmpty(); }, kHangMs));
+
+        TfrmVirtualBidding *console = nullptr;
+        for (TfrmVirtualBidding *each : window.findChildren<TfrmVirtualBidding *>()) {
+            if (!qobject_cast<TfrmVirtualBiddingWholeCars *>(each))
+                console = each;
+        }
+        QVERIFY(console);
+        QStringList errors;
+        QStringList boxes;
+        console->ShowError = [&errors](const QString &text) { errors << text; };
+        console->ShowConnectError = [&boxes](const QString &text) { boxes << text; };
+        console->Connection()->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
+        // The user counts the bid server tells the console (the application server's copies of
+        // the same events carry none, and empty the panel as they come in).
+        QList<qint64> counts;
+        QObject::connect(console->Connection()->Transport(), &TBidTransport::received, console, [&counts](int number, const ParamList &list) {
+            if (number == Msg::BidUpdate && list.contains(u"UserCount"))
+                counts << list.asInteger("UserCount");
+        });
+        const QString unreachable = QStringLiteral("Error connecting to VB Server 127.0.0.1!!!");
+        const auto historyLines = [console](const QString &text) { return console->memoHistory->toPlainText().count(text); };
+        const auto sold = [&] {
+            return value(QStringLiteral("SELECT nvl(is_sold, 0) || ':' || nvl(sale_amount::int, 0) FROM quendrix.pl_auction_inventory "
+                                        "WHERE auction_id = %1 AND inventory_id = %2").arg(auction).arg(vehicle));
+        };
+        bool refusedWhileAway = false;
+        bool soldWhenBack = false;
+        bool settled = false;
+        QAction *lineItem = window.VirtualBiddingItem->actions().value(0);
+        QVERIFY(lineItem && lineItem->isEnabled());
+        watcher.texts.clear();
+        runModal(watcher, [&] { lineItem->trigger(); }, [&](QWidget *dialog) {
+            if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
+                price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
+                price->edtStartPrice->setText(QStringLiteral("100"));
+                QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+                return;
+            }
+            if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
+                settlement->edtBuyerNumber->setText(paddle);
+                settlement->btnSave->click();
+                settled = true;
+                return;
+            }
+            if (dialog != console)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            const auto close = qScopeGuard([console] { console->reject(); });
+            if (!QTest::qWaitFor([&] { return console->Connection()->Connected() && !counts.isEmpty(); }, kHangMs)
+                || !console->adsCars->Locate(QStringLiteral("ID"), vehicle))
+                return;
+            console->SetAsCurrentCar();
+            console->StartBidding();
+            if (!QTest::qWaitFor([console] { return console->actSold->isEnabled(); }, kHangMs))
+                return;
+
+            // The bid server goes away: Gone is refused, nothing is sold.
+            m_bid->kill();
+            if (!QTest::qWaitFor([console] { return !console->Connection()->Connected(); }, kHangMs))
+                return;
+            console->Gone();
+            QCoreApplication::processEvents();
+            SaveWindowShot(*console, "virtual-bidding-bid-server-away");
+            refusedWhileAway = errors.size() == 1 && errors.first().contains(QLatin1String("not connected to the VB Server")) && !settled
+                               && sold() == QLatin1String("0:0");
+            // Two more tries while it is away: each says so in the history, no second box.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const qsizetype before = historyLines(unreachable);
+                console->btnRegisterForAuction->click();
+                if (!QTest::qWaitFor([&] { return historyLines(unreachable) > before; }, kHangMs))
+                    return;
+            }
+
+            // Back: the console says so and sells.
+            if (!m_bid->start())
+                return;
+            console->btnRegisterForAuction->click();
+            if (!QTest::qWaitFor([console] { return console->Connection()->Connected(); }, kHangMs))
+                return;
+            QCoreApplication::processEvents();
+            SaveWindowShot(*console, "virtual-bidding-bid-server-back");
+            errors.clear();
+            console->Gone();
+            soldWhenBack = settled && errors.isEmpty();
+        });
+        // The bidder who came before the console is counted from its first event on.
+        QVERIFY(!counts.isEmpty());
+        QCOMPARE(counts.first(), 1);
+        QVERIFY2(refusedWhileAway, qPrintable((errors + watcher.texts).join(u'|')));
+        QCOMPARE(boxes, QStringList{unreachable});
+        QVERIFY(historyLines(unreachable) >= 2);
+        QCOMPARE(historyLines(TfrmVirtualBidding::BidServerBackText(QStringLiteral("127.0.0.1"), m_bid->port())), 1);
+        QVERIFY2(soldWhenBack, qPrintable((errors + watcher.texts).join(u'|')));
+        QCOMPARE(sold(), QStringLiteral("1:100"));
     }
 };
 
