@@ -52,6 +52,18 @@ namespace {
 const QString kPassword = QStringLiteral("saleday-pass-1");
 const QString kBidderPassword = QStringLiteral("saleday-bidder-1");
 
+// The program's own sale-day prints, but the clerk's list counted, not printed.
+struct CountedPrints final : TSaleDayPrints
+{
+    TSaleDayPrints &program = TSeam<TSaleDayPrints>::Get();
+    int printed = 0;
+    void PrintClerksListWithOnlineBids() override { ++printed; }
+    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
+    {
+        return program.SelectIdFromQuery(dataModule, parent, caption, sql);
+    }
+};
+
 } // namespace
 
 class TestClerksListE2e : public QObject
@@ -186,16 +198,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
         // The program's own prints, but the clerk's list counted, not printed.
-        struct CountedPrints final : TSaleDayPrints
-        {
-            TSaleDayPrints &program = TSeam<TSaleDayPrints>::Get();
-            int printed = 0;
-            void PrintClerksListWithOnlineBids() override { ++printed; }
-            int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
-            {
-                return program.SelectIdFromQuery(dataModule, parent, caption, sql);
-            }
-        } prints;
+        CountedPrints prints;
         TSeamScope<TSaleDayPrints> counted(prints);
         const int &printed = prints.printed;
         QAction *clerksList = window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"));
@@ -390,8 +393,8 @@ private Q_SLOTS:
         BindProgramMenus(window, registry, &dm);
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
-        ClerksListPrinter() = [] {};
-        const auto unbind = qScopeGuard([] { ClerksListPrinter() = nullptr; });
+        CountedPrints prints;
+        TSeamScope<TSaleDayPrints> counted(prints);
         VehicleDocumentPrints().BlockTicket = [](int, int, bool) {};
         VehicleDocumentPrints().SaleReceipt = [](int, int, bool) {};
         VehicleDocumentPrints().GatePass = [](int, bool) {};
