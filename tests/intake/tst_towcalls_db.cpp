@@ -680,7 +680,7 @@ private Q_SLOTS:
         editor.Execute(call, false);
         QVERIFY(panelShown);
         // The unpaid charge carried over is what the vendor owes on the vehicle.
-        QCOMPARE(balance, QStringLiteral("-85"));
+        QCOMPARE(balance, QStringLiteral("-85.00"));
         QCOMPARE(decodeCaption, QStringLiteral("..."));
         QCOMPARE(stock, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString());
         QVERIFY(!watcher.texts.isEmpty() && watcher.texts.first().startsWith(QLatin1String("Duplicate Found:\r\n\r\nStock #   \t: 777001")));
