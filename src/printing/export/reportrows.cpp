@@ -77,7 +77,7 @@ std::pair<QString, QString> groupField(const PrintedBand &band)
     }
     if (!first)
         return {};
-    static const QRegularExpression labelled(QStringLiteral("^([^:\n]{1,40}):\s*(.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression labelled(QStringLiteral("^([^:\n]{1,40}):\\s*(.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const QString text = first->text.trimmed();
     const QRegularExpressionMatch match = labelled.match(text);
     if (match.hasMatch())
