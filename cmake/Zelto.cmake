@@ -2,6 +2,13 @@
 
 add_library(zelto_options INTERFACE)
 target_compile_options(zelto_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A function meant to be file-local that leaks from its library (no declaration in a header, not
+# static nor in an anonymous namespace) is named; clang calls that check by its C name.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(ZELTO_MISSING_DECLARATIONS -Wmissing-prototypes)
+else()
+    set(ZELTO_MISSING_DECLARATIONS -Wmissing-declarations)
+endif()
 target_compile_definitions(zelto_options INTERFACE
     QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
@@ -112,6 +119,7 @@ function(zelto_library name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} ${ZELTO_LIBRARY_TYPE} ${ARG_SOURCES})
     zelto_use_qt(${name} PUBLIC "${ARG_CORE}" SMALL)
+    target_compile_options(${name} PRIVATE ${ZELTO_MISSING_DECLARATIONS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     set_property(TARGET ${name} PROPERTY ZELTO_LIBRARY ON)
     if(ZELTO_SHARED_LIBS)

@@ -64,8 +64,6 @@ qint64 percentile(QList<qint64> values, double p)
     return values.at(qMin(values.size() - 1, qsizetype(std::ceil(p * values.size())) - 1));
 }
 
-} // namespace
-
 // The simulator's run, in the crowd's namespace (a unity batch must not see its names).
 int run(QCoreApplication &app, const QStringList &arguments)
 {
@@ -411,6 +409,7 @@ int run(QCoreApplication &app, const QStringList &arguments)
     return 0;
 }
 
+} // namespace
 } // namespace sim
 
 int runSimulator(QCoreApplication &app, const QStringList &arguments)

@@ -414,7 +414,7 @@ void BindPickupSchedule()
 } // namespace
 
 // The local copy's windows that the network vehicle editor opens, each for the copy's id.
-void BindNetworkVehicles()
+static void BindNetworkVehicles()
 {
     TfrmEditCarDestPool::TLocalCarWindows &local = TfrmEditCarDestPool::LocalCarWindows();
     local.OpenCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };

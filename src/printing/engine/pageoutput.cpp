@@ -84,9 +84,9 @@ QFont fontOf(const FontSpec &spec)
 }
 
 
-Q_LOGGING_CATEGORY(lcPdfOutput, "zelto.printing.pdf")
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcPdfOutput, "zelto.printing.pdf")
 
 constexpr int kPdfResolution = 600;
 
