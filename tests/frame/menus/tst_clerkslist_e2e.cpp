@@ -64,6 +64,25 @@ struct CountedPrints final : TSaleDayPrints
     }
 };
 
+// The console's own dialogs on the way to a sale: the start price (100, the first floor bid) and
+// the settlement, where the buyer is the paddle. False for any other window.
+bool answerSaleDialog(QWidget *dialog, const QString &paddle, bool &settled)
+{
+    if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
+        price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
+        price->edtStartPrice->setText(QStringLiteral("100"));
+        QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+        return true;
+    }
+    if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
+        settlement->edtBuyerNumber->setText(paddle);
+        settlement->btnSave->click();
+        settled = true;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestClerksListE2e : public QObject
@@ -312,18 +331,8 @@ private Q_SLOTS:
         bool settled = false;
         watcher.texts.clear();
         runModal(watcher, [&] { lineItem->trigger(); }, [&](QWidget *dialog) {
-            if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
-                price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
-                price->edtStartPrice->setText(QStringLiteral("100"));
-                QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+            if (answerSaleDialog(dialog, paddle, settled))
                 return;
-            }
-            if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
-                settlement->edtBuyerNumber->setText(paddle);
-                settlement->btnSave->click();
-                settled = true;
-                return;
-            }
             if (dialog != console)
                 return qobject_cast<QDialog *>(dialog)->reject();
             const auto close = qScopeGuard([console] { console->reject(); });
@@ -460,18 +469,8 @@ private Q_SLOTS:
         QVERIFY(lineItem && lineItem->isEnabled());
         watcher.texts.clear();
         runModal(watcher, [&] { lineItem->trigger(); }, [&](QWidget *dialog) {
-            if (auto *price = qobject_cast<TfrmVBStartPrice *>(dialog)) {
-                price->SetType(TfrmVBStartPrice::FirstPhysicalBid);
-                price->edtStartPrice->setText(QStringLiteral("100"));
-                QTest::keyClick(price->edtStartPrice, Qt::Key_Return);
+            if (answerSaleDialog(dialog, paddle, settled))
                 return;
-            }
-            if (auto *settlement = qobject_cast<TfrmEditVirtualBid *>(dialog)) {
-                settlement->edtBuyerNumber->setText(paddle);
-                settlement->btnSave->click();
-                settled = true;
-                return;
-            }
             if (dialog != console)
                 return qobject_cast<QDialog *>(dialog)->reject();
             const auto close = qScopeGuard([console] { console->reject(); });
