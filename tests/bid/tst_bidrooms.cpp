@@ -396,7 +396,7 @@ private Q_SLOTS:
         BidQueue queue(floors, {[&](const BidQueue::Bid &bid) { sent.append(bid.amount); },
                                 [&](const BidQueue::Bid &bid, const QString &why) { refused.append({bid.amount, why}); }});
         const auto bid = [](int bidder, qint64 amount, qint64 vehicle = 971) {
-            return BidQueue::Bid{quint64(bidder), 1, 2230, bidder, 961, vehicle, amount, amount};
+            return BidQueue::Bid{quint64(bidder), 1, 2230, bidder, 961, vehicle, amount, amount, QString()};
         };
         QVERIFY(queue.place(bid(1, 1000)));
         for (const auto &[bidder, amount] : {std::pair{2, 1000}, std::pair{3, 1200}, std::pair{1, 1050}, std::pair{4, 1100}})
