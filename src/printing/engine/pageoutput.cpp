@@ -88,6 +88,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPdfOutput, "zelto.printing.pdf")
 
+// The resolution PDFs are written at, and a preview lays its texts out at: a printer's, where
+// glyphs take their design widths.
 constexpr int kPdfResolution = 600;
 
 QRectF scaled(const QRectF &r, double s)
@@ -97,9 +99,15 @@ QRectF scaled(const QRectF &r, double s)
 
 } // namespace
 
-void paintPage(QPainter &painter, const RenderedPage &page)
+void paintPage(QPainter &painter, const RenderedPage &page, PageText textMetrics)
 {
-    const double s = painter.device()->logicalDpiX() / 25.4;
+    const double dpi = painter.device()->logicalDpiX();
+    const double s = dpi / 25.4;
+    // Paper metrics: a text is set k times larger under a painter scaled by 1/k, so that it is
+    // laid out at a printer's resolution and only drawn at the screen's.
+    const double k = textMetrics == PageText::PaperMetrics ? qMax(1.0, kPdfResolution / dpi) : 1.0;
+    const QTransform pageTransform = painter.transform();
+    const QTransform textTransform = QTransform::fromScale(1 / k, 1 / k) * pageTransform;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // One QFont per distinct spec on the page; building fonts is the costly part of text.
@@ -109,7 +117,10 @@ void paintPage(QPainter &painter, const RenderedPage &page)
             if (f.first == spec)
                 return f.second;
         }
-        fonts.append({spec, fontOf(spec)});
+        QFont font = fontOf(spec);
+        if (k != 1.0)
+            font.setPointSizeF(font.pointSizeF() * k);
+        fonts.append({spec, font});
         return fonts.last().second;
     };
     // The painter makes a new font for the device at every setFont, and a new font finds its
@@ -127,7 +138,13 @@ void paintPage(QPainter &painter, const RenderedPage &page)
                 painter.setPen(t->color);
                 textPen = t->color;
             }
-            painter.drawText(scaled(t->rect, s), t->flags, t->text);
+            if (k == 1.0) {
+                painter.drawText(scaled(t->rect, s), t->flags, t->text);
+            } else {
+                painter.setTransform(textTransform);
+                painter.drawText(scaled(t->rect, s * k), t->flags, t->text);
+                painter.setTransform(pageTransform);
+            }
         } else if (const auto *f = std::get_if<FillPrimitive>(&item)) {
             painter.fillRect(scaled(f->rect, s), f->color);
         } else if (const auto *l = std::get_if<LinePrimitive>(&item)) {

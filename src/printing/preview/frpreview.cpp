@@ -59,7 +59,7 @@ protected:
         if (!page)
             return;
         painter.scale(zoom, zoom);
-        paintPage(painter, *page);
+        paintPage(painter, *page, PageText::PaperMetrics);
         if (!marked.isEmpty()) {
             const double s = logicalDpiX() / 25.4;
             painter.fillRect(QRectF(marked.topLeft() * s, marked.size() * s), QColor(255, 230, 0, 110));

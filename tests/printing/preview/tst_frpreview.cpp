@@ -5,6 +5,7 @@
 #include "../folderprinters.h"
 #include "printing/preview/frpreview.h"
 #include "printing/preview/printchoice.h"
+#include "printing/engine/pageoutput.h"
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void navigation_data();
     void navigation();
     void zoom();
+    void textsAsWideAsOnPaper();
     void find();
     void pdfFileName_data();
     void pdfFileName();
@@ -188,6 +190,54 @@ void TestFrPreview::zoom()
         Q_EMIT cbo->activated(cbo->currentIndex());
         QCOMPARE(view->width(), qRound(210 * natural * percent / 100.0));
         QCOMPARE(view->height(), qRound(297 * natural * percent / 100.0));
+    }
+}
+
+// A total in a box as wide as the text is on paper (a fifth of a millimetre to spare) is shown whole
+// at every zoom: the screen's glyphs may not come out wider than the printed ones, or the box
+// cuts the first digit.
+void TestFrPreview::textsAsWideAsOnPaper()
+{
+    FontSpec font;
+    font.size = 8;
+    font.bold = true;
+    const QString total = QStringLiteral("166,900.00");
+    QImage paper(1, 1, QImage::Format_RGB32);
+    paper.setDotsPerMeterX(qRound(600 / 0.0254));
+    paper.setDotsPerMeterY(qRound(600 / 0.0254));
+    const double textMm = QFontMetricsF(fontOf(font), &paper).horizontalAdvance(total) / (600 / 25.4);
+    const double right = 120;
+    auto page = [&](double boxMm) {
+        RenderedPage p;
+        p.size = QSizeF(210, 297);
+        TextPrimitive t;
+        t.rect = QRectF(right - boxMm, 40, boxMm, 5);
+        t.text = total;
+        t.font = font;
+        t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
+        p.items.append(t);
+        return QList<RenderedPage>{p};
+    };
+
+    TfrmFRPreview fitted, roomy;
+    for (TfrmFRPreview *frm : {&fitted, &roomy}) {
+        frm->resize(800, 600);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm, kHangMs));
+    }
+    fitted.Load(page(textMm + 0.2), QStringLiteral("Fitted"));
+    roomy.Load(page(textMm + 30), QStringLiteral("Roomy"));
+    for (const QString &zoom : {QStringLiteral("Page width"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"),
+                                QStringLiteral("150%")}) {
+        QImage shown[2];
+        int i = 0;
+        for (TfrmFRPreview *frm : {&fitted, &roomy}) {
+            auto *cbo = frm->findChild<QComboBox *>(QStringLiteral("cboZoom"));
+            cbo->setCurrentIndex(cbo->findText(zoom));
+            Q_EMIT cbo->activated(cbo->currentIndex());
+            shown[i++] = frm->findChild<QScrollArea *>(QStringLiteral("sclPages"))->widget()->grab().toImage();
+        }
+        QVERIFY2(shown[0] == shown[1], qPrintable(QStringLiteral("the total is cut at %1").arg(zoom)));
     }
 }
 
