@@ -12,6 +12,8 @@
 #include "inventory/faxscannedfiles.h"
 #include "inventory/mapeditor.h"
 #include "printing/documents/invoices.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -37,6 +39,21 @@ public:
         window.DocType = documentType;
         window.Files = files;
         window.Execute(vehicleId, false);
+    }
+};
+
+// The printer set for usage "DefaultReport" at this workstation, read without selecting it: a
+// scan neither changes the routing's current printer nor offers the printer set-up.
+class ScanPrinters final : public TScanPrinters
+{
+public:
+    QString DefaultReportPrinter() override
+    {
+        PrinterRouting &routing = printerRouting();
+        const TPrinterUsageSetting usage = TPrinterUsageSetting::read(routing.PrinterKey(), QStringLiteral("DefaultReport"));
+        if (!usage.Enabled || usage.PrinterName.isEmpty() || !routing.backend().hasPrinter(usage.PrinterName))
+            return QString();
+        return usage.PrinterName;
     }
 };
 
@@ -85,10 +102,12 @@ void ProvideFrameSeams(TFrameRegistry &registry)
 {
     static YardMapWindows yardMaps;
     static ScanWindows scans;
+    static ScanPrinters scanPrinters;
     static CombinedPdfPrints combinedPdf;
     static SessionWindows session;
     registry.ProvideSeam<TYardMapWindows>(yardMaps);
     registry.ProvideSeam<TScanWindows>(scans);
+    registry.ProvideSeam<TScanPrinters>(scanPrinters);
     registry.ProvideSeam<TCombinedPdfPrints>(combinedPdf);
     registry.ProvideSeam<THandHeldWindows>(session);
     registry.ProvideSeam<TBarcodeWindows>(session);

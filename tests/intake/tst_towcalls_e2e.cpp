@@ -39,6 +39,7 @@ class TestTowCallsE2e : public QObject
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_dm;
     QTemporaryDir m_scanner;
+    ScanPrinterStandIn m_scanPrinter;
     QTemporaryDir m_files;
     int m_pool = 0;
 

@@ -35,6 +35,7 @@ class TestBuyerScansE2e : public QObject
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_clerk;
     QTemporaryDir m_scanner;
+    ScanPrinterStandIn m_scanPrinter;
     qint64 m_company = 0;
     qint64 m_bidder = 0;
 

@@ -207,7 +207,7 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
     const QString folder = ScanFolder.isEmpty() ? QDir(RunTempFolder()).filePath(QStringLiteral("ZeriVu")) : ScanFolder;
     QDir().mkpath(folder);
     ClearScanFolder(folder);
-    const QString printer = DefaultReportPrinter ? DefaultReportPrinter() : QString();
+    const QString printer = TSeam<TScanPrinters>::Get().DefaultReportPrinter();
     bool stored = false;
     if (runTool(folder, ScanParameterText(documentType, printer, extraParameters))) {
         const QStringList files = NameScannedPages(folder, documentType);

@@ -53,9 +53,6 @@ class TScanService
 public:
     explicit TScanService(TdmMain *dataModule);
 
-    // The printer of usage "DefaultReport" at this workstation (set by the program, which has
-    // the printer routing); empty or unset passes no printer.
-    std::function<QString()> DefaultReportPrinter;
     // The folder the pages are scanned into (default: "ZeriVu" in the run's temporary folder).
     QString ScanFolder;
 

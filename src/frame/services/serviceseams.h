@@ -15,6 +15,18 @@ protected:
     ~TScanWindows() = default;
 };
 
+// The printer routing's answer for the scanning tool, which is told the workstation's report
+// printer (a tool other than scanimage prints a cover sheet there).
+class TScanPrinters
+{
+public:
+    // The printer of usage "DefaultReport" at this workstation; empty when it has none.
+    virtual QString DefaultReportPrinter() = 0;
+
+protected:
+    ~TScanPrinters() = default;
+};
+
 // The print engine's first page of a vehicle's combined PDF.
 class TCombinedPdfPrints
 {

@@ -2,6 +2,7 @@
 // the pool's permission, and a scanning tool that hangs.
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "scannerstandin.h"
 #include "scriptedconnection.h"
 #include "frame/services/scanning.h"
 #include "frame/ucl/ucl.h"
@@ -17,6 +18,8 @@
 class TestScanning : public QObject
 {
     Q_OBJECT
+
+    ScanPrinterStandIn m_scanPrinter;
 
     // The pool the service reads its permission from, scanning allowed or not.
     static void openPool(OfflineDataModule<ScriptedConnection> &dm, int scanning)

@@ -100,8 +100,10 @@ private Q_SLOTS:
         service.ScanFolder = m_scan.path();
         ModalWatcher watcher;
         FaxOrMailOffers offers;
+        ScanPrinterStandIn printers;
         QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), true),
                  qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(printers.asked, 1);
         // The stored pages are offered to the fax and mail window once.
         QCOMPARE(offers.offered, QStringList{QStringLiteral("%1 GatePass 2").arg(car)});
 
@@ -123,6 +125,42 @@ private Q_SLOTS:
                     .toInt()
                 == 1);
         QVERIFY(QDir(m_scan.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A scanning tool of the yard's own (not scanimage) is told the document type and the
+    // workstation's report printer in its parameter text.
+    void ownToolIsToldTheReportPrinter()
+    {
+        const qint64 car = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id) SELECT id FROM quendrix.pl_pool "
+                                                      "WHERE code = '%1' RETURNING id").arg(kDomain))
+                               .toLongLong();
+        QTemporaryDir toolFolder;
+        const QString told = toolFolder.filePath(QStringLiteral("told.txt"));
+        const QString tool = toolFolder.filePath(QStringLiteral("yardscan"));
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$3\" > '%1'\ncp '%2' \"$2/page1.png\"\n")
+                         .arg(told, m_scanner.filePath(QStringLiteral("page.png")))
+                         .toLocal8Bit());
+        script.close();
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
+        }
+        TScanService service(m_dm.get());
+        service.ScanFolder = m_scan.path();
+        ModalWatcher watcher;
+        FaxOrMailOffers offers;
+        ScanPrinterStandIn printers;
+        printers.printer = QStringLiteral("Office Laser 2");
+        const bool stored = service.ScanDocuments(int(car), QStringLiteral("Color=1"), QStringLiteral("GatePass"),
+                                                  QStringLiteral("CarPhotos"), false);
+        QVERIFY(UseScannerStandIn(m_scanner)); // the stand-in again for the other tests
+        QVERIFY2(stored, qPrintable(watcher.texts.join(u'|')));
+        QFile toldFile(told);
+        QVERIFY(toldFile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(toldFile.readAll()), QStringLiteral("DocType=GatePass,Printer=Office Laser 2,Color=1"));
     }
 };
 
