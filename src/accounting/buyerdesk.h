@@ -15,13 +15,6 @@ class TdmMain;
 class TBuyerDesk
 {
 public:
-    // The sale record of a vehicle in an auction, with the buyer's company and the groups the
-    // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
-    // library binds it at start.
-    static inline std::function<bool(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
-                                     const QString &mode, QWidget *parent)>
-        EditFees;
-
     // The desk's window: the parent of the dialogs and the owner of the actions.
     virtual QWidget *DeskWindow() = 0;
     virtual TdmMain *DeskDataModule() const = 0;

@@ -1,6 +1,7 @@
 #include "accounting/buyerdeskactions.h"
 
 #include "accounting/buyerdesk.h"
+#include "accounting/buyerdeskseams.h"
 #include "accounting/receiptrules.h"
 #include "accounting/companycharge.h"
 #include "accounting/companypayment.h"
@@ -12,6 +13,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
@@ -110,7 +112,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     connect(actEditDelivery, &QAction::triggered, this, [this] { EditUnpaidFees(QStringLiteral("DELIVERY")); });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const qint64 car = unpaid("inventory_id");
-        if (car > 0 && EditVehicle && dataModule() && EditVehicle(*dataModule(), car, m_window))
+        if (car > 0 && dataModule() && TSeam<TBuyerDeskWindows>::Get().EditVehicle(*dataModule(), car, m_window))
             refreshUnpaidAt(car);
     });
     connect(actEditCharges, &QAction::triggered, this, [this] {
@@ -366,11 +368,9 @@ void TBuyerDeskActions::UpdateActions()
 {
     const bool open = m_desk->CompanyId() > 0;
     const bool car = open && unpaid("inventory_id") > 0;
-    for (QAction *a : {actEditFees, actEditDelivery})
-        a->setEnabled(car && bool(TBuyerDesk::EditFees));
-    actEditVehicle->setEnabled(car && bool(EditVehicle));
-    for (QAction *a : {actEditCharges, actRecalcBuyerFees, actAddARDeposit, actPrintBuyerInvoice, actPrintSoldCarAuction,
-                       actUndoBuyRestricted, actUndoBuyAndNoSale, actUndoBuyAndNoSaleRestricted})
+    for (QAction *a :
+         {actEditFees, actEditDelivery, actEditVehicle, actEditCharges, actRecalcBuyerFees, actAddARDeposit, actPrintBuyerInvoice,
+          actPrintSoldCarAuction, actUndoBuyRestricted, actUndoBuyAndNoSale, actUndoBuyAndNoSaleRestricted})
         a->setEnabled(car);
     const bool billed = VendorBilledOrPaid();
     actUndoBuy->setEnabled(car && !billed);
@@ -399,9 +399,9 @@ void TBuyerDeskActions::UpdateActions()
 
     const QString willcall = textOf(m_desk->CallsList(), "willcall");
     const bool aCall = open && call("inventory_id") > 0;
-    actWillCallSeller->setEnabled(aCall && bool(EditCall) && willcall == QLatin1String("Yes"));
-    actWillCallBuyer->setEnabled(aCall && bool(EditCall) && willcall == QLatin1String("Called"));
-    actWillCallBoth->setEnabled(aCall && bool(EditCall));
+    actWillCallSeller->setEnabled(aCall && willcall == QLatin1String("Yes"));
+    actWillCallBuyer->setEnabled(aCall && willcall == QLatin1String("Called"));
+    actWillCallBoth->setEnabled(aCall);
     for (QAction *a : {actDecline, actDeclineAll, actDeclineAndNoSale, actPrintCalls})
         a->setEnabled(aCall);
 
@@ -420,10 +420,10 @@ void TBuyerDeskActions::UpdateActions()
 void TBuyerDeskActions::EditUnpaidFees(const QString &mode)
 {
     const qint64 car = unpaid("inventory_id");
-    if (car <= 0 || !dataModule() || !TBuyerDesk::EditFees)
+    if (car <= 0 || !dataModule())
         return;
     const qint64 stock = unpaid("ctrl_num");
-    TBuyerDesk::EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_window);
+    TSeam<TBuyerDeskWindows>::Get().EditFees(*dataModule(), unpaid("auction_id"), car, m_desk->CompanyId(), mode, m_window);
     // Whatever the editor answered: another workstation may have changed the row meanwhile.
     m_desk->ShowStatus(QStringLiteral("Refreshing Stock # %1...").arg(stock));
     if (!m_desk->RereadUnpaidRow(car)) {
@@ -533,9 +533,9 @@ void TBuyerDeskActions::reopenCalls()
 void TBuyerDeskActions::EditCurrentCall(const QString &behalf)
 {
     const qint64 car = call("inventory_id");
-    if (car <= 0 || !EditCall || !dataModule())
+    if (car <= 0 || !dataModule())
         return;
-    const bool done = EditCall(*dataModule(), call("auction_id"), car, behalf, m_window);
+    const bool done = TSeam<TBuyerDeskWindows>::Get().EditCall(*dataModule(), call("auction_id"), car, behalf, m_window);
     if (done && behalf != QLatin1String("VENDOR"))
         m_desk->ReopenUnpaid();
     reopenCalls();

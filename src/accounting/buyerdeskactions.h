@@ -27,12 +27,6 @@ class TBuyerDeskActions : public QObject
 public:
     explicit TBuyerDeskActions(TBuyerDesk *desk);
 
-    // The call editor of the auctions subsystem for one sale, on behalf of "VENDOR", "BUYER" or
-    // "BOTH"; true when it finished the call. Unbound, the call actions stay disabled.
-    static inline std::function<bool(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent)>
-        EditCall;
-    // The vehicle editor; true when it saved. Unbound, "Edit Vehicle..." stays disabled.
-    static inline std::function<bool(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditVehicle;
     // A print the desk asks for (its name and its arguments); tests replace it to record it.
     std::function<void(const QString &document, const QStringList &arguments)> PrintRequest;
 

@@ -572,7 +572,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
         connect(adsUnpaid, signal, this, [this] {
             const bool row = adsUnpaid->Active() && !adsUnpaid->IsEmpty();
-            actEditSaleData->setEnabled(bool(EditFees) && row);
+            actEditSaleData->setEnabled(row);
             for (QAction *a : {actSelectCurrentVehicle, actSelectAllVehicles, actSelectCarsForAuction})
                 a->setEnabled(row);
         });

@@ -91,7 +91,6 @@ public:
     // Mark Paid, the pay-back, the prepaids' split and restore, the Payments To Buyer prints.
     BuyerMarkPaid *Closing = nullptr;
 
-    // The sale record editor (EditFees) is the desk's, in TBuyerDesk.
     // The receipt editor a payment opens; tests replace it to fill and confirm it.
     std::function<int(TfrmEditReceipt &editor)> RunReceiptEditor;
     // The documents of a posted receipt; tests replace it to record what would print.

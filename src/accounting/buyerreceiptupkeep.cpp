@@ -1,6 +1,7 @@
 #include "accounting/buyerreceiptupkeep.h"
 
 #include "accounting/buyerdeskactions.h"
+#include "accounting/buyerdeskseams.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
 #include "accounting/vehiclecharges.h"
@@ -11,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfformservice.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/filterdialog.h"
 #include "printing/documents/receipts.h"
@@ -111,13 +113,14 @@ TBuyerReceiptUpkeep::TBuyerReceiptUpkeep(TfrmBuyerPayments *desk)
     connect(actGenerateRejectFee25, &QAction::triggered, this, [this] { GenerateRejectFee(actGenerateRejectFee25->data().toInt()); });
     connect(actEditReceiptCarDelivery, &QAction::triggered, this, [this] {
         const qint64 car = receiptCar("inventory_id");
-        if (car > 0 && dataModule() && TfrmBuyerPayments::EditFees)
-            TfrmBuyerPayments::EditFees(*dataModule(), receiptCar("auction_id"), car, m_desk->CompanyId(), QStringLiteral("DELIVERY"), m_desk);
+        if (car > 0 && dataModule())
+            TSeam<TBuyerDeskWindows>::Get().EditFees(*dataModule(), receiptCar("auction_id"), car, m_desk->CompanyId(),
+                                                     QStringLiteral("DELIVERY"), m_desk);
         reopenReceiptsAt(receiptId());
     });
     connect(actEditReceiptCar, &QAction::triggered, this, [this] {
         const qint64 car = receiptCar("inventory_id");
-        if (car > 0 && dataModule() && TBuyerDeskActions::EditVehicle && TBuyerDeskActions::EditVehicle(*dataModule(), car, m_desk))
+        if (car > 0 && dataModule() && TSeam<TBuyerDeskWindows>::Get().EditVehicle(*dataModule(), car, m_desk))
             reopenReceiptsAt(receiptId());
     });
     connect(actEditReceiptCarCharges, &QAction::triggered, this, [this] {
@@ -197,8 +200,6 @@ void TBuyerReceiptUpkeep::UpdateActions()
     const bool car = receipt && receiptCar("inventory_id") > 0;
     for (QAction *a : {actGenerateRejectFee25, actEditReceiptCarDelivery, actEditReceiptCar, actEditReceiptCarCharges})
         a->setEnabled(car);
-    actEditReceiptCarDelivery->setEnabled(car && bool(TfrmBuyerPayments::EditFees));
-    actEditReceiptCar->setEnabled(car && bool(TBuyerDeskActions::EditVehicle));
 }
 
 bool TBuyerReceiptUpkeep::run(const QString &call, const QList<std::pair<QString, QVariant>> &params)

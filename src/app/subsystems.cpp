@@ -1,5 +1,6 @@
 #include "app/subsystems.h"
 
+#include "app/accountingseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/inventoryseams.h"
@@ -7,7 +8,6 @@
 #include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
-#include "accounting/buyerdeskactions.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
@@ -24,7 +24,6 @@
 #include "auctions/carauctions.h"
 #include "auctions/editauctions.h"
 #include "auctions/editcall.h"
-#include "auctions/editfees.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
@@ -155,31 +154,12 @@ void BindVehicleListDocuments()
                           qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
-// The editors of other subsystems that the buyer desk, the vendor payment, the network list and
-// the run number reservations open.
+// The editors of other subsystems that the vendor payment, the network list and the run number
+// reservations open.
 void BindVehicleListSales()
 {
     TfrmVendorComplexPayment::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
         OpenCarEditor(dataModule, inventoryId, 0);
-    };
-    TfrmBuyerPayments::EditFees = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
-                                     const QString &mode, QWidget *parent) {
-        TfrmEditFees fees(parent, &dataModule);
-        fees.SetAuctionID(auctionId);
-        fees.SetInventoryID(inventoryId);
-        fees.SetBuyerCompanyID(buyerCompanyId);
-        fees.Mode = mode;
-        return fees.Execute(0, false) == ModalResult::Ok;
-    };
-    TBuyerDeskActions::EditCall = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, const QString &behalf, QWidget *parent) {
-        TfrmEditCall call(&dataModule, parent);
-        call.SetAuctionID(auctionId);
-        call.SetInventoryID(inventoryId);
-        call.SetBehalf(behalf);
-        return call.Execute(0, false) == ModalResult::Ok;
-    };
-    TBuyerDeskActions::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
     };
     TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
@@ -498,4 +478,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
     ProvideInventorySeams(registry);
+    ProvideAccountingSeams(registry);
 }

@@ -10,6 +10,7 @@
 // receipts the plain delete offers (and the server's same rule), the reject fee and a vehicle
 // taken out of a receipt.
 #include "accounting/buyerdeskactions.h"
+#include "accounting/buyerdeskseams.h"
 #include "accounting/buyermarkpaid.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerreceiptupkeep.h"
@@ -20,6 +21,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/tabs/seam.h"
 #include "modalwatcher.h"
 #include "printing/dialogs/filterdialog.h"
 #include "sqlconnection.h"
@@ -52,6 +54,41 @@
 
 #include <memory>
 #include <optional>
+
+namespace {
+
+// The desk's editors of other subsystems for the life of a test: each call is kept as
+// "<editor> <mode or behalf> <vehicle>", the test's own step runs inside the editor, and the
+// editor answers "not saved".
+class DeskWindows final : public TBuyerDeskWindows
+{
+public:
+    QStringList calls;
+    std::function<void(qint64 inventoryId)> whileOpen;
+
+    bool EditFees(TdmMain &, qint64, qint64 inventoryId, qint64, const QString &mode, QWidget *) override
+    {
+        return record(QStringLiteral("fees ") + mode, inventoryId);
+    }
+    bool EditCall(TdmMain &, qint64, qint64 inventoryId, const QString &behalf, QWidget *) override
+    {
+        return record(QStringLiteral("call ") + behalf, inventoryId);
+    }
+    bool EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { return record(QStringLiteral("vehicle"), inventoryId); }
+
+private:
+    bool record(const QString &what, qint64 inventoryId)
+    {
+        calls << QStringLiteral("%1 %2").arg(what).arg(inventoryId);
+        if (whileOpen)
+            whileOpen(inventoryId);
+        return false;
+    }
+
+    TSeamScope<TBuyerDeskWindows> m_scope{*this};
+};
+
+} // namespace
 
 class TestBuyerPostingDb : public QObject
 {
@@ -1570,13 +1607,11 @@ private Q_SLOTS:
         const qint64 car = soldVehicle(QStringLiteral("900"), QStringLiteral("90"), ids.at(1));
         auto dm = deskModule();
         TfrmBuyerPayments desk(nullptr, dm.get());
-        const auto saved = TfrmBuyerPayments::EditFees;
-        QStringList modes;
-        TfrmBuyerPayments::EditFees = [&](TdmMain &, qint64, qint64 inventoryId, qint64, const QString &mode, QWidget *) {
-            modes << mode;
-            m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = buyer_fee + 1 WHERE inventory_id = %1")
-                           .arg(inventoryId));
-            return false;
+        DeskWindows editors;
+        editors.whileOpen = [&](qint64 inventoryId) {
+            m_db->exec(
+                QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = buyer_fee + 1 WHERE inventory_id = %1")
+                    .arg(inventoryId));
         };
         const qint64 other = soldVehicle(QStringLiteral("100"), QStringLiteral("0"), ids.at(1));
         openDesk(desk, ids.at(1));
@@ -1590,7 +1625,9 @@ private Q_SLOTS:
         connect(desk.StatusBar1, &QStatusBar::messageChanged, this, [&said](const QString &text) { said << text; });
         for (QAction *edit : {desk.actEditSaleData, desk.DeskActions->actEditFees, desk.DeskActions->actEditDelivery})
             edit->trigger();
-        QCOMPARE(modes, (QStringList{QStringLiteral("SALE"), QStringLiteral("FEES"), QStringLiteral("DELIVERY")}));
+        QCOMPARE(editors.calls,
+                 (QStringList{QStringLiteral("fees SALE %1").arg(car), QStringLiteral("fees FEES %1").arg(car),
+                              QStringLiteral("fees DELIVERY %1").arg(car)}));
         // While the row is read again the status line names its stock number.
         const QString stock = desk.adsUnpaid->FieldByName(QStringLiteral("ctrl_num"))->AsString();
         QCOMPARE(said.count(QStringLiteral("Refreshing Stock # %1...").arg(stock)), 3);
@@ -1604,9 +1641,12 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_sold = 0 WHERE inventory_id = %1").arg(other)));
         QVERIFY(desk.adsUnpaid->Locate(QStringLiteral("inventory_id"), other));
         desk.DeskActions->actEditFees->trigger();
-        TfrmBuyerPayments::EditFees = saved;
         QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
         QCOMPARE(desk.SelectedCount(), 0);
+        // "Edit Vehicle..." opens the car editor of the vehicle the list stands on.
+        editors.calls.clear();
+        desk.DeskActions->actEditVehicle->trigger();
+        QCOMPARE(editors.calls, QStringList{QStringLiteral("vehicle %1").arg(car)});
     }
 
     // The renege entries follow the vehicle: the open twin while its vendor is neither billed nor
@@ -1683,13 +1723,7 @@ private Q_SLOTS:
                                     .arg(QLatin1String(state))),
                      qPrintable(m_db->error()));
         }
-        QStringList edited;
-        const auto keep = TBuyerDeskActions::EditCall;
-        const auto restore = qScopeGuard([keep] { TBuyerDeskActions::EditCall = keep; });
-        TBuyerDeskActions::EditCall = [&edited](TdmMain &, qint64, qint64 inventoryId, const QString &behalf, QWidget *) {
-            edited << QStringLiteral("%1 %2").arg(behalf).arg(inventoryId);
-            return false;
-        };
+        DeskWindows editors;
         auto dm = deskModule();
         TfrmBuyerPayments desk(nullptr, dm.get());
         openDesk(desk, ids.at(1));
@@ -1700,7 +1734,7 @@ private Q_SLOTS:
         QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), cars.at(1)));
         QVERIFY(!a.actWillCallSeller->isEnabled() && a.actWillCallBuyer->isEnabled());
         a.actWillCallBuyer->trigger();
-        QCOMPARE(edited, QStringList{QStringLiteral("BUYER %1").arg(cars.at(1))});
+        QCOMPARE(editors.calls, QStringList{QStringLiteral("call BUYER %1").arg(cars.at(1))});
 
         ModalWatcher watcher(QMessageBox::Yes);
         a.actDeclineAll->trigger();

@@ -1,0 +1,7 @@
+#pragma once
+
+class TFrameRegistry;
+
+// The windows of other subsystems and the documents of the print engine that the accounting
+// windows open.
+void ProvideAccountingSeams(TFrameRegistry &registry);
