@@ -1,5 +1,6 @@
 #include "accounting/internalcharges.h"
 
+#include "accounting/chargeseams.h"
 #include "accounting/internalchargeeditors.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -8,6 +9,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
 
@@ -128,8 +130,8 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     actPrintRelocationTicket = make("actPrintRelocationTicket", QStringLiteral("Print Relocation Ticket"), {}, nullptr);
     for (auto [action, print] : {std::pair{actViewRelocationTicket, false}, std::pair{actPrintRelocationTicket, true}})
         connect(action, &QAction::triggered, this, [this, print = print] {
-            if (rowIsCurrent() && PrintRelocationTicket())
-                PrintRelocationTicket()(int(rowValue("id").toLongLong()), print);
+            if (rowIsCurrent())
+                TSeam<TVehicleChargePrints>::Get().RelocationTicket(int(rowValue("id").toLongLong()), print);
         });
     // Shortcuts of the list's own that would shadow these are dropped.
     actRefreshGrid->setShortcut(QKeySequence());
@@ -185,12 +187,6 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
     connect(cmbFilter, &QComboBox::activated, this, &TfrmEditInternalCharges::UpdateFooter);
     ReloadFilters();
     updateActions();
-}
-
-std::function<void(int, bool)> &TfrmEditInternalCharges::PrintRelocationTicket()
-{
-    static std::function<void(int, bool)> print;
-    return print;
 }
 
 void TfrmEditInternalCharges::AddFilters()
@@ -301,8 +297,8 @@ void TfrmEditInternalCharges::updateActions()
     enable(actSetReimbursmentDate, reimbursed && rowValue("reimbursment_payment_id").toLongLong() != 0);
     enable(actSetMainDates, row);
     const bool ticket = row && rowValue("type_id").toInt() == 2 && !rowValue("request_date").isNull();
-    enable(actViewRelocationTicket, ticket && bool(PrintRelocationTicket()));
-    enable(actPrintRelocationTicket, ticket && bool(PrintRelocationTicket()));
+    enable(actViewRelocationTicket, ticket);
+    enable(actPrintRelocationTicket, ticket);
     btnSetDates->setEnabled(row);
     btnPrint->setEnabled(ticket);
     showDetail();

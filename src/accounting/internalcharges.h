@@ -61,8 +61,6 @@ public:
     std::function<void(const QString &text)> ShowError;
     // Runs an editor modally (Execute(key, insert)); tests replace it to fill the editor.
     std::function<int(TfrmEditInternalChargeBase &editor, const QVariant &key, bool insert)> RunEditor;
-    // The relocation ticket of a record, printed or previewed; bound by the program.
-    static std::function<void(int recordId, bool print)> &PrintRelocationTicket();
 
     void AddFilters() override;
     int Execute(int inventoryId) override;

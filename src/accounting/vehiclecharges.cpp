@@ -2,6 +2,8 @@
 // footer, documents and the states of its actions.
 #include "accounting/vehiclecharges.h"
 
+#include "accounting/chargeseams.h"
+#include "accounting/internalcharges.h"
 #include "accounting/storagecalc.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -15,6 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
 
@@ -448,18 +451,15 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     actAddTowIn = make("actAddTowIn", QStringLiteral("Add Tow In..."), QString(), nullptr);
     actInternalCharges = make("actInternalCharges", QStringLiteral("Internal Charges..."), QString(), nullptr);
     connect(actAddTowIn, &QAction::triggered, this, [this] {
-        if (OpenInternalCharges() && DataModule()
-            && confirm(QStringLiteral("Confirmation"), QStringLiteral("Do you really want to insert Tow In Internal Charge for this Vehicle?")))
-            OpenInternalCharges()(this, *DataModule(), Id, true);
+        if (DataModule() &&
+            confirm(QStringLiteral("Confirmation"),
+                    QStringLiteral("Do you really want to insert Tow In Internal Charge for this Vehicle?")))
+            openInternalCharges(true);
     });
     connect(actInternalCharges, &QAction::triggered, this, [this] {
-        if (OpenInternalCharges() && DataModule())
-            OpenInternalCharges()(this, *DataModule(), Id, false);
+        if (DataModule())
+            openInternalCharges(false);
     });
-    if (!OpenInternalCharges()) {
-        for (QAction *action : {actAddTowIn, actInternalCharges})
-            action->setToolTip(NotAvailableHint(QStringLiteral("the internal charges window")));
-    }
 
     // The top buttons and the list's menu run the set of the vehicle's state.
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
@@ -570,8 +570,9 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
         const QString subject = std::get<3>(invoices.at(i));
-        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), bool(MailChargesInvoice()),
-                    [this, types, subject] { MailChargesInvoice()(Id, types, subject, VendorEmail); });
+        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), true, [this, types, subject] {
+            TSeam<TVehicleChargePrints>::Get().MailChargesInvoice(Id, types, subject, VendorEmail);
+        });
     }
 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCharges::updateActions);
@@ -584,16 +585,11 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     updateActions();
 }
 
-std::function<void(QWidget *, TdmMain &, int, bool)> &TfrmEditCharges::OpenInternalCharges()
+void TfrmEditCharges::openInternalCharges(bool addTowIn)
 {
-    static std::function<void(QWidget *, TdmMain &, int, bool)> open;
-    return open;
-}
-
-std::function<void(int, const QString &, const QString &, const QString &)> &TfrmEditCharges::MailChargesInvoice()
-{
-    static std::function<void(int, const QString &, const QString &, const QString &)> mail;
-    return mail;
+    TfrmEditInternalCharges window(this, DataModule());
+    window.AddTowInOnOpen = addTowIn;
+    window.Execute(Id);
 }
 
 void TfrmEditCharges::AddFilters()
@@ -823,7 +819,7 @@ void TfrmEditCharges::updateActions()
     enable(actEditTowFee, car);
     enable(actMoveToCompanyAR, car && adsCar->FieldByName(QStringLiteral("vendor_billed_date"))->AsString().trimmed().isEmpty());
     for (QAction *action : {actAddTowIn, actInternalCharges})
-        enable(action, bool(OpenInternalCharges()));
+        enable(action, true);
     const QList<std::pair<QPushButton *, TChargeAction>> buttons = {
         {btnAddCharge, AddAction}, {btnEditCharge, EditAction}, {btnDeleteCharge, DeleteAction}, {btnDefaultCharges, DefaultAction}};
     for (const auto &[button, kind] : buttons)

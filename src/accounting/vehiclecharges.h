@@ -160,13 +160,6 @@ public:
     // Asks for the tow fee, preset to the shown one; false when cancelled. Tests replace it.
     std::function<bool(QString &fee)> PromptTowFee;
 
-    // The internal charges window of the vehicle (with a tow-in charge added at its opening
-    // when asked); bound by the program, unbound its actions stay disabled.
-    static std::function<void(QWidget *parent, TdmMain &dataModule, int inventoryId, bool addTowIn)> &OpenInternalCharges();
-    // Mails the vehicle's charges invoice of the charge types as a PDF; bound by the program.
-    static std::function<void(int inventoryId, const QString &charges, const QString &subject, const QString &recipient)> &
-    MailChargesInvoice();
-
     void AddFilters() override;
     int Execute(int inventoryId) override;
     // Reads the count and sum of the chosen type's charges on the server.
@@ -206,5 +199,8 @@ private:
     void showTowFee();
     void showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption);
     void saveAndRun(const std::function<void()> &document);
+    // The vehicle's internal charges, modal over this window, with a tow-in charge added at its
+    // opening when asked.
+    void openInternalCharges(bool addTowIn);
     void updateActions();
 };

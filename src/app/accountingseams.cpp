@@ -1,11 +1,14 @@
 #include "app/accountingseams.h"
 
 #include "accounting/buyerdeskseams.h"
+#include "accounting/chargeseams.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
 #include "frame/tabs/frameregistry.h"
 #include "inventory/careditor.h"
+#include "printing/documents/invoices.h"
+#include "printing/documents/saleday.h"
 
 namespace {
 
@@ -40,10 +43,24 @@ public:
     }
 };
 
+// The charges windows' mailed invoice and relocation ticket are documents of the print engine.
+class VehicleChargePrints final : public TVehicleChargePrints
+{
+public:
+    void MailChargesInvoice(int inventoryId, const QString &chargeTypes, const QString &subject,
+                            const QString &recipient) override
+    {
+        EmailChargesInvoice(inventoryId, subject, chargeTypes, recipient);
+    }
+    void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
+};
+
 } // namespace
 
 void ProvideAccountingSeams(TFrameRegistry &registry)
 {
     static BuyerDeskWindows buyerDesk;
     registry.ProvideSeam<TBuyerDeskWindows>(buyerDesk);
+    static VehicleChargePrints chargePrints;
+    registry.ProvideSeam<TVehicleChargePrints>(chargePrints);
 }

@@ -245,10 +245,7 @@ void BindBuyerPrints()
 void BindCompanyAccounts()
 {
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
-    // A vehicle's charges, from the vehicle lists and the dealer's empty assignments.
-    TfrmEditCharges::MailChargesInvoice() = [](int id, const QString &charges, const QString &subject, const QString &to) {
-        EmailChargesInvoice(id, subject, charges, to);
-    };
+    // A vehicle's charges, from the dealer's empty assignments.
     TfrmCreateEmptyAssignments::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId) {
         TfrmEditCharges(nullptr, &dataModule).Execute(int(inventoryId));
     };
@@ -422,15 +419,9 @@ static void BindNetworkVehicles()
     vehicle.Checks = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditChecks(parent, &dataModule).Execute(int(id)); };
 }
 
-// A vehicle's internal charges: from the charges window and the local copy of a network vehicle.
+// A vehicle's internal charges, from the local copy of a network vehicle.
 static void BindInternalCharges()
 {
-    TfrmEditInternalCharges::PrintRelocationTicket() = [](int recordId, bool print) { PrintRelocationTicket(recordId, print); };
-    TfrmEditCharges::OpenInternalCharges() = [](QWidget *parent, TdmMain &dataModule, int inventoryId, bool addTowIn) {
-        TfrmEditInternalCharges window(parent, &dataModule);
-        window.AddTowInOnOpen = addTowIn;
-        window.Execute(inventoryId);
-    };
     TfrmEditCarDestPool::LocalCarWindows().InternalCharges = [](TdmMain &dataModule, qint64 id, QWidget *parent) {
         TfrmEditInternalCharges(parent, &dataModule).Execute(int(id));
     };

@@ -1105,8 +1105,10 @@ private Q_SLOTS:
                 TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {});
             },
             [&] {
-                QVERIFY(TfrmEditCharges::OpenInternalCharges());
-                TfrmEditCharges::OpenInternalCharges()(nullptr, dm, 5, false);
+                TfrmEditCharges charges(nullptr, &dm);
+                charges.Id = 5;
+                QVERIFY(charges.actInternalCharges->isEnabled());
+                charges.actInternalCharges->trigger();
             },
             [&] {
                 QVERIFY(TfrmEditCarDestPool::LocalCarWindows().InternalCharges);
