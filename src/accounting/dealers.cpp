@@ -1,8 +1,7 @@
 #include "accounting/dealers.h"
 
-#include "accounting/buyerpayments.h"
 #include "accounting/gridselection.h"
-#include "accounting/vendorcomplexpayment.h"
+#include "accounting/paymentseams.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
@@ -15,8 +14,7 @@
 #include "frame/datamodule/rowreread.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
-#include "printing/documents/checks.h"
-#include "printing/documents/receipts.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
 
 #include <QAction>
@@ -68,21 +66,6 @@ QAction *dealerAction(QObject *owner, const char *name, const QString &caption)
 } // namespace
 
 // ---- Advanced Dealer Payment ---------------------------------------------------------------
-
-TfrmAdvancedDealerPayment::TDoors &TfrmAdvancedDealerPayment::Doors()
-{
-    static TDoors doors{
-        [](TdmMain &dataModule, qint64 companyId, QWidget *parent) {
-            TfrmVendorComplexPayment window(&dataModule, parent);
-            window.OfficeId = 0;
-            window.Execute(int(companyId));
-        },
-        [](TdmMain &dataModule, qint64 bidderId, QWidget *parent) {
-            TfrmBuyerPayments window(parent, &dataModule);
-            window.Execute(int(bidderId), false);
-        }};
-    return doors;
-}
 
 TfrmAdvancedDealerPayment::TfrmAdvancedDealerPayment(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -197,9 +180,9 @@ void TfrmAdvancedDealerPayment::VendorPayment()
 {
     updateActions();
     const qint64 company = currentNumber("id");
-    if (!actVendorPayment->isEnabled() || company <= 0 || !DataModule() || !Doors().VendorPayment)
+    if (!actVendorPayment->isEnabled() || company <= 0 || !DataModule())
         return;
-    Doors().VendorPayment(*DataModule(), company, this);
+    TSeam<TPaymentWindows>::Get().VendorPayment(*DataModule(), company, this);
     repaint();
     RefreshCurrent();
 }
@@ -229,8 +212,7 @@ void TfrmAdvancedDealerPayment::BuyerPayment()
         ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
         return;
     }
-    if (Doors().BuyerPayments)
-        Doors().BuyerPayments(*DataModule(), bidder, this);
+    TSeam<TPaymentWindows>::Get().BuyerPayments(*DataModule(), bidder, this);
     repaint();
     RefreshCurrent();
 }
@@ -256,15 +238,6 @@ void TfrmAdvancedDealerPayment::RefreshCurrent()
 }
 
 // ---- Dealer Checks ---------------------------------------------------------------------------
-
-TfrmDealerChecks::TPrints &TfrmDealerChecks::Prints()
-{
-    static TPrints prints{[](int payment, const QString &date, int mode) { PrintVendorComplexChecks(payment, date, mode); },
-                          [](int payment, const QString &date, int mode) { PrintBuyerComplexChecks(payment, date, mode); },
-                          [](int receipt) { PrintSellerComplexReceipt(receipt, false); },
-                          [](int receipt) { PrintBuyerComplexReceipt(receipt, false); }};
-    return prints;
-}
 
 std::optional<QDate> &TfrmDealerChecks::PaymentDate()
 {
@@ -498,9 +471,11 @@ void TfrmDealerChecks::updateActions()
 
 void TfrmDealerChecks::printCheck(const TRow &row, int mode)
 {
-    const auto &print = row.source == QLatin1String("VENDOR") ? Prints().VendorCheck : Prints().BuyerCheck;
-    if (print)
-        print(row.paymentId, row.date, mode);
+    TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+    if (row.source == QLatin1String("VENDOR"))
+        prints.VendorReceiptCheck(row.paymentId, row.date, mode);
+    else
+        prints.BuyerReceiptCheck(row.paymentId, row.date, mode);
 }
 
 void TfrmDealerChecks::PreviewCheck()
@@ -636,10 +611,12 @@ void TfrmDealerChecks::PrintReceipt()
     const std::optional<TRow> row = currentRow();
     if (!actPrintReceipt->isEnabled() || !row)
         return;
-    const auto &print = row->source == QLatin1String("VENDOR") ? Prints().SellerReceipt : Prints().BuyerReceipt;
     try {
-        if (print)
-            print(row->receiptId);
+        TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+        if (row->source == QLatin1String("VENDOR"))
+            prints.SellerReceipt(row->receiptId);
+        else
+            prints.BuyerReceipt(row->receiptId);
     } catch (const std::exception &e) {
         Inform(QString::fromUtf8(e.what()));
     }

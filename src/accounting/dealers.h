@@ -42,14 +42,6 @@ public:
     int DealerCount = 0;
     QHash<QString, Money> Totals;
 
-    // The payment windows, run modally for the login's data module; tests replace them.
-    struct TDoors
-    {
-        std::function<void(TdmMain &dataModule, qint64 companyId, QWidget *parent)> VendorPayment;
-        std::function<void(TdmMain &dataModule, qint64 bidderId, QWidget *parent)> BuyerPayments;
-    };
-    static TDoors &Doors();
-
     // Error boxes; tests replace them.
     std::function<void(const QString &text)> ShowError;
 
@@ -88,17 +80,6 @@ public:
     QAction *actPreviewCheck, *actPrintCheck, *actPrintSelected, *actDeleteCheck, *actDeleteSelected, *actPrintReceipt,
         *actFindByCheck, *actEmailPdfs;
     QLabel *lblStatus;
-
-    // The documents, bound to the printing library; tests replace them. mode 0 previews a check,
-    // 1 prints it on the check printer. A document that cannot be made throws.
-    struct TPrints
-    {
-        std::function<void(int paymentId, const QString &date, int mode)> VendorCheck;
-        std::function<void(int paymentId, const QString &date, int mode)> BuyerCheck;
-        std::function<void(int receiptId)> SellerReceipt;
-        std::function<void(int receiptId)> BuyerReceipt;
-    };
-    static TPrints &Prints();
 
     // The payment date shown: today at first, then the last one chosen (kept between uses).
     static std::optional<QDate> &PaymentDate();

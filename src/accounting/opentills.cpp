@@ -1,5 +1,7 @@
 #include "accounting/opentills.h"
 
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/bases/listprompts.h"
@@ -36,12 +38,6 @@ QDate &TfrmOpenTills::TillsDate()
 {
     static QDate date = QDate::currentDate();
     return date;
-}
-
-TfrmOpenTills::TPrints &TfrmOpenTills::Prints()
-{
-    static TPrints prints;
-    return prints;
 }
 
 TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
@@ -213,11 +209,12 @@ void TfrmOpenTills::PrintTill()
     const QString type = current("type").toString().trimmed().toUpper();
     const QString date = FilterDateText(dtpTillDate->date());
     const int till = int(current("id").toLongLong());
-    const TPrints &prints = Prints();
-    const auto &print = type == QLatin1String("BUYER")        ? prints.Buyer
-                        : type == QLatin1String("FLOOR PLAN") ? prints.FloorPlan
-                        : type == QLatin1String("VENDOR")     ? prints.Vendor
-                                                              : std::function<void(const QString &, int)>();
-    if (print)
-        print(date, till);
+    // A till of another kind has no deposit document.
+    TPaymentPrints &prints = TSeam<TPaymentPrints>::Get();
+    if (type == QLatin1String("BUYER"))
+        prints.BuyerDeposit(date, till);
+    else if (type == QLatin1String("FLOOR PLAN"))
+        prints.FloorPlanDeposit(date, till);
+    else if (type == QLatin1String("VENDOR"))
+        prints.VendorDeposit(date, till);
 }

@@ -38,15 +38,6 @@ public:
 
     // Yes/No questions; tests replace them.
     std::function<bool(const QString &text)> Ask;
-    // The deposit documents of the three kinds of till, previewed for the date
-    // ("DD-MON-YYYY") and the till; bound at start by the program.
-    struct TPrints
-    {
-        std::function<void(const QString &date, int till)> Buyer;
-        std::function<void(const QString &date, int till)> FloorPlan;
-        std::function<void(const QString &date, int till)> Vendor;
-    };
-    static TPrints &Prints();
 
     void AddFilters() override;
     // Reads the date's tills again (rebuilding the filters, "All" chosen) and keeps the row.

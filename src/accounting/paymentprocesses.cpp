@@ -1,5 +1,7 @@
 #include "accounting/paymentprocesses.h"
 
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/listonly.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
@@ -108,12 +110,6 @@ std::pair<Money, int> columnSum(const TAstaClientDataSet *data, const char *fiel
 
 } // namespace
 
-TfrmAdvVendorPayments::TDoors &TfrmAdvVendorPayments::Doors()
-{
-    static TDoors doors;
-    return doors;
-}
-
 TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsCars(Named("adsCars", new TAstaClientDataSet(this)))
@@ -211,18 +207,20 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
     popCars->addActions({actPrintFinalInvoice, actEditCar, actEditCharges, actEditChecks, actChangeHistory});
     AttachGridPopup(GridCars, popCars);
     connect(actPrintFinalInvoice, &QAction::triggered, this, [this] {
-        if (currentCar() > 0 && Doors().FinalInvoice)
-            Doors().FinalInvoice(int(currentCar()),
-                                 QStringLiteral("Final Invoice %1").arg(adsCars->FieldByName(QStringLiteral("ctrl_num"))->AsInteger()));
+        if (currentCar() > 0)
+            TSeam<TPaymentPrints>::Get().FinalInvoice(
+                int(currentCar()),
+                QStringLiteral("Final Invoice %1").arg(adsCars->FieldByName(QStringLiteral("ctrl_num"))->AsInteger()));
     });
-    const QList<std::pair<QAction *, std::function<void(TdmMain &, qint64, QWidget *)> TDoors::*>> opens = {
-        {actEditCar, &TDoors::EditCar}, {actEditCharges, &TDoors::EditCharges},
-        {actEditChecks, &TDoors::EditChecks}, {actChangeHistory, &TDoors::ChangeHistory}};
+    using TVehicleDoor = void (TPaymentWindows::*)(TdmMain &, qint64, QWidget *);
+    const QList<std::pair<QAction *, TVehicleDoor>> opens = {{actEditCar, &TPaymentWindows::EditVehicle},
+                                                             {actEditCharges, &TPaymentWindows::EditCharges},
+                                                             {actEditChecks, &TPaymentWindows::EditChecks},
+                                                             {actChangeHistory, &TPaymentWindows::ChangeHistory}};
     for (const auto &open : opens) {
         connect(open.first, &QAction::triggered, this, [this, door = open.second] {
-            const auto &run = Doors().*door;
-            if (currentCar() > 0 && run && DataModule())
-                run(*DataModule(), currentCar(), this);
+            if (currentCar() > 0 && DataModule())
+                (TSeam<TPaymentWindows>::Get().*door)(*DataModule(), currentCar(), this);
         });
     }
 
@@ -454,15 +452,16 @@ TfrmChecksPrinting::TfrmChecksPrinting(QWidget *parent, TdmMain *dataModule)
 
     connect(actPrintChecks, &QAction::triggered, this, [this] {
         const int process = CurrentProcess();
-        if (actPrintChecks->isEnabled() && Doors().RunChecks
-            && Ask(QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
-            Doors().RunChecks(process, QStringLiteral(" NIL "), 1);
+        if (actPrintChecks->isEnabled() &&
+            Ask(QStringLiteral("Do You Really Want To PRINT CHECKS for Payment Process (ID: %1)?").arg(process)))
+            TSeam<TPaymentPrints>::Get().RunChecks(process, QStringLiteral(" NIL "), 1);
     });
     const QList<std::pair<QAction *, int>> singles = {{actPreviewCheck, 0}, {actPrintCheck, 1}};
     for (const auto &single : singles) {
         connect(single.first, &QAction::triggered, this, [this, act = single.first, mode = single.second] {
-            if (act->isEnabled() && Doors().RunChecks)
-                Doors().RunChecks(CurrentProcess(), adsChecks->FieldByName(QStringLiteral("num"))->AsString(), mode);
+            if (act->isEnabled())
+                TSeam<TPaymentPrints>::Get().RunChecks(CurrentProcess(),
+                                                       adsChecks->FieldByName(QStringLiteral("num"))->AsString(), mode);
         });
     }
     connect(actRememberStockNumbers, &QAction::triggered, this, [this] {

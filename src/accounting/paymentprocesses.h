@@ -48,19 +48,6 @@ public:
     Money ChecksTotal;
     int ChecksCount = 0;
 
-    // What the window opens elsewhere, bound at start by the program; tests replace them.
-    struct TDoors
-    {
-        std::function<void(int inventoryId, const QString &title)> FinalInvoice;
-        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditCar;
-        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditCharges;
-        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditChecks;
-        std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> ChangeHistory;
-        // The checks of a process: number " NIL " for all; mode 0 preview, 1 the check printer.
-        std::function<void(int processId, const QString &checkNumber, int mode)> RunChecks;
-    };
-    static TDoors &Doors();
-
     // Yes/No and information boxes; tests replace them.
     std::function<bool(const QString &text)> Ask;
     std::function<void(const QString &text)> Inform;

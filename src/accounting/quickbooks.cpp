@@ -1,5 +1,7 @@
 #include "accounting/quickbooks.h"
 
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
 #include "common/paramlist.h"
 #include "frame/bases/listprompts.h"
 #include "frame/bases/mdichilddata.h"
@@ -173,12 +175,6 @@ struct QbWaitCursor
 
 } // namespace
 
-TfrmQuickBooks::TDoors &TfrmQuickBooks::Doors()
-{
-    static TDoors doors;
-    return doors;
-}
-
 TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsCharges(Named("adsCharges", new TAstaClientDataSet(this)))
@@ -272,14 +268,14 @@ TfrmQuickBooks::TfrmQuickBooks(QWidget *parent, TdmMain *dataModule)
     actEditCar = Named("actEditCar", new QAction(QStringLiteral("Edit Car..."), this));
     actEditTowCall = Named("actEditTowCall", new QAction(QStringLiteral("Edit Tow Call..."), this));
     connect(actEditCar, &QAction::triggered, this, [this] {
-        if (DataModule() && Doors().EditCar && !adsMaster->IsEmpty()) {
-            Doors().EditCar(*DataModule(), this, qbInteger(adsMaster, "id"));
+        if (DataModule() && !adsMaster->IsEmpty()) {
+            TSeam<TPaymentWindows>::Get().EditStoredVehicle(*DataModule(), qbInteger(adsMaster, "id"), this);
             Refresh();
         }
     });
     connect(actEditTowCall, &QAction::triggered, this, [this] {
-        if (DataModule() && Doors().EditTowCall && !adsTowCalls->IsEmpty()) {
-            Doors().EditTowCall(*DataModule(), this, qbInteger(adsTowCalls, "tow_call_id"));
+        if (DataModule() && !adsTowCalls->IsEmpty()) {
+            TSeam<TPaymentWindows>::Get().EditTowCall(*DataModule(), qbInteger(adsTowCalls, "tow_call_id"), this);
             RefreshTowCalls();
         }
     });

@@ -37,14 +37,6 @@ public:
     QLabel *lblStatus;
     QAction *actRefresh, *actRefreshTowCalls, *actEditCar, *actEditTowCall, *actRunImport;
 
-    // The stored-car and tow-call editors; bound at start by the program.
-    struct TDoors
-    {
-        std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> EditCar;
-        std::function<void(TdmMain &dm, QWidget *parent, qint64 towCallId)> EditTowCall;
-    };
-    static TDoors &Doors();
-
     // Seams for the tests: the Yes/No question, the error boxes, the pause after each row (ms).
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text)> ShowError;

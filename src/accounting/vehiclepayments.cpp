@@ -1,5 +1,7 @@
 #include "accounting/vehiclepayments.h"
 
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
 #include "accounting/vehiclepaymenteditors.h"
 #include "frame/bases/listonly.h"
 #include "frame/connection/modalresult.h"
@@ -47,12 +49,6 @@ const QString kFiguresSql = QStringLiteral(
     "where I.id = :id");
 
 } // namespace
-
-TfrmEditChecks::TPrints &TfrmEditChecks::Prints()
-{
-    static TPrints prints;
-    return prints;
-}
 
 TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
@@ -104,22 +100,22 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     connect(actAdjustResultCheck, &QAction::triggered, this, &TfrmEditChecks::AdjustResultCheck);
     connect(actMovePrepaidsToAR, &QAction::triggered, this, &TfrmEditChecks::MovePrepaidsToAR);
     connect(actPrintReceipt, &QAction::triggered, this, [this] {
-        if (actPrintReceipt->isEnabled() && Prints().Receipt)
-            Prints().Receipt(int(current("receipt_id").toLongLong()));
+        if (actPrintReceipt->isEnabled())
+            TSeam<TPaymentPrints>::Get().SellerReceipt(int(current("receipt_id").toLongLong()));
     });
     connect(actPreviewReceiptCheck, &QAction::triggered, this, [this] {
-        if (actPreviewReceiptCheck->isEnabled() && Prints().RunChecks)
-            Prints().RunChecks(int(adsResult->FieldByName(QStringLiteral("adv_vendor_payment_id"))->AsInteger()),
-                               current("num").toString());
+        if (actPreviewReceiptCheck->isEnabled())
+            TSeam<TPaymentPrints>::Get().RunChecks(
+                int(adsResult->FieldByName(QStringLiteral("adv_vendor_payment_id"))->AsInteger()), current("num").toString(), 0);
     });
     connect(actPreviewSingleCheck, &QAction::triggered, this, [this] {
-        if (actPreviewSingleCheck->isEnabled() && Prints().SingleCheck)
-            Prints().SingleCheck(Id, current("num").toString(), 0);
+        if (actPreviewSingleCheck->isEnabled())
+            TSeam<TPaymentPrints>::Get().SingleCheck(Id, current("num").toString(), 0);
     });
     connect(actPrintSingleCheck, &QAction::triggered, this, [this] {
-        if (actPrintSingleCheck->isEnabled() && Prints().SingleCheck
-            && Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To PRINT This CHECK?")))
-            Prints().SingleCheck(Id, current("num").toString(), 1);
+        if (actPrintSingleCheck->isEnabled() &&
+            Ask(QStringLiteral("Confirmation"), QStringLiteral("Do You Really Want To PRINT This CHECK?")))
+            TSeam<TPaymentPrints>::Get().SingleCheck(Id, current("num").toString(), 1);
     });
     actRefreshGrid->setShortcut(QKeySequence(Qt::Key_F5));
     addActions({actAddPrepaids, actAddProceeds, actAddLoss, actAddNetworkPrepaids, actAddNetworkProceeds, actAddNetworkLoss,

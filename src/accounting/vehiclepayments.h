@@ -55,16 +55,6 @@ public:
     std::function<bool(qint64 inventoryId, int type, Money amount)> AddPayment;
     std::function<bool(qint64 paymentId)> EditPayment;
 
-    // The check and receipt documents, bound at start by the program.
-    struct TPrints
-    {
-        // mode 0 preview, 1 print to the check printer.
-        std::function<void(int inventoryId, const QString &checkNumber, int mode)> SingleCheck;
-        std::function<void(int advancePaymentId, const QString &checkNumber)> RunChecks;
-        std::function<void(int receiptId)> Receipt;
-    };
-    static TPrints &Prints();
-
     // The list text of a payment kind; empty for a kind the list does not know.
     static QString KindText(int type);
     // Whether a resulting check differs from the vehicle's current result, both to the

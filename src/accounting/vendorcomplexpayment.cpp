@@ -1,5 +1,7 @@
 #include "accounting/vendorcomplexpayment.h"
 
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
 #include "accounting/gridselection.h"
 #include "accounting/paymentprompt.h"
 #include "accounting/vendorreceipts.h"
@@ -386,8 +388,8 @@ void TfrmVendorComplexPayment::buildUnpaidTab(QWidget *page)
     actSelectAllItems = menuAction(carsMenu, "actSelectAllItems", QStringLiteral("Select All Items"), [this] { selectAllVehicles(); });
     actUnselectAllItems = menuAction(carsMenu, "actUnselectAllItems", QStringLiteral("Unselect All Items"), [this] { gridCars->clearSelection(); });
     actEditVendorItem = menuAction(carsMenu, "actEditVendorItem", QStringLiteral("Edit Vendor Item"), [this] {
-        if (EditVehicle && DataModule() && currentId(adsMaster) > 0) {
-            EditVehicle(*DataModule(), currentId(adsMaster), this);
+        if (DataModule() && currentId(adsMaster) > 0) {
+            TSeam<TPaymentWindows>::Get().EditVehicle(*DataModule(), currentId(adsMaster), this);
             rereadKeeping(adsMaster, gridCars);
         }
     });
@@ -797,7 +799,7 @@ void TfrmVendorComplexPayment::updateActions()
     actSplitPayment->setEnabled(loaded && openPayment);
     actRestoreOriginalPayment->setEnabled(loaded && openPayment && number("id_original") > 0 && originalAmount != amount);
     actDeleteARCharge->setEnabled(loaded && charges && currentId(adsVendorARCharges, "receipt_id") == 0);
-    actEditVendorItem->setEnabled(loaded && cars && bool(EditVehicle));
+    actEditVendorItem->setEnabled(loaded && cars);
     actPrintFinalInvoice->setEnabled(loaded && cars);
     actEditCompany->setEnabled(Id > 0);
     actEditOffice->setEnabled(cmbFilingEntity->count() > 0 && OfficeId > 0 && Id > 0);

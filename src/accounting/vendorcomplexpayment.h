@@ -81,9 +81,6 @@ public:
     // Split Payment's prompt: the chunk as typed; false when cancelled.
     std::function<bool(QString &chunk)> EnterChunk;
     std::function<void(qint64 inventoryId, int stockNumber)> PreviewFinalInvoice;
-    // The vehicle editor (the inventory library binds it at start); unbound, "Edit Vendor Item"
-    // stays disabled.
-    static inline std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditVehicle;
     QString LastMessage; // the last message shown
     // Each text of the status line as it shows; tests record them.
     std::function<void(const QString &text)> StatusShown;

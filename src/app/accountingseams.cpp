@@ -1,13 +1,23 @@
 #include "app/accountingseams.h"
 
 #include "accounting/buyerdeskseams.h"
+#include "accounting/buyerpayments.h"
 #include "accounting/chargeseams.h"
+#include "accounting/paymentseams.h"
+#include "accounting/vehiclecharges.h"
+#include "accounting/vehiclepayments.h"
+#include "accounting/vendorcomplexpayment.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "frame/connection/modalresult.h"
+#include "frame/history/loghistory.h"
 #include "frame/tabs/frameregistry.h"
+#include "intake/editcarstored.h"
+#include "intake/edittowcall.h"
 #include "inventory/careditor.h"
+#include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
+#include "printing/documents/receipts.h"
 #include "printing/documents/saleday.h"
 
 namespace {
@@ -55,6 +65,74 @@ public:
     void RelocationTicket(int relocationId, bool print) override { PrintRelocationTicket(relocationId, print); }
 };
 
+// The payment windows open the car editor of the inventory, the stored-vehicle and tow-call
+// editors of the intake, the frame's change history and this library's own payment windows.
+class PaymentWindows final : public TPaymentWindows
+{
+public:
+    void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *) override { ::OpenCarEditor(dataModule, inventoryId, 0); }
+    void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
+    }
+    void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
+    }
+    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
+    }
+    void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCarStored(&dataModule, parent).Execute(inventoryId, false);
+    }
+    void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) override
+    {
+        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
+    }
+    void VendorPayment(TdmMain &dataModule, qint64 companyId, QWidget *parent) override
+    {
+        TfrmVendorComplexPayment window(&dataModule, parent);
+        window.OfficeId = 0;
+        window.Execute(int(companyId));
+    }
+    void BuyerPayments(TdmMain &dataModule, qint64 bidderId, QWidget *parent) override
+    {
+        TfrmBuyerPayments window(parent, &dataModule);
+        window.Execute(int(bidderId), false);
+    }
+};
+
+// The payment windows' checks, receipts, till deposits and final invoices are documents of the
+// print engine.
+class PaymentPrints final : public TPaymentPrints
+{
+public:
+    void FinalInvoice(int inventoryId, const QString &title) override { PrintFinalInvoice(inventoryId, title, 0, QString()); }
+    void RunChecks(int processId, const QString &checkNumber, int mode) override
+    {
+        PrintAdvanceVendorChecks(processId, checkNumber, mode);
+    }
+    void SingleCheck(int inventoryId, const QString &checkNumber, int mode) override
+    {
+        PrintSingleCheck(inventoryId, checkNumber, mode);
+    }
+    void VendorReceiptCheck(int paymentId, const QString &date, int mode) override
+    {
+        PrintVendorComplexChecks(paymentId, date, mode);
+    }
+    void BuyerReceiptCheck(int paymentId, const QString &date, int mode) override
+    {
+        PrintBuyerComplexChecks(paymentId, date, mode);
+    }
+    void SellerReceipt(int receiptId) override { PrintSellerComplexReceipt(receiptId, false); }
+    void BuyerReceipt(int receiptId) override { PrintBuyerComplexReceipt(receiptId, false); }
+    void BuyerDeposit(const QString &date, int tillId) override { PrintBuyerDepositWithTills(date, tillId); }
+    void FloorPlanDeposit(const QString &date, int tillId) override { PrintFloorPlanDepositWithTills(date, tillId); }
+    void VendorDeposit(const QString &date, int tillId) override { PrintVendorDepositWithTills(date, tillId); }
+};
+
 } // namespace
 
 void ProvideAccountingSeams(TFrameRegistry &registry)
@@ -63,4 +141,8 @@ void ProvideAccountingSeams(TFrameRegistry &registry)
     registry.ProvideSeam<TBuyerDeskWindows>(buyerDesk);
     static VehicleChargePrints chargePrints;
     registry.ProvideSeam<TVehicleChargePrints>(chargePrints);
+    static PaymentWindows paymentWindows;
+    registry.ProvideSeam<TPaymentWindows>(paymentWindows);
+    static PaymentPrints paymentPrints;
+    registry.ProvideSeam<TPaymentPrints>(paymentPrints);
 }

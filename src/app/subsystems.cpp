@@ -154,13 +154,9 @@ void BindVehicleListDocuments()
                           qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
-// The editors of other subsystems that the vendor payment, the network list and the run number
-// reservations open.
+// The editors of other subsystems that the network list and the run number reservations open.
 void BindVehicleListSales()
 {
-    TfrmVendorComplexPayment::EditVehicle = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
-        OpenCarEditor(dataModule, inventoryId, 0);
-    };
     TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
     };
@@ -261,20 +257,10 @@ void BindCompanyAccounts()
     TfrmEditCarStored::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
     };
-    // The stored-vehicle editor's vendor payments, with the check and receipt documents the
-    // payments window prints.
+    // The stored-vehicle editor's vendor payments.
     TfrmEditCarStored::OpenPayments = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
         TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
     };
-    TfrmEditChecks::TPrints &prints = TfrmEditChecks::Prints();
-    prints.SingleCheck = [](int inventoryId, const QString &number, int mode) { PrintSingleCheck(inventoryId, number, mode); };
-    prints.RunChecks = [](int runId, const QString &number) { PrintAdvanceVendorChecks(runId, number, 0); };
-    prints.Receipt = [](int receiptId) { PrintSellerComplexReceipt(receiptId, false); };
-    // The tills' bank deposits.
-    TfrmOpenTills::TPrints &deposits = TfrmOpenTills::Prints();
-    deposits.Buyer = [](const QString &date, int till) { PrintBuyerDepositWithTills(date, till); };
-    deposits.FloorPlan = [](const QString &date, int till) { PrintFloorPlanDepositWithTills(date, till); };
-    deposits.Vendor = [](const QString &date, int till) { PrintVendorDepositWithTills(date, till); };
 }
 
 // The tow-call board's previews and document manager.
@@ -302,11 +288,8 @@ void BindTowDeskDoors()
         editor.DomainId = dm.Session.VendorDomainId;
         editor.Execute(companyId, false);
     };
-    // "QuickBooks Sync..." of the two tow tabs, and the editors its lists open.
+    // "QuickBooks Sync..." of the two tow tabs.
     doors.QuickBooksSync = [](TdmMain &dm, QWidget *parent, int poolId) { TfrmQuickBooks(parent, &dm).Execute(poolId, false); };
-    TfrmQuickBooks::TDoors &exchange = TfrmQuickBooks::Doors();
-    exchange.EditCar = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) { TfrmEditCarStored(&dm, parent).Execute(inventoryId, false); };
-    exchange.EditTowCall = [](TdmMain &dm, QWidget *parent, qint64 towCallId) { TfrmEditTowCall(&dm, parent).Execute(towCallId, false); };
     // "Edit Inventory Item..." of the board and the tow-call editor's "Open Inventory".
     doors.EditCarStored = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
         return TfrmEditCarStored(&dm, parent).Execute(inventoryId, false) == ModalResult::Ok;
@@ -427,24 +410,6 @@ static void BindInternalCharges()
     };
 }
 
-// The payment-process windows' vehicle popup and check prints.
-static void BindPaymentProcesses()
-{
-    TfrmAdvVendorPayments::TDoors &doors = TfrmAdvVendorPayments::Doors();
-    doors.FinalInvoice = [](int inventoryId, const QString &title) { PrintFinalInvoice(inventoryId, title, 0, QString()); };
-    doors.EditCar = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) { ::OpenCarEditor(dataModule, inventoryId, 0); };
-    doors.EditCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    };
-    doors.EditChecks = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
-    };
-    doors.ChangeHistory = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
-    };
-    doors.RunChecks = [](int processId, const QString &number, int mode) { PrintAdvanceVendorChecks(processId, number, mode); };
-}
-
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -459,7 +424,6 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
     BindInternalCharges();
-    BindPaymentProcesses();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();

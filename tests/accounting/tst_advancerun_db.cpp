@@ -14,6 +14,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
+#include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -752,11 +753,7 @@ private Q_SLOTS:
         auto dm = clerkModule();
         TfrmChecksPrinting window(nullptr, dm.get());
         window.Ask = [](const QString &) { return true; };
-        QStringList printed;
-        const auto saved = TfrmAdvVendorPayments::Doors().RunChecks;
-        TfrmAdvVendorPayments::Doors().RunChecks = [&printed](int id, const QString &number, int mode) {
-            printed << QStringLiteral("%1 [%2] %3").arg(id).arg(number).arg(mode);
-        };
+        PaymentSeamsRecorder prints;
         QStringList filters, titles;
         bool towListed = true;
         QString stocks;
@@ -787,14 +784,15 @@ private Q_SLOTS:
             window.btnOk->click();
         });
         window.Execute(1);
-        TfrmAdvVendorPayments::Doors().RunChecks = saved;
         QCOMPARE(filters, (QStringList{"All", "Active", "Not Active", "Regular Payments", "DPV Payments", "Advance Payments"}));
         // The run's own number is the one its checks carry; who ran it by number, login and name.
         QCOMPARE(titles.mid(0, 10), (QStringList{"Payment Id", "User Id", "Login Name", "User Name", "Start Date", "Undo Date",
                                                  "Regular", "DPV", "Advanced", "Complex"}));
         QVERIFY(!towListed);
-        QCOMPARE(printed, (QStringList{QStringLiteral("%1 [ NIL ] 1").arg(process), QStringLiteral("%1 [1001] 0").arg(process),
-                                       QStringLiteral("%1 [1001] 1").arg(process)}));
+        QCOMPARE(prints.asked,
+                 (QStringList{QStringLiteral("run checks %1 [ NIL ] 1").arg(process),
+                              QStringLiteral("run checks %1 [1001] 0").arg(process),
+                              QStringLiteral("run checks %1 [1001] 1").arg(process)}));
         QCOMPARE(stocks.count(QStringLiteral("\r\n")), 9);
         QVERIFY2(stocks.startsWith(QStringLiteral("33")) && stocks.endsWith(QStringLiteral("\r\n")), qPrintable(stocks));
         QCOMPARE(undoRun(m_clerk, process), QString());

@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/mailclient.h"
 #include "modalwatcher.h"
+#include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -168,17 +169,17 @@ private Q_SLOTS:
         TfrmAdvancedDealerPayment window(nullptr, dm.get());
         QStringList errors;
         window.ShowError = [&errors](const QString &t) { errors << t; };
-        QList<qint64> vendorCalls, buyerCalls;
         const qint64 d100 = company("D100");
-        TfrmAdvancedDealerPayment::Doors().VendorPayment = [&](TdmMain &, qint64 companyId, QWidget *) {
-            vendorCalls << companyId;
+        PaymentSeamsRecorder payments;
+        payments.whileAsked = [&](const QString &request) {
             // What the vendor window would do: here a new seller A/R charge.
-            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, amount, vendor_or_buyer, charge_name) "
-                                      "VALUES (%1, %2, 25.00, 'VENDOR', 'Keys')")
-                           .arg(companyId)
-                           .arg(m_pool));
+            if (request.startsWith(QLatin1String("vendor payment ")))
+                m_db->exec(
+                    QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, amount, vendor_or_buyer, "
+                                   "charge_name) VALUES (%1, %2, 25.00, 'VENDOR', 'Keys')")
+                        .arg(request.section(u' ', 2).toLongLong())
+                        .arg(m_pool));
         };
-        TfrmAdvancedDealerPayment::Doors().BuyerPayments = [&](TdmMain &, qint64 bidderId, QWidget *) { buyerCalls << bidderId; };
         QString enabling, footer;
         QStringList shownDues, dueTexts;
         Money totalDues, listedDues, afterVendor;
@@ -228,10 +229,11 @@ private Q_SLOTS:
         QCOMPARE(enabling, QStringLiteral("11 10 01 01"));
         QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
                                       QStringLiteral("It Is A PUBLIC BUYERS Company! You Cannot Use Buyer Payment Screen Here.")}));
-        QCOMPARE(buyerCalls, QList<qint64>{id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100))});
-        QCOMPARE(vendorCalls, QList<qint64>{d100});
+        const qint64 bidder =
+            id(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox WHERE company_id = %1 AND type = 6").arg(d100));
+        QCOMPARE(payments.asked,
+                 (QStringList{QStringLiteral("buyer payments %1").arg(bidder), QStringLiteral("vendor payment %1").arg(d100)}));
         QCOMPARE(afterVendor.toDecimalText(), Money::fromWhole(100).toDecimalText());
-        TfrmAdvancedDealerPayment::Doors() = {};
     }
 
     // Today's rows and the filters; "Print Selected..." of a check, a wire and a cash payment
@@ -243,16 +245,13 @@ private Q_SLOTS:
         auto dm = dataModule(m_pool);
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
         TfrmDealerChecks window(nullptr, dm.get());
-        QStringList said, printed;
+        QStringList said;
         answerAll(window, &said);
         bool failPrint = false;
-        TfrmDealerChecks::Prints().VendorCheck = [&](int payment, const QString &date, int mode) {
+        PaymentSeamsRecorder prints;
+        prints.whileAsked = [&failPrint](const QString &) {
             if (failPrint)
                 throw std::runtime_error("printer offline");
-            printed << QStringLiteral("V %1 %2 %3").arg(payment).arg(date).arg(mode);
-        };
-        TfrmDealerChecks::Prints().BuyerCheck = [&](int payment, const QString &date, int mode) {
-            printed << QStringLiteral("B %1 %2 %3").arg(payment).arg(date).arg(mode);
         };
         QStringList filters, d100Docs, found, batches, sources;
         int todayRows = 0, allRows = 0, afterNo = 0;
@@ -317,7 +316,9 @@ private Q_SLOTS:
         QCOMPARE(d100Docs, (QStringList{QStringLiteral("7301"), QStringLiteral("7302"), QStringLiteral("88301")}));
         const qint64 check = id(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2 AND payment_type_id = 2")
                                     .arg(receipt("Check #7301")));
-        QCOMPARE(printed, QStringList{QStringLiteral("V %1 %2 1").arg(check).arg(today())});
+        // The check printed; then the same check failing, which stops the run before 7002.
+        const QString printCheck = QStringLiteral("vendor check %1 %2 1").arg(check).arg(today());
+        QCOMPARE(prints.asked, (QStringList{printCheck, printCheck}));
         QCOMPARE(said.mid(0, 2), (QStringList{QStringLiteral("Are You Sure You Want To PRINT 3 Check(s)?"),
                                               QStringLiteral("Are You Sure You Want To PRINT 2 Check(s)?")}));
         QCOMPARE(said.value(2), QStringLiteral("Printing stopped at Check #7301 (0 printed): printer offline"));
@@ -333,7 +334,6 @@ private Q_SLOTS:
                                                  .arg(receipt("Check #7202"))).toString(),
                                        QStringLiteral("0")}));
         TfrmDealerChecks::PaymentDate() = QDate::currentDate();
-        TfrmDealerChecks::Prints() = {};
     }
 
     // "Delete Selected..." takes each receipt once: the vendor receipt of a closed vehicle is

@@ -18,6 +18,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "modalwatcher.h"
+#include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -175,8 +176,7 @@ private Q_SLOTS:
             asked << question;
             return true;
         };
-        QStringList printed;
-        TfrmOpenTills::Prints().FloorPlan = [&printed](const QString &date, int id) { printed << QStringLiteral("%1 %2").arg(date).arg(id); };
+        PaymentSeamsRecorder prints;
         const qint64 floorPlan = till("clerk", "FLOOR PLAN");
         const qint64 buyer = till("clerk", "BUYER");
         const qint64 accepted = till("blockclerk", "BUYER");
@@ -257,12 +257,14 @@ private Q_SLOTS:
         QCOMPARE(asked, (QStringList{QStringLiteral("Do You Really Want To Close The Current Till?"),
                                      QStringLiteral("Do You Really Want To Accept The Current Till?")}));
         QCOMPARE(tillState(floorPlan), QStringLiteral("1 true true"));
-        QCOMPARE(printed, QStringList{QStringLiteral("%1 %2").arg(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper()).arg(floorPlan)});
+        QCOMPARE(prints.asked,
+                 QStringList{QStringLiteral("floor plan deposit %1 %2")
+                                 .arg(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper())
+                                 .arg(floorPlan)});
         QCOMPARE(emptyFilters, (QStringList{QStringLiteral("All"), QStringLiteral("Buyer Payments"), QStringLiteral("Floor Plan Payments"),
                                             QStringLiteral("Vendor Payments")}));
         QVERIFY(!anyEnabledWhenEmpty);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        TfrmOpenTills::Prints().FloorPlan = nullptr;
     }
 
     // Each step from each state: only open -> closed -> accepted is taken, with the close date

@@ -2,6 +2,7 @@
 // line, the yard popup hand-over, the exit question, the remembered position, the menus, and
 // the entries of every window that still wait for a window of their own.
 #include "accounting/paymentprocesses.h"
+#include "accounting/paymentseams.h"
 #include "accounting/vehiclecharges.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
@@ -1122,18 +1123,9 @@ private Q_SLOTS:
                 QVERIFY(TowDeskDoors().VehiclePayments);
                 TowDeskDoors().VehiclePayments(dm, nullptr, 5);
             },
-            [&] {
-                QVERIFY(TfrmAdvVendorPayments::Doors().EditCharges);
-                TfrmAdvVendorPayments::Doors().EditCharges(dm, 5, nullptr);
-            },
-            [&] {
-                QVERIFY(TfrmAdvVendorPayments::Doors().EditChecks);
-                TfrmAdvVendorPayments::Doors().EditChecks(dm, 5, nullptr);
-            },
-            [&] {
-                QVERIFY(TfrmAdvVendorPayments::Doors().ChangeHistory);
-                TfrmAdvVendorPayments::Doors().ChangeHistory(dm, 5, nullptr);
-            },
+            [&] { TSeam<TPaymentWindows>::Get().EditCharges(dm, 5, nullptr); },
+            [&] { TSeam<TPaymentWindows>::Get().EditChecks(dm, 5, nullptr); },
+            [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
             [&] {
                 QVERIFY(TowDeskDoors().QuickBooksSync);
                 TowDeskDoors().QuickBooksSync(dm, nullptr, 3);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+class TdmMain;
+
+// The windows the payment windows open, each modal over the parent for the login's data
+// module: the vehicle's editors and lists from the vendor payment, the payment processes and
+// the accounting exchange, and a dealer's payment desks.
+class TPaymentWindows
+{
+public:
+    // The car editor of the vehicle (the vendor payment's "Edit Vendor Item", the payment
+    // processes' "Edit Vehicle...").
+    virtual void EditVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The vehicle's charges, its vendor payments (checks) and its change history.
+    virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The stored-vehicle editor and the tow-call editor that the accounting exchange's lists
+    // open.
+    virtual void EditStoredVehicle(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void EditTowCall(TdmMain &dataModule, qint64 towCallId, QWidget *parent) = 0;
+    // A dealer's vendor payment (its vendor company's, every office) and the buyer payment desk
+    // of the bidder that pays for the dealer.
+    virtual void VendorPayment(TdmMain &dataModule, qint64 companyId, QWidget *parent) = 0;
+    virtual void BuyerPayments(TdmMain &dataModule, qint64 bidderId, QWidget *parent) = 0;
+
+protected:
+    ~TPaymentWindows() = default;
+};
+
+// The payment documents the print engine makes. A mode 0 previews a check, 1 prints it on the
+// check printer. A document that cannot be made throws.
+class TPaymentPrints
+{
+public:
+    // The vehicle's final vendor invoice, previewed under the title.
+    virtual void FinalInvoice(int inventoryId, const QString &title) = 0;
+    // The checks of an advance payment run: one check by its number, or every check of the run
+    // for the number " NIL ".
+    virtual void RunChecks(int processId, const QString &checkNumber, int mode) = 0;
+    // The single check of one vehicle's vendor payment.
+    virtual void SingleCheck(int inventoryId, const QString &checkNumber, int mode) = 0;
+    // The check of a vendor's and of a buyer company's receipt payment, of the payment date.
+    virtual void VendorReceiptCheck(int paymentId, const QString &date, int mode) = 0;
+    virtual void BuyerReceiptCheck(int paymentId, const QString &date, int mode) = 0;
+    // A vendor's (seller's) and a buyer company's receipt, previewed.
+    virtual void SellerReceipt(int receiptId) = 0;
+    virtual void BuyerReceipt(int receiptId) = 0;
+    // The bank deposit of one cashier's till, previewed for the date ("DD-MON-YYYY"), by the
+    // till's kind.
+    virtual void BuyerDeposit(const QString &date, int tillId) = 0;
+    virtual void FloorPlanDeposit(const QString &date, int tillId) = 0;
+    virtual void VendorDeposit(const QString &date, int tillId) = 0;
+
+protected:
+    ~TPaymentPrints() = default;
+};

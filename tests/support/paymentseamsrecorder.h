@@ -1,0 +1,86 @@
+#pragma once
+
+#include "accounting/paymentseams.h"
+#include "frame/tabs/seam.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The payment windows' documents and the windows they open, as a test sees them, provided while
+// the recorder lives: each request as a line ("<name> <arguments>", a check number in brackets),
+// and the test's own step (what the window opened would change, a throw of the print engine)
+// run inside it.
+class PaymentSeamsRecorder final : public TPaymentWindows, public TPaymentPrints
+{
+public:
+    QStringList asked;
+    std::function<void(const QString &request)> whileAsked;
+
+    void EditVehicle(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("vehicle %1").arg(inventoryId)); }
+    void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("charges %1").arg(inventoryId)); }
+    void EditChecks(TdmMain &, qint64 inventoryId, QWidget *) override { record(QStringLiteral("checks %1").arg(inventoryId)); }
+    void ChangeHistory(TdmMain &, qint64 inventoryId, QWidget *) override
+    {
+        record(QStringLiteral("history %1").arg(inventoryId));
+    }
+    void EditStoredVehicle(TdmMain &, qint64 inventoryId, QWidget *) override
+    {
+        record(QStringLiteral("stored vehicle %1").arg(inventoryId));
+    }
+    void EditTowCall(TdmMain &, qint64 towCallId, QWidget *) override { record(QStringLiteral("tow call %1").arg(towCallId)); }
+    void VendorPayment(TdmMain &, qint64 companyId, QWidget *) override
+    {
+        record(QStringLiteral("vendor payment %1").arg(companyId));
+    }
+    void BuyerPayments(TdmMain &, qint64 bidderId, QWidget *) override
+    {
+        record(QStringLiteral("buyer payments %1").arg(bidderId));
+    }
+
+    void FinalInvoice(int inventoryId, const QString &title) override
+    {
+        record(QStringLiteral("final invoice %1 %2").arg(inventoryId).arg(title));
+    }
+    void RunChecks(int processId, const QString &checkNumber, int mode) override
+    {
+        record(QStringLiteral("run checks %1 [%2] %3").arg(processId).arg(checkNumber).arg(mode));
+    }
+    void SingleCheck(int inventoryId, const QString &checkNumber, int mode) override
+    {
+        record(QStringLiteral("single check %1 [%2] %3").arg(inventoryId).arg(checkNumber).arg(mode));
+    }
+    void VendorReceiptCheck(int paymentId, const QString &date, int mode) override
+    {
+        record(QStringLiteral("vendor check %1 %2 %3").arg(paymentId).arg(date).arg(mode));
+    }
+    void BuyerReceiptCheck(int paymentId, const QString &date, int mode) override
+    {
+        record(QStringLiteral("buyer check %1 %2 %3").arg(paymentId).arg(date).arg(mode));
+    }
+    void SellerReceipt(int receiptId) override { record(QStringLiteral("seller receipt %1").arg(receiptId)); }
+    void BuyerReceipt(int receiptId) override { record(QStringLiteral("buyer receipt %1").arg(receiptId)); }
+    void BuyerDeposit(const QString &date, int tillId) override
+    {
+        record(QStringLiteral("buyer deposit %1 %2").arg(date).arg(tillId));
+    }
+    void FloorPlanDeposit(const QString &date, int tillId) override
+    {
+        record(QStringLiteral("floor plan deposit %1 %2").arg(date).arg(tillId));
+    }
+    void VendorDeposit(const QString &date, int tillId) override
+    {
+        record(QStringLiteral("vendor deposit %1 %2").arg(date).arg(tillId));
+    }
+
+private:
+    void record(const QString &request)
+    {
+        asked << request;
+        if (whileAsked)
+            whileAsked(request);
+    }
+
+    TSeamScope<TPaymentWindows> m_windows{*this};
+    TSeamScope<TPaymentPrints> m_prints{*this};
+};
