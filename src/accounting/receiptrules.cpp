@@ -9,11 +9,12 @@ namespace BuyerReceiptRules {
 QList<Payment> prefill(int paymentKind, Money amountNeeded)
 {
     if (paymentKind >= Cash && paymentKind <= FloorPlan)
-        return {Payment{paymentKind, amountNeeded}};
+        return {Payment{.typeId = paymentKind, .amount = amountNeeded}};
     if (paymentKind != CashAndCheck && paymentKind != CashAndCashiersCheck)
         return {};
     const Money cash = amountNeeded.times(Rate::ratio(1, 2), Money::Step::Whole);
-    return {Payment{Cash, cash}, Payment{paymentKind == CashAndCheck ? Check : CashiersCheck, amountNeeded - cash}};
+    return {Payment{.typeId = Cash, .amount = cash},
+            Payment{.typeId = paymentKind == CashAndCheck ? Check : CashiersCheck, .amount = amountNeeded - cash}};
 }
 
 QString receiptName(const Payment &payment)
