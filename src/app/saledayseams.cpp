@@ -10,8 +10,6 @@
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/vehiclereports.h"
 
-#include <initializer_list>
-
 namespace {
 
 // One live bidding console of each kind and one on-line bidder history for the program's life,
@@ -25,8 +23,6 @@ public:
         m_console = new TfrmVirtualBidding(dataModule, &window);
         // Pools that auction whole cars run their clerks' consoles by the user setting VBSCREEN.
         m_wholeCars = new TfrmVirtualBiddingWholeCars(dataModule, &window);
-        for (TfrmVirtualBidding *each : std::initializer_list<TfrmVirtualBidding *>{m_console, m_wholeCars})
-            each->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
         m_bidders = new TfrmVBBidders(&window, dataModule);
     }
 

@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "app/accountingseams.h"
+#include "app/auctionseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/inventoryseams.h"
@@ -154,21 +155,6 @@ void BindVehicleListDocuments()
                           qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
-// The editors of other subsystems that the network list and the run number reservations open.
-void BindVehicleListSales()
-{
-    TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
-    };
-    TfrmRunNumberReservation::OpenEmptyAssignments() = [](TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
-                                                          QWidget *parent) {
-        TfrmCreateEmptyAssignments window(&dataModule, parent);
-        window.DealerName = dealerName;
-        window.AssignmentCount = count;
-        window.Execute(int(companyId));
-    };
-}
-
 // The picked-up and dispatch windows' documents and the windows they open.
 void BindCheckInPrints()
 {
@@ -310,105 +296,9 @@ void BindPickupSchedule()
         TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
     };
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
-    TfrmEditCall::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; };
-    TfrmEditAuctions::OpenSaleLineVFP() = [](TdmMain &dataModule, QWidget *parent, qint64 saleLineId) {
-        TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
-    };
-    TfrmIFScreen::OpenCommentsEditor() = [](TdmMain &dataModule, QWidget *parent, qint64 inventoryId) {
-        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
-    };
-    TfrmIFScreen::OpenPartyEditor() = [](TdmMain &dataModule, QWidget *parent, TfrmIFScreen::Party party, qint64 key, qint64 companyId) {
-        using Party = TfrmIFScreen::Party;
-        const int vendors = dataModule.Session.VendorDomainId;
-        const int buyers = dataModule.Session.BuyerDomainId;
-        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
-            editor.SetDomainId(domain);
-            editor.SetCompanyId(companyId);
-            editor.Execute(key, false);
-        };
-        switch (party) {
-        case Party::SellerCompany: {
-            TfrmEditVendor editor(parent, &dataModule);
-            editor.DomainId = vendors;
-            editor.Execute(key, false);
-            break;
-        }
-        case Party::SellerOffice: {
-            TfrmEditVendorOffice editor(parent, &dataModule);
-            orgbox(editor, vendors);
-            break;
-        }
-        case Party::SellerRepresentative: {
-            TfrmEditVendorAdjuster editor(parent, &dataModule);
-            orgbox(editor, vendors);
-            break;
-        }
-        case Party::BuyerCompany: {
-            TfrmEditBuyer editor(parent, &dataModule);
-            editor.DomainId = buyers;
-            editor.Execute(key, false);
-            break;
-        }
-        case Party::BuyerBidder: {
-            TfrmEditBuyerOrgbox editor(parent, &dataModule);
-            orgbox(editor, buyers);
-            break;
-        }
-        }
-    };
-    TfrmAuctions::InternetBiddingReport() = [](TfrmAuctions &list) {
-        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
-        if (!dataModule)
-            return;
-        QString auction;
-        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
-                                                QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
-                                                               "where pool_id=%1 order by the_date desc")
-                                                    .arg(dataModule->Session.PoolId),
-                                                auction, &list);
-        if (auctionId != 0)
-            PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
-    };
 }
 
 } // namespace
-
-// The local copy's windows that the network vehicle editor opens, each for the copy's id.
-static void BindNetworkVehicles()
-{
-    TfrmEditCarDestPool::TLocalCarWindows &local = TfrmEditCarDestPool::LocalCarWindows();
-    local.OpenCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };
-    local.Comments = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCarComments(parent, &dataModule).Execute(int(id)); };
-    local.Charges = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCharges(parent, &dataModule).Execute(int(id)); };
-    local.Dispatch = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditTow(&dataModule, parent).Execute(id, false); };
-    local.PreviewSticker = [](TdmMain &, qint64 id, QWidget *) { PreviewCarStickers(int(id)); };
-    local.PrintSticker = [](TdmMain &, qint64 id, QWidget *) { PrintCarStickers(int(id)); };
-    local.ChangeHistory = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmLogHistory(parent, &dataModule).Execute(id, false); };
-    // "Rep?" of the network vehicle editor: the intake picker over the pool's vendor domain (the
-    // server refuses a vendor outside the network's domains).
-    TfrmEditCarDestPool::PickRepresentative() = [](TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) {
-        TfrmAdjusterVendorSelect picker(&dataModule, parent);
-        picker.SelectedRepresentativeId = representativeId;
-        if (picker.PickRepresentative(dataModule.Session.VendorDomainId) != ModalResult::Ok || picker.SelectedOfficeId <= 0)
-            return false;
-        representativeId = std::max<qint64>(picker.SelectedRepresentativeId, 0);
-        officeId = picker.SelectedOfficeId;
-        return true;
-    };
-    // The sale dialog's and the payment list's windows of one vehicle.
-    TNetworkVehicleWindows &vehicle = NetworkVehicleWindows();
-    vehicle.EditCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };
-    vehicle.Charges = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCharges(parent, &dataModule).Execute(int(id)); };
-    vehicle.Checks = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditChecks(parent, &dataModule).Execute(int(id)); };
-}
-
-// A vehicle's internal charges, from the local copy of a network vehicle.
-static void BindInternalCharges()
-{
-    TfrmEditCarDestPool::LocalCarWindows().InternalCharges = [](TdmMain &dataModule, qint64 id, QWidget *parent) {
-        TfrmEditInternalCharges(parent, &dataModule).Execute(int(id));
-    };
-}
 
 void RegisterSubsystems(TFrameRegistry &registry)
 {
@@ -416,22 +306,20 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
     BindVehicleListDocuments();
-    BindVehicleListSales();
     BindCheckInPrints();
     RegisterIntakeWindows(registry);
     BindTowDeskDoors();
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
-    BindInternalCharges();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
-    BindNetworkVehicles();
     ProvideSaleDaySeams(registry);
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
     ProvideVehicleListSeams(registry);
     ProvideInventorySeams(registry);
     ProvideAccountingSeams(registry);
+    ProvideAuctionSeams(registry);
 }

@@ -175,10 +175,6 @@ public:
     bool SellAsNetworkVehicle(TfrmChildCarData &list, qint64 inventoryId) override
     {
         TfrmSellAsNetworkVehicle dialog(dataModuleOf(list), &list);
-        dialog.ActivateAuction = [&list](int auctionId) {
-            if (auto *frame = qobject_cast<TfrmMain *>(list.window()))
-                frame->ActivateAuction(auctionId);
-        };
         return dialog.Execute(inventoryId, false) == ModalResult::Ok;
     }
 

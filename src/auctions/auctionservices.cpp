@@ -161,9 +161,3 @@ void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, 
         prints.MiscDoc(inventoryId, true);
     }
 }
-
-TNetworkVehicleWindows &NetworkVehicleWindows()
-{
-    static TNetworkVehicleWindows windows;
-    return windows;
-}

@@ -54,12 +54,3 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
 // progress, when given, is told "Printing a block ticket..." and the like before each print.
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall,
                            bool blockTicket = true, const std::function<void(const QString &)> &progress = {});
-
-// The vehicle windows of the other subsystems that the network sale windows open for one
-// vehicle: the car editor, its charges and its vendor/seller payments. The program binds them
-// at start; an unbound one leaves its button or menu item disabled.
-struct TNetworkVehicleWindows
-{
-    std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> EditCar, Charges, Checks;
-};
-TNetworkVehicleWindows &NetworkVehicleWindows();

@@ -1,5 +1,6 @@
 #include "auctions/auctionswindows.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editauctions.h"
@@ -19,6 +20,7 @@
 #include "frame/datamodule/rowreread.h"
 #include "frame/menus/saledayseams.h"
 #include "frame/tabs/frameregistry.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 
 #include <QEventLoop>
@@ -109,21 +111,11 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
                                              window->Execute(window->DataModule()->Session.PoolId);
                                      }).Hint(QStringLiteral("Show Auctions Screen..."))})
                          .constFirst();
-    actBiddingReport = AddListActions({TListAction("actBiddingReport", QStringLiteral("Internet Bidding Report"), TActionRule::Custom,
-                                                   [this] {
-                                                       if (InternetBiddingReport())
-                                                           InternetBiddingReport()(*this);
-                                                   })
-                                           .Test([] { return bool(InternetBiddingReport()); })
+    actBiddingReport = AddListActions({TListAction("actBiddingReport", QStringLiteral("Internet Bidding Report"), TActionRule::Always,
+                                                   [this] { TSeam<TAuctionPrints>::Get().InternetBiddingReport(*this); })
                                            .Hint(QStringLiteral("To display the online bidding activity for an auction..."))
                                            .Menu(QStringLiteral("Reports"))})
                            .constFirst();
-}
-
-std::function<void(TfrmAuctions &)> &TfrmAuctions::InternetBiddingReport()
-{
-    static std::function<void(TfrmAuctions &)> report;
-    return report;
 }
 
 // The prompt placeholders stand unquoted: the answers go into the condition as quoted values.

@@ -3,8 +3,6 @@
 #include "auctions/dovrel.h"
 #include "frame/bases/childcardata.h"
 
-#include <functional>
-
 class TFrameRegistry;
 class TfrmBuildSaleLines;
 class TfrmEditAuctions;
@@ -34,8 +32,6 @@ public:
     void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
     // A vehicle has a row per auction: the edited row is fetched again by vehicle and auction.
     void RefreshEditedRecord() override;
-    // "Internet Bidding Report": the print engine binds it at start; unbound, the action is off.
-    static std::function<void(TfrmAuctions &list)> &InternetBiddingReport();
     TfrmBuildSaleLines *SaleLines();
     TfrmEditAuctions *Auctions();
 

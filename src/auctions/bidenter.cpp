@@ -69,12 +69,6 @@ QString TfrmBidEnter::TypeBuyerText()
     return QStringLiteral("You should type Buyer Number in order to sell this Vehicle.");
 }
 
-std::function<void(TdmMain &, qint64)> &TfrmBidEnter::OpenCarEditor()
-{
-    static std::function<void(TdmMain &, qint64)> open;
-    return open;
-}
-
 TfrmBidEnter::TfrmBidEnter(TdmMain *dataModule, QWidget *parent)
     : TfrmEditGrid(parent, dataModule)
     , adsBuyerInfo(new TAstaClientDataSet(this))

@@ -104,8 +104,6 @@ public:
     // The number typed in a numeric field; -1 when it is no whole number.
     static qint64 TypedNumber(const QString &text);
 
-    // The car editor of the vehicle subsystem; unbound, "Edit Car" does nothing.
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
     // Whether Shift is held (tests replace it).
     std::function<bool()> ShiftHeld;
 

@@ -1,10 +1,12 @@
 // Bid entry's results: saving a bid with its documents, clearing it, no sale, selling the
 // vehicles left with an on-line bid, and the car editor.
-#include "auctions/bidenter.h"
 #include "auctions/auctionamounts.h"
+#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
+#include "auctions/bidenter.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/saleroutines.h"
+#include "frame/tabs/seam.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -279,8 +281,7 @@ void TfrmBidEnter::EditCar()
     if (!dm || !rowPresent())
         return;
     AllowSoldEdit = true;
-    if (OpenCarEditor())
-        OpenCarEditor()(*dm, integer("INVENTORY_ID"));
+    TSeam<TAuctionVehicleWindows>::Get().EditCar(*dm, integer("INVENTORY_ID"), this);
     rereadRow();
     AllowSoldEdit = text("SALE_DATE").isEmpty();
 }

@@ -1,21 +1,23 @@
 #include "auctions/buildsalelines.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
+#include "common/zexception.h"
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/gridpopup.h"
 #include "frame/bases/gridprinthook.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/bases/notavailable.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
-#include "common/zexception.h"
-#include "frame/bases/gridpopup.h"
+#include "frame/tabs/seam.h"
 
 #include <QDate>
 #include <QApplication>
@@ -256,8 +258,8 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
-        if (vehicle != 0 && OpenCarEditor()) {
-            OpenCarEditor()(*DataModule(), vehicle);
+        if (vehicle != 0) {
+            TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), vehicle, this);
             m_remembered = vehicle;
             reopenSaleLine();
         }
@@ -281,12 +283,6 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     });
     for (QAbstractItemView *grid : {static_cast<QAbstractItemView *>(grdInventory), static_cast<QAbstractItemView *>(grdSaleLine)})
         grid->setDragEnabled(false); // the drags start from the event filter
-}
-
-std::function<void(TdmMain &, qint64)> &TfrmBuildSaleLines::OpenCarEditor()
-{
-    static std::function<void(TdmMain &, qint64)> open;
-    return open;
 }
 
 qint64 TfrmBuildSaleLines::CurrentAuctionId() const
@@ -405,7 +401,7 @@ void TfrmBuildSaleLines::updateButtons()
     actRenumberFresh->setEnabled(hasVehicles && !m_pastAuction);
     actRenumberRecover->setEnabled(hasVehicles && !m_pastAuction);
     actMoveSaleList->setEnabled(CurrentSaleLineId() != 0 && !m_pastAuction);
-    actEditVehicle->setEnabled(hasVehicles && bool(OpenCarEditor()));
+    actEditVehicle->setEnabled(hasVehicles);
     // The prints are registered by the printing library, after the window was made.
     actBiddingHistory->setEnabled(hasVehicles && bool(VehicleDocumentPrints().BiddingHistory));
     actBiddingHistory->setToolTip(VehicleDocumentPrints().BiddingHistory ? QString()

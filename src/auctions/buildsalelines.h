@@ -63,9 +63,6 @@ public:
     QAction *actBiddingHistory;
     QTimer *ScrollTimer;
 
-    // Opens the car editor on a vehicle; set by the vehicle subsystem.
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
-
     // Asks for a run number ("Enter", "Run # (Only Digits):"); false when cancelled. Replaceable
     // so that the dialog can be answered without a user.
     std::function<bool(QWidget *parent, QString &text)> PromptRunNumber;

@@ -1,11 +1,13 @@
 #include "auctions/dovrel.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/editcardestpool.h"
 
 #include "common/sqlparams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/tabs/seam.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -180,15 +182,9 @@ void TfrmDovrel::MarkReleased()
     RefreshEditedRecord();
 }
 
-std::function<int(TdmMain &, qint64, QWidget *)> &TfrmDovrel::OpenPickupDialog()
-{
-    static std::function<int(TdmMain &, qint64, QWidget *)> open;
-    return open;
-}
-
 void TfrmDovrel::MarkPickedUp()
 {
     const qint64 id = currentId();
-    if (id > 0 && Dm() && OpenPickupDialog())
-        OpenPickupDialog()(*Dm(), id, this);
+    if (id > 0 && Dm())
+        TSeam<TAuctionVehicleWindows>::Get().MarkNetworkPickedUp(*Dm(), id, this);
 }

@@ -2,8 +2,6 @@
 
 #include "frame/bases/childcardata.h"
 
-#include <functional>
-
 // The "Network" tab window: the network vehicles that other pools have handed to the pool of
 // the login. The vehicles stay rows of their own pools, so the list reads them through the
 // network view and changes them only through the network package's server functions.
@@ -30,9 +28,6 @@ public:
     void MarkReleased();
     // "Mark Car Picked Up...": the pickup dialog on the current vehicle; the list is not re-read.
     void MarkPickedUp();
-    // The pickup dialog of the assignments subsystem for a network vehicle (its modal result),
-    // which the start-up binds.
-    static std::function<int(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> &OpenPickupDialog();
 
 private:
     qint64 currentId() const;

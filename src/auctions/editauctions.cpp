@@ -1,8 +1,8 @@
 #include "auctions/editauctions.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/conditionalsaledesk.h"
 #include "common/zexception.h"
-#include "frame/dialogs/smalldialogs.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -11,6 +11,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -400,15 +402,9 @@ void TfrmEditAuctions::buildActions()
                               [this] { RunSaleLineRoutine(QStringLiteral("pl_open_sale_line"), false, -1); });
     actChangeSaleLane = action("actChangeSaleLane", QStringLiteral("Change Sale Lane Name..."), QString(), [this] { ChangeSaleLane(); });
     actSaleLineVFP = action("actSaleLineVFP", QStringLiteral("Sale Line Performance VFP..."), QString(), [this] {
-        if (DataModule() && OpenSaleLineVFP() && SelectedSaleLines->HasRow())
-            OpenSaleLineVFP()(*DataModule(), this, CurrentSaleLine());
+        if (DataModule() && SelectedSaleLines->HasRow())
+            TSeam<TAuctionDeskWindows>::Get().SaleLinePerformancePlan(*DataModule(), this, CurrentSaleLine());
     });
-}
-
-std::function<void(TdmMain &, QWidget *, qint64)> &TfrmEditAuctions::OpenSaleLineVFP()
-{
-    static std::function<void(TdmMain &, QWidget *, qint64)> open;
-    return open;
 }
 
 void TfrmEditAuctions::AddFilters()

@@ -136,8 +136,6 @@ public:
     std::function<bool(const QString &question)> ConfirmDelete;
     // Bid entry for the auction; unbound, "Bid Enter Screen" does nothing.
     std::function<void(qint64 auctionId)> OpenBidEnter;
-    // The performance plan window of a sale line; the parties subsystem binds it at start.
-    static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 saleLineId)> &OpenSaleLineVFP();
     // The new sale lane name (null: cancelled); tests answer it.
     std::function<QVariant(const QString &current)> AskSaleLane;
 

@@ -1,5 +1,7 @@
 #include "auctions/editcall.h"
 #include "auctions/auctionamounts.h"
+#include "auctions/auctionseams.h"
+#include "frame/tabs/seam.h"
 
 #include "auctions/auctionservices.h"
 #include "auctions/saleroutines.h"
@@ -113,12 +115,6 @@ bool ConditionalSale::Decline(TdmMain &dataModule, QWidget *parent, qint64 aucti
 }
 
 // ---- The call editor -------------------------------------------------------------------------
-
-std::function<bool(TdmMain &, qint64)> &TfrmEditCall::OpenCarEditor()
-{
-    static std::function<bool(TdmMain &, qint64)> open;
-    return open;
-}
 
 TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -266,7 +262,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             VehicleDocumentPrints().BiddingHistory(int(InventoryId), QStringLiteral("Bidding History For Stock #%1").arg(text("CTRL_NUM")));
     });
     connect(btnEditCar, &QPushButton::clicked, this, [this] {
-        if (DataModule() && OpenCarEditor() && OpenCarEditor()(*DataModule(), InventoryId))
+        if (DataModule() && TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), InventoryId, this))
             LoadData();
     });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCall::showRow);

@@ -90,8 +90,6 @@ public:
     // The amount a will call or IF sells at: the sale amount the window shows, else (the seller
     // confirmed without the buyer's box) the high bid.
     Money SaleAmount() const;
-    // The car editor of the vehicle subsystem; true when it saved. Unbound, "Edit Car" does nothing.
-    static std::function<bool(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
 
     void PrepareData() override;
     void LoadData() override;

@@ -1,15 +1,16 @@
 #include "auctions/editcardestpool.h"
 
-#include "frame/dialogs/smalldialogs.h"
-#include "frame/bases/notavailable.h"
+#include "auctions/auctionseams.h"
+#include "common/zexception.h"
+#include "frame/bases/listeditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/bases/listeditor.h"
-#include "common/zexception.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "frame/tabs/seam.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,18 +22,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-TfrmEditCarDestPool::TLocalCarWindows &TfrmEditCarDestPool::LocalCarWindows()
-{
-    static TLocalCarWindows windows;
-    return windows;
-}
-
-TfrmEditCarDestPool::TRepresentativePicker &TfrmEditCarDestPool::PickRepresentative()
-{
-    static TRepresentativePicker picker;
-    return picker;
-}
 
 namespace {
 
@@ -236,10 +225,6 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             ->setToolTip(QLatin1String(d.hint));
     titleRows->setRowStretch(titleRows->rowCount(), 1);
     connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
-    if (!PickRepresentative()) {
-        btnRepresentative->setEnabled(false);
-        btnRepresentative->setToolTip(NotAvailableHint(btnRepresentative->text()));
-    }
     left->setRowStretch(left->rowCount(), 1);
 
     auto *page = new QHBoxLayout(tshNetwork);
@@ -288,38 +273,28 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     txtLocalCtrlNum = ids->AddField<TDBEdit>(QStringLiteral("Local Stock #"), "txtLocalCtrlNum", adsMaster, QStringLiteral("LOCAL_CTRL_NUM"));
     for (TDBEdit *box : {txtDovrelPoolId, txtDovrelInventoryId, txtLocalCtrlNum})
         box->DataLink().SetReadOnly(true);
-    using W = TLocalCarWindows;
+    using W = LocalWindow;
     btnOpenLocalCar = button(local, localColumn, "btnOpenLocalCar", QStringLiteral("Open Local Car"), QString(),
-                             [this] { localWindow(&W::OpenCar); });
+                             [this] { localWindow(W::OpenCar); });
     btnLocalComments = button(local, localColumn, "btnLocalComments", QStringLiteral("Local Car Comments"), QString(),
-                              [this] { localWindow(&W::Comments); });
+                              [this] { localWindow(W::Comments); });
     btnLocalCharges = button(local, localColumn, "btnLocalCharges", QStringLiteral("Local Car Charges"), QString(),
-                             [this] { localWindow(&W::Charges); });
+                             [this] { localWindow(W::Charges); });
     btnLocalInternalCharges = button(local, localColumn, "btnLocalInternalCharges", QStringLiteral("Local Car Internal Charges"),
-                                     QString(), [this] { localWindow(&W::InternalCharges); });
+                                     QString(), [this] { localWindow(W::InternalCharges); });
     btnLocalDispatch = button(local, localColumn, "btnLocalDispatch", QStringLiteral("Local Car Dispatch"), QString(),
-                              [this] { localWindow(&W::Dispatch); });
+                              [this] { localWindow(W::Dispatch); });
     auto *print = new QGroupBox(QStringLiteral("Print"), local);
     auto *printRow = new QHBoxLayout(print);
     btnPreviewSticker = button(print, printRow, "btnPreviewSticker", QStringLiteral("Preview Sticker"), QString(),
-                               [this] { localWindow(&W::PreviewSticker); });
+                               [this] { localWindow(W::PreviewSticker); });
     btnPrintSticker = button(print, printRow, "btnPrintSticker", QStringLiteral("Print Sticker"), QString(),
-                             [this] { localWindow(&W::PrintSticker); });
+                             [this] { localWindow(W::PrintSticker); });
     btnChangeHistory = button(print, printRow, "btnChangeHistory", QStringLiteral("Change History"), QString(),
-                              [this] { localWindow(&W::ChangeHistory); });
+                              [this] { localWindow(W::ChangeHistory); });
     localColumn->addWidget(print);
     localColumn->addStretch(1);
     page->addWidget(local);
-    // The local copy's windows that the program has not bound stay off, saying why.
-    const QList<QPair<QPushButton *, TLocalWindow W::*>> bound = {
-        {btnOpenLocalCar, &W::OpenCar},     {btnLocalComments, &W::Comments},        {btnLocalCharges, &W::Charges},
-        {btnLocalInternalCharges, &W::InternalCharges}, {btnLocalDispatch, &W::Dispatch}, {btnPreviewSticker, &W::PreviewSticker},
-        {btnPrintSticker, &W::PrintSticker}, {btnChangeHistory, &W::ChangeHistory}};
-    for (const auto &[b, window] : bound)
-        if (!(LocalCarWindows().*window)) {
-            b->setEnabled(false);
-            b->setToolTip(NotAvailableHint(b->text()));
-        }
 
     Confirm = YesNoQuestion(this);
     Inform = MessageOrError(this);
@@ -540,7 +515,7 @@ void TfrmEditCarDestPool::CopyAllFromLocal()
     copyNames(false, CopyFiles(LocalId(), Key.toLongLong(), false));
 }
 
-void TfrmEditCarDestPool::localWindow(TLocalWindow TLocalCarWindows::*window)
+void TfrmEditCarDestPool::localWindow(LocalWindow window)
 {
     const qint64 local = LocalId();
     if (local <= 0) {
@@ -549,23 +524,50 @@ void TfrmEditCarDestPool::localWindow(TLocalWindow TLocalCarWindows::*window)
     }
     // The local copy's own windows post the network vehicle's edits first; its prints and
     // history show what is stored.
-    const bool posts = window == &TLocalCarWindows::OpenCar || window == &TLocalCarWindows::Comments
-        || window == &TLocalCarWindows::Charges || window == &TLocalCarWindows::InternalCharges
-        || window == &TLocalCarWindows::Dispatch;
+    const bool posts = window != LocalWindow::PreviewSticker && window != LocalWindow::PrintSticker
+        && window != LocalWindow::ChangeHistory;
     if (posts && !postPending())
         return;
-    if (TdmMain *dm = DataModule(); dm && LocalCarWindows().*window)
-        (LocalCarWindows().*window)(*dm, local, this);
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return;
+    TAuctionVehicleWindows &windows = TSeam<TAuctionVehicleWindows>::Get();
+    switch (window) {
+    case LocalWindow::OpenCar:
+        windows.EditCar(*dm, local, this);
+        break;
+    case LocalWindow::Comments:
+        windows.EditComments(*dm, local, this);
+        break;
+    case LocalWindow::Charges:
+        windows.EditCharges(*dm, local, this);
+        break;
+    case LocalWindow::InternalCharges:
+        windows.EditInternalCharges(*dm, local, this);
+        break;
+    case LocalWindow::Dispatch:
+        windows.EditDispatch(*dm, local, this);
+        break;
+    case LocalWindow::PreviewSticker:
+        TSeam<TAuctionPrints>::Get().PreviewCarStickers(local);
+        break;
+    case LocalWindow::PrintSticker:
+        TSeam<TAuctionPrints>::Get().PrintCarStickers(local);
+        break;
+    case LocalWindow::ChangeHistory:
+        windows.ChangeHistory(*dm, local, this);
+        break;
+    }
 }
 
 void TfrmEditCarDestPool::ChooseRepresentative()
 {
     TdmMain *dm = DataModule();
-    if (!dm || !PickRepresentative() || !adsMaster->Active() || adsMaster->IsEmpty())
+    if (!dm || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
     qint64 representative = number("ADJUSTER_ID");
     qint64 office = number("FILING_ID");
-    if (PickRepresentative()(*dm, this, representative, office))
+    if (TSeam<TAuctionDeskWindows>::Get().PickRepresentative(*dm, this, representative, office))
         SetRepresentative(representative, office);
 }
 

@@ -68,18 +68,9 @@ public:
     QPushButton *btnPrintSticker;
     QPushButton *btnChangeHistory;
 
-    // The windows of the local copy, which the program binds at start (each with the copy's id);
-    // an unbound one leaves its button disabled.
-    using TLocalWindow = std::function<void(TdmMain &dataModule, qint64 id, QWidget *parent)>;
-    struct TLocalCarWindows
-    {
-        TLocalWindow OpenCar, Comments, Charges, InternalCharges, Dispatch, PreviewSticker, PrintSticker, ChangeHistory;
-    };
-    static TLocalCarWindows &LocalCarWindows();
-    // "Rep?": the representative and office picker of the intake windows, which the program binds
-    // at start; true after OK with the chosen ids. Unbound, the button stays disabled.
-    using TRepresentativePicker = std::function<bool(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId)>;
-    static TRepresentativePicker &PickRepresentative();
+    // The windows and prints of the local copy, which the buttons of the "Network" page open
+    // (each with the copy's id).
+    enum class LocalWindow { OpenCar, Comments, Charges, InternalCharges, Dispatch, PreviewSticker, PrintSticker, ChangeHistory };
 
     // Yes/No questions and the messages; message boxes unless a test replaces them.
     std::function<bool(const QString &question)> Confirm;
@@ -123,7 +114,7 @@ private:
     bool callPackage(const QString &routine, ParamList *result = nullptr);
     // The photo names after a file copy: only when the copy worked.
     void copyNames(bool toLocal, bool filesCopied);
-    void localWindow(TLocalWindow TLocalCarWindows::*window);
+    void localWindow(LocalWindow window);
     QList<QLabel *> m_values;
     QList<QWidget *> m_yardControls;
     QLabel *m_firstLabel = nullptr;

@@ -2,7 +2,6 @@
 
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
-#include "frame/dialogs/smalldialogs.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -10,6 +9,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -251,9 +252,9 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
                                  : pcPages->currentIndex() == 1 ? B.Cars->DataSet
                                                                 : Results->DataSet;
         const TField *id = cars->Active() && !cars->IsEmpty() ? cars->FindField(QStringLiteral("INVENTORY_ID")) : nullptr;
-        if (!id || !DataModule() || !OpenCommentsEditor())
+        if (!id || !DataModule())
             return;
-        OpenCommentsEditor()(*DataModule(), this, id->AsInteger());
+        TSeam<TAuctionVehicleWindows>::Get().EditComments(*DataModule(), id->AsInteger(), this);
         Tracking->Reload();
     });
 
@@ -431,38 +432,27 @@ void TfrmIFScreen::EditCall(Page &page, const QString &behalf)
     }
 }
 
-std::function<void(TdmMain &, QWidget *, TfrmIFScreen::Party, qint64, qint64)> &TfrmIFScreen::OpenPartyEditor()
-{
-    static std::function<void(TdmMain &, QWidget *, Party, qint64, qint64)> open;
-    return open;
-}
-
-std::function<void(TdmMain &, QWidget *, qint64)> &TfrmIFScreen::OpenCommentsEditor()
-{
-    static std::function<void(TdmMain &, QWidget *, qint64)> open;
-    return open;
-}
-
 void TfrmIFScreen::EditParty(Page &page, Party party)
 {
-    if (!page.Cars->HasRow() || !DataModule() || !OpenPartyEditor())
+    if (!page.Cars->HasRow() || !DataModule())
         return;
     const auto value = [&page](const char *field) { return page.Cars->Integer(QLatin1String(field)); };
+    TAuctionDeskWindows &windows = TSeam<TAuctionDeskWindows>::Get();
     switch (party) {
     case Party::SellerCompany:
-        OpenPartyEditor()(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"));
         break;
     case Party::SellerOffice:
-        OpenPartyEditor()(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"));
         break;
     case Party::SellerRepresentative:
-        OpenPartyEditor()(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"));
         break;
     case Party::BuyerCompany:
-        OpenPartyEditor()(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"));
+        windows.EditParty(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"));
         break;
     case Party::BuyerBidder:
-        OpenPartyEditor()(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"));
+        windows.EditParty(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"));
         break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auctions/auctionseams.h"
 #include "frame/bases/editdata.h"
 
 #include <functional>
@@ -56,13 +57,8 @@ public:
     bool DeclineAndNoSale(Page &page, const QString &question);
 
     // The party editors a vehicle's page opens.
-    enum class Party { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
+    using Party = TAuctionParty;
     void EditParty(Page &page, Party party);
-    // Opens the party's editor on the key (companyId: the company of an office, representative or
-    // bidder); the parties subsystem binds it at start. Unbound, the edit actions do nothing.
-    static std::function<void(TdmMain &dataModule, QWidget *parent, Party party, qint64 key, qint64 companyId)> &OpenPartyEditor();
-    // The comments editor of a vehicle; bound at start like the party editors.
-    static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 inventoryId)> &OpenCommentsEditor();
 
     // The questions asked before a decline; tests answer them.
     std::function<bool(const QString &question)> Confirm;

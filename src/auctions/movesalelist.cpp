@@ -1,17 +1,19 @@
 #include "auctions/movesalelist.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
+#include "common/zexception.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
-#include "frame/controls/selectedcolourdelegate.h"
 #include "frame/controls/radiogroup.h"
+#include "frame/controls/selectedcolourdelegate.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/localtable.h"
-#include "common/zexception.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -522,6 +524,5 @@ void TfrmBuildSaleLine::EditCar()
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("There is no Stock #%1 at your Auction!").arg(stock));
         return;
     }
-    if (TfrmBuildSaleLines::OpenCarEditor())
-        TfrmBuildSaleLines::OpenCarEditor()(*m_dataModule, id);
+    TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
 }

@@ -1,6 +1,8 @@
 #include "auctions/networkcarspayment.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbgrid.h"
@@ -117,18 +119,26 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     actPopupRefresh = Named("actPopupRefresh", new QAction(QStringLiteral("Refresh"), this));
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grid->addActions({actVehicleEdit, actVehicleCharges, actVehicleChecks, popupSeparator, actPopupClearSearch, actPopupRefresh});
-    const auto vehicleWindow = [this](std::function<void(TdmMain &, qint64, QWidget *)> TNetworkVehicleWindows::*window, bool refresh) {
-        const auto &open = NetworkVehicleWindows().*window;
+    // The vehicle's window of another subsystem; the charges and checks change the row's sums,
+    // which are read again after them.
+    using Open = void (*)(TdmMain &dataModule, qint64 inventoryId, QWidget *parent);
+    const auto vehicleWindow = [this](Open open, bool refresh) {
         const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-        if (!open || !DataModule() || !id || id->AsInteger() <= 0)
+        if (!DataModule() || !id || id->AsInteger() <= 0)
             return;
         open(*DataModule(), id->AsInteger(), this);
         if (refresh)
             actRefreshGridExecute();
     };
-    connect(actVehicleEdit, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::EditCar, false); });
-    connect(actVehicleCharges, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Charges, true); });
-    connect(actVehicleChecks, &QAction::triggered, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Checks, true); });
+    connect(actVehicleEdit, &QAction::triggered, this, [vehicleWindow] {
+        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditCar(dm, id, parent); }, false);
+    });
+    connect(actVehicleCharges, &QAction::triggered, this, [vehicleWindow] {
+        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditCharges(dm, id, parent); }, true);
+    });
+    connect(actVehicleChecks, &QAction::triggered, this, [vehicleWindow] {
+        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditChecks(dm, id, parent); }, true);
+    });
     connect(actPopupClearSearch, &QAction::triggered, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(actPopupRefresh, &QAction::triggered, this, [this] { actRefreshGridExecute(); });
 

@@ -1,16 +1,18 @@
 #include "auctions/reviewsaleline.h"
 
 #include "auctions/auctionamounts.h"
+#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
 #include "auctions/tablenavigator.h"
+#include "common/decimal.h"
+#include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
-#include "common/decimal.h"
-#include "common/zexception.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,9 +174,9 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     connect(actEditVehicle, &QAction::triggered, this, [this] {
         const int row = grdMaster->currentRow();
         const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
-        if (id <= 0 || !TfrmBuildSaleLines::OpenCarEditor())
+        if (id <= 0)
             return;
-        TfrmBuildSaleLines::OpenCarEditor()(*m_dataModule, id);
+        TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
         reopen();
         for (int r = 0; r < m_cars.size(); ++r)
             if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)

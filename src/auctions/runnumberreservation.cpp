@@ -1,12 +1,14 @@
 #include "auctions/runnumberreservation.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/salelinereservefee.h"
 #include "auctions/tablenavigator.h"
+#include "common/zexception.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "common/zexception.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,12 +53,6 @@ void fillChoices(QComboBox *box, const QString &first, TdmMain *dataModule, cons
 const char *const kNotDirectSale = "trim(upper(A.type))<>'DIRECT SALE' and trim(upper(A.type))<>'NETWORK SALE'";
 
 } // namespace
-
-std::function<void(TdmMain &, const QString &, int, qint64, QWidget *)> &TfrmRunNumberReservation::OpenEmptyAssignments()
-{
-    static std::function<void(TdmMain &, const QString &, int, qint64, QWidget *)> open;
-    return open;
-}
 
 TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget *parent)
     : TReserveSlotsWindow(dataModule, "frmRunNumberReservation",
@@ -423,8 +419,7 @@ void TfrmRunNumberReservation::CreateAssignments(bool fromSlot)
                               QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(answer.trimmed()))
         != QMessageBox::Yes)
         return;
-    if (OpenEmptyAssignments())
-        OpenEmptyAssignments()(*m_dataModule, name, count, companyId, this);
+    TSeam<TAuctionDeskWindows>::Get().CreateEmptyAssignments(*m_dataModule, name, count, companyId, this);
 }
 
 void TfrmRunNumberReservation::OpenLayout(qint64 saleLineId, const QString &name)

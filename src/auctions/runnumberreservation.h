@@ -51,11 +51,6 @@ public:
     QAction *actSetFee;
     QAction *actCreateAssignmentsForSlot;
 
-    // The empty-assignments dialog for a dealer (name, number of assignments, company id); bound
-    // by the intake subsystem.
-    static std::function<void(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId, QWidget *parent)> &
-    OpenEmptyAssignments();
-
     // Shows the slots of the pool's day; the modal result.
     int Execute(int poolId);
     // Prepares the window as showing does (date, choice lists, layouts menu).

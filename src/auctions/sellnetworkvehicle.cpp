@@ -1,6 +1,8 @@
 #include "auctions/sellnetworkvehicle.h"
 
+#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
+#include "frame/tabs/seam.h"
 
 #include "common/decimal.h"
 #include "frame/controls/combofill.h"
@@ -124,18 +126,16 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
     chargeButtonRow->addWidget(btnChecks);
     chargeButtonRow->addStretch(1);
     chargeRows->Add(QString(), chargeButtons);
-    const auto vehicleWindow = [this](std::function<void(TdmMain &, qint64, QWidget *)> TNetworkVehicleWindows::*window) {
-        const auto &open = NetworkVehicleWindows().*window;
-        if (!open || !DataModule() || !adsMaster->Active() || adsMaster->IsEmpty())
+    using Open = void (TAuctionVehicleWindows::*)(TdmMain &dataModule, qint64 inventoryId, QWidget *parent);
+    const auto vehicleWindow = [this](Open open) {
+        if (!DataModule() || !adsMaster->Active() || adsMaster->IsEmpty())
             return;
-        open(*DataModule(), Key.toLongLong(), this);
+        (TSeam<TAuctionVehicleWindows>::Get().*open)(*DataModule(), Key.toLongLong(), this);
         // The charge and prepaid sums are read again.
         RefreshDataSet(adsMaster);
     };
-    connect(btnCharges, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Charges); });
-    connect(btnChecks, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TNetworkVehicleWindows::Checks); });
-    btnCharges->setEnabled(bool(NetworkVehicleWindows().Charges));
-    btnChecks->setEnabled(bool(NetworkVehicleWindows().Checks));
+    connect(btnCharges, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAuctionVehicleWindows::EditCharges); });
+    connect(btnChecks, &QPushButton::clicked, this, [vehicleWindow] { vehicleWindow(&TAuctionVehicleWindows::EditChecks); });
     column->addWidget(charges);
 
     auto *sale = new QGroupBox(QStringLiteral("Sale Info"), pnlClient);
@@ -327,8 +327,8 @@ void TfrmSellAsNetworkVehicle::SellClick()
         btnCancelClick();
         return;
     }
-    if (line.at(0).toInt() != dm->Session.ActiveAuctionId && ActivateAuction)
-        ActivateAuction(line.at(0).toInt());
+    if (line.at(0).toInt() != dm->Session.ActiveAuctionId)
+        TSeam<TAuctionFrameDoors>::Get().ActivateAuction(*this, line.at(0).toInt());
     Inform(QStringLiteral("Stock # %1 is SOLD!!!").arg(stock), false);
     btnOkClick();
 }

@@ -39,8 +39,6 @@ public:
     // Yes/No questions and the messages; message boxes unless a test replaces them.
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text, bool error)> Inform;
-    // Makes the auction the active one (the main window binds it).
-    std::function<void(int auctionId)> ActivateAuction;
 
     // The checks of the amount boxes as the user leaves them: false (with the message) for a
     // text that is not a number of 0 or more; an empty box passes.

@@ -2,6 +2,7 @@
 
 #include "auctions/auctionamounts.h"
 #include "auctions/auctionerscreen.h"
+#include "auctions/auctionseams.h"
 #include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
 #include "auctions/bidserverconnection.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,7 +96,6 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         box->setText(text);
         box->open();
     };
-    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     AskStartPrice = [this](int inventoryId) -> std::optional<TStartPrice> {
         if (!m_startPrice)
             m_startPrice = new TfrmVBStartPrice(m_dataModule, this);
@@ -477,7 +476,7 @@ void TfrmVirtualBidding::buildControls()
         // Only a web address of the pool's audio server is opened, nothing else the row may hold.
         const QUrl url(pnlAudio->text().mid(QStringLiteral("Audio: ").size()).trimmed());
         if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-            OpenUrl(url);
+            TSeam<TAuctionFrameDoors>::Get().OpenUrl(*this, url);
     });
     connect(chkDeferPrinting, &QCheckBox::toggled, this, [this](bool on) {
         if (!ViewerMode && m_open)

@@ -153,8 +153,6 @@ public:
     bool TakeOver = false;
     // The server refused this console the line: it closes without touching the line.
     bool LineRefused = false;
-    // Hands a web address to the desktop (the frame's opener).
-    std::function<bool(const QUrl &url)> OpenUrl;
 
     virtual void HandleVBMessage(const ParamList &event);
 

@@ -1,7 +1,5 @@
 #include "inventory/inventorywindows.h"
 
-#include "auctions/bidenter.h"
-#include "auctions/buildsalelines.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/datamodule/dmmain.h"
@@ -23,8 +21,6 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmActive>("TfrmActive");
     registry.AddTabWindow<TfrmTitles>("TfrmTitles");
     registry.AddTabWindow<TfrmWorkflow>("TfrmWorkflow");
-    TfrmBuildSaleLines::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
-    TfrmBidEnter::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
     TfrmCreateEmptyAssignments::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId) {
         ::OpenCarEditor(dataModule, inventoryId, 0);
     };

@@ -2,6 +2,7 @@
 // editor posts for each answer (and refuses), its talk comment, the Will Call and IF desks'
 // vehicle order, colours and declines, and a clerk of another pool who reaches none of it.
 #include "windowshot.h"
+#include "auctionseamsrecorder.h"
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
@@ -420,20 +421,22 @@ private Q_SLOTS:
     }
 
     // The captions under the IF desk's vehicles are links to the seller's and the buyer's
-    // editors, each opened for the current vehicle's party.
+    // editors, each opened for the current vehicle's party within its company.
     void ifDeskLinks_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("party");
         QTest::addColumn<qint64>("key");
-        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(TfrmIFScreen::Party::SellerCompany) << qint64(931);
-        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(TfrmIFScreen::Party::SellerOffice) << qint64(932);
-        QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(TfrmIFScreen::Party::SellerRepresentative)
-                                        << qint64(934);
-        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(TfrmIFScreen::Party::BuyerBidder) << qint64(951);
-        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(TfrmIFScreen::Party::BuyerCompany) << qint64(941);
-        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(TfrmIFScreen::Party::SellerOffice) << qint64(932);
+        QTest::addColumn<qint64>("company");
+        using Party = TfrmIFScreen::Party;
+        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931);
+        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932) << qint64(931);
+        QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(Party::SellerRepresentative) << qint64(934)
+                                        << qint64(931);
+        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941);
+        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941) << qint64(941);
+        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932) << qint64(931);
     }
     void ifDeskLinks()
     {
@@ -441,11 +444,8 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(int, party);
         QFETCH(qint64, key);
-        QList<std::pair<int, qint64>> opened;
-        TfrmIFScreen::OpenPartyEditor() = [&opened](TdmMain &, QWidget *, TfrmIFScreen::Party which, qint64 id, qint64) {
-            opened.append({int(which), id});
-        };
-        const auto unbind = qScopeGuard([] { TfrmIFScreen::OpenPartyEditor() = nullptr; });
+        QFETCH(qint64, company);
+        AuctionSeamsRecorder seams;
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
         RunWhenShown(watcher, window, [&] {
@@ -464,7 +464,7 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
-        QCOMPARE(opened, (QList<std::pair<int, qint64>>{{party, key}}));
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("party %1 %2 %3").arg(party).arg(key).arg(company)});
     }
 
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.

@@ -1,6 +1,7 @@
 // Network vehicles against the schema: vehicles of the west pool handed to DEMO (and one handed
 // to a third pool), seen through the Network tab as a real session of DEMO, and the network
 // package's release and pickup marks, also as hostile sessions of the origin and a third pool.
+#include "auctionseamsrecorder.h"
 #include "auctions/auctionservices.h"
 #include "auctions/dovrel.h"
 #include "auctions/editcardestpool.h"
@@ -410,7 +411,8 @@ private Q_SLOTS:
                                               "coalesce(odometer_type, '-'), mileage_actual, coalesce(mileage_current, '-')) "
                                               "FROM quendrix.pl_inventory WHERE id = 8804")).toString();
         };
-        TfrmDovrel::OpenPickupDialog() = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        AuctionSeamsRecorder seams;
+        seams.pickedUp = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
             return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
         };
         auto dm = dataModule(QStringLiteral("pickup"));
@@ -447,7 +449,6 @@ private Q_SLOTS:
         QVERIFY(list.adsMaster->FieldByName(QStringLiteral("PICKUP_DATE"))->Value().isNull());
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET pickup_date = NULL WHERE id = 8804")));
-        TfrmDovrel::OpenPickupDialog() = nullptr;
     }
 
     // Only the destination may mark: the origin and a third pool are refused and nothing changes.
@@ -584,11 +585,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
                                           "adjuster_id = 2 WHERE id = 8804")));
-        TfrmEditCarDestPool::PickRepresentative() = [](TdmMain &, QWidget *, qint64 &representative, qint64 &office) {
-            representative = 4;
-            office = 3;
-            return true;
-        };
+        AuctionSeamsRecorder seams;
+        seams.representative = {4, 3};
         auto dm = dataModule(QStringLiteral("edit"));
         TfrmEditCarDestPool editor(dm.get());
         QStringList told;
@@ -611,7 +609,8 @@ private Q_SLOTS:
             QVERIFY2(editor.findChild<TDBEdit *>(QLatin1String(shown))->isReadOnly(), shown);
         QVERIFY(!editor.findChild<TDBEdit *>(QStringLiteral("txtVendor"))->isEnabled());
         editor.ChooseRepresentative();
-        TfrmEditCarDestPool::PickRepresentative() = {};
+        // The picker opens on the vehicle's own representative and office.
+        QCOMPARE(seams.asked, QStringList{"representative 2 1"});
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtOffice"))->text(), QStringLiteral("Gulf Coast - Miami Office"));
         QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtAdjuster"))->text(), QStringLiteral("Owen Castellanos"));
@@ -734,6 +733,7 @@ private Q_SLOTS:
     void sellWithProceedsThatSettle()
     {
         auto dm = dataModule(QStringLiteral("sell"));
+        AuctionSeamsRecorder frame;
         SaleRun run;
         auto dialog = saleDialog(*dm, 8830, run);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
@@ -750,6 +750,8 @@ private Q_SLOTS:
         dialog->SellClick();
         QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
+        // The auction the vehicle sold in becomes the frame's active one.
+        QCOMPARE(frame.asked, QStringList{"activate 99180"});
         QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
         QCOMPARE(m_db->value(QStringLiteral("SELECT amount || '/' || num || '/' || incoming || '/' || pool_id || '/' || user_id "
                                             "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
@@ -761,19 +763,11 @@ private Q_SLOTS:
     // windows for the vehicle, and the sums or the list are read again after them.
     void vehicleWindowsOfTheNetworkSale()
     {
-        QStringList opened;
-        TNetworkVehicleWindows &windows = NetworkVehicleWindows();
-        const TNetworkVehicleWindows kept = windows;
-        const auto opener = [this, &opened](const QString &name) {
-            return [this, &opened, name](TdmMain &, qint64 id, QWidget *) {
-                opened << QStringLiteral("%1 %2").arg(name).arg(id);
-                // What the window changed shows once it closes.
-                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(name).arg(id)));
-            };
+        AuctionSeamsRecorder seams;
+        seams.vehicleWindow = [this](const QString &name, qint64 id) {
+            // What the window changed shows once it closes.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(name).arg(id)));
         };
-        windows.EditCar = opener(QStringLiteral("car"));
-        windows.Charges = opener(QStringLiteral("charges"));
-        windows.Checks = opener(QStringLiteral("checks"));
         const QString vin = m_db->value(QStringLiteral("SELECT vin FROM quendrix.pl_inventory WHERE id = 8831")).toString();
         auto dm = dataModule(QStringLiteral("doors"));
         {
@@ -797,12 +791,11 @@ private Q_SLOTS:
         const QString listedVin = cells(list.adsMaster, "VIN").value(0);
         for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
             action->trigger();
-        QCOMPARE(opened, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"), QStringLiteral("car %1").arg(listed),
+        QCOMPARE(seams.asked, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"), QStringLiteral("car %1").arg(listed),
                                       QStringLiteral("charges %1").arg(listed), QStringLiteral("checks %1").arg(listed)}));
         QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("checks"));
         list.actPopupClearSearch->trigger();
         QCOMPARE(list.adsMaster->RecordCount(), 0);
-        windows = kept;
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = 8831").arg(vin)));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '%1' WHERE id = %2").arg(listedVin, listed)));
     }
@@ -812,6 +805,7 @@ private Q_SLOTS:
     void sellAsksAboutAnOpenResult()
     {
         auto dm = dataModule(QStringLiteral("ask"));
+        AuctionSeamsRecorder frame;
         SaleRun run;
         auto dialog = saleDialog(*dm, 8831, run);
         dialog->Confirm = [&run](const QString &question) {
@@ -848,6 +842,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
         auto dm = dataModule(QStringLiteral("fail"));
+        AuctionSeamsRecorder frame;
         SaleRun run;
         auto dialog = saleDialog(*dm, 8832, run);
         dialog->edtBidPaid->setText(QStringLiteral("927"));
@@ -858,6 +853,7 @@ private Q_SLOTS:
         QVERIFY2(run.told.first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told.first()));
         QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
+        QVERIFY(frame.asked.isEmpty());
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
     }
 

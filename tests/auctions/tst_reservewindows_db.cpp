@@ -3,6 +3,7 @@
 // reservations laid down from the layouts (the any-line layout where a lane has none), held for
 // a dealer on free slots only, counted in the selection label, and handed to the empty
 // assignments with the dealer and the number; the sale lines a vehicle can be assigned to.
+#include "auctionseamsrecorder.h"
 #include "auctions/bidfor.h"
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinereservefee.h"
@@ -143,10 +144,7 @@ private Q_SLOTS:
             answer = QStringLiteral("3");
             return true;
         };
-        QString handedOver;
-        TfrmRunNumberReservation::OpenEmptyAssignments() = [&handedOver](TdmMain &, const QString &dealer, int count, qint64 id, QWidget *) {
-            handedOver = QStringLiteral("%1/%2/%3").arg(dealer).arg(count).arg(id);
-        };
+        AuctionSeamsRecorder seams;
         QVERIFY(window.Prepare());
         // The pool's next auction day, its auctions without the direct sale.
         QCOMPARE(window.edDate->date(), QDate::currentDate().addDays(2));
@@ -181,14 +179,13 @@ private Q_SLOTS:
         window.SelectRows({0});
         QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
         window.actCreateAssignmentsForSlot->trigger();
-        QCOMPARE(handedOver, QStringLiteral("Bayside Motors/3/71"));
+        QCOMPARE(seams.asked, QStringList{"assignments Bayside Motors/3/71"});
 
         window.ChooseSaleLine(812);
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
         window.SelectRows({0, 2});
         window.btnClearDealer->click();
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
-        TfrmRunNumberReservation::OpenEmptyAssignments() = nullptr;
     }
 
     // The choice boxes drop down as tables of their rows: the auctions with date, start time and

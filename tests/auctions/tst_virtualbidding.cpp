@@ -2,6 +2,7 @@
 // the buttons, the undo list of floor bids, the bid delay, the user count, events of other sale
 // lines, the auctioneer screens it feeds, a viewer following the vehicle on the block, and the
 // vehicle list over a scripted data module: its colours, Clear Bid, its menu and the messages sent.
+#include "auctionseamsrecorder.h"
 #include "auctions/auctionerscreen.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
@@ -501,6 +502,30 @@ private Q_SLOTS:
             QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 902));
             QCOMPARE(!vb->imgCar->pixmap().isNull(), shown);
         }
+    }
+
+    // "Audio" hands the pool's audio stream to the desktop through the frame, and only a web
+    // address: whatever else the pool's row holds (a file, a script, a bare name) opens nothing.
+    void audioOpensOnlyAWebAddress_data()
+    {
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("http stream") << "http://audio.example:8000/lane-A" << QStringList{"url http://audio.example:8000/lane-A"};
+        QTest::newRow("https, padded") << "  https://audio.example/a  " << QStringList{"url https://audio.example/a"};
+        QTest::newRow("local file") << "file:///etc/passwd" << QStringList();
+        QTest::newRow("script") << "javascript:alert(1)" << QStringList();
+        QTest::newRow("bare name") << "audio.example-A" << QStringList();
+        QTest::newRow("none") << "" << QStringList();
+    }
+    void audioOpensOnlyAWebAddress()
+    {
+        QFETCH(QString, audio);
+        QFETCH(QStringList, asked);
+        AuctionSeamsRecorder seams;
+        auto window = console(false);
+        window->pnlAudio->setText(QStringLiteral("Audio: ") + audio);
+        window->btnAudio->click();
+        QCOMPARE(seams.asked, asked);
     }
 
     // A photo is taken only from the run's own folder, and only when this user owns it: a

@@ -6,6 +6,7 @@
 #include "accounting/vehiclecharges.h"
 #include "accounting/vendorcomplexpayment.h"
 #include "app/subsystems.h"
+#include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "auctions/editcardestpool.h"
 #include "auctions/salelinelayout.h"
@@ -1112,8 +1113,7 @@ private Q_SLOTS:
                 charges.actInternalCharges->trigger();
             },
             [&] {
-                QVERIFY(TfrmEditCarDestPool::LocalCarWindows().InternalCharges);
-                TfrmEditCarDestPool::LocalCarWindows().InternalCharges(dm, 5, nullptr);
+                TSeam<TAuctionVehicleWindows>::Get().EditInternalCharges(dm, 5, nullptr);
             },
             [&] {
                 QVERIFY(TfrmEditCarStored::OpenPayments);
@@ -1137,6 +1137,32 @@ private Q_SLOTS:
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));
+    }
+
+    // An auction window reaches the main window it runs under up its parents: a dialog made over
+    // a tab list (the network sale, the bidding console) opens its web address through the
+    // frame's opener, whose answer it gets; a window made alone reaches no frame.
+    void auctionWindowsReachTheFrameTheyRunUnder()
+    {
+        startAsTheProgram();
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        const auto window = makeMainWindow();
+        QList<QUrl> opened;
+        window->Services.OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return false;
+        };
+        TfrmMDIChildBase *tab = childByClass(*window, "TfrmAuctions");
+        QVERIFY(tab);
+        QDialog dialog(tab);
+        TAuctionFrameDoors &frame = TSeam<TAuctionFrameDoors>::Get();
+        QVERIFY(!frame.OpenUrl(dialog, QUrl(QStringLiteral("https://audio.example/lane-A"))));
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://audio.example/lane-A"))});
+        // No frame, no data module: nothing to make active, and nothing breaks.
+        QWidget alone;
+        frame.ActivateAuction(alone, 802);
+        frame.ActivateAuction(dialog, 802);
     }
 
     // A menu entry the program gives a hint shows it where it is hovered: on the status line in

@@ -1,0 +1,212 @@
+#include "app/auctionseams.h"
+
+#include "accounting/internalcharges.h"
+#include "accounting/vehiclecharges.h"
+#include "accounting/vehiclepayments.h"
+#include "auctions/auctionseams.h"
+#include "auctions/auctionswindows.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/history/loghistory.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/tabs/frameregistry.h"
+#include "intake/emptyassignments.h"
+#include "intake/edittow.h"
+#include "intake/pickedup.h"
+#include "intake/representativepicker.h"
+#include "inventory/carcomments.h"
+#include "inventory/careditor.h"
+#include "parties/buyereditor.h"
+#include "parties/buyerorgbox.h"
+#include "parties/feeplanlists.h"
+#include "parties/vendoreditor.h"
+#include "parties/vendororgbox.h"
+#include "printing/dialogs/selectdialogs.h"
+#include "printing/documents/intakeprints.h"
+#include "printing/documents/vehiclereports.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+class AuctionVehicleWindows final : public TAuctionVehicleWindows
+{
+public:
+    bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
+    {
+        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
+    }
+
+    void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
+    }
+
+    void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
+    }
+
+    void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditInternalCharges(parent, &dataModule).Execute(int(inventoryId));
+    }
+
+    void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
+    }
+
+    void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditTow(&dataModule, parent).Execute(inventoryId, false);
+    }
+
+    void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmLogHistory(parent, &dataModule).Execute(inventoryId, false);
+    }
+
+    int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        return TfrmPickedUp::MarkNetworkPickedUp(&dataModule, inventoryId, false, parent);
+    }
+};
+
+class AuctionDeskWindows final : public TAuctionDeskWindows
+{
+public:
+    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) override
+    {
+        const int vendors = dataModule.Session.VendorDomainId;
+        const int buyers = dataModule.Session.BuyerDomainId;
+        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
+            editor.SetDomainId(domain);
+            editor.SetCompanyId(companyId);
+            editor.Execute(key, false);
+        };
+        switch (party) {
+        case TAuctionParty::SellerCompany: {
+            TfrmEditVendor editor(parent, &dataModule);
+            editor.DomainId = vendors;
+            editor.Execute(key, false);
+            break;
+        }
+        case TAuctionParty::SellerOffice: {
+            TfrmEditVendorOffice editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case TAuctionParty::SellerRepresentative: {
+            TfrmEditVendorAdjuster editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case TAuctionParty::BuyerCompany: {
+            TfrmEditBuyer editor(parent, &dataModule);
+            editor.DomainId = buyers;
+            editor.Execute(key, false);
+            break;
+        }
+        case TAuctionParty::BuyerBidder: {
+            TfrmEditBuyerOrgbox editor(parent, &dataModule);
+            orgbox(editor, buyers);
+            break;
+        }
+        }
+    }
+
+    // The intake picker over the pool's vendor domain (the server refuses a vendor outside the
+    // network's domains when the edits are posted).
+    bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) override
+    {
+        TfrmAdjusterVendorSelect picker(&dataModule, parent);
+        picker.SelectedRepresentativeId = representativeId;
+        if (picker.PickRepresentative(dataModule.Session.VendorDomainId) != ModalResult::Ok || picker.SelectedOfficeId <= 0)
+            return false;
+        representativeId = std::max<qint64>(picker.SelectedRepresentativeId, 0);
+        officeId = picker.SelectedOfficeId;
+        return true;
+    }
+
+    void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId, QWidget *parent) override
+    {
+        TfrmCreateEmptyAssignments window(&dataModule, parent);
+        window.DealerName = dealerName;
+        window.AssignmentCount = count;
+        window.Execute(int(companyId));
+    }
+
+    void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) override
+    {
+        TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
+    }
+};
+
+class AuctionPrints final : public TAuctionPrints
+{
+public:
+    void PreviewCarStickers(qint64 inventoryId) override { ::PreviewCarStickers(int(inventoryId)); }
+    void PrintCarStickers(qint64 inventoryId) override { ::PrintCarStickers(int(inventoryId)); }
+
+    void InternetBiddingReport(TfrmAuctions &list) override
+    {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        QString auction;
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
+                                                QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
+                                                               "where pool_id=%1 order by the_date desc")
+                                                    .arg(dataModule->Session.PoolId),
+                                                auction, &list);
+        if (auctionId != 0)
+            PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
+    }
+};
+
+// The main window a window runs under, up its parents (a dialog is made above the list or the
+// main window that opened it); none for a window made alone.
+template<class Frame>
+Frame *frameOf(QWidget &from)
+{
+    for (QWidget *each = &from; each; each = each->parentWidget())
+        if (auto *frame = qobject_cast<Frame *>(each))
+            return frame;
+    return nullptr;
+}
+
+class AuctionFrameDoors final : public TAuctionFrameDoors
+{
+public:
+    void ActivateAuction(QWidget &from, int auctionId) override
+    {
+        if (TfrmMain *frame = frameOf<TfrmMain>(from))
+            frame->ActivateAuction(auctionId);
+    }
+
+    bool OpenUrl(QWidget &from, const QUrl &url) override
+    {
+        TfrmMainBase *frame = frameOf<TfrmMainBase>(from);
+        if (!frame)
+            return QDesktopServices::openUrl(url);
+        return frame->Services.OpenUrl && frame->Services.OpenUrl(url);
+    }
+};
+
+} // namespace
+
+void ProvideAuctionSeams(TFrameRegistry &registry)
+{
+    static AuctionVehicleWindows vehicleWindows;
+    static AuctionDeskWindows deskWindows;
+    static AuctionPrints prints;
+    static AuctionFrameDoors frameDoors;
+    registry.ProvideSeam<TAuctionVehicleWindows>(vehicleWindows);
+    registry.ProvideSeam<TAuctionDeskWindows>(deskWindows);
+    registry.ProvideSeam<TAuctionPrints>(prints);
+    registry.ProvideSeam<TAuctionFrameDoors>(frameDoors);
+}

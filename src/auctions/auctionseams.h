@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QString;
+class QUrl;
+class QWidget;
+class TdmMain;
+class TfrmAuctions;
+
+// The windows of one vehicle, made by the inventory, intake and accounting subsystems, that the
+// auction windows open: the sale lines, bid entry, the call editor, the network vehicle editor
+// (for the vehicle's local copy), the network sale dialog and its payment list. Each runs modal
+// over the caller's data module, above `parent`.
+class TAuctionVehicleWindows
+{
+public:
+    // The car editor; the answer is true when it closed with OK (the caller reads the row again).
+    virtual bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    virtual void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The vendor and seller payments (checks) of the vehicle.
+    virtual void EditChecks(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The tow dispatch of the vehicle.
+    virtual void EditDispatch(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The vehicle's change history.
+    virtual void ChangeHistory(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The pickup dialog of a network vehicle; the answer is the dialog's modal result.
+    virtual int MarkNetworkPickedUp(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+
+protected:
+    ~TAuctionVehicleWindows() = default;
+};
+
+// The party an IF page's vehicle names, whose editor it opens.
+enum class TAuctionParty { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
+
+// The parties' and intake windows that the auction desks open for a company, a dealer or a sale
+// line.
+class TAuctionDeskWindows
+{
+public:
+    // The party's editor on its key; companyId is the company of an office, representative or
+    // bidder (the company itself for a company).
+    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) = 0;
+    // The representative and office picker over the login's vendor domain, preset to
+    // representativeId: true after OK with an office chosen, both ids then set (the
+    // representative 0 when the office alone was chosen).
+    virtual bool PickRepresentative(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) = 0;
+    // The empty-assignments dialog for a dealer: its name, how many assignments and its company.
+    virtual void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
+                                        QWidget *parent) = 0;
+    // The performance plan window of a sale line.
+    virtual void SaleLinePerformancePlan(TdmMain &dataModule, QWidget *parent, qint64 saleLineId) = 0;
+
+protected:
+    ~TAuctionDeskWindows() = default;
+};
+
+// The documents of the printing library that the auction windows ask for.
+class TAuctionPrints
+{
+public:
+    // The vehicle's stickers, on screen or to the sticker printer.
+    virtual void PreviewCarStickers(qint64 inventoryId) = 0;
+    virtual void PrintCarStickers(qint64 inventoryId) = 0;
+    // "Internet Bidding Report": asks for one of the pool's auctions and shows its on-line
+    // bidding; nothing when the clerk cancels the choice.
+    virtual void InternetBiddingReport(TfrmAuctions &list) = 0;
+
+protected:
+    ~TAuctionPrints() = default;
+};
+
+// What the auction windows ask of the main window they run under (found from `from` up its
+// parents).
+class TAuctionFrameDoors
+{
+public:
+    // Makes the auction the active one of the session and the frame; nothing when `from` runs
+    // under no main window.
+    virtual void ActivateAuction(QWidget &from, int auctionId) = 0;
+    // Hands a web address to the desktop through the frame's opener; the answer is whether it
+    // was opened.
+    virtual bool OpenUrl(QWidget &from, const QUrl &url) = 0;
+
+protected:
+    ~TAuctionFrameDoors() = default;
+};
