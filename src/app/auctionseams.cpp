@@ -132,7 +132,8 @@ public:
         return true;
     }
 
-    void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId, QWidget *parent) override
+    void CreateEmptyAssignments(TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
+                                QWidget *parent) override
     {
         TfrmCreateEmptyAssignments window(&dataModule, parent);
         window.DealerName = dealerName;
@@ -157,12 +158,12 @@ public:
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
         if (!dataModule)
             return;
+        const QString auctions = QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
+                                                "where pool_id=%1 order by the_date desc")
+                                     .arg(dataModule->Session.PoolId);
         QString auction;
-        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
-                                                QStringLiteral(" select id, concat(the_date, '  -  ', code) as name  from pl_auction  "
-                                                               "where pool_id=%1 order by the_date desc")
-                                                    .arg(dataModule->Session.PoolId),
-                                                auction, &list);
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"), auctions, auction,
+                                                &list);
         if (auctionId != 0)
             PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
     }

@@ -111,8 +111,9 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
                                              window->Execute(window->DataModule()->Session.PoolId);
                                      }).Hint(QStringLiteral("Show Auctions Screen..."))})
                          .constFirst();
+    const auto biddingReport = [this] { TSeam<TAuctionPrints>::Get().InternetBiddingReport(*this); };
     actBiddingReport = AddListActions({TListAction("actBiddingReport", QStringLiteral("Internet Bidding Report"), TActionRule::Always,
-                                                   [this] { TSeam<TAuctionPrints>::Get().InternetBiddingReport(*this); })
+                                                   biddingReport)
                                            .Hint(QStringLiteral("To display the online bidding activity for an auction..."))
                                            .Menu(QStringLiteral("Reports"))})
                            .constFirst();

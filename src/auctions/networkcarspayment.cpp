@@ -119,25 +119,27 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     actPopupRefresh = Named("actPopupRefresh", new QAction(QStringLiteral("Refresh"), this));
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grid->addActions({actVehicleEdit, actVehicleCharges, actVehicleChecks, popupSeparator, actPopupClearSearch, actPopupRefresh});
-    // The vehicle's window of another subsystem; the charges and checks change the row's sums,
-    // which are read again after them.
-    using Open = void (*)(TdmMain &dataModule, qint64 inventoryId, QWidget *parent);
-    const auto vehicleWindow = [this](Open open, bool refresh) {
+    // The current vehicle of the list (0: none), whose windows of other subsystems the pop-up opens.
+    const auto vehicle = [this]() -> qint64 {
         const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-        if (!DataModule() || !id || id->AsInteger() <= 0)
-            return;
-        open(*DataModule(), id->AsInteger(), this);
-        if (refresh)
-            actRefreshGridExecute();
+        return DataModule() && id ? id->AsInteger() : 0;
     };
-    connect(actVehicleEdit, &QAction::triggered, this, [vehicleWindow] {
-        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditCar(dm, id, parent); }, false);
+    connect(actVehicleEdit, &QAction::triggered, this, [this, vehicle] {
+        if (const qint64 id = vehicle(); id > 0)
+            TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), id, this);
     });
-    connect(actVehicleCharges, &QAction::triggered, this, [vehicleWindow] {
-        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditCharges(dm, id, parent); }, true);
+    // The charges and checks change the row's sums: the list is read again after them.
+    connect(actVehicleCharges, &QAction::triggered, this, [this, vehicle] {
+        if (const qint64 id = vehicle(); id > 0) {
+            TSeam<TAuctionVehicleWindows>::Get().EditCharges(*DataModule(), id, this);
+            actRefreshGridExecute();
+        }
     });
-    connect(actVehicleChecks, &QAction::triggered, this, [vehicleWindow] {
-        vehicleWindow([](TdmMain &dm, qint64 id, QWidget *parent) { TSeam<TAuctionVehicleWindows>::Get().EditChecks(dm, id, parent); }, true);
+    connect(actVehicleChecks, &QAction::triggered, this, [this, vehicle] {
+        if (const qint64 id = vehicle(); id > 0) {
+            TSeam<TAuctionVehicleWindows>::Get().EditChecks(*DataModule(), id, this);
+            actRefreshGridExecute();
+        }
     });
     connect(actPopupClearSearch, &QAction::triggered, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(actPopupRefresh, &QAction::triggered, this, [this] { actRefreshGridExecute(); });

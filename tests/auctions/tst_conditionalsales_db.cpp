@@ -431,12 +431,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("company");
         using Party = TfrmIFScreen::Party;
         QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931);
-        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932) << qint64(931);
+        QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932)
+                                             << qint64(931);
         QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(Party::SellerRepresentative) << qint64(934)
                                         << qint64(931);
         QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941);
-        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941) << qint64(941);
-        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932) << qint64(931);
+        QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941)
+                                            << qint64(941);
+        QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932)
+                                                   << qint64(931);
     }
     void ifDeskLinks()
     {

@@ -791,8 +791,9 @@ private Q_SLOTS:
         const QString listedVin = cells(list.adsMaster, "VIN").value(0);
         for (QAction *action : {list.actVehicleEdit, list.actVehicleCharges, list.actVehicleChecks})
             action->trigger();
-        QCOMPARE(seams.asked, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"), QStringLiteral("car %1").arg(listed),
-                                      QStringLiteral("charges %1").arg(listed), QStringLiteral("checks %1").arg(listed)}));
+        QCOMPARE(seams.asked, (QStringList{QStringLiteral("charges 8831"), QStringLiteral("checks 8831"),
+                                           QStringLiteral("car %1").arg(listed), QStringLiteral("charges %1").arg(listed),
+                                           QStringLiteral("checks %1").arg(listed)}));
         QCOMPARE(cells(list.adsMaster, "VIN").value(0), QStringLiteral("checks"));
         list.actPopupClearSearch->trigger();
         QCOMPARE(list.adsMaster->RecordCount(), 0);
