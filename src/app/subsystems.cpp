@@ -4,6 +4,7 @@
 #include "app/auctionseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
+#include "app/intakeseams.h"
 #include "app/inventoryseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
@@ -98,13 +99,6 @@
 
 namespace {
 
-// The new-assignment wizard's file label and pickup order come from the print engine.
-void BindCarEditorPrints()
-{
-    TfrmAcceptAssignment::PrintFileLabel = [](TdmMain &dataModule, int id) { PrintFileLabel(&dataModule, id); };
-    TfrmAcceptAssignment::PrintPickupOrder = [](int id, bool secondCopy) { PrintPickupOrder(id, secondCopy); };
-}
-
 // The documents the vehicle lists print, preview, mail and fax, and the viewers they open.
 void BindVehicleListDocuments()
 {
@@ -153,28 +147,6 @@ void BindVehicleListDocuments()
     };
     v.CommentManager = [](TdmMain &dm, qint64 vehicle, qint64 vendor, qint64 representative, qint64 office, qint64 buyerCompany,
                           qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
-}
-
-// The picked-up and dispatch windows' documents and the windows they open.
-void BindCheckInPrints()
-{
-    TfrmPickedUp::PrintCarStickers = [](int id) { PrintCarStickers(id); };
-    TDispatchPrints &dispatch = DispatchPrints();
-    dispatch.PreviewPickupOrder = [](int id) { PreviewPickupOrder(id); };
-    dispatch.PrintPickupOrder = [](int id, bool second) { PrintPickupOrder(id, second); };
-    dispatch.EmailPickupOrder = [](int id, const QString &to, const QString &name) { EmailPickupOrder(id, to, name); };
-    dispatch.PreviewInventorySheet = [](int id) { PreviewInventorySheet(id); };
-    dispatch.PrintInventorySheet = [](int id, bool second) { PrintInventorySheet(id, second); };
-    dispatch.EmailInventorySheet = [](int id, const QString &to, const QString &name) { EmailInventorySheet(id, to, name); };
-    dispatch.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
-    dispatch.PrintCarStickers = [](int id) { PrintCarStickers(id); };
-    dispatch.EmailCarStickers = [](int id, const QString &to, const QString &name) { EmailCarStickers(id, to, name); };
-    dispatch.EmailPickupOrderAndStickers = [](int id, const QString &to, const QString &name) {
-        EmailPickupOrderAndStickers(id, to, name);
-    };
-    dispatch.OpenComments = [](TdmMain &dm, qint64 id) { EditCarComments(dm, id); };
-    dispatch.OpenDocuments = [](TdmMain &dm, qint64 id, qint64 representative, qint64 office, qint64 buyer,
-                                const QString &hide) { ShowVehicleDocuments(dm, id, representative, office, buyer, hide); };
 }
 
 // The buyer windows pick companies and print paper badges through the printing library.
@@ -227,10 +199,6 @@ void BindBuyerPrints()
 void BindCompanyAccounts()
 {
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
-    // A vehicle's charges, from the dealer's empty assignments.
-    TfrmCreateEmptyAssignments::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId) {
-        TfrmEditCharges(nullptr, &dataModule).Execute(int(inventoryId));
-    };
     // The buyer company editor's A/R charges, of the company or of one bidder.
     TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
         OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
@@ -239,63 +207,6 @@ void BindCompanyAccounts()
     TfrmEditBuyerOrgbox::OpenBidderCharges() = [](TdmMain *dataModule, qint64 bidderId, qint64 companyId, QWidget *parent) {
         OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
     };
-    // The stored-vehicle editor's "Charges...".
-    TfrmEditCarStored::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
-    };
-    // The stored-vehicle editor's vendor payments.
-    TfrmEditCarStored::OpenPayments = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
-        TfrmEditChecks(parent, &dataModule).Execute(int(inventoryId));
-    };
-}
-
-// The tow-call board's previews and document manager.
-void BindTowDeskDoors()
-{
-    TTowDeskDoors &doors = TowDeskDoors();
-    doors.TowInvoice = [](int callId, int detailId) { PrintTowCallInvoice(callId, detailId, false); };
-    doors.AutoClubInvoice = [](int callId, int detailId) { PrintAutoClubInvoice(callId, detailId, false); };
-    doors.TowCallDetails = [](int callId, int detailId) { PrintTowCallDetails(callId, detailId, false); };
-    doors.StorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
-    doors.VehicleCharges = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
-        TfrmEditCharges(parent, &dm).Execute(int(inventoryId));
-    };
-    doors.VehiclePayments = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
-        TfrmEditChecks(parent, &dm).Execute(int(inventoryId));
-    };
-    doors.DocumentManager = [](TdmMain &dm, QWidget *parent, qint64 callId) {
-        TfrmDocManager manager(&dm, parent);
-        manager.TowCallId = callId;
-        manager.ShowDocuments(QString());
-    };
-    doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
-    doors.EditCaller = [](TdmMain &dm, QWidget *parent, qint64 companyId) {
-        TfrmEditVendor editor(parent, &dm);
-        editor.DomainId = dm.Session.VendorDomainId;
-        editor.Execute(companyId, false);
-    };
-    // "QuickBooks Sync..." of the two tow tabs.
-    doors.QuickBooksSync = [](TdmMain &dm, QWidget *parent, int poolId) { TfrmQuickBooks(parent, &dm).Execute(poolId, false); };
-    // "Edit Inventory Item..." of the board and the tow-call editor's "Open Inventory".
-    doors.EditCarStored = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
-        return TfrmEditCarStored(&dm, parent).Execute(inventoryId, false) == ModalResult::Ok;
-    };
-}
-
-// The pickup schedule and the stored-vehicle editor open the car editor, the tow call and the
-// invoice.
-void BindPickupSchedule()
-{
-    TfrmPickupSchedule::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
-        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
-    };
-    TfrmEditCarStored::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
-        ::OpenCarEditor(dataModule, inventoryId, 0);
-    };
-    TfrmEditCarStored::OpenTowCall = [](TdmMain &dataModule, qint64 towCallId, QWidget *parent) {
-        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
-    };
-    TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
 }
 
 } // namespace
@@ -304,15 +215,11 @@ void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
-    BindCarEditorPrints();
     BindVehicleListDocuments();
-    BindCheckInPrints();
     RegisterIntakeWindows(registry);
-    BindTowDeskDoors();
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
-    BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
     ProvideSaleDaySeams(registry);
@@ -322,4 +229,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideInventorySeams(registry);
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
+    ProvideIntakeSeams(registry);
 }

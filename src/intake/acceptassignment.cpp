@@ -8,6 +8,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "frame/tabs/seam.h"
+#include "intake/intakeseams.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 
@@ -81,9 +83,6 @@ bool shows(const QComboBox *box, qint64 key)
 }
 
 } // namespace
-
-std::function<void(TdmMain &, int)> TfrmAcceptAssignment::PrintFileLabel;
-std::function<void(int, bool)> TfrmAcceptAssignment::PrintPickupOrder;
 
 TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
     : TfrmIntakeEditor(parent, dataModule)
@@ -649,9 +648,9 @@ void TfrmAcceptAssignment::AfterFinishEdit()
     m_print = false;
     const int id = int(Key.toLongLong());
     wait(PrintPauseMs);
-    if (rgFileLabel->checkedId() == 1 && PrintFileLabel && DataModule())
-        PrintFileLabel(*DataModule(), id);
+    if (rgFileLabel->checkedId() == 1 && DataModule())
+        TSeam<TIntakePrints>::Get().PrintFileLabel(*DataModule(), id);
     wait(PrintPauseMs);
-    if (rgPickupOrder->checkedId() > 0 && PrintPickupOrder)
-        PrintPickupOrder(id, rgPickupOrder->checkedId() == 2);
+    if (rgPickupOrder->checkedId() > 0)
+        TSeam<TIntakePrints>::Get().PrintPickupOrder(id, rgPickupOrder->checkedId() == 2);
 }

@@ -3,8 +3,6 @@
 #include "intake/intakeeditor.h"
 #include "intake/intakerules.h"
 
-#include <functional>
-
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -46,10 +44,6 @@ public:
     TfrmAdjusterVendorSelect *Picker = nullptr;
     // Pause before each print, so that the printer takes the jobs in order.
     int PrintPauseMs = 1000;
-
-    // The documents, bound by the printing side when it registers; unbound, nothing prints.
-    static std::function<void(TdmMain &dataModule, int inventoryId)> PrintFileLabel;
-    static std::function<void(int inventoryId, bool secondCopy)> PrintPickupOrder;
 
     void ValidateAssignment();
     // The facts the memo's findings are taken from, as the screen shows them.

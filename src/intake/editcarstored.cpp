@@ -3,12 +3,15 @@
 #include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
-#include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "intake/edittowcall.h"
+#include "intake/intakeseams.h"
+#include "intake/towdeskseams.h"
 #include "intake/vendorfees.h"
 
 #include <QAction>
@@ -19,12 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenTowCall;
-std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCarEditor;
-std::function<void(int)> TfrmEditCarStored::PreviewStorageInvoice;
-std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCharges;
-std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenPayments;
 
 namespace {
 
@@ -183,16 +180,16 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     action(&actMoveOffLot, "actMoveOffLot", QStringLiteral("Move Off Lot..."), &TfrmEditCarStored::MoveOffLot);
     actOpenTowCall = Named("actOpenTowCall", new QAction(QStringLiteral("Tow Call..."), this));
     connect(actOpenTowCall, &QAction::triggered, this, [this] {
-        if (!ApplyChanges() || !OpenTowCall || !DataModule() || !hasDetail())
+        if (!ApplyChanges() || !DataModule() || !hasDetail())
             return;
-        OpenTowCall(*DataModule(), adsDetail->FieldByName(QStringLiteral("tow_call_id"))->Value().toLongLong(), this);
+        TfrmEditTowCall(DataModule(), this).Execute(adsDetail->FieldByName(QStringLiteral("tow_call_id"))->Value().toLongLong(), false);
         RefreshDataSet(adsDetail);
     });
     actOpenInventory = Named("actOpenInventory", new QAction(QStringLiteral("Open Inventory..."), this));
     connect(actOpenInventory, &QAction::triggered, this, [this] {
-        if (!ApplyChanges() || !OpenCarEditor || !DataModule())
+        if (!ApplyChanges() || !DataModule())
             return;
-        OpenCarEditor(*DataModule(), Key.toLongLong(), this);
+        TSeam<TIntakeCarWindows>::Get().EditCar(*DataModule(), Key.toLongLong());
         rereadVehicle();
     });
     actClearPayeeId = Named("actClearPayeeId", new QAction(QStringLiteral("Clear..."), this));
@@ -201,19 +198,19 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     actClearPayee = Named("actClearPayee", new QAction(QStringLiteral("Clear..."), this));
     actClearPayee->setToolTip(QStringLiteral("Clear all payee information"));
     connect(actClearPayee, &QAction::triggered, this, [this] { ClearPayee(true); });
-    // The vehicle's charges and payments belong to the accounting side, which binds them.
+    // The vehicle's charges and payments belong to the accounting side.
     actVendorCharges = Named("actVendorCharges", new QAction(QStringLiteral("Charges..."), this));
     connect(actVendorCharges, &QAction::triggered, this, [this] {
-        if (!ApplyChanges() || !OpenCharges || !DataModule())
+        if (!ApplyChanges() || !DataModule())
             return;
-        OpenCharges(*DataModule(), Key.toLongLong(), this);
+        TSeam<TIntakeCarWindows>::Get().Charges(*DataModule(), this, Key.toLongLong());
         rereadVehicle();
     });
     actVendorPayments = Named("actVendorPayments", new QAction(QStringLiteral("Payments..."), this));
     connect(actVendorPayments, &QAction::triggered, this, [this] {
-        if (!ApplyChanges() || !OpenPayments || !DataModule())
+        if (!ApplyChanges() || !DataModule())
             return;
-        OpenPayments(*DataModule(), Key.toLongLong(), this);
+        TSeam<TIntakeCarWindows>::Get().Payments(*DataModule(), this, Key.toLongLong());
         rereadVehicle();
     });
     QList<QWidget *> buttons;
@@ -255,13 +252,8 @@ QString TfrmEditCarStored::stockNumber() const
 
 void TfrmEditCarStored::updateActions()
 {
-    actOpenTowCall->setEnabled(hasDetail() && bool(OpenTowCall));
+    actOpenTowCall->setEnabled(hasDetail());
     actStorageInvoice->setEnabled(hasDetail());
-    actOpenInventory->setEnabled(bool(OpenCarEditor));
-    actVendorCharges->setEnabled(bool(OpenCharges));
-    actVendorCharges->setToolTip(OpenCharges ? QString() : NotAvailableHint(QStringLiteral("the vehicle's charges")));
-    actVendorPayments->setEnabled(bool(OpenPayments));
-    actVendorPayments->setToolTip(OpenPayments ? QString() : NotAvailableHint(QStringLiteral("the vehicle's payments")));
 }
 
 void TfrmEditCarStored::LoadData()
@@ -348,8 +340,7 @@ void TfrmEditCarStored::StorageInvoice()
     // The invoice shows the vehicle's fees as its plan prices them today.
     if (DataModule() && !RecalcVendorFees(*DataModule(), Key.toInt(), this))
         return;
-    if (PreviewStorageInvoice)
-        PreviewStorageInvoice(Key.toInt());
+    TSeam<TTowDeskPrints>::Get().StorageInvoice(Key.toInt());
 }
 
 void TfrmEditCarStored::MoveOffLot()

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QAction;
 class QPushButton;
 class TDBLookupCombo;
@@ -47,13 +45,6 @@ public:
     // "...": the VIN decoded into the description, after asking about another pending vehicle
     // of the pool with the same VIN.
     void DecodeVinClick();
-
-    // The other windows this editor opens, bound at start; unbound ones stay disabled.
-    static std::function<void(TdmMain &dataModule, qint64 towCallId, QWidget *parent)> OpenTowCall;
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCarEditor;
-    static std::function<void(int inventoryId)> PreviewStorageInvoice;
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCharges;
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenPayments;
 
 private:
     bool hasDetail() const;

@@ -8,8 +8,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/intakerules.h"
+#include "intake/intakeseams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,11 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TDispatchPrints &DispatchPrints()
-{
-    static TDispatchPrints prints;
-    return prints;
-}
+#include <functional>
 
 TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     : TfrmIntakeEditor(parent, dataModule)
@@ -174,23 +172,19 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     connect(comments, &QPushButton::clicked, this, [this] {
         if (adsMaster->isEditing())
             adsMaster->Post();
-        if (DispatchPrints().OpenComments)
-            DispatchPrints().OpenComments(*DataModule(), Key.toLongLong());
+        TSeam<TIntakeCarWindows>::Get().EditComments(*DataModule(), Key.toLongLong());
     });
     connect(scanned, &QPushButton::clicked, this, [this] {
-        if (!DispatchPrints().OpenDocuments)
-            return;
         QStringList hide;
         for (int i = 1; i <= 6; ++i)
             hide << text(QStringLiteral("picture%1").arg(i).toLatin1().constData());
-        DispatchPrints().OpenDocuments(*DataModule(), Key.toLongLong(), number("adjuster_id"), number("filing_id"),
-                                       number("buyer_id"), hide.join(QLatin1Char(',')));
+        TSeam<TIntakeCarWindows>::Get().ShowDocuments(*DataModule(), Key.toLongLong(), number("adjuster_id"),
+                                                      number("filing_id"), number("buyer_id"), hide.join(QLatin1Char(',')));
     });
     connect(mailBoth, &QPushButton::clicked, this, [this] {
-        if (DispatchPrints().EmailPickupOrderAndStickers)
-            DispatchPrints().EmailPickupOrderAndStickers(
-                Key.toInt(), txtTowerEmail->text(),
-                DispatchDocumentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_"), text("ctrl_num"), text("claim_num")));
+        TSeam<TIntakePrints>::Get().EmailPickupOrderAndStickers(
+            Key.toInt(), txtTowerEmail->text(),
+            DispatchDocumentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_"), text("ctrl_num"), text("claim_num")));
     });
 }
 
@@ -332,7 +326,6 @@ void TfrmEditTow::AfterFinishEdit()
 
 void TfrmEditTow::sendDocuments()
 {
-    const TDispatchPrints &p = DispatchPrints();
     const int id = Key.toInt();
     const QString stock = text("ctrl_num"), claim = text("claim_num");
     // The pool's mail-to-fax gateway: the Tower FAX's letters and digits before its suffix.
@@ -340,40 +333,37 @@ void TfrmEditTow::sendDocuments()
                         + (DataModule()->qryPool->Active() && DataModule()->qryPool->FindField(QStringLiteral("fax_suffix"))
                                ? DataModule()->qryPool->FieldByName(QStringLiteral("fax_suffix"))->AsString()
                                : QString());
-    const auto run = [&](int choice, const char *prefix, const std::function<void(int)> &preview,
-                         const std::function<void(int, int)> &print,
-                         const std::function<void(int, const QString &, const QString &)> &mail) {
+    using Mail = void (TIntakePrints::*)(int, const QString &, const QString &);
+    // The print engine is asked only for a document that was chosen.
+    const auto run = [&](int choice, const char *prefix, void (TIntakePrints::*preview)(int),
+                         const std::function<void(TIntakePrints &, int copies)> &print, Mail mail) {
         const QString name = DispatchDocumentName(QLatin1String(prefix), stock, claim);
         switch (choice) {
         case pcPreview:
-            if (preview)
-                preview(id);
+            (TSeam<TIntakePrints>::Get().*preview)(id);
             break;
         case pcPrint:
         case pcPrint2:
-            if (print)
-                print(id, choice == pcPrint2 ? 2 : 1);
+            print(TSeam<TIntakePrints>::Get(), choice == pcPrint2 ? 2 : 1);
             break;
         case pcEmail:
-            if (mail)
-                mail(id, txtTowerEmail->text(), name);
+            (TSeam<TIntakePrints>::Get().*mail)(id, txtTowerEmail->text(), name);
             break;
         case pcFax:
-            if (mail)
-                mail(id, fax, name);
+            (TSeam<TIntakePrints>::Get().*mail)(id, fax, name);
             break;
         default:
             break;
         }
     };
-    run(cmbPickupOrder->currentIndex(), "Pickup_Order_", p.PreviewPickupOrder,
-        [&p](int i, int copies) { if (p.PrintPickupOrder) p.PrintPickupOrder(i, copies == 2); }, p.EmailPickupOrder);
-    run(cmbInventorySheet->currentIndex(), "Inventory_Sheet_", p.PreviewInventorySheet,
-        [&p](int i, int copies) { if (p.PrintInventorySheet) p.PrintInventorySheet(i, copies == 2); }, p.EmailInventorySheet);
-    run(cmbCarSticker->currentIndex(), "Sticker_Set_", p.PreviewCarStickers,
-        [&p](int i, int copies) {
-            for (int c = 0; c < copies && p.PrintCarStickers; ++c)
-                p.PrintCarStickers(i);
+    run(cmbPickupOrder->currentIndex(), "Pickup_Order_", &TIntakePrints::PreviewPickupOrder,
+        [id](TIntakePrints &p, int copies) { p.PrintPickupOrder(id, copies == 2); }, &TIntakePrints::EmailPickupOrder);
+    run(cmbInventorySheet->currentIndex(), "Inventory_Sheet_", &TIntakePrints::PreviewInventorySheet,
+        [id](TIntakePrints &p, int copies) { p.PrintInventorySheet(id, copies == 2); }, &TIntakePrints::EmailInventorySheet);
+    run(cmbCarSticker->currentIndex(), "Sticker_Set_", &TIntakePrints::PreviewCarStickers,
+        [id](TIntakePrints &p, int copies) {
+            for (int c = 0; c < copies; ++c)
+                p.PrintCarStickers(id);
         },
-        p.EmailCarStickers);
+        &TIntakePrints::EmailCarStickers);
 }

@@ -2,8 +2,6 @@
 
 #include "intake/intakeeditor.h"
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,21 +9,6 @@ class QPushButton;
 class TAstaClientDataSet;
 class TDBLookupCombo;
 class TDBEdit;
-
-// The documents a dispatch sends, which the program binds to the print engine at start; each
-// takes the vehicle id (mails also the recipient and the document's name).
-struct TDispatchPrints
-{
-    std::function<void(int id)> PreviewPickupOrder, PreviewInventorySheet, PreviewCarStickers, PrintCarStickers;
-    std::function<void(int id, bool secondCopy)> PrintPickupOrder, PrintInventorySheet;
-    std::function<void(int id, const QString &to, const QString &name)> EmailPickupOrder, EmailInventorySheet,
-        EmailCarStickers, EmailPickupOrderAndStickers;
-    // The vehicle's comments and stored documents (the inventory side's windows).
-    std::function<void(TdmMain &dm, qint64 id)> OpenComments;
-    std::function<void(TdmMain &dm, qint64 id, qint64 representative, qint64 office, qint64 buyer, const QString &hide)>
-        OpenDocuments;
-};
-TDispatchPrints &DispatchPrints();
 
 // "Edit Dispatch Information": where a vehicle stands, who tows it for how much (a tow company
 // under the pool's agreements or a driver), to which yard, and which pickup papers go out on OK

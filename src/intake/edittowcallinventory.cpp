@@ -3,14 +3,18 @@
 #include "intake/edittowcall.h"
 
 #include "common/zexception.h"
-#include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
+#include "intake/editcarstored.h"
 #include "intake/intakeeditor.h"
+#include "intake/intakeseams.h"
 #include "intake/towcalls.h"
+#include "intake/towdeskseams.h"
 #include "intake/vendorfees.h"
 #include "frame/bases/gridpopup.h"
 
@@ -81,21 +85,21 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     connect(actOpenInventory, &QAction::triggered, this, [this] {
         if (!PostTowCallData() || !DataModule())
             return;
-        TowDeskDoors().EditCarStored(*DataModule(), this, ItemInventoryId());
+        TfrmEditCarStored(DataModule(), this).Execute(ItemInventoryId(), false);
         refresh(adsTowCallCars);
         readInventoryCar(true);
     });
     connect(actCarCharges, &QAction::triggered, this, [this] {
         if (!PostTowCallData() || !DataModule())
             return;
-        TowDeskDoors().VehicleCharges(*DataModule(), this, ItemInventoryId());
+        TSeam<TIntakeCarWindows>::Get().Charges(*DataModule(), this, ItemInventoryId());
         // The balance under the buttons follows the charges.
         readInventoryCar(true);
     });
     connect(actCarPayments, &QAction::triggered, this, [this] {
         if (!PostTowCallData() || !DataModule())
             return;
-        TowDeskDoors().VehiclePayments(*DataModule(), this, ItemInventoryId());
+        TSeam<TIntakeCarWindows>::Get().Payments(*DataModule(), this, ItemInventoryId());
         readInventoryCar(true);
     });
     connect(actStorageInvoice, &QAction::triggered, this, [this] {
@@ -104,7 +108,7 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
             return;
         // The invoice shows the vehicle's fees as its plan prices them today.
         if (RecalcVendorFees(*DataModule(), vehicle, this))
-            TowDeskDoors().StorageInvoice(vehicle);
+            TSeam<TTowDeskPrints>::Get().StorageInvoice(vehicle);
     });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen})
         connect(adsTowCallCars, signal, this, &TfrmEditTowCall::updateInventoryActions);
@@ -218,33 +222,32 @@ void TfrmEditTowCall::BindDocumentButtons(QMenu *scans)
     QAction *manager = scans->addAction(QStringLiteral("Document Manager"));
     manager->setObjectName(QStringLiteral("actDocManager"));
     manager->setShortcut(Qt::CTRL | Qt::Key_D);
-    manager->setEnabled(bool(TowDeskDoors().DocumentManager));
     connect(manager, &QAction::triggered, this, [this, callId] {
-        if (DataModule() && TowDeskDoors().DocumentManager)
-            TowDeskDoors().DocumentManager(*DataModule(), this, callId());
+        if (DataModule())
+            TSeam<TTowDeskWindows>::Get().DocumentManager(*DataModule(), this, callId());
     });
 }
 
 namespace {
 
-// A preview of the call's papers: its action, caption, the door that prints it and whether it
+// A preview of the call's papers: its action, caption, the print it asks for and whether it
 // covers every item of the call.
 struct TPreview
 {
     QAction *TfrmEditTowCall::*action;
     const char *name;
     const char *caption;
-    std::function<void(int, int)> TTowDeskDoors::*print;
+    void (TTowDeskPrints::*print)(int callId, int detailId);
     bool allItems;
 };
 const TPreview kPreviews[] = {
-    {&TfrmEditTowCall::actTowInvoice, "actTowInvoice", "Tow Invoice...", &TTowDeskDoors::TowInvoice, false},
-    {&TfrmEditTowCall::actAllTowInvoices, "actAllTowInvoices", "All Tow Invoices...", &TTowDeskDoors::TowInvoice, true},
-    {&TfrmEditTowCall::actAutoClubInvoice, "actAutoClubInvoice", "AutoClub Invoice...", &TTowDeskDoors::AutoClubInvoice, false},
-    {&TfrmEditTowCall::actAllAutoClubInvoices, "actAllAutoClubInvoices", "AutoClub Invoices...", &TTowDeskDoors::AutoClubInvoice,
-     true},
-    {&TfrmEditTowCall::actTowCallDetail, "actTowCallDetail", "Tow Call Detail...", &TTowDeskDoors::TowCallDetails, false},
-    {&TfrmEditTowCall::actAllTowCallDetails, "actAllTowCallDetails", "Tow Call Details...", &TTowDeskDoors::TowCallDetails,
+    {&TfrmEditTowCall::actTowInvoice, "actTowInvoice", "Tow Invoice...", &TTowDeskPrints::TowInvoice, false},
+    {&TfrmEditTowCall::actAllTowInvoices, "actAllTowInvoices", "All Tow Invoices...", &TTowDeskPrints::TowInvoice, true},
+    {&TfrmEditTowCall::actAutoClubInvoice, "actAutoClubInvoice", "AutoClub Invoice...", &TTowDeskPrints::AutoClubInvoice, false},
+    {&TfrmEditTowCall::actAllAutoClubInvoices, "actAllAutoClubInvoices", "AutoClub Invoices...",
+     &TTowDeskPrints::AutoClubInvoice, true},
+    {&TfrmEditTowCall::actTowCallDetail, "actTowCallDetail", "Tow Call Detail...", &TTowDeskPrints::TowCallDetails, false},
+    {&TfrmEditTowCall::actAllTowCallDetails, "actAllTowCallDetails", "Tow Call Details...", &TTowDeskPrints::TowCallDetails,
      true},
 };
 
@@ -258,13 +261,12 @@ void TfrmEditTowCall::buildPreviewActions()
         act->setIconText(act->text());
         this->*preview.action = act;
         connect(act, &QAction::triggered, this, [this, preview] {
-            const std::function<void(int, int)> &print = TowDeskDoors().*preview.print;
-            if (!print || !PostTowCallData())
+            if (!PostTowCallData())
                 return;
             const int call = int(IntakeValue(adsMaster, "id").toLongLong());
             const int item = preview.allItems ? 0 : int(IntakeValue(adsTowCallCars, "id").toLongLong());
             if (call > 0 && (preview.allItems || item > 0))
-                print(call, item);
+                (TSeam<TTowDeskPrints>::Get().*preview.print)(call, item);
         });
     }
 }
@@ -275,10 +277,9 @@ void TfrmEditTowCall::updatePreviewActions()
     const bool items = open && adsTowCallCars->Active() && !adsTowCallCars->IsEmpty();
     for (const TPreview &preview : kPreviews) {
         QAction *act = this->*preview.action;
-        const bool bound = bool(TowDeskDoors().*preview.print);
         // The call's tow invoices can be shown before it has an item; the others need one.
-        act->setEnabled(bound && (act == actAllTowInvoices ? open : items));
-        act->setToolTip(bound ? act->text() : NotAvailableHint(QStringLiteral("tow-call invoices")));
+        act->setEnabled(act == actAllTowInvoices ? open : items);
+        act->setToolTip(act->text());
     }
 }
 
@@ -312,8 +313,8 @@ bool TfrmEditTowCall::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_customerLabel && event->type() == QEvent::MouseButtonDblClick) {
         const qint64 caller = IntakeValue(adsMaster, "vendor_id").toLongLong();
-        if (caller > 0 && DataModule() && TowDeskDoors().EditCaller)
-            TowDeskDoors().EditCaller(*DataModule(), this, caller);
+        if (caller > 0 && DataModule())
+            TSeam<TTowDeskWindows>::Get().EditCaller(*DataModule(), this, caller);
         return true;
     }
     return TfrmEditData::eventFilter(watched, event);
@@ -329,20 +330,11 @@ void TfrmEditTowCall::updateInventoryActions()
     const bool items = adsTowCallCars->Active() && !adsTowCallCars->IsEmpty();
     const bool linked = items && ItemInventoryId() > 0;
     actCreateInventory->setEnabled(items && !linked);
-    actOpenInventory->setEnabled(linked && bool(TowDeskDoors().EditCarStored));
+    for (QAction *action : {actOpenInventory, actStorageInvoice, actCarCharges, actCarPayments}) {
+        action->setEnabled(linked);
+        action->setToolTip(action->text());
+    }
     actClearInventory->setEnabled(linked);
-    actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
-    actCarCharges->setEnabled(linked && bool(TowDeskDoors().VehicleCharges));
-    actCarPayments->setEnabled(linked && bool(TowDeskDoors().VehiclePayments));
-    // The stored-vehicle editor, the storage invoice and the charges are bound at start by the
-    // libraries that own them; the hints say which are missing.
-    const auto hint = [](QAction *action, bool bound, const QString &what) {
-        action->setToolTip(bound ? action->text() : NotAvailableHint(what));
-    };
-    hint(actOpenInventory, bool(TowDeskDoors().EditCarStored), QStringLiteral("the stored-vehicle editor"));
-    hint(actStorageInvoice, bool(TowDeskDoors().StorageInvoice), QStringLiteral("the storage invoice"));
-    hint(actCarCharges, bool(TowDeskDoors().VehicleCharges), QStringLiteral("the vehicle charges"));
-    hint(actCarPayments, bool(TowDeskDoors().VehiclePayments), QStringLiteral("the vehicle payments"));
     // The panel edits the linked vehicle itself, whether or not its editor can be opened.
     pnlInventory->setEnabled(linked);
 }
@@ -380,9 +372,8 @@ bool TfrmEditTowCall::CreateInventory()
                               failure.isEmpty() ? QStringLiteral("Inventory Items Was Not Created! Please Try Again...") : failure);
         return false;
     }
-    if (TowDeskDoors().EditCarStored
-        && askedYes(this, QStringLiteral("Do You Want To Open Car Edit Screen To Verify All Information?")))
-        TowDeskDoors().EditCarStored(*dm, this, ItemInventoryId());
+    if (askedYes(this, QStringLiteral("Do You Want To Open Car Edit Screen To Verify All Information?")))
+        TfrmEditCarStored(dm, this).Execute(ItemInventoryId(), false);
     readInventoryCar(true);
     return true;
 }

@@ -1,12 +1,13 @@
 #include "intake/emptyassignments.h"
 
 #include "common/zexception.h"
-#include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/tabs/seam.h"
+#include "intake/intakeseams.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,10 +43,6 @@ public:
 };
 
 } // namespace
-
-std::function<void(TdmMain &, qint64)> TfrmCreateEmptyAssignments::OpenCarEditor;
-std::function<void(TdmMain &, qint64)> TfrmCreateEmptyAssignments::OpenEvents;
-std::function<void(TdmMain &, qint64)> TfrmCreateEmptyAssignments::OpenCharges;
 
 TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWidget *parent)
     : TfrmEditGrid(parent, dataModule)
@@ -110,14 +107,18 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
     actDeleteSelected = action("actDeleteSelected", QStringLiteral("Delete Selected Assignment(s)..."));
     connect(actCreateMore, &QAction::triggered, this, &TfrmCreateEmptyAssignments::CreateMore);
     connect(actDeleteSelected, &QAction::triggered, this, &TfrmCreateEmptyAssignments::DeleteSelected);
-    for (auto [act, editor] : {std::pair{actEditVehicle, &OpenCarEditor}, std::pair{actEditEvents, &OpenEvents},
-                               std::pair{actEditCharges, &OpenCharges}}) {
-        connect(act, &QAction::triggered, this, [this, editor = editor] {
+    // The vehicle's own windows belong to the inventory and accounting subsystems.
+    using Open = std::function<void(TIntakeCarWindows &, TdmMain &, qint64)>;
+    const auto openFor = [this](QAction *act, const Open &open) {
+        connect(act, &QAction::triggered, this, [this, open] {
             const qint64 id = currentId();
-            if (id > 0 && *editor && DataModule())
-                (*editor)(*DataModule(), id);
+            if (id > 0 && DataModule())
+                open(TSeam<TIntakeCarWindows>::Get(), *DataModule(), id);
         });
-    }
+    };
+    openFor(actEditVehicle, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditCar(dm, id); });
+    openFor(actEditEvents, [](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.EditEvents(dm, id); });
+    openFor(actEditCharges, [this](TIntakeCarWindows &windows, TdmMain &dm, qint64 id) { windows.Charges(dm, this, id); });
     AttachGridPopup(Grid, popGrid, [this] { UpdateActions(); });
 
     PromptText = [this](const QString &caption, const QString &label) -> std::optional<QString> {
@@ -254,12 +255,6 @@ void TfrmCreateEmptyAssignments::UpdateActions()
     const int selected = Grid->selectionModel() ? int(Grid->selectionModel()->selectedRows().size()) : 0;
     actDeleteSelected->setEnabled(selected > 0);
     actCreateMore->setEnabled(adsMaster->Active());
-    const auto editRule = [&](QAction *act, const std::function<void(TdmMain &, qint64)> &editor, const QString &what) {
-        act->setEnabled(hasRow && selected <= 1 && bool(editor));
-        act->setToolTip(editor ? QString() : NotAvailableHint(what));
-        act->setStatusTip(act->toolTip());
-    };
-    editRule(actEditVehicle, OpenCarEditor, QStringLiteral("the car editor"));
-    editRule(actEditEvents, OpenEvents, QStringLiteral("the vehicle events editor"));
-    editRule(actEditCharges, OpenCharges, QStringLiteral("the vehicle charges editor"));
+    for (QAction *act : {actEditVehicle, actEditEvents, actEditCharges})
+        act->setEnabled(hasRow && selected <= 1);
 }

@@ -52,12 +52,6 @@ public:
     // The typed count of "Create More" as an answer: a whole number above 0, else nullopt.
     static std::optional<int> ParseCount(const QString &text);
 
-    // The editors of other subsystems, bound when they register; unbound, their actions stay
-    // disabled with a hint.
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> OpenCarEditor;
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> OpenEvents;
-    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> OpenCharges;
-
     // The prompt of "Create More" (tests replace it); nullopt when cancelled.
     std::function<std::optional<QString>(const QString &caption, const QString &label)> PromptText;
 

@@ -9,8 +9,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittow.h"
+#include "intake/intakeseams.h"
 #include "intake/pickedup.h"
 
 #include <QAction>
@@ -361,9 +363,8 @@ void TfrmNewAssignment::dispatchAndEmail()
         params.add(QStringLiteral("id"), id);
         if (!dm->ExecSQL(QStringLiteral("update pl_inventory set dispatch_date=trunc(sysdate()) where id=:id"), params))
             throw ZException(dm->LastSQLError());
-        if (DispatchPrints().EmailPickupOrder)
-            DispatchPrints().EmailPickupOrder(int(id), towCompanyEmail(RowValue("dispatch_driver").toString()),
-                                              documentName(QStringLiteral("Pickup_Order_")));
+        TSeam<TIntakePrints>::Get().EmailPickupOrder(int(id), towCompanyEmail(RowValue("dispatch_driver").toString()),
+                                                     documentName(QStringLiteral("Pickup_Order_")));
     });
     RefreshList(true);
 }
@@ -374,10 +375,9 @@ void TfrmNewAssignment::emailPickupOrderAndStickers()
                       QStringLiteral("Do you want to create e-mails to Tow Driver with Pickup Order and Sticker Sets?")))
         return;
     ForEachSelectedRow(QStringLiteral("Processing Car %1 of %2..."), [this] {
-        if (DispatchPrints().EmailPickupOrderAndStickers)
-            DispatchPrints().EmailPickupOrderAndStickers(int(CurrentKey().toLongLong()),
-                                                         towCompanyEmail(RowValue("dispatch_driver").toString()),
-                                                         documentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_")));
+        TSeam<TIntakePrints>::Get().EmailPickupOrderAndStickers(int(CurrentKey().toLongLong()),
+                                                                towCompanyEmail(RowValue("dispatch_driver").toString()),
+                                                                documentName(QStringLiteral("PickupOrder_StickerSet_Stock_Number_")));
     });
 }
 

@@ -7,13 +7,14 @@
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/tabs/seam.h"
+#include "intake/intakeseams.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QShowEvent>
 
 bool TfrmPickedUp::PrintStickerOnPickup = false;
-std::function<void(int)> TfrmPickedUp::PrintCarStickers;
 
 TfrmPickedUp::TfrmPickedUp(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -59,8 +60,8 @@ void TfrmPickedUp::FinishEdit(int modalResult)
 {
     TfrmEditData::FinishEdit(modalResult);
     PrintStickerOnPickup = chkPrintSticker->isChecked();
-    if (modalResult == ModalResult::Ok && PrintStickerOnPickup && PrintCarStickers)
-        PrintCarStickers(Key.toInt());
+    if (modalResult == ModalResult::Ok && PrintStickerOnPickup)
+        TSeam<TIntakePrints>::Get().PrintCarStickers(Key.toInt());
 }
 
 int TfrmPickedUp::MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent)

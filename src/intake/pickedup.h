@@ -2,8 +2,6 @@
 
 #include "frame/bases/editdata.h"
 
-#include <functional>
-
 class QCheckBox;
 
 // "Pickup Car": the pickup of one vehicle (the date, mileage, odometer, keys and whether it
@@ -18,8 +16,6 @@ public:
     // Whether the keys came with the vehicle (a scanned label says so).
     bool Keys = false;
     QCheckBox *chkPrintSticker;
-    // Prints the vehicle's stickers; the program binds the print engine's at start.
-    static std::function<void(int inventoryId)> PrintCarStickers;
 
     // The "Print Car Sticker" choice, remembered for the whole run.
     static bool PrintStickerOnPickup;

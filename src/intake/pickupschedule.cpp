@@ -8,8 +8,10 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittow.h"
+#include "intake/intakeseams.h"
 #include "frame/bases/gridpopup.h"
 
 #include <QAction>
@@ -30,8 +32,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-std::function<bool(TdmMain &, qint64, QWidget *)> TfrmPickupSchedule::OpenCarEditor;
 
 namespace {
 
@@ -327,7 +327,7 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actEditCar, "actEditCar", QStringLiteral("Edit Car..."));
     connect(actEditCar, &QAction::triggered, this, [this] {
-        if (OpenCarEditor && DataModule() && currentId() > 0 && OpenCarEditor(*DataModule(), currentId(), this))
+        if (DataModule() && currentId() > 0 && TSeam<TIntakeCarWindows>::Get().EditCar(*DataModule(), currentId()))
             actRefreshGridExecute();
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));
@@ -534,7 +534,7 @@ void TfrmPickupSchedule::updateActions()
     actPrintSticker->setEnabled(rows && bool(VehicleDocumentPrints().PrintCarStickers));
     actPrintPickupOrder->setEnabled(rows && bool(VehicleDocumentPrints().PrintPickupOrder));
     actPrintCR_Internal->setEnabled(rows && bool(VehicleDocumentPrints().CRInternalReport));
-    actEditCar->setEnabled(rows && bool(OpenCarEditor));
+    actEditCar->setEnabled(rows);
     const bool dispatched = rows && !adsMaster->FieldByName(QStringLiteral("dispatch_date"))->IsNull();
     actAssignDispatchDriver->setEnabled(rows && !dispatched);
     actClearDispatchDriver->setEnabled(dispatched);

@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
-
 class QAction;
 class QDateEdit;
 class QMenu;
@@ -44,10 +42,6 @@ public:
     bool PickMode = false;
     // The day chosen last during this run: each schedule opens on it.
     static inline QDate LastDay;
-
-    // The car editor of the inventory side on a vehicle; true when it saved. Unset, "Edit
-    // Car..." stays disabled.
-    static std::function<bool(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCarEditor;
 
     // Pick mode for the yard, starting on the given day (today when it is not valid). 1 with
     // the chosen day and the slot's first and last hours, else 0 with an invalid day and zeros.

@@ -10,8 +10,10 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/rowreread.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "frame/bases/gridpopup.h"
+#include "intake/intakeseams.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +36,6 @@ constexpr int kRepresentative = 3;
 const QString kRowSql = QStringLiteral(
     "select Name, City, State, Vendor_Name, Type, id, vendor_id, phone, (select name from pl_orgbox_type where "
     "id=vw_pl_vendor_orgbox.type) as orgbox_type from vw_pl_vendor_orgbox");
-
-const QString kNotAvailable = QStringLiteral("Not available yet: the vendor entity editors are not part of this program");
 
 } // namespace
 
@@ -263,7 +263,7 @@ void TfrmAdjusterVendorSelect::AddCopyAs()
     // The copy is opened in its editor; the source's row then shows the copy until the list is
     // read again.
     qint64 id = created;
-    if (EditEntity && !EditEntity(DataModule(), this, kRepresentative, SelectedVendorId, id))
+    if (!TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, kRepresentative, SelectedVendorId, id))
         return;
     rereadRow(created);
 }
@@ -291,10 +291,10 @@ qint64 TfrmAdjusterVendorSelect::poolGroup(const QString &column) const
 void TfrmAdjusterVendorSelect::AddRepresentativeUnder(const QString &poolColumn)
 {
     const qint64 company = poolGroup(poolColumn);
-    if (company <= 0 || !EditEntity)
+    if (company <= 0)
         return;
     qint64 id = 0;
-    if (!EditEntity(DataModule(), this, kRepresentative, company, id) || id <= 0)
+    if (!TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, kRepresentative, company, id) || id <= 0)
         return;
     const bool made = attempt([&] {
         TAstaClientDataSet office(nullptr, adsMaster->Connection());
@@ -352,10 +352,10 @@ void TfrmAdjusterVendorSelect::SetReportTo()
 void TfrmAdjusterVendorSelect::EditOrgbox()
 {
     const qint64 type = rowNumber("type");
-    if ((type != kOffice && type != kRepresentative) || !EditEntity)
+    if (type != kOffice && type != kRepresentative)
         return;
     qint64 id = rowNumber("id");
-    if (EditEntity(DataModule(), this, int(type), rowNumber("vendor_id"), id))
+    if (TSeam<TVendorEntityWindows>::Get().EditEntity(DataModule(), this, int(type), rowNumber("vendor_id"), id))
         rereadRow(rowNumber("id"));
 }
 
@@ -378,15 +378,12 @@ void TfrmAdjusterVendorSelect::Search(const QString &text)
 void TfrmAdjusterVendorSelect::updateActions()
 {
     const qint64 type = rowNumber("type");
-    const bool editor = bool(EditEntity);
     actAddAdjusterAsCopy->setEnabled(type == kRepresentative);
     actSetReportTo->setEnabled(type == kRepresentative);
     actEditOrgbox->setText(type == kOffice           ? QStringLiteral("Edit Office...")
                            : type == kRepresentative ? QStringLiteral("Edit Representative...")
                                                      : QStringLiteral("Edit Orgbox..."));
-    actEditOrgbox->setEnabled(editor && (type == kOffice || type == kRepresentative));
+    actEditOrgbox->setEnabled(type == kOffice || type == kRepresentative);
     for (const auto &[action, poolColumn] : std::as_const(m_groupActions))
-        action->setEnabled(editor && poolGroup(poolColumn) > 0);
-    for (QAction *action : {actEditOrgbox, actAddAdjusterIndividuals, actAddAdjusterNonAuto, actAddAdjusterDealers})
-        action->setToolTip(editor ? QString() : kNotAvailable);
+        action->setEnabled(poolGroup(poolColumn) > 0);
 }

@@ -57,13 +57,6 @@ public:
     std::function<std::optional<QString>()> PromptCopyName;
     std::function<qint64(const QList<QPair<qint64, QString>> &candidates)> ChooseParent;
 
-    // The vendor entity editor of the party windows: an office (type 1) or a representative
-    // (type 3) of the company. With id 0 it makes a new representative in quick-add mode and
-    // sets id to it. True after its OK. Without it the editing actions say they are not
-    // available.
-    using TEntityEditor = std::function<bool(TdmMain *dataModule, QWidget *parent, int type, qint64 companyId, qint64 &id)>;
-    static inline TEntityEditor EditEntity;
-
     // Modal over the domain's entities; ModalResult::Ok when a row was chosen.
     int PickRepresentative(int vendorDomainId);
     void AddFilters() override;

@@ -4,9 +4,13 @@
 #include "intake/towboards.h"
 
 #include "frame/bases/notavailable.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
+#include "intake/editcarstored.h"
+#include "intake/towdeskseams.h"
 
 #include <QAction>
 
@@ -28,19 +32,13 @@ void TfrmTowAssignments::buildActions()
         TField *field = adsCars->Active() && !adsCars->IsEmpty() ? adsCars->FindField(QStringLiteral("inventory_id")) : nullptr;
         return field ? field->AsInteger() : 0;
     };
-    // A door another library binds at start: disabled with its hint while unbound.
-    const auto door = [](const char *name, const QString &caption, bool bound, const QString &what,
-                         std::function<bool()> test, std::function<void()> run) {
-        return bound ? TListAction(name, caption, R::Custom, std::move(run)).Test(std::move(test))
-                     : TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
+    // A preview of the current item of the current call.
+    const auto preview = [this, has](const char *name, const QString &caption, void (TTowDeskPrints::*print)(int, int)) {
+        return TListAction(name, caption, R::Custom, [this, print] {
+                   (TSeam<TTowDeskPrints>::Get().*print)(int(CurrentCallId()), int(rowId(adsCars)));
+               })
+            .Test(has(adsCars));
     };
-    const auto preview = [this, has, door](const char *name, const QString &caption,
-                                           const std::function<void(int, int)> &print) {
-        return door(name, caption, bool(print), QStringLiteral("the tow-call invoices"), has(adsCars), [this, print] {
-            print(int(CurrentCallId()), int(rowId(adsCars)));
-        });
-    };
-    const TTowDeskDoors &doors = TowDeskDoors();
     const QString showInvoices = QStringLiteral("Show Invoices");
     const QString changeUi = QStringLiteral("Change UI");
     const QString steps = QStringLiteral("Steps");
@@ -121,25 +119,25 @@ void TfrmTowAssignments::buildActions()
                 return CurrentCallId() > 0 && grid->SelectedRows().size() == 1;
             }),
         TListAction::Separator(),
-        door("actCarOpenInventory", QStringLiteral("Edit Inventory Item..."), bool(doors.EditCarStored),
-             QStringLiteral("the stored-vehicle editor"), [carInventory] { return carInventory() > 0; },
-             [this, carInventory] {
-                 if (dm() && TowDeskDoors().EditCarStored(*dm(), this, carInventory()))
-                     refreshChild(adsCars);
-             }),
-        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), doors.AutoClubInvoice).Menu(showInvoices),
-        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), doors.TowCallDetails).Menu(showInvoices),
-        preview("actShowTowInvoice", QStringLiteral("Tow Invoice..."), doors.TowInvoice).Menu(showInvoices),
-        door("actShowStorageInvoice", QStringLiteral("Storage Invoice..."), bool(doors.StorageInvoice),
-             QStringLiteral("the storage invoice"), [carInventory] { return carInventory() > 0; },
-             [carInventory] { TowDeskDoors().StorageInvoice(int(carInventory())); })
+        TListAction("actCarOpenInventory", QStringLiteral("Edit Inventory Item..."), R::Custom,
+                    [this, carInventory] {
+                        if (dm() && TfrmEditCarStored(dm(), this).Execute(carInventory(), false) == ModalResult::Ok)
+                            refreshChild(adsCars);
+                    })
+            .Test([carInventory] { return carInventory() > 0; }),
+        preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice).Menu(showInvoices),
+        preview("actShowTowCallDetails", QStringLiteral("Tow Call Details..."), &TTowDeskPrints::TowCallDetails).Menu(showInvoices),
+        preview("actShowTowInvoice", QStringLiteral("Tow Invoice..."), &TTowDeskPrints::TowInvoice).Menu(showInvoices),
+        TListAction("actShowStorageInvoice", QStringLiteral("Storage Invoice..."), R::Custom,
+                    [carInventory] { TSeam<TTowDeskPrints>::Get().StorageInvoice(int(carInventory())); })
+            .Test([carInventory] { return carInventory() > 0; })
             .Menu(showInvoices),
-        door("actDocManager", QStringLiteral("Document Manager..."), bool(doors.DocumentManager),
-             QStringLiteral("the document manager"), [this] { return adsMaster->Active(); },
-             [this] {
-                 if (dm())
-                     TowDeskDoors().DocumentManager(*dm(), this, rowId(adsMaster));
-             })
+        TListAction("actDocManager", QStringLiteral("Document Manager..."), R::Custom,
+                    [this] {
+                        if (dm())
+                            TSeam<TTowDeskWindows>::Get().DocumentManager(*dm(), this, rowId(adsMaster));
+                    })
+            .Test([this] { return adsMaster->Active(); })
             .Key(Qt::CTRL | Qt::Key_D),
         TListAction("actScanChargesInvoice", QStringLiteral("Charges Invoice"), R::OnlyOne,
                     [this] { ScanCallDocument(rowId(adsMaster), QStringLiteral("ChargesInvoice")); })
@@ -151,12 +149,11 @@ void TfrmTowAssignments::buildActions()
             .Menu(QStringLiteral("Scan")),
         TListAction("actEmailDocsAsPDF", QStringLiteral("E-Mail All Documents as PDF..."), R::Always, [this] { EmailDocsAsPdf(); })
             .Menu(QStringLiteral("Reports")),
-        door("actQBSync", QStringLiteral("QuickBooks Sync..."), bool(doors.QuickBooksSync), QStringLiteral("the accounting import"),
-             [] { return true; },
-             [this] {
-                 if (dm())
-                     TowDeskDoors().QuickBooksSync(*dm(), this, dm()->Session.PoolId);
-             }),
+        TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
+                    [this] {
+                        if (dm())
+                            TSeam<TTowDeskWindows>::Get().QuickBooksSync(*dm(), this, dm()->Session.PoolId);
+                    }),
         TListAction("actRefreshTrucks", QStringLiteral("Refresh Trucks"), R::Custom, [this] { refreshChild(adsTrucks); })
             .Test(has(adsTrucks))
             .NotInMenu(),

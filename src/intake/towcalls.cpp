@@ -1,7 +1,6 @@
 #include "intake/towcalls.h"
 
 #include "frame/bases/listprompts.h"
-#include "frame/bases/notavailable.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -13,10 +12,12 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/scanning.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
+#include "intake/towdeskseams.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -36,12 +37,6 @@
 #include <tuple>
 
 using namespace TowCallRules;
-
-TTowDeskDoors &TowDeskDoors()
-{
-    static TTowDeskDoors doors;
-    return doors;
-}
 
 void ScanTowCallDocument(TdmMain &dm, qint64 callId, const QString &documentType)
 {
@@ -668,19 +663,19 @@ void TfrmTowAssignments::EditCallDetail()
 
 bool TfrmTowAssignments::HasCommentsEditor() const
 {
-    return bool(TowDeskDoors().EditComments);
+    return true;
 }
 
 bool TfrmTowAssignments::CommentsEditable() const
 {
-    return TowDeskDoors().EditComments && CurrentCallId() > 0;
+    return CurrentCallId() > 0;
 }
 
 void TfrmTowAssignments::EditComments()
 {
     if (!CommentsEditable() || !dm())
         return;
-    TowDeskDoors().EditComments(*dm(), this, CurrentCallId());
+    TSeam<TTowDeskWindows>::Get().EditComments(*dm(), this, CurrentCallId());
     refreshChild(adsComments);
 }
 

@@ -13,26 +13,6 @@ class QPlainTextEdit;
 class QSplitter;
 class TdmMain;
 
-// What the tow-call board opens in libraries that build on this one (previews, the document
-// manager, the stored-vehicle editor, the comments editor). The program binds them at start; an
-// unbound one leaves its action disabled with a hint.
-struct TTowDeskDoors
-{
-    // A preview of one item of a call (detail id), or of every item for 0.
-    std::function<void(int callId, int detailId)> TowInvoice, AutoClubInvoice, TowCallDetails;
-    std::function<void(int inventoryId)> StorageInvoice;
-    std::function<void(TdmMain &dm, QWidget *parent, qint64 callId)> DocumentManager, EditComments;
-    // The stored-vehicle editor on an inventory vehicle; true when it ended with OK.
-    std::function<bool(TdmMain &dm, QWidget *parent, qint64 inventoryId)> EditCarStored;
-    // The charges and the vendor payments windows of an inventory vehicle.
-    std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> VehicleCharges, VehiclePayments;
-    // The caller company of a tow call in the vendor editor.
-    std::function<void(TdmMain &dm, QWidget *parent, qint64 companyId)> EditCaller;
-    // The accounting import of the pool's settled vehicles and tow calls ("QuickBooks Sync...").
-    std::function<void(TdmMain &dm, QWidget *parent, int poolId)> QuickBooksSync;
-};
-TTowDeskDoors &TowDeskDoors();
-
 // Scans pages into a document of the type ("ChargesInvoice", "PaperFile") of the tow call.
 void ScanTowCallDocument(TdmMain &dm, qint64 callId, const QString &documentType);
 

@@ -1,13 +1,13 @@
 #include "intake/towinventory.h"
 
-#include "frame/bases/notavailable.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "intake/editcarstored.h"
-#include "intake/towcalls.h"
+#include "intake/towdeskseams.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -76,14 +76,11 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
         TListAction::Separator(),
         TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::DataSetOpen, [this] { Repossession(); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
-        TowDeskDoors().QuickBooksSync
-            ? TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
-                          [this] {
-                              if (auto *dm = qobject_cast<TdmMain *>(DataModule()))
-                                  TowDeskDoors().QuickBooksSync(*dm, this, dm->Session.PoolId);
-                          })
-            : TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Pending)
-                  .Hint(NotAvailableHint(QStringLiteral("the accounting import"))),
+        TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
+                    [this] {
+                        if (auto *dm = qobject_cast<TdmMain *>(DataModule()))
+                            TSeam<TTowDeskWindows>::Get().QuickBooksSync(*dm, this, dm->Session.PoolId);
+                    }),
     });
     actRepossession = made.at(1);
     actQBSync = made.at(2);

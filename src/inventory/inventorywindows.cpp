@@ -9,7 +9,6 @@
 #include "inventory/lieninformation.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carslayout.h"
-#include "intake/emptyassignments.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
 #include "inventory/settlementcalculator.h"
@@ -21,12 +20,6 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmActive>("TfrmActive");
     registry.AddTabWindow<TfrmTitles>("TfrmTitles");
     registry.AddTabWindow<TfrmWorkflow>("TfrmWorkflow");
-    TfrmCreateEmptyAssignments::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId) {
-        ::OpenCarEditor(dataModule, inventoryId, 0);
-    };
-    TfrmCreateEmptyAssignments::OpenEvents = [](TdmMain &dataModule, qint64 inventoryId) {
-        EditVehicleEvents(dataModule, inventoryId);
-    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         const QString tools = QStringLiteral("mnuTools");
         window.AddMenuEntries({

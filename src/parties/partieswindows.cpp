@@ -4,15 +4,12 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
-#include "intake/representativepicker.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
 #include "parties/vendororgbox.h"
-
-#include <memory>
 
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {
@@ -28,27 +25,6 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
             return false;
         buyerId = editor.NewOrgboxId;
         companyId = editor.adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
-        return true;
-    };
-    // The intake picker's office and representative editor; a new representative there is made
-    // in quick-add mode, the record only.
-    TfrmAdjusterVendorSelect::EditEntity = [](TdmMain *dataModule, QWidget *parent, int type, qint64 companyId, qint64 &id) {
-        std::unique_ptr<TfrmEditVendorOrgbox> editor;
-        if (type == 1)
-            editor = std::make_unique<TfrmEditVendorOffice>(parent, dataModule);
-        else {
-            auto representative = std::make_unique<TfrmEditVendorAdjuster>(parent, dataModule);
-            representative->SimpleMode = id <= 0;
-            editor = std::move(representative);
-        }
-        editor->PresetType = type;
-        editor->SetDomainId(dataModule ? dataModule->Session.VendorDomainId : 0);
-        editor->SetCompanyId(companyId);
-        const bool insert = id <= 0;
-        if (editor->Execute(insert ? QVariant() : QVariant(id), insert) != 1)
-            return false;
-        if (insert)
-            id = editor->NewOrgboxId;
         return true;
     };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {

@@ -7,6 +7,7 @@
 #include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
 #include "intake/newassignment.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -24,14 +25,6 @@ namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
 
-struct Printed
-{
-    QString document;
-    int id = 0;
-    bool secondCopy = false;
-    bool operator==(const Printed &other) const = default;
-};
-
 } // namespace
 
 class TestAcceptAssignmentDb : public QObject
@@ -43,7 +36,8 @@ class TestAcceptAssignmentDb : public QObject
     qint64 m_pool = 0, m_domain = 0, m_vendor = 0, m_rep = 0, m_office = 0, m_twoPlanOffice = 0, m_yard = 0, m_plan = 0;
     qint64 m_otherVendorOffice = 0;
     int m_nextStock = 6000;
-    QList<Printed> m_printed;
+    // The papers the editor asks for.
+    std::unique_ptr<IntakeRecorder> m_printed;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
@@ -136,16 +130,12 @@ private Q_SLOTS:
         session.LoginDomain = QStringLiteral("ACPT");
         session.VendorDomainId = int(m_domain);
         m_dm->SetSession(session);
-        TfrmAcceptAssignment::PrintFileLabel = [this](TdmMain &, int id) { m_printed << Printed{QStringLiteral("label"), id}; };
-        TfrmAcceptAssignment::PrintPickupOrder = [this](int id, bool second) {
-            m_printed << Printed{QStringLiteral("pickup"), id, second};
-        };
+        m_printed = std::make_unique<IntakeRecorder>();
     }
 
     void cleanupTestCase()
     {
-        TfrmAcceptAssignment::PrintFileLabel = nullptr;
-        TfrmAcceptAssignment::PrintPickupOrder = nullptr;
+        m_printed.reset();
         m_dm.reset();
         m_db.reset();
     }
@@ -280,7 +270,7 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.at(0).contains(QStringLiteral(" - VENDOR FEE PLAN must be selected!")), qPrintable(watcher.texts.at(0)));
         QVERIFY(!watcher.texts.at(0).contains(QStringLiteral("VENDOR OFFICE")));
         QVERIFY(value(QStringLiteral("SELECT accepted_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
-        QVERIFY(m_printed.isEmpty());
+        QCOMPARE(m_printed->asked, QStringList());
     }
 
     // "Accept Assignment..." of the vehicle lists opens one editor for the run, whatever
@@ -325,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'YYYY'), 'none') || ':' || claimant FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("none:Carl Claimant"));
-        QVERIFY(m_printed.isEmpty());
+        QCOMPARE(m_printed->asked, QStringList());
     }
 
     // The first accept stamps the server's time and prints the label, then the pickup order
@@ -338,12 +328,13 @@ private Q_SLOTS:
         auto form = editor();
         ModalWatcher watcher;
         QCOMPARE(runOpen(*form, watcher, id, [&] { form->btnOk->click(); }), 1);
-        QCOMPARE(m_printed, (QList<Printed>{{QStringLiteral("label"), int(id)}, {QStringLiteral("pickup"), int(id), true}}));
+        QCOMPARE(m_printed->asked,
+                 (QStringList{QStringLiteral("file label %1").arg(id), QStringLiteral("pickup order print %1 twice").arg(id)}));
         // The stamp is the database server's clock, not the workstation's.
         QVERIFY(value(QStringLiteral("SELECT accepted_date >= timestamp '%1' FROM quendrix.pl_inventory WHERE id = %2")
                           .arg(before).arg(id)).toBool());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET accepted_date = DATE '2026-01-05' WHERE id = %1").arg(id)));
-        m_printed.clear();
+        m_printed->asked.clear();
 
         bool okAtOpen = true;
         QStringList memoAtOpen{QStringLiteral("not read")};
@@ -357,11 +348,11 @@ private Q_SLOTS:
                  1);
         QVERIFY(!okAtOpen);
         QCOMPARE(memoAtOpen, QStringList());
-        QCOMPARE(m_printed, (QList<Printed>{{QStringLiteral("label"), int(id)}, {QStringLiteral("pickup"), int(id), false}}));
+        QCOMPARE(m_printed->asked, (QStringList{QStringLiteral("file label %1").arg(id), QStringLiteral("pickup order print %1").arg(id)}));
         QCOMPARE(value(QStringLiteral("SELECT to_char(accepted_date, 'YYYY-MM-DD') FROM quendrix.pl_inventory WHERE id = %1").arg(id))
                      .toString(),
                  QStringLiteral("2026-01-05"));
-        m_printed.clear();
+        m_printed->asked.clear();
     }
 
     // A failing stamp takes the edits back with it and prints nothing; the editor stays open.
@@ -386,7 +377,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DROP TRIGGER refuse_stamp ON quendrix.pl_inventory"));
         QVERIFY(stillOpen);
         QVERIFY2(watcher.texts.join('|').contains(QStringLiteral("stamp refused")), qPrintable(watcher.texts.join('|')));
-        QVERIFY(m_printed.isEmpty());
+        QCOMPARE(m_printed->asked, QStringList());
         QCOMPARE(value(QStringLiteral("SELECT coalesce(claimant, 'none') || ':' || coalesce(to_char(accepted_date, 'YYYY'), "
                                       "'none') FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("none:none"));

@@ -9,6 +9,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 class TestEditTowDb : public QObject
@@ -74,10 +77,7 @@ private Q_SLOTS:
 
     void dispatchIsStoredAndThePapersSent()
     {
-        QStringList sent;
-        TDispatchPrints &prints = DispatchPrints();
-        prints.EmailPickupOrder = [&sent](int, const QString &to, const QString &name) { sent << "order " + to + " " + name; };
-        prints.EmailCarStickers = [&sent](int, const QString &to, const QString &name) { sent << "stickers " + to + " " + name; };
+        IntakeRecorder sent;
         TfrmEditTow editor(m_dm.get());
         ModalWatcher watcher;
         QStringList offered;
@@ -128,12 +128,14 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT dispatch_driver || ':' || tow_fee FROM quendrix.pl_inventory WHERE id = %1")
                            .arg(m_vehicle)).toString(),
                  QStringLiteral("Ace Towing:95.00"));
-        QCOMPARE(sent, QStringList({"order 8135550199@fax.example.com Pickup_Order_77_Claim_CL-9",
-                                    "stickers dispatch@ace.example.com Sticker_Set_77_Claim_CL-9"}));
+        QCOMPARE(sent.asked, QStringList({QStringLiteral("pickup order mail %1 to 8135550199@fax.example.com as Pickup_Order_77_Claim_CL-9")
+                                              .arg(m_vehicle),
+                                          QStringLiteral("stickers mail %1 to dispatch@ace.example.com as Sticker_Set_77_Claim_CL-9")
+                                              .arg(m_vehicle)}));
 
         // The shown company follows the stored driver; without a fax number the fax goes to the
         // bare fax suffix.
-        sent.clear();
+        sent.asked.clear();
         QString shownFax;
         bool started = false;
         watcher.onDialog = [&](QWidget *dialog) {
@@ -150,8 +152,61 @@ private Q_SLOTS:
         };
         QCOMPARE(editor.Execute(m_vehicle, false), 1);
         QCOMPARE(shownFax, QStringLiteral("(813) 555-0199"));
-        QCOMPARE(sent, QStringList{"order @fax.example.com Pickup_Order_77_Claim_CL-9"});
-        prints = TDispatchPrints();
+        QCOMPARE(sent.asked, QStringList{QStringLiteral("pickup order mail %1 to @fax.example.com as Pickup_Order_77_Claim_CL-9")
+                                             .arg(m_vehicle)});
+    }
+
+    // Each "Print On Exit" choice asks for its own paper once the dispatch is stored: on screen,
+    // one or two copies (the sticker set printed twice), mailed to the tower or faxed through the
+    // pool's gateway; None asks for nothing.
+    void printChoicesAskForTheirPaper_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("asked");
+        const QString mail = QStringLiteral("dispatch@ace.example.com"), fax = QStringLiteral("8135550199@fax.example.com");
+        QTest::newRow("nothing") << 0 << int(TfrmEditTow::pcNone) << QStringList();
+        QTest::newRow("pickup order on screen") << 0 << int(TfrmEditTow::pcPreview) << QStringList{"pickup order preview %1"};
+        QTest::newRow("pickup order printed") << 0 << int(TfrmEditTow::pcPrint) << QStringList{"pickup order print %1"};
+        QTest::newRow("pickup order two copies") << 0 << int(TfrmEditTow::pcPrint2) << QStringList{"pickup order print %1 twice"};
+        QTest::newRow("pickup order mailed")
+            << 0 << int(TfrmEditTow::pcEmail) << QStringList{"pickup order mail %1 to " + mail + " as Pickup_Order_77_Claim_CL-9"};
+        QTest::newRow("inventory sheet on screen") << 1 << int(TfrmEditTow::pcPreview) << QStringList{"inventory sheet preview %1"};
+        QTest::newRow("inventory sheet two copies")
+            << 1 << int(TfrmEditTow::pcPrint2) << QStringList{"inventory sheet print %1 twice"};
+        QTest::newRow("inventory sheet faxed")
+            << 1 << int(TfrmEditTow::pcFax) << QStringList{"inventory sheet mail %1 to " + fax + " as Inventory_Sheet_77_Claim_CL-9"};
+        QTest::newRow("stickers on screen") << 2 << int(TfrmEditTow::pcPreview) << QStringList{"stickers preview %1"};
+        QTest::newRow("stickers printed") << 2 << int(TfrmEditTow::pcPrint) << QStringList{"stickers print %1"};
+        QTest::newRow("stickers two copies")
+            << 2 << int(TfrmEditTow::pcPrint2) << QStringList{"stickers print %1", "stickers print %1"};
+        QTest::newRow("stickers faxed")
+            << 2 << int(TfrmEditTow::pcFax) << QStringList{"stickers mail %1 to " + fax + " as Sticker_Set_77_Claim_CL-9"};
+    }
+
+    void printChoicesAskForTheirPaper()
+    {
+        QFETCH(int, document);
+        QFETCH(int, choice);
+        QFETCH(QStringList, asked);
+        IntakeRecorder papers;
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            editor.ChooseTowCompany(0);
+            QComboBox *const choices[] = {editor.cmbPickupOrder, editor.cmbInventorySheet, editor.cmbCarSticker};
+            for (QComboBox *box : choices)
+                box->setCurrentIndex(TfrmEditTow::pcNone);
+            choices[document]->setCurrentIndex(choice);
+            editor.btnOk->click();
+        };
+        QCOMPARE(editor.Execute(m_vehicle, false), 1);
+        for (QString &line : asked)
+            line = line.arg(m_vehicle);
+        QCOMPARE(papers.asked, asked);
+        std::fill(std::begin(TfrmEditTow::LastPrintChoices), std::end(TfrmEditTow::LastPrintChoices), int(TfrmEditTow::pcNone));
     }
 
     void printChoicesCarryToTheNextDispatch()

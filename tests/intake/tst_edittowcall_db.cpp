@@ -14,6 +14,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittowcall.h"
 #include "intake/towcalls.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -32,6 +33,35 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
+
+namespace {
+
+// The tow-call editor's previews as their papers would read them: the call, the item and the
+// item's make as stored when the preview is asked for.
+class StoredItemPrints final : public IntakeRecorder
+{
+public:
+    explicit StoredItemPrints(std::function<QString(int itemId)> make)
+        : m_make(std::move(make))
+    {
+    }
+
+    void TowInvoice(int callId, int itemId) override { paper("tow", callId, itemId); }
+    void AutoClubInvoice(int callId, int itemId) override { paper("club", callId, itemId); }
+    void TowCallDetails(int callId, int itemId) override { paper("details", callId, itemId); }
+
+private:
+    void paper(const char *what, int callId, int itemId)
+    {
+        const QString make = itemId > 0 ? m_make(itemId) : QString();
+        note(QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(what)).arg(callId).arg(itemId).arg(make).trimmed());
+    }
+
+    std::function<QString(int itemId)> m_make;
+};
+
+} // namespace
 
 class TestEditTowCallDb : public QObject
 {
@@ -439,23 +469,10 @@ private Q_SLOTS:
     {
         const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
                                                  "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
-        TTowDeskDoors &doors = TowDeskDoors();
-        const TTowDeskDoors kept = doors;
-        QStringList printed;
-        const auto door = [&](const char *what) {
-            return [&printed, this, what](int callId, int itemId) {
-                // What the paper would show: the item as stored when it is printed.
-                const QString make = itemId > 0 ? value(QStringLiteral("SELECT make FROM quendrix.pl_tow_call_details WHERE id = %1")
-                                                           .arg(itemId)).toString()
-                                                : QString();
-                printed << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(what)).arg(callId).arg(itemId).arg(make).trimmed();
-            };
-        };
-        doors.TowInvoice = door("tow");
-        doors.AutoClubInvoice = door("club");
-        doors.TowCallDetails = door("details");
-        qint64 openedCaller = 0;
-        doors.EditCaller = [&openedCaller](TdmMain &, QWidget *, qint64 companyId) { openedCaller = companyId; };
+        // What the paper would show: the item as stored when it is asked for.
+        StoredItemPrints papers([this](int itemId) {
+            return value(QStringLiteral("SELECT make FROM quendrix.pl_tow_call_details WHERE id = %1").arg(itemId)).toString();
+        });
 
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
@@ -494,12 +511,11 @@ private Q_SLOTS:
             QVERIFY(customer);
             QTest::mouseDClick(customer, Qt::LeftButton);
         });
-        doors = kept;
         QCOMPARE(withoutItem, (QList<bool>{true, false, false, false, false, false}));
         QCOMPARE(withItem, (QList<bool>{true, true, true, true, true, true}));
-        QCOMPARE(printed, (QStringList{QStringLiteral("tow %1 0").arg(call), QStringLiteral("tow %1 %2 DODGE").arg(call).arg(item),
-                                       QStringLiteral("club %1 %2 DODGE").arg(call).arg(item),
-                                       QStringLiteral("details %1 0").arg(call)}));
+        QCOMPARE(papers.asked, (QStringList{QStringLiteral("tow %1 0").arg(call), QStringLiteral("tow %1 %2 DODGE").arg(call).arg(item),
+                                            QStringLiteral("club %1 %2 DODGE").arg(call).arg(item),
+                                            QStringLiteral("details %1 0").arg(call), QStringLiteral("caller %1").arg(m_caller)}));
         QCOMPARE(carsMenu, (QStringList{QStringLiteral("Set In-Tow"), QStringLiteral("Set Arrived"), QStringLiteral("Set Cleared"),
                                         QStringLiteral("-"), QStringLiteral("AutoClub Invoice..."),
                                         QStringLiteral("Tow Call Detail..."), QStringLiteral("Tow Invoice..."),
@@ -513,7 +529,6 @@ private Q_SLOTS:
         QCOMPARE(paymentsMenu, (QStringList{QStringLiteral("Add Payment"), QStringLiteral("-"), QStringLiteral("Tow Invoice..."),
                                             QStringLiteral("-"), QStringLiteral("Refresh Payments"),
                                             QStringLiteral("Refresh Call Data")}));
-        QCOMPARE(openedCaller, m_caller);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/emptyassignments.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -272,14 +273,12 @@ private Q_SLOTS:
     {
         const auto [dealer, office] = makeDealer(QStringLiteral("Editor"));
         Q_UNUSED(office);
-        QList<qint64> opened;
-        TfrmCreateEmptyAssignments::OpenCarEditor = [&opened](TdmMain &, qint64 id) { opened << id; };
+        IntakeRecorder opened;
         TfrmCreateEmptyAssignments window(m_dm.get());
         window.AssignmentCount = 2;
         ModalWatcher watcher;
-        bool twoEnabled = true, oneEnabled = false, eventsEnabled = true, chargesEnabled = true, deleteOnNone = true;
+        bool twoEnabled = true, oneEnabled = false, eventsEnabled = false, chargesEnabled = false, deleteOnNone = true;
         int allSelected = 0, afterClear = -1;
-        QString eventsHint;
         qint64 currentId = 0;
         runOpen(window, watcher, dealer, [&] {
             TDBGrid *grid = window.Grid;
@@ -294,20 +293,21 @@ private Q_SLOTS:
             oneEnabled = window.actEditVehicle->isEnabled();
             eventsEnabled = window.actEditEvents->isEnabled();
             chargesEnabled = window.actEditCharges->isEnabled();
-            eventsHint = window.actEditEvents->toolTip();
             currentId = window.adsMaster->FieldByName(QStringLiteral("id"))->Value().toLongLong();
             window.actEditVehicle->trigger();
+            window.actEditEvents->trigger();
+            window.actEditCharges->trigger();
         });
-        TfrmCreateEmptyAssignments::OpenCarEditor = nullptr;
         QCOMPARE(allSelected, 2);
         QVERIFY(!twoEnabled);
         QCOMPARE(afterClear, 0);
         QVERIFY(!deleteOnNone);
         QVERIFY(oneEnabled);
-        QVERIFY(!eventsEnabled);
-        QVERIFY(!chargesEnabled);
-        QVERIFY(eventsHint.startsWith(QStringLiteral("Not available yet")));
-        QCOMPARE(opened, QList<qint64>{currentId});
+        QVERIFY(eventsEnabled);
+        QVERIFY(chargesEnabled);
+        // Each opens its window on the current vehicle.
+        QCOMPARE(opened.asked, (QStringList{QStringLiteral("car %1").arg(currentId), QStringLiteral("events %1").arg(currentId),
+                                            QStringLiteral("charges %1").arg(currentId)}));
     }
 };
 

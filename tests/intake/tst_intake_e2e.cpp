@@ -9,6 +9,7 @@
 #include "intake/edittow.h"
 #include "intake/newassignment.h"
 #include "intake/newcarwizard.h"
+#include "intakerecorder.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
 
@@ -68,6 +69,14 @@ QStringList drafts(const QString &outbox)
     return found;
 }
 
+// The dispatch papers' mails as the program makes them, through the print engine.
+class ProgramMail final : public IntakeRecorder
+{
+public:
+    void EmailPickupOrder(int id, const QString &to, const QString &name) override { ::EmailPickupOrder(id, to, name); }
+    void EmailCarStickers(int id, const QString &to, const QString &name) override { ::EmailCarStickers(id, to, name); }
+};
+
 } // namespace
 
 class TestIntakeE2e : public QObject
@@ -77,6 +86,7 @@ class TestIntakeE2e : public QObject
     DocumentServer m_docs{kUser, kPassword};
     // The host the intake documents run on, as the program makes it.
     std::unique_ptr<TfrmFRAssignmentBase> m_assignments;
+    std::unique_ptr<ProgramMail> m_mail;
 
 private Q_SLOTS:
     void initTestCase()
@@ -92,19 +102,18 @@ private Q_SLOTS:
         m_assignments->ShowMessage = [this](const QString &text) { m_docs.errors << text; };
         ConnectReportHost(m_assignments.get(), m_docs.preview.get());
         SetAssignmentHost(m_assignments.get());
+        m_mail = std::make_unique<ProgramMail>();
     }
 
     void cleanupTestCase()
     {
         SetAssignmentHost(nullptr);
+        m_mail.reset();
         m_assignments.reset();
     }
 
     void dispatchPapersReachTheOutbox()
     {
-        TDispatchPrints &prints = DispatchPrints();
-        prints.EmailPickupOrder = [](int id, const QString &to, const QString &name) { EmailPickupOrder(id, to, name); };
-        prints.EmailCarStickers = [](int id, const QString &to, const QString &name) { EmailCarStickers(id, to, name); };
         // A pending vehicle in Hillsborough county, where the demo agreement names the tower.
         const qint64 vehicle = m_docs.demoValue(QStringLiteral("SELECT min(id) FROM quendrix.pl_inventory WHERE pool_id = %1 AND "
                                                                "action_pending = 1 AND pickup_date IS NULL")).toLongLong();
@@ -144,7 +153,6 @@ private Q_SLOTS:
     // recipient. Vehicles not selected stay as they were.
     void carDispatchAndEmail()
     {
-        DispatchPrints().EmailPickupOrder = [](int id, const QString &to, const QString &name) { EmailPickupOrder(id, to, name); };
         const QString pending = QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND action_pending = 1 AND "
                                                "pickup_date IS NULL AND dispatch_date IS NULL ORDER BY id");
         QList<qint64> vehicles;

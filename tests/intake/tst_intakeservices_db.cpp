@@ -9,6 +9,7 @@
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -279,6 +280,7 @@ private Q_SLOTS:
                                                     "accepted, accepted_date, filing_id, adjuster_id, call_date) VALUES (%1, 9102, "
                                                     "1, 1, DATE '2026-01-05', %2, %3, sysdate()) RETURNING id")
                                          .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
+        IntakeRecorder printed;
         TfrmAcceptAssignment editor(m_dm.get());
         editor.PrintPauseMs = 0;
         ModalWatcher watcher;
@@ -290,6 +292,10 @@ private Q_SLOTS:
         };
         QCOMPARE(editor.Execute(fresh, false), 1);
         QCOMPARE(editor.Execute(earlier, false), 1);
+        // Each accept prints the label and the two pickup order copies.
+        QCOMPARE(printed.asked, (QStringList{QStringLiteral("file label %1").arg(fresh), QStringLiteral("pickup order print %1 twice").arg(fresh),
+                                             QStringLiteral("file label %1").arg(earlier),
+                                             QStringLiteral("pickup order print %1 twice").arg(earlier)}));
         QCOMPARE(value(QStringLiteral("SELECT accepted || ':' || (trunc(accepted_date) = current_date) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(fresh)).toString(),
                  QStringLiteral("1:true"));
@@ -390,6 +396,8 @@ private Q_SLOTS:
     {
         const qint64 second = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
                                                    "'Branch Office') RETURNING id").arg(m_company)).toLongLong();
+        IntakeRecorder editors;
+        editors.onEditEntity = [](int, qint64, qint64 &) { return true; };
         TfrmAdjusterVendorSelect picker(m_dm.get());
         ModalWatcher watcher;
         QString typed = QStringLiteral("  Dana Copy ");
@@ -436,6 +444,8 @@ private Q_SLOTS:
         const qint64 copied = picker.SelectedRepresentativeId;
         QVERIFY(copied != m_rep);
         QCOMPARE(rowAfterCopy, QStringList({QStringLiteral("Dana Copy"), QString::number(copied)}));
+        // The copy opened in the representative editor, whose OK showed it in the list.
+        QCOMPARE(editors.asked, QStringList{QStringLiteral("entity type 3 of %1 id %2").arg(m_company).arg(copied)});
         QCOMPARE(picker.SelectedVendorId, m_company);
         QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_orgbox WHERE id = %1").arg(copied)).toString(),
                  QStringLiteral("Dana Copy"));
@@ -467,7 +477,8 @@ private Q_SLOTS:
         m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("INTK"));
         m_dm->qryPool->Open();
         QList<QList<qint64>> edits;
-        TfrmAdjusterVendorSelect::EditEntity = [&](TdmMain *, QWidget *, int type, qint64 company, qint64 &id) {
+        IntakeRecorder editors;
+        editors.onEditEntity = [&](int type, qint64 company, qint64 &id) {
             edits.append({type, company, id});
             if (id <= 0)
                 id = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
@@ -493,7 +504,6 @@ private Q_SLOTS:
             picker.btnCancel->click();
         });
         picker.PickRepresentative(int(m_domain));
-        TfrmAdjusterVendorSelect::EditEntity = nullptr;
         QCOMPARE(seen, QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("Ivy Walkin"),
                                     QStringLiteral("Edit Representative..."), QStringLiteral("Ivy Walkin (edited)"),
                                     QStringLiteral("Edit Office...")}));

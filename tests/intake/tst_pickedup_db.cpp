@@ -3,6 +3,7 @@
 // (also when the dialog is cancelled) and prints only after OK.
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/pickedup.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -50,8 +51,7 @@ private Q_SLOTS:
 
     void pickupIsStoredAndTheStickerChoiceRemembered()
     {
-        QList<int> printed;
-        TfrmPickedUp::PrintCarStickers = [&printed](int id) { printed << id; };
+        IntakeRecorder printed;
         ModalWatcher watcher;
         bool tick = true;
         bool shownTicked = false;
@@ -66,7 +66,7 @@ private Q_SLOTS:
         // Cancel stores nothing, prints nothing, but keeps the choice.
         QCOMPARE(TfrmPickedUp::MarkPickedUp(m_dm.get(), m_vehicle, true), 2);
         QCOMPARE(stored(), QStringLiteral("-:0:-:0"));
-        QVERIFY(printed.isEmpty());
+        QCOMPARE(printed.asked, QStringList());
         QVERIFY(TfrmPickedUp::PrintStickerOnPickup);
         watcher.onDialog = [&](QWidget *dialog) {
             if (auto *pickup = qobject_cast<TfrmPickedUp *>(dialog)) {
@@ -77,11 +77,10 @@ private Q_SLOTS:
         QCOMPARE(TfrmPickedUp::MarkPickedUp(m_dm.get(), m_vehicle, true), 1);
         QVERIFY(shownTicked);
         QCOMPARE(stored(), QStringLiteral("true:1:Digital:1"));
-        QCOMPARE(printed, QList<int>{int(m_vehicle)});
+        QCOMPARE(printed.asked, QStringList{QStringLiteral("stickers print %1").arg(m_vehicle)});
         // A label without keys stores none.
         QCOMPARE(TfrmPickedUp::MarkPickedUp(m_dm.get(), m_vehicle, false), 1);
         QCOMPARE(stored(), QStringLiteral("true:0:Digital:1"));
-        TfrmPickedUp::PrintCarStickers = nullptr;
         TfrmPickedUp::PrintStickerOnPickup = false;
     }
 };

@@ -21,6 +21,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -651,11 +652,8 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES (%1, "
                                   "'FIXED', 'Storage Admin', 20)").arg(plan));
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
-        int previews = 0;
-        TowDeskDoors().StorageInvoice = [&previews](int) { ++previews; };
-        // "Charges..." opens the linked vehicle's charges window.
-        qint64 chargesOf = 0;
-        TowDeskDoors().VehicleCharges = [&chargesOf](TdmMain &, QWidget *, qint64 inventoryId) { chargesOf = inventoryId; };
+        // The storage invoice, and "Charges..." opens the linked vehicle's charges window.
+        IntakeRecorder opened;
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
         editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
@@ -688,10 +686,7 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("TOYOTA CAMRY 2017"));
         QVERIFY(!panelAfterClear);
-        QCOMPARE(previews, 1);
-        QCOMPARE(chargesOf, vehicle);
-        TowDeskDoors().StorageInvoice = nullptr;
-        TowDeskDoors().VehicleCharges = nullptr;
+        QCOMPARE(opened.asked, (QStringList{QStringLiteral("storage invoice %1").arg(vehicle), QStringLiteral("charges %1").arg(vehicle)}));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
                                       "'Storage Admin' AND amount = 20").arg(vehicle)),
                  1);

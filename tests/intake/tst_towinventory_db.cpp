@@ -13,6 +13,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/editcarstored.h"
 #include "intake/towinventory.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -232,20 +233,18 @@ private Q_SLOTS:
     void policeReleaseComesFirst()
     {
         const qint64 held = stored(QStringLiteral("0"), 1, true);
-        int previews = 0;
-        TfrmEditCarStored::PreviewStorageInvoice = [&](int) { ++previews; };
+        IntakeRecorder previews;
         const QStringList shown = inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) {
             e.actStorageInvoice->trigger();
             e.actMoveOffLot->trigger();
         });
         QCOMPARE(shown.size(), 2);
         QVERIFY(shown.at(0).contains(QLatin1String("Requires Police Release!")));
-        QCOMPARE(previews, 0);
+        QCOMPARE(previews.asked, QStringList());
         QVERIFY(offLot(held).isNull());
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET police_release_date = sysdate() WHERE id = %1").arg(held));
         QCOMPARE(inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); }), QStringList());
-        QCOMPARE(previews, 1);
-        TfrmEditCarStored::PreviewStorageInvoice = nullptr;
+        QCOMPARE(previews.asked, QStringList{QStringLiteral("storage invoice %1").arg(held)});
     }
 
     // "Storage Invoice..." prices the vehicle's fees again before the preview: storage by the
@@ -289,21 +288,20 @@ private Q_SLOTS:
                                         "quendrix.pl_inventory_charges WHERE inventory_id = %1").arg(id)).toString();
         };
         const QString priced = QStringLiteral("Admin Fee 15.00, Estimated Sale Fee 30.00, Hand Made 7.00, Storage 40.00");
-        int previews = 0;
-        TfrmEditCarStored::PreviewStorageInvoice = [&](int) { ++previews; };
+        IntakeRecorder previews;
         const auto invoice = [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); };
         QCOMPARE(inEditor(id, false, QMessageBox::Yes, invoice), QStringList());
         QCOMPARE(charges(), priced);
         QCOMPARE(inEditor(id, false, QMessageBox::Yes, invoice), QStringList());
         QCOMPARE(charges(), priced);
-        QCOMPARE(previews, 2);
+        QCOMPARE(previews.asked, QStringList(2, QStringLiteral("storage invoice %1").arg(id)));
 
         // Billed: the invoice's charges stay as they were billed.
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = 99 WHERE vfp_id = %1").arg(plan));
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate() WHERE id = %1").arg(id));
         inEditor(id, false, QMessageBox::Yes, invoice);
         QCOMPARE(charges(), priced);
-        QCOMPARE(previews, 3);
+        QCOMPARE(previews.asked, QStringList(3, QStringLiteral("storage invoice %1").arg(id)));
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = NULL WHERE id = %1").arg(id));
 
         // Another pool's session finds no such vehicle and writes nothing.
@@ -311,7 +309,6 @@ private Q_SLOTS:
         QVERIFY(asSession(other, true, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id))
                     .contains(QLatin1String("not one of this pool")));
         QCOMPARE(charges(), priced);
-        TfrmEditCarStored::PreviewStorageInvoice = nullptr;
     }
 
     void vinDecodeAsksAboutAPendingTwinAndKeepsAnUnknownYear()

@@ -31,7 +31,9 @@
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
 #include "intake/emptyassignments.h"
+#include "intake/intakeseams.h"
 #include "intake/towcalls.h"
+#include "intake/towdeskseams.h"
 #include "inventory/alliendocs.h"
 #include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
@@ -1046,7 +1048,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("door");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Tow Calls: Edit Inventory Item") << 0 << "TfrmEditCarStored";
+        QTest::newRow("empty assignments: Edit Vehicle Events...") << 0 << "TfrmEditEvents";
         QTest::newRow("stored vehicle: Charges") << 1 << "TfrmEditCharges";
         QTest::newRow("bidder editor: Bidder A/R Charges") << 2 << "TfrmEditBuyerCompanyCharges";
         QTest::newRow("buyer company editor: Buyer Fee Plans") << 3 << "TfrmBFP";
@@ -1054,7 +1056,7 @@ private Q_SLOTS:
         QTest::newRow("charges: Internal Charges...") << 5 << "TfrmEditInternalCharges";
         QTest::newRow("network vehicle: Local Car Internal Charges") << 6 << "TfrmEditInternalCharges";
         QTest::newRow("stored vehicle: Payments...") << 7 << "TfrmEditChecks";
-        QTest::newRow("tow call: Payments...") << 8 << "TfrmEditChecks";
+        QTest::newRow("tow calls: Edit Comments...") << 8 << "TfrmEditTowCallComments";
         QTest::newRow("payment processes: Edit Charges...") << 9 << "TfrmEditCharges";
         QTest::newRow("payment processes: Edit Checks...") << 10 << "TfrmEditChecks";
         QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
@@ -1087,14 +1089,8 @@ private Q_SLOTS:
                 QTimer::singleShot(0, modal, &QDialog::reject);
         };
         const std::function<void()> doors[] = {
-            [&] {
-                QVERIFY(TowDeskDoors().EditCarStored);
-                TowDeskDoors().EditCarStored(dm, nullptr, 5);
-            },
-            [&] {
-                QVERIFY(TfrmEditCarStored::OpenCharges);
-                TfrmEditCarStored::OpenCharges(dm, 5, nullptr);
-            },
+            [&] { TSeam<TIntakeCarWindows>::Get().EditEvents(dm, 5); },
+            [&] { TSeam<TIntakeCarWindows>::Get().Charges(dm, nullptr, 5); },
             [&] {
                 QVERIFY(TfrmEditBuyerOrgbox::OpenBidderCharges());
                 TfrmEditBuyerOrgbox::OpenBidderCharges()(&dm, 7, 3, nullptr);
@@ -1115,25 +1111,13 @@ private Q_SLOTS:
             [&] {
                 TSeam<TAuctionVehicleWindows>::Get().EditInternalCharges(dm, 5, nullptr);
             },
-            [&] {
-                QVERIFY(TfrmEditCarStored::OpenPayments);
-                TfrmEditCarStored::OpenPayments(dm, 5, nullptr);
-            },
-            [&] {
-                QVERIFY(TowDeskDoors().VehiclePayments);
-                TowDeskDoors().VehiclePayments(dm, nullptr, 5);
-            },
+            [&] { TSeam<TIntakeCarWindows>::Get().Payments(dm, nullptr, 5); },
+            [&] { TSeam<TTowDeskWindows>::Get().EditComments(dm, nullptr, 7); },
             [&] { TSeam<TPaymentWindows>::Get().EditCharges(dm, 5, nullptr); },
             [&] { TSeam<TPaymentWindows>::Get().EditChecks(dm, 5, nullptr); },
             [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
-            [&] {
-                QVERIFY(TowDeskDoors().QuickBooksSync);
-                TowDeskDoors().QuickBooksSync(dm, nullptr, 3);
-            },
-            [&] {
-                QVERIFY(TowDeskDoors().EditCaller);
-                TowDeskDoors().EditCaller(dm, nullptr, 6);
-            },
+            [&] { TSeam<TTowDeskWindows>::Get().QuickBooksSync(dm, nullptr, 3); },
+            [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));

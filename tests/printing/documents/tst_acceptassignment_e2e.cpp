@@ -5,6 +5,7 @@
 #include "documentserver.h"
 #include "frame/controls/dbcontrols.h"
 #include "intake/acceptassignment.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
@@ -14,6 +15,29 @@
 #include <QTest>
 
 #include <ctime>
+#include <memory>
+
+namespace {
+
+// The editor's papers as the program makes them: the label and the pickup order through the
+// print engine. A document run that throws is recorded, not let through the editor's event loop.
+class ProgramPrints final : public IntakeRecorder
+{
+public:
+    QStringList failures;
+
+    void PrintFileLabel(TdmMain &dataModule, int id) override { ::PrintFileLabel(&dataModule, id); }
+    void PrintPickupOrder(int id, bool secondCopy) override
+    {
+        try {
+            ::PrintPickupOrder(id, secondCopy);
+        } catch (const std::exception &e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    }
+};
+
+} // namespace
 
 class TestAcceptAssignmentE2e : public QObject
 {
@@ -24,7 +48,7 @@ private:
     std::unique_ptr<TfrmFRAssignmentBase> m_host;
     decltype(LabelPrintHooks().Exec) m_labelExec;
     QStringList m_labelMessages;
-    QStringList m_printFailures;
+    std::unique_ptr<ProgramPrints> m_prints;
 
     QString now() const { return m_docs.value(QStringLiteral("SELECT to_char(sysdate(), 'YYYY-MM-DD HH24:MI:SS')")).toString(); }
 
@@ -52,16 +76,7 @@ private Q_SLOTS:
         m_host->ShowMessage = [this](const QString &text) { m_docs.errors << text; };
         ConnectReportHost(m_host.get(), m_docs.preview.get());
         SetAssignmentHost(m_host.get());
-        // The documents as the program binds them.
-        TfrmAcceptAssignment::PrintFileLabel = [](TdmMain &dataModule, int id) { PrintFileLabel(&dataModule, id); };
-        // A document run that throws is recorded, not let through the editor's event loop.
-        TfrmAcceptAssignment::PrintPickupOrder = [this](int id, bool secondCopy) {
-            try {
-                PrintPickupOrder(id, secondCopy);
-            } catch (const std::exception &e) {
-                m_printFailures << QString::fromUtf8(e.what());
-            }
-        };
+        m_prints = std::make_unique<ProgramPrints>();
         // The copies dialog of the label is answered with its offer.
         m_labelExec = LabelPrintHooks().Exec;
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
@@ -71,8 +86,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         LabelPrintHooks().Exec = m_labelExec;
-        TfrmAcceptAssignment::PrintFileLabel = nullptr;
-        TfrmAcceptAssignment::PrintPickupOrder = nullptr;
+        m_prints.reset();
         SetAssignmentHost(nullptr);
         m_host.reset();
     }
@@ -121,7 +135,7 @@ private Q_SLOTS:
 
         // What went wrong on the way to the printer: the host's and the labels' messages, and
         // what a document run threw.
-        QCOMPARE(m_docs.errors + m_labelMessages + m_printFailures, QStringList());
+        QCOMPARE(m_docs.errors + m_labelMessages + m_prints->failures, QStringList());
         const QList<FolderJob> jobs = m_docs.takeJobs();
         QStringList usages;
         for (const FolderJob &job : jobs) {
