@@ -119,7 +119,7 @@ public:
         manager.ShowDocuments(QString());
     }
 
-    void EditComments(TdmMain &dataModule, QWidget *parent, qint64 callId) override
+    void EditCallComments(TdmMain &dataModule, QWidget *parent, qint64 callId) override
     {
         EditTowCallComments(dataModule, parent, callId);
     }

@@ -675,7 +675,7 @@ void TfrmTowAssignments::EditComments()
 {
     if (!CommentsEditable() || !dm())
         return;
-    TSeam<TTowDeskWindows>::Get().EditComments(*dm(), this, CurrentCallId());
+    TSeam<TTowDeskWindows>::Get().EditCallComments(*dm(), this, CurrentCallId());
     refreshChild(adsComments);
 }
 

@@ -407,6 +407,42 @@ private Q_SLOTS:
         QVERIFY(!list.actTruckDispatched->isEnabled());
     }
 
+    // The board asks for the papers and windows of the current call and its current vehicle:
+    // each preview for its own paper, the documents and comments for the call, the QuickBooks
+    // import for the pool; the storage invoice only once the vehicle is in the inventory.
+    void boardAsksForTheCurrentCallsPapers()
+    {
+        IntakeRecorder asked;
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_active));
+        list.RefreshCallChildren();
+        list.UpdateActions();
+        const qint64 item = list.adsCars->FieldByName(QStringLiteral("id"))->AsInteger();
+        QVERIFY(item > 0);
+        QVERIFY(!list.actShowStorageInvoice->isEnabled());
+        for (QAction *act : {list.actShowTowInvoice, list.actShowAutoClubInvoice, list.actShowTowCallDetails, list.actDocManager,
+                             list.actQBSync}) {
+            QVERIFY2(act->isEnabled(), qPrintable(act->objectName()));
+            act->trigger();
+        }
+        QVERIFY(list.CommentsEditable());
+        list.EditComments();
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = 424242 WHERE id = %1").arg(item));
+        list.RefreshCallChildren();
+        list.UpdateActions();
+        QVERIFY(list.actShowStorageInvoice->isEnabled());
+        list.actShowStorageInvoice->trigger();
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = NULL WHERE id = %1").arg(item));
+        QCOMPARE(asked.asked, (QStringList{QStringLiteral("tow invoice %1 %2").arg(m_active).arg(item),
+                                           QStringLiteral("auto club invoice %1 %2").arg(m_active).arg(item),
+                                           QStringLiteral("tow call details %1 %2").arg(m_active).arg(item),
+                                           QStringLiteral("tow call documents %1").arg(m_active),
+                                           QStringLiteral("quickbooks %1").arg(m_pool), QStringLiteral("tow call comments %1").arg(m_active),
+                                           QStringLiteral("storage invoice 424242")}));
+    }
+
     void cancelWithoutComment()
     {
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CANCEL1"));

@@ -69,7 +69,7 @@ public:
     void StorageInvoice(int id) override { note(QStringLiteral("storage invoice %1").arg(id)); }
 
     void DocumentManager(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call documents %1").arg(callId)); }
-    void EditComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
+    void EditCallComments(TdmMain &, QWidget *, qint64 callId) override { note(QStringLiteral("tow call comments %1").arg(callId)); }
     void EditCaller(TdmMain &, QWidget *, qint64 companyId) override { note(QStringLiteral("caller %1").arg(companyId)); }
     void QuickBooksSync(TdmMain &, QWidget *, int poolId) override { note(QStringLiteral("quickbooks %1").arg(poolId)); }
 

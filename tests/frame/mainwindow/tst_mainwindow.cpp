@@ -1112,7 +1112,7 @@ private Q_SLOTS:
                 TSeam<TAuctionVehicleWindows>::Get().EditInternalCharges(dm, 5, nullptr);
             },
             [&] { TSeam<TIntakeCarWindows>::Get().Payments(dm, nullptr, 5); },
-            [&] { TSeam<TTowDeskWindows>::Get().EditComments(dm, nullptr, 7); },
+            [&] { TSeam<TTowDeskWindows>::Get().EditCallComments(dm, nullptr, 7); },
             [&] { TSeam<TPaymentWindows>::Get().EditCharges(dm, 5, nullptr); },
             [&] { TSeam<TPaymentWindows>::Get().EditChecks(dm, 5, nullptr); },
             [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
