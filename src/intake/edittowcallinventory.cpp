@@ -7,7 +7,6 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
 #include "intake/editcarstored.h"
