@@ -10,6 +10,8 @@
 #include "testdb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
@@ -24,6 +26,9 @@
 #include <memory>
 #include <vector>
 
+#include <QRegularExpression>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +78,110 @@ qint64 residentKb(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// CPU time of this process (the 500 workstations' TLS and frames share the machine's cores
+// with the server and the database).
+qint64 ownCpuMs()
+{
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// CPU time of the database cluster whose socket folder is host: the postmaster, its children
+// alive (one backend a session) and those it has reaped.
+qint64 clusterCpuMs(const QString &host)
+{
+    QFile pidFile(host + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+    const auto fields = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return QList<QByteArray>();
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2).split(' ');
+    };
+    const qint64 tick = sysconf(_SC_CLK_TCK);
+    // After the closing parenthesis: ppid is the 2nd field, utime, stime, cutime, cstime 12th-15th.
+    const QList<QByteArray> own = fields(postmaster);
+    if (own.size() < 15)
+        return -1;
+    qint64 ticks = own.at(11).toLongLong() + own.at(12).toLongLong() + own.at(13).toLongLong() + own.at(14).toLongLong();
+    QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == postmaster)
+            continue;
+        const QList<QByteArray> child = fields(pid);
+        if (child.size() >= 13 && child.at(1).toLongLong() == postmaster)
+            ticks += child.at(11).toLongLong() + child.at(12).toLongLong();
+    }
+    return ticks * 1000 / tick;
+}
+
+// The server logs each session's start with the steps of its login in ms ("login_ms=... db_ms=...");
+// the median and 99th percentile of each step over the burst say where its time went.
+void sayLoginSteps(const QString &log)
+{
+    static const QStringList steps = {QStringLiteral("login"), QStringLiteral("connect"), QStringLiteral("queue"),
+                                      QStringLiteral("check"), QStringLiteral("reply"), QStringLiteral("db")};
+    QHash<QString, QList<qint64>> values;
+    static const QRegularExpression step(QStringLiteral(" (\\w+)_ms=(\\d+)"));
+    // Each check's start and end on the log's clock (the line is written once the session's
+    // connection is open: the check ended reply_ms + db_ms before it), +1 and -1.
+    std::vector<std::pair<qint64, int>> edges;
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("session start ")))
+            continue;
+        QHash<QString, qint64> found;
+        for (auto match = step.globalMatch(line); match.hasNext();) {
+            const QRegularExpressionMatch one = match.next();
+            found.insert(one.captured(1), one.captured(2).toLongLong());
+            values[one.captured(1)].append(one.captured(2).toLongLong());
+        }
+        const QDateTime at = QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
+        if (at.isValid() && found.contains(QStringLiteral("check"))) {
+            const qint64 end = at.toMSecsSinceEpoch() - found.value(QStringLiteral("db")) - found.value(QStringLiteral("reply"));
+            edges.emplace_back(end - found.value(QStringLiteral("check")), 1);
+            edges.emplace_back(end, -1);
+        }
+    }
+    if (!edges.empty()) {
+        std::sort(edges.begin(), edges.end());
+        const int threads = qMax(1, QThread::idealThreadCount());
+        qint64 busyMs = 0;
+        qint64 fullMs = 0;
+        qint64 noneMs = 0;
+        int running = 0;
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            running += edges[i].second;
+            const qint64 span = edges[i + 1].first - edges[i].first;
+            busyMs += span * qMin(running, threads);
+            if (running >= threads)
+                fullMs += span;
+            if (running <= 0)
+                noneMs += span;
+        }
+        const qint64 spanMs = edges.back().first - edges.front().first;
+        say(QStringLiteral("sessions checks from the first to the last: %1 s; %2 threads' worth busy %3%; all busy %4 s, none %5 s")
+                .arg(seconds(spanMs), 0, 'f', 1)
+                .arg(threads)
+                .arg(spanMs > 0 ? 100.0 * double(busyMs) / double(spanMs * threads) : 0.0, 0, 'f', 0)
+                .arg(seconds(fullMs), 0, 'f', 1)
+                .arg(seconds(noneMs), 0, 'f', 1));
+    }
+    for (const QString &name : steps) {
+        const QList<qint64> &times = values.value(name);
+        say(QStringLiteral("sessions server's login step %1: p50 %2 s, p99 %3 s (%4 logins)")
+                .arg(name)
+                .arg(seconds(percentile(times, 0.50)), 0, 'f', 2)
+                .arg(seconds(percentile(times, 0.99)), 0, 'f', 2)
+                .arg(times.size()));
+    }
 }
 
 // The machine's load averages (1, 5, 15 minutes), as the figures depend on them.
@@ -125,11 +234,14 @@ int main(int argc, char *argv[])
         fail(server.error());
     const qint64 idleKb = residentKb(server.processId());
     const qint64 cpuAtStart = PoolBench::ProcessCpuMs(server.processId());
+    const qint64 ownCpuAtStart = ownCpuMs();
+    const qint64 clusterCpuAtStart = clusterCpuMs(db.host());
 
     // One thread per workstation. All log in together; once every one is in (or has failed),
     // each runs its query, and they hold their sessions until the memory has been read.
     std::atomic<int> loggedIn = 0;
     std::atomic<int> busyAnswers = 0;
+    std::atomic<qint64> busyWaitMs = 0;
     std::atomic<int> connectsTimedOut = 0;
     QMutex figures;
     QList<qint64> loginMs;
@@ -172,7 +284,9 @@ int main(int argc, char *argv[])
                 if (verdict.details.asString("Refusal") != QLatin1String("Busy"))
                     break;
                 ++busyAnswers;
-                QThread::msleep(ulong(qMax<qint64>(1, verdict.details.asInteger("RetryAfter"))) * 1000);
+                const qint64 waitMs = qMax<qint64>(1, verdict.details.asInteger("RetryAfter")) * 1000;
+                busyWaitMs += waitMs;
+                QThread::msleep(ulong(waitMs));
             }
             if (in) {
                 ++loggedIn;
@@ -196,6 +310,8 @@ int main(int argc, char *argv[])
     arrived.acquire(kSessions);
     const qint64 burstMs = timer.elapsed();
     const qint64 burstCpuMs = PoolBench::ProcessCpuMs(server.processId()) - cpuAtStart;
+    const qint64 burstOwnCpuMs = ownCpuMs() - ownCpuAtStart;
+    const qint64 burstClusterCpuMs = clusterCpuMs(db.host()) - clusterCpuAtStart;
     const qint64 busyKb = residentKb(server.processId());
     go.release(kSessions);
     queried.acquire(kSessions);
@@ -214,10 +330,17 @@ int main(int argc, char *argv[])
     say(QStringLiteral("sessions server CPU for the burst: %1 s (%2 ms a login)")
             .arg(seconds(burstCpuMs), 0, 'f', 1)
             .arg(in > 0 ? burstCpuMs / in : 0));
+    // The workstations' side runs on the same cores: its CPU and the database's are taken from
+    // what the server could have had.
+    say(QStringLiteral("sessions workstations' CPU for the burst (this program): %1 s").arg(seconds(burstOwnCpuMs), 0, 'f', 1));
+    say(QStringLiteral("sessions database's CPU for the burst: %1 s").arg(seconds(burstClusterCpuMs), 0, 'f', 1));
     say(QStringLiteral("sessions machine load at the end: %1").arg(QString::fromLatin1(loadAverage())));
     say(QStringLiteral("sessions slowest connection and TLS handshake: %1 s").arg(seconds(slowestConnectMs), 0, 'f', 1));
     say(QStringLiteral("sessions connections past the program's %1 s: %2").arg(kConnectTimeoutMs / 1000).arg(connectsTimedOut.load()));
-    say(QStringLiteral("sessions logins told the server is busy (and tried again): %1").arg(busyAnswers.load()));
+    say(QStringLiteral("sessions logins told the server is busy (and tried again): %1, waiting %2 s in all before trying again")
+            .arg(busyAnswers.load())
+            .arg(seconds(busyWaitMs.load()), 0, 'f', 1));
+    sayLoginSteps(server.log());
     say(QStringLiteral("sessions server memory idle: %1 MB").arg(double(idleKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions server memory with all logged in: %1 MB").arg(double(busyKb) / 1024.0, 0, 'f', 1));
     say(QStringLiteral("sessions memory per session: %1 kB").arg(in > 0 ? (busyKb - idleKb) / in : 0));

@@ -194,6 +194,7 @@ Session::Session(qintptr socketDescriptor, const QString &address, quint64 ticke
     , m_ticket(ticket)
     , m_pending(!behindBalancer)
 {
+    m_sinceTaken.start();
     m_context.registry.add(this);
 }
 
@@ -767,6 +768,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     // The client asked in time: from here on the wait is the server's.
     if (m_loginTimer)
         m_loginTimer->stop();
+    m_loginFrameAtMs = m_sinceTaken.elapsed();
     if (!m_loginWaiter) {
         m_loginWaiter = std::make_shared<LoginWaiter>();
         m_loginWaiter->session = this;
@@ -774,12 +776,15 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     // The slow password check runs among the server's few check threads; the session's thread
     // stays free meanwhile (and notices a client that leaves).
     const int retrySeconds = m_context.logins->submit(
-        [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId]() -> bool {
+        [waiter = m_loginWaiter, auth = m_context.auth.get(), login, address = m_address, requestId,
+         queued = [] { QElapsedTimer timer; timer.start(); return timer; }()]() -> bool {
             {
                 const QMutexLocker lock(&waiter->mutex);
                 if (!waiter->session)
                     return false; // its client left while it waited
             }
+            LoginTimes times;
+            times.waitedMs = queued.elapsed();
             LoginCheck check;
             QString dbError;
             QString unavailable;
@@ -796,10 +801,11 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
                 // Nothing may leave a check thread; the login is told the check failed.
                 dbError = QString::fromUtf8(error.what());
             }
+            times.checkMs = queued.elapsed() - times.waitedMs;
             const QMutexLocker lock(&waiter->mutex);
             if (waiter->session)
-                waiter->session->post([requestId, login, check, dbError, unavailable](Session &session) {
-                    session.finishLogin(requestId, login, check, dbError, unavailable);
+                waiter->session->post([requestId, login, check, dbError, unavailable, times](Session &session) {
+                    session.finishLogin(requestId, login, check, dbError, unavailable, times);
                 });
             return true;
         });
@@ -816,7 +822,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
 }
 
 void Session::finishLogin(quint32 requestId, const LoginRequest &login, const LoginCheck &check, const QString &dbError,
-                          const QString &unavailable)
+                          const QString &unavailable, const LoginTimes &times)
 {
     m_loginUnderWay = false;
     if (m_closing || m_finished)
@@ -863,6 +869,7 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     }
     m_hasPlace = true;
     m_identity = check.identity;
+    const qint64 checkedAtMs = m_sinceTaken.elapsed();
     try {
         loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
@@ -883,13 +890,24 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     }
     endPending();
     m_loggedIn.storeRelease(true);
+    const qint64 nowMs = m_sinceTaken.elapsed();
+    // "login_ms" runs from the connection's accept to here, "connect_ms" to the client's Login
+    // (TLS and the client's own pace), "queue_ms" waiting for a check thread, "check_ms" the
+    // check, "reply_ms" until this thread took the result, "db_ms" the session's connection.
     ServerLog::info(QStringLiteral("session start %1 user_id=%2 role=\"%3\" pool=%4 pool_id=%5 admin=%6 app=%7 %8 macs=%9")
                         .arg(describe())
                         .arg(m_identity.userId)
                         .arg(ServerLog::clean(m_identity.role, 50), m_identity.domain)
                         .arg(m_identity.poolId)
                         .arg(m_identity.isAdmin ? QStringLiteral("yes") : QStringLiteral("no"),
-                             ServerLog::clean(login.appName, 40), ServerLog::clean(login.appVersion, 20), macs));
+                             ServerLog::clean(login.appName, 40), ServerLog::clean(login.appVersion, 20), macs)
+                    + QStringLiteral(" login_ms=%1 connect_ms=%2 queue_ms=%3 check_ms=%4 reply_ms=%5 db_ms=%6")
+                          .arg(nowMs)
+                          .arg(m_loginFrameAtMs)
+                          .arg(times.waitedMs)
+                          .arg(times.checkMs)
+                          .arg(qMax<qint64>(0, checkedAtMs - m_loginFrameAtMs - times.waitedMs - times.checkMs))
+                          .arg(nowMs - checkedAtMs));
 
     // An outdated client hears of the newer release (or of changed shared files) before its
     // verdict, which it holds back until the update is done.

@@ -11,6 +11,7 @@
 #include "core/pendinglogins.h"
 #include "core/serversettings.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -168,8 +169,16 @@ private:
     // The login's check is done (dbError: why the database could not be asked, for the log;
     // unavailable: what the user is told then, empty for the plain text); runs in the session's
     // thread.
+    // How long a login's steps took, for the log line of the session's start (where a burst of
+    // logins spends its time: the connection and its handshake, the queue of checks, the check,
+    // the session's own database connection).
+    struct LoginTimes
+    {
+        qint64 waitedMs = 0; // for a check thread
+        qint64 checkMs = 0;  // the check itself: user looked up, password hashed, filters
+    };
     void finishLogin(quint32 requestId, const LoginRequest &login, const LoginCheck &check, const QString &dbError,
-                     const QString &unavailable);
+                     const QString &unavailable, const LoginTimes &times);
     void handleCoded(const Frame &frame, const QByteArray &body);
     void refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
                      const ParamList &details = {});
@@ -247,6 +256,9 @@ private:
     };
     std::shared_ptr<LoginWaiter> m_loginWaiter;
     bool m_loginUnderWay = false;
+    // Since the connection was taken (accepted, or handed over by a balancer).
+    QElapsedTimer m_sinceTaken;
+    qint64 m_loginFrameAtMs = 0; // on m_sinceTaken, when the client's Login came
     bool m_processing = false;
     int m_busy = 0;
     bool m_finishWhenIdle = false;
