@@ -19,7 +19,14 @@ LoginGate::LoginGate(int threads, int waitBudgetMs)
     m_pool.setMaxThreadCount(m_threads);
     // Idle check threads stay for the next burst rather than being started anew for each.
     m_pool.setExpiryTimeout(60'000);
-    m_clock.start();
+    m_elapsed.start();
+    m_clock = [this] { return m_elapsed.elapsed(); };
+}
+
+void LoginGate::setClock(std::function<qint64()> clock)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_clock = std::move(clock);
 }
 
 LoginGate::~LoginGate()
@@ -37,10 +44,11 @@ int LoginGate::submit(std::function<bool()> check)
         if (ahead > 0 && m_averageMs > 0) {
             const double waitMs = std::ceil(double(ahead) / m_threads) * m_averageMs;
             if (waitMs > m_waitBudgetMs) {
-                const qint64 now = m_clock.elapsed();
-                const qint64 back = qMax(now + qint64(waitMs), m_nextReturnMs);
+                const qint64 now = m_clock();
+                // Back while half the budget's checks are still to run before its turn.
+                const qint64 back = qMax(now + qint64(waitMs) - m_waitBudgetMs / 2, m_nextReturnMs);
                 m_nextReturnMs = back + qint64(std::ceil(m_averageMs / m_threads));
-                return qBound(1, int(std::ceil(double(back - now) / 1000.0)), kMaxRetrySeconds);
+                return qBound(1, int((back - now) / 1000), kMaxRetrySeconds);
             }
         }
         ++m_inPool;

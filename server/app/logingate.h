@@ -14,9 +14,13 @@
 //
 // A login that would wait longer than the wait budget for its check is not queued: it is told
 // the seconds after which to try again, and the client does so by itself. Each login sent away
-// is given a time of its own to come back, once the checks before it are through and after the
-// one sent away before it (as many a second as the threads check), so that they do not all
-// come back together to be sent away again.
+// is given a time of its own to come back, after the one sent away before it (as many a second
+// as the threads check), so that they do not all come back together to be sent away again.
+// It comes back while half the budget's worth of checks is still ahead of it, not once they are
+// all through: coming back costs the client a new connection and handshake, seconds on a busy
+// machine, and a login that arrives after the queue ran dry leaves the check threads idle
+// meanwhile (and itself later than it need be). One that comes back early only waits in the
+// queue, within the budget. The seconds are rounded down for the same reason.
 class LoginGate
 {
 public:
@@ -37,6 +41,8 @@ public:
     // For tests: the average as if measured.
     void setAverageCheckMs(double ms);
     int threads() const { return m_threads; }
+    // For tests: the gate's clock in ms (the return times are reckoned on it).
+    void setClock(std::function<qint64()> clock);
     // Checks waiting or running.
     int inPool() const;
 
@@ -52,6 +58,7 @@ private:
     double m_averageMs = 0;
     // Where the next login sent away is to come back, on m_clock.
     qint64 m_nextReturnMs = 0;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
     QThreadPool m_pool;
 };
