@@ -2,8 +2,16 @@
 // against OpenSSL's general PBKDF2 routine over the same password, salt and rounds. A morning's
 // logins are mostly these checks: 500 of them on 8 cores take at least 500 x this / 8.
 // Thread CPU time, not the clock's: the figure holds on a machine shared with other work.
-// Ends with "password-hash: X ms a check (OpenSSL's PBKDF2: Y ms)".
+// Checks that come together share a core's rounds: the CPU of a group of them, per check, is
+// printed as well, and is what a burst of logins costs.
+// Ends with "password-hash: X ms a check, Y ms each of N together (OpenSSL's PBKDF2: Z ms)".
 #include "core/passwordhash.h"
+#include "core/pbkdf2lanes.h"
+
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +28,13 @@ double threadCpuMs()
 {
     timespec now = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double processCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -48,9 +63,28 @@ int main()
         serverMs += middle - start;
         opensslMs += threadCpuMs() - middle;
     }
+    // As many checks as a core takes at once, started together and grouped (the first waits
+    // for the others): the process's CPU for the group, per check.
+    const int together = Pbkdf2Lanes::lanes();
+    Pbkdf2Lanes::setGatheringForTests(60'000, together);
+    double togetherMs = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<std::unique_ptr<QThread>> threads;
+        const double start = processCpuMs();
+        for (int i = 0; i < together; ++i) {
+            threads.emplace_back(QThread::create([&] { verifyPassword(password, stored); }));
+            threads.back()->start();
+        }
+        for (const auto &thread : threads)
+            thread->wait();
+        togetherMs += processCpuMs() - start;
+    }
+    const double eachMs = togetherMs / kRuns / together;
     std::printf("password-hash rounds: %d\n", kPasswordHashIterations);
     std::printf("password-hash OpenSSL's PBKDF2: %.1f ms a check\n", opensslMs / kRuns);
-    std::printf("password-hash 500 logins' checks on 8 cores: at least %.1f s\n", serverMs / kRuns * 500 / 8 / 1000);
-    std::printf("password-hash: %.1f ms a check (OpenSSL's PBKDF2: %.1f ms)\n", serverMs / kRuns, opensslMs / kRuns);
+    std::printf("password-hash checks a core computes at once: %d\n", together);
+    std::printf("password-hash 500 logins' checks on 8 cores: at least %.1f s\n", eachMs * 500 / 8 / 1000);
+    std::printf("password-hash: %.1f ms a check, %.1f ms each of %d together (OpenSSL's PBKDF2: %.1f ms)\n", serverMs / kRuns,
+                eachMs, together, opensslMs / kRuns);
     return 0;
 }

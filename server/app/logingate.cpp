@@ -1,5 +1,7 @@
 #include "app/logingate.h"
 
+#include "core/pbkdf2lanes.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
@@ -13,7 +15,9 @@ constexpr double kNewWeight = 0.2;
 } // namespace
 
 LoginGate::LoginGate(int threads, int waitBudgetMs)
-    : m_threads(threads > 0 ? threads : qMax(1, QThread::idealThreadCount()))
+    // One per core, or as many as a core's password rounds take at once: those waiting for
+    // their rounds to be computed beside another's use no core meanwhile.
+    : m_threads(threads > 0 ? threads : qMax(1, QThread::idealThreadCount()) * Pbkdf2Lanes::lanes())
     , m_waitBudgetMs(qMax(0, waitBudgetMs))
 {
     m_pool.setMaxThreadCount(m_threads);

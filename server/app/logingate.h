@@ -24,7 +24,8 @@
 class LoginGate
 {
 public:
-    // threads 0: one per core. waitBudgetMs: the longest a login waits for its check.
+    // threads 0: one per core, times the passwords a core hashes at once. waitBudgetMs: the
+    // longest a login waits for its check.
     LoginGate(int threads, int waitBudgetMs);
     ~LoginGate();
     LoginGate(const LoginGate &) = delete;

@@ -1,5 +1,7 @@
 #include "core/passwordhash.h"
 
+#include "core/pbkdf2lanes.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -82,15 +84,20 @@ QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterat
         SHA256_Update(&state, block, SHA256_DIGEST_LENGTH);
         SHA256_Final(block, &state);
         memcpy(sum, block, SHA256_DIGEST_LENGTH);
-        for (int round = 1; round < iterations; ++round) {
-            state = inner;
-            SHA256_Transform(&state, block);
-            storeDigest(state, block);
-            state = outer;
-            SHA256_Transform(&state, block);
-            storeDigest(state, block);
-            for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
-                sum[i] ^= block[i];
+        // A stored hash is one block: its rounds run beside other logins' on the same core
+        // when others are being checked at the same moment.
+        if (!(length <= SHA256_DIGEST_LENGTH && iterations > 1 && Pbkdf2Lanes::lanes() > 1 &&
+              Pbkdf2Lanes::rounds(inner.h, outer.h, block, iterations, sum))) {
+            for (int round = 1; round < iterations; ++round) {
+                state = inner;
+                SHA256_Transform(&state, block);
+                storeDigest(state, block);
+                state = outer;
+                SHA256_Transform(&state, block);
+                storeDigest(state, block);
+                for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
+                    sum[i] ^= block[i];
+            }
         }
         const int offset = int(index - 1) * SHA256_DIGEST_LENGTH;
         memcpy(out.data() + offset, sum, size_t(qMin(SHA256_DIGEST_LENGTH, length - offset)));

@@ -1,12 +1,27 @@
 // Password hashes: the stored form, checks of right and wrong passwords, and stored values
 // that are no hash at all.
 #include "core/passwordhash.h"
+#include "core/pbkdf2lanes.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <openssl/evp.h>
 
 namespace {
+
+// A login's check among others at the same moment: its stored hash, the password tried, and
+// whether it is the right one.
+struct Together
+{
+    QByteArray password;
+    QByteArray salt;
+    int iterations;
+    QByteArray tried;
+};
 
 // The stored form of a hash made by OpenSSL's own PBKDF2, not by the server's.
 QString storedByOpenSsl(const QByteArray &password, const QByteArray &salt, int iterations)
@@ -20,6 +35,8 @@ QString storedByOpenSsl(const QByteArray &password, const QByteArray &salt, int 
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Together>)
 
 class TestPasswordHash : public QObject
 {
@@ -94,6 +111,60 @@ private Q_SLOTS:
         const QStringList made = hashPassword(text, iterations).split(QLatin1Char('$'));
         QCOMPARE(made.size(), 4);
         QCOMPARE(storedByOpenSsl(password, QByteArray::fromBase64(made.at(2).toLatin1()), iterations), made.join(QLatin1Char('$')));
+    }
+
+    // Checks at the same moment share a core's rounds (where the processor has the SHA
+    // instructions): each still gets the verdict of its own password against its own hash,
+    // to OpenSSL's bytes, however they were grouped. "grouped": the first waits (up to a
+    // minute) until the others have joined, so the four run as one group.
+    void checksTogetherKeepTheirOwnVerdicts_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QList<Together>>("checks");
+        const QByteArray salt("0123456789abcdef");
+        const QByteArray long65(65, 'p');
+        const QByteArray notAscii = QStringLiteral("Pässwörd").toUtf8();
+        const QList<Together> alike = {
+            {"first", salt, 3000, "first"},
+            {"second", "another salt", 3000, "second"},
+            {long65, salt, 3000, long65},
+            {notAscii, "s", 3000, "wrong"},
+        };
+        QTest::newRow("four grouped") << 60'000 << 4 << alike;
+        QTest::newRow("two groups of two") << 60'000 << 2 << alike;
+        QTest::newRow("three grouped") << 60'000 << 3 << alike.mid(1);
+        // Different rounds never share a group; these take whatever grouping the moment gives.
+        QTest::newRow("different rounds") << 2 << 4
+                                          << QList<Together>{{"a", salt, 3000, "a"},
+                                                             {"b", salt, 3001, "b"},
+                                                             {"c", salt, 2999, "x"},
+                                                             {"d", salt, 3000, "d"},
+                                                             {"e", salt, 1, "e"},
+                                                             {"f", salt, 3001, "f"}};
+    }
+
+    void checksTogetherKeepTheirOwnVerdicts()
+    {
+        QFETCH(int, waitMs);
+        QFETCH(int, most);
+        QFETCH(QList<Together>, checks);
+        Pbkdf2Lanes::setGatheringForTests(waitMs, most);
+        std::vector<char> verdicts(size_t(checks.size()), 0);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (qsizetype i = 0; i < checks.size(); ++i) {
+            const Together &check = checks.at(i);
+            const QString stored = storedByOpenSsl(check.password, check.salt, check.iterations);
+            threads.emplace_back(QThread::create([&verdicts, i, stored, tried = QString::fromUtf8(check.tried)] {
+                verdicts[size_t(i)] = verifyPassword(tried, stored) ? 1 : 0;
+            }));
+            threads.back()->start();
+        }
+        for (const auto &thread : threads)
+            QVERIFY(thread->wait(120'000));
+        Pbkdf2Lanes::setGatheringForTests(2, 4);
+        for (qsizetype i = 0; i < checks.size(); ++i)
+            QVERIFY2(verdicts[size_t(i)] == (checks.at(i).tried == checks.at(i).password ? 1 : 0), qPrintable(QString::number(i)));
     }
 
     // RFC 7914's vector: the first 32 bytes of PBKDF2-HMAC-SHA256 of "Password" and "NaCl".
