@@ -167,7 +167,8 @@ void sayLoginSteps(const QString &log)
                 noneMs += span;
         }
         const qint64 spanMs = edges.back().first - edges.front().first;
-        say(QStringLiteral("sessions checks from the first to the last: %1 s; %2 threads' worth busy %3%; all busy %4 s, none %5 s")
+        // Counted up to one check a core: more run at once where a core computes several.
+        say(QStringLiteral("sessions checks from the first to the last: %1 s; checks running (up to one a core, %2) %3%; all cores %4 s, none %5 s")
                 .arg(seconds(spanMs), 0, 'f', 1)
                 .arg(threads)
                 .arg(spanMs > 0 ? 100.0 * double(busyMs) / double(spanMs * threads) : 0.0, 0, 'f', 0)

@@ -60,6 +60,7 @@ int LoginGate::submit(std::function<bool()> check)
     m_pool.start([this, check = std::move(check)] {
         QElapsedTimer timer;
         timer.start();
+        const Pbkdf2Lanes::Expected coming;
         const bool checked = check();
         measured(checked ? timer.elapsed() : -1);
     });

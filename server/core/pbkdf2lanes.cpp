@@ -195,8 +195,15 @@ struct Group
 QMutex gatherMutex;
 QWaitCondition gatherChanged;
 Group *gathering = nullptr; // under gatherMutex
-// A moment against a round's 80 ms: long enough for checks that started together.
-int gatherWaitMs = 2;
+// Checks on their way to their rounds (see Expected), under gatherMutex: while there are any,
+// the first of a group waits for them, up to kMostGatherMs; when none is coming it starts at
+// once. A fixed moment instead grouped few of a burst on a busy machine, whose user look-ups
+// before the rounds spread the checks over tens of milliseconds.
+int expected = 0;
+thread_local bool expectedHere = false;
+constexpr int kMostGatherMs = 100;
+// Tests' groups: the first also waits this long for others that announced nothing.
+int gatherWaitMs = 0;
 int gatherMost = kMostLanes;
 
 } // namespace
@@ -211,6 +218,10 @@ bool rounds(const std::uint32_t inner[8], const std::uint32_t outer[8], const un
 {
     Job job{inner, outer, first, iterations, sum};
     QMutexLocker lock(&gatherMutex);
+    if (expectedHere) {
+        expectedHere = false;
+        --expected;
+    }
     if (Group *group = gathering; group && group->count < gatherMost && group->jobs[0]->iterations == iterations) {
         group->jobs[group->count++] = &job;
         ++group->waiting;
@@ -228,9 +239,10 @@ bool rounds(const std::uint32_t inner[8], const std::uint32_t outer[8], const un
     group.jobs[group.count++] = &job;
     gathering = &group;
     gatherChanged.wakeAll();
-    const QDeadlineTimer deadline(gatherWaitMs);
-    while (gathering == &group && group.count < gatherMost) {
-        if (!gatherChanged.wait(&gatherMutex, deadline))
+    const QDeadlineTimer most(qMax(kMostGatherMs, gatherWaitMs));
+    const QDeadlineTimer quiet(gatherWaitMs);
+    while (gathering == &group && group.count < gatherMost && (expected > 0 || !quiet.hasExpired())) {
+        if (!gatherChanged.wait(&gatherMutex, expected > 0 ? most : quiet))
             break;
     }
     if (gathering == &group)
@@ -246,6 +258,25 @@ bool rounds(const std::uint32_t inner[8], const std::uint32_t outer[8], const un
     while (group.waiting > 0)
         gatherChanged.wait(&gatherMutex);
     return true;
+}
+
+Expected::Expected()
+{
+    const QMutexLocker lock(&gatherMutex);
+    if (!expectedHere) {
+        expectedHere = true;
+        ++expected;
+    }
+}
+
+Expected::~Expected()
+{
+    const QMutexLocker lock(&gatherMutex);
+    if (expectedHere) {
+        expectedHere = false;
+        --expected;
+        gatherChanged.wakeAll();
+    }
 }
 
 void setGatheringForTests(int waitMs, int most)

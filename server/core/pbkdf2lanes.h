@@ -10,8 +10,8 @@
 // the same rounds and the same bytes.
 //
 // Checks that reach their rounds at about the same time (on the login check threads) are
-// joined: the first waits a moment for others of the same count of rounds, then computes them
-// all while the others wait for their result.
+// joined: the first waits for others of the same count of rounds while more are on their way,
+// then computes them all while the others wait for their result.
 namespace Pbkdf2Lanes {
 
 // How many passwords one core works on at once: 4 with the SHA instructions, else 1 (and
@@ -25,7 +25,19 @@ int lanes();
 bool rounds(const std::uint32_t inner[8], const std::uint32_t outer[8], const unsigned char first[32], int iterations,
             unsigned char sum[32]);
 
-// For tests: how long the first of a group waits for others (ms), and the most that join.
+// Held by a thread while it checks a login that will soon reach its rounds (the user looked
+// up first): a group's first waits for such checks rather than going alone.
+class Expected
+{
+public:
+    Expected();
+    ~Expected();
+    Expected(const Expected &) = delete;
+    Expected &operator=(const Expected &) = delete;
+};
+
+// For tests: how long the first of a group waits for others that announced nothing (ms), and
+// the most that join.
 void setGatheringForTests(int waitMs, int most);
 
 } // namespace Pbkdf2Lanes

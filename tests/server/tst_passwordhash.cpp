@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <QSemaphore>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <openssl/evp.h>
@@ -121,6 +124,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<int>("most");
+        QTest::addColumn<bool>("announced"); // each says it is coming before any starts
         QTest::addColumn<QList<Together>>("checks");
         const QByteArray salt("0123456789abcdef");
         const QByteArray long65(65, 'p');
@@ -131,11 +135,13 @@ private Q_SLOTS:
             {long65, salt, 3000, long65},
             {notAscii, "s", 3000, "wrong"},
         };
-        QTest::newRow("four grouped") << 60'000 << 4 << alike;
-        QTest::newRow("two groups of two") << 60'000 << 2 << alike;
-        QTest::newRow("three grouped") << 60'000 << 3 << alike.mid(1);
+        QTest::newRow("four grouped") << 60'000 << 4 << false << alike;
+        QTest::newRow("two groups of two") << 60'000 << 2 << false << alike;
+        QTest::newRow("three grouped") << 60'000 << 3 << false << alike.mid(1);
+        // As the login check threads do: the first waits for those announced, no longer.
+        QTest::newRow("announced") << 0 << 4 << true << alike;
         // Different rounds never share a group; these take whatever grouping the moment gives.
-        QTest::newRow("different rounds") << 2 << 4
+        QTest::newRow("different rounds") << 15 << 4 << false
                                           << QList<Together>{{"a", salt, 3000, "a"},
                                                              {"b", salt, 3001, "b"},
                                                              {"c", salt, 2999, "x"},
@@ -148,21 +154,31 @@ private Q_SLOTS:
     {
         QFETCH(int, waitMs);
         QFETCH(int, most);
+        QFETCH(bool, announced);
         QFETCH(QList<Together>, checks);
         Pbkdf2Lanes::setGatheringForTests(waitMs, most);
+        QSemaphore allAnnounced;
         std::vector<char> verdicts(size_t(checks.size()), 0);
         std::vector<std::unique_ptr<QThread>> threads;
         for (qsizetype i = 0; i < checks.size(); ++i) {
             const Together &check = checks.at(i);
             const QString stored = storedByOpenSsl(check.password, check.salt, check.iterations);
-            threads.emplace_back(QThread::create([&verdicts, i, stored, tried = QString::fromUtf8(check.tried)] {
+            const int count = int(checks.size());
+            threads.emplace_back(QThread::create([&, i, count, stored, tried = QString::fromUtf8(check.tried)] {
+                std::optional<Pbkdf2Lanes::Expected> coming;
+                if (announced) {
+                    coming.emplace();
+                    allAnnounced.release();
+                    allAnnounced.acquire(count);
+                    allAnnounced.release(count);
+                }
                 verdicts[size_t(i)] = verifyPassword(tried, stored) ? 1 : 0;
             }));
             threads.back()->start();
         }
         for (const auto &thread : threads)
             QVERIFY(thread->wait(120'000));
-        Pbkdf2Lanes::setGatheringForTests(2, 4);
+        Pbkdf2Lanes::setGatheringForTests(0, 4);
         for (qsizetype i = 0; i < checks.size(); ++i)
             QVERIFY2(verdicts[size_t(i)] == (checks.at(i).tried == checks.at(i).password ? 1 : 0), qPrintable(QString::number(i)));
     }
