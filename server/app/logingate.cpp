@@ -7,7 +7,27 @@
 
 #include <cmath>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
+
+// How much lower the check threads run than the rest of the server (Linux's nice steps; 5: a
+// check thread gets about a third of a session thread's share of a contended core).
+constexpr int kNiceAboveSessions = 5;
+
+// The checks yield to the sessions' threads: a connection's accept and TLS handshake, and the
+// database connection of a login already checked, go ahead of the password rounds, so that a
+// burst keeps its connections inside the client's connect time and its queue in the server.
+void lowerThisThread()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    const int now = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), qMin(19, now + kNiceAboveSessions));
+}
 
 // The weight of the newest check in the average: a few dozen checks make it.
 constexpr double kNewWeight = 0.2;
@@ -58,6 +78,7 @@ int LoginGate::submit(std::function<bool()> check)
         ++m_inPool;
     }
     m_pool.start([this, check = std::move(check)] {
+        lowerThisThread();
         QElapsedTimer timer;
         timer.start();
         const Pbkdf2Lanes::Expected coming;

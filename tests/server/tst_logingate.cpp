@@ -10,6 +10,9 @@
 
 #include <atomic>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 class TestLoginGate : public QObject
 {
     Q_OBJECT
@@ -99,6 +102,24 @@ private Q_SLOTS:
         QCOMPARE(gate.submit(blocked), 0);
         release.release(queued - through + 1);
         QTRY_COMPARE(gate.inPool(), 0);
+    }
+
+    // The checks run below the server's other threads (accepts, handshakes, the sessions'
+    // database connections), which a burst would otherwise starve of their core.
+    void checksRunBelowTheSessions()
+    {
+        LoginGate gate(1, 0);
+        QSemaphore done;
+        std::atomic<int> niceOfCheck = -100;
+        QCOMPARE(gate.submit([&] {
+                     niceOfCheck = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+                     done.release();
+                     return false;
+                 }),
+                 0);
+        QVERIFY(done.tryAcquire(1, 30'000));
+        const int own = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        QCOMPARE(niceOfCheck.load(), qMin(19, own + 5));
     }
 
     void nothingIsSentAwayBeforeACheckIsMeasured()
