@@ -196,12 +196,13 @@ QMutex gatherMutex;
 QWaitCondition gatherChanged;
 Group *gathering = nullptr; // under gatherMutex
 // Checks on their way to their rounds (see Expected), under gatherMutex: while there are any,
-// the first of a group waits for them, up to kMostGatherMs; when none is coming it starts at
-// once. A fixed moment instead grouped few of a burst on a busy machine, whose user look-ups
+// the first of a group waits for them, up to kMostGatherMs (a check thread's look-up can wait
+// that long for a core on a busy machine; at 100 ms a fifth of a burst's rounds still went
+// alone); when none is coming it starts at once. A fixed moment instead grouped few of a burst on a busy machine, whose user look-ups
 // before the rounds spread the checks over tens of milliseconds.
 int expected = 0;
 thread_local bool expectedHere = false;
-constexpr int kMostGatherMs = 100;
+constexpr int kMostGatherMs = 300;
 // Tests' groups: the first also waits this long for others that announced nothing.
 int gatherWaitMs = 0;
 int gatherMost = kMostLanes;
