@@ -4,8 +4,9 @@
 #include <QMutex>
 #include <QWaitCondition>
 
-#include <atomic>
 #include <cstring>
+
+#include <openssl/crypto.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>
@@ -148,14 +149,13 @@ template <int N> ZELTO_SHA_TARGET void computeLanes(Job *const *jobs)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(jobs[j]->sum + 16), _mm_shuffle_epi8(sum1[j], byteOrder));
     }
     // What the rounds leave in these locals is as secret as the key's states.
-    const __m128i zero = _mm_setzero_si128();
-    for (int j = 0; j < N; ++j) {
-        innerAbef[j] = innerCdgh[j] = outerAbef[j] = outerCdgh[j] = zero;
-        sum0[j] = sum1[j] = zero;
-        for (__m128i &part : message[j])
-            part = zero;
-    }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    OPENSSL_cleanse(innerAbef, sizeof innerAbef);
+    OPENSSL_cleanse(innerCdgh, sizeof innerCdgh);
+    OPENSSL_cleanse(outerAbef, sizeof outerAbef);
+    OPENSSL_cleanse(outerCdgh, sizeof outerCdgh);
+    OPENSSL_cleanse(message, sizeof message);
+    OPENSSL_cleanse(sum0, sizeof sum0);
+    OPENSSL_cleanse(sum1, sizeof sum1);
 }
 
 void compute(Job *const *jobs, int count)
