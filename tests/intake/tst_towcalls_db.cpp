@@ -23,6 +23,7 @@
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
+#include "scopedrestore.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -494,7 +495,7 @@ private Q_SLOTS:
         auto board = openBoard();
         TfrmTowAssignments &list = board->list;
         int stored = 0;
-        const TStoreDroppedDocument keep = DroppedDocumentStore();
+        const ScopedRestore keepStore(DroppedDocumentStore());
         DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &, qint64, const QString &, const QString &) {
             ++stored;
             return true;
@@ -508,7 +509,6 @@ private Q_SLOTS:
         QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("NO SUCH VIN")));
         QVERIFY(list.gridMain->SelectedRows().isEmpty());
         QVERIFY(!list.StoreDroppedFiles({QStringLiteral("/tmp/a.pdf")}));
-        DroppedDocumentStore() = keep;
         QCOMPARE(stored, 0);
         QCOMPARE(board->messages.size(), 2);
         for (const QString &message : std::as_const(board->messages))

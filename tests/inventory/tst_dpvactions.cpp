@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
+#include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
@@ -243,6 +244,7 @@ private Q_SLOTS:
         openOn12(locate, dm);
         locate.PromptPassword = [](const QString &, const QString &) { return QStringLiteral("never asked"); };
         QString selected;
+        const ScopedRestore keepTabs(TfrmChildCarData::SelectVehicleTab);
         TfrmChildCarData::SelectVehicleTab = [&selected, &locate](const QString &caption) -> TfrmChildCarData * {
             selected = caption;
             return &locate;
@@ -251,7 +253,6 @@ private Q_SLOTS:
             return text.startsWith(QLatin1String("There are")) ? QMessageBox::No : QMessageBox::Yes;
         });
         locate.actExecuteDPV->trigger();
-        TfrmChildCarData::SelectVehicleTab = nullptr;
         QCOMPARE(boxes.texts.constLast(),
                  QStringLiteral("There are 2 Cars Without Sale Price Set!\r\nDo You Still Want To Execute DPV Process?"));
         QCOMPARE(selected, QStringLiteral("Locate"));

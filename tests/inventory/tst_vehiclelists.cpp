@@ -9,6 +9,7 @@
 #include "frame/bases/vehicledocuments.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
+#include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "vehiclelistwindows.h"
@@ -812,6 +813,7 @@ private Q_SLOTS:
         YardList inventory(&dm, QStringLiteral("Inventory"));
         inventory.FormActivate();
         selectRows(inventory, {7});
+        const ScopedRestore keepTabs(TfrmChildCarData::SelectVehicleTab);
         TfrmChildCarData::SelectVehicleTab = [&locate](const QString &caption) -> TfrmChildCarData * {
             return caption == QLatin1String("Locate") ? &locate : nullptr;
         };
@@ -836,7 +838,6 @@ private Q_SLOTS:
         watcher.texts.clear();
         locate.FindYearMakeModel(true);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot add this filter to existing.")});
-        TfrmChildCarData::SelectVehicleTab = nullptr;
     }
 
     void locateDpvFindsNeedADpvPoolAndPhotoCopyASecondStepVehicle_data()
@@ -921,6 +922,7 @@ private Q_SLOTS:
         locate.SetDataModule(&locateDm);
         locate.FormActivate();
         QString tab;
+        const ScopedRestore keepTabs(TfrmChildCarData::SelectVehicleTab);
         TfrmChildCarData::SelectVehicleTab = [&tab, &locate](const QString &caption) -> TfrmChildCarData * {
             tab = caption;
             return &locate;
@@ -942,7 +944,6 @@ private Q_SLOTS:
         windows.asked.clear();
         watcher.texts.clear();
         list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
-        TfrmChildCarData::SelectVehicleTab = nullptr;
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY(tab.isEmpty());
         QCOMPARE(windows.asked, QStringList{});

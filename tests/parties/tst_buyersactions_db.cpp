@@ -17,6 +17,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "scopedrestore.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(list.LabelItems.at(1)->SkipBlankLines);
 
         TLabelPrintHooks &hooks = LabelPrintHooks();
-        const TLabelPrintHooks saved = hooks;
+        const ScopedRestore keepHooks(hooks);
         QList<QStringList> printed;
         QStringList messages;
         hooks.PrintPages = [&printed](const QList<RenderedPage> &pages, const QString &usages, QString *) {
@@ -159,7 +160,6 @@ private Q_SLOTS:
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(list.gridMain->SelectedRows().size(), 2);
         list.LabelItems.first()->trigger();
-        hooks = saved;
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
         QCOMPARE(printed.size(), 2);
         const QString all = (printed.at(0) + printed.at(1)).join(QLatin1Char('|'));

@@ -6,6 +6,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/decimal.h"
 
+#include "scopedrestore.h"
 #include "scriptedconnection.h"
 
 #include <QCalendarWidget>
@@ -15,7 +16,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
@@ -504,6 +504,7 @@ void TestDbControls::typedDates()
     ds.Open();
     ds.SetRecNo(row);
     QStringList refusals;
+    const ScopedRestore keepRefusal(TDateEntry::ShowRefusal());
     TDateEntry::ShowRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
     // The box shows four-digit years whatever the workstation's short format.
     QCOMPARE(TDateEntry::FourDigitYears(QStringLiteral("M/d/yy")), QStringLiteral("M/d/yyyy"));
@@ -582,8 +583,7 @@ void TestDbControls::typedValuesAreRefusedNotChanged()
         edit->DataLink().Expects = TFieldDataLink::Expect::WholeNumber;
     ds.Open();
     QStringList refusals;
-    const auto previous = ShowFieldRefusal();
-    const auto restore = qScopeGuard([previous] { ShowFieldRefusal() = previous; });
+    const ScopedRestore keepRefusal(ShowFieldRefusal());
     ShowFieldRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
     type(Kind::Edit, edit, typed);
     QCOMPARE(refusals, refusal.isEmpty() ? QStringList() : QStringList{refusal});

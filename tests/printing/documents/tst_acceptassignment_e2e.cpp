@@ -10,12 +10,14 @@
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
 #include "printing/labels/labelprint.h"
+#include "scopedrestore.h"
 
 #include <QPushButton>
 #include <QTest>
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,7 +48,7 @@ class TestAcceptAssignmentE2e : public QObject
 private:
     DocumentServer m_docs{QStringLiteral("acceptclerk"), QStringLiteral("Accept-Label-2026")};
     std::unique_ptr<TfrmFRAssignmentBase> m_host;
-    decltype(LabelPrintHooks().Exec) m_labelExec;
+    std::optional<ScopedRestore<TLabelPrintHooks>> m_keepLabelHooks;
     QStringList m_labelMessages;
     std::unique_ptr<ProgramPrints> m_prints;
 
@@ -78,14 +80,14 @@ private Q_SLOTS:
         SetAssignmentHost(m_host.get());
         m_prints = std::make_unique<ProgramPrints>();
         // The copies dialog of the label is answered with its offer.
-        m_labelExec = LabelPrintHooks().Exec;
+        m_keepLabelHooks.emplace(LabelPrintHooks());
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
         LabelPrintHooks().ShowMessage = [this](const QString &text) { m_labelMessages << text; };
     }
 
     void cleanupTestCase()
     {
-        LabelPrintHooks().Exec = m_labelExec;
+        m_keepLabelHooks.reset();
         m_prints.reset();
         SetAssignmentHost(nullptr);
         m_host.reset();

@@ -23,6 +23,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/reportforms.h"
 #include "common/zexception.h"
+#include "scopedrestore.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -138,6 +141,8 @@ private:
     std::unique_ptr<OfflineDm> dm;
     std::unique_ptr<TfrmFRList> host;
     std::unique_ptr<TfrmFRPreview> preview;
+    // The document steps each function replaces, put back after it.
+    std::optional<ScopedRestore<TDocumentHooks>> keepHooks;
     QStringList selected;
     QList<PrintRun> printed;
     QStringList errors;
@@ -245,6 +250,7 @@ private Q_SLOTS:
         RecordHostOutside(*host, errors, selected, [this](const QString &usage, int pages) { printed.append({usage, pages}); });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
+        keepHooks.emplace(DocumentHooks());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
         DocumentHooks().Now = [] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1)); };
         DocumentHooks().SendMail = [this](const QString &to, const QString &subject, const QString &file, QString *) {
@@ -259,6 +265,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        keepHooks.reset();
         SetDocumentWindows(nullptr, nullptr);
         preview.reset();
         host.reset();

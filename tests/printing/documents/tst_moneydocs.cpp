@@ -15,6 +15,7 @@
 #include "modalwatcher.h"
 #include "printing/preview/frpreview.h"
 #include "testdatamodules.h"
+#include "scopedrestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<OfflineDm> dm;
     std::unique_ptr<TfrmFRList> host;
     std::unique_ptr<TfrmFRPreview> preview;
+    // The document steps each function replaces, put back after it.
+    std::optional<ScopedRestore<TDocumentHooks>> keepHooks;
     QStringList selected;
     QStringList printed;
     QStringList errors;
@@ -141,6 +145,7 @@ private Q_SLOTS:
         RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
+        keepHooks.emplace(DocumentHooks());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
         DocumentHooks().Now = [] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1)); };
         selected.clear();
@@ -150,6 +155,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        keepHooks.reset();
         SetDocumentWindows(nullptr, nullptr);
         preview.reset();
         host.reset();

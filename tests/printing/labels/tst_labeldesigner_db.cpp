@@ -6,6 +6,7 @@
 #include "printing/labels/labelprint.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "scopedrestore.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList printed;
         QStringList messages;
-        TLabelPrintHooks saved = LabelPrintHooks();
+        const ScopedRestore keepHooks(LabelPrintHooks());
         LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
         LabelPrintHooks().ShowMessage = [&](const QString &text) { messages << text; };
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
@@ -207,7 +208,6 @@ private Q_SLOTS:
             return written;
         };
         PrintFileLabel(&dm, id);
-        LabelPrintHooks() = saved;
         QCOMPARE(messages, QStringList());
         QCOMPARE(printed, (QStringList{QStringLiteral("LabelPrinter:Dodge Dart"), QStringLiteral("LabelPrinter:Dodge Dart")}));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_label WHERE name = 'Big File Label'"));

@@ -12,6 +12,7 @@
 #include "frame/ucl/ucl.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "scopedrestore.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<OfflineDm> dm;
     // The hook as the program has it: the session's printer routing.
     decltype(LabelPrintHooks().PrintPages) m_routedPrint;
+    // The label steps each function replaces, put back after it.
+    std::optional<ScopedRestore<TLabelPrintHooks>> m_keepHooks;
 
     // Each element alone on a label of the sample vehicle.
     QList<RenderedPage> printLine(const QString &line)
@@ -90,6 +95,7 @@ private Q_SLOTS:
         dm = std::make_unique<OfflineDm>();
         dm->DataAccessEnabled = true;
         dm->connection.answer(QStringLiteral("from v_label_car"), kVehicleColumns, {kVehicle});
+        m_keepHooks.emplace(LabelPrintHooks());
         LabelPrintHooks().PrintPages = [this](const QList<RenderedPage> &pages, const QString &usage, QString *error) {
             printed.append({pages, usage});
             if (printerFails)
@@ -107,6 +113,8 @@ private Q_SLOTS:
             return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
     }
+
+    void cleanup() { m_keepHooks.reset(); }
 
     // Every kind of element on a PDF: the text as printed, the Code 128 bars read back to the
     // digits, POSTNET bars counted (frame bars, five per digit, the check digit).
