@@ -59,8 +59,6 @@ int main(int argc, char *argv[])
         dataModule = new TdmMain;
         // From now on an escaped error is reported to the server, then shown.
         dataModule->InstallApplicationExceptionHandler();
-        TdmMain *dm = dataModule;
-        dataModule->LoadPrinterRouting = [dm] { LoadPrinterSettings(dm->DataConnection(), dm->Session); };
         return dataModule;
     });
     factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow, &registry] {

@@ -6,6 +6,7 @@
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/inventoryseams.h"
+#include "app/printingseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
@@ -230,4 +231,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAccountingSeams(registry);
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
+    ProvidePrintingSeams(registry);
 }

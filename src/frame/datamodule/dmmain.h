@@ -185,8 +185,6 @@ public:
         std::function<void(const QString &caption)> SetEndAuctionCaption;
     };
     TSessionWindow SessionWindow;
-    // Loads the workstation's printer routing at login (set by the program, which has printing).
-    std::function<void()> LoadPrinterRouting;
 
     // Fills the main window's yard popup: all yards, the pool's own yards, its network yards;
     // every item's status tip carries its yard value.

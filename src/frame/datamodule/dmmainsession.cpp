@@ -4,7 +4,9 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/sessionseams.h"
 #include "frame/startup/startupsettings.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clocksync.h"
 
@@ -132,8 +134,7 @@ bool TdmMain::LoadFirstSession()
         return false;
     }
 
-    if (LoadPrinterRouting)
-        LoadPrinterRouting();
+    TSeam<TSessionPrinters>::Get().LoadPrinterRouting(*this);
     QueryFtpInfo();
     if (!FtpAddress.trimmed().isEmpty()) {
         const QDateTime server = GetServerTime();

@@ -32,6 +32,7 @@ class TestSessionE2e : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
+    SessionPrintersRecorder m_printers;
     int m_domains = 0;
 
     struct Login
@@ -68,6 +69,7 @@ private:
         qxApplication().AppId = 0;
         LoginTo(*m_server, domain, QStringLiteral("pat"), kPassword);
         ModalWatcher watcher;
+        m_printers.asked.clear();
         result.dm = std::make_unique<SessionDm>();
         result.dm->SessionWindow.SetTabs = [&result](const QString &text) {
             result.tabsSet = text;
@@ -139,6 +141,8 @@ private Q_SLOTS:
         QCOMPARE(u.Tabs, QStringLiteral("Locate,\"User Items\""));
         QCOMPARE(l.tabsSet, QStringLiteral("Locate,\"User Items\""));
         QCOMPARE(qxApplication().AppId, 4);
+        // The workstation's printers are loaded once per login, for the session it loaded.
+        QCOMPARE(m_printers.asked, QList<const TdmMain *>{l.dm.get()});
     }
 
     // The pool's code is matched without regard to case at the login; the session holds it
@@ -170,6 +174,8 @@ private Q_SLOTS:
         login(l, domain, false);
         QVERIFY(l.dm->terminations > 0);
         QVERIFY(!l.dm->DataAccessEnabled);
+        // A session without its rules ends before anything of it, its printers included, loads.
+        QVERIFY(m_printers.asked.isEmpty());
     }
 
     // A step of the first load that fails ends the program after its message, and no later

@@ -24,6 +24,8 @@ class TestTabWindowsE2e : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
+    // The windows are under test, not the workstation's printers a login loads.
+    SessionPrintersRecorder m_printers;
 
 private Q_SLOTS:
     void initTestCase()

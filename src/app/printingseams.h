@@ -1,0 +1,7 @@
+#pragma once
+
+class TFrameRegistry;
+
+// The print engine's services to the windows of every subsystem: the printer routing a login
+// loads.
+void ProvidePrintingSeams(TFrameRegistry &registry);
