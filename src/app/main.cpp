@@ -48,8 +48,8 @@ int main(int argc, char *argv[])
     // The frame does not link the printing library: the program binds its set-up window.
     registry.AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {},
                               [] { ShowPrinterSetup(QString()); }}});
-    // Before any window is made: lists and grid editors enable grid printing when it exists.
-    RegisterGridPrinter();
+    // Before any window is made: the lists of every subsystem prompt through the filter dialog.
+    RegisterFilterDialog();
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.

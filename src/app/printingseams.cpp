@@ -1,11 +1,22 @@
 #include "app/printingseams.h"
 
+#include "frame/bases/gridprintseams.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/sessionseams.h"
 #include "frame/tabs/frameregistry.h"
+#include "printing/dialogs/gridprint.h"
 #include "printing/routing/printerrouting.h"
 
 namespace {
+
+class GridPrints final : public TGridPrints
+{
+public:
+    bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer) override
+    {
+        return ::PrintGrid(owner, grid, caption, title, footer);
+    }
+};
 
 class SessionPrinters final : public TSessionPrinters
 {
@@ -17,6 +28,8 @@ public:
 
 void ProvidePrintingSeams(TFrameRegistry &registry)
 {
+    static GridPrints gridPrints;
     static SessionPrinters sessionPrinters;
+    registry.ProvideSeam<TGridPrints>(gridPrints);
     registry.ProvideSeam<TSessionPrinters>(sessionPrinters);
 }

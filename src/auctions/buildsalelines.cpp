@@ -8,7 +8,7 @@
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/gridpopup.h"
-#include "frame/bases/gridprinthook.h"
+#include "frame/bases/gridprintseams.h"
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/combofill.h"
@@ -406,17 +406,16 @@ void TfrmBuildSaleLines::updateButtons()
     actBiddingHistory->setEnabled(hasVehicles && bool(VehicleDocumentPrints().BiddingHistory));
     actBiddingHistory->setToolTip(VehicleDocumentPrints().BiddingHistory ? QString()
                                                                         : NotAvailableHint(QStringLiteral("the bidding history print")));
-    btnPrintGrid->setEnabled(hasVehicles && bool(GridPrinter()));
-    btnPrintGrid->setToolTip(GridPrinter() ? QString() : NotAvailableHint(QStringLiteral("printing the sale line")));
+    btnPrintGrid->setEnabled(hasVehicles);
 }
 
 void TfrmBuildSaleLines::PrintSaleLine()
 {
-    if (!GridPrinter() || !adsSaleLineInventory->Active())
+    if (!adsSaleLineInventory->Active())
         return;
     const QString title = QStringLiteral("List of Vehicles for Auction \"%1\" / Sale Line \"%2\"")
                               .arg(auctionCode(), cmbSaleLines->currentText());
-    GridPrinter()(this, grdSaleLine, windowTitle(), title, DataModule() ? DataModule()->Session.FullName : QString());
+    TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLine, windowTitle(), title, DataModule() ? DataModule()->Session.FullName : QString());
 }
 
 void TfrmBuildSaleLines::loadSaleLines()

@@ -3,8 +3,7 @@
 #include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
 #include "common/zexception.h"
-#include "frame/bases/gridprinthook.h"
-#include "frame/bases/notavailable.h"
+#include "frame/bases/gridprintseams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
@@ -226,9 +225,7 @@ void TfrmBuildSaleLine::ClearData()
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady, ColDone, ColDoneMessage})
         grdTempSaleLine->setColumnHidden(column, true);
     SetInputType(rgInputType->ItemIndex() < 0 ? 0 : rgInputType->ItemIndex());
-    // The printing library registers its grid print after the window was made.
-    btnPrint->setEnabled(bool(GridPrinter()));
-    btnPrint->setToolTip(GridPrinter() ? QStringLiteral("Print...") : NotAvailableHint(QStringLiteral("printing this list")));
+    btnPrint->setToolTip(QStringLiteral("Print..."));
     render();
     grdTempSaleLine->setFocus();
 }
@@ -466,7 +463,7 @@ void TfrmBuildSaleLine::CopyColumn(int column)
 
 void TfrmBuildSaleLine::Print()
 {
-    if (!GridPrinter() || !m_dataModule)
+    if (!m_dataModule)
         return;
     // The list as it stands goes into a dataset of its own, shown by a grid of the columns the
     // window shows, which the grid print offers to choose from.
@@ -493,7 +490,7 @@ void TfrmBuildSaleLine::Print()
     }
     grid.ShowColumns(shown);
     grid.SetCheckBoxFields({QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")});
-    GridPrinter()(this, &grid, windowTitle(), windowTitle(), m_dataModule->Session.FullName);
+    TSeam<TGridPrints>::Get().PrintGrid(this, &grid, windowTitle(), windowTitle(), m_dataModule->Session.FullName);
 }
 
 bool TfrmBuildSaleLine::CheckStartRunNumber()

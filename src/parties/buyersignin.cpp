@@ -1,6 +1,7 @@
 #include "parties/buyersignin.h"
 #include "common/zexception.h"
-#include "frame/bases/gridprinthook.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
@@ -282,9 +283,9 @@ QString TfrmBuyerSignIn::AuctionBuyerIds(bool bidders, bool unpaidOnly) const
 
 void TfrmBuyerSignIn::btnPrintGridClick()
 {
-    if (!GridPrinter() || !dm())
+    if (!dm())
         return;
-    GridPrinter()(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
+    TSeam<TGridPrints>::Get().PrintGrid(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
 }
 
 void TfrmBuyerSignIn::SetAuctionName(const QString &name)

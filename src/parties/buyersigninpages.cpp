@@ -1,7 +1,6 @@
 // The sign-in desk's two pages: the sign-in page with the buyer's card and status, and the
 // buyers page with the auction's register.
 #include "parties/buyersignin.h"
-#include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
@@ -181,7 +180,6 @@ void TfrmBuyerSignIn::buildBuyersPage()
     button("btnCompanyStatement", report("actCompanyStatement"));
     btnPrintGrid = new QPushButton(QStringLiteral("Print Grid"), tshBuyers);
     btnPrintGrid->setObjectName(QStringLiteral("btnPrintGrid"));
-    btnPrintGrid->setEnabled(bool(GridPrinter()));
     connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnPrintGridClick);
     top->addWidget(btnPrintGrid);
     top->addStretch(1);

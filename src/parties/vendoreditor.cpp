@@ -5,7 +5,8 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
-#include "frame/bases/gridprinthook.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -307,7 +308,7 @@ void TfrmEditVendor::UpdateStructureActions()
     actLogHistory->setEnabled(rows);
     // The typed grids print; "Others" and the relations do not.
     actPrintGrid->setVisible(!relations && ActiveTag() != 0);
-    actPrintGrid->setEnabled(rows && bool(GridPrinter()));
+    actPrintGrid->setEnabled(rows);
     actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
     const bool doors = bool(TCompanyAccountDoors::Get().Open);
     // Any entity row: the charges list filters by it, and only an office has charges filed under it.
@@ -630,10 +631,11 @@ void TfrmEditVendor::actLogHistoryExecute()
 
 void TfrmEditVendor::btnPrintGridClick()
 {
-    if (!actPrintGrid->isEnabled() || !GridPrinter() || !DataModule())
+    if (!actPrintGrid->isEnabled() || !DataModule())
         return;
-    GridPrinter()(this, gridOrgbox, windowTitle(), windowTitle() + QStringLiteral("->") + actPrintGrid->toolTip(),
-                  DataModule()->Session.FullName);
+    TSeam<TGridPrints>::Get().PrintGrid(this, gridOrgbox, windowTitle(),
+                                        windowTitle() + QStringLiteral("->") + actPrintGrid->toolTip(),
+                                        DataModule()->Session.FullName);
 }
 
 int TfrmEditVendor::gridRowAt(const QPoint &point) const

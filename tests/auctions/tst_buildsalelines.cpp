@@ -4,7 +4,7 @@
 #include "auctionseamsrecorder.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
-#include "frame/bases/gridprinthook.h"
+#include "gridprintsrecorder.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -268,31 +268,26 @@ private Q_SLOTS:
     }
 
     // "Print" prints the sale line's grid titled with the auction and the sale line, the user's
-    // name in the footer; "Bidding History" prints the current vehicle's history. Without the
-    // printing library neither is offered.
+    // name in the footer; "Bidding History" prints the current vehicle's history, and is not
+    // offered without its print.
     void printAndBiddingHistory()
     {
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
-        const TGridPrinter savedPrinter = GridPrinter();
         TVehicleDocumentPrints &prints = VehicleDocumentPrints();
         const auto savedHistory = prints.BiddingHistory;
-        SetGridPrinter({});
         prints.BiddingHistory = nullptr;
         bool offeredWithout = true;
         {
             TfrmBuildSaleLines window(nullptr, &dm);
             ModalWatcher watcher;
             runWindow(window, watcher, [&] {
-                offeredWithout = window.btnPrintGrid->isEnabled() || window.actBiddingHistory->isEnabled();
+                offeredWithout = window.actBiddingHistory->isEnabled();
             });
         }
         QStringList printed;
-        SetGridPrinter([&printed](QWidget *, TDBGrid *, const QString &caption, const QString &title, const QString &footer) {
-            printed << caption + u'|' + title + u'|' + footer;
-            return true;
-        });
+        GridPrintsRecorder gridPrints;
         prints.BiddingHistory = [&printed](int id, const QString &title) { printed << QStringLiteral("%1|%2").arg(id).arg(title); };
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher;
@@ -301,12 +296,12 @@ private Q_SLOTS:
             window.adsSaleLineInventory->SetRecNo(2);
             window.actBiddingHistory->trigger();
         });
-        SetGridPrinter(savedPrinter);
         prints.BiddingHistory = savedHistory;
         QVERIFY(!offeredWithout);
-        QCOMPARE(printed, (QStringList{window.windowTitle() + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
-                                                                             "\"Lane A\"|John Smith"),
-                                       QStringLiteral("502|Bidding History For Stock #1002")}));
+        QCOMPARE(gridPrints.printed, QStringList{window.windowTitle()
+                                                 + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
+                                                                  "\"Lane A\"|John Smith")});
+        QCOMPARE(printed, QStringList{QStringLiteral("502|Bidding History For Stock #1002")});
     }
 
     // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;

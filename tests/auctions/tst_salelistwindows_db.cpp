@@ -5,7 +5,7 @@
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
 #include "auctions/tablenavigator.h"
-#include "frame/bases/gridprinthook.h"
+#include "gridprintsrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -117,31 +117,31 @@ private Q_SLOTS:
 
         // Printing hands the grid print the list as shown: its columns, rows and marks.
         QStringList printed;
-        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
+        GridPrintsRecorder prints;
+        prints.readGrid = [&printed](TDBGrid &grid) {
             QStringList header;
-            for (int c = 0; c < grid->Model()->columnCount(); ++c)
-                header << grid->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            printed << caption + QLatin1Char('|') + title << header.join(u',');
-            for (int r = 0; r < grid->Model()->rowCount(); ++r) {
+            for (int c = 0; c < grid.Model()->columnCount(); ++c)
+                header << grid.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            printed << header.join(u',');
+            for (int r = 0; r < grid.Model()->rowCount(); ++r) {
                 QStringList cells;
-                for (int c = 0; c < grid->Model()->columnCount(); ++c) {
-                    const QModelIndex cell = grid->Model()->index(r, c);
-                    const QVariant check = grid->Model()->data(cell, Qt::CheckStateRole);
+                for (int c = 0; c < grid.Model()->columnCount(); ++c) {
+                    const QModelIndex cell = grid.Model()->index(r, c);
+                    const QVariant check = grid.Model()->data(cell, Qt::CheckStateRole);
                     cells << (check.isValid() ? QString::number(check.toInt() == Qt::Checked) : cell.data().toString());
                 }
                 printed << cells.join(u',');
             }
-            return true;
-        });
+        };
         window.ClearData();
         QVERIFY(window.btnPrint->isEnabled());
         window.AddEntry(QStringLiteral("1005"), QStringLiteral("9"));
         window.Validate();
         window.MoveAdd();
         window.btnPrint->click();
-        SetGridPrinter({});
-        QCOMPARE(printed, (QStringList{QStringLiteral("Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line"),
-                                       QStringLiteral("Stock #,Run #,Real Stock #,Validated,Validation Message,Ready,Done,Resulting Message"),
+        QCOMPARE(prints.printed, QStringList{QStringLiteral("Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line|")
+                                             + m_dm->Session.FullName});
+        QCOMPARE(printed, (QStringList{QStringLiteral("Stock #,Run #,Real Stock #,Validated,Validation Message,Ready,Done,Resulting Message"),
                                        QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 

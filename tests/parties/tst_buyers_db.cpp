@@ -19,7 +19,7 @@
 #include "windowshot.h"
 
 #include "common/messages.h"
-#include "frame/bases/gridprinthook.h"
+#include "gridprintsrecorder.h"
 #include "frame/datamodule/filestore.h"
 #include "printing/routing/usagesetting.h"
 
@@ -1203,16 +1203,14 @@ private Q_SLOTS:
         QCOMPARE(printed, QStringList());
 
         // The grid print gets the register grid under the window's caption.
-        QStringList gridPrints;
-        SetGridPrinter([&gridPrints](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
-            gridPrints << grid->objectName() + QLatin1Char('/') + caption + QLatin1Char('/') + title;
-            return true;
-        });
+        GridPrintsRecorder gridPrints;
+        QString printedGrid;
+        gridPrints.readGrid = [&printedGrid](TDBGrid &grid) { printedGrid = grid.objectName(); };
         TfrmBuyerSignIn printing(nullptr, &dm);
         printing.btnPrintGrid->click();
-        SetGridPrinter({});
         const QString caption = printing.windowTitle();
-        QCOMPARE(gridPrints, QStringList{QStringLiteral("gridRegister/") + caption + QLatin1Char('/') + caption});
+        QCOMPARE(printedGrid, QStringLiteral("gridRegister"));
+        QCOMPARE(gridPrints.printed, QStringList{caption + u'|' + caption + u'|' + dm.Session.FullName});
     }
 
     // The entity editor's photo goes to the people store and comes back on the next visit of the

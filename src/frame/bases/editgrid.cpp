@@ -8,7 +8,8 @@
 #include "frame/bases/editdata.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "frame/bases/gridprinthook.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 #include "common/zexception.h"
 #include "frame/ucl/ucl.h"
 
@@ -565,8 +566,8 @@ void TfrmEditGrid::btnOkClick()
 
 void TfrmEditGrid::btnPrintGridClick()
 {
-    if (const TGridPrinter &printer = GridPrinter())
-        printer(this, Grid, windowTitle(), GetPrintTitle(QString()), m_dataModule ? m_dataModule->Session.LoginName : QString());
+    TSeam<TGridPrints>::Get().PrintGrid(this, Grid, windowTitle(), GetPrintTitle(QString()),
+                                        m_dataModule ? m_dataModule->Session.LoginName : QString());
 }
 
 void TfrmEditGrid::actRefreshGridExecute()
@@ -597,7 +598,5 @@ bool TfrmEditGrid::event(QEvent *event)
 void TfrmEditGrid::updateNavigator()
 {
     // The navigator's buttons follow adsMaster by themselves.
-    btnPrintGrid->setEnabled(bool(GridPrinter()));
-    btnPrintGrid->setToolTip(GridPrinter() ? QStringLiteral("Print Grid")
-                                           : QStringLiteral("Not available yet: grid printing is not part of this program"));
+    btnPrintGrid->setToolTip(QStringLiteral("Print Grid"));
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-TGridPrinter &printer()
-{
-    static TGridPrinter instance;
-    return instance;
-}
-
 QHash<const QObject *, TGridPrintExtras> &extras()
 {
     static QHash<const QObject *, TGridPrintExtras> instance;
@@ -20,16 +14,6 @@ QHash<const QObject *, TGridPrintExtras> &extras()
 }
 
 } // namespace
-
-void SetGridPrinter(TGridPrinter value)
-{
-    printer() = std::move(value);
-}
-
-const TGridPrinter &GridPrinter()
-{
-    return printer();
-}
 
 void SetGridPrintExtras(TDBGrid *grid, TGridPrintExtras value)
 {

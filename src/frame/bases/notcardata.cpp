@@ -9,6 +9,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/gridprinthook.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
 #include "frame/bases/vehiclemail.h"
@@ -92,18 +94,14 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Hint(QStringLiteral("Send Fax"))
             .Button("btnFAX")
             .NotInMenu(),
-        // Grid printing belongs to the printing library, which registers itself at start.
-        GridPrinter() ? TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::DataSetOpen,
-                                    [this] {
-                                        GridPrinter()(this, gridMain, windowTitle(), QString(), Session().LoginName);
-                                    })
-                            .Hint(QStringLiteral("Print the Grid"))
-                            .Button("btnPrintGrid")
-                            .NotInMenu()
-                      : TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
-                            .Hint(NotAvailableHint(QStringLiteral("grid printing")))
-                            .Button("btnPrintGrid")
-                            .NotInMenu(),
+        TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::DataSetOpen,
+                    [this] {
+                        TSeam<TGridPrints>::Get().PrintGrid(this, gridMain, windowTitle(), QString(),
+                                                            Session().LoginName);
+                    })
+            .Hint(QStringLiteral("Print the Grid"))
+            .Button("btnPrintGrid")
+            .NotInMenu(),
         TListAction("actSelectAll", QStringLiteral("Select All"), R::DataSetOpen, [this] { gridMain->selectAll(); })
             .Key(Qt::CTRL | Qt::Key_A),
         TListAction("actUnselectAll", QStringLiteral("Unselect All"), R::DataSetOpen,

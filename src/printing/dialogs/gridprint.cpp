@@ -379,9 +379,8 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     return true;
 }
 
-void RegisterGridPrinter()
+void RegisterFilterDialog()
 {
-    SetGridPrinter(&PrintGrid);
     SetFilterDialog([](QWidget *owner, int kind, const QString &caption, const QString &label, const QString &label2,
                        const QString &sql, const QString &sql2, bool twoValues, TFilterAnswer &answer) {
         auto *list = qobject_cast<TfrmMDIChildData *>(owner);

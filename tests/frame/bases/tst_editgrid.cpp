@@ -6,6 +6,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "gridprintsrecorder.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -264,10 +265,18 @@ private Q_SLOTS:
         QCOMPARE(grid.Grid->toolTip(), QStringLiteral("The charges"));
     }
 
-    void printIsDisabledWithoutAGridPrinter()
+    // "Print" hands the editor's own grid to the grid print, titled with the caption, the
+    // login's name in the footer.
+    void printGoesToTheGridPrint()
     {
+        GridPrintsRecorder prints;
+        TDBGrid *printedGrid = nullptr;
+        prints.readGrid = [&printedGrid](TDBGrid &grid) { printedGrid = &grid; };
+        dm->Session.LoginName = QStringLiteral("jsmith");
         ChargesGrid grid(dm.get());
-        QVERIFY(!grid.btnPrintGrid->isEnabled());
+        grid.btnPrintGrid->click();
+        QCOMPARE(printedGrid, grid.Grid);
+        QCOMPARE(prints.printed, QStringList{QStringLiteral("Charges|Charges|jsmith")});
     }
 };
 

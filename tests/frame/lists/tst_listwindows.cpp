@@ -4,6 +4,7 @@
 #include "common/zexception.h"
 #include "frame/bases/editdata.h"
 #include "frame/bases/gridprinthook.h"
+#include "gridprintsrecorder.h"
 #include "frame/bases/notcardata.h"
 #include "frame/capture/documentdownload.h"
 #include "frame/datamodule/filestore.h"
@@ -533,27 +534,20 @@ private Q_SLOTS:
         QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
     }
 
-    void printGridGoesToTheRegisteredPrinter()
+    // The list's own grid goes to the grid print under the caption, no title, the login's name
+    // in the footer.
+    void printGridGoesToTheGridPrint()
     {
-        {
-            TfrmTestList list(dm.get()); // without a grid printer: disabled, with a hint
-            list.FormActivate();
-            list.UpdateActions();
-            QVERIFY(!list.actPrintGrid->isEnabled());
-        }
-        QStringList printed;
-        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title,
-                                  const QString &footer) {
-            printed << caption << title << footer << QString::number(grid->DataSet()->RecordCount());
-            return true;
-        });
+        GridPrintsRecorder prints;
+        int rows = -1;
+        prints.readGrid = [&rows](TDBGrid &grid) { rows = grid.DataSet()->RecordCount(); };
         TfrmTestList list(dm.get());
         list.FormActivate();
         list.UpdateActions();
         QVERIFY(list.actPrintGrid->isEnabled());
         list.actPrintGrid->trigger();
-        SetGridPrinter({});
-        QCOMPARE(printed, (QStringList{"Test List", "", "jsmith", QString::number(dm->connection.rows.size())}));
+        QCOMPARE(prints.printed, QStringList{QStringLiteral("Test List||jsmith")});
+        QCOMPARE(rows, dm->connection.rows.size());
     }
 
     // The two downloads of an administrator: every company (or organisation entity) of the
@@ -683,10 +677,8 @@ private Q_SLOTS:
         list.FormActivate();
         list.gridMain->selectRow(0);
         list.UpdateActions();
-        for (QAction *action : {list.actEditComments, list.actPrintGrid}) {
-            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-            QVERIFY2(action->statusTip().startsWith(QStringLiteral("Not available yet")), qPrintable(action->objectName()));
-        }
+        QVERIFY(!list.actEditComments->isEnabled());
+        QVERIFY(list.actEditComments->statusTip().startsWith(QStringLiteral("Not available yet")));
     }
 
     // "Change History..." takes exactly one selected row; it opens the company's history only
@@ -812,9 +804,7 @@ private Q_SLOTS:
     // Hints as the bar and the tool tip show them.
     void hintsOfTheTopButtons()
     {
-        SetGridPrinter([](QWidget *, TDBGrid *, const QString &, const QString &, const QString &) { return true; });
         TfrmTestList list(dm.get());
-        SetGridPrinter({});
         QCOMPARE(list.actPrintGrid->statusTip(), QStringLiteral("Print the Grid"));
         QCOMPARE(list.btnSubFilter->toolTip(), QStringLiteral("Category Filter"));
         QCOMPARE(list.btnSubFilter->statusTip(),

@@ -145,7 +145,7 @@ QAccessibleInterface *findByRole(QAccessibleInterface *node, QAccessible::Role r
 void startAsTheProgram()
 {
     QStandardPaths::setTestModeEnabled(true);
-    RegisterGridPrinter();
+    RegisterFilterDialog();
 }
 
 } // namespace

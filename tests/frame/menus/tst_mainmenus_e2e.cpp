@@ -198,8 +198,8 @@ private Q_SLOTS:
     void noMenuWindowWaits()
     {
         const QStringList stillWaiting{};
-        // As the program starts: lists and grid editors offer grid printing.
-        RegisterGridPrinter();
+        // As the program starts: the lists prompt through the filter dialog.
+        RegisterFilterDialog();
         qxApplication().AppId = 0;
         LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("admin"), kPassword);
         TFrameRegistry registry;

@@ -301,7 +301,7 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        RegisterGridPrinter();
+        RegisterFilterDialog();
     }
 
     void cleanupTestCase()
