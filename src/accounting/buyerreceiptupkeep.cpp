@@ -8,6 +8,8 @@
 #include "common/money.h"
 #include "common/zexception.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/reportfileseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -374,8 +376,9 @@ void TBuyerReceiptUpkeep::OpenPdfForm(const TPDFMenuItem &item, bool receiptCar)
     }
     const QString output = TPdfFormService::CacheOutputPath(QString::number(numberAt(list, "ctrl_num")));
     TPdfFormService service(dataModule());
-    if (!service.FillOneVehicle(QString::number(car), TfrmChildCarData::ReportFilePath(item.FileName),
-                                queryFile->isEmpty() ? QString() : TfrmChildCarData::ReportFilePath(*queryFile), output)) {
+    TReportFiles &files = TSeam<TReportFiles>::Get();
+    if (!service.FillOneVehicle(QString::number(car), files.FindReportFile(item.FileName),
+                                queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
         QMessageBox::critical(m_desk, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }

@@ -134,11 +134,6 @@ void BindVehicleListDocuments()
     p.CarRerunReport = [](int id, const QString &title) { PrintCarRerunReport(id, title); };
     p.PoliceBook = [](int id, const QString &, const QString &, bool print) { PrintPoliceBook(id, print); };
 
-    TfrmChildCarData::FindReportFile = [](const QString &name) {
-        TfrmFRList *reports = frmFRList();
-        return reports ? reports->FindReportFile(name) : QString();
-    };
-
     TVehicleViewers &v = VehicleViewers();
     v.IncomingPartnerUpdates = [](TdmMain &dm, QWidget *parent, const QString &partnerStock) {
         TfrmCopartUpdates(parent, &dm).ExecuteFor(partnerStock);

@@ -2,6 +2,7 @@
 
 #include "common/paramlist.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/reportfileseams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
@@ -159,7 +160,7 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     }
     Grid->SetEditable(true);
     ReportFileExists = [](const QString &fileName) {
-        return TfrmChildCarData::FindReportFile && !TfrmChildCarData::FindReportFile(fileName).isEmpty();
+        return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty();
     };
     ShowSendResult = [this](bool sent, const QString &text) {
         if (sent)

@@ -3,6 +3,8 @@
 #include "inventory/editcar.h"
 
 #include "frame/bases/childcardata.h"
+#include "frame/bases/reportfileseams.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfformservice.h"
@@ -51,8 +53,9 @@ void TfrmEditCar::PDFFormClick(TPDFMenuItem *item)
         return;
     const QString output = TPdfFormService::CacheOutputPath(text(adsMaster, "CTRL_NUM"));
     TPdfFormService service(dm);
-    if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), TfrmChildCarData::ReportFilePath(item->FileName),
-                                queryFile->isEmpty() ? QString() : TfrmChildCarData::ReportFilePath(*queryFile), output)) {
+    TReportFiles &files = TSeam<TReportFiles>::Get();
+    if (!service.FillOneVehicle(QString::number(number(adsMaster, "ID")), files.FindReportFile(item->FileName),
+                                queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile), output)) {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
         return;
     }

@@ -3,9 +3,11 @@
 // assignment's data) and leaves the lists; the Title tab's "PDF Forms" lists the pool's forms
 // by description and fills the chosen one for the edited vehicle, after saving what was typed.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/reportfileseams.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/services/pdfformservice.h"
+#include "frame/tabs/seam.h"
 #include "inventory/editcarqa.h"
 #include "inventory/locate.h"
 #include "../frame/services/pdftemplate.h"
@@ -39,6 +41,21 @@
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
+
+// The pool's report folder is the test's own, for as long as the object lives.
+class FormsFolder final : public TReportFiles
+{
+public:
+    explicit FormsFolder(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+    QString FindReportFile(const QString &name) override { return QDir(m_folder).filePath(name); }
+
+private:
+    QString m_folder;
+    TSeamScope<TReportFiles> m_scope{*this};
+};
 
 // Picks the item with the caption as a user does: the list's choice, then its activation.
 bool pick(QComboBox *combo, const QString &caption)
@@ -166,7 +183,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        TfrmChildCarData::FindReportFile = nullptr;
         m_dm.reset();
         m_db.reset();
     }
@@ -292,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(query.open(QIODevice::WriteOnly));
         query.write("vin, ctrl_num from pl_inventory where id = :CAR_ID");
         query.close();
-        TfrmChildCarData::FindReportFile = [folder](const QString &name) { return QDir(folder).filePath(name); };
+        FormsFolder forms(folder);
 
         const auto formType = [this](const char *description) {
             return value(QStringLiteral("INSERT INTO quendrix.pl_form_type (formdesc) VALUES ('%1') RETURNING id")

@@ -170,11 +170,8 @@ public:
     QMenu *popWEBLinks;
     QList<QAction *> LabelActions;
     QList<QAction *> PdfActions;
-    // The labels print through the seam TVehicleListPrints. The printing side binds the layout
-    // file of a name for the pool at start.
-    static std::function<QString(const QString &name)> FindReportFile;
-    // The layout file of the name through FindReportFile, the name itself while nothing is bound.
-    static QString ReportFilePath(const QString &name) { return FindReportFile ? FindReportFile(name) : name; }
+    // The labels print through the seam TVehicleListPrints, the forms are found through
+    // TReportFiles.
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"

@@ -1,6 +1,7 @@
 // The menus the vehicle lists build from data once their list first opens (the pool's label
 // layouts, its fillable PDF forms and the login domain's web links), and the floor plan actions.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/reportfileseams.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/vehiclelistseams.h"
@@ -23,8 +24,6 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QUrl>
-
-std::function<QString(const QString &)> TfrmChildCarData::FindReportFile;
 
 namespace {
 
@@ -114,8 +113,9 @@ void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &f
     }
     const QString output = TPdfFormService::CacheOutputPath(QString());
     TPdfFormService service(dm);
-    const QString templatePath = ReportFilePath(fileName);
-    const QString queryPath = queryFile->isEmpty() ? QString() : ReportFilePath(*queryFile);
+    TReportFiles &files = TSeam<TReportFiles>::Get();
+    const QString templatePath = files.FindReportFile(fileName);
+    const QString queryPath = queryFile->isEmpty() ? QString() : files.FindReportFile(*queryFile);
     // A form missing for one vehicle must not pass for the whole set: the run says which.
     if (!ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
                             [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); }))
