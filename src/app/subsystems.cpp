@@ -2,6 +2,7 @@
 
 #include "app/accountingseams.h"
 #include "app/auctionseams.h"
+#include "app/companyaccountseams.h"
 #include "app/configseams.h"
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
@@ -191,10 +192,9 @@ void BindBuyerPrints()
     };
 }
 
-// The party windows' A/R doors open the accounting subsystem's company account windows.
+// The accounting subsystem's windows that other subsystems' windows open.
 void BindCompanyAccounts()
 {
-    TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
     // The buyer company editor's A/R charges, of the company or of one bidder.
     TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
         OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
@@ -227,4 +227,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideAuctionSeams(registry);
     ProvideIntakeSeams(registry);
     ProvidePrintingSeams(registry);
+    ProvideCompanyAccountSeams(registry);
 }

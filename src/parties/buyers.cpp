@@ -1,5 +1,6 @@
 #include "parties/buyers.h"
 #include "frame/bases/accountdoors.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/connection/modalresult.h"
 #include "frame/bases/notavailable.h"
@@ -217,15 +218,14 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     // windows; until then their items say so.
     // The row's company account windows: a public buyer's limited to the bidder, any other
     // company's of all its bidders.
-    const auto accountDoor = [this, notEmpty](const char *name, const QString &caption, TCompanyAccountDoors::Window window,
-                                              const QString &what) {
-        return CompanyAccountAction(name, caption, what, notEmpty, [this, window] {
+    const auto accountDoor = [this, notEmpty](const char *name, const QString &caption, TCompanyAccountDoors::Window window) {
+        return CompanyAccountAction(name, caption, notEmpty, [this, window] {
             const auto number = [this](const char *field) {
                 const TField *f = adsMaster->FindField(QLatin1String(field));
                 return f ? f->AsInteger() : 0;
             };
             const qint64 bidder = number("company_type_id") == kPublicBuyersType ? number("id") : 0;
-            TCompanyAccountDoors::Get().Open(dataModule(), this, window, number("company_id"), bidder, 0);
+            TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this, window, number("company_id"), bidder, 0);
         });
     };
     const QList<QAction *> actions = AddListActions({
@@ -237,10 +237,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::DataSetOpen, [this] { EditBuyerCompany(true); })
             .Hint(QStringLiteral("Add Buyer Company (New Buyer #)...")),
         TListAction::Separator(),
-        accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TCompanyAccountDoors::BuyerCharges,
-                    QStringLiteral("the company A/R charges")),
-        accountDoor("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), TCompanyAccountDoors::BuyerPayments,
-                    QStringLiteral("the company A/R payments")),
+        accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TCompanyAccountDoors::BuyerCharges),
+        accountDoor("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), TCompanyAccountDoors::BuyerPayments),
         TListAction::Separator(),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
             TField *id = adsMaster->FindField(QStringLiteral("ID"));
@@ -250,9 +248,11 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
             .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment Screen")
                                                        : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
-        CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."),
-                             QStringLiteral("the company A/R payments"), [] { return true; },
-                             [this] { TCompanyAccountDoors::Get().Open(dataModule(), this, TCompanyAccountDoors::AddBuyerPayment, 0, 0, 0); })
+        CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
+                             [this] {
+                                 TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this, TCompanyAccountDoors::AddBuyerPayment,
+                                                                         0, 0, 0);
+                             })
             .Key(Qt::CTRL | Qt::Key_P),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always,

@@ -1,6 +1,7 @@
 #include "parties/dealerstab.h"
 
 #include "frame/bases/accountdoors.h"
+#include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyerfeeplans.h"
@@ -54,14 +55,10 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     const auto row = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
     const QList<QAction *> actions = AddListActions({
         TListAction::Separator(),
-        CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), QStringLiteral("the buyer A/R charges"),
-                             row, [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
-        CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), QStringLiteral("the buyer A/R payments"),
-                             row, [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
+        CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), row, [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
+        CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), row, [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
-        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."),
-                             QStringLiteral("the buyer A/R payments"), [] { return true; },
-                             [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
+        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; }, [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
@@ -86,9 +83,9 @@ void TfrmDealers::openAccount(int window)
 {
     const bool newPayment = window == TCompanyAccountDoors::AddBuyerPayment;
     TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
-    if (Dm() && (company || newPayment) && TCompanyAccountDoors::Get().Open)
-        TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window),
-                                         newPayment ? 0 : company->AsInteger(), 0, 0);
+    if (Dm() && (company || newPayment))
+        TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window),
+                                                newPayment ? 0 : company->AsInteger(), 0, 0);
 }
 
 bool TfrmDealers::BuyerPayment()

@@ -1,7 +1,6 @@
 #include "parties/vendoreditor.h"
 
 #include "frame/bases/accountdoors.h"
-#include "frame/bases/notavailable.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -144,10 +143,8 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     action(actLogHistory, "actLogHistory", QStringLiteral("Change History"), &TfrmEditVendor::actLogHistoryExecute);
     action(actSwitchToBuyer, "actSwitchToBuyer", QStringLiteral("Switch To Buyer"), &TfrmEditVendor::actSwitchToBuyerExecute);
     // The company's vendor A/R charges, of the current office or of all offices.
-    const bool doors = bool(TCompanyAccountDoors::Get().Open);
-    const QString closed = NotAvailableHint(QStringLiteral("the vendor A/R charges"));
-    action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr, doors ? QString() : closed);
-    action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr, doors ? QString() : closed);
+    action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr);
+    action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr);
     connect(actOfficeARCharges, &QAction::triggered, this, [this] {
         openCharges(currentId(adsOrgbox));
     });
@@ -310,16 +307,15 @@ void TfrmEditVendor::UpdateStructureActions()
     actPrintGrid->setVisible(!relations && ActiveTag() != 0);
     actPrintGrid->setEnabled(rows);
     actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
-    const bool doors = bool(TCompanyAccountDoors::Get().Open);
     // Any entity row: the charges list filters by it, and only an office has charges filed under it.
-    actOfficeARCharges->setEnabled(doors && rows);
-    actCompanyARCharges->setEnabled(doors && CompanyId() > 0);
+    actOfficeARCharges->setEnabled(rows);
+    actCompanyARCharges->setEnabled(CompanyId() > 0);
 }
 
 void TfrmEditVendor::openCharges(qint64 office)
 {
-    if (TCompanyAccountDoors::Get().Open && CompanyId() > 0)
-        TCompanyAccountDoors::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, CompanyId(), office, 0);
+    if (CompanyId() > 0)
+        TSeam<TCompanyAccountDoors>::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, CompanyId(), office, 0);
 }
 
 TfrmEditVendorOrgbox &TfrmEditVendor::EntityEditor(int type)

@@ -4,6 +4,7 @@
 
 #include "common/zexception.h"
 #include "frame/bases/accountdoors.h"
+#include "frame/tabs/seam.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -392,8 +393,6 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
     btnOfficeARCharges = NamedButton(pnlBottom, "btnOfficeARCharges", actOfficeARCharges->text());
     btnOfficeARCharges->move(btnOrgboxComments->x() + btnOrgboxComments->sizeHint().width() + 8, btnOrgboxComments->y());
     btnOfficeARCharges->resize(btnOfficeARCharges->sizeHint());
-    if (!TCompanyAccountDoors::Get().Open)
-        btnOfficeARCharges->setToolTip(NotAvailableHint(QStringLiteral("the vendor A/R charges")));
     connect(btnOfficeARCharges, &QPushButton::clicked, actOfficeARCharges, &QAction::trigger);
     connect(actOfficeARCharges, &QAction::triggered, this, &TfrmEditVendorOffice::actOfficeARChargesExecute);
     connect(actOfficeARCharges, &QAction::changed, btnOfficeARCharges, [this] { btnOfficeARCharges->setEnabled(actOfficeARCharges->isEnabled()); });
@@ -403,8 +402,7 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
 
 void TfrmEditVendorOffice::actOfficeARChargesUpdate()
 {
-    actOfficeARCharges->setEnabled(bool(TCompanyAccountDoors::Get().Open) && adsMaster->Active() && !adsMaster->IsEmpty()
-                                   && EntityId() > 0);
+    actOfficeARCharges->setEnabled(adsMaster->Active() && !adsMaster->IsEmpty() && EntityId() > 0);
 }
 
 void TfrmEditVendorOffice::actOfficeARChargesExecute()
@@ -414,7 +412,7 @@ void TfrmEditVendorOffice::actOfficeARChargesExecute()
         return;
     const qint64 company = adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
     if (company > 0)
-        TCompanyAccountDoors::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, company, EntityId(), 0);
+        TSeam<TCompanyAccountDoors>::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, company, EntityId(), 0);
 }
 
 void TfrmEditVendorOffice::LoadData()

@@ -1,5 +1,6 @@
 #include "parties/vendorstab.h"
 #include "frame/bases/accountdoors.h"
+#include "frame/tabs/seam.h"
 
 #include "parties/buyereditor.h"
 #include "parties/companyaccountingdata.h"
@@ -92,10 +93,9 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
     const auto group = [this](const QString &kind) { return [this, kind] { return oneSelected() && PoolGroupVendor(kind) > 0; }; };
     const QString combine = QStringLiteral("Combine");
     // The chosen vendor's account windows, of all its offices.
-    const auto accountDoor = [this, one](const char *name, const QString &caption, TCompanyAccountDoors::Window window,
-                                         const QString &what) {
-        return CompanyAccountAction(name, caption, what, one, [this, window] {
-            TCompanyAccountDoors::Get().Open(Dm(), this, window, currentVendor(), 0, 0);
+    const auto accountDoor = [this, one](const char *name, const QString &caption, TCompanyAccountDoors::Window window) {
+        return CompanyAccountAction(name, caption, one, [this, window] {
+            TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, window, currentVendor(), 0, 0);
         });
     };
     const QList<QAction *> actions = AddListActions({
@@ -179,19 +179,17 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
-        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TCompanyAccountDoors::VendorCharges,
-                    QStringLiteral("the vendor A/R charges"))
+        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TCompanyAccountDoors::VendorCharges)
             .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TCompanyAccountDoors::VendorPayments,
-                    QStringLiteral("the vendor A/R payments"))
+        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TCompanyAccountDoors::VendorPayments)
             .Menu(QStringLiteral("A/R")),
-        CompanyAccountAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."),
-                             QStringLiteral("the vendor A/R payments"), [] { return true; },
-                             [this] { TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment, 0, 0, 0); })
+        CompanyAccountAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), [] { return true; },
+                             [this] {
+                                 TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment, 0, 0, 0);
+                             })
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
-        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TCompanyAccountDoors::VendorComplexPayment,
-                    QStringLiteral("the vendor payments"))
+        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TCompanyAccountDoors::VendorComplexPayment)
             .Menu(QStringLiteral("A/R")),
     });
     actCombineVendor = actions.at(0);

@@ -3,7 +3,7 @@
 // the sale line and the bidder remembered (and not by the past-auction variant), the bid's values
 // and message, the network sale's refusals, actions whose window is not bound, the vendor's and
 // buyer's company accounts, and what a scan action hands the scanner.
-#include "frame/bases/accountdoors.h"
+#include "accountdoorsrecorder.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -278,23 +278,17 @@ private Q_SLOTS:
     void companyAccountsOpenForTheVehiclesVendorAndBuyer_data()
     {
         QTest::addColumn<int>("buyerCompanyType");
-        QTest::addColumn<QString>("buyerCharges");
-        QTest::newRow("public buyers: the vehicle's bidder only") << 12 << "buyer charges 71 41 21";
-        QTest::newRow("a dealer: all its bidders") << 3 << "buyer charges 71 0 21";
+        QTest::addColumn<qint64>("buyerChargesBidder");
+        QTest::newRow("public buyers: the vehicle's bidder only") << 12 << qint64(41);
+        QTest::newRow("a dealer: all its bidders") << 3 << qint64(0);
     }
 
     void companyAccountsOpenForTheVehiclesVendorAndBuyer()
     {
         QFETCH(int, buyerCompanyType);
-        QFETCH(QString, buyerCharges);
+        QFETCH(qint64, buyerChargesBidder);
         using D = TCompanyAccountDoors;
-        QStringList opened;
-        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64 inventory) {
-            const QHash<int, QString> names{{D::VendorComplexPayment, QStringLiteral("vendor payment")},
-                                            {D::VendorCharges, QStringLiteral("vendor charges")},
-                                            {D::BuyerCharges, QStringLiteral("buyer charges")}};
-            opened << QStringLiteral("%1 %2 %3 %4").arg(names.value(window, QStringLiteral("other"))).arg(company).arg(subject).arg(inventory);
-        };
+        AccountDoorsRecorder doors;
         // Vehicle 21 of office 51 (company 61), sold to bidder 41 of company 71.
         ListDm dm;
         const auto column = [](const char *name) { return ColumnDesc{QLatin1String(name), ColumnType::Integer, 0}; };
@@ -315,19 +309,16 @@ private Q_SLOTS:
                 action->trigger();
             }
         }
-        D::Get().Open = nullptr;
-        QCOMPARE(opened, (QStringList{QStringLiteral("vendor payment 61 0 0"), QStringLiteral("vendor charges 61 51 21"), buyerCharges}));
+        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorComplexPayment, 61, 0, 0},
+                                                     {D::VendorCharges, 61, 51, 21},
+                                                     {D::BuyerCharges, 71, buyerChargesBidder, 21}}));
     }
 
     // The vendor's "A/R Charges" is offered whenever it is visible; without a vehicle's vendor it
     // opens nothing, while the vendor and buyer payment buttons wait for their party.
     void vendorChargesOfferedWithoutAVehicle()
     {
-        using D = TCompanyAccountDoors;
-        QStringList opened;
-        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window, qint64 company, qint64, qint64) {
-            opened << QString::number(company);
-        };
+        AccountDoorsRecorder doors;
         ListDm dm;
         dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {ColumnDesc{QStringLiteral("id"), ColumnType::Integer, 0}}, {});
         prepare(dm);
@@ -342,8 +333,7 @@ private Q_SLOTS:
             QVERIFY(!list.findChild<QAction *>(QStringLiteral("actBuyerARCharges"))->isEnabled());
             charges->trigger();
         }
-        D::Get().Open = nullptr;
-        QVERIFY(opened.isEmpty());
+        QVERIFY(doors.opened.isEmpty());
     }
 
     void scanActionsHandTheScannerTypeAndOptions()

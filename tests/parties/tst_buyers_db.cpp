@@ -19,6 +19,7 @@
 #include "windowshot.h"
 
 #include "common/messages.h"
+#include "accountdoorsrecorder.h"
 #include "gridprintsrecorder.h"
 #include "frame/datamodule/filestore.h"
 #include "printing/routing/usagesetting.h"
@@ -716,10 +717,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (12, 'Public Buyers') "
                                           "ON CONFLICT (id) DO NOTHING")));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = 12 WHERE id = %1").arg(m_best)));
-        QList<QList<qint64>> opened;
-        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
-            opened.append({window, company, subject});
-        };
+        AccountDoorsRecorder doors;
         {
             TfrmBuyers list;
             list.SetDataModule(&dm);
@@ -749,9 +747,10 @@ private Q_SLOTS:
             list.findChild<QAction *>(QStringLiteral("actBuyerAccountingData"))->trigger();
             QCOMPARE(journalOf, int(m_acme));
         }
-        D::Get().Open = nullptr;
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
-        QCOMPARE(opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob}, {D::BuyerPayments, m_acme, 0}, {D::AddBuyerPayment, 0, 0}}));
+        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob, 0},
+                                                     {D::BuyerPayments, m_acme, 0, 0},
+                                                     {D::AddBuyerPayment, 0, 0, 0}}));
     }
 
     // A bidder who bought or holds a will-call in an auction, or bids online in it, keeps the

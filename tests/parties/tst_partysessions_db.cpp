@@ -3,7 +3,7 @@
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
 // the vendor and buyer accounting periods.
-#include "frame/bases/accountdoors.h"
+#include "accountdoorsrecorder.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/ucl/ucl.h"
@@ -811,8 +811,7 @@ private Q_SLOTS:
     }
     // The representative's electronic assignment code is typed in its editor and kept with OK,
     // an edit no other entity editor shows; the office editor opens the company's vendor A/R
-    // charges of that office, and stays off while the accounting window is not bound. A session
-    // of another domain changes neither entity.
+    // charges of that office. A session of another domain changes neither entity.
     void representativeCodeAndOfficeCharges()
     {
         const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
@@ -841,20 +840,15 @@ private Q_SLOTS:
                  QStringLiteral("NINA_EA_7"));
 
         using D = TCompanyAccountDoors;
-        QList<QList<qint64>> opened;
-        QList<bool> enabled;
-        for (const bool bound : {false, true}) {
-            D::Get().Open = nullptr;
-            if (bound)
-                D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
-                    opened.append({window, company, subject});
-                };
+        AccountDoorsRecorder doors;
+        bool enabled = false;
+        {
             TfrmEditVendorOffice editor(nullptr, dm.get());
             bool noCode = false;
             ModalWatcher watcher(QMessageBox::Ok);
             RunWhenShown(watcher, editor, [&] {
                 noCode = !editor.findChild<QWidget *>(QStringLiteral("edtInterchangeId"));
-                enabled << (editor.actOfficeARCharges->isEnabled() && editor.btnOfficeARCharges->isEnabled());
+                enabled = editor.actOfficeARCharges->isEnabled() && editor.btnOfficeARCharges->isEnabled();
                 editor.btnOfficeARCharges->click();
                 editor.btnCancel->click();
             });
@@ -862,9 +856,8 @@ private Q_SLOTS:
             editor.Execute(office, false);
             QVERIFY(noCode);
         }
-        D::Get().Open = nullptr;
-        QCOMPARE(enabled, (QList<bool>{false, true}));
-        QCOMPARE(opened, (QList<QList<qint64>>{{D::VendorCharges, vendor, office}}));
+        QVERIFY(enabled);
+        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorCharges, vendor, office, 0}}));
 
         QCOMPARE(asStranger(QStringLiteral("UPDATE quendrix.pl_orgbox SET interchange_id = 'TAKEN' WHERE id = %1").arg(rep)), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT interchange_id FROM quendrix.pl_orgbox WHERE id = %1").arg(rep)).toString(),

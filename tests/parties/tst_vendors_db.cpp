@@ -8,7 +8,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "frame/bases/accountdoors.h"
+#include "accountdoorsrecorder.h"
 #include "modalwatcher.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
@@ -395,13 +395,12 @@ private Q_SLOTS:
     }
 
     // The A/R doors open the company's windows: the Vendors tab's of all offices, the vendor
-    // editor's "Office A/R Charges" of the office in front and "A/R Charges" of all; unbound
-    // they stay off.
+    // editor's "Office A/R Charges" of the office in front and "A/R Charges" of all.
     void accountDoorsOpenForTheCompanyAndItsOffice()
     {
         auto dm = dataModule();
         const qint64 tampa = entity(QStringLiteral("Coastal Shield - Tampa Claims"));
-        // The tab on the insurer, chosen; its doors are bound when the tab is made.
+        // The tab on the insurer, chosen.
         const auto onInsurer = [&dm, this](TfrmInsCompanies &list) {
             list.SetDataModule(dm.get());
             list.FormActivate();
@@ -410,16 +409,8 @@ private Q_SLOTS:
             list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
             list.UpdateActions();
         };
-        {
-            TfrmInsCompanies list;
-            onInsurer(list);
-            QVERIFY(!list.findChild<QAction *>(QStringLiteral("actVendorCharges"))->isEnabled());
-        }
         using D = TCompanyAccountDoors;
-        QList<QList<qint64>> opened;
-        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
-            opened.append({window, company, subject});
-        };
+        AccountDoorsRecorder doors;
         {
             TfrmInsCompanies list;
             onInsurer(list);
@@ -449,15 +440,14 @@ private Q_SLOTS:
             editor.actOfficeARCharges->trigger();
             editor.btnCancel->click();
         }, watcher);
-        D::Get().Open = nullptr;
         QVERIFY(officeDoor);
         QVERIFY(representativeDoor);
-        QCOMPARE(opened, (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0},
-                                               {D::VendorPayments, m_insurer, 0},
-                                               {D::VendorComplexPayment, m_insurer, 0},
-                                               {D::VendorCharges, m_insurer, tampa},
-                                               {D::VendorCharges, m_insurer, 0},
-                                               {D::VendorCharges, m_insurer, rita}}));
+        QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0, 0},
+                                                     {D::VendorPayments, m_insurer, 0, 0},
+                                                     {D::VendorComplexPayment, m_insurer, 0, 0},
+                                                     {D::VendorCharges, m_insurer, tampa, 0},
+                                                     {D::VendorCharges, m_insurer, 0, 0},
+                                                     {D::VendorCharges, m_insurer, rita, 0}}));
     }
 
     void structureOffersReportedToOfficesAndAddsMissingLinksOnly()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "frame/bases/mdichilddata.h"
-#include "frame/bases/notavailable.h"
 
 #include <QtGlobal>
 
@@ -11,10 +10,10 @@ class QWidget;
 class TdmMain;
 
 // The company account windows of the accounting subsystem that the party and vehicle windows
-// open. The program binds Open; unbound (a window tested on its own) the doors stay disabled
-// with a hint.
-struct TCompanyAccountDoors
+// open.
+class TCompanyAccountDoors
 {
+public:
     enum Window {
         VendorCharges,        // "Vendor Company A/R Charges"
         VendorPayments,       // "Vendor Company A/R Payments"
@@ -28,24 +27,16 @@ struct TCompanyAccountDoors
     // The company's window; subject is the office of a vendor window or the bidder of a buyer
     // one (0: all of the company), inventoryId the vehicle it was opened from (0: none). A new
     // payment's editor takes company 0 when the user picks the company in it.
-    std::function<void(TdmMain *dataModule, QWidget *parent, Window window, qint64 companyId, qint64 subject,
-                       qint64 inventoryId)>
-        Open;
+    virtual void Open(TdmMain *dataModule, QWidget *parent, Window window, qint64 companyId, qint64 subject,
+                      qint64 inventoryId) = 0;
 
-    static TCompanyAccountDoors &Get()
-    {
-        static TCompanyAccountDoors doors;
-        return doors;
-    }
+protected:
+    ~TCompanyAccountDoors() = default;
 };
 
-// A list action that opens a company account window: enabled when the door is bound and the
-// test holds; while it is unbound its hint says what is not available.
-inline TListAction CompanyAccountAction(const char *name, const QString &caption, const QString &what,
-                                        std::function<bool()> test, std::function<void()> open)
+// A list action that opens a company account window, enabled while the test holds.
+inline TListAction CompanyAccountAction(const char *name, const QString &caption, std::function<bool()> test,
+                                        std::function<void()> open)
 {
-    const bool bound = bool(TCompanyAccountDoors::Get().Open);
-    return TListAction(name, caption, TActionRule::Custom, std::move(open))
-        .Test([bound, test = std::move(test)] { return bound && test(); })
-        .Hint(bound ? caption : NotAvailableHint(what));
+    return TListAction(name, caption, TActionRule::Custom, std::move(open)).Test(std::move(test)).Hint(caption);
 }
