@@ -101,7 +101,7 @@
 
 namespace {
 
-// The documents the vehicle lists print, preview, mail and fax, and the viewers they open.
+// The documents the vehicle lists print, preview, mail and fax.
 void BindVehicleListDocuments()
 {
     TVehicleDocumentPrints &p = VehicleDocumentPrints();
@@ -134,16 +134,6 @@ void BindVehicleListDocuments()
     p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
     p.CarRerunReport = [](int id, const QString &title) { PrintCarRerunReport(id, title); };
     p.PoliceBook = [](int id, const QString &, const QString &, bool print) { PrintPoliceBook(id, print); };
-
-    TVehicleViewers &v = VehicleViewers();
-    v.IncomingPartnerUpdates = [](TdmMain &dm, QWidget *parent, const QString &partnerStock) {
-        TfrmCopartUpdates(parent, &dm).ExecuteFor(partnerStock);
-    };
-    v.OutgoingPartnerUpdates = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
-        TfrmToCopartUpdates(parent, &dm).Execute(int(inventoryId));
-    };
-    v.CommentManager = [](TdmMain &dm, qint64 vehicle, qint64 vendor, qint64 representative, qint64 office, qint64 buyerCompany,
-                          qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
 // The buyer windows pick companies and print paper badges through the printing library.

@@ -14,10 +14,12 @@
 #include "auctions/runnumberreservation.h"
 #include "auctions/sellnetworkvehicle.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/config/configmenus.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/lookups/partnerupdates.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/emptyassignments.h"
@@ -31,6 +33,7 @@
 #include "inventory/carcommentsreport.h"
 #include "inventory/careditor.h"
 #include "inventory/carslayout.h"
+#include "inventory/commentmanager.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
 #include "inventory/lieninformation.h"
@@ -380,6 +383,24 @@ public:
     }
 };
 
+class VehicleViewers final : public TVehicleViewers
+{
+public:
+    void IncomingPartnerUpdates(TdmMain &dm, QWidget *parent, const QString &partnerStock) override
+    {
+        TfrmCopartUpdates(parent, &dm).ExecuteFor(partnerStock);
+    }
+    void OutgoingPartnerUpdates(TdmMain &dm, QWidget *parent, qint64 inventoryId) override
+    {
+        TfrmToCopartUpdates(parent, &dm).Execute(int(inventoryId));
+    }
+    void CommentManager(TdmMain &dm, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
+                        qint64 buyerCompanyId, qint64 bidderId) override
+    {
+        ShowCommentManager(dm, vehicleId, vendorId, representativeId, officeId, buyerCompanyId, bidderId);
+    }
+};
+
 } // namespace
 
 void ProvideVehicleListSeams(TFrameRegistry &registry)
@@ -390,10 +411,12 @@ void ProvideVehicleListSeams(TFrameRegistry &registry)
     static VehicleIntakeWindows intakeWindows;
     static VehicleAccountWindows accountWindows;
     static VehicleListPrints prints;
+    static VehicleViewers viewers;
     registry.ProvideSeam<TVehicleDetailDoors>(detailDoors);
     registry.ProvideSeam<TVehicleSaleWindows>(saleWindows);
     registry.ProvideSeam<TVehicleListWindows>(listWindows);
     registry.ProvideSeam<TVehicleIntakeWindows>(intakeWindows);
     registry.ProvideSeam<TVehicleAccountWindows>(accountWindows);
     registry.ProvideSeam<TVehicleListPrints>(prints);
+    registry.ProvideSeam<TVehicleViewers>(viewers);
 }

@@ -4,6 +4,7 @@
 // and message, the network sale's refusals, actions whose window is not bound, the vendor's and
 // buyer's company accounts, and what a scan action hands the scanner.
 #include "accountdoorsrecorder.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -78,6 +79,35 @@ QStringList calls(const ListDm &dm, const QString &procedure, const QString &par
     }
     return values;
 }
+
+// The viewers of other libraries as the list asks for them, provided while this lives.
+class ViewersRecorder final : public TVehicleViewers
+{
+public:
+    QStringList opened;
+    void IncomingPartnerUpdates(TdmMain &, QWidget *, const QString &partnerStock) override
+    {
+        opened << QStringLiteral("incoming ") + partnerStock;
+    }
+    void OutgoingPartnerUpdates(TdmMain &, QWidget *, qint64 inventoryId) override
+    {
+        opened << QStringLiteral("outgoing %1").arg(inventoryId);
+    }
+    void CommentManager(TdmMain &, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
+                        qint64 buyerCompanyId, qint64 bidderId) override
+    {
+        opened << QStringLiteral("comments %1 %2 %3 %4 %5 %6")
+                      .arg(vehicleId)
+                      .arg(vendorId)
+                      .arg(representativeId)
+                      .arg(officeId)
+                      .arg(buyerCompanyId)
+                      .arg(bidderId);
+    }
+
+private:
+    TSeamScope<TVehicleViewers> m_scope{*this};
+};
 
 // The stand-in windows: each dialog records how it was opened and answers what the test set;
 // they stand in for the auctions subsystem's while the test holds them.
@@ -312,6 +342,54 @@ private Q_SLOTS:
         QCOMPARE(doors.opened, (QList<QList<qint64>>{{D::VendorComplexPayment, 61, 0, 0},
                                                      {D::VendorCharges, 61, 51, 21},
                                                      {D::BuyerCharges, 71, buyerChargesBidder, 21}}));
+    }
+
+    // The comment manager opens on the row's vehicle with its parties read from the list's own
+    // columns, the vendor and buyer companies through the office and the bidder; a column the
+    // list lacks, or one without a number, leaves that party unknown (0). The partner updates
+    // open for the row's partner stock number (trimmed) and for the vehicle; a list without
+    // the partner's column does not offer the incoming ones.
+    void viewersOpenForTheRow_data()
+    {
+        QTest::addColumn<bool>("partyColumns");
+        QTest::addColumn<QVariant>("bidder");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("every party") << true << QVariant(qint64(41))
+                                     << QStringList{"comments 21 61 5 51 61 41", "incoming P-77", "outgoing 21"};
+        QTest::newRow("no bidder yet") << true << QVariant()
+                                       << QStringList{"comments 21 61 5 51 0 0", "incoming P-77", "outgoing 21"};
+        QTest::newRow("a list without party columns") << false << QVariant()
+                                                      << QStringList{"comments 21 0 0 0 0 0", "outgoing 21"};
+    }
+
+    void viewersOpenForTheRow()
+    {
+        QFETCH(bool, partyColumns);
+        QFETCH(QVariant, bidder);
+        QFETCH(QStringList, opened);
+        ViewersRecorder viewers;
+        ListDm dm;
+        prepare(dm);
+        if (partyColumns) {
+            const auto column = [](const char *name, ColumnType type = ColumnType::Integer) {
+                return ColumnDesc{QLatin1String(name), type, 20};
+            };
+            dm.connection.columns = {column("id"), column("ctrl_num"), column("filing_id"), column("adjuster_id"),
+                                     column("buyer_id"), column("alt_stock_num", ColumnType::String)};
+            dm.connection.rows = {{qint64(21), qint64(1021), qint64(51), qint64(5), bidder, QStringLiteral(" P-77 ")}};
+        }
+        dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {ColumnDesc{QStringLiteral("company_id"), ColumnType::Integer, 0}},
+                             {{qint64(61)}});
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        for (const char *name : {"actCommentManager", "actViewCopartUpdates", "actViewToCopartUpdates"}) {
+            auto *action = list.findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action, name);
+            action->trigger();
+        }
+        QCOMPARE(viewers.opened, opened);
     }
 
     // The vendor's "A/R Charges" is offered whenever it is visible; without a vehicle's vendor it

@@ -23,11 +23,6 @@ TVehicleDocumentPrints &VehicleDocumentPrints()
     return prints;
 }
 
-TVehicleViewers &VehicleViewers()
-{
-    static TVehicleViewers viewers;
-    return viewers;
-}
 
 namespace {
 
@@ -269,11 +264,8 @@ void TfrmChildCarData::buildDocumentActions()
     }
 
     // The history and partner viewers of the current vehicle.
-    const TVehicleViewers &v = VehicleViewers();
-    const auto viewer = [](bool bound) { return bound ? QString() : NotAvailableHint(QStringLiteral("this viewer")); };
     entries << TListAction("actCommentManager", QStringLiteral("Comment Manager..."), TActionRule::Custom, [this] { commentManager(); })
-                   .Test([this, bound = bool(v.CommentManager)] { return bound && RuleHolds(TActionRule::OnlyOne); })
-                   .Hint(viewer(bool(v.CommentManager)));
+                   .Test([this] { return RuleHolds(TActionRule::OnlyOne); });
     // The lien and signature windows of the inventory library.
     const auto key = [this] { return CurrentKey().isNull() ? qint64(0) : CurrentKey().toLongLong(); };
     entries << TListAction("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), TActionRule::Custom, [this, key] {
@@ -294,22 +286,20 @@ void TfrmChildCarData::buildDocumentActions()
                            [this] { TSeam<TVehicleListWindows>::Get().ShowAllSignatureDocs(*this); })
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
-                   if (dm && VehicleViewers().IncomingPartnerUpdates)
-                       VehicleViewers().IncomingPartnerUpdates(*dm, this, RowValue("alt_stock_num").toString().trimmed());
+                   if (dm)
+                       TSeam<TVehicleViewers>::Get().IncomingPartnerUpdates(*dm, this, RowValue("alt_stock_num").toString().trimmed());
                })
-                   .Test([this, bound = bool(v.IncomingPartnerUpdates)] {
-                       return bound && adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("alt_stock_num"));
+                   .Test([this] {
+                       return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("alt_stock_num"));
                    })
-                   .Hint(viewer(bool(v.IncomingPartnerUpdates)))
                    .Repeat(1)
                    .Menu(QStringLiteral("Reports|Special"))
             << TListAction("actViewToCopartUpdates", QStringLiteral("Copart Outgoing Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
-                   if (dm && VehicleViewers().OutgoingPartnerUpdates && !CurrentKey().isNull())
-                       VehicleViewers().OutgoingPartnerUpdates(*dm, this, CurrentKey().toLongLong());
+                   if (dm && !CurrentKey().isNull())
+                       TSeam<TVehicleViewers>::Get().OutgoingPartnerUpdates(*dm, this, CurrentKey().toLongLong());
                })
-                   .Test([this, bound = bool(v.OutgoingPartnerUpdates)] { return bound && adsMaster->Active() && !adsMaster->IsEmpty(); })
-                   .Hint(viewer(bool(v.OutgoingPartnerUpdates)))
+                   .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
                    .Menu(QStringLiteral("Reports|Special"));
     AddListActions(entries);
 
@@ -348,7 +338,7 @@ void TfrmChildCarData::buildDocumentActions()
 void TfrmChildCarData::commentManager()
 {
     auto *dm = qobject_cast<TdmMain *>(DataModule());
-    if (!dm || !VehicleViewers().CommentManager || CurrentKey().isNull())
+    if (!dm || CurrentKey().isNull())
         return;
     const auto number = [this](const char *column) {
         bool ok = false;
@@ -360,8 +350,8 @@ void TfrmChildCarData::commentManager()
     };
     const qint64 office = number("filing_id");
     const qint64 bidder = number("buyer_id");
-    VehicleViewers().CommentManager(*dm, CurrentKey().toLongLong(), companyOf(office), number("adjuster_id"), office,
-                                    companyOf(bidder), bidder);
+    TSeam<TVehicleViewers>::Get().CommentManager(*dm, CurrentKey().toLongLong(), companyOf(office), number("adjuster_id"),
+                                                 office, companyOf(bidder), bidder);
 }
 
 void TfrmChildCarData::actLogHistoryExecute()

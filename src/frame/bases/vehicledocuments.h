@@ -7,10 +7,10 @@
 class QWidget;
 class TdmMain;
 
-// The documents and viewers of one vehicle that the vehicle lists open. The print engine and
-// the windows of other libraries bind them at start; an unbound one leaves its actions
-// disabled with a hint. Modes and kinds are those of the print procedures: a kind below 1
-// previews, 1 prints one copy, 2 both copies, 3 mails a PDF to the recipient.
+// The documents of one vehicle that the vehicle lists open. The print engine binds them at
+// start; an unbound one leaves its actions disabled with a hint. Modes and kinds are those of
+// the print procedures: a kind below 1 previews, 1 prints one copy, 2 both copies, 3 mails a PDF
+// to the recipient.
 struct TVehicleDocumentPrints
 {
     std::function<void(int id)> PrintCarStickers, PreviewCarStickers, PreviewPickupOrder, PreviewInventorySheet,
@@ -35,14 +35,17 @@ struct TVehicleDocumentPrints
 TVehicleDocumentPrints &VehicleDocumentPrints();
 
 // The viewers of other libraries a vehicle list opens for its current vehicle.
-struct TVehicleViewers
+class TVehicleViewers
 {
-    // The incoming partner updates of the partner's stock number, the outgoing ones of the key.
-    std::function<void(TdmMain &dm, QWidget *parent, const QString &partnerStock)> IncomingPartnerUpdates;
-    std::function<void(TdmMain &dm, QWidget *parent, qint64 inventoryId)> OutgoingPartnerUpdates;
+public:
+    // The incoming partner updates of the partner's stock number.
+    virtual void IncomingPartnerUpdates(TdmMain &dm, QWidget *parent, const QString &partnerStock) = 0;
+    // The outgoing partner updates of the vehicle.
+    virtual void OutgoingPartnerUpdates(TdmMain &dm, QWidget *parent, qint64 inventoryId) = 0;
     // The comment manager on the vehicle and its parties (0 when unknown).
-    std::function<void(TdmMain &dm, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
-                       qint64 buyerCompanyId, qint64 bidderId)>
-        CommentManager;
+    virtual void CommentManager(TdmMain &dm, qint64 vehicleId, qint64 vendorId, qint64 representativeId, qint64 officeId,
+                                qint64 buyerCompanyId, qint64 bidderId) = 0;
+
+protected:
+    ~TVehicleViewers() = default;
 };
-TVehicleViewers &VehicleViewers();
