@@ -36,7 +36,10 @@ public:
 class SessionPrinters final : public TSessionPrinters
 {
 public:
-    void LoadPrinterRouting(TdmMain &dataModule) override { LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session); }
+    void LoadPrinterRouting(TdmMain &dataModule) override
+    {
+        LoadPrinterSettings(dataModule.DataConnection(), dataModule.Session);
+    }
 };
 
 } // namespace

@@ -415,7 +415,8 @@ void TfrmBuildSaleLines::PrintSaleLine()
         return;
     const QString title = QStringLiteral("List of Vehicles for Auction \"%1\" / Sale Line \"%2\"")
                               .arg(auctionCode(), cmbSaleLines->currentText());
-    TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLine, windowTitle(), title, DataModule() ? DataModule()->Session.FullName : QString());
+    TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLine, windowTitle(), title,
+                                        DataModule() ? DataModule()->Session.FullName : QString());
 }
 
 void TfrmBuildSaleLines::loadSaleLines()

@@ -55,10 +55,13 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     const auto row = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
     const QList<QAction *> actions = AddListActions({
         TListAction::Separator(),
-        CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), row, [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
-        CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), row, [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
+        CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), row,
+                             [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
+        CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), row,
+                             [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
-        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; }, [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
+        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
+                             [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
         TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,

@@ -287,10 +287,12 @@ void TfrmChildCarData::buildDocumentActions()
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
                    if (dm)
-                       TSeam<TVehicleViewers>::Get().IncomingPartnerUpdates(*dm, this, RowValue("alt_stock_num").toString().trimmed());
+                       TSeam<TVehicleViewers>::Get().IncomingPartnerUpdates(*dm, this,
+                                                                            RowValue("alt_stock_num").toString().trimmed());
                })
                    .Test([this] {
-                       return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("alt_stock_num"));
+                       return adsMaster->Active() && !adsMaster->IsEmpty()
+                           && adsMaster->FindField(QStringLiteral("alt_stock_num"));
                    })
                    .Repeat(1)
                    .Menu(QStringLiteral("Reports|Special"))

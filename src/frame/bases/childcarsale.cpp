@@ -94,18 +94,21 @@ void TfrmChildCarData::buildSaleActions()
                 TSeam<TVehicleSaleWindows>::Get().BuyerPayments(*this, buyer);
         }, ruled(R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; })).NotInMenu(),
         // The company accounts of the vehicle's vendor and buyer.
-        CompanyAccountAction("actVendorPayment", QStringLiteral("$"), [detailId] { return detailId("filing_id") > 0; }, [this, detailId] {
+        CompanyAccountAction("actVendorPayment", QStringLiteral("$"), [detailId] { return detailId("filing_id") > 0; },
+                             [this, detailId] {
             // Every office of the company, not only the vehicle's.
             if (detailId("vendor_id") > 0)
-                TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment, detailId("vendor_id"), 0, 0);
+                TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::VendorComplexPayment,
+                                                        detailId("vendor_id"), 0, 0);
         }).NotInMenu(),
         // Offered whenever it is visible; without a vehicle's vendor it opens nothing.
         CompanyAccountAction("actVendorARCharges", QStringLiteral("A/R Charges"), [] { return true; }, [this, detailId] {
             if (detailId("vendor_id") > 0)
                 TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::VendorCharges, detailId("vendor_id"),
-                                                 detailId("filing_id"), detailId("id"));
+                                                        detailId("filing_id"), detailId("id"));
         }).NotInMenu(),
-        CompanyAccountAction("actBuyerARCharges", QStringLiteral("A/R Charges"), [detailId] { return detailId("buyer_id") > 0; }, [this, detailId] {
+        CompanyAccountAction("actBuyerARCharges", QStringLiteral("A/R Charges"), [detailId] { return detailId("buyer_id") > 0; },
+                             [this, detailId] {
             TdmMain *dm = Dm();
             const qint64 company = detailId("buyer_company_id");
             if (!dm || company <= 0)
@@ -114,7 +117,7 @@ void TfrmChildCarData::buildSaleActions()
             constexpr int kPublicBuyers = 12;
             const int type = dm->GetFieldsById(int(company), QStringLiteral("PL_COMPANY"), QStringLiteral("COMPANY_TYPE_ID")).trimmed().toInt();
             TSeam<TCompanyAccountDoors>::Get().Open(dm, this, TCompanyAccountDoors::BuyerCharges, company,
-                                             type == kPublicBuyers ? detailId("buyer_id") : 0, detailId("id"));
+                                                    type == kPublicBuyers ? detailId("buyer_id") : 0, detailId("id"));
         }).NotInMenu(),
     });
     actBidFor = made.at(0);
