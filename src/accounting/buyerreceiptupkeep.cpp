@@ -7,7 +7,6 @@
 #include "accounting/vehiclecharges.h"
 #include "common/money.h"
 #include "common/zexception.h"
-#include "frame/bases/childcardata.h"
 #include "frame/bases/reportfileseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"

@@ -2,7 +2,6 @@
 // editor's vehicle into the cache folder beside the program and opened.
 #include "inventory/editcar.h"
 
-#include "frame/bases/childcardata.h"
 #include "frame/bases/reportfileseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/controls/formbuilder.h"

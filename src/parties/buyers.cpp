@@ -250,8 +250,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
                                                        : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
         CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
                              [this] {
-                                 TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this, TCompanyAccountDoors::AddBuyerPayment,
-                                                                         0, 0, 0);
+                                 TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this,
+                                                                         TCompanyAccountDoors::AddBuyerPayment, 0, 0, 0);
                              })
             .Key(Qt::CTRL | Qt::Key_P),
         TListAction::Separator(),

@@ -185,7 +185,8 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Menu(QStringLiteral("A/R")),
         CompanyAccountAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), [] { return true; },
                              [this] {
-                                 TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment, 0, 0, 0);
+                                 TSeam<TCompanyAccountDoors>::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment,
+                                                                         0, 0, 0);
                              })
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
