@@ -8,7 +8,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "parties/buyers.h"
+#include "inventory/orgboxcomments.h"
 
 #include <QAction>
 #include <QLabel>
@@ -73,9 +73,8 @@ TBuyerCommentsTab::TBuyerCommentsTab(TfrmBuyerPayments *desk)
 
 void TBuyerCommentsTab::UpdateActions()
 {
-    // The comments editor is bound at start, as for the Buyers list; the desk offers it for a
-    // bidder it could read.
-    actEditComments->setEnabled(TfrmBuyers::OpenOrgboxComments() && m_desk->DataModule() && m_desk->adsMaster->Active()
+    // The desk offers the comments editor for a bidder it could read.
+    actEditComments->setEnabled(m_desk->DataModule() && m_desk->adsMaster->Active()
                                 && !m_desk->adsMaster->IsEmpty() && m_desk->Key.toLongLong() > 0);
 }
 
@@ -84,7 +83,7 @@ void TBuyerCommentsTab::EditComments()
     UpdateActions();
     if (!actEditComments->isEnabled())
         return;
-    TfrmBuyers::OpenOrgboxComments()(*m_desk->DataModule(), m_desk->Key.toLongLong());
+    EditOrgboxComments(*m_desk->DataModule(), m_desk->Key.toLongLong());
     m_desk->reopen(m_desk->adsBuyerComments);
     m_desk->grdComments->setFocus();
 }

@@ -7,12 +7,12 @@
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/inventoryseams.h"
+#include "app/partiesseams.h"
 #include "app/printingseams.h"
 #include "app/saledayseams.h"
 #include "app/vehiclelistseams.h"
 
 #include "accounting/accountingwindows.h"
-#include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
 #include "accounting/internalcharges.h"
 #include "accounting/opentills.h"
@@ -63,25 +63,19 @@
 #include "frame/config/configuration.h"
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
-#include "inventory/orgboxcomments.h"
 #include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "parties/buyereditor.h"
-#include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
-#include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
 #include "parties/feeplanlists.h"
 #include "parties/partieswindows.h"
 #include "parties/vendorfeeplans.h"
-#include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
-#include "printing/labels/printcard.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
@@ -134,65 +128,6 @@ void BindVehicleListDocuments()
     p.PoliceBook = [](int id, const QString &, const QString &, bool print) { PrintPoliceBook(id, print); };
 }
 
-// The buyer windows pick companies and print paper badges through the printing library.
-void BindBuyerPrints()
-{
-    TfrmBuyers::SelectId() = [](TdmMain *dataModule, const QString &caption, const QString &sql, QWidget *parent) {
-        QString name;
-        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
-    };
-    TfrmBuyerSignIn::PrintPaperBadge() = [](TdmMain *, const TPaperBadge &badge, bool showDialog) {
-        TfrmPrint_Label *label = frmPrint_Label();
-        label->TemplateFile = frmFRList()->FindReportFile(badge.ReportFile);
-        label->PrinterName = QStringLiteral("Paper_Badge");
-        label->Variables = QStringList{
-            QStringLiteral("Type=") + badge.Type,         QStringLiteral("MidText=") + badge.MidText,
-            QStringLiteral("Company=") + badge.Company,   QStringLiteral("Name=") + badge.Name,
-            QStringLiteral("TempCode=") + badge.TempCode, QStringLiteral("CodePrefix=") + badge.CodePrefix,
-            QStringLiteral("ID=") + badge.ID,             QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
-        label->Execute(!showDialog);
-        return label->Printed;
-    };
-    // The buyer company editor's "Buyer Fee Plans (BFP)".
-    TfrmEditBuyerOrganization::OpenBuyerFeePlans() = [](TdmMain *dataModule, int, QWidget *parent) {
-        ShowBuyerFeePlans(parent, dataModule);
-    };
-    // The comments of a bidder, in the vehicle subsystem's orgbox comments editor.
-    TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dataModule, qint64 orgboxId) { EditOrgboxComments(dataModule, orgboxId); };
-    // The buyer payment desk of the sign-in desk and the Buyers list.
-    TfrmBuyerSignIn::OpenBuyerPayments() = [](TdmMain *dataModule, qint64 buyerId, QWidget *parent) {
-        TfrmBuyerPayments payments(parent, dataModule);
-        payments.Execute(buyerId, false);
-    };
-    TfrmEditOrgbox::PrintBadgeCard() = [](TdmMain *, const TBadgeCard &badge) {
-        TfrmPrint_Card *card = frmPrint_Card();
-        card->TemplateFile = frmFRList()->FindReportFile(QStringLiteral("PrintCard_New.frf"));
-        card->LogoFile = frmFRList()->Folders().GetPoolCustomDir() + QStringLiteral("CardLogo.jpg");
-        card->PhotoFile = badge.PhotoFile;
-        card->BackgroundColor = badge.Background;
-        card->PrinterName = badge.Protected ? badge.PrinterName : QStringLiteral("Card_Printer");
-        card->Variables = QStringList{
-            QStringLiteral("Company=") + badge.Company, QStringLiteral("Type=") + badge.Type,
-            QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
-            QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
-            QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
-        return badge.Protected ? card->ExecuteOnPrinter(false) : card->Execute(false);
-    };
-}
-
-// The accounting subsystem's windows that other subsystems' windows open.
-void BindCompanyAccounts()
-{
-    // The buyer company editor's A/R charges, of the company or of one bidder.
-    TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
-        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
-    };
-    // The bidder editor's "Bidder A/R Charges": the bidder's own charges of its company.
-    TfrmEditBuyerOrgbox::OpenBidderCharges() = [](TdmMain *dataModule, qint64 bidderId, qint64 companyId, QWidget *parent) {
-        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
-    };
-}
-
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -203,9 +138,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
-    BindCompanyAccounts();
     RegisterPartiesWindows(registry);
-    BindBuyerPrints();
     ProvideSaleDaySeams(registry);
     ProvideConfigurationSeams(registry);
     ProvideFrameSeams(registry);
@@ -216,4 +149,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvideIntakeSeams(registry);
     ProvidePrintingSeams(registry);
     ProvideCompanyAccountSeams(registry);
+    ProvidePartiesSeams(registry);
 }

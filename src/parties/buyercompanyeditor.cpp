@@ -6,6 +6,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "parties/buyerfeeplans.h"
 #include "parties/buyerpages.h"
 #include "parties/onaccountpanel.h"
 #include "printing/documents/receipts.h"
@@ -65,12 +66,6 @@ void reopenLookup(TAstaClientDataSet *dataSet, TdmMain *dm, const char *param, c
 }
 
 } // namespace
-
-std::function<void(TdmMain *, int, QWidget *)> &TfrmEditBuyerOrganization::OpenBuyerFeePlans()
-{
-    static std::function<void(TdmMain *, int, QWidget *)> open;
-    return open;
-}
 
 bool TfrmEditBuyerOrganization::IsPublicBuyersCode(const QString &code)
 {
@@ -210,12 +205,12 @@ TfrmEditBuyerOrganization::TfrmEditBuyerOrganization(QWidget *parent, TdmMain *d
     auto *bfpButton = rowsOf(tshBFP)->Add(QString(), NamedButton(tshBFP, "btnBFP", QStringLiteral("Buyer Fee Plans (BFP)")));
     connect(bfpButton, &QPushButton::clicked, actBFP, &QAction::trigger);
     connect(actBFP, &QAction::triggered, this, [this] {
-        if (!OpenBuyerFeePlans() || !DataModule())
+        if (!DataModule())
             return;
-        OpenBuyerFeePlans()(DataModule(), DataModule()->Session.BuyerDomainId, this);
+        ShowBuyerFeePlans(this, DataModule());
+        // A plan made or renamed there is offered in the company's plan choices at once.
         Plans->Load(DataModule());
     });
-    bfpButton->setVisible(bool(OpenBuyerFeePlans()));
 
     // ---- Events ----
     tshEvents = addFormTab(QStringLiteral("Events"), "tshEvents");

@@ -34,9 +34,6 @@ public:
     QWidget *tshEvents;
     QAction *actBFP;
 
-    // The buyer fee plan window (buyer domain); without one the button stays hidden.
-    static std::function<void(TdmMain *dataModule, int buyerDomainId, QWidget *parent)> &OpenBuyerFeePlans();
-
     // The code of the public-buyers company: "DD000" with D one digit of 5 to 9, twice the same.
     static bool IsPublicBuyersCode(const QString &code);
 

@@ -118,22 +118,14 @@ void TfrmBuyerCompany::accept()
         QDialog::accept();
 }
 
-std::function<int(QWidget *, TBuyerCompanyFilter &)> &BuyerCompanyFilterDialog()
-{
-    static std::function<int(QWidget *, TBuyerCompanyFilter &)> run = [](QWidget *parent, TBuyerCompanyFilter &filter) {
-        TfrmBuyerCompany dialog(parent);
-        dialog.SetFilter(filter);
-        if (dialog.exec() != QDialog::Accepted)
-            return int(ModalResult::Cancel);
-        filter = dialog.Filter();
-        return int(ModalResult::Ok);
-    };
-    return run;
-}
-
 int ExecuteBuyerCompanyFilter(QWidget *parent, TBuyerCompanyFilter &filter)
 {
-    return BuyerCompanyFilterDialog()(parent, filter);
+    TfrmBuyerCompany dialog(parent);
+    dialog.SetFilter(filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return int(ModalResult::Cancel);
+    filter = dialog.Filter();
+    return int(ModalResult::Ok);
 }
 
 std::pair<QDate, QDate> PreviousMonth(const QDate &today)

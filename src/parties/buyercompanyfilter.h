@@ -53,10 +53,9 @@ public:
     void accept() override;
 };
 
-// Shows the dialog over the filter (its dates preset) and fills the filter from it; the modal
-// result. Tests replace the dialog's run.
+// Shows the dialog over the filter (its dates preset) and fills the filter from it on OK; the
+// modal result.
 int ExecuteBuyerCompanyFilter(QWidget *parent, TBuyerCompanyFilter &filter);
-std::function<int(QWidget *parent, TBuyerCompanyFilter &filter)> &BuyerCompanyFilterDialog();
 
 // The first and the last day of the month before the one of today.
 std::pair<QDate, QDate> PreviousMonth(const QDate &today);

@@ -5,10 +5,12 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyerpages.h"
 #include "parties/buyers.h"
+#include "parties/partiesseams.h"
 #include "parties/orgboxhistory.h"
 #include "parties/vendoreditor.h"
 
@@ -37,12 +39,6 @@ const QString kBiddersSql = QStringLiteral("select O.*, (select LI.login_name fr
 
 } // namespace
 
-std::function<void(TdmMain *, qint64, qint64, QWidget *)> &TfrmEditBuyer::OpenCharges()
-{
-    static std::function<void(TdmMain *, qint64, qint64, QWidget *)> open;
-    return open;
-}
-
 TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     : TfrmEditBuyerOrganization(parent, dataModule)
     , adsBidders(Named("adsBidders", new TAstaClientDataSet(this)))
@@ -59,7 +55,7 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     ShowInfo = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     SelectBidder = [this](const QString &caption, const QString &sql) -> qint64 {
-        return TfrmBuyers::SelectId() && DataModule() ? TfrmBuyers::SelectId()(DataModule(), caption, sql, this) : 0;
+        return DataModule() ? TSeam<TPartyPrints>::Get().SelectIdFromQuery(DataModule(), this, caption, sql) : 0;
     };
     EditBidder = [this](qint64 bidderId, bool insert, qint64 &editedId) {
         TfrmEditBuyerOrgbox editor(this, DataModule());
@@ -164,7 +160,6 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     auto *chargesButton = NamedButton(pnlBottom, "btnCompanyARCharges", actCompanyARCharges->text(), actCompanyARCharges->toolTip());
     switchButton->move(8, 8);
     chargesButton->move(switchButton->geometry().right() + 8, 8);
-    chargesButton->setVisible(bool(OpenCharges()));
     for (const auto &[button, a] : {std::pair{switchButton, actSwitchToVendor}, std::pair{chargesButton, actCompanyARCharges}}) {
         connect(button, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::changed, button, [button = button, a = a] { button->setEnabled(a->isEnabled()); });
@@ -191,12 +186,11 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
             ShowError(QStringLiteral("You cannot work with Company A/R Charges for this PUBLIC BUYER!"));
             return;
         }
-        if (OpenCharges())
-            OpenCharges()(DataModule(), CompanyId(), 0, this);
+        TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), CompanyId(), 0, this);
     });
     connect(actBidderARCharges, &QAction::triggered, this, [this] {
-        if (OpenCharges() && CurrentBidderId() > 0)
-            OpenCharges()(DataModule(), CompanyId(), CurrentBidderId(), this);
+        if (CurrentBidderId() > 0)
+            TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), CompanyId(), CurrentBidderId(), this);
     });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsBidders, signal, this, &TfrmEditBuyer::UpdateBidderActions);
@@ -222,7 +216,6 @@ void TfrmEditBuyer::UpdateBidderActions()
         a->setEnabled(rows);
     actSetActive->setText(bidderValue("active").toInt() <= 0 ? QStringLiteral("Set Active") : QStringLiteral("Clear Active"));
     actSetOwner->setText(bidderValue("is_company_owner").toInt() <= 0 ? QStringLiteral("Set Owner") : QStringLiteral("Clear Owner"));
-    actBidderARCharges->setVisible(bool(OpenCharges()));
     actCombineOrgboxes->setEnabled(CombineRemoveId > 0 && CombineKeepId > 0);
     TdmMain *dm = DataModule();
     actSwitchToVendor->setEnabled(SwitchAllowed && dm && dm->Session.BuyerDomainId == dm->Session.VendorDomainId);

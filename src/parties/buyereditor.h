@@ -57,8 +57,6 @@ public:
     std::function<qint64(const QString &caption, const QString &sql)> SelectBidder;
     // The bidder editor run (bidder id or insert); its modal result and the bidder's id.
     std::function<int(qint64 bidderId, bool insert, qint64 &editedId)> EditBidder;
-    // The company's and a bidder's A/R charges (company id, bidder id or 0); unset: hidden.
-    static std::function<void(TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent)> &OpenCharges();
 
     void LoadData() override;
     void AfterFinishEdit() override;

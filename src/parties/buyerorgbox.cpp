@@ -7,8 +7,10 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyerpages.h"
+#include "parties/partiesseams.h"
 #include "parties/onaccountpanel.h"
 #include "printing/documents/receipts.h"
 
@@ -34,12 +36,6 @@ QString poolText(TdmMain *dm, const char *column)
 }
 
 } // namespace
-
-std::function<void(TdmMain *, qint64, qint64, QWidget *)> &TfrmEditBuyerOrgbox::OpenBidderCharges()
-{
-    static std::function<void(TdmMain *, qint64, qint64, QWidget *)> open;
-    return open;
-}
 
 TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
     : TfrmEditOrgbox(parent, dataModule)
@@ -190,8 +186,9 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
     btnBidderARCharges->move(btnOrgboxComments->geometry().right() + 8, 8);
     connect(btnBidderARCharges, &QPushButton::clicked, actBidderARCharges, &QAction::trigger);
     connect(actBidderARCharges, &QAction::triggered, this, [this] {
-        if (OpenBidderCharges() && adsMaster->Active() && !adsMaster->IsEmpty())
-            OpenBidderCharges()(DataModule(), EntityId(), adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger(), this);
+        if (adsMaster->Active() && !adsMaster->IsEmpty())
+            TSeam<TBuyerWindows>::Get().BuyerCharges(DataModule(), adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger(),
+                                                     EntityId(), this);
     });
 }
 
@@ -231,7 +228,6 @@ void TfrmEditBuyerOrgbox::LoadData()
     OnAccount->CreditLimitAllowed = DataModule() && DataModule()->IsPrivilegedUser();
     OnAccount->SetSettingsEnabled(number("company_type_id") == kPublicBuyersType);
     actBidderARCharges->setEnabled(read);
-    btnBidderARCharges->setVisible(bool(OpenBidderCharges()));
     btnBidderARCharges->setEnabled(read);
 }
 

@@ -42,9 +42,6 @@ public:
     QAction *actComments;
     QAction *actBidderARCharges;
 
-    // The bidder's A/R charges (bidder id, company id); without one the button stays hidden.
-    static std::function<void(TdmMain *dataModule, qint64 bidderId, qint64 companyId, QWidget *parent)> &OpenBidderCharges();
-
     // The comment box of a registration item, preset with its comment; nothing on Cancel.
     std::function<std::optional<QString>(const QString &current)> AskComment;
 

@@ -3,13 +3,13 @@
 #include "frame/tabs/seam.h"
 
 #include "frame/connection/modalresult.h"
-#include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
 #include "parties/buyereditor.h"
 #include "parties/vendoreditor.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
+#include "parties/partiesseams.h"
 #include "parties/companyaccountingdata.h"
 
 #include "frame/bases/listfilter.h"
@@ -18,6 +18,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/orgboxcomments.h"
 
 #include <algorithm>
 
@@ -123,26 +124,14 @@ const QString TfrmBuyers::ListSQL = QStringLiteral(
     "order by B.company_name,B.name");
 const QString TfrmBuyers::FindSQL = QStringLiteral("select B.*,:pool_id as pool_id from V_PL_BUYERS B");
 
-std::function<int(TdmMain *, const QString &, const QString &, QWidget *)> &TfrmBuyers::SelectId()
-{
-    static std::function<int(TdmMain *, const QString &, const QString &, QWidget *)> select;
-    return select;
-}
-
-std::function<void(TdmMain &, qint64)> &TfrmBuyers::OpenOrgboxComments()
-{
-    static std::function<void(TdmMain &, qint64)> open;
-    return open;
-}
-
 bool TfrmBuyers::HasCommentsEditor() const
 {
-    return bool(OpenOrgboxComments());
+    return true;
 }
 
 bool TfrmBuyers::CommentsEditable() const
 {
-    return OpenOrgboxComments() && dataModule() && adsMaster->Active() && !adsMaster->IsEmpty();
+    return dataModule() && adsMaster->Active() && !adsMaster->IsEmpty();
 }
 
 void TfrmBuyers::EditComments()
@@ -150,7 +139,7 @@ void TfrmBuyers::EditComments()
     TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
     if (!id || !CommentsEditable())
         return;
-    OpenOrgboxComments()(*dataModule(), id->AsInteger());
+    EditOrgboxComments(*dataModule(), id->AsInteger());
     RefreshDetail();
 }
 
@@ -242,12 +231,11 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction::Separator(),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
             TField *id = adsMaster->FindField(QStringLiteral("ID"));
-            if (id && TfrmBuyerSignIn::OpenBuyerPayments())
-                TfrmBuyerSignIn::OpenBuyerPayments()(dataModule(), id->AsInteger(), this);
+            if (id)
+                TSeam<TBuyerWindows>::Get().BuyerPayments(dataModule(), id->AsInteger(), this);
         })
-            .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
-            .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment Screen")
-                                                       : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
+            .Test(oneRow)
+            .Hint(QStringLiteral("Buyer Payment Screen")),
         CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), [] { return true; },
                              [this] {
                                  TSeam<TCompanyAccountDoors>::Get().Open(dataModule(), this,
@@ -782,14 +770,14 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
 {
     TField *company = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
     TdmMain *dm = dataModule();
-    if (!company || !dm || !SelectId())
+    if (!company || !dm)
         return;
     const qint64 old = company->AsInteger();
     const QString sql = QStringLiteral(" select id,name||'  ---  '||nvl(city,'')||','||nvl(state,'') as name  from vw_pl_company_buyer  "
                                        "where domain_id = %1  and id <> %2 order by upper(name) ")
                             .arg(Session().BuyerDomainId)
                             .arg(old);
-    const int picked = SelectId()(dm, QStringLiteral("Select Buyer Company"), sql, this);
+    const int picked = TSeam<TPartyPrints>::Get().SelectIdFromQuery(dm, this, QStringLiteral("Select Buyer Company"), sql);
     if (picked == 0)
         return;
     if (picked == old) {
@@ -880,7 +868,7 @@ int TBuyerCompanyEdit::Execute(const QVariant &, bool insert)
 int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
 {
     TdmMain *dm = dataModule();
-    if (!dm || !TfrmEditOrgbox::PrintBadgeCard() || !adsMaster->Active()
+    if (!dm || !adsMaster->Active()
         || QMessageBox::question(this, windowTitle(), QStringLiteral("You Are Going To PRINT Buyer Cards. Do You Want To Proceed?"),
                                  QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
@@ -928,7 +916,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         card.Background = dm->GetBadgeColor(int(id));
         card.Protected = protectedPrint;
         card.PrinterName = printer;
-        if (!TfrmEditOrgbox::PrintBadgeCard()(dm, card))
+        if (!TSeam<TPartyPrints>::Get().PrintBadgeCard(dm, card))
             continue;
         ++printed;
         // A card printed stays pending when its mark cannot be cleared: the clerk is told so.

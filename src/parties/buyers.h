@@ -61,11 +61,6 @@ public:
     QAction *actCombineBuyerCompany;
     QAction *actBuyerOrganizations;
 
-    // Picks one row (ID, NAME) of the statement; 0 when cancelled. The printing library's pick
-    // dialog, set at start.
-    static std::function<int(TdmMain *dataModule, const QString &caption, const QString &sql, QWidget *parent)> &
-    SelectId();
-
     // Dropped files become documents of the one selected bidder.
     bool StoreDroppedFiles(const QStringList &files) override
     {
@@ -100,8 +95,6 @@ public:
     QString GetServerFilterCondition() const override;
     void AddSubFilters() override;
     void SubFilterClick(TSubFilterMenuItem *item) override;
-    // The comments editor of a bidder (the vehicle subsystem's), set at start.
-    static std::function<void(TdmMain &dataModule, qint64 orgboxId)> &OpenOrgboxComments();
     bool CommentsEditable() const override;
     bool HasCommentsEditor() const override;
     void EditComments() override;

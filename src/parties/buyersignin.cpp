@@ -1,17 +1,19 @@
 #include "parties/buyersignin.h"
 #include "common/zexception.h"
 #include "frame/bases/gridprintseams.h"
-#include "frame/tabs/seam.h"
-#include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/orgboxcomments.h"
 #include "parties/badgecodes.h"
 #include "parties/buyereditor.h"
+#include "parties/buyerorgbox.h"
 #include "parties/buyers.h"
+#include "parties/partiesseams.h"
 #include "frame/connection/modalresult.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/statements.h"
@@ -82,24 +84,6 @@ const QColor TfrmBuyerSignIn::StatusOk = QColor(Qt::green);
 const QColor TfrmBuyerSignIn::StatusWarning = QColor(Qt::yellow);
 const QColor TfrmBuyerSignIn::StatusRefused = QColor(Qt::red);
 const QColor TfrmBuyerSignIn::StatusOther = QColor(Qt::magenta);
-
-std::function<bool(TdmMain *, const TPaperBadge &, bool)> &TfrmBuyerSignIn::PrintPaperBadge()
-{
-    static std::function<bool(TdmMain *, const TPaperBadge &, bool)> print;
-    return print;
-}
-
-std::function<void(TdmMain *, qint64, QWidget *)> &TfrmBuyerSignIn::OpenBuyerPayments()
-{
-    static std::function<void(TdmMain *, qint64, QWidget *)> open;
-    return open;
-}
-
-std::function<bool(TdmMain *, qint64 &, qint64 &, QWidget *)> &TfrmBuyerSignIn::AddNewBidder()
-{
-    static std::function<bool(TdmMain *, qint64 &, qint64 &, QWidget *)> add;
-    return add;
-}
 
 TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -184,20 +168,16 @@ void TfrmBuyerSignIn::buildActions()
     actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
     actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
     actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
-        if (OpenBuyerPayments() && registerRow())
-            OpenBuyerPayments()(dm(), currentRegisterBuyer(), this);
+        if (registerRow())
+            TSeam<TBuyerWindows>::Get().BuyerPayments(dm(), currentRegisterBuyer(), this);
     });
-    if (!OpenBuyerPayments())
-        actProcessBuyer->setToolTip(NotAvailableHint(QStringLiteral("the buyer payment desk")));
     actRegisterRefresh = make("actRegisterRefresh", QStringLiteral("Refresh"), [this] { RefreshRegister(); });
     actRegisterRefresh->setShortcut(Qt::Key_F5);
     actRegisterDelete = make("actRegisterDelete", QStringLiteral("Delete"), [this] { deleteRegisterRow(); });
     actBuyerComments = make("actBuyerComments", QStringLiteral("Buyer Comments"), [this] {
-        if (TfrmBuyers::OpenOrgboxComments() && dm() && m_shownBuyerId > 0)
-            TfrmBuyers::OpenOrgboxComments()(*dm(), m_shownBuyerId);
+        if (dm() && m_shownBuyerId > 0)
+            EditOrgboxComments(*dm(), m_shownBuyerId);
     });
-    if (!TfrmBuyers::OpenOrgboxComments())
-        actBuyerComments->setToolTip(NotAvailableHint(QStringLiteral("the bidder comments editor")));
     actCheckOut = make("actCheckOut", QStringLiteral("CheckOut"), [this] {
         if (registerRow())
             SignOutBuyer(currentRegisterBuyer());
@@ -643,7 +623,7 @@ TPaperBadge TfrmBuyerSignIn::BuyerBadge(const QString &company, const QString &n
 
 bool TfrmBuyerSignIn::PrintBuyerLabel(bool showDialog)
 {
-    if (!registerRow() || !PrintPaperBadge())
+    if (!registerRow())
         return false;
     const auto text = [this](const char *field) {
         TField *f = adsRegister->FindField(QLatin1String(field));
@@ -651,13 +631,13 @@ bool TfrmBuyerSignIn::PrintBuyerLabel(bool showDialog)
     };
     const TPaperBadge badge = BuyerBadge(text("company_name"), text("name"), text("paddle_num"), text("num"),
                                          currentRegisterBuyer(), QDate::currentDate());
-    return PrintPaperBadge()(dm(), badge, showDialog);
+    return TSeam<TPartyPrints>::Get().PrintPaperBadge(dm(), badge, showDialog);
 }
 
 bool TfrmBuyerSignIn::PrintGuestLabel()
 {
     TdmMain *d = dm();
-    if (!registerRow() || !d || !PrintPaperBadge() || !d->DataConnection())
+    if (!registerRow() || !d || !d->DataConnection())
         return false;
     TDataConnection &connection = *d->DataConnection();
     const qint64 buyer = currentRegisterBuyer();
@@ -694,7 +674,7 @@ bool TfrmBuyerSignIn::PrintGuestLabel()
     badge.ReportFile = QStringLiteral("PrintGuestLabel.frf");
     badge.Type = QStringLiteral("GUEST # %1").arg(guests);
     badge.BarcodeValue = badge.TempCode;
-    const bool printed = PrintPaperBadge()(d, badge, true);
+    const bool printed = TSeam<TPartyPrints>::Get().PrintPaperBadge(d, badge, true);
     if (printed) {
         Beep();
     } else {
@@ -743,10 +723,10 @@ void TfrmBuyerSignIn::updateActions()
     const bool row = registerRow();
     const bool shown = m_shownBuyerId > 0;
     const bool shownIsCurrent = shown && currentRegisterBuyer() == m_shownBuyerId;
-    const bool labels = PrintPaperBadge() && (onBuyers ? row : shownIsCurrent);
+    const bool labels = onBuyers ? row : shownIsCurrent;
     actPrintBuyerLabel->setEnabled(labels);
     actPrintGuestLabel->setEnabled(labels);
-    actProcessBuyer->setEnabled(row && OpenBuyerPayments());
+    actProcessBuyer->setEnabled(row);
     actRegisterDelete->setEnabled(row && registerValue("car_num_bought").value_or(0) <= 0
                                   && registerValue("car_num_willcall").value_or(0) <= 0
                                   && registerValue("online_bidder").value_or(0) <= 0);
@@ -757,7 +737,7 @@ void TfrmBuyerSignIn::updateActions()
     const bool parser = LicenseParserUrl && !LicenseParserUrl().isEmpty();
     actSignInPublicBidderByLicense->setEnabled(parser);
     btnFindPublicBidderByLicense->setEnabled(parser);
-    actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
+    actBuyerComments->setEnabled(shown);
     for (QAction *action : std::as_const(ReportActions))
         action->setEnabled(action->objectName() == QLatin1String("actCompanyStatement") ? shown : row);
 }
@@ -771,14 +751,15 @@ void TfrmBuyerSignIn::btnToggleModeClick()
 
 void TfrmBuyerSignIn::btnAddNewBuyerClick()
 {
-    if (!AddNewBidder())
+    // The bidder editor on a new record, the last company preset once.
+    TfrmEditBuyerOrgbox editor(this, dm());
+    editor.SetDomainId(dm() ? dm()->Session.BuyerDomainId : 0);
+    editor.ChosenCompanyId = LastCompanyId;
+    if (editor.Execute(QVariant(), true) != 1)
         return;
-    qint64 buyer = 0;
-    qint64 company = LastCompanyId;
-    if (!AddNewBidder()(dm(), buyer, company, this))
-        return;
+    const qint64 buyer = editor.NewOrgboxId;
     CurrentBuyerId = buyer;
-    LastCompanyId = company;
+    LastCompanyId = editor.adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
     adsAllBuyers->Close();
     openAllBuyers();
     ProcessBuyer(buyer);

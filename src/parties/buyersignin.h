@@ -154,11 +154,6 @@ public:
     std::function<qint64(const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)> ChooseBuyer;
     // Asks for a search text; nothing when cancelled.
     std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &start)> AskText;
-    // Prints a paper badge (with the print dialog or at once); true when it went to the printer.
-    static std::function<bool(TdmMain *dataModule, const TPaperBadge &badge, bool showDialog)> &PrintPaperBadge();
-    // The buyer payment desk and the bidder editor, when they are part of the program.
-    static std::function<void(TdmMain *dataModule, qint64 buyerId, QWidget *parent)> &OpenBuyerPayments();
-    static std::function<bool(TdmMain *dataModule, qint64 &buyerId, qint64 &companyId, QWidget *parent)> &AddNewBidder();
     // Previews the document of a report action (by its name) with its arguments; replaced by tests.
     std::function<void(const QString &action, const QVariantList &args)> PrintReport;
 

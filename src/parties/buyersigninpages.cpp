@@ -1,7 +1,6 @@
 // The sign-in desk's two pages: the sign-in page with the buyer's card and status, and the
 // buyers page with the auction's register.
 #include "parties/buyersignin.h"
-#include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -96,8 +95,6 @@ void TfrmBuyerSignIn::buildSignInPage()
     btnSearch->setMenu(popSearch);
     btnAddNewBuyer = button("btnAddNewBuyer", QStringLiteral("Add New Bidder"));
     connect(btnAddNewBuyer, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnAddNewBuyerClick);
-    if (!AddNewBidder())
-        btnAddNewBuyer->setToolTip(NotAvailableHint(QStringLiteral("the bidder editor")));
     actSignInPublicBidderByLicense = new QAction(QStringLiteral("Find Public Bidder By License..."), this);
     actSignInPublicBidderByLicense->setObjectName(QStringLiteral("actSignInPublicBidderByLicense"));
     connect(actSignInPublicBidderByLicense, &QAction::triggered, this, &TfrmBuyerSignIn::SignInPublicBidderByLicense);

@@ -4,10 +4,11 @@
 #include "frame/tabs/seam.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
-#include "parties/buyersignin.h"
 #include "parties/companyaccountingdata.h"
+#include "parties/partiesseams.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -111,8 +112,6 @@ bool TfrmDealers::BuyerPayment()
         ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
         return false;
     }
-    if (!TfrmBuyerSignIn::OpenBuyerPayments())
-        return false;
-    TfrmBuyerSignIn::OpenBuyerPayments()(dm, bidder, this);
+    TSeam<TBuyerWindows>::Get().BuyerPayments(dm, bidder, this);
     return true;
 }

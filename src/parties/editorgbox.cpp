@@ -7,11 +7,14 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/tabs/seam.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/acquirepicture.h"
+#include "inventory/orgboxcomments.h"
 #include "parties/addressrows.h"
 #include "parties/badgecodes.h"
 #include "parties/buyers.h"
+#include "parties/partiesseams.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/usagesetting.h"
@@ -41,12 +44,6 @@ const QString kCardPrinter = QStringLiteral("Card_Printer");
 const QString kPeopleStore = QStringLiteral("Zelto.People");
 
 } // namespace
-
-std::function<bool(TdmMain *, const TBadgeCard &)> &TfrmEditOrgbox::PrintBadgeCard()
-{
-    static std::function<bool(TdmMain *, const TBadgeCard &)> print;
-    return print;
-}
 
 TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -220,8 +217,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
                                     QStringLiteral("To Show This Orgbox Comments..."));
     btnOrgboxComments->move(8, 8);
     connect(btnOrgboxComments, &QPushButton::clicked, this, [this] {
-        if (TfrmBuyers::OpenOrgboxComments() && DataModule() && EntityId() > 0)
-            TfrmBuyers::OpenOrgboxComments()(*DataModule(), EntityId());
+        if (DataModule() && EntityId() > 0)
+            EditOrgboxComments(*DataModule(), EntityId());
     });
 }
 
@@ -583,8 +580,6 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
         ShowMessage(QStringLiteral("CANNOT PRINT Invalid Badge"));
         return false;
     }
-    if (!PrintBadgeCard())
-        return false;
     if (!adsMaster->isEditing())
         adsMaster->Edit();
     adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(0);
@@ -607,7 +602,7 @@ bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
     } else {
         card.Background = DataModule() ? DataModule()->GetBadgeColor(int(EntityId())) : QColor();
     }
-    return PrintBadgeCard()(DataModule(), card);
+    return TSeam<TPartyPrints>::Get().PrintBadgeCard(DataModule(), card);
 }
 
 void TfrmEditOrgbox::PrintLater()

@@ -152,7 +152,6 @@ public:
     // The company editor (company id, insert); returns its modal result. Without one the
     // Company button stays hidden.
     std::function<int(qint64 companyId, bool insert)> EditCompany;
-    static std::function<bool(TdmMain *dataModule, const TBadgeCard &card)> &PrintBadgeCard();
 
     int Execute(const QVariant &key, bool insert) override;
     void PrepareData() override;

@@ -16,17 +16,6 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmBuyers>("TfrmBuyers");
     registry.AddTabWindow<TfrmInsCompanies>("TfrmInsCompanies");
     registry.AddTabWindow<TfrmDealers>("TfrmDealers");
-    // The desk's new bidder: the bidder editor on a new record, the last company preset once.
-    TfrmBuyerSignIn::AddNewBidder() = [](TdmMain *dataModule, qint64 &buyerId, qint64 &companyId, QWidget *parent) {
-        TfrmEditBuyerOrgbox editor(parent, dataModule);
-        editor.SetDomainId(dataModule ? dataModule->Session.BuyerDomainId : 0);
-        editor.ChosenCompanyId = companyId;
-        if (editor.Execute(QVariant(), true) != 1)
-            return false;
-        buyerId = editor.NewOrgboxId;
-        companyId = editor.adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
-        return true;
-    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         // The sale-day sign-in desk, for the active auction (the menu's rule keeps it to one).
         window.AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actBuyerSignInOut"),

@@ -388,9 +388,6 @@ private Q_SLOTS:
                                           "(%1, 1, 'U', sysdate() - interval '2 days', 'Paid late twice'), "
                                           "(%1, 1, 'U', sysdate() - interval '1 day', 'Wants titles mailed')")
                                .arg(m_bidder)));
-        const auto keep = TfrmBuyers::OpenOrgboxComments();
-        const auto restore = qScopeGuard([keep] { TfrmBuyers::OpenOrgboxComments() = keep; });
-        TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dm, qint64 orgbox) { EditOrgboxComments(dm, orgbox); };
 
         auto dm = deskModule(m_clerk, m_pool);
         TfrmBuyerPayments desk(nullptr, dm.get());
@@ -432,11 +429,6 @@ private Q_SLOTS:
         const QModelIndex cell = desk.grdComments->model()->index(0, desk.grdComments->ColumnOfField(QStringLiteral("cmts")));
         Q_EMIT desk.grdComments->doubleClicked(cell);
         QCOMPARE(opened, 2);
-
-        // Without the editor bound, the entry is not offered.
-        TfrmBuyers::OpenOrgboxComments() = nullptr;
-        tab.UpdateActions();
-        QVERIFY(!tab.actEditComments->isEnabled());
     }
 
     // A session of another domain reaches neither the bidder nor its comments: its desk offers
@@ -450,9 +442,6 @@ private Q_SLOTS:
                                .arg(m_bidder)));
         const qint64 clerks = m_db->value(QStringLiteral("SELECT max(id) FROM quendrix.pl_orgbox_comment WHERE cmts = 'Clerk''s own note'")).toLongLong();
         const int before = count(QStringLiteral("pl_orgbox_comment"));
-        const auto keep = TfrmBuyers::OpenOrgboxComments();
-        const auto restore = qScopeGuard([keep] { TfrmBuyers::OpenOrgboxComments() = keep; });
-        TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dm, qint64 orgbox) { EditOrgboxComments(dm, orgbox); };
 
         {
             auto dm = deskModule(m_hostile, m_hostilePool);

@@ -13,6 +13,7 @@
 #include "parties/buyerorgbox.h"
 #include "parties/companyaccountingdata.h"
 #include "modalwatcher.h"
+#include "partiesseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -449,6 +450,7 @@ private Q_SLOTS:
         desk.ShowWarning = [&errors](const QString &text) { errors << text; };
         desk.Confirm = [&wasAsked](const QString &) { return wasAsked = true; };
         desk.Beep = [&didBeep] { didBeep = true; };
+        PartySeamsRecorder seams;
         desk.SetAuctionId(m_auction);
         desk.adsMaster->SetConnection(dm.DataConnection());
         desk.adsRegister->SetConnection(dm.DataConnection());
@@ -468,6 +470,13 @@ private Q_SLOTS:
             QVERIFY2(errors.join(u'|').contains(error), qPrintable(errors.join(u'|')));
         QCOMPARE(wasAsked, asked);
         QCOMPARE(didBeep, beeped);
+        // A bidder signed in now gets the paper badge at once (the desk prints on sign-in by
+        // default), without the print dialog; nobody else gets one.
+        QStringList badges;
+        for (const TPaperBadge &badge : std::as_const(seams.badges))
+            badges << badge.Name;
+        QCOMPARE(badges, said == u"Signed In" ? QStringList{bidder} : QStringList());
+        QVERIFY2(!seams.asked.join(u'|').contains(QStringLiteral("(dialog)")), qPrintable(seams.asked.join(u'|')));
         if (check.isEmpty()) {
             QCOMPARE(registerValue(bidder, QStringLiteral("count(*)")).toInt() > 0, registered);
         } else {
@@ -573,17 +582,9 @@ private Q_SLOTS:
         QStringList messages;
         bidderEditor.ShowMessage = [&messages](const QString &text) { messages << text; };
         bidderEditor.Confirm = [](const QString &) { return true; };
-        int printed = 0;
-        auto &print = TfrmEditOrgbox::PrintBadgeCard();
-        const auto saved = print;
-        QString barcode;
+        PartySeamsRecorder seams;
         QStringList badgeColumns;
         QString badgeShown;
-        print = [&printed, &barcode](TdmMain *, const TBadgeCard &card) {
-            ++printed;
-            barcode = card.BarcodeValue;
-            return true;
-        };
         once = false;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &bidderEditor || std::exchange(once, true))
@@ -608,16 +609,15 @@ private Q_SLOTS:
             });
         };
         QCOMPARE(bidderEditor.Execute(id, false), 1);
-        print = saved;
         QCOMPARE(messages, QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
-        QCOMPARE(printed, 1);
+        QCOMPARE(seams.cards.size(), 1);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE valid = 1) || '/' || count(*) FROM quendrix.pl_badge "
                                             "WHERE orgbox_id = %1").arg(id)).toString(),
                  QStringLiteral("1/2"));
         const QString expected = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
                                                             "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
                                      .toString();
-        QCOMPARE(barcode, expected);
+        QCOMPARE(seams.cards.constFirst().BarcodeValue, expected);
         QCOMPARE(badgeColumns, (QStringList{QStringLiteral("Badge #"), QStringLiteral("Valid"), QStringLiteral("Created On")}));
         QCOMPARE(badgeShown, expected.mid(2, 9));
     }
@@ -896,20 +896,16 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Olga Online");
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(name)));
         const int before = registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt();
-        QStringList types;
-        auto &print = TfrmBuyerSignIn::PrintPaperBadge();
-        const auto saved = print;
-        bool printIt = false;
-        print = [&types, &printIt](TdmMain *, const TPaperBadge &badge, bool) {
-            types << badge.Type + QLatin1Char('/') + badge.BarcodeValue;
-            return printIt;
-        };
+        PartySeamsRecorder seams;
+        seams.printed = false;
         QVERIFY(!desk.PrintGuestLabel());
         QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before);
-        printIt = true;
+        seams.printed = true;
         QVERIFY(desk.PrintGuestLabel());
         QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before + 1);
-        print = saved;
+        QStringList types;
+        for (const TPaperBadge &badge : std::as_const(seams.badges))
+            types << badge.Type + QLatin1Char('/') + badge.BarcodeValue;
         QCOMPARE(types, (QStringList{QStringLiteral("GUEST # %1/301").arg(before + 1), QStringLiteral("GUEST # %1/301").arg(before + 1)}));
     }
 
@@ -1033,6 +1029,7 @@ private Q_SLOTS:
         desk.FindBuyer(QStringLiteral("NAME"));
         QCOMPARE(picked, QStringLiteral("Acme Salvage"));
         desk.Beep = [] {};
+        PartySeamsRecorder seams;
         desk.ProcessBuyer(ann);
         QCOMPARE(desk.ShownBuyerId(), ann);
 
@@ -1074,26 +1071,20 @@ private Q_SLOTS:
                 texts << rows.FieldByName(QStringLiteral("name"))->AsString();
             return texts;
         };
-        QString sql;
-        auto &select = TfrmBuyers::SelectId();
-        const auto saved = select;
-        select = [&sql](TdmMain *, const QString &, const QString &text, QWidget *) {
-            sql = text;
-            return 0;
-        };
+        PartySeamsRecorder seams;
         TfrmBuyers list;
         list.SetDataModule(&dm);
         list.FormActivate();
         list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_bidders.value(QStringLiteral("Ann Acme"))));
         list.actCombineBuyerCompanyExecute();
-        select = saved;
-        QVERIFY(names(sql).contains(QStringLiteral("Best Autos  ---  ,")));
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("select Select Buyer Company")});
+        QVERIFY(names(seams.selectSql).contains(QStringLiteral("Best Autos  ---  ,")));
 
         // The company editor's "Combine Bidders..." over Acme's other bidders.
         TfrmEditBuyer editor(nullptr, &dm);
         editor.FocusBidderId = m_bidders.value(QStringLiteral("Ann Acme"));
-        sql.clear();
+        QString sql;
         editor.SelectBidder = [&sql](const QString &, const QString &text) -> qint64 {
             sql = text;
             return 0;
@@ -1342,13 +1333,8 @@ private Q_SLOTS:
         session(dm);
         TfrmEditBuyerOrgbox editor(nullptr, &dm);
         editor.CardColor = QColor(Qt::green);
-        QList<TBadgeCard> cards;
-        auto &print = TfrmEditOrgbox::PrintBadgeCard();
-        const auto saved = print;
-        print = [&cards](TdmMain *, const TBadgeCard &card) {
-            cards << card;
-            return true;
-        };
+        PartySeamsRecorder seams;
+        const QList<TBadgeCard> &cards = seams.cards;
         const QString location = LocationRegistryKey(QStringLiteral("H37Test"));
         TPrinterUsageSetting desk;
         desk.PrinterName = QStringLiteral("Desk Card Printer");
@@ -1370,7 +1356,6 @@ private Q_SLOTS:
             });
         };
         editor.Execute(person, false);
-        print = saved;
         QCOMPARE(cards.size(), 3);
         QVERIFY(cards[0].Protected && cards[1].Protected && !cards[2].Protected);
         QCOMPARE(cards[0].PrinterName, QStringLiteral("Vault Card Printer"));
@@ -1483,13 +1468,8 @@ private Q_SLOTS:
                 return answer;
             },
             {});
-        QList<TBadgeCard> cards;
-        auto &print = TfrmEditOrgbox::PrintBadgeCard();
-        const auto saved = print;
-        print = [&cards](TdmMain *, const TBadgeCard &card) {
-            cards << card;
-            return true;
-        };
+        PartySeamsRecorder seams;
+        const QList<TBadgeCard> &cards = seams.cards;
         TfrmBuyers list;
         list.SetDataModule(&dm);
         list.FormActivate();
@@ -1499,7 +1479,6 @@ private Q_SLOTS:
         connect(&list, &TfrmBuyers::statusPanelText, this, [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher(QMessageBox::Yes);
         const int printed = list.PrintBuyerBadges(false);
-        print = saved;
         // The status bar counts the selected bidders through and is cleared after.
         QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
                                       QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));

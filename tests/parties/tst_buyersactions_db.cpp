@@ -363,18 +363,31 @@ private Q_SLOTS:
         list.PrintCarsPurchased = [&run](const QString &from, const QString &to, const QString &paid, const QString &buyers) {
             run = QStringList{from, to, paid, buyers};
         };
-        auto &ask = BuyerCompanyFilterDialog();
-        const auto savedAsk = ask;
         const auto [first, last] = PreviousMonth(QDate::currentDate());
-        QStringList preset2;
-        ask = [&preset2](QWidget *, TBuyerCompanyFilter &filter) {
-            preset2 = QStringList{filter.FromDate, filter.ToDate};
-            filter.Paid = false;
-            return 1;
+        // The dialog the list shows, answered as the clerk would: the preset dates read back,
+        // then "Paid" cleared and OK, or Cancel.
+        ModalWatcher watcher;
+        QList<QDate> preset2;
+        bool cancel = true;
+        watcher.onDialog = [&preset2, &cancel](QWidget *shown) {
+            auto *dialog = qobject_cast<TfrmBuyerCompany *>(shown);
+            QVERIFY(dialog);
+            preset2 = {dialog->dtpFromDate->date(), dialog->dtpToDate->date()};
+            if (cancel) {
+                dialog->reject();
+                return;
+            }
+            dialog->chkPaid->setChecked(false);
+            dialog->accept();
         };
+        // Cancel prints nothing.
         list.PrintBuyerCars();
-        ask = savedAsk;
-        QCOMPARE(preset2, (QStringList{FilterDateText(first), FilterDateText(last)}));
+        QCOMPARE(preset2, (QList<QDate>{first, last}));
+        QCOMPARE(run, QStringList());
+        preset2.clear();
+        cancel = false;
+        list.PrintBuyerCars();
+        QCOMPARE(preset2, (QList<QDate>{first, last}));
         QCOMPARE(run, (QStringList{FilterDateText(first), FilterDateText(last), QStringLiteral("nvl(I.is_paid,0)=0"),
                                    QStringLiteral("select pl_orgbox.id from pl_orgbox where pl_orgbox.company_id=%1").arg(m_company)}));
     }

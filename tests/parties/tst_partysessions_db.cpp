@@ -19,6 +19,7 @@
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "modalwatcher.h"
+#include "partiesseamsrecorder.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -709,6 +710,7 @@ private Q_SLOTS:
                                                      "VALUES (%1, 'BO-TODAY', trunc(sysdate()) + interval '10 hours')")
                                           .arg(m_pool));
         auto dm = dataModule(false);
+        PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, dm.get());
         QStringList errors;
         QStringList infos;
@@ -754,6 +756,12 @@ private Q_SLOTS:
                                       QStringLiteral("Driver License Barcode string is empty")}));
         QCOMPARE(infos.size(), 2);
         QCOMPARE(infos.first(), QStringLiteral("Bidder 55000: Walt Walker is created/found and registered for the auction"));
+        // The walk-in's paper badge is printed when the first scan signs him in; the second scan
+        // finds him in already and prints none.
+        QStringList badges;
+        for (const TPaperBadge &badge : std::as_const(seams.badges))
+            badges << badge.Name;
+        QCOMPARE(badges, QStringList{QStringLiteral("Walt Walker")});
         const qint64 walt = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'")).toLongLong();
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) || '/' || min(company_id) || '/' || min(address1) || '/' || "
                                             "count(address2) FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'"))

@@ -7,6 +7,7 @@
 #include "loginsession.h"
 #include "frame/ucl/ucl.h"
 #include "parties/buyersignin.h"
+#include "partiesseamsrecorder.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "testprocesses.h"
@@ -91,14 +92,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("beeped");
         QTest::addColumn<QString>("check"); // SQL over the bidder's register row; empty: not registered
+        QTest::addColumn<bool>("badge");    // signed in now: the paper badge printed at once
         QTest::newRow("status 0, no photo: in, unasked") << "Nora Fields" << "" << false << false
-                                                         << "checkin_date IS NOT NULL AND online_bidder = 0";
+                                                         << "checkin_date IS NOT NULL AND online_bidder = 0" << true;
         QTest::newRow("status 1 online: asked, to the floor") << "Luis Ortega" << "" << true << true
-                                                              << "checkin_date IS NOT NULL AND online_bidder = 0";
-        QTest::newRow("status 2: not in") << "Ray Closed" << "" << false << false << "";
+                                                              << "checkin_date IS NOT NULL AND online_bidder = 0" << true;
+        QTest::newRow("status 2: not in") << "Ray Closed" << "" << false << false << "" << false;
         QTest::newRow("checked in today: beep") << "Amy Benson" << "" << false << true
-                                                << "checkin_date = trunc(sysdate())";
-        QTest::newRow("a vendor's person: error") << "Priya Raman" << "another auction" << false << false << "";
+                                                << "checkin_date = trunc(sysdate())" << false;
+        QTest::newRow("a vendor's person: error") << "Priya Raman" << "another auction" << false << false << "" << false;
     }
 
     void desk()
@@ -108,6 +110,8 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, beeped);
         QFETCH(QString, check);
+        QFETCH(bool, badge);
+        PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
         QStringList errors;
         bool wasAsked = false;
@@ -128,6 +132,9 @@ private Q_SLOTS:
             QVERIFY2(errors.join(u'|').contains(error), qPrintable(errors.join(u'|')));
         QCOMPARE(wasAsked, asked);
         QCOMPARE(didBeep, beeped);
+        QCOMPARE(seams.badges.size(), badge ? 1 : 0);
+        if (badge)
+            QCOMPARE(seams.asked, QStringList{QStringLiteral("paper badge ") + seams.badges.constFirst().Type});
         const QString row = QStringLiteral(" FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2").arg(m_auction).arg(id);
         if (check.isEmpty()) {
             QCOMPARE(value(QStringLiteral("SELECT count(*)") + row).toInt(), 0);
@@ -190,21 +197,21 @@ private Q_SLOTS:
                                      .arg(m_auction)
                                      .arg(amy);
         const int before = value(guestsOf).toInt();
-        const auto original = TfrmBuyerSignIn::PrintPaperBadge();
-        QStringList printed;
-        bool print = true;
-        TfrmBuyerSignIn::PrintPaperBadge() = [&](TdmMain *, const TPaperBadge &badge, bool) {
-            printed << badge.Type;
-            return print;
+        PartySeamsRecorder seams;
+        const auto printed = [&seams] {
+            QStringList types;
+            for (const TPaperBadge &badge : std::as_const(seams.badges))
+                types << badge.Type;
+            return types;
         };
         QStringList errors;
         auto desk = openDesk(errors);
         QVERIFY(desk->adsRegister->Locate(QStringLiteral("buyer_id"), amy));
         QVERIFY(desk->PrintGuestLabel());
-        QCOMPARE(printed, QStringList{QStringLiteral("GUEST # %1").arg(before + 1)});
+        QCOMPARE(printed(), QStringList{QStringLiteral("GUEST # %1").arg(before + 1)});
         QCOMPARE(value(guestsOf).toInt(), before + 1);
 
-        print = false;
+        seams.printed = false;
         QVERIFY(!desk->PrintGuestLabel());
         QCOMPARE(value(guestsOf).toInt(), before + 1);
         QCOMPARE(errors, QStringList());
@@ -215,15 +222,14 @@ private Q_SLOTS:
                                .arg(amy)));
         QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse_guest BEFORE UPDATE ON quendrix.pl_auction_buyers "
                                           "FOR EACH ROW EXECUTE FUNCTION quendrix.test_refuse_guest()")));
-        printed.clear();
-        print = true;
+        seams.badges.clear();
+        seams.printed = true;
         QVERIFY(!desk->PrintGuestLabel());
-        QCOMPARE(printed, QStringList());
+        QCOMPARE(printed(), QStringList());
         QVERIFY2(errors.join(u'|').contains(QStringLiteral("guest count")), qPrintable(errors.join(u'|')));
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_refuse_guest ON quendrix.pl_auction_buyers")));
         QVERIFY(m_db->exec(QStringLiteral("DROP FUNCTION quendrix.test_refuse_guest()")));
         QCOMPARE(value(guestsOf).toInt(), before + 1);
-        TfrmBuyerSignIn::PrintPaperBadge() = original;
     }
 
     // A walk-in from a licence scan through the licence parser beside the application server
@@ -274,6 +280,7 @@ private Q_SLOTS:
                              "VALUES ('ZELTO', '*', 'DEMO', 'DR_LIC_PARSER_URL', 'https://127.0.0.1:%1/parse')")
                                .arg(port)));
 
+        PartySeamsRecorder seams;
         TfrmBuyerSignIn desk(nullptr, m_clerk.get());
         QStringList errors;
         QStringList infos;
@@ -312,6 +319,8 @@ private Q_SLOTS:
                          .toInt(),
                      1);
             QCOMPARE(value(kept).toInt(), 0);
+            // The walk-in signed in gets the paper badge at once.
+            QCOMPARE(seams.badges.size(), 1);
             // The parser's answer stays in the reply folder.
             QVERIFY2(desk.LastLicenseReplyFile.startsWith(replies.path() + QStringLiteral("/drlicparser_")),
                      qPrintable(desk.LastLicenseReplyFile));
@@ -319,6 +328,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(desk.LastLicenseReplyFile, QString());
             QCOMPARE(infos, QStringList());
+            QCOMPARE(seams.asked, QStringList());
             QCOMPARE(errors.size(), 1);
             if (dropped) // followed by the network's own words
                 QVERIFY2(errors.first().startsWith(message) && errors.first().size() > message.size(), qPrintable(errors.first()));

@@ -10,6 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "accountdoorsrecorder.h"
 #include "modalwatcher.h"
+#include "partiesseamsrecorder.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
 #include "parties/editorgbox.h"
@@ -223,10 +224,7 @@ private Q_SLOTS:
         list.SetDataModule(dm.get());
         QStringList errors;
         list.ShowError = [&errors](const QString &text) { errors << text; };
-        QList<qint64> opened;
-        auto &payments = TfrmBuyerSignIn::OpenBuyerPayments();
-        const auto saved = payments;
-        payments = [&opened](TdmMain *, qint64 bidder, QWidget *) { opened << bidder; };
+        PartySeamsRecorder seams;
         list.FormActivate();
         // Two of the vendors' column titles speak of dealers.
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("NAME"))->DisplayLabel, QStringLiteral("Dealer Name"));
@@ -237,8 +235,7 @@ private Q_SLOTS:
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
             QCOMPARE(list.BuyerPayment(), id == busy);
         }
-        payments = saved;
-        QCOMPARE(opened, QList<qint64>{latest});
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("payments %1").arg(latest)});
         QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
                                       QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }

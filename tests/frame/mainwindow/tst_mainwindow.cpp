@@ -43,6 +43,7 @@
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
+#include "parties/partiesseams.h"
 #include "parties/vendoreditor.h"
 #include "printing/dialogs/gridprint.h"
 #include "modalwatcher.h"
@@ -1062,6 +1063,7 @@ private Q_SLOTS:
         QTest::newRow("payment processes: Change History...") << 11 << "TfrmLogHistory";
         QTest::newRow("tow tabs: QuickBooks Sync...") << 12 << "TfrmQuickBooks";
         QTest::newRow("tow-call editor: the caller's caption") << 13 << "TfrmEditVendor";
+        QTest::newRow("sign-in desk: Process") << 14 << "TfrmBuyerPayments";
     }
 
     void doorsOpenTheirWindows()
@@ -1091,13 +1093,10 @@ private Q_SLOTS:
         const std::function<void()> doors[] = {
             [&] { TSeam<TIntakeCarWindows>::Get().EditEvents(dm, 5); },
             [&] { TSeam<TIntakeCarWindows>::Get().Charges(dm, nullptr, 5); },
+            [&] { TSeam<TBuyerWindows>::Get().BuyerCharges(&dm, 3, 7, nullptr); },
             [&] {
-                QVERIFY(TfrmEditBuyerOrgbox::OpenBidderCharges());
-                TfrmEditBuyerOrgbox::OpenBidderCharges()(&dm, 7, 3, nullptr);
-            },
-            [&] {
-                QVERIFY(TfrmEditBuyerOrganization::OpenBuyerFeePlans());
-                TfrmEditBuyerOrganization::OpenBuyerFeePlans()(&dm, 1, nullptr);
+                TfrmEditBuyerOrganization editor(nullptr, &dm);
+                editor.actBFP->trigger();
             },
             [&] {
                 TSeam<TScanWindows>::Get().FaxOrMailScannedFiles(&dm, 5, QStringLiteral("Title"), {});
@@ -1118,6 +1117,7 @@ private Q_SLOTS:
             [&] { TSeam<TPaymentWindows>::Get().ChangeHistory(dm, 5, nullptr); },
             [&] { TSeam<TTowDeskWindows>::Get().QuickBooksSync(dm, nullptr, 3); },
             [&] { TSeam<TTowDeskWindows>::Get().EditCaller(dm, nullptr, 6); },
+            [&] { TSeam<TBuyerWindows>::Get().BuyerPayments(&dm, 7, nullptr); },
         };
         doors[door]();
         QVERIFY2(shown.contains(window), qPrintable(shown.join(u',') + u'|' + watcher.texts.join(u',')));

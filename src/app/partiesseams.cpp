@@ -1,0 +1,79 @@
+#include "app/partiesseams.h"
+
+#include "accounting/buyerpayments.h"
+#include "accounting/companyaccounts.h"
+#include "frame/tabs/frameregistry.h"
+#include "parties/buyersignin.h"
+#include "parties/editorgbox.h"
+#include "parties/partiesseams.h"
+#include "printing/dialogs/selectdialogs.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
+#include "printing/labels/printcard.h"
+
+namespace {
+
+class BuyerWindows final : public TBuyerWindows
+{
+public:
+    void BuyerPayments(TdmMain *dataModule, qint64 buyerId, QWidget *parent) override
+    {
+        TfrmBuyerPayments payments(parent, dataModule);
+        payments.Execute(buyerId, false);
+    }
+
+    void BuyerCharges(TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) override
+    {
+        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
+    }
+};
+
+class PartyPrints final : public TPartyPrints
+{
+public:
+    int SelectIdFromQuery(TdmMain *dataModule, QWidget *parent, const QString &caption, const QString &sql) override
+    {
+        QString name;
+        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+    }
+
+    bool PrintPaperBadge(TdmMain *, const TPaperBadge &badge, bool showDialog) override
+    {
+        TfrmPrint_Label *label = frmPrint_Label();
+        label->TemplateFile = frmFRList()->FindReportFile(badge.ReportFile);
+        label->PrinterName = QStringLiteral("Paper_Badge");
+        label->Variables = QStringList{
+            QStringLiteral("Type=") + badge.Type,         QStringLiteral("MidText=") + badge.MidText,
+            QStringLiteral("Company=") + badge.Company,   QStringLiteral("Name=") + badge.Name,
+            QStringLiteral("TempCode=") + badge.TempCode, QStringLiteral("CodePrefix=") + badge.CodePrefix,
+            QStringLiteral("ID=") + badge.ID,             QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        label->Execute(!showDialog);
+        return label->Printed;
+    }
+
+    bool PrintBadgeCard(TdmMain *, const TBadgeCard &badge) override
+    {
+        TfrmPrint_Card *card = frmPrint_Card();
+        card->TemplateFile = frmFRList()->FindReportFile(QStringLiteral("PrintCard_New.frf"));
+        card->LogoFile = frmFRList()->Folders().GetPoolCustomDir() + QStringLiteral("CardLogo.jpg");
+        card->PhotoFile = badge.PhotoFile;
+        card->BackgroundColor = badge.Background;
+        card->PrinterName = badge.Protected ? badge.PrinterName : QStringLiteral("Card_Printer");
+        card->Variables = QStringList{
+            QStringLiteral("Company=") + badge.Company, QStringLiteral("Type=") + badge.Type,
+            QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
+            QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
+            QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        return badge.Protected ? card->ExecuteOnPrinter(false) : card->Execute(false);
+    }
+};
+
+} // namespace
+
+void ProvidePartiesSeams(TFrameRegistry &registry)
+{
+    static BuyerWindows windows;
+    static PartyPrints prints;
+    registry.ProvideSeam<TBuyerWindows>(windows);
+    registry.ProvideSeam<TPartyPrints>(prints);
+}
