@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -107,6 +108,22 @@ class TestSchema : public QObject
 private:
     // A database with the demo data set, shared by the tests that only read it.
     std::unique_ptr<TestDb> m_demo;
+    // The seed with a clerk's login (user 1001 of pool P1, role Clerk), and one clone of it that
+    // the session privilege cases share: each runs in a transaction rolled back.
+    std::unique_ptr<TestDb> m_withClerk;
+    std::unique_ptr<SharedReadOnlyDb> m_clerkShared;
+    // One clone of the bare schema that the current auction cases share, each in a transaction
+    // rolled back.
+    SharedReadOnlyDb m_bareShared{TestDb::schemaTemplate()};
+
+    // Fails the current function when it changed the shared clone (its name and what changed);
+    // the next one then gets a fresh clone.
+    static void leftUnchanged(SharedReadOnlyDb &shared)
+    {
+        const QStringList changes = shared.check();
+        QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
+                                                   .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
+    }
 
     static bool seed(TestDb &db)
     {
@@ -166,7 +183,11 @@ private:
                 if (!q.exec(sql))
                     error = q.lastError().databaseText();
                 c.rollback();
+                const int pid = q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
                 c.close();
+                // The session has ended: its identity goes, as the server drops a session's.
+                if (pid > 0)
+                    db.exec(QStringLiteral("DELETE FROM app_session_identity WHERE pid = %1").arg(pid));
             }
         }
         QSqlDatabase::removeDatabase(name);
@@ -177,10 +198,33 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_demo = std::make_unique<TestDb>(TestDb::demoTemplate());
+        m_withClerk = std::make_unique<TestDb>();
+        if (m_withClerk->isValid()) {
+            QVERIFY2(seed(*m_withClerk), qPrintable(m_withClerk->error()));
+            QVERIFY2(m_withClerk->exec(QStringLiteral(
+                         "INSERT INTO app_roles (id, appid, role, tabs) VALUES (1001, 4, 'Clerk', 'Locate');"
+                         "INSERT INTO app_users (id, username, logindomain, password_hash, pool_id) VALUES (1001, 'u', 'P1', 'h', 1001);"
+                         "INSERT INTO app_access (appid, userid, roleid) VALUES (4, 1001, 1001);")),
+                     qPrintable(m_withClerk->error()));
+            m_withClerk->release();
+        }
+        m_clerkShared = std::make_unique<SharedReadOnlyDb>(m_withClerk->name());
+    }
+
+    // The functions that share a clone leave it as they found it.
+    void cleanup()
+    {
+        const QLatin1String function(QTest::currentTestFunction());
+        if (function == QLatin1String("sessionPrivileges"))
+            leftUnchanged(*m_clerkShared);
+        else if (function == QLatin1String("currentAuction"))
+            leftUnchanged(m_bareShared);
     }
 
     void cleanupTestCase()
     {
+        m_clerkShared.reset();
+        m_withClerk.reset();
         m_demo.reset();
     }
 
@@ -685,8 +729,11 @@ FROM v;
     {
         QFETCH(QStringList, auctions);
         QFETCH(QString, found);
-        TestDb db;
+        TestDb &db = m_bareShared.get();
         REQUIRE_TESTDB(db);
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
         QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (1, 'P1'), (2, 'P2')")));
         for (int i = 0; i < auctions.size(); ++i) {
             const QStringList parts = auctions.at(i).split(QLatin1Char(':'));
@@ -738,13 +785,9 @@ FROM v;
     {
         QFETCH(QString, sql);
         QFETCH(bool, allowed);
-        TestDb db;
+        REQUIRE_TESTDB(*m_withClerk);
+        TestDb &db = m_clerkShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
-        QVERIFY(db.exec(QStringLiteral(
-            "INSERT INTO app_roles (id, appid, role, tabs) VALUES (1001, 4, 'Clerk', 'Locate');"
-            "INSERT INTO app_users (id, username, logindomain, password_hash, pool_id) VALUES (1001, 'u', 'P1', 'h', 1001);"
-            "INSERT INTO app_access (appid, userid, roleid) VALUES (4, 1001, 1001);")));
 
         const QString error = runAs(db, QStringLiteral("zelto_session_user"), sql);
         if (allowed)
@@ -789,6 +832,59 @@ FROM v;
         const QString error = db.execAsSession(1002, 1, QStringLiteral("OTHER"), false, sql);
         QCOMPARE(error.isEmpty(), sql == QLatin1String("SELECT 1"));
         QCOMPARE(db.value(identity).toString(), expected);
+    }
+
+    // What a test database holds tells every change of a row or a routine, trigger or policy
+    // from what leaves it as it was (a statement refused after writing its row, a transaction
+    // rolled back, a temporary table); a shared clone that a function changed is named and the
+    // next function gets a fresh one.
+    void contentsTellChanges()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        QVERIFY2(seed(db), qPrintable(db.error()));
+        const struct
+        {
+            const char *what;
+            const char *sql;
+            const char *changed; // empty: nothing
+        } cases[] = {
+            {"rows deleted and put back as they were", "CREATE TEMP TABLE kept AS SELECT * FROM pl_buyer_fee_schedule_details; "
+                                                      "DELETE FROM pl_buyer_fee_schedule_details; INSERT INTO pl_buyer_fee_schedule_details SELECT * FROM kept",
+             ""},
+            {"a row in a table without pages", "INSERT INTO pl_buyer_auto_fee (id, pool_id, name) VALUES (1009, 1001, 'New')", "pl_buyer_auto_fee"},
+            {"one column of one row", "UPDATE pl_buyer_fee_schedule_details SET fee = 51 WHERE min_amount = 0", "pl_buyer_fee_schedule_details"},
+            {"a row deleted", "DELETE FROM pl_auction_inventory WHERE inventory_id = 1002", "pl_auction_inventory"},
+            {"a table emptied", "DELETE FROM pl_buyer_fee_schedule_details", "pl_buyer_fee_schedule_details"},
+            {"a routine added", "CREATE FUNCTION quendrix.t_contents() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+             "(routines, triggers and row policies)"},
+            {"the triggers of a table disabled", "ALTER TABLE pl_inventory DISABLE TRIGGER USER", "(routines, triggers and row policies)"},
+            {"a row refused after it was written", "INSERT INTO pl_pool (id, code, name) VALUES (1001, 'P9', 'Twice')", ""},
+            {"a transaction rolled back", "BEGIN; UPDATE pl_pool SET name = 'Renamed'; INSERT INTO pl_domain (id, name) VALUES (1009, 'New'); ROLLBACK", ""},
+            {"a temporary table", "CREATE TEMP TABLE scratch AS SELECT * FROM pl_pool", ""},
+        };
+        for (const auto &c : cases) {
+            const QMap<QString, QString> before = db.contents();
+            QVERIFY2(!before.isEmpty(), qPrintable(db.error()));
+            db.exec(QString::fromLatin1(c.sql)); // the refused one fails, as meant
+            const QMap<QString, QString> after = db.contents();
+            QVERIFY2(!after.isEmpty(), qPrintable(db.error()));
+            const QString changed = TestDb::changed(before, after).join(QLatin1Char(','));
+            QVERIFY2(changed == QLatin1String(c.changed),
+                     qPrintable(QStringLiteral("%1: \"%2\" changed, not \"%3\"").arg(QLatin1String(c.what), changed, QLatin1String(c.changed))));
+        }
+
+        SharedReadOnlyDb shared(TestDb::schemaTemplate());
+        TestDb *first = &shared.get();
+        REQUIRE_TESTDB(*first);
+        QVERIFY(shared.check().isEmpty());
+        QCOMPARE(&shared.get(), first);
+        QVERIFY(first->exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (1009, 'Left behind')")));
+        QCOMPARE(shared.check(), QStringList{QStringLiteral("pl_domain")});
+        TestDb &fresh = shared.get();
+        REQUIRE_TESTDB(fresh);
+        QCOMPARE(fresh.value(QStringLiteral("SELECT count(*) FROM pl_domain WHERE id = 1009")).toInt(), 0);
+        QVERIFY(shared.check().isEmpty());
     }
 
     // The data module's writes in their PostgreSQL form: comments, and a user setting added,

@@ -89,7 +89,11 @@ class TestSettledMoney : public QObject
 
 private:
     std::unique_ptr<TestDb> m_prepared;
-    std::unique_ptr<TestDb> m_db;
+    // The functions that only read share one clone of the fixture (most of them are attacks
+    // that must be refused and change nothing); the others get a clone each.
+    std::unique_ptr<SharedReadOnlyDb> m_shared;
+    std::unique_ptr<TestDb> m_own;
+    TestDb *m_db = nullptr;
     QMap<QString, qint64> m_ids; // the fixture's rows by name ({R1}, {V1}, ...), the same in each clone
 
     qint64 insert(TestDb &db, const QString &sql)
@@ -342,6 +346,22 @@ private:
         }
     }
 
+    // The functions that only read: catalogue checks, and attacks that must be refused and
+    // leave every row as it was.
+    static bool readsOnly()
+    {
+        static const QSet<QString> functions = {
+            QStringLiteral("moneyWritesAreReviewed"),
+            QStringLiteral("amountColumnsRefuseWhatIsNoAmount"),
+            QStringLiteral("amountsOutsideTheMoneyTablesRefused"),
+            QStringLiteral("updateOnlyGuardsAreReviewed"),
+            QStringLiteral("moneyRoutinesKeepTheirOwnersRights"),
+            QStringLiteral("plainStatementsRefused"),
+            QStringLiteral("newRowsStartWithoutMoney"),
+        };
+        return functions.contains(QLatin1String(QTest::currentTestFunction()));
+    }
+
     // Whether the backend waits for a lock another one holds (pg_locks, which the cluster keeps
     // whatever it records of its sessions' activity).
     bool waitsForALock(int pid)
@@ -356,15 +376,36 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_prepared);
         makeFixture(*m_prepared);
         m_prepared->release();
+        m_shared = std::make_unique<SharedReadOnlyDb>(m_prepared->name());
     }
+
+    void cleanupTestCase() { m_shared.reset(); }
 
     void init()
     {
-        m_db = TestDb::cloneOf(*m_prepared);
+        if (readsOnly()) {
+            m_db = &m_shared->get();
+        } else {
+            m_own = TestDb::cloneOf(*m_prepared);
+            m_db = m_own.get();
+        }
         REQUIRE_TESTDB(*m_db);
     }
 
-    void cleanup() { m_db.reset(); }
+    // A function that shares the clone must leave it as it found it: what it changed is named
+    // (a statement that was to be refused got through somewhere), and the next one starts from
+    // a fresh clone.
+    void cleanup()
+    {
+        m_db = nullptr;
+        if (m_own) {
+            m_own.reset();
+            return;
+        }
+        const QStringList changes = m_shared->check();
+        QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
+                                                   .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
+    }
 
     // What the sessions may write of the money tables and of the tables the pools of a domain
     // share is the reviewed list: a money column a session may insert or update, or a money or

@@ -295,3 +295,82 @@ QString TestDb::applyDemoData(int *exitCode) const
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());
 }
+
+QMap<QString, QString> TestDb::contents()
+{
+    QMap<QString, QString> out;
+    // The query that reads the tables with pages, built anew each time: a table gains its
+    // first page when a statement writes it.
+    const QVariant tables = value(QStringLiteral(
+                                     "SELECT string_agg(format('SELECT %L, count(*), coalesce(sum(hashtext(x::text)::bigint), 0) FROM %s x', "
+                                     "c.oid::regclass::text, c.oid::regclass), ' UNION ALL ') "
+                                     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE c.relkind = 'r' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast') "
+                                     "AND n.nspname NOT LIKE 'pg\\_temp\\_%' AND n.nspname NOT LIKE 'pg\\_toast\\_temp\\_%' "
+                                     "AND pg_catalog.pg_relation_size(c.oid) > 0"));
+    if (!tables.isValid())
+        return {};
+    QSqlQuery q;
+    if (!tables.isNull()) {
+        if (!run(tables.toString(), q)) {
+            m_error = q.lastError().text();
+            return {};
+        }
+        while (q.next()) {
+            if (q.value(1).toLongLong() > 0)
+                out.insert(q.value(0).toString(), q.value(1).toString() + QLatin1Char('/') + q.value(2).toString());
+        }
+    }
+    const QVariant objects = value(QStringLiteral(
+        "SELECT md5(concat_ws('#', "
+        "(SELECT string_agg(concat_ws(',', p.oid::regprocedure, p.prosrc, p.prosecdef, p.proconfig, p.proacl), '|' ORDER BY p.oid) "
+        "   FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+        "  WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')), "
+        "(SELECT string_agg(concat_ws(',', t.tgrelid::regclass, t.tgname, t.tgenabled, t.tgfoid::regprocedure), '|' ORDER BY t.oid) "
+        "   FROM pg_catalog.pg_trigger t WHERE NOT t.tgisinternal), "
+        "(SELECT string_agg(concat_ws(',', y.polrelid::regclass, y.polname, pg_catalog.pg_get_expr(y.polqual, y.polrelid), "
+        "                             pg_catalog.pg_get_expr(y.polwithcheck, y.polrelid)), '|' ORDER BY y.oid) "
+        "   FROM pg_catalog.pg_policy y)))"));
+    if (!objects.isValid())
+        return {};
+    out.insert(QStringLiteral("(routines, triggers and row policies)"), objects.toString());
+    return out;
+}
+
+QStringList TestDb::changed(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
+{
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) != it.value())
+            names << it.key();
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            names << it.key();
+    }
+    return names;
+}
+
+TestDb &SharedReadOnlyDb::get()
+{
+    if (!m_db) {
+        m_db = std::make_unique<TestDb>(m_template);
+        if (m_db->isValid())
+            m_made = m_db->contents();
+    }
+    return *m_db;
+}
+
+QStringList SharedReadOnlyDb::check()
+{
+    if (!m_db || !m_db->isValid()) {
+        m_db.reset(); // made again by the next function, which reports why it cannot be
+        return {};
+    }
+    const QMap<QString, QString> now = m_db->contents();
+    QStringList changes = now.isEmpty() || m_made.isEmpty() ? QStringList{QStringLiteral("(its contents could not be read: %1)").arg(m_db->error())}
+                                                             : TestDb::changed(m_made, now);
+    if (!changes.isEmpty())
+        m_db.reset();
+    return changes;
+}

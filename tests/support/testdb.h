@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -54,6 +56,16 @@ public:
     // the reused connection, the role reset afterwards; the database's error text, or empty.
     QString execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql);
 
+    // What the database holds, as the superuser sees it: each table with rows (its row count and
+    // a hash of its rows' text), and one hash of the definitions of the routines, triggers and
+    // row policies outside the system's schemas. Two equal answers mean nothing between them
+    // changed a row or one of those objects. Empty when it could not be read (see error()).
+    // Only tables whose file has pages are read: a table without pages holds no row, and one
+    // whose rows were all refused or deleted shows as no rows, as before they came.
+    QMap<QString, QString> contents();
+    // The names of what differs between two answers of contents().
+    static QStringList changed(const QMap<QString, QString> &before, const QMap<QString, QString> &after);
+
     // Environment for a child process (scripts, servers) that should reach this database.
     QStringList processEnvironment() const;
 
@@ -85,6 +97,31 @@ private:
     int m_port = 0;
     bool m_valid = false;
     QString m_error;
+};
+
+// One clone of a template (the fixture's, or one a test prepared and released) shared by the
+// functions of a test program that only read it, instead of a clone each: made when first asked
+// for, with its contents() taken then. After each such function, check() compares the contents
+// with those: a function that changed something is named with what it changed, and the clone is
+// dropped, so that the next function starts from a fresh one as it would without sharing.
+class SharedReadOnlyDb
+{
+public:
+    explicit SharedReadOnlyDb(const QString &templateName)
+        : m_template(templateName)
+    {
+    }
+
+    // The shared clone (made now when there is none); not valid when it could not be made.
+    TestDb &get();
+    // Empty when the clone holds what it held when made; otherwise what changed, and the clone
+    // is gone.
+    QStringList check();
+
+private:
+    QString m_template;
+    std::unique_ptr<TestDb> m_db;
+    QMap<QString, QString> m_made;
 };
 
 // Skips the current test function when the database fixture is not running (a build without
