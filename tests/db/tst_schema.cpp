@@ -863,15 +863,16 @@ FROM v;
             {"a transaction rolled back", "BEGIN; UPDATE pl_pool SET name = 'Renamed'; INSERT INTO pl_domain (id, name) VALUES (1009, 'New'); ROLLBACK", ""},
             {"a temporary table", "CREATE TEMP TABLE scratch AS SELECT * FROM pl_pool", ""},
         };
+        QMap<QString, QString> before = db.contents();
+        QVERIFY2(!before.isEmpty(), qPrintable(db.error()));
         for (const auto &c : cases) {
-            const QMap<QString, QString> before = db.contents();
-            QVERIFY2(!before.isEmpty(), qPrintable(db.error()));
             db.exec(QString::fromLatin1(c.sql)); // the refused one fails, as meant
             const QMap<QString, QString> after = db.contents();
             QVERIFY2(!after.isEmpty(), qPrintable(db.error()));
             const QString changed = TestDb::changed(before, after).join(QLatin1Char(','));
             QVERIFY2(changed == QLatin1String(c.changed),
                      qPrintable(QStringLiteral("%1: \"%2\" changed, not \"%3\"").arg(QLatin1String(c.what), changed, QLatin1String(c.changed))));
+            before = after;
         }
 
         SharedReadOnlyDb shared(TestDb::schemaTemplate());

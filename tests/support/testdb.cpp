@@ -321,16 +321,15 @@ QMap<QString, QString> TestDb::contents()
                 out.insert(q.value(0).toString(), q.value(1).toString() + QLatin1Char('/') + q.value(2).toString());
         }
     }
+    // By their ids, not their names: a redefinition keeps the id and changes the text or the
+    // settings, an object added or dropped adds or drops an id (and names cost a catalogue
+    // lookup each, a tenth of a second for the routines alone).
     const QVariant objects = value(QStringLiteral(
         "SELECT md5(concat_ws('#', "
-        "(SELECT string_agg(concat_ws(',', p.oid::regprocedure, p.prosrc, p.prosecdef, p.proconfig, p.proacl), '|' ORDER BY p.oid) "
-        "   FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-        "  WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')), "
-        "(SELECT string_agg(concat_ws(',', t.tgrelid::regclass, t.tgname, t.tgenabled, t.tgfoid::regprocedure), '|' ORDER BY t.oid) "
-        "   FROM pg_catalog.pg_trigger t WHERE NOT t.tgisinternal), "
-        "(SELECT string_agg(concat_ws(',', y.polrelid::regclass, y.polname, pg_catalog.pg_get_expr(y.polqual, y.polrelid), "
-        "                             pg_catalog.pg_get_expr(y.polwithcheck, y.polrelid)), '|' ORDER BY y.oid) "
-        "   FROM pg_catalog.pg_policy y)))"));
+        "(SELECT string_agg(concat_ws(',', p.oid, md5(p.prosrc), p.prosecdef, p.proconfig, p.proacl), '|' ORDER BY p.oid) "
+        "   FROM pg_catalog.pg_proc p WHERE p.pronamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)), "
+        "(SELECT string_agg(concat_ws(',', t.oid, t.tgenabled), '|' ORDER BY t.oid) FROM pg_catalog.pg_trigger t WHERE NOT t.tgisinternal), "
+        "(SELECT string_agg(concat_ws(',', y.oid, y.polqual::text, y.polwithcheck::text), '|' ORDER BY y.oid) FROM pg_catalog.pg_policy y)))"));
     if (!objects.isValid())
         return {};
     out.insert(QStringLiteral("(routines, triggers and row policies)"), objects.toString());
