@@ -453,7 +453,7 @@ void TfrmChildCarData::EditInternalChargePickup(qint64 chargeId)
 {
     const std::optional<qint64> car = CurrentId();
     if (!car)
-        throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+        throw ZException(QStringLiteral("No vehicle is chosen in the list: the internal charges open for the chosen vehicle."));
     TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Pickup);
 }
 
@@ -461,7 +461,7 @@ void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
 {
     const std::optional<qint64> car = CurrentId();
     if (!car)
-        throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+        throw ZException(QStringLiteral("No vehicle is chosen in the list: the internal charges open for the chosen vehicle."));
     TSeam<TVehicleAccountWindows>::Get().EditInternalCharges(*this, *car, chargeId, TInternalChargeScan::Delivery);
 }
 
