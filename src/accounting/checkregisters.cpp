@@ -14,6 +14,8 @@
 #include "frame/ucl/ucl.h"
 #include "printing/documents/receipts.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/bases/listfilterseams.h"
+#include "frame/tabs/seam.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -632,8 +634,8 @@ bool TfrmCheckRegister::FindByNumber(const QString &text)
 void TfrmCheckRegister::prompt()
 {
     TFilterAnswer answer;
-    if (!FilterDialog() || !FilterDialog()(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(), QString(),
-                                             QString(), false, answer))
+    if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+                                                  answer))
         return;
     FindByNumber(answer.Value);
 }

@@ -16,6 +16,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/bases/listfilterseams.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,9 +336,8 @@ TfrmDealerChecks::TfrmDealerChecks(QWidget *parent, TdmMain *dataModule)
     Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     EnterCheckNumber = [this](QString &text) {
         TFilterAnswer answer;
-        if (!FilterDialog()
-            || !FilterDialog()(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(), QString(), QString(), false,
-                               answer))
+        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 2, QStringLiteral("Filter Dialog"), QStringLiteral("Check #"), QString(),
+                                                      answer))
             return false;
         text = answer.Value;
         return true;

@@ -20,6 +20,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/ucl/formatfloat.h"
 #include "frame/bases/gridpopup.h"
+#include "frame/bases/listfilterseams.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -398,8 +399,8 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     PromptTowFee = [this](QString &fee) {
         TFilterAnswer answer;
         answer.Value = fee;
-        if (!FilterDialog() || !FilterDialog()(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(), QString(),
-                                                 QString(), false, answer))
+        if (!TSeam<TListFilterDialog>::Get().AskValue(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(),
+                                                      answer))
             return false;
         fee = answer.Value;
         return true;

@@ -3,7 +3,6 @@
 #include "frame/connection/timerdialog.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/dialogs/filterdialog.h"
-#include "printing/dialogs/gridprint.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frassignment.h"
@@ -48,8 +47,6 @@ int main(int argc, char *argv[])
     // The frame does not link the printing library: the program binds its set-up window.
     registry.AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {},
                               [] { ShowPrinterSetup(QString()); }}});
-    // Before any window is made: the lists of every subsystem prompt through the filter dialog.
-    RegisterFilterDialog();
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.

@@ -7,6 +7,7 @@
 #include "app/frameseams.h"
 #include "app/intakeseams.h"
 #include "app/inventoryseams.h"
+#include "app/listfilterseams.h"
 #include "app/partiesseams.h"
 #include "app/printingseams.h"
 #include "app/saledayseams.h"
@@ -150,4 +151,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     ProvidePrintingSeams(registry);
     ProvideCompanyAccountSeams(registry);
     ProvidePartiesSeams(registry);
+    ProvideListFilterSeams(registry);
 }

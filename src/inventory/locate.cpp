@@ -2,11 +2,13 @@
 #include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
+#include "frame/bases/listfilterseams.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/listprompts.h"
+#include "frame/tabs/seam.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -192,11 +194,11 @@ TfrmLocate::TfrmLocate(QWidget *parent)
     actEdit->setVisible(true);
 
     PromptFilter = [this](int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer) {
-        return FilterDialog() && FilterDialog()(this, kind, caption, label, QString(), sql, QString(), false, answer);
+        return TSeam<TListFilterDialog>::Get().AskValue(this, kind, caption, label, sql, answer);
     };
     PromptTwoValues = [this](int kind, const QString &caption, const QString &label1, const QString &label2,
                              const QString &sql1, const QString &sql2, TFilterAnswer &answer) {
-        return FilterDialog() && FilterDialog()(this, kind, caption, label1, label2, sql1, sql2, true, answer);
+        return TSeam<TListFilterDialog>::Get().AskTwoValues(this, kind, caption, label1, label2, sql1, sql2, answer);
     };
     PromptYearMakeModel = [this](TYearMakeModel &values, bool withActive) {
         return TfrmYearMakeModel::ShowYearMakeModelDialog(this, values, withActive);

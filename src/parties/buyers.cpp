@@ -13,6 +13,7 @@
 #include "parties/companyaccountingdata.h"
 
 #include "frame/bases/listfilter.h"
+#include "frame/bases/listfilterseams.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -374,14 +375,12 @@ void TfrmBuyers::addFindMenu()
 
 void TfrmBuyers::dateFind(const QString &label, const QString &field)
 {
-    const TFilterDialog &dialog = FilterDialog();
-    if (!dialog)
-        return;
     TFilterAnswer answer;
     const QString today = OracleDate(QDate::currentDate());
     answer.Value = today;
     answer.Value2 = today;
-    if (!dialog(this, 5, QStringLiteral("Filter Dialog"), label, QString(), QString(), QString(), true, answer))
+    if (!TSeam<TListFilterDialog>::Get().AskTwoValues(this, 5, QStringLiteral("Filter Dialog"), label, QString(), QString(),
+                                                      QString(), answer))
         return;
     const auto key = [](const QString &text) {
         const QDate date = FromOracleDate(text);

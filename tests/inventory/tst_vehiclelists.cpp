@@ -8,6 +8,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/bases/vehicledocuments.h"
 #include "inventory/locate.h"
+#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scopedrestore.h"
 #include "scriptedconnection.h"
@@ -63,6 +64,7 @@ public:
                                 : QStringLiteral("select * from PL_INVENTORY\nwhere :Security and :SubFilter"));
         SetDataModule(dm);
     }
+    using TfrmChildCarData::InternalStatusLookupSql;
     void AddSubFilters() override
     {
         AddSubFilter(QStringLiteral("Open"), QStringLiteral("(action_pending=1)"));
@@ -599,6 +601,108 @@ private Q_SLOTS:
                 written << call.params.asInteger("id");
         }
         QCOMPARE(written, (QSet<qint64>{112, 7}));
+    }
+
+    // A list's own filter pages are the lists' filter dialog: a one-value page is asked as one
+    // (with its lookup), the date-and-text page as two values, and what the user entered is what
+    // the action writes; a cancelled page writes nothing.
+    void filterPagesAskTheListsFilterDialog_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("lookup");
+        QTest::addColumn<bool>("twoValues");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("written");
+        const QString status = QStringLiteral("update pl_inventory set internal_status");
+        const QString approved = QStringLiteral("update pl_inventory set  final_title_approved_date");
+        QTest::newRow("internal status") << QStringLiteral("actSetInternalStatus") << QStringLiteral("0|Select...|Internal Status||")
+                                         << true << false << true << status << QStringList{QStringLiteral("HOLD")};
+        QTest::newRow("internal status cancelled") << QStringLiteral("actSetInternalStatus") << QStringLiteral("0|Select...|Internal Status||")
+                                                   << true << false << false << status << QStringList{};
+        QTest::newRow("final title approved") << QStringLiteral("actSetFinalTitleApproved")
+                                              << QStringLiteral("9|Select...|Final Title Approved|Approved By|") << false << true << true
+                                              << approved << QStringList{QStringLiteral("05-JAN-2026"), QStringLiteral("J. Clerk")};
+        QTest::newRow("final title approved cancelled") << QStringLiteral("actSetFinalTitleApproved")
+                                                        << QStringLiteral("9|Select...|Final Title Approved|Approved By|") << false << true
+                                                        << false << approved << QStringList{};
+    }
+    void filterPagesAskTheListsFilterDialog()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, page);
+        QFETCH(bool, lookup);
+        QFETCH(bool, twoValues);
+        QFETCH(bool, ok);
+        QFETCH(QString, statement);
+        QFETCH(QStringList, written);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12});
+        ListFilterDialogRecorder dialog;
+        TFilterAnswer answer;
+        answer.Value = QStringLiteral("HOLD");
+        if (twoValues) {
+            answer.Value = QStringLiteral("05-jan-2026");
+            answer.Value2 = QStringLiteral("J. Clerk");
+        }
+        dialog.answers << (ok ? std::optional<TFilterAnswer>(answer) : std::nullopt);
+        QAction *act = list.findChild<QAction *>(action);
+        QVERIFY(act && act->isEnabled());
+        const qsizetype before = dm.connection.executed.size();
+        act->trigger();
+
+        QCOMPARE(dialog.pages(), QStringList{page + (lookup ? list.InternalStatusLookupSql() : QString()) + u'|'});
+        QCOMPARE(dialog.asked.first().twoValues, twoValues);
+        QStringList values;
+        for (const ScriptedConnection::Call &call : dm.connection.executed.mid(before)) {
+            if (!call.sql.startsWith(statement))
+                continue;
+            QCOMPARE(call.params.asInteger("id"), 12);
+            values << (twoValues ? QStringList{call.params.asString("d"), call.params.asString("by")}
+                                 : QStringList{call.params.asString("status")});
+        }
+        QCOMPARE(values, written);
+    }
+
+    // A list's date prompt is the filter dialog's date page with today offered; the page's text
+    // is read in any case, and a blank page is no date, as is a cancelled one.
+    void datePromptIsTheFilterDialogsDatePage_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("date") << true << QStringLiteral("05-JAN-2026") << QDate(2026, 1, 5);
+        QTest::newRow("month in lower case") << true << QStringLiteral("05-jan-2026") << QDate(2026, 1, 5);
+        QTest::newRow("blank") << true << QStringLiteral("  ") << QDate();
+        QTest::newRow("cancelled") << false << QStringLiteral("05-JAN-2026") << QDate();
+    }
+    void datePromptIsTheFilterDialogsDatePage()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, entered);
+        QFETCH(QDate, expected);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        ListFilterDialogRecorder dialog;
+        TFilterAnswer answer;
+        answer.Value = entered;
+        dialog.answers << (ok ? std::optional<TFilterAnswer>(answer) : std::nullopt);
+        const QDate before = QDate::currentDate();
+        const std::optional<QDate> date = list.PromptDate(QStringLiteral("Select Off Lot Date ..."));
+        const QDate after = QDate::currentDate();
+
+        QCOMPARE(dialog.pages(), QStringList{QStringLiteral("4|Select Off Lot Date ...||||")});
+        QVERIFY(!dialog.asked.first().twoValues);
+        const QString offered = dialog.asked.first().offered;
+        QVERIFY2(offered == FilterDateText(before) + u'|' || offered == FilterDateText(after) + u'|', qPrintable(offered));
+        QCOMPARE(date.has_value(), expected.isValid());
+        if (date)
+            QCOMPARE(*date, expected);
     }
 
     // A row that fails in the middle of a run over the selection ends the run, and the user

@@ -6,6 +6,7 @@
 #include "frame/bases/dateprompt.h"
 
 #include "common/paramlist.h"
+#include "frame/bases/listfilterseams.h"
 #include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -383,7 +384,9 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
                               bool twoValues, TFilterAnswer &answer) {
-        return FilterDialog() && FilterDialog()(this, kind, caption, label, label2, sql, QString(), twoValues, answer);
+        TListFilterDialog &dialog = TSeam<TListFilterDialog>::Get();
+        return twoValues ? dialog.AskTwoValues(this, kind, caption, label, label2, sql, QString(), answer)
+                         : dialog.AskValue(this, kind, caption, label, sql, answer);
     };
     PromptFilterFile = [this](bool save) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Settings");

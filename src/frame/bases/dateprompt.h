@@ -8,5 +8,5 @@
 class QWidget;
 
 // One date through the filter dialog's date page (kind 4), today offered; nullopt when
-// cancelled, left blank or when no dialog is registered.
+// cancelled or left blank.
 std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption);

@@ -2,6 +2,7 @@
 #include "frame/bases/dateprompt.h"
 
 #include "frame/dialogs/mruprompt.h"
+#include "frame/tabs/seam.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -79,31 +80,11 @@ std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QStrin
     return FilterDateText(date->date());
 }
 
-namespace {
-
-TFilterDialog &filterDialog()
-{
-    static TFilterDialog dialog;
-    return dialog;
-}
-
-} // namespace
-
-void SetFilterDialog(TFilterDialog dialog)
-{
-    filterDialog() = std::move(dialog);
-}
-
-const TFilterDialog &FilterDialog()
-{
-    return filterDialog();
-}
-
 std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption)
 {
     TFilterAnswer answer;
     answer.Value = FilterDateText(QDate::currentDate());
-    if (!FilterDialog() || !FilterDialog()(owner, 4, caption, QString(), QString(), QString(), QString(), false, answer))
+    if (!TSeam<TListFilterDialog>::Get().AskValue(owner, 4, caption, QString(), QString(), answer))
         return std::nullopt;
     // The dialog answers "DD-MON-YYYY".
     if (answer.Value.trimmed().isEmpty())

@@ -1,10 +1,6 @@
 #include "printing/dialogs/gridprint.h"
 
 #include "frame/bases/gridprinthook.h"
-#include "frame/bases/listprompts.h"
-#include "frame/bases/mdichilddata.h"
-#include "frame/datamodule/dmmain.h"
-#include "printing/dialogs/filterdialog.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/documents/documentflow.h"
@@ -377,28 +373,4 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     // proposed); it needs no hook, which would print them a second time.
     preview->ShowReport(pages, &gridPrint);
     return true;
-}
-
-void RegisterFilterDialog()
-{
-    SetFilterDialog([](QWidget *owner, int kind, const QString &caption, const QString &label, const QString &label2,
-                       const QString &sql, const QString &sql2, bool twoValues, TFilterAnswer &answer) {
-        auto *list = qobject_cast<TfrmMDIChildData *>(owner);
-        TdlgFilter dialog(owner, list ? qobject_cast<TdmMain *>(list->DataModule()) : nullptr);
-        if (twoValues) {
-            QString l1 = label;
-            QString l2 = label2;
-            QString display1;
-            const bool ok = dialog.ExecuteTwoValues(kind, answer.Value, display1, l1, answer.Value2, answer.Display2, l2,
-                                                    caption, sql, sql2)
-                         == 1;
-            answer.Label = display1;
-            return ok;
-        }
-        QString labelText = label;
-        const bool ok = dialog.Execute(kind, answer.Value, answer.Value2, labelText, caption, sql) == 1;
-        answer.Label = labelText;
-        answer.Key = dialog.LookupKey;
-        return ok;
-    });
 }

@@ -54,5 +54,3 @@ QList<RenderedPage> RenderGridPrint(const TGridPrintSpec &spec, TAstaClientDataS
 // columns in the shared preview; the footer is the default footer (the login user name) on the printer of the usage "DefaultReport". False when the
 // user cancelled or nothing could be printed.
 bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &footer);
-// Makes the filter dialog the one the lists of other subsystems prompt with.
-void RegisterFilterDialog();

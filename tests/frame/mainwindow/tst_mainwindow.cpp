@@ -45,7 +45,6 @@
 #include "parties/buyersignin.h"
 #include "parties/partiesseams.h"
 #include "parties/vendoreditor.h"
-#include "printing/dialogs/gridprint.h"
 #include "modalwatcher.h"
 #include "programmenus.h"
 #include "scriptedconnection.h"
@@ -146,7 +145,6 @@ QAccessibleInterface *findByRole(QAccessibleInterface *node, QAccessible::Role r
 void startAsTheProgram()
 {
     QStandardPaths::setTestModeEnabled(true);
-    RegisterFilterDialog();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
-#include "printing/dialogs/gridprint.h"
 #include "programmenus.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
@@ -198,8 +197,6 @@ private Q_SLOTS:
     void noMenuWindowWaits()
     {
         const QStringList stillWaiting{};
-        // As the program starts: the lists prompt through the filter dialog.
-        RegisterFilterDialog();
         qxApplication().AppId = 0;
         LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("admin"), kPassword);
         TFrameRegistry registry;

@@ -13,7 +13,6 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
-#include "printing/dialogs/gridprint.h"
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -301,7 +300,6 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        RegisterFilterDialog();
     }
 
     void cleanupTestCase()
