@@ -33,7 +33,6 @@ const char *const kCallsSelect =
 
 TfrmTowBoard::TfrmTowBoard(TdmMain *dataModule, QWidget *parent, bool trucks)
     : TfrmEditGrid(parent, dataModule)
-    , m_trucks(trucks)
 {
     resize(900, 700);
     // The trucks and drivers are the pool's lists, kept elsewhere: here they only show.

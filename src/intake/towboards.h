@@ -41,7 +41,6 @@ private:
     void readCalls();
     void readCars();
     void editCall(TAstaClientDataSet *rows, const char *column, bool cars);
-    bool m_trucks;
 };
 
 // "Tow Truck Status Screen": the trucks of the pool with their open calls, and the marks.

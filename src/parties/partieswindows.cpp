@@ -1,15 +1,12 @@
 #include "parties/partieswindows.h"
 
-#include "frame/datamodule/astaclientdataset.h"
-#include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "parties/buyerfeeplans.h"
+#include "parties/buyers.h"
 #include "parties/buyersignin.h"
-#include "parties/buyerorgbox.h"
+#include "parties/dealerstab.h"
 #include "parties/feeplanlists.h"
-#include "parties/vendorfeeplans.h"
-#include "parties/vendororgbox.h"
 
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {

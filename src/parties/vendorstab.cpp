@@ -361,10 +361,7 @@ void TfrmInsCompanies::EditVendor(bool insert)
     // The user chose "Switch To Buyer": the same company goes to the buyer company editor.
     if (editor.SwitchFlag != 0 && result == ModalResult::Ok) {
         editor.SwitchFlag = 0;
-        if (!OpenBuyerEditor)
-            QMessageBox::information(this, windowTitle(), NotAvailableHint(QStringLiteral("the buyer company editor")));
-        else
-            OpenBuyerEditor(company);
+        OpenBuyerEditor(company);
     }
 }
 
