@@ -14,6 +14,19 @@ Money money(const char *text)
     return Money::fromDecimalText(QString::fromLatin1(text)).value();
 }
 
+// A payment row of the type for the amount, with the fields a check names.
+Payment pay(int typeId, const char *amount, const QString &number = {}, const QString &description = {},
+            qint64 floorPlanCompanyId = 0)
+{
+    Payment payment;
+    payment.typeId = typeId;
+    payment.amount = money(amount);
+    payment.number = number;
+    payment.description = description;
+    payment.floorPlanCompanyId = floorPlanCompanyId;
+    return payment;
+}
+
 QString rows(const QList<Payment> &payments)
 {
     QStringList texts;
@@ -56,22 +69,22 @@ private Q_SLOTS:
 
     void names()
     {
-        QCOMPARE(receiptName({Cash, money("1")}), QStringLiteral("Cash"));
-        QCOMPARE(receiptName({Check, money("1"), QStringLiteral("123")}), QStringLiteral("Check # 123"));
-        QCOMPARE(receiptName({Check, money("1")}), QString());
-        QCOMPARE(receiptName({CashiersCheck, money("1"), QStringLiteral("9")}), QStringLiteral("Cashier Chk # 9"));
-        QCOMPARE(receiptName({Draft, money("1"), QStringLiteral("D1")}), QStringLiteral("Draft # D1"));
-        QCOMPARE(receiptName({Wire, money("1"), QStringLiteral("W1")}), QString());
+        QCOMPARE(receiptName(pay(Cash, "1")), QStringLiteral("Cash"));
+        QCOMPARE(receiptName(pay(Check, "1", QStringLiteral("123"))), QStringLiteral("Check # 123"));
+        QCOMPARE(receiptName(pay(Check, "1")), QString());
+        QCOMPARE(receiptName(pay(CashiersCheck, "1", QStringLiteral("9"))), QStringLiteral("Cashier Chk # 9"));
+        QCOMPARE(receiptName(pay(Draft, "1", QStringLiteral("D1"))), QStringLiteral("Draft # D1"));
+        QCOMPARE(receiptName(pay(Wire, "1", QStringLiteral("W1"))), QString());
         // A receipt: the first payment that gives a name, whatever follows.
-        QCOMPARE(receiptName(QList<Payment>{{Check, money("1")}, {Cash, money("1")}, {Check, money("1"), QStringLiteral("7")}}),
+        QCOMPARE(receiptName(QList<Payment>{pay(Check, "1"), pay(Cash, "1"), pay(Check, "1", QStringLiteral("7"))}),
                  QStringLiteral("Cash"));
-        QCOMPARE(receiptName(QList<Payment>{{Wire, money("1")}, {Check, money("1"), QStringLiteral("7")}}), QStringLiteral("Check # 7"));
-        QCOMPARE(receiptName(QList<Payment>{{Wire, money("1")}}), QString());
-        QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("12345678901")}), QStringLiteral("Check # field must be 10 chars or less!"));
-        QCOMPARE(rowRefusal({0, money("1")}), QStringLiteral("You have to specify ANY Payment Type!"));
-        QCOMPARE(rowRefusal({Check, money("1"), QStringLiteral("1234567890")}), QString());
-        QCOMPARE(rowRefusal({Cash, money("-0.01")}), QStringLiteral("A payment cannot be negative."));
-        QCOMPARE(rowRefusal({Cash, money("0")}), QString());
+        QCOMPARE(receiptName(QList<Payment>{pay(Wire, "1"), pay(Check, "1", QStringLiteral("7"))}), QStringLiteral("Check # 7"));
+        QCOMPARE(receiptName(QList<Payment>{pay(Wire, "1")}), QString());
+        QCOMPARE(rowRefusal(pay(Check, "1", QStringLiteral("12345678901"))), QStringLiteral("Check # field must be 10 chars or less!"));
+        QCOMPARE(rowRefusal(pay(0, "1")), QStringLiteral("You have to specify ANY Payment Type!"));
+        QCOMPARE(rowRefusal(pay(Check, "1", QStringLiteral("1234567890"))), QString());
+        QCOMPARE(rowRefusal(pay(Cash, "-0.01")), QStringLiteral("A payment cannot be negative."));
+        QCOMPARE(rowRefusal(pay(Cash, "0")), QString());
     }
 
     // The last failing check is the one shown.
@@ -79,18 +92,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Payment>>("payments");
         QTest::addColumn<QString>("message");
-        const Payment check{Check, money("10")};
-        const Payment onAccount{OnAccount, money("10")};
-        const Payment plan{FloorPlan, money("10"), QString(), QStringLiteral("Plan Finance"), 7};
-        QTest::newRow("fine") << QList<Payment>{{Check, money("10"), QStringLiteral("1")}, {Cash, money("5")}} << QString();
+        const Payment check = pay(Check, "10");
+        const Payment onAccount = pay(OnAccount, "10");
+        const Payment plan = pay(FloorPlan, "10", QString(), QStringLiteral("Plan Finance"), 7);
+        QTest::newRow("fine") << QList<Payment>{pay(Check, "10", QStringLiteral("1")), pay(Cash, "5")} << QString();
         QTest::newRow("check without number") << QList<Payment>{check} << QStringLiteral("\"Check\" Payment Type needs a CHECK NUMBER!");
-        QTest::newRow("money order without number") << QList<Payment>{{MoneyOrder, money("1")}}
+        QTest::newRow("money order without number") << QList<Payment>{pay(MoneyOrder, "1")}
                                                     << QStringLiteral("\"Money Order\" Payment Type needs a MONEY ORDER NUMBER!");
         QTest::newRow("check and on account") << QList<Payment>{check, onAccount}
                                               << QStringLiteral("You must type the description for \"On Account\" Payment Type!");
-        QTest::newRow("floor plan with another row") << QList<Payment>{plan, {Cash, money("1")}}
+        QTest::newRow("floor plan with another row") << QList<Payment>{plan, pay(Cash, "1")}
                                                      << QStringLiteral("\"Floor Plan Payment\" Payment Type can have only ONE Payment Item!");
-        QTest::newRow("floor plan without company") << QList<Payment>{{FloorPlan, money("1")}}
+        QTest::newRow("floor plan without company") << QList<Payment>{pay(FloorPlan, "1")}
                                                     << QStringLiteral("You must specify a Floor Plan Company for \"Floor Plan Payment\" Payment Type!");
         QTest::newRow("one floor plan") << QList<Payment>{plan} << QString();
         QTest::newRow("no payment") << QList<Payment>{} << QStringLiteral("A receipt needs at least one payment.");
@@ -105,11 +118,11 @@ private Q_SLOTS:
 
     void receiptFlags()
     {
-        const Payment plan{FloorPlan, money("10"), QString(), QString(), 7};
+        const Payment plan = pay(FloorPlan, "10", QString(), QString(), 7);
         QCOMPARE(floorPlanCompany({plan}), qint64(7));
-        QCOMPARE(floorPlanCompany({plan, {Cash, money("1")}}), qint64(0));
-        QVERIFY(isDraft({{Cash, money("1")}, {Draft, money("2")}}));
-        QVERIFY(!isDraft({{Cash, money("1")}}));
+        QCOMPARE(floorPlanCompany({plan, pay(Cash, "1")}), qint64(0));
+        QVERIFY(isDraft({pay(Cash, "1"), pay(Draft, "2")}));
+        QVERIFY(!isDraft({pay(Cash, "1")}));
         QCOMPARE(blockedTypes({0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2}), (QList<int>{2, 10}));
     }
 

@@ -19,6 +19,16 @@ TRenumberLookups poolLookups()
     return lookups;
 }
 
+// An entry as scanned or typed, with the position it goes to; not yet validated.
+TRenumberEntry scanned(const QString &entry, const QString &row, const QString &slot)
+{
+    TRenumberEntry scannedEntry;
+    scannedEntry.Entry = entry;
+    scannedEntry.Row = row;
+    scannedEntry.Slot = slot;
+    return scannedEntry;
+}
+
 } // namespace
 
 class TestRenumberRules : public QObject
@@ -49,7 +59,7 @@ private Q_SLOTS:
         QFETCH(qint64, stock);
         QFETCH(bool, ready);
         QFETCH(QString, message);
-        QList<TRenumberEntry> entries{{entry, QStringLiteral("A"), QStringLiteral("1")}};
+        QList<TRenumberEntry> entries{scanned(entry, QStringLiteral("A"), QStringLiteral("1"))};
         ValidateRenumberEntries(entries, poolLookups());
         const TRenumberEntry &result = entries.constFirst();
         QVERIFY(result.Validated);
@@ -62,9 +72,9 @@ private Q_SLOTS:
     // Validating again starts over, and done entries are not sent again.
     void loopAndRequest()
     {
-        QList<TRenumberEntry> entries{{QStringLiteral("1234"), QStringLiteral("A"), QStringLiteral("1")},
-                                      {QStringLiteral("2001"), QStringLiteral("B"), QStringLiteral("2")},
-                                      {QStringLiteral("1234"), QStringLiteral("C"), QStringLiteral("3")}};
+        QList<TRenumberEntry> entries{scanned(QStringLiteral("1234"), QStringLiteral("A"), QStringLiteral("1")),
+                                      scanned(QStringLiteral("2001"), QStringLiteral("B"), QStringLiteral("2")),
+                                      scanned(QStringLiteral("1234"), QStringLiteral("C"), QStringLiteral("3"))};
         ValidateRenumberEntries(entries, poolLookups());
         QCOMPARE(entries.at(0).Message, QStringLiteral("Loop!!! Position will be removed."));
         QVERIFY(!entries.at(0).Ready);
