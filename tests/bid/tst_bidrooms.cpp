@@ -428,7 +428,7 @@ private Q_SLOTS:
     {
         BidFloors floors;
         BidQueue queue(floors, {[](const BidQueue::Bid &) {}, [](const BidQueue::Bid &, const QString &) {}});
-        const BidQueue::Bid bid{1, 1, 2230, 9, 961, 971, 500, 500};
+        const BidQueue::Bid bid{1, 1, 2230, 9, 961, 971, 500, 500, QString()};
         for (int i = 0; i <= BidQueue::kMaxWaiting; ++i)
             QVERIFY(queue.place(bid));
         QVERIFY(!queue.place(bid));
