@@ -18,6 +18,7 @@
 #include "frame/controls/tabset.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/bases/listfilterseams.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/lookups/lookupmenus.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -27,6 +28,7 @@
 #include "frame/startup/startupsettings.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 #include "frame/ucl/commatext.h"
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
@@ -56,6 +58,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -67,6 +70,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -1221,6 +1225,53 @@ private Q_SLOTS:
                                {tools, QStringLiteral("actOwnHint"), QString(), QStringLiteral("From the binding"), {}, {}, [] {}}});
         QCOMPARE(window.findChild<QAction *>(QStringLiteral("actTableHint"))->statusTip(), QStringLiteral("From the table"));
         QCOMPARE(window.findChild<QAction *>(QStringLiteral("actOwnHint"))->statusTip(), QStringLiteral("From the binding"));
+    }
+
+    // The lists' filter dialog the program provides is the print engine's dialog: a one-value
+    // page answers what the user left in it with its label, the date-and-text page its two
+    // values; Cancel answers false.
+    void programsFilterDialogAnswersThePage()
+    {
+        startAsTheProgram();
+        TFrameRegistry registry;
+        RegisterSubsystems(registry);
+        TListFilterDialog &dialog = TSeam<TListFilterDialog>::Get();
+        const QString history = AppRegistryKey() + QStringLiteral("MRUPrompt\\Comment");
+        Registry::deleteTree(history);
+        const auto forgetHistory = qScopeGuard([&] { Registry::deleteTree(history); });
+        ModalWatcher watcher;
+        const auto enter = [&watcher](const char *field, const QString &text, bool ok) {
+            watcher.onDialog = [field, text, ok](QWidget *page) {
+                QWidget *edit = page->findChild<QWidget *>(QString::fromLatin1(field));
+                if (auto *line = qobject_cast<QLineEdit *>(edit))
+                    line->setText(text);
+                else if (auto *box = qobject_cast<QComboBox *>(edit))
+                    box->setEditText(text);
+                page->findChild<QPushButton *>(ok ? QStringLiteral("btnOk") : QStringLiteral("btnCancel"))->click();
+            };
+        };
+
+        TFilterAnswer range;
+        range.Value = QStringLiteral("100");
+        range.Value2 = QStringLiteral("900");
+        enter("edtRange3To", QStringLiteral("950"), true);
+        QVERIFY(dialog.AskValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), range));
+        QCOMPARE((QStringList{range.Value, range.Value2, range.Label}), (QStringList{"100", "950", "Stock"}));
+
+        TFilterAnswer dated;
+        dated.Value = QStringLiteral("03/05/2026");
+        enter("cboText9", QStringLiteral("late"), true);
+        QVERIFY(dialog.AskTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
+                                    QString(), QString(), dated));
+        QCOMPARE((QStringList{dated.Value, dated.Value2}), (QStringList{"05-MAR-2026", "late"}));
+
+        TFilterAnswer cancelled;
+        cancelled.Value = QStringLiteral("100");
+        enter("edtRange3To", QStringLiteral("950"), false);
+        QVERIFY(!dialog.AskValue(nullptr, 3, QStringLiteral("Filter Dialog"), QStringLiteral("Stock"), QString(), cancelled));
+        enter("cboText9", QStringLiteral("late"), false);
+        QVERIFY(!dialog.AskTwoValues(nullptr, 9, QStringLiteral("Select..."), QStringLiteral("Date"), QStringLiteral("Comment"),
+                                     QString(), QString(), dated));
     }
 };
 
