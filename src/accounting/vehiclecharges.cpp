@@ -8,7 +8,6 @@
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
-#include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -542,17 +541,14 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
 
     // OK and print or mail a document of the vehicle.
     btnOKandPrint->setMenu(popOKandPrint);
-    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-    const auto addDocument = [this](const char *name, const QString &caption, bool available, const std::function<void()> &document) {
+    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    const auto addDocument = [this](const char *name, const QString &caption, const std::function<void()> &document) {
         QAction *item = Named(name, popOKandPrint->addAction(caption));
-        item->setEnabled(available);
-        if (!available)
-            item->setToolTip(NotAvailableHint(QStringLiteral("this document")));
         connect(item, &QAction::triggered, this, [this, document] { saveAndRun(document); });
     };
     const QString letter = QStringLiteral("Confirmation Letter");
-    addDocument("SavePrintConfirmation1", QStringLiteral("Save and Print Confirmation Letter"), bool(prints.ConfirmationLetter),
-                [this, letter] { VehicleDocumentPrints().ConfirmationLetter(Id, letter, 1, QString()); });
+    addDocument("SavePrintConfirmation1", QStringLiteral("Save and Print Confirmation Letter"),
+                [this, letter, prints] { prints().ConfirmationLetter(Id, letter, 1, QString()); });
     const QList<std::tuple<const char *, const char *, QString, QString>> invoices = {
         {"SavePrintAll1", "SaveMailAll1", QStringLiteral("5,6,50"), QStringLiteral("All Charges Invoice")},
         {"SavePrintAdv1", "SaveMailAdv1", QStringLiteral("5,50"), QStringLiteral("Advance Charges Invoice")},
@@ -563,15 +559,15 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
                                       QStringLiteral("Save and E-Mail Pool Charges Invoice")};
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
-        addDocument(std::get<0>(invoices.at(i)), printCaptions.at(i), bool(prints.ChargesInvoice),
-                    [this, types] { VehicleDocumentPrints().ChargesInvoice(Id, types, true); });
+        addDocument(std::get<0>(invoices.at(i)), printCaptions.at(i),
+                    [this, types, prints] { prints().ChargesInvoice(Id, types, true); });
     }
-    addDocument("SaveMailConfirmation1", QStringLiteral("Save and E-Mail Confirmation Letter"), bool(prints.ConfirmationLetter),
-                [this, letter] { VehicleDocumentPrints().ConfirmationLetter(Id, letter, 3, VendorEmail); });
+    addDocument("SaveMailConfirmation1", QStringLiteral("Save and E-Mail Confirmation Letter"),
+                [this, letter, prints] { prints().ConfirmationLetter(Id, letter, 3, VendorEmail); });
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
         const QString subject = std::get<3>(invoices.at(i));
-        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), true, [this, types, subject] {
+        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), [this, types, subject] {
             TSeam<TVehicleChargePrints>::Get().MailChargesInvoice(Id, types, subject, VendorEmail);
         });
     }

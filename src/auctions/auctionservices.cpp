@@ -1,6 +1,7 @@
 #include "auctions/auctionservices.h"
 
 #include "frame/bases/vehicledocuments.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -141,23 +142,24 @@ void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, 
         if (progress)
             progress(QLatin1String(text));
     };
-    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-    if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket) {
+    // The prints are asked for only when the pool prints that document.
+    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET")) {
         tell("Printing a block ticket...");
-        prints.BlockTicket(auctionId, inventoryId, true);
+        prints().BlockTicket(auctionId, inventoryId, true);
     }
     if (!sold)
         return;
-    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt) {
+    if (poolFlag("AUTO_PRINT_BUYER_INVOICE")) {
         tell("Printing a buyer invoice...");
-        prints.SaleReceipt(auctionId, inventoryId, true);
+        prints().SaleReceipt(auctionId, inventoryId, true);
     }
-    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass) {
+    if (poolFlag("AUTO_PRINT_GATE_PASS")) {
         tell("Printing a gate pass...");
-        prints.GatePass(inventoryId, true);
+        prints().GatePass(inventoryId, true);
     }
-    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc) {
+    if (poolFlag("AUTO_PRINT_MISC_DOC")) {
         tell("Printing a misc.document...");
-        prints.MiscDoc(inventoryId, true);
+        prints().MiscDoc(inventoryId, true);
     }
 }

@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/bases/vehicledocuments.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -257,23 +258,16 @@ void TfrmBidEnter::buildActions()
                 print(int(integer("INVENTORY_ID")));
         };
     };
-    actPrintBuyerInvoice = action("actPrintBuyerInvoice", QStringLiteral("Print Buyer Invoice..."), preview([this](int id) {
-                                      if (VehicleDocumentPrints().SaleReceipt)
-                                          VehicleDocumentPrints().SaleReceipt(AuctionId, id, false);
-                                  }));
-    actPrintGatePass = action("actPrintGatePass", QStringLiteral("Print Gate Pass..."), preview([](int id) {
-                                  if (VehicleDocumentPrints().GatePass)
-                                      VehicleDocumentPrints().GatePass(id, false);
-                              }));
-    actCarView = action("actCarView", QStringLiteral("Print Car View Report"), preview([this](int id) {
-                            if (VehicleDocumentPrints().CarViewPage)
-                                VehicleDocumentPrints().CarViewPage(AuctionId, id, 0);
-                        }));
+    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
+    actPrintBuyerInvoice = action("actPrintBuyerInvoice", QStringLiteral("Print Buyer Invoice..."),
+                                  preview([this, prints](int id) { prints().SaleReceipt(AuctionId, id, false); }));
+    actPrintGatePass = action("actPrintGatePass", QStringLiteral("Print Gate Pass..."),
+                              preview([prints](int id) { prints().GatePass(id, false); }));
+    actCarView = action("actCarView", QStringLiteral("Print Car View Report"),
+                        preview([this, prints](int id) { prints().CarViewPage(AuctionId, id, 0); }));
     actEditCar = action("actEditCar", QStringLiteral("Edit Car"), [this] { EditCar(); });
-    actBidHistory = action("actBidHistory", QStringLiteral("Bidding History..."), preview([this](int id) {
-                               if (VehicleDocumentPrints().BiddingHistory)
-                                   VehicleDocumentPrints().BiddingHistory(
-                                       id, QStringLiteral("Bidding History For Stock #%1").arg(integer("CTRL_NUM")));
+    actBidHistory = action("actBidHistory", QStringLiteral("Bidding History..."), preview([this, prints](int id) {
+                               prints().BiddingHistory(id, QStringLiteral("Bidding History For Stock #%1").arg(integer("CTRL_NUM")));
                            }));
     actCancel = action("actCancel", QStringLiteral("Cancel"), [this] { adsMaster->Cancel(); });
 

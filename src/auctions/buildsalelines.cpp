@@ -9,7 +9,6 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/gridpopup.h"
 #include "frame/bases/gridprintseams.h"
-#include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
@@ -266,8 +265,8 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     });
     connect(actBiddingHistory, &QAction::triggered, this, [this] {
         const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
-        if (vehicle != 0 && VehicleDocumentPrints().BiddingHistory)
-            VehicleDocumentPrints().BiddingHistory(
+        if (vehicle != 0)
+            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
                 int(vehicle), QStringLiteral("Bidding History For Stock #%1").arg(number(adsSaleLineInventory, "CTRL_NUM")));
     });
     connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuildSaleLines::PrintSaleLine);
@@ -402,10 +401,7 @@ void TfrmBuildSaleLines::updateButtons()
     actRenumberRecover->setEnabled(hasVehicles && !m_pastAuction);
     actMoveSaleList->setEnabled(CurrentSaleLineId() != 0 && !m_pastAuction);
     actEditVehicle->setEnabled(hasVehicles);
-    // The prints are registered by the printing library, after the window was made.
-    actBiddingHistory->setEnabled(hasVehicles && bool(VehicleDocumentPrints().BiddingHistory));
-    actBiddingHistory->setToolTip(VehicleDocumentPrints().BiddingHistory ? QString()
-                                                                        : NotAvailableHint(QStringLiteral("the bidding history print")));
+    actBiddingHistory->setEnabled(hasVehicles);
     btnPrintGrid->setEnabled(hasVehicles);
 }
 

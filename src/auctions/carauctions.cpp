@@ -3,6 +3,7 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/bases/vehicledocuments.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/controls/formbuilder.h"
@@ -108,14 +109,10 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     }
     pnlTop->layout()->addWidget(bar);
     // Both reports are of the vehicle, whichever auction is chosen.
-    connect(actRerunReport, &QAction::triggered, this, [this] {
-        if (const auto &print = VehicleDocumentPrints().CarRerunReport)
-            print(Id, QStringLiteral("Rerun Report"));
-    });
-    connect(actBiddingHistory, &QAction::triggered, this, [this] {
-        if (const auto &print = VehicleDocumentPrints().BiddingHistory)
-            print(Id, QStringLiteral("Bidding History Report"));
-    });
+    connect(actRerunReport, &QAction::triggered, this,
+            [this] { TSeam<TVehicleDocumentPrints>::Get().CarRerunReport(Id, QStringLiteral("Rerun Report")); });
+    connect(actBiddingHistory, &QAction::triggered, this,
+            [this] { TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(Id, QStringLiteral("Bidding History Report")); });
     connect(actDeleteFromAuction, &QAction::triggered, this, &TfrmCarAuctions::actDeleteFromAuctionExecute);
 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
@@ -184,9 +181,6 @@ void TfrmCarAuctions::UpdateActions()
     const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
     const bool visible = actDeleteFromAuction->isVisible() || (DataModule() && DataModule()->IsPrivilegedUser());
     actDeleteFromAuction->setEnabled(row && visible && currentValue("is_sold") == 0);
-    const auto &prints = VehicleDocumentPrints();
-    actRerunReport->setEnabled(bool(prints.CarRerunReport));
-    actBiddingHistory->setEnabled(bool(prints.BiddingHistory));
 }
 
 void TfrmCarAuctions::actDeleteFromAuctionExecute()

@@ -5,6 +5,7 @@
 
 #include "common/zexception.h"
 #include "frame/bases/vehicledocuments.h"
+#include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -78,9 +79,9 @@ void TfrmVirtualBidding::buildCarsList()
             clear->trigger();
     });
     actBiddingHistory = action("actBiddingHistory", QStringLiteral("Bidding History..."), QString(), [this] {
-        if (RowPresent() && VehicleDocumentPrints().BiddingHistory)
-            VehicleDocumentPrints().BiddingHistory(int(rowInteger("ID")),
-                                                   QStringLiteral("Bidding History For Stock #%1").arg(rowInteger("CTRL_NUM")));
+        if (RowPresent())
+            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(int(rowInteger("ID")),
+                                                                QStringLiteral("Bidding History For Stock #%1").arg(rowInteger("CTRL_NUM")));
     });
     actRefreshRecord = action("actRefreshRecord", QStringLiteral("Refresh Current Record"), QString(), [this] { refreshVehicleRows(false); });
     actRefreshAll = action("actRefreshAll", QStringLiteral("Refresh All"), QString(), [this] {
@@ -119,7 +120,7 @@ void TfrmVirtualBidding::updateCarsListActions()
     btnClearBid->setProperty("clearAction", QVariant::fromValue<QAction *>(clear));
     btnClearBid->setToolTip(clear->statusTip());
     btnClearBid->setEnabled(clear->isEnabled());
-    actBiddingHistory->setEnabled(row && VehicleDocumentPrints().BiddingHistory);
+    actBiddingHistory->setEnabled(row);
     actRefreshRecord->setEnabled(row);
     actRefreshAll->setEnabled(adsCars->Active());
 }

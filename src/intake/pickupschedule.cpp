@@ -332,18 +332,15 @@ void TfrmPickupSchedule::buildActions()
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));
     connect(actPrintSticker, &QAction::triggered, this, [this] {
-        if (VehicleDocumentPrints().PrintCarStickers)
-            VehicleDocumentPrints().PrintCarStickers(int(currentId()));
+        TSeam<TVehicleDocumentPrints>::Get().PrintCarStickers(int(currentId()));
     });
     make(&actPrintPickupOrder, "actPrintPickupOrder", QStringLiteral("Print Pickup Order"));
     connect(actPrintPickupOrder, &QAction::triggered, this, [this] {
-        if (VehicleDocumentPrints().PrintPickupOrder)
-            VehicleDocumentPrints().PrintPickupOrder(int(currentId()), true);
+        TSeam<TVehicleDocumentPrints>::Get().PrintPickupOrder(int(currentId()), true);
     });
     make(&actPrintCR_Internal, "actPrintCR_Internal", QStringLiteral("Print CR (Internal)"));
     connect(actPrintCR_Internal, &QAction::triggered, this, [this] {
-        if (VehicleDocumentPrints().CRInternalReport)
-            VehicleDocumentPrints().CRInternalReport(int(currentId()), 1);
+        TSeam<TVehicleDocumentPrints>::Get().CRInternalReport(int(currentId()), 1);
     });
     tbActions->addAction(actDeleteFromSchedule);
     tbActions->addAction(actAssignDispatchDriver);
@@ -531,9 +528,6 @@ void TfrmPickupSchedule::updateActions()
     for (QAction *action : {actMoveLeft, actMoveRight, actAddLeft, actAddRight, actDelLeft, actDelRight, actDeleteFromSchedule,
                             actPrintSticker, actPrintPickupOrder, actPrintCR_Internal})
         action->setEnabled(rows);
-    actPrintSticker->setEnabled(rows && bool(VehicleDocumentPrints().PrintCarStickers));
-    actPrintPickupOrder->setEnabled(rows && bool(VehicleDocumentPrints().PrintPickupOrder));
-    actPrintCR_Internal->setEnabled(rows && bool(VehicleDocumentPrints().CRInternalReport));
     actEditCar->setEnabled(rows);
     const bool dispatched = rows && !adsMaster->FieldByName(QStringLiteral("dispatch_date"))->IsNull();
     actAssignDispatchDriver->setEnabled(rows && !dispatched);

@@ -4,13 +4,13 @@
 // (the vehicle carries it; a paid one can be neither changed nor cleared).
 #include "auctions/bidenter.h"
 #include "auctions/bidentryeditors.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 #include "saledaydb.h"
 #include "testdb.h"
 
@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,7 +44,8 @@ class TestBidEnterDb : public QObject, public SaleDayDb
     Q_OBJECT
 
 private:
-    QStringList m_printed;
+    // The documents the sales print, recorded per test function.
+    std::optional<VehicleDocumentsRecorder> m_documents;
 
     // Runs the window on the auction, at the vehicle, with the steps acting once it shows.
     void runWindow(Dm &dm, ModalWatcher &watcher, int vehicle, const std::function<void(TfrmBidEnter &)> &steps)
@@ -80,18 +82,10 @@ private Q_SLOTS:
                                     "SELECT g, 3, g + 1000, 'FORD', 901 FROM generate_series(701, 704) g")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (902, 3, 'NEXT WEEK', trunc(sysdate()) + 7)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (902, 911)")));
-        VehicleDocumentPrints().BlockTicket = [this](int auction, int id, bool print) {
-            m_printed << QStringLiteral("block %1/%2%3").arg(auction).arg(id).arg(print ? QString() : QStringLiteral(" preview"));
-        };
-        VehicleDocumentPrints().SaleReceipt = [this](int auction, int id, bool) {
-            m_printed << QStringLiteral("receipt %1/%2").arg(auction).arg(id);
-        };
-        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
-        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
     }
     void init()
     {
-        m_printed.clear();
+        m_documents.emplace();
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE paddle_num NOT IN (101, 102)")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, bid_paid = NULL, "
@@ -99,6 +93,7 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
                                     "SELECT 901, g, 911, g - 700 FROM generate_series(701, 704) g")));
     }
+    void cleanup() { m_documents.reset(); }
 
     // Save with each will-call answer: what the row holds afterwards and the documents printed,
     // in order. A waiting sale drops an earlier counter offer; a counter offer keeps it.
@@ -108,9 +103,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("printed");
-        const QStringList all = {"block 901/701", "receipt 901/701", "gate pass 701", "misc 701"};
+        const QStringList all = {"block 901 701 print", "receipt 901 701 print", "gate pass 701 print", "misc 701 print"};
         QTest::newRow("No") << "No" << QString() << "1,500,75,250,No,null" << all;
-        QTest::newRow("Yes") << "Yes" << QString() << "null,null,75,0,Yes,null" << QStringList{"block 901/701"};
+        QTest::newRow("Yes") << "Yes" << QString() << "null,null,75,0,Yes,null" << QStringList{"block 901 701 print"};
         QTest::newRow("Called, confirmed") << "Called" << "Confirm" << "1,500,75,250,Called,Confirm" << all;
         QTest::newRow("Called, counter offer") << "Called" << "Counter" << "null,null,75,250,Called,Counter" << QStringList();
     }
@@ -141,7 +136,7 @@ private Q_SLOTS:
                  stored);
         QCOMPARE(row(QStringLiteral("SELECT buyer_id, buyer_auction_id FROM pl_auction_inventory WHERE inventory_id = 701")),
                  QStringLiteral("%1,101").arg(kFloorBidder));
-        QCOMPARE(m_printed, printed);
+        QCOMPARE(m_documents->asked, printed);
         // A sale is carried by the vehicle; a conditional one is not a sale yet.
         const bool sold = stored.startsWith(QLatin1Char('1'));
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL, bid_amt::int FROM pl_inventory WHERE id = 701")),
@@ -451,8 +446,9 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT string_agg(concat_ws(':', inventory_id, is_sold, buyer_auction_id, sale_amount::int, "
                                     "buyer_fee::int, willcall), ' ' ORDER BY inventory_id) FROM pl_auction_inventory")),
                  QStringLiteral("701:No 702:1:102:600:75:No 703:1:%1:1200:150:No 704:101:Yes").arg(paddle));
-        QCOMPARE(m_printed, (QStringList{"block 901/702", "receipt 901/702", "gate pass 702", "misc 702", "block 901/703",
-                                         "receipt 901/703", "gate pass 703", "misc 703"}));
+        QCOMPARE(m_documents->asked, (QStringList{"block 901 702 print", "receipt 901 702 print", "gate pass 702 print", "misc 702 print",
+                                                  "block 901 703 print", "receipt 901 703 print", "gate pass 703 print",
+                                                  "misc 703 print"}));
     }
 
     // A session of another pool registers no bidders of this auction and changes none of its

@@ -5,12 +5,12 @@
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
 #include "gridprintsrecorder.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -268,27 +268,14 @@ private Q_SLOTS:
     }
 
     // "Print" prints the sale line's grid titled with the auction and the sale line, the user's
-    // name in the footer; "Bidding History" prints the current vehicle's history, and is not
-    // offered without its print.
+    // name in the footer; "Bidding History" prints the current vehicle's history.
     void printAndBiddingHistory()
     {
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
-        TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-        const auto savedHistory = prints.BiddingHistory;
-        prints.BiddingHistory = nullptr;
-        bool offeredWithout = true;
-        {
-            TfrmBuildSaleLines window(nullptr, &dm);
-            ModalWatcher watcher;
-            runWindow(window, watcher, [&] {
-                offeredWithout = window.actBiddingHistory->isEnabled();
-            });
-        }
-        QStringList printed;
         GridPrintsRecorder gridPrints;
-        prints.BiddingHistory = [&printed](int id, const QString &title) { printed << QStringLiteral("%1|%2").arg(id).arg(title); };
+        VehicleDocumentsRecorder documents;
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher;
         runWindow(window, watcher, [&] {
@@ -296,12 +283,10 @@ private Q_SLOTS:
             window.adsSaleLineInventory->SetRecNo(2);
             window.actBiddingHistory->trigger();
         });
-        prints.BiddingHistory = savedHistory;
-        QVERIFY(!offeredWithout);
         QCOMPARE(gridPrints.printed, QStringList{window.windowTitle()
                                                  + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
                                                                   "\"Lane A\"|John Smith")});
-        QCOMPARE(printed, QStringList{QStringLiteral("502|Bidding History For Stock #1002")});
+        QCOMPARE(documents.asked, QStringList{QStringLiteral("bids 502 'Bidding History For Stock #1002'")});
     }
 
     // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;

@@ -7,7 +7,6 @@
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
 #include "auctions/willcall.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/radiogroup.h"
@@ -16,6 +15,7 @@
 #include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -47,7 +47,8 @@ class TestConditionalSalesDb : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
-    QStringList m_printed;
+    // The documents the sales print, recorded per test function.
+    std::optional<VehicleDocumentsRecorder> m_documents;
 
     bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
     QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
@@ -105,16 +106,12 @@ private Q_SLOTS:
                                     "SELECT g, 3, g + 1000, 'FORD', 901, CASE WHEN g < 705 THEN 932 ELSE 933 END, 934, 1200 "
                                     "FROM generate_series(701, 706) g")));
         m_dm = PoolClerk(*m_db, QStringLiteral("clerk3"), 3);
-        VehicleDocumentPrints().BlockTicket = [this](int, int id, bool) { m_printed << QStringLiteral("block %1").arg(id); };
-        VehicleDocumentPrints().SaleReceipt = [this](int, int id, bool) { m_printed << QStringLiteral("receipt %1").arg(id); };
-        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
-        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
     }
     // Vehicles 701-704 of office North, 705-706 of office South; Fred bought 701, 703, 705 on
     // will call, Wendy 702, 704 (and 706, an ordinary sale).
     void init()
     {
-        m_printed.clear();
+        m_documents.emplace();
         TSession session = m_dm->Session;
         session.WholeCarAuction = false;
         m_dm->SetSession(session);
@@ -126,6 +123,7 @@ private Q_SLOTS:
             "SELECT 901, g, g - 700, 'A' || lpad((g - 700)::text, 3, '0'), CASE WHEN g IN (701, 703, 705) THEN 951 ELSE 952 END, "
             "1500, CASE WHEN g = 706 THEN 'No' ELSE 'Yes' END FROM generate_series(701, 706) g")));
     }
+    void cleanup() { m_documents.reset(); }
 
     void talkComment()
     {
@@ -180,7 +178,7 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(answer, modal);
         QCOMPARE(result(701), stored);
-        QCOMPARE(m_printed, printed);
+        QCOMPARE(m_documents->byVehicle(), printed);
         const QString written = button == QLatin1String("save") ? choice : button == QLatin1String("accept") ? "Accepted" : "Declined";
         QCOMPARE(row("SELECT count(*), max(cmts) FROM pl_inventory_comment WHERE assignment_id = 701"),
                  QStringLiteral("1,Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: %1, Bid Amount: 1500")

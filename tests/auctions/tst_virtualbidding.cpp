@@ -8,7 +8,6 @@
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
 #include "common/paramlist.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -16,6 +15,7 @@
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -688,14 +688,12 @@ private Q_SLOTS:
         QCOMPARE(captions, (QStringList{QStringLiteral("Refresh Current Record"), QStringLiteral("Refresh All"), QString(),
                                         QStringLiteral("Bidding History...")}));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 905));
-        QStringList printed;
-        TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-        const auto unbound = prints.BiddingHistory;
-        prints.BiddingHistory = [&](int id, const QString &title) { printed << QStringLiteral("%1 %2").arg(id).arg(title); };
-        vb->UpdateActions();
-        vb->actBiddingHistory->trigger();
-        prints.BiddingHistory = unbound;
-        QCOMPARE(printed, QStringList{QStringLiteral("905 Bidding History For Stock #105")});
+        {
+            VehicleDocumentsRecorder documents;
+            vb->UpdateActions();
+            vb->actBiddingHistory->trigger();
+            QCOMPARE(documents.asked, QStringList{QStringLiteral("bids 905 'Bidding History For Stock #105'")});
+        }
         // Refresh All reads the list again and keeps the row.
         const int reads = dm.connection.opened.size();
         vb->actRefreshAll->trigger();

@@ -3,7 +3,7 @@
 // vehicle No Sale, while a second client follows as a viewer; closing releases the line.
 #include "windowshot.h"
 #include "consolesessions.h"
-#include "frame/bases/vehicledocuments.h"
+#include "vehicledocumentsrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -168,12 +168,7 @@ private Q_SLOTS:
 
         // The buyer asked for a will call meanwhile: the deferring viewer prints its block
         // ticket once the vehicle has left the block.
-        QList<int> tickets;
-        VehicleDocumentPrints().BlockTicket = [&tickets](int auctionId, int id, bool print) {
-            QCOMPARE(auctionId, 961);
-            QVERIFY(print);
-            tickets << id;
-        };
+        VehicleDocumentsRecorder documents;
         QVERIFY(viewer->chkDeferPrinting->isChecked());
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
 
@@ -187,8 +182,7 @@ private Q_SLOTS:
         QVERIFY(!auctioneer->SaleInProgress);
         QVERIFY(auctioneer->UndoAmounts.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
-        QCOMPARE(tickets, QList<int>{971});
-        VehicleDocumentPrints().BlockTicket = nullptr;
+        QCOMPARE(documents.asked, QStringList{QStringLiteral("block 961 971 print")});
 
         // Closing gives the line back.
         viewer->CloseConsole();

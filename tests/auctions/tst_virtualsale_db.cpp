@@ -7,7 +7,6 @@
 #include "auctions/editvirtualbid.h"
 #include "auctions/vbbidders.h"
 #include "auctions/vbstartprice.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -15,6 +14,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 #include "saledaydb.h"
 #include "testdb.h"
 #include "windowshot.h"
@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,7 +52,8 @@ class TestVirtualSaleDb : public QObject, public SaleDayDb
     Q_OBJECT
 
 private:
-    QStringList m_printed;
+    // The documents the sales print, recorded per test function.
+    std::optional<VehicleDocumentsRecorder> m_documents;
     // The console's progress texts as the dialog shows them, in turn.
     TProgressTexts m_progress;
     QStringList m_shown;
@@ -102,14 +104,10 @@ private Q_SLOTS:
                                     "(951, 941, 6, 'Fred Floor', 1, 'Elko', 'NV'), (952, 942, 6, 'Wendy Web', 1, 'Reno', 'NV')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id, acv) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901, 12345 FROM generate_series(701, 706) g")));
-        VehicleDocumentPrints().BlockTicket = [this](int, int id, bool) { m_printed << QStringLiteral("block %1").arg(id); };
-        VehicleDocumentPrints().SaleReceipt = [this](int, int id, bool) { m_printed << QStringLiteral("receipt %1").arg(id); };
-        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
-        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
     }
     void init()
     {
-        m_printed.clear();
+        m_documents.emplace();
         m_shown.clear();
         m_progress.Show = [this](const QString &text) {
             if (!text.isEmpty() && !m_shown.contains(text))
@@ -124,6 +122,7 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
                                     "SELECT 901, g, 911, g - 700 FROM generate_series(701, 706) g")));
     }
+    void cleanup() { m_documents.reset(); }
 
     // ---- The buyer-fee editor ----
 
@@ -327,7 +326,7 @@ private Q_SLOTS:
         const QString willCall = stored.section(u',', 0, 0);
         QCOMPARE(heard, (QStringList{QStringLiteral("Winner: #%1. WillCall: %2.").arg(paddle, willCall),
                                      QStringLiteral("Buyer: NV. WillCall: %1.").arg(willCall)}));
-        QCOMPARE(m_printed, printed);
+        QCOMPARE(m_documents->byVehicle(), printed);
         // Each step showed its progress text, and none is left once the dialog closed.
         QCOMPARE(m_shown, (QStringList{QStringLiteral("Loading Car Picture 1 in progress..."),
                                        QStringLiteral("Register Bidder/Getting Buyer # in process..."),

@@ -7,13 +7,13 @@
 #include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "manualbidclock.h"
 #include "modalwatcher.h"
 #include "saledaydb.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QCheckBox>
 #include <QSqlError>
@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -34,7 +35,8 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
     Q_OBJECT
 
     ManualClock m_clock;
-    QStringList m_printed;
+    // The documents the sales print, recorded per test function.
+    std::optional<VehicleDocumentsRecorder> m_documents;
     // The console whose progress text each print is made under (empty when none is watched).
     TProgressTexts *m_progress = nullptr;
     QStringList m_printProgress;
@@ -104,30 +106,15 @@ private Q_SLOTS:
                                     "(955, 944, 6, 'Larry Late', 1, 'Vegas', 'NV', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id, acv) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901, 12345 FROM generate_series(701, 706) g")));
-        const auto progress = [this] {
-            if (m_progress)
-                m_printProgress << m_progress->Current();
-        };
-        VehicleDocumentPrints().BlockTicket = [this, progress](int, int id, bool) {
-            m_printed << QStringLiteral("block %1").arg(id);
-            progress();
-        };
-        VehicleDocumentPrints().SaleReceipt = [this, progress](int, int id, bool) {
-            m_printed << QStringLiteral("receipt %1").arg(id);
-            progress();
-        };
-        VehicleDocumentPrints().GatePass = [this, progress](int id, bool) {
-            m_printed << QStringLiteral("gate pass %1").arg(id);
-            progress();
-        };
-        VehicleDocumentPrints().MiscDoc = [this, progress](int id, bool) {
-            m_printed << QStringLiteral("misc %1").arg(id);
-            progress();
-        };
     }
     void init()
     {
-        m_printed.clear();
+        m_documents.emplace();
+        // Each print is made under the console's progress text of the moment.
+        m_documents->afterEach = [this] {
+            if (m_progress)
+                m_printProgress << m_progress->Current();
+        };
         m_printProgress.clear();
         m_progress = nullptr;
         m_errors.clear();
@@ -141,6 +128,7 @@ private Q_SLOTS:
                                     "SELECT 901, g, 911, g - 700 FROM generate_series(701, 706) g")));
         QVERIFY(exec(QStringLiteral("DELETE FROM app_security")));
     }
+    void cleanup() { m_documents.reset(); }
 
     // With buyer numbers at checkout, a typed number is first the car's own internet high
     // bidder of that buyer company, then a registered bidder of the company, then a paddle; a
@@ -212,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{(ifSale ? QStringLiteral("IF Sale For $1200") : QStringLiteral("Sale For $1200"))
                                     + QStringLiteral("|Buyer Badge #|303")});
         QCOMPARE(vehicle(703), stored);
-        QCOMPARE(m_printed, printed);
+        QCOMPARE(m_documents->byVehicle(), printed);
         // Each document prints under its own progress text.
         const QStringList texts = {QStringLiteral("Printing a block ticket..."), QStringLiteral("Printing a buyer invoice..."),
                                    QStringLiteral("Printing a gate pass..."), QStringLiteral("Printing a misc.document...")};
@@ -257,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(vb->actSale->isEnabled());
         QVERIFY(vb->actContinue->isEnabled());
         QCOMPARE(vehicle(703), QStringLiteral("No,null,null,null,null,null,null"));
-        QVERIFY(m_printed.isEmpty());
+        QVERIFY(m_documents->asked.isEmpty());
     }
 
     // Last Bid that the server refuses (another console took the lane) leaves no decision open.

@@ -3,7 +3,7 @@
 // preview once for the current one; the unsold vehicle's remittance is its charges invoice; a
 // buyer invoice without an auction prints nothing but previews with auction 0; the network
 // pick-up fax of a yard without a fax number has no address; titles carry the stock number;
-// unbound procedures leave their actions disabled with a hint. The mail menu groups the
+// the police book page carries the user's and the pool's names. The mail menu groups the
 // selected vehicles into one mail per representative. The menus built from data: labels print
 // the selected vehicles, PDF forms group by consecutive description, web links open only web
 // addresses for one vehicle; the User Items tab builds none of them.
@@ -19,6 +19,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -75,38 +76,6 @@ void prepare(ListDm &dm)
     dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
                          {{QStringLiteral("rep@acme.example")}});
 }
-
-// Every bound procedure writes one line of what it was asked.
-struct Recorder
-{
-    QStringList calls;
-
-    Recorder()
-    {
-        TVehicleDocumentPrints &p = VehicleDocumentPrints();
-        p = {};
-        const auto line = [this](const QString &text) { calls << text; };
-        p.ChargesInvoice = [line](int id, const QString &charges, bool print) {
-            line(QStringLiteral("charges %1 %2 %3").arg(id).arg(charges, print ? QStringLiteral("print") : QStringLiteral("preview")));
-        };
-        p.FinalInvoice = [line](int id, const QString &title, int kind, const QString &to) {
-            line(QStringLiteral("final %1 '%2' %3 %4").arg(id).arg(title).arg(kind).arg(to));
-        };
-        p.RemittanceInvoice = [line](int id, const QString &title, int kind, const QString &) {
-            line(QStringLiteral("remittance %1 '%2' %3").arg(id).arg(title).arg(kind));
-        };
-        p.SaleReceipt = [line](int auction, int id, bool print) {
-            line(QStringLiteral("receipt %1 %2 %3").arg(auction).arg(id).arg(print ? QStringLiteral("print") : QStringLiteral("preview")));
-        };
-        p.EmailNetworkPickupOrder = [line](int id, const QString &to, const QString &subject) {
-            line(QStringLiteral("fax %1 '%2' %3").arg(id).arg(to, subject));
-        };
-        p.CRMainReport = [line](int id, int mode) { line(QStringLiteral("cr main %1 %2").arg(id).arg(mode)); };
-        p.CarViewPage = [line](int auction, int id, int mode) { line(QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode)); };
-        p.BiddingHistory = [line](int id, const QString &title) { line(QStringLiteral("bids %1 '%2'").arg(id).arg(title)); };
-    }
-    ~Recorder() { VehicleDocumentPrints() = {}; }
-};
 
 // The print engine's label print, writing down "<ids> <macro> <copies> <skip|keep>" for each
 // label printed while the test holds it; the list asks for no other print here.
@@ -171,16 +140,16 @@ private Q_SLOTS:
     // Five final invoices, two copies each, the status counting 1 to 5 of 5.
     void printRunsForEverySelectedRow()
     {
-        Recorder recorder;
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {0, 1, 2, 3, 4});
         trigger("act_prnFinalInvoice");
         QStringList expected, counted;
         for (int i = 0; i < 5; ++i) {
-            expected << QStringLiteral("final %1 'Final Invoice %2' 2 ").arg(21 + i).arg(1021 + i);
+            expected << QStringLiteral("final %1 'Final Invoice %2' 2").arg(21 + i).arg(1021 + i);
             counted << QStringLiteral("Printing Final Invoices %1 of 5").arg(i + 1);
         }
-        QCOMPARE(recorder.calls, expected);
+        QCOMPARE(recorder.asked, expected);
         QCOMPARE(statuses, counted);
         // A preview wants one vehicle.
         QVERIFY(!list->findChild<QAction *>(QStringLiteral("act_viewFinalInvoice"))->isEnabled());
@@ -217,21 +186,21 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, action);
         QFETCH(QStringList, calls);
-        Recorder recorder;
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {row});
         trigger(action.toLatin1().constData());
-        QCOMPARE(recorder.calls, calls);
+        QCOMPARE(recorder.asked, calls);
     }
 
     // Three condition reports, one per vehicle, counted through the shared status text.
     void conditionReportsCountUp()
     {
-        Recorder recorder;
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {0, 2, 4});
         trigger("actCR_MainPrint");
-        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
+        QCOMPARE(recorder.asked, (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
         QCOMPARE(statuses, (QStringList{QStringLiteral("Printing CR Reports 1 of 3"), QStringLiteral("Printing CR Reports 2 of 3"),
                                         QStringLiteral("Printing CR Reports 3 of 3")}));
     }
@@ -239,7 +208,7 @@ private Q_SLOTS:
     // The detail panel's money figures preview the vehicle's invoices.
     void detailDoubleClicks()
     {
-        Recorder recorder;
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {0});
         // The detail panel shows the current vehicle.
@@ -251,13 +220,13 @@ private Q_SLOTS:
             QVERIFY2(figure, name);
             QTest::mouseDClick(figure, Qt::LeftButton);
         }
-        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0 ")}));
+        QCOMPARE(recorder.asked, (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0")}));
     }
 
     // The quick menu's copies follow their actions and run them.
     void quickMenuRepeatsTheInvoices()
     {
-        Recorder recorder;
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {0});
         QAction *found = nullptr;
@@ -267,7 +236,7 @@ private Q_SLOTS:
         }
         QVERIFY(found && found->isEnabled());
         found->trigger();
-        QCOMPARE(recorder.calls, QStringList{QStringLiteral("charges 21 5,6,50 preview")});
+        QCOMPARE(recorder.asked, QStringList{QStringLiteral("charges 21 5,6,50 preview")});
         selectRows(*list, {0, 1});
         QVERIFY(!found->isEnabled());
     }
@@ -419,16 +388,38 @@ private Q_SLOTS:
         QVERIFY(!lastListQuery().params.contains(QString(kStoredQueryItem)));
     }
 
-    void unboundDocumentsAreDisabled()
+    // Each document of one vehicle asks the prints for that document with the row's vehicle, and
+    // the police book with the session's user and pool.
+    void documentsOfOneVehicle_data()
     {
-        VehicleDocumentPrints() = {};
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("sticker print") << QStringLiteral("act_prnStickers") << QStringLiteral("stickers 21 print");
+        QTest::newRow("pick-up order, both copies") << QStringLiteral("act_prnPickupOrder") << QStringLiteral("pickup 21 print both copies");
+        QTest::newRow("inventory sheet, one copy") << QStringLiteral("act_prnInventorySheet") << QStringLiteral("sheet 21 print one copy");
+        QTest::newRow("final invoice preview") << QStringLiteral("act_viewFinalInvoice") << QStringLiteral("final 21 'Final Invoice 1021' 0");
+        QTest::newRow("confirmation letter") << QStringLiteral("act_prnConfirmationLetter")
+                                             << QStringLiteral("confirmation 21 'Confirmation Letter 1021' 2");
+        QTest::newRow("bill of sale of the vehicle's auction") << QStringLiteral("act_prnBillOfSale") << QStringLiteral("bill of sale 0 21 print");
+        QTest::newRow("block ticket preview") << QStringLiteral("act_viewBlockTicket") << QStringLiteral("block 0 21 preview");
+        QTest::newRow("delivery ticket") << QStringLiteral("actPrintDeliveryTicket") << QStringLiteral("delivery 21 print");
+        QTest::newRow("network invoice") << QStringLiteral("act_prnNetworkInvoice")
+                                         << QStringLiteral("network invoice 21 'Network Remaining Balance Invoice 1021' 2");
+        QTest::newRow("file label preview") << QStringLiteral("act_viewFileLabel") << QStringLiteral("file label 21 0");
+        QTest::newRow("police book") << QStringLiteral("actPrintPoliceBook") << QStringLiteral("police book 21 'John Smith' '' print");
+    }
+    void documentsOfOneVehicle()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, asked);
+        VehicleDocumentsRecorder recorder;
         open();
         selectRows(*list, {0});
-        for (const char *name : {"act_prnStickers", "act_viewFinalInvoice", "actPrintPoliceBook"}) {
-            auto *action = list->findChild<QAction *>(QLatin1String(name));
-            QVERIFY2(action && !action->isEnabled(), name);
-            QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), name);
-        }
+        auto *item = list->findChild<QAction *>(action);
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(!item->toolTip().startsWith(QLatin1String("Not available")));
+        trigger(action.toLatin1().constData());
+        QCOMPARE(recorder.asked, QStringList{asked});
     }
 };
 

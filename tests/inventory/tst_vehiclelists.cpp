@@ -6,13 +6,13 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
-#include "frame/bases/vehicledocuments.h"
 #include "inventory/locate.h"
 #include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "scopedrestore.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "vehicledocumentsrecorder.h"
 #include "vehiclelistwindows.h"
 
 #include <QApplication>
@@ -1332,9 +1332,8 @@ private Q_SLOTS:
         VehicleListWindowsRecorder windows;
         windows.floorPlanSaved = true;
         QStringList &opened = windows.asked;
-        VehicleDocumentPrints().CarViewPage = [&opened](int auction, int id, int mode) {
-            opened << QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode);
-        };
+        VehicleDocumentsRecorder documents;
+        documents.afterEach = [&] { opened << documents.asked.constLast(); };
         TfrmLocate locate;
         locate.SetDataModule(&dm);
         locate.FormActivate();
@@ -1365,7 +1364,6 @@ private Q_SLOTS:
         locate.gridMain->clearSelection();
         locate.UpdateActions();
         QVERIFY(action("actDownloadDocs")->isEnabled());
-        VehicleDocumentPrints().CarViewPage = nullptr;
     }
 
     void locateDateFindsCompareOnTheClientWhenAdded()

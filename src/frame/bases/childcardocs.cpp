@@ -1,10 +1,9 @@
 // The document prints, previews, mails and faxes of the vehicle lists, and the history and
-// partner-update viewers of a vehicle: one table of actions over the bound print procedures.
+// partner-update viewers of a vehicle: one table of actions over the print engine's documents.
 #include "frame/bases/childcardata.h"
 #include "frame/bases/vehiclelistseams.h"
 #include "frame/tabs/seam.h"
 #include "frame/bases/gridprinthook.h"
-#include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "common/zexception.h"
 #include "frame/bases/vehiclemail.h"
@@ -17,12 +16,6 @@
 #include <QEvent>
 #include <QMenu>
 
-TVehicleDocumentPrints &VehicleDocumentPrints()
-{
-    static TVehicleDocumentPrints prints;
-    return prints;
-}
-
 
 namespace {
 
@@ -32,14 +25,13 @@ bool blank(const QVariant &value)
 }
 
 // One document action: a print runs for every selected row with its status text, a preview
-// (no status text) for the current row. bound says whether its procedure is there.
+// (no status text) for the current row.
 struct TDocumentAction
 {
     const char *name;
     const char *menu;
     const char *caption;
     const char *status;
-    bool bound;
     std::function<void()> run;
     TActionRule rule = TActionRule::Always; // Always: chosen by status (AtLeastOne or OnlyOne)
 };
@@ -94,9 +86,8 @@ QString TfrmChildCarData::NetworkPickupFaxAddress(qint64 inventoryId) const
 
 void TfrmChildCarData::buildDocumentActions()
 {
-    const TVehicleDocumentPrints &p = VehicleDocumentPrints();
-    // The procedures are looked up when an action runs, so a binding made later still counts.
-    const auto prints = []() -> TVehicleDocumentPrints & { return VehicleDocumentPrints(); };
+    // The prints are looked up when an action runs: building the list asks nothing of them.
+    const auto prints = []() -> TVehicleDocumentPrints & { return TSeam<TVehicleDocumentPrints>::Get(); };
     const auto id = [this] { return int(CurrentKey().toLongLong()); };
     const auto stock = [this] { return RowValue("ctrl_num").toLongLong(); };
     const auto titled = [stock](const char *title) -> QString { return QLatin1String(title) + QLatin1Char(' ') + QString::number(stock()); };
@@ -104,59 +95,53 @@ void TfrmChildCarData::buildDocumentActions()
     const QString all = QStringLiteral("5,6,50");
 
     const QList<TDocumentAction> table = {
-        {"act_prnStickers", "Reports|Car (Stock #) Sticker", "Print", "Printing Sticker Sets %1 of %2", bool(p.PrintCarStickers),
+        {"act_prnStickers", "Reports|Car (Stock #) Sticker", "Print", "Printing Sticker Sets %1 of %2",
          [=] { prints().PrintCarStickers(id()); }},
-        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr, bool(p.PreviewCarStickers),
+        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr,
          [=] { prints().PreviewCarStickers(id()); }},
-        {"act_prnPickupOrder", "Reports|Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2", bool(p.PrintPickupOrder),
+        {"act_prnPickupOrder", "Reports|Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
          [=] { prints().PrintPickupOrder(id(), true); }},
-        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr, bool(p.PreviewPickupOrder),
+        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr,
          [=] { prints().PreviewPickupOrder(id()); }},
-        {"act_prnInventorySheet", "Reports|Inventory Sheet", "Print", "Printing Inventory Sheets %1 of %2", bool(p.PrintInventorySheet),
+        {"act_prnInventorySheet", "Reports|Inventory Sheet", "Print", "Printing Inventory Sheets %1 of %2",
          [=] { prints().PrintInventorySheet(id(), false); }},
-        {"act_viewInventorySheet", "Reports|Inventory Sheet", "Preview...", nullptr, bool(p.PreviewInventorySheet),
+        {"act_viewInventorySheet", "Reports|Inventory Sheet", "Preview...", nullptr,
          [=] { prints().PreviewInventorySheet(id()); }},
-        {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRMainReport), [=] { prints().CRMainReport(id(), 1); }},
-        {"actCR_MainView", "Reports|Condition Report|General CR", "Condition Report (Main) View", nullptr, bool(p.CRMainReport),
+        {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print", "Printing CR Reports %1 of %2", [=] { prints().CRMainReport(id(), 1); }},
+        {"actCR_MainView", "Reports|Condition Report|General CR", "Condition Report (Main) View", nullptr,
          [=] { prints().CRMainReport(id(), 0); }},
-        {"actCR_SellerPrint", "Reports|Condition Report|Seller CR", "Condition Report (Seller) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRSellerReport), [=] { prints().CRSellerReport(id(), 1); }},
-        {"actCR_SellerView", "Reports|Condition Report|Seller CR", "Condition Report (Seller) View", nullptr, bool(p.CRSellerReport),
+        {"actCR_SellerPrint", "Reports|Condition Report|Seller CR", "Condition Report (Seller) Print", "Printing CR Reports %1 of %2", [=] { prints().CRSellerReport(id(), 1); }},
+        {"actCR_SellerView", "Reports|Condition Report|Seller CR", "Condition Report (Seller) View", nullptr,
          [=] { prints().CRSellerReport(id(), 0); }},
-        {"actCR_BuyerPrint", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRBuyerReport), [=] { prints().CRBuyerReport(id(), 1); }},
-        {"actCR_BuyerView", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) View", nullptr, bool(p.CRBuyerReport),
+        {"actCR_BuyerPrint", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) Print", "Printing CR Reports %1 of %2", [=] { prints().CRBuyerReport(id(), 1); }},
+        {"actCR_BuyerView", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) View", nullptr,
          [=] { prints().CRBuyerReport(id(), 0); }},
         {"actCR_InternalPrint", "Reports|Condition Report|Internal CR", "Condition Report (Internal) Print",
-         "Printing CR Reports %1 of %2", bool(p.CRInternalReport), [=] { prints().CRInternalReport(id(), 1); }},
-        {"actCR_InternalView", "Reports|Condition Report|Internal CR", "Condition Report (Internal) View", nullptr,
-         bool(p.CRInternalReport), [=] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
-        {"act_prnFileLabel", "Reports|File Label Report", "Print", "Printing File Label Reports %1 of %2", bool(p.FileLabelReport),
+         "Printing CR Reports %1 of %2", [=] { prints().CRInternalReport(id(), 1); }},
+        {"actCR_InternalView", "Reports|Condition Report|Internal CR", "Condition Report (Internal) View", nullptr, [=] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
+        {"act_prnFileLabel", "Reports|File Label Report", "Print", "Printing File Label Reports %1 of %2",
          [=] { prints().FileLabelReport(id(), 1); }},
-        {"act_viewFileLabel", "Reports|File Label Report", "Preview...", nullptr, bool(p.FileLabelReport),
+        {"act_viewFileLabel", "Reports|File Label Report", "Preview...", nullptr,
          [=] { prints().FileLabelReport(id(), 0); }},
 
         {"act_prnAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Print",
-         "Printing Advanced Only Charges Invoices %1 of %2", bool(p.ChargesInvoice),
+         "Printing Advanced Only Charges Invoices %1 of %2",
          [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), true); }},
-        {"act_viewAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
+        {"act_viewAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), false); }},
         {"act_prnPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Print",
-         "Printing Auction Only Charges Invoices %1 of %2", bool(p.ChargesInvoice),
+         "Printing Auction Only Charges Invoices %1 of %2",
          [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
-        {"act_viewPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
+        {"act_viewPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), false); }},
-        {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print", "Printing All Charges Invoices %1 of %2",
-         bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(id(), all, true); }},
-        {"act_viewAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
+        {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print", "Printing All Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), all, true); }},
+        {"act_viewAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), all, false); }},
-        {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2",
-         bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
+        {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
         {"act_prnOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print One Copy",
-         "Printing Final Invoices %1 of %2", bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 1, QString()); }},
+         "Printing Final Invoices %1 of %2", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 1, QString()); }},
         {"act_emailOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "E-Mail One Copy...",
-         "E-Mailing Final Invoices %1 of %2", bool(p.FinalInvoice),
+         "E-Mailing Final Invoices %1 of %2",
          [=, this] {
              auto *dm = qobject_cast<TdmMain *>(DataModule());
              const int representative = int(RowValue("adjuster_id").toLongLong());
@@ -165,11 +150,10 @@ void TfrmChildCarData::buildDocumentActions()
                                        : QString();
              prints().FinalInvoice(id(), titled("Final Invoice"), 3, email);
          }},
-        {"act_viewFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Preview...", nullptr, bool(p.FinalInvoice),
+        {"act_viewFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Preview...", nullptr,
          [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); }},
         // An unsold vehicle has no remittance yet: its charges stand in for it.
         {"act_prnRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Print", "Printing Remittance Invoices %1 of %2",
-         p.RemittanceInvoice && p.ChargesInvoice,
          [=] {
              if (unsold())
                  prints().ChargesInvoice(id(), all, true);
@@ -177,68 +161,61 @@ void TfrmChildCarData::buildDocumentActions()
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 2, QString());
          }},
         {"act_viewRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Preview...", nullptr,
-         p.RemittanceInvoice && p.ChargesInvoice,
          [=] {
              if (unsold())
                  prints().ChargesInvoice(id(), all, false);
              else
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 0, QString());
          }},
-        {"act_prnConfirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Print", "Printing Confirmation Letters %1 of %2",
-         bool(p.ConfirmationLetter), [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
-        {"act_viewCofirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Preview...", nullptr, bool(p.ConfirmationLetter),
+        {"act_prnConfirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Print", "Printing Confirmation Letters %1 of %2", [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
+        {"act_viewCofirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Preview...", nullptr,
          [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 0, QString()); }},
-        {"act_prnBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Print", "Printing Bill Of Sale %1 of %2", bool(p.BillOfSale),
+        {"act_prnBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Print", "Printing Bill Of Sale %1 of %2",
          [=] { prints().BillOfSale(0, id(), true); }},
-        {"act_viewBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Preview...", nullptr, bool(p.BillOfSale),
+        {"act_viewBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Preview...", nullptr,
          [=] { prints().BillOfSale(0, id(), false); }},
 
-        {"act_prnBlockTicket", "Reports|Buyer Documents|Block Ticket", "Print", "Printing Block Tickets %1 of %2", bool(p.BlockTicket),
+        {"act_prnBlockTicket", "Reports|Buyer Documents|Block Ticket", "Print", "Printing Block Tickets %1 of %2",
          [=] { prints().BlockTicket(0, id(), true); }},
-        {"act_viewBlockTicket", "Reports|Buyer Documents|Block Ticket", "Preview...", nullptr, bool(p.BlockTicket),
+        {"act_viewBlockTicket", "Reports|Buyer Documents|Block Ticket", "Preview...", nullptr,
          [=] { prints().BlockTicket(0, id(), false); }},
         // Without an auction there is no receipt to print; the preview shows the empty one.
         {"actPrintBuyerInvoice", "Reports|Buyer Documents|Buyer Invoice", "Print", "Printing Buyer Invoices %1 of %2",
-         bool(p.SaleReceipt),
          [=, this] {
              const int auction = RowAuctionId();
              if (auction > 0)
                  prints().SaleReceipt(auction, id(), true);
          }},
-        {"actViewBuyerInvoice", "Reports|Buyer Documents|Buyer Invoice", "Preview...", nullptr, bool(p.SaleReceipt),
+        {"actViewBuyerInvoice", "Reports|Buyer Documents|Buyer Invoice", "Preview...", nullptr,
          [=, this] { prints().SaleReceipt(RowAuctionId(), id(), false); }},
-        {"actPrintGatePass", "Reports|Buyer Documents|Gate Pass", "Print", "Printing Gate Passes %1 of %2", bool(p.GatePass),
+        {"actPrintGatePass", "Reports|Buyer Documents|Gate Pass", "Print", "Printing Gate Passes %1 of %2",
          [=] { prints().GatePass(id(), true); }},
-        {"actViewGatePass", "Reports|Buyer Documents|Gate Pass", "Preview...", nullptr, bool(p.GatePass),
+        {"actViewGatePass", "Reports|Buyer Documents|Gate Pass", "Preview...", nullptr,
          [=] { prints().GatePass(id(), false); }},
-        {"actPrintDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Print", "Printing Delivery Tickets %1 of %2",
-         bool(p.DeliveryTicket), [=] { prints().DeliveryTicket(id(), true); }},
-        {"actViewDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Preview...", nullptr, bool(p.DeliveryTicket),
+        {"actPrintDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Print", "Printing Delivery Tickets %1 of %2", [=] { prints().DeliveryTicket(id(), true); }},
+        {"actViewDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Preview...", nullptr,
          [=] { prints().DeliveryTicket(id(), false); }},
 
-        {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
-         bool(p.PrintNetworkPickupOrder), [=] { prints().PrintNetworkPickupOrder(id(), true); }},
+        {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2", [=] { prints().PrintNetworkPickupOrder(id(), true); }},
         {"act_emailNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "FAX", "Printing PickUp Orders %1 of %2",
-         bool(p.EmailNetworkPickupOrder),
          [=, this] {
              prints().EmailNetworkPickupOrder(id(), NetworkPickupFaxAddress(id()),
                                               QStringLiteral("Network_Pickup_Order_") + RowValue("ctrl_num").toString());
          }},
-        {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr,
-         bool(p.PreviewNetworkPickupOrder), [=] { prints().PreviewNetworkPickupOrder(id()); }},
+        {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr, [=] { prints().PreviewNetworkPickupOrder(id()); }},
         {"act_prnNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Print",
-         "Printing Network Remaining Balance Invoices %1 of %2", bool(p.NetworkInvoice),
+         "Printing Network Remaining Balance Invoices %1 of %2",
          [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 2); }},
-        {"act_viewNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Preview...", nullptr, bool(p.NetworkInvoice),
+        {"act_viewNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Preview...", nullptr,
          [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); }},
 
-        {"actPrintPoliceBook", "Reports|Special|Police Book", "Print", "Printing Police Book Page %1 of %2", bool(p.PoliceBook),
+        {"actPrintPoliceBook", "Reports|Special|Police Book", "Print", "Printing Police Book Page %1 of %2",
          [=, this] { prints().PoliceBook(id(), Session().FullName, Session().PoolName, true); }},
-        {"actViewPoliceBook", "Reports|Special|Police Book", "Preview...", nullptr, bool(p.PoliceBook),
+        {"actViewPoliceBook", "Reports|Special|Police Book", "Preview...", nullptr,
          [=, this] { prints().PoliceBook(id(), Session().FullName, Session().PoolName, false); }},
-        {"actCarView", "Reports|Special", "Car Preview Report", nullptr, bool(p.CarViewPage),
+        {"actCarView", "Reports|Special", "Car Preview Report", nullptr,
          [=, this] { prints().CarViewPage(int(RowValue("auction_id").toLongLong()), id(), 0); }},
-        {"actBidHistory", "Reports|Special", "Bidding History...", nullptr, bool(p.BiddingHistory),
+        {"actBidHistory", "Reports|Special", "Bidding History...", nullptr,
          [=] { prints().BiddingHistory(id(), QStringLiteral("Bidding History For Stock #") + QString::number(stock())); }},
     };
 
@@ -256,10 +233,7 @@ void TfrmChildCarData::buildDocumentActions()
             else if (!CurrentKey().isNull())
                 run();
         });
-        const bool bound = document.bound;
-        action.Test([this, bound, rule] { return bound && RuleHolds(rule); }).Repeat(1).Menu(QLatin1String(document.menu));
-        if (!bound)
-            action.Hint(NotAvailableHint(QStringLiteral("the vehicle document prints")));
+        action.Test([this, rule] { return RuleHolds(rule); }).Repeat(1).Menu(QLatin1String(document.menu));
         entries << action;
     }
 
@@ -308,26 +282,26 @@ void TfrmChildCarData::buildDocumentActions()
     // Double clicks on the money figures of the detail panel preview the matching invoice of
     // the vehicle or of its network twin; the twin's titles carry the list's own stock number.
     const auto twin = [this] { return int(DetailValue("dovrel_inventory_id").toLongLong()); };
-    const auto preview = [this](const char *name, bool bound, std::function<void()> run) {
+    const auto preview = [this](const char *name, std::function<void()> run) {
         auto *widget = findChild<QWidget *>(QLatin1String(name));
-        if (widget && bound)
+        if (widget)
             new TDoubleClick(widget, [this, run] {
                 if (DetailHasRow())
                     run();
             });
     };
-    preview("lblTOTAL_CHARGES", bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(id(), all, false); });
-    preview("lblPROCEED_RESULT", bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
-    preview("pnlNetwork", bool(p.NetworkInvoice),
+    preview("lblTOTAL_CHARGES", [=] { prints().ChargesInvoice(id(), all, false); });
+    preview("lblPROCEED_RESULT", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
+    preview("pnlNetwork",
             [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
-    preview("pnlDovrel", p.ChargesInvoice && p.RemittanceInvoice, [=] {
+    preview("pnlDovrel", [=] {
         if (unsold())
             prints().ChargesInvoice(twin(), all, false);
         else
             prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
     });
-    preview("txtDovrelTotalCharges", bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(twin(), all, false); });
-    preview("txtDovrelProceed", bool(p.FinalInvoice),
+    preview("txtDovrelTotalCharges", [=] { prints().ChargesInvoice(twin(), all, false); });
+    preview("txtDovrelProceed",
             [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
     // A grid print may add the detail view's fields as columns (in place of the comments'

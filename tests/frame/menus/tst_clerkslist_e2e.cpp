@@ -23,7 +23,6 @@
 #include "auctions/vbstartprice.h"
 #include "auctions/virtualbidding.h"
 #include "auctions/virtualbiddingwholecars.h"
-#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyersignin.h"
@@ -32,6 +31,7 @@
 #include "programmenus.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "vehicledocumentsrecorder.h"
 #include "windowshot.h"
 
 #include <QAction>
@@ -262,12 +262,7 @@ private Q_SLOTS:
         QCOMPARE(window.VirtualBiddingItem->actions().value(0) ? window.VirtualBiddingItem->actions().at(0)->text() : QString(), line);
 
         // The sale day goes on. The documents a sale prints are counted, not printed.
-        QStringList documents;
-        VehicleDocumentPrints().BlockTicket = [&documents](int, int id, bool) { documents << QStringLiteral("block %1").arg(id); };
-        VehicleDocumentPrints().SaleReceipt = [&documents](int, int id, bool) { documents << QStringLiteral("receipt %1").arg(id); };
-        VehicleDocumentPrints().GatePass = [&documents](int id, bool) { documents << QStringLiteral("gate pass %1").arg(id); };
-        VehicleDocumentPrints().MiscDoc = [&documents](int id, bool) { documents << QStringLiteral("misc %1").arg(id); };
-        const auto noPrints = qScopeGuard([] { VehicleDocumentPrints() = TVehicleDocumentPrints(); });
+        VehicleDocumentsRecorder documents;
         const qint64 floorBuyer = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_orgbox WHERE name = 'Nora Fields'")).toLongLong();
         QVERIFY(floorBuyer > 0);
         const int first = 880001;
@@ -311,7 +306,7 @@ private Q_SLOTS:
                  QStringLiteral("1:%1:700").arg(floorBuyer));
         const QStringList soldAtBidEntry = {QStringLiteral("block 880001"), QStringLiteral("receipt 880001"), QStringLiteral("gate pass 880001"),
                                             QStringLiteral("misc 880001")};
-        QCOMPARE(documents, soldAtBidEntry);
+        QCOMPARE(documents.byVehicle(), soldAtBidEntry);
 
         // The sale line's item opens the live console: the second vehicle goes on the block, the
         // start price dialog opens the floor at 100, and after Gone the winning bid dialog takes
@@ -353,7 +348,7 @@ private Q_SLOTS:
                                       "WHERE auction_id = %1 AND inventory_id = %2").arg(begun).arg(second)),
                  QStringLiteral("1:%1:100").arg(floorBuyer));
         // The console defers the buyer's documents to the monitor that prints them: none here.
-        QCOMPARE(documents, soldAtBidEntry);
+        QCOMPARE(documents.byVehicle(), soldAtBidEntry);
         // The console gave the line back when it closed.
         QCOMPARE(value(QStringLiteral("SELECT nvl(virbid_status, 0) FROM quendrix.pl_auction_sale_line WHERE auction_id = %1").arg(begun)),
                  QStringLiteral("0"));
@@ -404,11 +399,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return dm.DataAccessEnabled || dm.terminations > 0; }, kHangMs));
         CountedPrints prints;
         TSeamScope<TSaleDayPrints> counted(prints);
-        VehicleDocumentPrints().BlockTicket = [](int, int, bool) {};
-        VehicleDocumentPrints().SaleReceipt = [](int, int, bool) {};
-        VehicleDocumentPrints().GatePass = [](int, bool) {};
-        VehicleDocumentPrints().MiscDoc = [](int, bool) {};
-        const auto noPrints = qScopeGuard([] { VehicleDocumentPrints() = TVehicleDocumentPrints(); });
+        // The sales' own documents are recorded, not printed.
+        VehicleDocumentsRecorder documents;
         ModalWatcher watcher(QMessageBox::Yes);
         choose(window, watcher, QStringLiteral("E2E AWAY"));
         QVERIFY(window.ExecuteAction(window.findChild<QAction *>(QStringLiteral("actPrintCarListWithOnlineBids"))));
