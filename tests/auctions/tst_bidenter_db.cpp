@@ -206,6 +206,38 @@ private Q_SLOTS:
     // A typed amount with cents is sold at exactly that amount, its fee the schedule's for it;
     // an amount the column would round, or text that is no amount, is refused with the reason,
     // stays in the box as typed (never read as the digits it holds) and nothing is stored.
+    // The row's documents preview the current vehicle of this auction: the car view page and
+    // the bidding history titled with its stock number; the buyer invoice and the gate pass
+    // only once it sold.
+    void rowDocumentsPreviewTheCurrentVehicle_data()
+    {
+        QTest::addColumn<bool>("sold");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("unsold") << false << QStringList{"car view 901 702 0", "bids 702 'Bidding History For Stock #1702'"};
+        QTest::newRow("sold") << true
+                              << QStringList{"receipt 901 702 preview", "gate pass 702 preview", "car view 901 702 0",
+                                             "bids 702 'Bidding History For Stock #1702'"};
+    }
+    void rowDocumentsPreviewTheCurrentVehicle()
+    {
+        QFETCH(bool, sold);
+        QFETCH(QStringList, asked);
+        if (sold)
+            QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, buyer_auction_id = 101, sale_amount = 500 "
+                                        "WHERE inventory_id = 702")));
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        runWindow(dm, watcher, 702, [&](TfrmBidEnter &window) {
+            QCOMPARE(window.actPrintBuyerInvoice->isEnabled(), sold);
+            QCOMPARE(window.actPrintGatePass->isEnabled(), sold);
+            for (QAction *document : {window.actPrintBuyerInvoice, window.actPrintGatePass, window.actCarView, window.actBidHistory})
+                document->trigger();
+        });
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(m_documents->asked, asked);
+    }
+
     void amountsAreExact()
     {
         Dm dm(clerkSession());

@@ -9,6 +9,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -198,6 +199,30 @@ private Q_SLOTS:
         window.Execute(int(m_neverOffered));
         QCOMPARE(caption, QStringLiteral("Stock # 5002 Auctions"));
         QCOMPARE(rows, 0);
+    }
+
+    // The rerun report and the bidding history are of the vehicle, whichever auction row is
+    // current, and are asked of the print engine under their own titles.
+    void reportsAreOfTheVehicle()
+    {
+        OfflineDataModule<SqlConnection> dm(m_user);
+        dm.DataAccessEnabled = true;
+        TfrmCarAuctions window(&dm);
+        VehicleDocumentsRecorder documents;
+        bool offered = false;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("B200")));
+            window.UpdateActions();
+            offered = window.actRerunReport->isEnabled() && window.actBiddingHistory->isEnabled();
+            window.actRerunReport->trigger();
+            window.actBiddingHistory->trigger();
+            window.btnOk->click();
+        });
+        window.Execute(int(m_car));
+        QVERIFY(offered);
+        QCOMPARE(documents.asked, (QStringList{QStringLiteral("rerun %1 'Rerun Report'").arg(m_car),
+                                               QStringLiteral("bids %1 'Bidding History Report'").arg(m_car)}));
     }
 
     // A vehicle taken out of the auction its record names as current points to the latest auction

@@ -12,6 +12,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -349,6 +350,25 @@ private Q_SLOTS:
         });
         QCOMPARE(shown, QStringList{QStringLiteral("Do You Want To Delete This Car From Pickup Schedule?")});
         QVERIFY(value(QStringLiteral("SELECT sched_pickup_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
+    }
+
+    // The board's prints are of the current vehicle: its sticker set, its pickup order with the
+    // second copy, its internal condition report printed.
+    void printsAreOfTheCurrentVehicle()
+    {
+        book(71, 8, 9);
+        const qint64 id = book(71, 9, 10);
+        VehicleDocumentsRecorder documents;
+        const QStringList shown = onBoard(71, [&](TfrmPickupSchedule &board) {
+            QVERIFY(board.adsMaster->Locate(QStringLiteral("id"), id));
+            for (QAction *print : {board.actPrintSticker, board.actPrintPickupOrder, board.actPrintCR_Internal}) {
+                QVERIFY2(print->isEnabled(), qPrintable(print->objectName()));
+                print->trigger();
+            }
+        });
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(documents.asked, (QStringList{QStringLiteral("stickers %1 print").arg(id), QStringLiteral("pickup %1 print both copies").arg(id),
+                                               QStringLiteral("cr internal %1 1").arg(id)}));
     }
 
     void pickModeAnswersTheChosenSlot()
