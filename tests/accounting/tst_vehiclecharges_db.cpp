@@ -15,6 +15,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "vehicledocumentsrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -235,6 +236,38 @@ private Q_SLOTS:
         QVERIFY2(least.width() <= 1280 * 3 / 4, qPrintable(QString::number(least.width())));
         QVERIFY(size.width() <= 1280 * 3 / 4 && size.height() <= 800);
         QCOMPARE(clipped, QStringList());
+    }
+
+    // "OK and Print" asks the print engine for the chosen document of the vehicle and closes; a
+    // mailed letter goes to the vendor's address (none here: the vehicle has no vendor).
+    void okAndPrintAsksForTheDocument_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("confirmation letter") << QStringLiteral("SavePrintConfirmation1") << QStringLiteral("confirmation %1 'Confirmation Letter' 1");
+        QTest::newRow("all charges") << QStringLiteral("SavePrintAll1") << QStringLiteral("charges %1 5,6,50 print");
+        QTest::newRow("advance charges") << QStringLiteral("SavePrintAdv1") << QStringLiteral("charges %1 5,50 print");
+        QTest::newRow("pool charges") << QStringLiteral("SavePrintPool1") << QStringLiteral("charges %1 6 print");
+        QTest::newRow("mailed confirmation letter") << QStringLiteral("SaveMailConfirmation1")
+                                                    << QStringLiteral("confirmation %1 'Confirmation Letter' 3");
+    }
+    void okAndPrintAsksForTheDocument()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, asked);
+        const qint64 car = vehicle(false);
+        VehicleDocumentsRecorder documents;
+        bool offered = false, closed = false;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            auto *document = window.popOKandPrint->findChild<QAction *>(item);
+            QVERIFY(document);
+            offered = document->isEnabled();
+            document->trigger();
+            closed = !window.isVisible();
+        });
+        QVERIFY(offered);
+        QVERIFY(closed);
+        QCOMPARE(documents.asked, QStringList{asked.arg(car)});
     }
 
     // Add, change and delete a charge of a vehicle that is not billed: no question but the
