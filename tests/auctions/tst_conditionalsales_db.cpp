@@ -274,6 +274,15 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("It is NOT a WillCall / IF Vehicle. There is nothing to process!")});
     }
 
+    // The call's bidding history is the vehicle's, titled with its stock number.
+    void biddingHistoryOfTheCall()
+    {
+        ModalWatcher watcher;
+        runCall(702, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &editor) { editor.btnBiddingHistory->click(); });
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(m_documents->asked, QStringList{QStringLiteral("bids 702 'Bidding History For Stock #1702'")});
+    }
+
     // Which buttons each behalf allows, and the wording of a whole-car pool.
     void behalfsAndWording()
     {
