@@ -26,7 +26,10 @@ public:
     }
 
     // The lists' charges invoices go to the printer or the preview, never to a mail.
-    void ChargesInvoice(int id, const QString &charges, bool print) override { PrintChargesInvoice(id, charges, print, QString()); }
+    void ChargesInvoice(int id, const QString &charges, bool print) override
+    {
+        PrintChargesInvoice(id, charges, print, QString());
+    }
     void FinalInvoice(int id, const QString &title, int kind, const QString &recipient) override
     {
         PrintFinalInvoice(id, title, kind, recipient);

@@ -266,9 +266,10 @@ void TfrmBidEnter::buildActions()
     actCarView = action("actCarView", QStringLiteral("Print Car View Report"),
                         preview([this, prints](int id) { prints().CarViewPage(AuctionId, id, 0); }));
     actEditCar = action("actEditCar", QStringLiteral("Edit Car"), [this] { EditCar(); });
-    actBidHistory = action("actBidHistory", QStringLiteral("Bidding History..."), preview([this, prints](int id) {
-                               prints().BiddingHistory(id, QStringLiteral("Bidding History For Stock #%1").arg(integer("CTRL_NUM")));
-                           }));
+    actBidHistory =
+        action("actBidHistory", QStringLiteral("Bidding History..."), preview([this, prints](int id) {
+                   prints().BiddingHistory(id, QStringLiteral("Bidding History For Stock #%1").arg(integer("CTRL_NUM")));
+               }));
     actCancel = action("actCancel", QStringLiteral("Cancel"), [this] { adsMaster->Cancel(); });
 
     const QList<std::pair<QPushButton *, QAction *>> bound = {{btnSave, actSaveBid},       {btnNoSale, actNoSale},

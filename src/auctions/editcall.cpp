@@ -258,8 +258,8 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     connect(btnDecline, &QPushButton::clicked, this, [this] { Decline(); });
     connect(btnCalcFee, &QPushButton::clicked, this, &TfrmEditCall::CalcFee);
     connect(btnBiddingHistory, &QPushButton::clicked, this, [this] {
-        TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(int(InventoryId),
-                                                            QStringLiteral("Bidding History For Stock #%1").arg(text("CTRL_NUM")));
+        TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
+            int(InventoryId), QStringLiteral("Bidding History For Stock #%1").arg(text("CTRL_NUM")));
     });
     connect(btnEditCar, &QPushButton::clicked, this, [this] {
         if (DataModule() && TSeam<TAuctionVehicleWindows>::Get().EditCar(*DataModule(), InventoryId, this))

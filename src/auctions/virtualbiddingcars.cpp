@@ -80,8 +80,8 @@ void TfrmVirtualBidding::buildCarsList()
     });
     actBiddingHistory = action("actBiddingHistory", QStringLiteral("Bidding History..."), QString(), [this] {
         if (RowPresent())
-            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(int(rowInteger("ID")),
-                                                                QStringLiteral("Bidding History For Stock #%1").arg(rowInteger("CTRL_NUM")));
+            TSeam<TVehicleDocumentPrints>::Get().BiddingHistory(
+                int(rowInteger("ID")), QStringLiteral("Bidding History For Stock #%1").arg(rowInteger("CTRL_NUM")));
     });
     actRefreshRecord = action("actRefreshRecord", QStringLiteral("Refresh Current Record"), QString(), [this] { refreshVehicleRows(false); });
     actRefreshAll = action("actRefreshAll", QStringLiteral("Refresh All"), QString(), [this] {

@@ -331,17 +331,14 @@ void TfrmPickupSchedule::buildActions()
             actRefreshGridExecute();
     });
     make(&actPrintSticker, "actPrintSticker", QStringLiteral("Print Car Sticker"));
-    connect(actPrintSticker, &QAction::triggered, this, [this] {
-        TSeam<TVehicleDocumentPrints>::Get().PrintCarStickers(int(currentId()));
-    });
+    connect(actPrintSticker, &QAction::triggered, this,
+            [this] { TSeam<TVehicleDocumentPrints>::Get().PrintCarStickers(int(currentId())); });
     make(&actPrintPickupOrder, "actPrintPickupOrder", QStringLiteral("Print Pickup Order"));
-    connect(actPrintPickupOrder, &QAction::triggered, this, [this] {
-        TSeam<TVehicleDocumentPrints>::Get().PrintPickupOrder(int(currentId()), true);
-    });
+    connect(actPrintPickupOrder, &QAction::triggered, this,
+            [this] { TSeam<TVehicleDocumentPrints>::Get().PrintPickupOrder(int(currentId()), true); });
     make(&actPrintCR_Internal, "actPrintCR_Internal", QStringLiteral("Print CR (Internal)"));
-    connect(actPrintCR_Internal, &QAction::triggered, this, [this] {
-        TSeam<TVehicleDocumentPrints>::Get().CRInternalReport(int(currentId()), 1);
-    });
+    connect(actPrintCR_Internal, &QAction::triggered, this,
+            [this] { TSeam<TVehicleDocumentPrints>::Get().CRInternalReport(int(currentId()), 1); });
     tbActions->addAction(actDeleteFromSchedule);
     tbActions->addAction(actAssignDispatchDriver);
     tbActions->addAction(actClearDispatchDriver);

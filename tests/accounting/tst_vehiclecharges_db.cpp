@@ -244,12 +244,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("confirmation letter") << QStringLiteral("SavePrintConfirmation1") << QStringLiteral("confirmation %1 'Confirmation Letter' 1");
+        QTest::newRow("confirmation letter")
+            << QStringLiteral("SavePrintConfirmation1") << QStringLiteral("confirmation %1 'Confirmation Letter' 1");
         QTest::newRow("all charges") << QStringLiteral("SavePrintAll1") << QStringLiteral("charges %1 5,6,50 print");
         QTest::newRow("advance charges") << QStringLiteral("SavePrintAdv1") << QStringLiteral("charges %1 5,50 print");
         QTest::newRow("pool charges") << QStringLiteral("SavePrintPool1") << QStringLiteral("charges %1 6 print");
-        QTest::newRow("mailed confirmation letter") << QStringLiteral("SaveMailConfirmation1")
-                                                    << QStringLiteral("confirmation %1 'Confirmation Letter' 3");
+        QTest::newRow("mailed confirmation letter")
+            << QStringLiteral("SaveMailConfirmation1") << QStringLiteral("confirmation %1 'Confirmation Letter' 3");
     }
     void okAndPrintAsksForTheDocument()
     {

@@ -231,7 +231,8 @@ private Q_SLOTS:
         runWindow(dm, watcher, 702, [&](TfrmBidEnter &window) {
             QCOMPARE(window.actPrintBuyerInvoice->isEnabled(), sold);
             QCOMPARE(window.actPrintGatePass->isEnabled(), sold);
-            for (QAction *document : {window.actPrintBuyerInvoice, window.actPrintGatePass, window.actCarView, window.actBidHistory})
+            for (QAction *document :
+                 {window.actPrintBuyerInvoice, window.actPrintGatePass, window.actCarView, window.actBidHistory})
                 document->trigger();
         });
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
@@ -478,9 +479,9 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT string_agg(concat_ws(':', inventory_id, is_sold, buyer_auction_id, sale_amount::int, "
                                     "buyer_fee::int, willcall), ' ' ORDER BY inventory_id) FROM pl_auction_inventory")),
                  QStringLiteral("701:No 702:1:102:600:75:No 703:1:%1:1200:150:No 704:101:Yes").arg(paddle));
-        QCOMPARE(m_documents->asked, (QStringList{"block 901 702 print", "receipt 901 702 print", "gate pass 702 print", "misc 702 print",
-                                                  "block 901 703 print", "receipt 901 703 print", "gate pass 703 print",
-                                                  "misc 703 print"}));
+        QCOMPARE(m_documents->asked,
+                 (QStringList{"block 901 702 print", "receipt 901 702 print", "gate pass 702 print", "misc 702 print",
+                              "block 901 703 print", "receipt 901 703 print", "gate pass 703 print", "misc 703 print"}));
     }
 
     // A session of another pool registers no bidders of this auction and changes none of its

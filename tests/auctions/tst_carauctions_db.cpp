@@ -221,8 +221,9 @@ private Q_SLOTS:
         });
         window.Execute(int(m_car));
         QVERIFY(offered);
-        QCOMPARE(documents.asked, (QStringList{QStringLiteral("rerun %1 'Rerun Report'").arg(m_car),
-                                               QStringLiteral("bids %1 'Bidding History Report'").arg(m_car)}));
+        QCOMPARE(documents.asked,
+                 (QStringList{QStringLiteral("rerun %1 'Rerun Report'").arg(m_car),
+                              QStringLiteral("bids %1 'Bidding History Report'").arg(m_car)}));
     }
 
     // A vehicle taken out of the auction its record names as current points to the latest auction

@@ -367,8 +367,9 @@ private Q_SLOTS:
             }
         });
         QCOMPARE(shown, QStringList());
-        QCOMPARE(documents.asked, (QStringList{QStringLiteral("stickers %1 print").arg(id), QStringLiteral("pickup %1 print both copies").arg(id),
-                                               QStringLiteral("cr internal %1 1").arg(id)}));
+        QCOMPARE(documents.asked,
+                 (QStringList{QStringLiteral("stickers %1 print").arg(id), QStringLiteral("pickup %1 print both copies").arg(id),
+                              QStringLiteral("cr internal %1 1").arg(id)}));
     }
 
     void pickModeAnswersTheChosenSlot()

@@ -200,7 +200,8 @@ private Q_SLOTS:
         open();
         selectRows(*list, {0, 2, 4});
         trigger("actCR_MainPrint");
-        QCOMPARE(recorder.asked, (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
+        QCOMPARE(recorder.asked,
+                 (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
         QCOMPARE(statuses, (QStringList{QStringLiteral("Printing CR Reports 1 of 3"), QStringLiteral("Printing CR Reports 2 of 3"),
                                         QStringLiteral("Printing CR Reports 3 of 3")}));
     }
@@ -220,7 +221,8 @@ private Q_SLOTS:
             QVERIFY2(figure, name);
             QTest::mouseDClick(figure, Qt::LeftButton);
         }
-        QCOMPARE(recorder.asked, (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0")}));
+        QCOMPARE(recorder.asked,
+                 (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0")}));
     }
 
     // The quick menu's copies follow their actions and run them.
@@ -395,18 +397,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("asked");
         QTest::newRow("sticker print") << QStringLiteral("act_prnStickers") << QStringLiteral("stickers 21 print");
-        QTest::newRow("pick-up order, both copies") << QStringLiteral("act_prnPickupOrder") << QStringLiteral("pickup 21 print both copies");
-        QTest::newRow("inventory sheet, one copy") << QStringLiteral("act_prnInventorySheet") << QStringLiteral("sheet 21 print one copy");
-        QTest::newRow("final invoice preview") << QStringLiteral("act_viewFinalInvoice") << QStringLiteral("final 21 'Final Invoice 1021' 0");
-        QTest::newRow("confirmation letter") << QStringLiteral("act_prnConfirmationLetter")
-                                             << QStringLiteral("confirmation 21 'Confirmation Letter 1021' 2");
-        QTest::newRow("bill of sale of the vehicle's auction") << QStringLiteral("act_prnBillOfSale") << QStringLiteral("bill of sale 0 21 print");
+        QTest::newRow("pick-up order, both copies")
+            << QStringLiteral("act_prnPickupOrder") << QStringLiteral("pickup 21 print both copies");
+        QTest::newRow("inventory sheet, one copy")
+            << QStringLiteral("act_prnInventorySheet") << QStringLiteral("sheet 21 print one copy");
+        QTest::newRow("final invoice preview")
+            << QStringLiteral("act_viewFinalInvoice") << QStringLiteral("final 21 'Final Invoice 1021' 0");
+        QTest::newRow("confirmation letter")
+            << QStringLiteral("act_prnConfirmationLetter") << QStringLiteral("confirmation 21 'Confirmation Letter 1021' 2");
+        QTest::newRow("bill of sale of the vehicle's auction")
+            << QStringLiteral("act_prnBillOfSale") << QStringLiteral("bill of sale 0 21 print");
         QTest::newRow("block ticket preview") << QStringLiteral("act_viewBlockTicket") << QStringLiteral("block 0 21 preview");
         QTest::newRow("delivery ticket") << QStringLiteral("actPrintDeliveryTicket") << QStringLiteral("delivery 21 print");
         QTest::newRow("network invoice") << QStringLiteral("act_prnNetworkInvoice")
                                          << QStringLiteral("network invoice 21 'Network Remaining Balance Invoice 1021' 2");
         QTest::newRow("file label preview") << QStringLiteral("act_viewFileLabel") << QStringLiteral("file label 21 0");
-        QTest::newRow("police book") << QStringLiteral("actPrintPoliceBook") << QStringLiteral("police book 21 'John Smith' '' print");
+        QTest::newRow("police book") << QStringLiteral("actPrintPoliceBook")
+                                     << QStringLiteral("police book 21 'John Smith' '' print");
     }
     void documentsOfOneVehicle()
     {

@@ -38,7 +38,10 @@ public:
 
     void PrintCarStickers(int id) override { note(QStringLiteral("stickers"), id, {printed(true)}); }
     void PreviewCarStickers(int id) override { note(QStringLiteral("stickers"), id, {printed(false)}); }
-    void PrintPickupOrder(int id, bool secondCopy) override { note(QStringLiteral("pickup"), id, {printed(true), copies(secondCopy)}); }
+    void PrintPickupOrder(int id, bool secondCopy) override
+    {
+        note(QStringLiteral("pickup"), id, {printed(true), copies(secondCopy)});
+    }
     void PreviewPickupOrder(int id) override { note(QStringLiteral("pickup"), id, {printed(false)}); }
     void PrintInventorySheet(int id, bool secondCopy) override
     {

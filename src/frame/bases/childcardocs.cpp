@@ -16,7 +16,6 @@
 #include <QEvent>
 #include <QMenu>
 
-
 namespace {
 
 bool blank(const QVariant &value)
@@ -97,32 +96,33 @@ void TfrmChildCarData::buildDocumentActions()
     const QList<TDocumentAction> table = {
         {"act_prnStickers", "Reports|Car (Stock #) Sticker", "Print", "Printing Sticker Sets %1 of %2",
          [=] { prints().PrintCarStickers(id()); }},
-        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr,
-         [=] { prints().PreviewCarStickers(id()); }},
+        {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr, [=] { prints().PreviewCarStickers(id()); }},
         {"act_prnPickupOrder", "Reports|Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
          [=] { prints().PrintPickupOrder(id(), true); }},
-        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr,
-         [=] { prints().PreviewPickupOrder(id()); }},
+        {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr, [=] { prints().PreviewPickupOrder(id()); }},
         {"act_prnInventorySheet", "Reports|Inventory Sheet", "Print", "Printing Inventory Sheets %1 of %2",
          [=] { prints().PrintInventorySheet(id(), false); }},
         {"act_viewInventorySheet", "Reports|Inventory Sheet", "Preview...", nullptr,
          [=] { prints().PreviewInventorySheet(id()); }},
-        {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print", "Printing CR Reports %1 of %2", [=] { prints().CRMainReport(id(), 1); }},
+        {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print",
+         "Printing CR Reports %1 of %2", [=] { prints().CRMainReport(id(), 1); }},
         {"actCR_MainView", "Reports|Condition Report|General CR", "Condition Report (Main) View", nullptr,
          [=] { prints().CRMainReport(id(), 0); }},
-        {"actCR_SellerPrint", "Reports|Condition Report|Seller CR", "Condition Report (Seller) Print", "Printing CR Reports %1 of %2", [=] { prints().CRSellerReport(id(), 1); }},
+        {"actCR_SellerPrint", "Reports|Condition Report|Seller CR", "Condition Report (Seller) Print",
+         "Printing CR Reports %1 of %2", [=] { prints().CRSellerReport(id(), 1); }},
         {"actCR_SellerView", "Reports|Condition Report|Seller CR", "Condition Report (Seller) View", nullptr,
          [=] { prints().CRSellerReport(id(), 0); }},
-        {"actCR_BuyerPrint", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) Print", "Printing CR Reports %1 of %2", [=] { prints().CRBuyerReport(id(), 1); }},
+        {"actCR_BuyerPrint", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) Print",
+         "Printing CR Reports %1 of %2", [=] { prints().CRBuyerReport(id(), 1); }},
         {"actCR_BuyerView", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) View", nullptr,
          [=] { prints().CRBuyerReport(id(), 0); }},
         {"actCR_InternalPrint", "Reports|Condition Report|Internal CR", "Condition Report (Internal) Print",
          "Printing CR Reports %1 of %2", [=] { prints().CRInternalReport(id(), 1); }},
-        {"actCR_InternalView", "Reports|Condition Report|Internal CR", "Condition Report (Internal) View", nullptr, [=] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
+        {"actCR_InternalView", "Reports|Condition Report|Internal CR", "Condition Report (Internal) View", nullptr,
+         [=] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
         {"act_prnFileLabel", "Reports|File Label Report", "Print", "Printing File Label Reports %1 of %2",
          [=] { prints().FileLabelReport(id(), 1); }},
-        {"act_viewFileLabel", "Reports|File Label Report", "Preview...", nullptr,
-         [=] { prints().FileLabelReport(id(), 0); }},
+        {"act_viewFileLabel", "Reports|File Label Report", "Preview...", nullptr, [=] { prints().FileLabelReport(id(), 0); }},
 
         {"act_prnAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Print",
          "Printing Advanced Only Charges Invoices %1 of %2",
@@ -130,14 +130,15 @@ void TfrmChildCarData::buildDocumentActions()
         {"act_viewAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), false); }},
         {"act_prnPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Print",
-         "Printing Auction Only Charges Invoices %1 of %2",
-         [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
+         "Printing Auction Only Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
         {"act_viewPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), false); }},
-        {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print", "Printing All Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), all, true); }},
+        {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print",
+         "Printing All Charges Invoices %1 of %2", [=] { prints().ChargesInvoice(id(), all, true); }},
         {"act_viewAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Preview...", nullptr,
          [=] { prints().ChargesInvoice(id(), all, false); }},
-        {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
+        {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2",
+         [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
         {"act_prnOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print One Copy",
          "Printing Final Invoices %1 of %2", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 1, QString()); }},
         {"act_emailOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "E-Mail One Copy...",
@@ -153,7 +154,8 @@ void TfrmChildCarData::buildDocumentActions()
         {"act_viewFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Preview...", nullptr,
          [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); }},
         // An unsold vehicle has no remittance yet: its charges stand in for it.
-        {"act_prnRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Print", "Printing Remittance Invoices %1 of %2",
+        {"act_prnRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Print",
+         "Printing Remittance Invoices %1 of %2",
          [=] {
              if (unsold())
                  prints().ChargesInvoice(id(), all, true);
@@ -167,7 +169,9 @@ void TfrmChildCarData::buildDocumentActions()
              else
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 0, QString());
          }},
-        {"act_prnConfirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Print", "Printing Confirmation Letters %1 of %2", [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
+        {"act_prnConfirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Print",
+         "Printing Confirmation Letters %1 of %2",
+         [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
         {"act_viewCofirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Preview...", nullptr,
          [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 0, QString()); }},
         {"act_prnBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Print", "Printing Bill Of Sale %1 of %2",
@@ -190,19 +194,21 @@ void TfrmChildCarData::buildDocumentActions()
          [=, this] { prints().SaleReceipt(RowAuctionId(), id(), false); }},
         {"actPrintGatePass", "Reports|Buyer Documents|Gate Pass", "Print", "Printing Gate Passes %1 of %2",
          [=] { prints().GatePass(id(), true); }},
-        {"actViewGatePass", "Reports|Buyer Documents|Gate Pass", "Preview...", nullptr,
-         [=] { prints().GatePass(id(), false); }},
-        {"actPrintDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Print", "Printing Delivery Tickets %1 of %2", [=] { prints().DeliveryTicket(id(), true); }},
+        {"actViewGatePass", "Reports|Buyer Documents|Gate Pass", "Preview...", nullptr, [=] { prints().GatePass(id(), false); }},
+        {"actPrintDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Print", "Printing Delivery Tickets %1 of %2",
+         [=] { prints().DeliveryTicket(id(), true); }},
         {"actViewDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Preview...", nullptr,
          [=] { prints().DeliveryTicket(id(), false); }},
 
-        {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2", [=] { prints().PrintNetworkPickupOrder(id(), true); }},
+        {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
+         [=] { prints().PrintNetworkPickupOrder(id(), true); }},
         {"act_emailNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "FAX", "Printing PickUp Orders %1 of %2",
          [=, this] {
              prints().EmailNetworkPickupOrder(id(), NetworkPickupFaxAddress(id()),
                                               QStringLiteral("Network_Pickup_Order_") + RowValue("ctrl_num").toString());
          }},
-        {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr, [=] { prints().PreviewNetworkPickupOrder(id()); }},
+        {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr,
+         [=] { prints().PreviewNetworkPickupOrder(id()); }},
         {"act_prnNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Print",
          "Printing Network Remaining Balance Invoices %1 of %2",
          [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 2); }},
@@ -292,8 +298,7 @@ void TfrmChildCarData::buildDocumentActions()
     };
     preview("lblTOTAL_CHARGES", [=] { prints().ChargesInvoice(id(), all, false); });
     preview("lblPROCEED_RESULT", [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
-    preview("pnlNetwork",
-            [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
+    preview("pnlNetwork", [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
     preview("pnlDovrel", [=] {
         if (unsold())
             prints().ChargesInvoice(twin(), all, false);
@@ -301,8 +306,7 @@ void TfrmChildCarData::buildDocumentActions()
             prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
     });
     preview("txtDovrelTotalCharges", [=] { prints().ChargesInvoice(twin(), all, false); });
-    preview("txtDovrelProceed",
-            [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
+    preview("txtDovrelProceed", [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
     // A grid print may add the detail view's fields as columns (in place of the comments'
     // fields the base offers).
