@@ -21,20 +21,6 @@ public:
 
     // The requests as "<document> <vehicle id>", in turn.
     QStringList byVehicle() const { return m_byVehicle; }
-    // The requests of one document, as "<document> <vehicle id>".
-    QStringList byVehicle(const QString &document) const
-    {
-        QStringList lines;
-        for (const QString &line : m_byVehicle)
-            if (line.left(line.lastIndexOf(QLatin1Char(' '))) == document)
-                lines << line;
-        return lines;
-    }
-    void clear()
-    {
-        asked.clear();
-        m_byVehicle.clear();
-    }
 
     void PrintCarStickers(int id) override { note(QStringLiteral("stickers"), id, {printed(true)}); }
     void PreviewCarStickers(int id) override { note(QStringLiteral("stickers"), id, {printed(false)}); }
