@@ -129,12 +129,16 @@ function(zelto_library name)
     zelto_unity_build(${name})
 endfunction()
 
-# zelto_unity_build(TARGET): unity batches for a library made without zelto_library, when the
+# zelto_unity_build(TARGET [ONE]): unity batches for a library made without zelto_library, when the
 # build asks for them (a library without a precompiled header saves most: its files each parse
-# the Qt headers they include).
+# the Qt headers they include). ONE puts all of its files in one batch, whatever the batch size.
 function(zelto_unity_build name)
+    set(size ${ZELTO_UNITY_BATCH})
+    if(ARGV1 STREQUAL "ONE")
+        set(size 0)
+    endif()
     if(ZELTO_UNITY_BATCH GREATER 0)
-        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${ZELTO_UNITY_BATCH})")
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${size})")
     endif()
 endfunction()
 
