@@ -57,12 +57,13 @@ else()
 endif()
 
 # Unity builds: the sources of a library are compiled in batches of this many, and a test's in
-# one (0 turns it off; CI sets 16, see .ci/run). They save the compiler's start-up per file (the
+# one (0 turns it off; the CI machine sets 8, .ci/run alone 16). They save the compiler's start-up per file (the
 # precompiled header, the project's own headers) on a cold build; a developer's build keeps it off
 # so that touching a file compiles that file alone. A file that cannot share a batch (file-local
 # names that clash with another file's) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
 # CMakeLists.txt. The batches include the files by paths relative to the build folder (CMake's own
-# unity files name them absolutely), so that clones in other folders still share the cache.
+# unity files name them absolutely), so that a batch's text does not depend on the folder (the
+# precompiled header's path on the command line still does).
 set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
 
 # Precompiled Qt headers, for programs with windows and for the servers. A target that reuses one
