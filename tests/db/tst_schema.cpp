@@ -115,6 +115,31 @@ private:
     // One clone of the bare schema that the current auction cases share, each in a transaction
     // rolled back.
     SharedReadOnlyDb m_bareShared{TestDb::schemaTemplate()};
+    // The seed with the buyer fee schedules, and one clone of it that the buyer fee cases share:
+    // each case's own rows go in a transaction rolled back.
+    std::unique_ptr<TestDb> m_withFees;
+    std::unique_ptr<SharedReadOnlyDb> m_feesShared;
+    // The seed with the rows the exception events name, and one clone of it that the event cases
+    // share: each case's event is written in a transaction rolled back.
+    std::unique_ptr<TestDb> m_withEventRows;
+    std::unique_ptr<SharedReadOnlyDb> m_eventsShared;
+
+    // Fills db (a clone of the schema) with the seed and the statements and closes it, so that it
+    // can be cloned; the error of the first that failed, empty when none did or there is no
+    // database (REQUIRE_TESTDB tells that where the database is used).
+    static QString seedWith(TestDb &db, const QStringList &statements)
+    {
+        if (!db.isValid())
+            return {};
+        if (!seed(db))
+            return QStringLiteral("the seed: ") + db.error();
+        for (const QString &sql : statements) {
+            if (!db.exec(sql))
+                return sql.left(60) + QStringLiteral(": ") + db.error();
+        }
+        db.release();
+        return {};
+    }
 
     // Fails the current function when it changed the shared clone (its name and what changed);
     // the next one then gets a fresh clone.
@@ -209,6 +234,26 @@ private Q_SLOTS:
             m_withClerk->release();
         }
         m_clerkShared = std::make_unique<SharedReadOnlyDb>(m_withClerk->name());
+        m_withFees = std::make_unique<TestDb>();
+        QString failed = seedWith(*m_withFees, {QStringLiteral(
+            "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
+            "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
+            "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
+            "(1002, 0, NULL, 75), (1003, 0, NULL, 33), (1004, 0, NULL, 999), (1005, 0, NULL, 60);"
+            "INSERT INTO pl_buyer_auto_fee (id, pool_id, name, buyer_fee_schedule_id, buyer_non_fee_schedule_id) VALUES "
+            "(1001, 1001, 'Auto', 1005, 1003), (1002, 1001, 'Auto without schedule', NULL, NULL);")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_feesShared = std::make_unique<SharedReadOnlyDb>(m_withFees->name());
+        // The rows the events name, of the session's pool: a session logs only its own pool's.
+        m_withEventRows = std::make_unique<TestDb>();
+        failed = seedWith(*m_withEventRows, {
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i"),
+            QStringLiteral("INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i"),
+            QStringLiteral("INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)"),
+            QStringLiteral("INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 1001, 10, 'BUYER')"),
+            QStringLiteral("INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_eventsShared = std::make_unique<SharedReadOnlyDb>(m_withEventRows->name());
     }
 
     // The functions that share a clone leave it as they found it.
@@ -219,10 +264,18 @@ private Q_SLOTS:
             leftUnchanged(*m_clerkShared);
         else if (function == QLatin1String("currentAuction"))
             leftUnchanged(m_bareShared);
+        else if (function == QLatin1String("buyerFee"))
+            leftUnchanged(*m_feesShared);
+        else if (function == QLatin1String("logEvents"))
+            leftUnchanged(*m_eventsShared);
     }
 
     void cleanupTestCase()
     {
+        m_eventsShared.reset();
+        m_withEventRows.reset();
+        m_feesShared.reset();
+        m_withFees.reset();
         m_clerkShared.reset();
         m_withClerk.reset();
         m_demo.reset();
@@ -347,18 +400,14 @@ private Q_SLOTS:
         QFETCH(QString, givenFee);
         QFETCH(double, fee);
         QFETCH(QString, setup);
-        TestDb db;
+        REQUIRE_TESTDB(*m_withFees);
+        TestDb &db = m_feesShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
-        QVERIFY2(db.exec(QStringLiteral(
-                     "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
-                     "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
-                     "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
-                     "(1002, 0, NULL, 75), (1003, 0, NULL, 33), (1004, 0, NULL, 999), (1005, 0, NULL, 60);"
-                     "INSERT INTO pl_buyer_auto_fee (id, pool_id, name, buyer_fee_schedule_id, buyer_non_fee_schedule_id) VALUES "
-                     "(1001, 1001, 'Auto', 1005, 1003), (1002, 1001, 'Auto without schedule', NULL, NULL);")
-                     + setup),
-                 qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
+        if (!setup.isEmpty())
+            QVERIFY2(db.exec(setup), qPrintable(db.error()));
 
         QString call = QStringLiteral("SELECT fee FROM usp_pl_calculate_buyer_fee(auctionid => 1001, salelineid => %1, "
                                       "inventoryid => %2, bidderid => 1002, saleamount => %3")
@@ -621,22 +670,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, call);
         QFETCH(QString, expected);
-        TestDb db;
+        REQUIRE_TESTDB(*m_withEventRows);
+        TestDb &db = m_eventsShared->get();
         REQUIRE_TESTDB(db);
 
-        // The rows the events name, of the session's pool: a session logs only its own pool's.
-        QVERIFY2(seed(db), qPrintable(db.error()));
-        for (const char *row : {"INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i",
-                                "INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i",
-                                "INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)",
-                                "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 1001, 10, 'BUYER')",
-                                "INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')"})
-            QVERIFY2(db.exec(QString::fromLatin1(row)), qPrintable(db.error()));
         const QString error = runAs(db, QStringLiteral("zelto_session_user"), QStringLiteral("SELECT pkg_pl_except_event.") + call);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // runAs rolls back: run it again for good as the owner, with the identity of a session
-        // (both in one connection: connection() opens a new one each time).
-        QSqlQuery owner(db.connection());
+        // runAs rolls back: run it again as the owner, with the identity of a session, and read
+        // what it wrote, in one transaction of the shared connection that is rolled back too.
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
+        QSqlQuery owner(c);
         QVERIFY2(owner.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'U', 1001, 'P1', 1001, false)")),
                  qPrintable(owner.lastError().text()));
         QVERIFY2(owner.exec(QStringLiteral("SELECT pkg_pl_except_event.") + call), qPrintable(owner.lastError().text()));
