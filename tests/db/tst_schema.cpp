@@ -123,6 +123,10 @@ private:
     // share: each case's event is written in a transaction rolled back.
     std::unique_ptr<TestDb> m_withEventRows;
     std::unique_ptr<SharedReadOnlyDb> m_eventsShared;
+    // The seed alone, and one clone of it that the bidder and paddle registration cases share,
+    // each in a transaction rolled back.
+    std::unique_ptr<TestDb> m_seeded;
+    std::unique_ptr<SharedReadOnlyDb> m_seededShared;
 
     // Fills db (a clone of the schema) with the seed and the statements and closes it, so that it
     // can be cloned; the error of the first that failed, empty when none did or there is no
@@ -254,6 +258,10 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_eventsShared = std::make_unique<SharedReadOnlyDb>(m_withEventRows->name());
+        m_seeded = std::make_unique<TestDb>();
+        failed = seedWith(*m_seeded, {});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
     }
 
     // The functions that share a clone leave it as they found it.
@@ -268,10 +276,14 @@ private Q_SLOTS:
             leftUnchanged(*m_feesShared);
         else if (function == QLatin1String("logEvents"))
             leftUnchanged(*m_eventsShared);
+        else if (function == QLatin1String("registerBidder") || function == QLatin1String("registerPaddle"))
+            leftUnchanged(*m_seededShared);
     }
 
     void cleanupTestCase()
     {
+        m_seededShared.reset();
+        m_seeded.reset();
         m_eventsShared.reset();
         m_withEventRows.reset();
         m_feesShared.reset();
@@ -500,9 +512,12 @@ private Q_SLOTS:
         QFETCH(int, bidder);
         QFETCH(int, online);
         QFETCH(bool, registered);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
 
         const QString result = rows(db.connection(),
                                     QStringLiteral("SELECT sresult FROM pl_auction_register_bidder(iauctionid => %1, "
@@ -560,9 +575,12 @@ private Q_SLOTS:
     {
         QFETCH(int, paddle);
         QFETCH(int, bidder);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
         QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (1001, 1003, 102)")));
 
         const QString result = rows(db.connection(),
