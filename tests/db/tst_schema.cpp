@@ -123,8 +123,8 @@ private:
     // share: each case's event is written in a transaction rolled back.
     std::unique_ptr<TestDb> m_withEventRows;
     std::unique_ptr<SharedReadOnlyDb> m_eventsShared;
-    // The seed alone, and one clone of it that the bidder and paddle registration cases share,
-    // each in a transaction rolled back.
+    // The seed alone, and one clone of it that the number, bidder and paddle registration and
+    // repossession cases share, each in a transaction rolled back.
     std::unique_ptr<TestDb> m_seeded;
     std::unique_ptr<SharedReadOnlyDb> m_seededShared;
 
@@ -276,7 +276,8 @@ private Q_SLOTS:
             leftUnchanged(*m_feesShared);
         else if (function == QLatin1String("logEvents"))
             leftUnchanged(*m_eventsShared);
-        else if (function == QLatin1String("registerBidder") || function == QLatin1String("registerPaddle"))
+        else if (function == QLatin1String("registerBidder") || function == QLatin1String("registerPaddle")
+                 || function == QLatin1String("nextNumber") || function == QLatin1String("repossession"))
             leftUnchanged(*m_seededShared);
     }
 
@@ -311,9 +312,12 @@ private Q_SLOTS:
         QFETCH(QString, function);
         QFETCH(QString, counter);
         QFETCH(qlonglong, last);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
 
         const QString call = QStringLiteral("SELECT result FROM quendrix.%1(pool_id => %2)").arg(function);
         for (qlonglong expected = last + 1; expected <= last + 3; ++expected)
@@ -611,9 +615,12 @@ private Q_SLOTS:
     {
         QFETCH(int, inventory);
         QFETCH(bool, copied);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
         QVERIFY(db.exec(QStringLiteral("UPDATE pl_inventory SET sale_date = sysdate(), bid_paid = 900, buyer_id = 1002, "
                                        "vendor_billed_date = sysdate() WHERE id = 1001")));
 
