@@ -128,15 +128,13 @@ private:
     std::unique_ptr<TestDb> m_seeded;
     std::unique_ptr<SharedReadOnlyDb> m_seededShared;
 
-    // Fills db (a clone of the schema) with the seed and the statements and closes it, so that it
-    // can be cloned; the error of the first that failed, empty when none did or there is no
-    // database (REQUIRE_TESTDB tells that where the database is used).
-    static QString seedWith(TestDb &db, const QStringList &statements)
+    // Runs the statements in db and closes it, so that it can be cloned; the error of the first
+    // that failed, empty when none did or there is no database (REQUIRE_TESTDB tells that where
+    // the database is used).
+    static QString prepare(TestDb &db, const QStringList &statements)
     {
         if (!db.isValid())
             return {};
-        if (!seed(db))
-            return QStringLiteral("the seed: ") + db.error();
         for (const QString &sql : statements) {
             if (!db.exec(sql))
                 return sql.left(60) + QStringLiteral(": ") + db.error();
@@ -238,8 +236,12 @@ private Q_SLOTS:
             m_withClerk->release();
         }
         m_clerkShared = std::make_unique<SharedReadOnlyDb>(m_withClerk->name());
-        m_withFees = std::make_unique<TestDb>();
-        QString failed = seedWith(*m_withFees, {QStringLiteral(
+        m_seeded = std::make_unique<TestDb>();
+        QString failed = prepare(*m_seeded, {QString::fromUtf8(kSeed)});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
+        m_withFees = TestDb::cloneOf(*m_seeded);
+        failed = prepare(*m_withFees, {QStringLiteral(
             "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
             "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
             "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
@@ -249,8 +251,8 @@ private Q_SLOTS:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_feesShared = std::make_unique<SharedReadOnlyDb>(m_withFees->name());
         // The rows the events name, of the session's pool: a session logs only its own pool's.
-        m_withEventRows = std::make_unique<TestDb>();
-        failed = seedWith(*m_withEventRows, {
+        m_withEventRows = TestDb::cloneOf(*m_seeded);
+        failed = prepare(*m_withEventRows, {
             QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i"),
             QStringLiteral("INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i"),
             QStringLiteral("INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)"),
@@ -258,10 +260,6 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_eventsShared = std::make_unique<SharedReadOnlyDb>(m_withEventRows->name());
-        m_seeded = std::make_unique<TestDb>();
-        failed = seedWith(*m_seeded, {});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
     }
 
     // The functions that share a clone leave it as they found it.
