@@ -123,8 +123,10 @@ private:
     // share: each case's event is written in a transaction rolled back.
     std::unique_ptr<TestDb> m_withEventRows;
     std::unique_ptr<SharedReadOnlyDb> m_eventsShared;
-    // The seed alone, and one clone of it that the number, bidder and paddle registration and
-    // repossession cases share, each in a transaction rolled back.
+    // The seed alone: a function that needs a database of its own with the seed clones it (the
+    // seed as if run there, at the cost of a clone), and the number, bidder and paddle
+    // registration and repossession cases share one clone of it, each in a transaction rolled
+    // back. The prepared databases above are clones of it too.
     std::unique_ptr<TestDb> m_seeded;
     std::unique_ptr<SharedReadOnlyDb> m_seededShared;
 
@@ -150,11 +152,6 @@ private:
         const QStringList changes = shared.check();
         QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
                                                    .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
-    }
-
-    static bool seed(TestDb &db)
-    {
-        return db.exec(QString::fromUtf8(kSeed));
     }
 
     // The rows of a query, each as its fields (by name, NULL as empty) joined by ",", rows
@@ -225,9 +222,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_demo = std::make_unique<TestDb>(TestDb::demoTemplate());
-        m_withClerk = std::make_unique<TestDb>();
+        m_seeded = std::make_unique<TestDb>();
+        QString failed = prepare(*m_seeded, {QString::fromUtf8(kSeed)});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
+        m_withClerk = TestDb::cloneOf(*m_seeded);
         if (m_withClerk->isValid()) {
-            QVERIFY2(seed(*m_withClerk), qPrintable(m_withClerk->error()));
             QVERIFY2(m_withClerk->exec(QStringLiteral(
                          "INSERT INTO app_roles (id, appid, role, tabs) VALUES (1001, 4, 'Clerk', 'Locate');"
                          "INSERT INTO app_users (id, username, logindomain, password_hash, pool_id) VALUES (1001, 'u', 'P1', 'h', 1001);"
@@ -236,10 +236,6 @@ private Q_SLOTS:
             m_withClerk->release();
         }
         m_clerkShared = std::make_unique<SharedReadOnlyDb>(m_withClerk->name());
-        m_seeded = std::make_unique<TestDb>();
-        QString failed = prepare(*m_seeded, {QString::fromUtf8(kSeed)});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
         m_withFees = TestDb::cloneOf(*m_seeded);
         failed = prepare(*m_withFees, {QStringLiteral(
             "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
@@ -330,9 +326,9 @@ private Q_SLOTS:
     // A second caller waits for the first one's transaction instead of reading the same counter.
     void nextNumberWaitsForConcurrentCaller()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const QString secondName = db.name() + QStringLiteral("_second");
         {
             QSqlDatabase first = db.connection();
@@ -446,9 +442,9 @@ private Q_SLOTS:
     // vehicle row carries, and touches neither the on-line bidding state nor other vehicles.
     void clearBid()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         QVERIFY2(db.exec(QStringLiteral(
                      "UPDATE pl_auction_inventory SET is_sold = 1, buyer_id = 1002, buyer_auction_id = 101, "
                      "bid_amount = 4000, sale_amount = 4000, buyer_fee = 200, draft_fee = 10, tax_fee = 5, "
@@ -544,9 +540,9 @@ private Q_SLOTS:
     // hands out random bidder numbers gets them within 101..999.
     void registerBidderNumbers()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const QString call = QStringLiteral("SELECT sresult FROM pl_auction_register_bidder(iauctionid => 1001, "
                                             "ibidderid => %1, ionline => 0)");
         QCOMPARE(db.value(call.arg(1002)).toString(), QStringLiteral("101"));
@@ -886,9 +882,9 @@ FROM v;
     {
         QFETCH(QString, sql);
         QFETCH(bool, registered);
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         if (registered)
             QVERIFY2(db.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'OWN', 1001, 'P1', 0, false)")),
                      qPrintable(db.error()));
@@ -908,9 +904,9 @@ FROM v;
     // next function gets a fresh one.
     void contentsTellChanges()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const struct
         {
             const char *what;
@@ -960,9 +956,9 @@ FROM v;
     // changed, nulled, found again and removed.
     void clientWrites()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         QSqlDatabase c = db.connection();
 
         QVERIFY2(db.exec(QStringLiteral("insert into pl_inventory_comment   (assignment_id, user_id, added_date, username, "
