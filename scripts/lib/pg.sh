@@ -171,12 +171,26 @@ pg_migrate() {
     say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
 }
 
+# _pg_python: the Python interpreter that plans the migrations, kept in ZELTO_PYTHON for the rest of
+# this script and the scripts it starts (the test build sets it for the tests). A version
+# manager's python3 on the PATH is a shell script that chooses an interpreter on every call: about
+# 1.5 s of CPU each on the development machine, ten times the planning itself, and a migration
+# runs the planner up to twice. The interpreter it chooses is asked for once instead.
+_pg_python() {
+    if [ -z "${ZELTO_PYTHON:-}" ] || [ ! -x "$ZELTO_PYTHON" ]; then
+        ZELTO_PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
+        [ -n "$ZELTO_PYTHON" ] && [ -x "$ZELTO_PYTHON" ] || ZELTO_PYTHON=python3
+        export ZELTO_PYTHON
+    fi
+}
+
 # _pg_run_plan PLANNER_ARGS...: plans with scripts/lib/migrate-plan into $work/script (its counts
 # in $work/counts) and runs the script; on a failure it names the file that failed and stops.
 # Uses pg_migrate's dir, port, db, folder, work and psql_args.
 _pg_run_plan() {
     local status=0 failed
-    if ! python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
+    _pg_python
+    if ! "$ZELTO_PYTHON" "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
         cat "$work/counts" >&2
         rm -rf "$work"
         die "the migrations of $folder cannot be planned"

@@ -28,6 +28,18 @@ class TestSaleJudgeDb : public QObject
     std::unique_ptr<Session> m_clerk;   // user 2, bid entry and corrections
     std::unique_ptr<Session> m_bidServer;
 
+    // Each session is opened (and registered) when the function first uses it: most functions
+    // need two of the three, and a session is a backend the cluster starts and ends.
+    Session &console() { return opened(m_console, 1); }
+    Session &clerk() { return opened(m_clerk, 2); }
+    Session &bidServer() { return opened(m_bidServer, 0); }
+    Session &opened(std::unique_ptr<Session> &session, int userId)
+    {
+        if (!session)
+            session = std::make_unique<Session>(*m_db, userId);
+        return *session;
+    }
+
     QString db(const QString &sql) { return m_db->value(sql).toString(); }
 
     // Waits until the session's statement waits for a lock another transaction holds: from then
@@ -50,12 +62,12 @@ class TestSaleJudgeDb : public QObject
                                     QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)"),
                                     QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)"),
                                     QStringLiteral("SELECT rretval FROM pkg_pl_bidding.pl_placebid(1, 1, 961, 971, 100, 0, 3, '', 3)")})
-            QVERIFY2(!m_console->run(step).startsWith(QLatin1String("error")), qPrintable(step));
+            QVERIFY2(!console().run(step).startsWith(QLatin1String("error")), qPrintable(step));
         QCOMPARE(internetBid(9111, 200), QStringLiteral("1"));
     }
     QString internetBid(int bidder, int amount)
     {
-        return m_bidServer->run(QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(%1, 961, 971, %2, %2)").arg(bidder).arg(amount));
+        return bidServer().run(QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(%1, 961, 971, %2, %2)").arg(bidder).arg(amount));
     }
     static QString settle(int buyer, int badge, int amount)
     {
@@ -97,9 +109,6 @@ private Q_SLOTS:
         m_db = TestDb::cloneOf(*m_prepared);
         if (!m_db->isValid())
             return;
-        m_console = std::make_unique<Session>(*m_db, 1);
-        m_clerk = std::make_unique<Session>(*m_db, 2);
-        m_bidServer = std::make_unique<Session>(*m_db, 0);
     }
     void cleanup()
     {
@@ -130,32 +139,32 @@ private Q_SLOTS:
         const QString bid = QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(9112, 961, 971, 300, 300)");
         const QString gone = QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)");
         if (bidFirst) {
-            QCOMPARE(m_bidServer->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-            QCOMPARE(m_bidServer->run(bid), bidOutcome);
-            m_console->send(gone);
-            QVERIFY(waitsForLock(*m_console));
-            QCOMPARE(m_bidServer->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
-            QCOMPARE(m_console->finish(), QStringLiteral("ok"));
+            QCOMPARE(bidServer().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+            QCOMPARE(bidServer().run(bid), bidOutcome);
+            console().send(gone);
+            QVERIFY(waitsForLock(console()));
+            QCOMPARE(bidServer().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+            QCOMPARE(console().finish(), QStringLiteral("ok"));
         } else {
-            QCOMPARE(m_console->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-            QCOMPARE(m_console->run(gone), QStringLiteral("ok"));
-            m_bidServer->send(bid);
-            QVERIFY(waitsForLock(*m_bidServer));
-            QCOMPARE(m_console->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
-            QCOMPARE(m_bidServer->finish(), bidOutcome);
+            QCOMPARE(console().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+            QCOMPARE(console().run(gone), QStringLiteral("ok"));
+            bidServer().send(bid);
+            QVERIFY(waitsForLock(bidServer()));
+            QCOMPARE(console().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+            QCOMPARE(bidServer().finish(), bidOutcome);
         }
         // The console settles at the high bid the database took; an older amount it may still
         // show is refused, and so is a sale to anyone but the internet bidder holding the bid.
         const int winner = bidFirst ? 9112 : 9111;
         const int amount = bidFirst ? 300 : 200;
-        QVERIFY(m_console->run(settle(winner, winner == 9111 ? 101 : 102, 200 + 300 - amount)).contains(QLatin1String("the vehicle sells at the high bid")));
-        QVERIFY(m_console->run(settle(9111 + 9112 - winner, 101, amount)).contains(QLatin1String("holds the high bid")));
-        QCOMPARE(m_console->run(settle(winner, winner == 9111 ? 101 : 102, amount)), QStringLiteral("1"));
+        QVERIFY(console().run(settle(winner, winner == 9111 ? 101 : 102, 200 + 300 - amount)).contains(QLatin1String("the vehicle sells at the high bid")));
+        QVERIFY(console().run(settle(9111 + 9112 - winner, 101, amount)).contains(QLatin1String("holds the high bid")));
+        QCOMPARE(console().run(settle(winner, winner == 9111 ? 101 : 102, amount)), QStringLiteral("1"));
         QCOMPARE(db(kSold), sale);
         QCOMPARE(db(QStringLiteral("SELECT trunc(max(bid_amt)) FROM quendrix.pl_bid_history WHERE inventory_id = 971")), QString::number(amount));
         // After the sale: no bid, and no way back into bidding.
         QCOMPARE(internetBid(9112, 900), QStringLiteral("0"));
-        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)")).contains(QLatin1String("was sold")));
+        QVERIFY(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)")).contains(QLatin1String("was sold")));
         QCOMPARE(db(QStringLiteral("SELECT trunc(max(bid_amt)) FROM quendrix.pl_bid_history WHERE inventory_id = 971")), QString::number(amount));
         // A bid that the settlement could not see never existed: bidding open means no settlement.
         QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 971 AND bidcurbid <> sale_amount")),
@@ -166,8 +175,8 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         biddingOn971();
-        QVERIFY(m_console->run(settle(9111, 101, 200)).contains(QLatin1String("not stopped")));
-        QVERIFY(m_console->run(QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)")).contains(QLatin1String("not stopped")));
+        QVERIFY(console().run(settle(9111, 101, 200)).contains(QLatin1String("not stopped")));
+        QVERIFY(console().run(QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)")).contains(QLatin1String("not stopped")));
         QCOMPARE(db(kSold), QString());
     }
 
@@ -177,17 +186,17 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         biddingOn971();
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
         Session second(*m_db, 3);
         QCOMPARE(second.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
         QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9, 1)")), QStringLiteral("ok"));
-        m_console->send(settle(9111, 101, 200));
-        QVERIFY(waitsForLock(*m_console));
+        console().send(settle(9111, 101, 200));
+        QVERIFY(waitsForLock(console()));
         QCOMPARE(second.run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
-        QVERIFY(m_console->finish().contains(QLatin1String("Another console runs virtual bidding on this sale line")));
+        QVERIFY(console().finish().contains(QLatin1String("Another console runs virtual bidding on this sale line")));
         for (const QString &other : {QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)"),
                                      QStringLiteral("SELECT nfee FROM pl_vb_whole_car_settle(961, 951, 971, 9111, 101, 200, 0)")})
-            QVERIFY(m_console->run(other).contains(QLatin1String("Another console")));
+            QVERIFY(console().run(other).contains(QLatin1String("Another console")));
         QCOMPARE(db(kSold), QString());
     }
 
@@ -210,9 +219,9 @@ private Q_SLOTS:
         QFETCH(QString, sale);
         QFETCH(QString, refusal);
         biddingOn971();
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
-        Session &first = consoleFirst ? *m_console : *m_clerk;
-        Session &second = consoleFirst ? *m_clerk : *m_console;
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        Session &first = consoleFirst ? console() : clerk();
+        Session &second = consoleFirst ? clerk() : console();
         QCOMPARE(first.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
         QCOMPARE(first.run(consoleFirst ? settle(9111, 101, 200) : enterSale(9112, 102, 250)), QStringLiteral("1"));
         second.send(consoleFirst ? enterSale(9112, 102, 250) : settle(9111, 101, 200));
@@ -231,11 +240,11 @@ private Q_SLOTS:
     void bidEntryRefusesAStaleRow()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+        QCOMPARE(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("0"));
-        QVERIFY(m_console->run(enterSale(9112, 102, 450)).contains(QLatin1String("was changed by user2 on ")));
-        QCOMPARE(m_console->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9112, 102, 450, NULL, 'No', NULL, "
+        QVERIFY(console().run(enterSale(9112, 102, 450)).contains(QLatin1String("was changed by user2 on ")));
+        QCOMPARE(console().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9112, 102, 450, NULL, 'No', NULL, "
                                                "NULL, 9111, 400)")),
                  QStringLiteral("1"));
         QCOMPARE(db(kSold), QStringLiteral("1/9112/450/75"));
@@ -246,15 +255,15 @@ private Q_SLOTS:
     void staleCorrection()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+        QCOMPARE(clerk().run(enterSale(9111, 101, 500)), QStringLiteral("1"));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/500/99"));
         const QString correct = QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 500, 500, 99, 9111, %1, %1, %2)");
         Session other(*m_db, 4);
-        QCOMPARE(m_clerk->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(m_clerk->run(correct.arg(450).arg(80)), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(correct.arg(450).arg(80)), QStringLiteral("ok"));
         other.send(correct.arg(550).arg(99));
         QVERIFY(waitsForLock(other));
-        QCOMPARE(m_clerk->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
         QVERIFY(other.finish().startsWith(QLatin1String("error: The sale changed since you read it")));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/450/80"));
         QCOMPARE(db(QStringLiteral("SELECT string_agg(fee_name || ':' || trunc(old_value) || '>' || trunc(new_value), ',' ORDER BY id) "
@@ -263,7 +272,7 @@ private Q_SLOTS:
         // Without the right to edit sale data, no correction.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value) "
                                           "SELECT min(id), 7, 'frmBuyerPayments', 'actEditSaleData', 3 FROM quendrix.apps")));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 450, 450, 80, 9111, 400, 400, 80)"))
+        QVERIFY(clerk().run(QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 450, 450, 80, 9111, 400, 400, 80)"))
                     .contains(QLatin1String("no right")));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/450/80"));
     }
@@ -295,8 +304,8 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QFETCH(QString, sql);
         QFETCH(QString, refusal);
-        QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
-        const QString outcome = m_clerk->run(sql);
+        QCOMPARE(clerk().run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+        const QString outcome = clerk().run(sql);
         QVERIFY2(outcome.startsWith(QLatin1String("error: ")) && outcome.contains(refusal), qPrintable(outcome));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/500/99"));
         QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE nvl(is_sold, 0) = 1")), QStringLiteral("1"));
@@ -307,12 +316,12 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         biddingOn971();
-        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 971"))
+        QVERIFY(clerk().run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 971"))
                     .contains(QLatin1String("only through bids")));
-        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1 WHERE inventory_id = 971"))
+        QVERIFY(clerk().run(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1 WHERE inventory_id = 971"))
                     .contains(QLatin1String("only through bids")));
         // Off the block it is the clerk's to correct, as before.
-        QCOMPARE(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 972")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 972")), QStringLiteral("ok"));
         QCOMPARE(db(QStringLiteral("SELECT biduserid || '/' || trunc(bidcurbid) FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
                  QStringLiteral("9111/200"));
     }
@@ -322,22 +331,22 @@ private Q_SLOTS:
     void willCallConfirmedWithoutAnAmount()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+        QCOMPARE(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("0"));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', NULL, NULL, 'Yes', NULL)"))
+        QVERIFY(clerk().run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', NULL, NULL, 'Yes', NULL)"))
                     .contains(QLatin1String("Enter the sale amount")));
-        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, willcall = 'Called', willcall_choice = 'Confirm' "
+        QVERIFY(clerk().run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, willcall = 'Called', willcall_choice = 'Confirm' "
                                             "WHERE inventory_id = 971"))
                     .startsWith(QLatin1String("error: ")));
         QCOMPARE(db(kSold), QStringLiteral("9111/75"));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Counter', 380, NULL, 'Yes', NULL)")).contains(QLatin1String("not on \"Counter\"")));
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380, NULL, 'Yes', NULL)")), QStringLiteral("ok"));
+        QVERIFY(clerk().run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Counter', 380, NULL, 'Yes', NULL)")).contains(QLatin1String("not on \"Counter\"")));
+        QCOMPARE(clerk().run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380, NULL, 'Yes', NULL)")), QStringLiteral("ok"));
         QCOMPARE(db(kSold), QStringLiteral("1/9111/380/75"));
         QCOMPARE(db(QStringLiteral("SELECT willcall || '/' || willcall_choice FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
                  QStringLiteral("Called/Confirm"));
         // Sold once: a second yes is refused.
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500, NULL, 'Called', 'Confirm')")).contains(QLatin1String("was sold")));
+        QVERIFY(clerk().run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500, NULL, 'Called', 'Confirm')")).contains(QLatin1String("was sold")));
     }
 
     // A will call waiting for its answer, or answered, is emptied by no session's own write: it
@@ -368,7 +377,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, outcome);
         QFETCH(QString, after);
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+        QCOMPARE(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("0"));
         Session session(*m_db, 2, pool);
@@ -430,13 +439,13 @@ private Q_SLOTS:
         QFETCH(QString, written);
         if (prepare == QLatin1String("gone")) {
             biddingOn971();
-            QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+            QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
         } else if (prepare == QLatin1String("will call")) {
-            QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9111, 101, 400, NULL, 'Yes', NULL, "
+            QCOMPARE(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9111, 101, 400, NULL, 'Yes', NULL, "
                                                  "NULL, NULL, NULL)")),
                      QStringLiteral("0"));
         } else if (prepare == QLatin1String("sold")) {
-            QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+            QCOMPARE(clerk().run(enterSale(9111, 101, 500)), QStringLiteral("1"));
         }
         // Everything a sale routine writes: the auction's rows, the vehicles' sale, the logs.
         const auto books = [&] {
@@ -446,7 +455,7 @@ private Q_SLOTS:
                                      " FROM quendrix.pl_inventory), "
                                      "(SELECT count(*) FROM quendrix.pl_exception_event), (SELECT count(*) FROM quendrix.pl_translog)))"));
         };
-        Session &own = byConsole ? *m_console : *m_clerk;
+        Session &own = byConsole ? console() : clerk();
         QStringList amounts = {QStringLiteral("'NaN'"), QStringLiteral("'Infinity'"), QStringLiteral("'-Infinity'"), QStringLiteral("-1.00"),
                                QStringLiteral("0.005"), QStringLiteral("200.001"), QStringLiteral("10000000000.00"),
                                QStringLiteral("922337203685477.5807")};
@@ -475,7 +484,7 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         biddingOn971();
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
         Session other(*m_db, 5, 92);
         for (const QString &sql : {settle(9111, 101, 200), enterSale(9111, 101, 200),
                                    QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)"),

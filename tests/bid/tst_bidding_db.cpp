@@ -100,7 +100,11 @@ class TestBiddingDb : public QObject
 
 private:
     std::unique_ptr<TestDb> m_prepared; // the schema with the fixture, never used but as a template
-    std::unique_ptr<TestDb> m_db;
+    // The functions that only read share one clone of it, checked after each (see init).
+    std::unique_ptr<SharedReadOnlyDb> m_shared;
+    std::unique_ptr<TestDb> m_own; // the fresh clone of a function that writes
+    TestDb *m_db = nullptr;        // the function's database: its own or the shared one
+    bool m_sharing = false;
     std::unique_ptr<Conn> m_server; // the bid server's side (its bids as its login role)
     std::unique_ptr<Conn> m_console;
 
@@ -127,21 +131,44 @@ private Q_SLOTS:
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QVERIFY2(m_prepared->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_prepared->error()));
         m_prepared->release();
+        m_shared = std::make_unique<SharedReadOnlyDb>(m_prepared->name());
     }
-    void cleanupTestCase() { m_prepared.reset(); }
+    void cleanupTestCase()
+    {
+        m_shared.reset();
+        m_prepared.reset();
+    }
+    // The functions that only read (the increments, the bidder counts' notifications) share one
+    // clone, without the console's session (registering it is a write); after each, the clone
+    // must hold what it held, or the function fails and the next one gets a fresh clone.
     void init()
     {
-        m_db = TestDb::cloneOf(*m_prepared);
+        const QLatin1String function(QTest::currentTestFunction());
+        m_sharing = function == QLatin1String("increments") || function == QLatin1String("bidderCountsGoOutOnlyAsCounts");
+        if (m_sharing && m_prepared->isValid()) {
+            m_db = &m_shared->get();
+        } else {
+            m_own = TestDb::cloneOf(*m_prepared);
+            m_db = m_own.get();
+        }
         if (!m_db->isValid())
             return;
         m_server = std::make_unique<Conn>(*m_db, QStringLiteral("server"));
-        m_console = std::make_unique<Conn>(*m_db, QStringLiteral("console"), 91, 1);
+        if (!m_sharing)
+            m_console = std::make_unique<Conn>(*m_db, QStringLiteral("console"), 91, 1);
     }
     void cleanup()
     {
         m_console.reset();
         m_server.reset();
-        m_db.reset();
+        m_own.reset();
+        if (m_sharing && m_db && m_db->isValid()) {
+            m_db = nullptr;
+            const QStringList changes = m_shared->check();
+            QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
+                                                       .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
+        }
+        m_db = nullptr;
     }
 
     // Each row: what the floor and the bidders do in order on vehicle 971 with bidding open,

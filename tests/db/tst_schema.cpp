@@ -115,6 +115,35 @@ private:
     // One clone of the bare schema that the current auction cases share, each in a transaction
     // rolled back.
     SharedReadOnlyDb m_bareShared{TestDb::schemaTemplate()};
+    // The seed with the buyer fee schedules, and one clone of it that the buyer fee cases share:
+    // each case's own rows go in a transaction rolled back.
+    std::unique_ptr<TestDb> m_withFees;
+    std::unique_ptr<SharedReadOnlyDb> m_feesShared;
+    // The seed with the rows the exception events name, and one clone of it that the event cases
+    // share: each case's event is written in a transaction rolled back.
+    std::unique_ptr<TestDb> m_withEventRows;
+    std::unique_ptr<SharedReadOnlyDb> m_eventsShared;
+    // The seed alone: a function that needs a database of its own with the seed clones it (the
+    // seed as if run there, at the cost of a clone), and the number, bidder and paddle
+    // registration and repossession cases share one clone of it, each in a transaction rolled
+    // back. The prepared databases above are clones of it too.
+    std::unique_ptr<TestDb> m_seeded;
+    std::unique_ptr<SharedReadOnlyDb> m_seededShared;
+
+    // Runs the statements in db and closes it, so that it can be cloned; the error of the first
+    // that failed, empty when none did or there is no database (REQUIRE_TESTDB tells that where
+    // the database is used).
+    static QString prepare(TestDb &db, const QStringList &statements)
+    {
+        if (!db.isValid())
+            return {};
+        for (const QString &sql : statements) {
+            if (!db.exec(sql))
+                return sql.left(60) + QStringLiteral(": ") + db.error();
+        }
+        db.release();
+        return {};
+    }
 
     // Fails the current function when it changed the shared clone (its name and what changed);
     // the next one then gets a fresh clone.
@@ -123,11 +152,6 @@ private:
         const QStringList changes = shared.check();
         QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
                                                    .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
-    }
-
-    static bool seed(TestDb &db)
-    {
-        return db.exec(QString::fromUtf8(kSeed));
     }
 
     // The rows of a query, each as its fields (by name, NULL as empty) joined by ",", rows
@@ -198,9 +222,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_demo = std::make_unique<TestDb>(TestDb::demoTemplate());
-        m_withClerk = std::make_unique<TestDb>();
+        m_seeded = std::make_unique<TestDb>();
+        QString failed = prepare(*m_seeded, {QString::fromUtf8(kSeed)});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_seededShared = std::make_unique<SharedReadOnlyDb>(m_seeded->name());
+        m_withClerk = TestDb::cloneOf(*m_seeded);
         if (m_withClerk->isValid()) {
-            QVERIFY2(seed(*m_withClerk), qPrintable(m_withClerk->error()));
             QVERIFY2(m_withClerk->exec(QStringLiteral(
                          "INSERT INTO app_roles (id, appid, role, tabs) VALUES (1001, 4, 'Clerk', 'Locate');"
                          "INSERT INTO app_users (id, username, logindomain, password_hash, pool_id) VALUES (1001, 'u', 'P1', 'h', 1001);"
@@ -209,6 +236,26 @@ private Q_SLOTS:
             m_withClerk->release();
         }
         m_clerkShared = std::make_unique<SharedReadOnlyDb>(m_withClerk->name());
+        m_withFees = TestDb::cloneOf(*m_seeded);
+        failed = prepare(*m_withFees, {QStringLiteral(
+            "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
+            "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
+            "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
+            "(1002, 0, NULL, 75), (1003, 0, NULL, 33), (1004, 0, NULL, 999), (1005, 0, NULL, 60);"
+            "INSERT INTO pl_buyer_auto_fee (id, pool_id, name, buyer_fee_schedule_id, buyer_non_fee_schedule_id) VALUES "
+            "(1001, 1001, 'Auto', 1005, 1003), (1002, 1001, 'Auto without schedule', NULL, NULL);")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_feesShared = std::make_unique<SharedReadOnlyDb>(m_withFees->name());
+        // The rows the events name, of the session's pool: a session logs only its own pool's.
+        m_withEventRows = TestDb::cloneOf(*m_seeded);
+        failed = prepare(*m_withEventRows, {
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i"),
+            QStringLiteral("INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i"),
+            QStringLiteral("INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)"),
+            QStringLiteral("INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 1001, 10, 'BUYER')"),
+            QStringLiteral("INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        m_eventsShared = std::make_unique<SharedReadOnlyDb>(m_withEventRows->name());
     }
 
     // The functions that share a clone leave it as they found it.
@@ -219,10 +266,23 @@ private Q_SLOTS:
             leftUnchanged(*m_clerkShared);
         else if (function == QLatin1String("currentAuction"))
             leftUnchanged(m_bareShared);
+        else if (function == QLatin1String("buyerFee"))
+            leftUnchanged(*m_feesShared);
+        else if (function == QLatin1String("logEvents"))
+            leftUnchanged(*m_eventsShared);
+        else if (function == QLatin1String("registerBidder") || function == QLatin1String("registerPaddle")
+                 || function == QLatin1String("nextNumber") || function == QLatin1String("repossession"))
+            leftUnchanged(*m_seededShared);
     }
 
     void cleanupTestCase()
     {
+        m_seededShared.reset();
+        m_seeded.reset();
+        m_eventsShared.reset();
+        m_withEventRows.reset();
+        m_feesShared.reset();
+        m_withFees.reset();
         m_clerkShared.reset();
         m_withClerk.reset();
         m_demo.reset();
@@ -246,9 +306,12 @@ private Q_SLOTS:
         QFETCH(QString, function);
         QFETCH(QString, counter);
         QFETCH(qlonglong, last);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
 
         const QString call = QStringLiteral("SELECT result FROM quendrix.%1(pool_id => %2)").arg(function);
         for (qlonglong expected = last + 1; expected <= last + 3; ++expected)
@@ -263,9 +326,9 @@ private Q_SLOTS:
     // A second caller waits for the first one's transaction instead of reading the same counter.
     void nextNumberWaitsForConcurrentCaller()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const QString secondName = db.name() + QStringLiteral("_second");
         {
             QSqlDatabase first = db.connection();
@@ -347,18 +410,14 @@ private Q_SLOTS:
         QFETCH(QString, givenFee);
         QFETCH(double, fee);
         QFETCH(QString, setup);
-        TestDb db;
+        REQUIRE_TESTDB(*m_withFees);
+        TestDb &db = m_feesShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
-        QVERIFY2(db.exec(QStringLiteral(
-                     "INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES "
-                     "(1002, 1001, 'Company'), (1003, 1001, 'Non-vehicle'), (1004, 1002, 'Elsewhere'), (1005, 1001, 'Set');"
-                     "INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) VALUES "
-                     "(1002, 0, NULL, 75), (1003, 0, NULL, 33), (1004, 0, NULL, 999), (1005, 0, NULL, 60);"
-                     "INSERT INTO pl_buyer_auto_fee (id, pool_id, name, buyer_fee_schedule_id, buyer_non_fee_schedule_id) VALUES "
-                     "(1001, 1001, 'Auto', 1005, 1003), (1002, 1001, 'Auto without schedule', NULL, NULL);")
-                     + setup),
-                 qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
+        if (!setup.isEmpty())
+            QVERIFY2(db.exec(setup), qPrintable(db.error()));
 
         QString call = QStringLiteral("SELECT fee FROM usp_pl_calculate_buyer_fee(auctionid => 1001, salelineid => %1, "
                                       "inventoryid => %2, bidderid => 1002, saleamount => %3")
@@ -383,9 +442,9 @@ private Q_SLOTS:
     // vehicle row carries, and touches neither the on-line bidding state nor other vehicles.
     void clearBid()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         QVERIFY2(db.exec(QStringLiteral(
                      "UPDATE pl_auction_inventory SET is_sold = 1, buyer_id = 1002, buyer_auction_id = 101, "
                      "bid_amount = 4000, sale_amount = 4000, buyer_fee = 200, draft_fee = 10, tax_fee = 5, "
@@ -451,9 +510,12 @@ private Q_SLOTS:
         QFETCH(int, bidder);
         QFETCH(int, online);
         QFETCH(bool, registered);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
 
         const QString result = rows(db.connection(),
                                     QStringLiteral("SELECT sresult FROM pl_auction_register_bidder(iauctionid => %1, "
@@ -478,9 +540,9 @@ private Q_SLOTS:
     // hands out random bidder numbers gets them within 101..999.
     void registerBidderNumbers()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const QString call = QStringLiteral("SELECT sresult FROM pl_auction_register_bidder(iauctionid => 1001, "
                                             "ibidderid => %1, ionline => 0)");
         QCOMPARE(db.value(call.arg(1002)).toString(), QStringLiteral("101"));
@@ -511,9 +573,12 @@ private Q_SLOTS:
     {
         QFETCH(int, paddle);
         QFETCH(int, bidder);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
         QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (1001, 1003, 102)")));
 
         const QString result = rows(db.connection(),
@@ -544,9 +609,12 @@ private Q_SLOTS:
     {
         QFETCH(int, inventory);
         QFETCH(bool, copied);
-        TestDb db;
+        REQUIRE_TESTDB(*m_seeded);
+        TestDb &db = m_seededShared->get();
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
         QVERIFY(db.exec(QStringLiteral("UPDATE pl_inventory SET sale_date = sysdate(), bid_paid = 900, buyer_id = 1002, "
                                        "vendor_billed_date = sysdate() WHERE id = 1001")));
 
@@ -621,22 +689,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, call);
         QFETCH(QString, expected);
-        TestDb db;
+        REQUIRE_TESTDB(*m_withEventRows);
+        TestDb &db = m_eventsShared->get();
         REQUIRE_TESTDB(db);
 
-        // The rows the events name, of the session's pool: a session logs only its own pool's.
-        QVERIFY2(seed(db), qPrintable(db.error()));
-        for (const char *row : {"INSERT INTO pl_inventory (id, pool_id, ctrl_num) SELECT i, 1001, 600 + i FROM unnest(ARRAY[11, 14, 15, 16, 17, 18]) i",
-                                "INSERT INTO pl_buyer_payment_receipt (id, pool_id) SELECT i, 1001 FROM unnest(ARRAY[13, 19, 20, 21, 24]) i",
-                                "INSERT INTO pl_vendor_payment (id, pool_id, inventory_id, amount) VALUES (12, 1001, 1001, 10)",
-                                "INSERT INTO pl_company_charges (id, pool_id, company_id, amount, vendor_or_buyer) VALUES (22, 1001, 1001, 10, 'BUYER')",
-                                "INSERT INTO pl_buyer_payment (id, pool_id, amount, vendor_or_buyer) VALUES (23, 1001, 10, 'BUYER')"})
-            QVERIFY2(db.exec(QString::fromLatin1(row)), qPrintable(db.error()));
         const QString error = runAs(db, QStringLiteral("zelto_session_user"), QStringLiteral("SELECT pkg_pl_except_event.") + call);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // runAs rolls back: run it again for good as the owner, with the identity of a session
-        // (both in one connection: connection() opens a new one each time).
-        QSqlQuery owner(db.connection());
+        // runAs rolls back: run it again as the owner, with the identity of a session, and read
+        // what it wrote, in one transaction of the shared connection that is rolled back too.
+        QSqlDatabase c = db.connection();
+        QVERIFY(c.transaction());
+        const auto rollback = qScopeGuard([&c] { c.rollback(); });
+        QSqlQuery owner(c);
         QVERIFY2(owner.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'U', 1001, 'P1', 1001, false)")),
                  qPrintable(owner.lastError().text()));
         QVERIFY2(owner.exec(QStringLiteral("SELECT pkg_pl_except_event.") + call), qPrintable(owner.lastError().text()));
@@ -818,9 +882,9 @@ FROM v;
     {
         QFETCH(QString, sql);
         QFETCH(bool, registered);
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         if (registered)
             QVERIFY2(db.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'OWN', 1001, 'P1', 0, false)")),
                      qPrintable(db.error()));
@@ -840,9 +904,9 @@ FROM v;
     // next function gets a fresh one.
     void contentsTellChanges()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         const struct
         {
             const char *what;
@@ -892,9 +956,9 @@ FROM v;
     // changed, nulled, found again and removed.
     void clientWrites()
     {
-        TestDb db;
+        const auto seeded = TestDb::cloneOf(*m_seeded);
+        TestDb &db = *seeded;
         REQUIRE_TESTDB(db);
-        QVERIFY2(seed(db), qPrintable(db.error()));
         QSqlDatabase c = db.connection();
 
         QVERIFY2(db.exec(QStringLiteral("insert into pl_inventory_comment   (assignment_id, user_id, added_date, username, "
