@@ -176,7 +176,7 @@ pg_migrate() {
 # Uses pg_migrate's dir, port, db, folder, work and psql_args.
 _pg_run_plan() {
     local status=0 failed
-    if ! python3 "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
+    if ! "$ZELTO_PYTHON" "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
         cat "$work/counts" >&2
         rm -rf "$work"
         die "the migrations of $folder cannot be planned"
