@@ -14,6 +14,13 @@ ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
 # map at most ten times this at once.
 ZELTO_PG_PROCESS_MEMORY_MB=${ZELTO_PG_PROCESS_MEMORY_MB:-1024}
 PG_CTL_WAIT=300
+# psql and pg_isready of the clusters' own version, started directly: the ones on PATH are a Perl
+# wrapper that looks for a version first (about 0.1 s of CPU a start on the development machine,
+# and scripts/run starts psql some twenty times).
+PG_PSQL=$PG_BIN/psql
+[ -x "$PG_PSQL" ] || PG_PSQL=psql
+PG_ISREADY=$PG_BIN/pg_isready
+[ -x "$PG_ISREADY" ] || PG_ISREADY=pg_isready
 
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
 # 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
@@ -96,7 +103,7 @@ pg_cluster_supervise() {
             >>"$dir/server.log" 2>&1 </dev/null
     ) &
     echo $! >"$pidfile.supervisor"
-    until pg_isready -q -h "$dir" -p "$port" -d postgres -U postgres; do
+    until "$PG_ISREADY" -q -h "$dir" -p "$port" -d postgres -U postgres; do
         if [ -s "$endedfile" ] || ! kill -0 "$(cat "$pidfile.supervisor")" 2>/dev/null; then
             kill "$(cat "$pidfile.supervisor")" 2>/dev/null || true
             tail -20 "$dir/server.log" >&2
@@ -117,7 +124,7 @@ pg_cluster_stop() {
 pg_psql() {
     local dir=$1 port=$2 db=$3
     shift 3
-    psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
+    "$PG_PSQL" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
 }
 
 # The password hash every demo user gets in the test cluster: a stand-in no password matches.
