@@ -426,9 +426,6 @@ function(zelto_test name)
         LABELS "${ARG_LABELS}"
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};QT_QPA_PLATFORM=offscreen;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
-    if(ZELTO_TEST_PYTHON)
-        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZELTO_PYTHON=${ZELTO_TEST_PYTHON}")
-    endif()
     if("db" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg)
     endif()

@@ -8,6 +8,13 @@ ZELTO_BUILD=${ZELTO_BUILD:-$ZELTO_ROOT/build}
 ZELTO_VAR=${ZELTO_VAR:-$ZELTO_ROOT/var}
 case $ZELTO_VAR in /*) ;; *) ZELTO_VAR=$PWD/$ZELTO_VAR ;; esac
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
+# The scripts' Python: the system's own, which scripts/setup installs the packages for, rather than
+# whatever comes first on PATH. A version manager's shim there started each run through two shell
+# scripts (1.2 s of CPU a start on the development machine against 0.1 s), and scripts/run plans
+# its migrations with three such runs. ZELTO_PYTHON names another.
+if [ -z "${ZELTO_PYTHON:-}" ]; then
+    if [ -x /usr/bin/python3 ]; then ZELTO_PYTHON=/usr/bin/python3; else ZELTO_PYTHON=python3; fi
+fi
 
 say() { printf '%s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

@@ -14,6 +14,13 @@ ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
 # map at most ten times this at once.
 ZELTO_PG_PROCESS_MEMORY_MB=${ZELTO_PG_PROCESS_MEMORY_MB:-1024}
 PG_CTL_WAIT=300
+# psql and pg_isready of the clusters' own version, started directly: the ones on PATH are a Perl
+# wrapper that looks for a version first (about 0.1 s of CPU a start on the development machine,
+# and scripts/run starts psql some twenty times).
+PG_PSQL=$PG_BIN/psql
+[ -x "$PG_PSQL" ] || PG_PSQL=psql
+PG_ISREADY=$PG_BIN/pg_isready
+[ -x "$PG_ISREADY" ] || PG_ISREADY=pg_isready
 
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
 # 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
@@ -96,7 +103,7 @@ pg_cluster_supervise() {
             >>"$dir/server.log" 2>&1 </dev/null
     ) &
     echo $! >"$pidfile.supervisor"
-    until pg_isready -q -h "$dir" -p "$port" -d postgres -U postgres; do
+    until "$PG_ISREADY" -q -h "$dir" -p "$port" -d postgres -U postgres; do
         if [ -s "$endedfile" ] || ! kill -0 "$(cat "$pidfile.supervisor")" 2>/dev/null; then
             kill "$(cat "$pidfile.supervisor")" 2>/dev/null || true
             tail -20 "$dir/server.log" >&2
@@ -117,7 +124,7 @@ pg_cluster_stop() {
 pg_psql() {
     local dir=$1 port=$2 db=$3
     shift 3
-    psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
+    "$PG_PSQL" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
 }
 
 # The password hash every demo user gets in the test cluster: a stand-in no password matches.
@@ -171,25 +178,11 @@ pg_migrate() {
     say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
 }
 
-# _pg_python: the Python interpreter that plans the migrations, kept in ZELTO_PYTHON for the rest of
-# this script and the scripts it starts (the test build sets it for the tests). A version
-# manager's python3 on the PATH is a shell script that chooses an interpreter on every call: about
-# 1.5 s of CPU each on the development machine, ten times the planning itself, and a migration
-# runs the planner up to twice. The interpreter it chooses is asked for once instead.
-_pg_python() {
-    if [ -z "${ZELTO_PYTHON:-}" ] || [ ! -x "$ZELTO_PYTHON" ]; then
-        ZELTO_PYTHON=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null || true)
-        [ -n "$ZELTO_PYTHON" ] && [ -x "$ZELTO_PYTHON" ] || ZELTO_PYTHON=python3
-        export ZELTO_PYTHON
-    fi
-}
-
 # _pg_run_plan PLANNER_ARGS...: plans with scripts/lib/migrate-plan into $work/script (its counts
 # in $work/counts) and runs the script; on a failure it names the file that failed and stops.
 # Uses pg_migrate's dir, port, db, folder, work and psql_args.
 _pg_run_plan() {
     local status=0 failed
-    _pg_python
     if ! "$ZELTO_PYTHON" "$ZELTO_ROOT/scripts/lib/migrate-plan" "$@" >"$work/script" 2>"$work/counts"; then
         cat "$work/counts" >&2
         rm -rf "$work"

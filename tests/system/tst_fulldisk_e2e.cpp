@@ -4,8 +4,10 @@
 // and in the application server's log; once the space is back the database and the sessions come
 // back by themselves, and every write that was acknowledged is there.
 
+#include "appserverprocess.h"
 #include "runstate.h"
 #include "testclient.h"
+#include "testdb.h"
 #include "testprocesses.h"
 #include "testwaits.h"
 
@@ -176,6 +178,19 @@ private Q_SLOTS:
                         qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), m_mount, m_state.path()},
             Environment());
         QVERIFY(m_cleanUp->isArmed());
+        // The cluster on the small file system is a copy of the test cluster, migrated and with
+        // the demo once for the whole run: what is tested here is the system running, not a new
+        // cluster's migrations and demo load (tst_runcommand_e2e's first run is). Without a test
+        // cluster to copy, scripts/run makes the cluster itself.
+        if (TestDb::fixtureRunning()) {
+            QVERIFY2(RunProgram(QStringLiteral("bash"),
+                                {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), QStringLiteral("run-copy"),
+                                 m_mount + QStringLiteral("/cluster"), qEnvironmentVariable("ZELTO_PGTEST_DIR"),
+                                 AppServerProcess::hashPassword(m_password)},
+                                &output)
+                         == 0,
+                     qPrintable(output.right(1500)));
+        }
         QVERIFY2(Run(QStringLiteral("servers"), &output), qPrintable(output.right(1500)));
         QVERIFY2(TryLogin().accepted, qPrintable(Logs()));
     }

@@ -4,9 +4,9 @@
 // parser answering, and `scripts/run stop` leaving nothing running. Two runs on the one state
 // folder: the first loads the demo (dated on the day it is loaded, so its sale day stays where it
 // is) and then moves the demo's dates back a week, as on a machine whose clock is days past the
-// load; the second re-uses the database and re-dates the sale day to today; a third start waits
-// for servers that are slow to start, as on a busy machine. A fourth runs two servers of each
-// kind behind HAProxy, and the servers take the client's address from HAProxy alone.
+// load; the second re-uses the database and re-dates the sale day to today, and waits for
+// servers that are slow to start, as on a busy machine. A third runs two servers of each kind
+// behind HAProxy, and the servers take the client's address from HAProxy alone.
 
 #include "bidsim/bidclient.h"
 #include "runstate.h"
@@ -49,6 +49,10 @@ class TestRunCommand : public QObject
     QString m_pathFirst;
     // Two servers of each kind behind HAProxy.
     bool m_balanced = false;
+    // The README's command builds before it starts anything: the first run does, as a newcomer's
+    // would; the later ones start the build as it is (what each proves is of the start, and the
+    // build's check of every target cost each of them the same CPU again).
+    bool m_built = false;
     // The run's servers and cluster live on outside this program: stopped, and their files
     // removed, when it ends without its own clean-up (aborted, or killed at its time limit).
     std::unique_ptr<AfterTestProgram> m_stopRun;
@@ -67,6 +71,8 @@ class TestRunCommand : public QObject
         // A small cluster: this test holds a handful of sessions, not a yard's five hundred.
         env.insert(QStringLiteral("ZELTO_MAX_SESSIONS"), QStringLiteral("20"));
         env.insert(QStringLiteral("ZELTO_JOBS"), QStringLiteral("1"));
+        if (m_built)
+            env.insert(QStringLiteral("ZELTO_NO_BUILD"), QStringLiteral("1"));
         if (!m_pathFirst.isEmpty())
             env.insert(QStringLiteral("PATH"), m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         if (m_balanced) {
@@ -94,6 +100,8 @@ class TestRunCommand : public QObject
             return false;
         }
         m_lastOutput = QString::fromLocal8Bit(run.readAll());
+        if (argument == QLatin1String("servers"))
+            m_built = true;
         return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     }
 
@@ -235,25 +243,13 @@ private Q_SLOTS:
         Stop();
     }
 
-    void secondRunReusesTheDemoAndRedatesIt()
-    {
-        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(OutputTail()));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(OutputTail()));
-        QString saleDay;
-        bool today = false;
-        CheckServers(&saleDay, &today);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(today, qPrintable(QStringLiteral("the demo's sale day is %1 after the re-dating").arg(saleDay)));
-        Stop();
-    }
-
-    // On a busy machine a server started in the background takes a while to become the program
-    // (the shell that starts it, then nohup, then the server): the run waits for it instead of
-    // taking it for a server that ended at start. A nohup that takes a second to hand over stands
-    // in for such a machine.
-    void slowStartIsWaitedFor()
+    // The second run re-uses the database and re-dates the demo's sale day. Its servers are slow
+    // to start, as on a busy machine, where a server started in the background takes a while to
+    // become the program (the shell that starts it, then nohup, then the server): the run waits
+    // for it instead of taking it for a server that ended at start. A nohup that takes a second to
+    // hand over stands in for such a machine. (One start serves both: neither needs a start of
+    // its own, and each start and stop costs the cluster's and the servers' start-up again.)
+    void secondRunReusesTheDemoAndWaitsForSlowStarts()
     {
         const QString nohup = QStandardPaths::findExecutable(QStringLiteral("nohup"));
         QVERIFY(!nohup.isEmpty());
@@ -269,6 +265,14 @@ private Q_SLOTS:
         QVERIFY2(started, qPrintable(OutputTail()));
         for (qint64 pid : Started())
             QVERIFY2(Alive(pid), qPrintable(QStringLiteral("process %1 does not run").arg(pid) + ServerState()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(OutputTail()));
+        QString saleDay;
+        bool today = false;
+        CheckServers(&saleDay, &today);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(today, qPrintable(QStringLiteral("the demo's sale day is %1 after the re-dating").arg(saleDay)));
         Stop();
     }
 
