@@ -200,6 +200,17 @@ private:
     QList<TReportCatalogEntry> m_entries;
     // The layouts written from the list template: their data rows are the report's rows.
     QStringList m_ownLayouts;
+    // Each report's PDFs, written by the engine's own writer and by Qt's engine, kept for
+    // pdfsOfEveryReport, which reads them all at once.
+    struct WrittenReport
+    {
+        QString report;
+        QString direct;
+        QString qt;
+        int pages = 0;
+    };
+    QTemporaryDir m_pdfs;
+    QList<WrittenReport> m_written;
 
     // Runs a report's SQL as the clerk on the fixture loaded in server's transaction, with the
     // answers given as name=value ({all}, {fxa}, {fxb}, {region}, {west} name the dialog's vendor
@@ -342,26 +353,14 @@ private Q_SLOTS:
             // ZELTO_REPORT_PDFS names a folder to keep each report's PDF in, to look at them.
             if (const QString folder = qEnvironmentVariable("ZELTO_REPORT_PDFS"); !folder.isEmpty() && !totalsOnly)
                 writePdf(renderer.pages(), QDir(folder).filePath(entry.ComponentName + QStringLiteral(".pdf")), nullptr, title);
-            // The engine's own PDF writer draws the report's first page as Qt's engine does, and
-            // the text of every page reads the same.
+            // Both writers' files of the report, for pdfsOfEveryReport to compare.
             if (!totalsOnly && pdfpages::toolsInstalled()) {
-                QTemporaryDir pdfDir;
-                const QString direct = pdfDir.filePath(QStringLiteral("direct.pdf"));
-                const QString qt = pdfDir.filePath(QStringLiteral("qt.pdf"));
-                QVERIFY(writePdf(renderer.pages(), direct, nullptr, title));
-                QVERIFY(writePdfWithQt(renderer.pages(), qt, nullptr, title));
-                const QList<QImage> ours = pdfpages::pageImages(direct, 100, 1);
-                const QList<QImage> theirs = pdfpages::pageImages(qt, 100, 1);
-                QVERIFY2(!ours.isEmpty() && ours.size() == theirs.size(), qPrintable(entry.ReportFile + u": pages of the PDFs"));
-                for (qsizetype i = 0; i < ours.size(); ++i) {
-                    const pdfpages::Difference d = pdfpages::difference(ours.at(i), theirs.at(i));
-                    QVERIFY2(d.pixels >= 0 && d.pixels <= 6,
-                             qPrintable(QStringLiteral("%1 page %2: %3 pixels differ from Qt's engine's PDF")
-                                            .arg(entry.ReportFile)
-                                            .arg(i + 1)
-                                            .arg(d.pixels)));
-                }
-                QVERIFY2(pdfpages::words(direct) == pdfpages::words(qt), qPrintable(entry.ReportFile + u": the PDFs' words"));
+                const QString stem = m_pdfs.filePath(QString::number(index));
+                const WrittenReport written{entry.ReportFile, stem + QStringLiteral("-direct.pdf"), stem + QStringLiteral("-qt.pdf"),
+                                            int(renderer.pages().size())};
+                QVERIFY(writePdf(renderer.pages(), written.direct, nullptr, title));
+                QVERIFY(writePdfWithQt(renderer.pages(), written.qt, nullptr, title));
+                m_written << written;
             }
             QStringList texts;
             for (const RenderedPage &page : renderer.pages())
@@ -403,6 +402,85 @@ private Q_SLOTS:
                     QVERIFY2(printed.contains(QStringLiteral("Grand Total")), qPrintable(entry.ReportFile + u": no totals"));
             }
         }
+    }
+
+    // The engine's own PDF writer draws every report's first page as Qt's engine does, and the
+    // text of every page reads the same, in the files reportEntries wrote (run it first: a
+    // report it did not write is not compared). Poppler's tools read all the reports' files in
+    // one run of each (a tool's start costs more than a report's pages); should that run fail,
+    // each report's files are read on their own, which names the one poppler cannot read.
+    void pdfsOfEveryReport()
+    {
+        if (!pdfpages::toolsInstalled())
+            QSKIP("pdftoppm and pdftotext (poppler-utils) are not installed");
+        if (m_written.isEmpty())
+            QSKIP("no report's PDFs: they are written by reportEntries");
+        QStringList faults;
+        const auto compare = [&](const WrittenReport &written, const QImage &ours, const QImage &theirs, const QStringList &ourWords,
+                                 const QStringList &theirWords) {
+            const pdfpages::Difference d = pdfpages::difference(ours, theirs);
+            // A few pixels where the rasteriser's rounding of a stroke's edge falls the other way.
+            if (d.pixels < 0 || d.pixels > 6)
+                faults << QStringLiteral("%1 page 1: %2 pixels differ from Qt's engine's PDF").arg(written.report).arg(d.pixels);
+            if (ourWords != theirWords)
+                faults << written.report + QStringLiteral(": the PDFs' words");
+        };
+        QTemporaryDir dir;
+        const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
+        const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
+        QStringList directFiles;
+        QStringList qtFiles;
+        int pages = 0;
+        for (const WrittenReport &written : std::as_const(m_written)) {
+            directFiles << written.direct;
+            qtFiles << written.qt;
+            pages += written.pages;
+        }
+        QList<QStringList> ourWords;
+        QList<QStringList> theirWords;
+        if (pdfpages::uniteInstalled() && pdfpages::unite(directFiles, direct) && pdfpages::unite(qtFiles, qt)) {
+            ourWords = pdfpages::pageWords(direct);
+            theirWords = pdfpages::pageWords(qt);
+        }
+        bool united = ourWords.size() == pages && theirWords.size() == pages;
+        // The pages are drawn a few dozen at a time: all of them at once would hold hundreds of
+        // megabytes of images.
+        for (qsizetype report = 0, first = 0; united && report < m_written.size();) {
+            const qsizetype chunk = first;
+            qsizetype last = report;
+            qsizetype end = first;
+            while (last < m_written.size() && end - chunk < 32)
+                end += m_written.at(last++).pages;
+            const QList<QImage> ours = pdfpages::pageImages(direct, 100, int(chunk) + 1, int(end));
+            const QList<QImage> theirs = pdfpages::pageImages(qt, 100, int(chunk) + 1, int(end));
+            united = ours.size() == end - chunk && theirs.size() == end - chunk;
+            for (; united && report < last; ++report) {
+                const WrittenReport &written = m_written.at(report);
+                QStringList mine;
+                QStringList others;
+                for (qsizetype page = first; page < first + written.pages; ++page) {
+                    mine << ourWords.at(page);
+                    others << theirWords.at(page);
+                }
+                if (written.pages < 1)
+                    faults << written.report + QStringLiteral(": pages of the PDFs");
+                else
+                    compare(written, ours.at(first - chunk), theirs.at(first - chunk), mine, others);
+                first += written.pages;
+            }
+        }
+        if (!united) {
+            faults.clear();
+            for (const WrittenReport &written : std::as_const(m_written)) {
+                const QList<QImage> mine = pdfpages::pageImages(written.direct, 100, 1);
+                const QList<QImage> others = pdfpages::pageImages(written.qt, 100, 1);
+                if (mine.isEmpty() || mine.size() != others.size())
+                    faults << written.report + QStringLiteral(": pages of the PDFs");
+                else
+                    compare(written, mine.first(), others.first(), pdfpages::words(written.direct), pdfpages::words(written.qt));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // Figures of the reports on a small fixture of their own: two vendors (one with a region of
