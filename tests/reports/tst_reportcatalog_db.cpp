@@ -193,10 +193,16 @@ class TestReportCatalogDb : public QObject
 
 private:
     std::unique_ptr<TestDb> m_demo;
-    // The clerk's server session that every entry's SQL runs in, each entry in a transaction of
-    // its own that is rolled back: a session per entry cost the cluster a new backend, with its
-    // catalogue caches built anew, for every one of them.
-    std::unique_ptr<ServerSql> m_entrySession;
+    // The server session that every entry's SQL and every case runs in, each in a transaction of
+    // its own that is rolled back however the case ends: a session per case cost the cluster a new
+    // backend, with its catalogue caches built anew, for every one of them.
+    std::unique_ptr<ServerSql> m_session;
+    ServerSql &session()
+    {
+        if (!m_session)
+            m_session = std::make_unique<ServerSql>(*m_demo);
+        return *m_session;
+    }
     QList<TReportCatalogEntry> m_entries;
     // The layouts written from the list template: their data rows are the report's rows.
     QStringList m_ownLayouts;
@@ -303,9 +309,7 @@ private Q_SLOTS:
         const TReportFilterState state = answeredDefaults(entry, *m_demo);
         ParamList params = BuildReportParams(state);
         appendExtras(entry, state, *m_demo, params);
-        if (!m_entrySession)
-            m_entrySession = std::make_unique<ServerSql>(*m_demo);
-        ServerSql &server = *m_entrySession;
+        ServerSql &server = session();
         const ServerSqlRollback rollback(server);
         beginSession(server);
         ResultRows rows;
@@ -548,7 +552,8 @@ private Q_SLOTS:
         QFETCH(QStringList, answers);
         QFETCH(QString, columns);
         QFETCH(QString, expected);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         QVERIFY(loadFixture(server));
         ResultRows rows;
         QString error;
@@ -693,7 +698,8 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, check);
         QFETCH(QString, expected);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         QVERIFY(loadFixture(server));
         for (const QString &statement : setup.split(u'\n', Qt::SkipEmptyParts))
             server.exec(statement.endsWith(u';') ? statement.chopped(1) : statement);
@@ -767,7 +773,8 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(int, business);
         QFETCH(int, calendar);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         QVERIFY(loadFixture(server));
         beginSessionInTransaction(server);
         ParamList params;
@@ -841,7 +848,8 @@ private Q_SLOTS:
         const QDate start = nextAuction ? next : PreviousMonthFirst(today);
         const QDate end = nextAuction ? next : PreviousMonthLast(today);
         const auto text = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         beginSession(server);
         ResultRows rows;
         try {
@@ -874,7 +882,8 @@ private Q_SLOTS:
             "LEFT JOIN pl_company_type T ON T.id = BC.company_type_id WHERE I.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
             "AND I.sale_date >= date_trunc('month', current_date) - interval '1 month' AND I.sale_date < date_trunc('month', current_date) "
             "AND I.closed_date IS NULL");
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         const ResultRows cars = server.query(
             QStringLiteral("SELECT DISTINCT ON (dismantler) I.id, I.ctrl_num, coalesce(T.name ILIKE 'Dismantler%', false)::int AS dismantler, BC.address, "
@@ -923,7 +932,8 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         const auto text = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
         const ParamList params = PartnerFileParams(pool, text(PreviousMonthFirst(today)), text(PreviousMonthLast(today)));
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         const ResultRows sold = server.query(
             QStringLiteral("SELECT I.id FROM pl_inventory I WHERE I.pool_id = %1 AND I.buyer_id IS NOT NULL AND nvl(I.not_vehicle, 0) = 0 "
@@ -976,7 +986,8 @@ private Q_SLOTS:
         params.add(QStringLiteral("pool_id"), qint64(m_demo->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'")).toInt()));
         params.add(QStringLiteral("vendor_id"), qint64(vendor));
         params.add(QStringLiteral("start_date"), QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper());
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         beginSession(server);
         const ResultRows rows = server.query(sql, params);
         server.exec(QStringLiteral("ROLLBACK"));
@@ -1070,7 +1081,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, till);
         QFETCH(QString, expected);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         server.exec(QStringLiteral(R"(
 WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
@@ -1127,7 +1139,8 @@ WHERE id = (SELECT min(i.id) FROM quendrix.pl_inventory i JOIN quendrix.pl_pool 
     void checkInventoryListsEachCheckOnce()
     {
         REQUIRE_TESTDB(*m_demo);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         server.exec(QStringLiteral(R"(
 WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
@@ -1180,7 +1193,8 @@ FROM p, (VALUES (600.00, 0, timestamp '2030-01-07 10:00', '7901', true, false, f
     void vendorReceivableLessWhatTheVendorPaid()
     {
         REQUIRE_TESTDB(*m_demo);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         server.exec(QStringLiteral(R"(
 WITH p AS (SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'),
@@ -1239,7 +1253,8 @@ WHERE (SELECT count(*) FROM c) = 2)"));
         REQUIRE_TESTDB(*m_demo);
         QFETCH(QString, file);
         QFETCH(QString, column);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         server.exec(QStringLiteral(R"(
 INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, year, make, model, filing_id, not_vehicle, web_created, %1)
@@ -1285,7 +1300,8 @@ FROM quendrix.pl_pool p WHERE p.code = 'DEMO')").arg(column));
         QFETCH(int, age);
         QFETCH(QString, buyerColumn);
         QFETCH(QString, vendorColumn);
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         server.exec(QStringLiteral("BEGIN"));
         // A buyer's open A/R charge and a charge on a vendor's unsold vehicle, both of that age.
         server.exec(QStringLiteral(R"(
@@ -1357,7 +1373,8 @@ FROM p, c)").arg(age));
         QFETCH(QStringList, kinds);
         const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
         const auto day = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
-        ServerSql server(*m_demo);
+        ServerSql &server = session();
+        const ServerSqlRollback rollback(server);
         beginSession(server);
         ParamList params = fixtureParams(*m_demo, day(first), day(first.addMonths(1).addDays(-1)));
         Money printed;
