@@ -295,19 +295,19 @@ set(ZELTO_TEST_HANG_SECONDS 600)
 # figures are a warm `scripts/ci-time` run's (its warm.programs, the programs of 5 s and more);
 # they only order the start, so a few seconds either way change nothing.
 set(ZELTO_TEST_COSTS
-    tst_runcommand_e2e=143 tst_reportcatalog_db=98 tst_appservers_e2e=57 tst_mainwindow=34
-    tst_bidding_db=32 tst_schema=30 tst_settledmoney_db=26 tst_fulldisk_e2e=24
-    tst_appserver_limits=24 tst_appserver_session=20 tst_migrations=20 tst_salejudge_db=19
-    tst_autoauctioneer_e2e=16 tst_connection=16 tst_careditor_db=16 tst_sessionreach_db=16
-    tst_comments_db=12 tst_bidserver=12 tst_salejudge_e2e=11 tst_bidservers_e2e=10
-    tst_saledayroutines_db=9 tst_clerkslist_e2e=9 tst_selfupdate_e2e=9 tst_network_db=9
-    tst_appserver_requests=9 tst_configuration=9 tst_mainwindow_e2e=8
-    tst_virtualbiddingwholecars_e2e=7 tst_appserver_leaving=7 tst_connection_e2e=7
-    tst_report_pdfwriter=7 tst_dashboard_db=7 tst_buyerposting_db=6 tst_mainmenus_e2e=6
-    tst_vendorposting_db=6 tst_moneyproperty_db=6 tst_saleday_db=6 tst_careditortowing_db=6
-    tst_virtualbidding_e2e=6 tst_labelprint=6 tst_appserver_monitors=6 tst_reports_e2e=5
-    tst_tillsdeficits_db=5 tst_companypayments_db=5 tst_appserver_access=5 tst_transaction_e2e=5
-    tst_vendorreceipts_db=5 tst_tabwindows_e2e=5)
+    tst_bidding_db=47 tst_runcommand_e2e=44 tst_mainwindow=33 tst_settledmoney_db=31
+    tst_appservers_e2e=28 tst_schema=27 tst_reportcatalog_db=23 tst_sessionreach_db=21
+    tst_appserver_session=18 tst_connection=16 tst_autoauctioneer_e2e=16 tst_fulldisk_e2e=16
+    tst_salejudge_db=16 tst_careditor_db=15 tst_appserver_limits=15 tst_bidserver=14
+    tst_comments_db=13 tst_configuration=13 tst_migrations=13 tst_salejudge_e2e=12
+    tst_clerkslist_e2e=11 tst_bidservers_e2e=11 tst_appserver_requests=11 tst_selfupdate_e2e=11
+    tst_mainmenus_e2e=10 tst_network_db=10 tst_saledayroutines_db=10 tst_careditortowing_db=8
+    tst_mainwindow_e2e=8 tst_buyerposting_db=8 tst_virtualbiddingwholecars_e2e=8
+    tst_moneyproperty_db=8 tst_appserver_leaving=7 tst_labelprint=7 tst_dashboard_db=7
+    tst_reports_e2e=7 tst_userguide_e2e=7 tst_connection_e2e=7 tst_tabwindows_e2e=6 tst_bidtls=6
+    tst_virtualbidding_e2e=6 tst_appserver_monitors=6 tst_companypayments_db=6 tst_saleday_db=6
+    tst_vendorreceipts_db=6 tst_transaction_e2e=6 tst_vendorposting_db=6 tst_security_db=6
+    tst_bidenter_db=6 tst_tillsdeficits_db=6 tst_appserver_access=5 tst_bidserver_pgstop=5)
 
 # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
 # compiled without optimisation or line tables, which takes about a third of the time (the line
