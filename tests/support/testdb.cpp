@@ -71,6 +71,22 @@ bool adminExec(const QString &host, int port, const QString &sql, QString *error
     return false;
 }
 
+// Ends the sessions still connected to the database and waits until they are gone. A session
+// the test has just closed lingers on the server for a moment after the client lets go, and
+// DROP DATABASE (as CREATE DATABASE of a template) that finds one there sleeps a tenth of a
+// second before it looks again: for every test database made and dropped. pg_terminate_backend
+// with a time-out looks every 10 ms instead; a session that has ended meanwhile is no backend
+// any more, and the call returns at once.
+void endSessionsOf(const QString &host, int port, const QString &database)
+{
+    QString error;
+    adminExec(host, port,
+              QStringLiteral("SELECT pg_catalog.pg_terminate_backend(a.pid, 5000) FROM pg_catalog.pg_stat_activity a "
+                             "WHERE a.datname = '%1' AND a.pid <> pg_catalog.pg_backend_pid()")
+                  .arg(database),
+              &error);
+}
+
 } // namespace
 
 bool TestDb::fixtureRunning()
@@ -132,6 +148,7 @@ TestDb::~TestDb()
     if (!m_valid)
         return;
     QSqlDatabase::removeDatabase(m_name);
+    endSessionsOf(m_host, m_port, m_name);
     QString error;
     adminExec(m_host, m_port, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &error);
 }
@@ -145,6 +162,9 @@ void TestDb::release()
 {
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
+    // A template is cloned only once no session is connected to it.
+    if (m_valid)
+        endSessionsOf(m_host, m_port, m_name);
 }
 
 std::unique_ptr<TestDb> TestDb::cloneOf(const TestDb &prepared)

@@ -35,7 +35,8 @@ public:
 
     // A connection to this database as the cluster's superuser, search path set.
     QSqlDatabase connection() const;
-    // Closes connection(), so that this database can be the template of the test's own clones
+    // Closes connection() and ends any other session of this database (waiting until the server
+    // has let them go), so that this database can be the template of the test's own clones
     // (TestDb(prepared.name())): a test whose functions each need a fresh copy of the same
     // fixture loads it once instead of once a function. (It opens again when next used.)
     void release();
