@@ -89,8 +89,10 @@ class TestSettledMoney : public QObject
 
 private:
     std::unique_ptr<TestDb> m_prepared;
-    // The functions that only read share one clone of the fixture (most of them are attacks
-    // that must be refused and change nothing); the others get a clone each.
+    // One clone of the fixture shared by the functions that only read (most of them are attacks
+    // that must be refused and change nothing) and by those whose writes go in a transaction
+    // rolled back when they end; the functions that need a database of their own get a clone
+    // each (ownDatabase()).
     std::unique_ptr<SharedReadOnlyDb> m_shared;
     std::unique_ptr<TestDb> m_own;
     TestDb *m_db = nullptr;
@@ -362,6 +364,17 @@ private:
         return functions.contains(QLatin1String(QTest::currentTestFunction()));
     }
 
+    // The functions whose writes are committed and so cannot share the clone: the race of two
+    // sessions (each sees the other's work only once committed), and the attack that opens and
+    // commits a transaction of its own.
+    static bool ownDatabase()
+    {
+        const QLatin1String function(QTest::currentTestFunction());
+        return function == QLatin1String("deleteRacesDeposit")
+            || (function == QLatin1String("eventWritersLogTheirPool")
+                && QLatin1String(QTest::currentDataTag()) == QLatin1String("the other pool claiming the vehicle deleted"));
+    }
+
     // Whether the backend waits for a lock another one holds (pg_locks, which the cluster keeps
     // whatever it records of its sessions' activity).
     bool waitsForALock(int pid)
@@ -383,25 +396,32 @@ private Q_SLOTS:
 
     void init()
     {
-        if (readsOnly()) {
-            m_db = &m_shared->get();
-        } else {
+        if (ownDatabase()) {
             m_own = TestDb::cloneOf(*m_prepared);
             m_db = m_own.get();
+            REQUIRE_TESTDB(*m_db);
+            return;
         }
+        m_db = &m_shared->get();
         REQUIRE_TESTDB(*m_db);
+        // A function that writes does it in a transaction that ends with it.
+        if (!readsOnly())
+            QVERIFY2(m_db->begin(), qPrintable(m_db->error()));
     }
 
     // A function that shares the clone must leave it as it found it: what it changed is named
-    // (a statement that was to be refused got through somewhere), and the next one starts from
-    // a fresh clone.
+    // (a statement that was to be refused got through somewhere, or a write escaped its
+    // transaction), and the next one starts from a fresh clone.
     void cleanup()
     {
+        TestDb *db = m_db;
         m_db = nullptr;
         if (m_own) {
             m_own.reset();
             return;
         }
+        if (db)
+            db->rollBack();
         const QStringList changes = m_shared->check();
         QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
                                                    .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));

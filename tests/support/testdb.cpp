@@ -235,9 +235,26 @@ bool TestDb::exec(const QString &sql)
     return false;
 }
 
+bool TestDb::begin()
+{
+    m_inTransaction = connection().transaction();
+    if (!m_inTransaction)
+        m_error = connection().lastError().text();
+    return m_inTransaction;
+}
+
+void TestDb::rollBack()
+{
+    if (m_inTransaction)
+        connection().rollback();
+    m_inTransaction = false;
+}
+
 QString TestDb::execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql)
 {
     QSqlQuery q(connection());
+    if (m_inTransaction)
+        q.exec(QStringLiteral("SAVEPOINT testdb_as_session"));
     // The identity the connection had before (none, or one the test registered itself), so that
     // what follows on the shared connection runs as it did, whatever the statement did.
     QVariant before;
@@ -267,7 +284,7 @@ QString TestDb::execAsSession(int poolId, int userId, const QString &userName, b
     if (!q.exec(QStringLiteral("SELECT 1")) && q.lastError().nativeErrorCode() == QLatin1String("25P02")) {
         if (error.isEmpty())
             error = q.lastError().databaseText();
-        q.exec(QStringLiteral("ROLLBACK"));
+        q.exec(m_inTransaction ? QStringLiteral("ROLLBACK TO SAVEPOINT testdb_as_session") : QStringLiteral("ROLLBACK"));
     }
     q.exec(QStringLiteral("RESET ROLE"));
     q.exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = pg_backend_pid()"));
@@ -277,6 +294,8 @@ QString TestDb::execAsSession(int poolId, int userId, const QString &userName, b
         q.addBindValue(before.toString());
         q.exec();
     }
+    if (m_inTransaction)
+        q.exec(QStringLiteral("RELEASE SAVEPOINT testdb_as_session"));
     return error;
 }
 

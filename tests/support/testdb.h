@@ -49,6 +49,15 @@ public:
     // path set. Not open when it could not be made (the reason is logged).
     QSqlDatabase openSession(const QString &connectionName, const QString &role, int poolId, bool admin);
 
+    // Opens a transaction on connection() that rollBack() ends, for a test whose own writes are
+    // to go with it (functions that share one clone, SharedReadOnlyDb, and write). Meanwhile
+    // execAsSession() runs its statement in a savepoint: a refused statement undoes itself alone,
+    // as it would in a transaction of its own, and what the test wrote before stays for the
+    // checks after it.
+    bool begin();
+    void rollBack();
+    bool inTransaction() const { return m_inTransaction; }
+
     // Runs one statement on connection(); returns false and fills error() on failure.
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid QVariant.
@@ -97,6 +106,7 @@ private:
     QString m_host;
     int m_port = 0;
     bool m_valid = false;
+    bool m_inTransaction = false;
     QString m_error;
 };
 
