@@ -19,11 +19,19 @@ private:
     std::unique_ptr<TestDb> m_db;
 
     QSqlDatabase conn() const { return QSqlDatabase::database(m_db->name(), false); }
-    // Statements as the owner run in a new server session: the test's own one may be registered
-    // as a pool's session, whose rules would apply to the owner's statements too.
+    // Statements as the owner run once the test's connection is the owner's again: it may be
+    // registered as a pool's session, whose rules would apply to the owner's statements too, so
+    // its role is reset and its registration goes (as a session the server never registered,
+    // and without a new server session each time).
+    void becomeOwner()
+    {
+        QSqlQuery q(m_db->connection());
+        if (!q.exec(QStringLiteral("RESET ROLE")) || !q.exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = pg_backend_pid()")))
+            qWarning("%s", qPrintable(q.lastError().text()));
+    }
     bool exec(const QString &sql)
     {
-        conn().close();
+        becomeOwner();
         const bool ok = m_db->exec(sql);
         if (!ok)
             qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
@@ -55,7 +63,7 @@ private:
     }
     QVariant ownerValue(const QString &sql)
     {
-        conn().close();
+        becomeOwner();
         return m_db->value(sql);
     }
 
