@@ -22,7 +22,7 @@ public:
     Conn(const TestDb &db, const QString &name, int poolId = 0, int userId = 1)
         : m_name(name)
     {
-        m_db = QSqlDatabase::cloneDatabase(db.connection(), name);
+        m_db = db.newConnection(name);
         m_db.open();
         if (poolId > 0) {
             run(QStringLiteral("SELECT register_session(pg_backend_pid(), %1, 'user%1', %2, 'P%2', 0, false)")
@@ -527,7 +527,7 @@ private Q_SLOTS:
     void notificationsCarryTheEvent()
     {
         REQUIRE_TESTDB(*m_db);
-        QSqlDatabase listener = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("listener"));
+        QSqlDatabase listener = m_db->newConnection(QStringLiteral("listener"));
         QVERIFY(listener.open());
         QStringList payloads;
         QVERIFY(listener.driver()->subscribeToNotification(QStringLiteral("zelto_vb")));
@@ -571,7 +571,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QFETCH(QString, payload);
         QFETCH(bool, sent);
-        QSqlDatabase listener = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("counts"));
+        QSqlDatabase listener = m_db->newConnection(QStringLiteral("counts"));
         QVERIFY(listener.open());
         QStringList payloads;
         QVERIFY(listener.driver()->subscribeToNotification(QStringLiteral("zelto_vb_users")));

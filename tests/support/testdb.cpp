@@ -21,6 +21,16 @@ QString readStateFile(const QString &name)
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
+void setUp(QSqlDatabase &c, const QString &host, int port, const QString &db)
+{
+    c.setHostName(host);
+    c.setPort(port);
+    c.setUserName(QStringLiteral("postgres"));
+    c.setDatabaseName(db);
+    // A connection attempt that gets no answer fails instead of holding the test forever.
+    c.setConnectOptions(QStringLiteral("connect_timeout=60;options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+}
+
 QSqlDatabase openConnection(const QString &connName, const QString &host, int port, const QString &db)
 {
     // An open connection is reused: opening it again would make a new server session each time,
@@ -32,12 +42,7 @@ QSqlDatabase openConnection(const QString &connName, const QString &host, int po
     }
     QSqlDatabase c = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
-    c.setHostName(host);
-    c.setPort(port);
-    c.setUserName(QStringLiteral("postgres"));
-    c.setDatabaseName(db);
-    // A connection attempt that gets no answer fails instead of holding the test forever.
-    c.setConnectOptions(QStringLiteral("connect_timeout=60;options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+    setUp(c, host, port, db);
     c.open();
     return c;
 }
@@ -156,6 +161,13 @@ TestDb::~TestDb()
 QSqlDatabase TestDb::connection() const
 {
     return openConnection(m_name, m_host, m_port, m_name);
+}
+
+QSqlDatabase TestDb::newConnection(const QString &connectionName) const
+{
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    setUp(c, m_host, m_port, m_name);
+    return c;
 }
 
 void TestDb::release()

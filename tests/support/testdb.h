@@ -35,6 +35,9 @@ public:
 
     // A connection to this database as the cluster's superuser, search path set.
     QSqlDatabase connection() const;
+    // Another connection named connectionName with the settings of connection(), not yet open:
+    // a server session of its own once opened (connection() itself need not be open for it).
+    QSqlDatabase newConnection(const QString &connectionName) const;
     // Closes connection() and ends any other session of this database (waiting until the server
     // has let them go), so that this database can be the template of the test's own clones
     // (TestDb(prepared.name())): a test whose functions each need a fresh copy of the same
