@@ -33,11 +33,16 @@ class TestDashboardDb : public QObject
 
 private:
     std::unique_ptr<TestDb> m_db;
-    int m_step = 0;
 
+    // The pool's session, opened when first asked for and kept for the later cases: each case's
+    // query reads what the owner committed for it, and a case leaves nothing in the session.
     QSqlDatabase session(int poolId)
     {
-        const QString name = QStringLiteral("dash_%1_%2").arg(poolId).arg(++m_step);
+        const QString name = QStringLiteral("dash_%1").arg(poolId);
+        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
+            return QSqlDatabase::database(name, false);
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
         return m_db->openSession(name, QStringLiteral("zelto_session_user"), poolId, false);
     }
 
