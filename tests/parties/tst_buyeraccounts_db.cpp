@@ -18,7 +18,6 @@ private:
     int m_pool = 0;
     int m_domain = 0;
     int m_otherDomain = 0;
-    int m_sessions = 0;
 
     qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
 
@@ -38,24 +37,20 @@ private:
     }
 
     // Runs sql in a session of the pool (an administrator's or a clerk's); the database's
-    // error, empty when it ran.
+    // error, empty when it ran. Each kind's session is opened when first used and kept: every
+    // statement is one of its own, and none leaves anything in the session for the next.
     QString runAs(bool admin, const QString &sql)
     {
-        const QString name = QStringLiteral("accounts_%1").arg(++m_sessions);
-        QString error;
-        {
-            QSqlDatabase session = m_db->openSession(name, admin ? QStringLiteral("zelto_session_admin")
-                                                                 : QStringLiteral("zelto_session_user"),
-                                                     m_pool, admin);
-            if (!session.isOpen())
+        const QString name = admin ? QStringLiteral("accounts_admin") : QStringLiteral("accounts_clerk");
+        if (!QSqlDatabase::contains(name) || !QSqlDatabase::database(name, false).isOpen()) {
+            if (QSqlDatabase::contains(name))
+                QSqlDatabase::removeDatabase(name);
+            if (!m_db->openSession(name, admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"), m_pool, admin)
+                     .isOpen())
                 return QStringLiteral("no session");
-            QSqlQuery q(session);
-            if (!q.exec(sql))
-                error = q.lastError().databaseText();
-            session.close();
         }
-        QSqlDatabase::removeDatabase(name);
-        return error;
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        return q.exec(sql) ? QString() : q.lastError().databaseText();
     }
 
     static QString table(const QString &kind) { return kind == QLatin1String("company") ? QStringLiteral("pl_company") : QStringLiteral("pl_orgbox"); }
