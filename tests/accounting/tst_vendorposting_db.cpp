@@ -68,11 +68,23 @@ class TestVendorPostingDb : public QObject
                       .arg(m_company).arg(m_pool).arg(amount));
     }
 
+    // The pool's clerk session (user 1), opened when first asked for and kept: each statement
+    // the tests send in it is a call of its own, which leaves nothing in the session.
+    QSqlDatabase clerk(int pool)
+    {
+        const QString name = QStringLiteral("clerk%1").arg(pool);
+        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
+            return QSqlDatabase::database(name, false);
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+        return m_db->openSession(name, QStringLiteral("zelto_session_user"), pool, false);
+    }
+
     // One posting in a clerk's session of the pool: its answer as text.
     QString post(int pool, const QString &cars, const QString &results, const QString &charges, const QString &payments,
                  const QString &totals, int type, const QString &prefix, const QString &doc, const QString &split = QStringLiteral("0, 0"))
     {
-        QSqlQuery q(m_db->openSession(QStringLiteral("posting%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false));
+        QSqlQuery q(clerk(pool));
         const bool ran = q.exec(QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2]::integer[], "
                                                   "ARRAY[%3]::numeric[], ARRAY[%4]::integer[], ARRAY[%5]::integer[], %6, %7, 11, '%8', '%9', "
                                                   "'Payee Office', %10)")
@@ -133,7 +145,7 @@ class TestVendorPostingDb : public QObject
     // The automatic payment as a clerk of the pool: its oresult, or the error.
     QString autoPay(int pool, qint64 company, qint64 inventoryId, qint64 firstNumber, qint64 office = 0)
     {
-        QSqlQuery q(m_db->openSession(QStringLiteral("auto%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false));
+        QSqlQuery q(clerk(pool));
         const bool ran = q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.vendor_complex_payment(%1, 0, 0, %2, %3, %4, %5, 1)")
                                     .arg(pool)
                                     .arg(company)
@@ -314,7 +326,7 @@ private Q_SLOTS:
         const qint64 receipt = answer.toLongLong();
         QVERIFY2(receipt > 0, qPrintable(answer));
         QCOMPARE(billed({proceeds, zero}), 2);
-        QSqlQuery q(m_db->openSession(QStringLiteral("upkeep%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), m_pool, false));
+        QSqlQuery q(clerk(m_pool));
         QVERIFY2(q.exec(deleteReceipt ? QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(receipt)
                                       : QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.remove_vendor_payment_car(%1, %2)")
                                             .arg(receipt)
@@ -399,7 +411,7 @@ private Q_SLOTS:
         const qint64 car = soldAt(v.office, 300);
         QVERIFY(!autoPay(m_other, v.company, 0, 0).isEmpty());
         {
-            QSqlQuery q(m_db->openSession(QStringLiteral("hostile%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), m_other, false));
+            QSqlQuery q(clerk(m_other));
             QVERIFY(q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.vendor_complex_payment(%1, 0, 0, %2, 0, 0, 0, 1)")
                                .arg(m_pool)
                                .arg(v.company)) && q.next());
@@ -422,7 +434,7 @@ private Q_SLOTS:
     {
         const qint64 arp = arPayment(500);
         const auto split = [&](int pool, const QString &chunk) {
-            QSqlQuery q(m_db->openSession(QStringLiteral("split%1").arg(++m_sessions), QStringLiteral("zelto_session_user"), pool, false));
+            QSqlQuery q(clerk(pool));
             return q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.split_vendor_payment(%1, %2)").arg(arp).arg(chunk)) && q.next()
                 ? q.value(0).toString()
                 : q.lastError().text();
