@@ -169,12 +169,21 @@ private:
         int car;
         int rows;
     };
+    // The pool's reading session, opened when first asked for and kept: its reads leave nothing
+    // in the session for the next.
+    QSqlDatabase reader(int pool)
+    {
+        const QString name = QStringLiteral("reader-%1").arg(pool);
+        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
+            return QSqlDatabase::database(name, false);
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+        return m_db->openSession(name, QStringLiteral("zelto_session_user"), pool, false);
+    }
     void expectRows(const QString &function, const QList<Reader> &readers)
     {
         for (const Reader &r : readers) {
-            QSqlDatabase session = m_db->openSession(QStringLiteral("%1-%2-%3").arg(function).arg(r.pool).arg(r.car),
-                                                     QStringLiteral("zelto_session_user"), r.pool, false);
-            QSqlQuery q(session);
+            QSqlQuery q(reader(r.pool));
             QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.%1(%2)").arg(function).arg(r.car)) && q.next(),
                      qPrintable(q.lastError().text()));
             QVERIFY2(q.value(0).toInt() == r.rows, r.who);
