@@ -34,6 +34,18 @@ class TestSaleDayRoutinesDb : public QObject
     std::unique_ptr<Session> m_clerk;   // user 2, bid entry and the desks
     std::unique_ptr<Session> m_bidServer;
 
+    // Each session is opened (and registered) when the function first uses it: several functions
+    // need one or two of the three, and a session is a backend the cluster starts and ends.
+    Session &console() { return opened(m_console, 1); }
+    Session &clerk() { return opened(m_clerk, 2); }
+    Session &bidServer() { return opened(m_bidServer, 0); }
+    Session &opened(std::unique_ptr<Session> &session, int userId)
+    {
+        if (!session)
+            session = std::make_unique<Session>(*m_db, userId);
+        return *session;
+    }
+
     QString db(const QString &sql) { return m_db->value(sql).toString(); }
 
     bool waitsForLock(const Session &session)
@@ -54,8 +66,8 @@ class TestSaleDayRoutinesDb : public QObject
                                     QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)"),
                                     QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)"),
                                     QStringLiteral("SELECT rretval FROM pkg_pl_bidding.pl_placebid(1, 1, 961, 971, 100, 0, 3, '', 3)")})
-            QVERIFY2(!m_console->run(step).startsWith(QLatin1String("error")), qPrintable(step));
-        QCOMPARE(m_bidServer->run(QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(9111, 961, 971, 200, 200)")),
+            QVERIFY2(!console().run(step).startsWith(QLatin1String("error")), qPrintable(step));
+        QCOMPARE(bidServer().run(QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(9111, 961, 971, 200, 200)")),
                  QStringLiteral("1"));
     }
 
@@ -80,11 +92,6 @@ private Q_SLOTS:
     void init()
     {
         m_db = TestDb::cloneOf(*m_prepared);
-        if (!m_db->isValid())
-            return;
-        m_console = std::make_unique<Session>(*m_db, 1);
-        m_clerk = std::make_unique<Session>(*m_db, 2);
-        m_bidServer = std::make_unique<Session>(*m_db, 0);
     }
     void cleanup()
     {
@@ -121,17 +128,17 @@ private Q_SLOTS:
         QFETCH(bool, onWillCall);
         QFETCH(QString, sql);
         if (onWillCall)
-            QCOMPARE(m_clerk->run(kWillCallFor400), QStringLiteral("0"));
+            QCOMPARE(clerk().run(kWillCallFor400), QStringLiteral("0"));
         biddingOn971();
         const QString before = db(kResult);
-        const QString outcome = m_clerk->run(sql);
+        const QString outcome = clerk().run(sql);
         QVERIFY2(outcome.contains(QLatin1String("Bidding is open on this vehicle at a console")), qPrintable(outcome));
         QCOMPARE(db(kResult), before);
         // Once the console has let the vehicle go unsold, No Sale at bid entry is the clerk's again.
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 4)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 4)")), QStringLiteral("ok"));
         const QString read = onWillCall ? QStringLiteral("0, 9111, 400") : QStringLiteral("0, NULL, NULL");
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, %1)").arg(read)), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, %1)").arg(read)), QStringLiteral("ok"));
         QVERIFY2(db(kResult).endsWith(QLatin1String("/t/f")), qPrintable(db(kResult)));
     }
 
@@ -142,15 +149,15 @@ private Q_SLOTS:
     void staleConfirmAfterADecline()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_clerk->run(kWillCallFor400), QStringLiteral("0"));
+        QCOMPARE(clerk().run(kWillCallFor400), QStringLiteral("0"));
         Session second(*m_db, 3);
-        QCOMPARE(m_clerk->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET willcall = 'Called', willcall_choice = 'Declined', "
+        QCOMPARE(clerk().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("UPDATE pl_auction_inventory SET willcall = 'Called', willcall_choice = 'Declined', "
                                              "no_sale_date = (SELECT the_date FROM pl_auction WHERE id = 961) WHERE inventory_id = 971")),
                  QStringLiteral("ok"));
         second.send(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 400, NULL, 'Yes', NULL)"));
         QVERIFY(waitsForLock(second));
-        QCOMPARE(m_clerk->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
         const QString declinedOn = db(QStringLiteral("SELECT to_char(declined_date, 'MM/DD/YYYY HH24:MI:SS') FROM quendrix.pl_auction_inventory "
                                                      "WHERE inventory_id = 971"));
         QCOMPARE(second.finish(),
@@ -170,21 +177,21 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         Session second(*m_db, 3);
         const QString open = QStringLiteral("SELECT pkg_pl_bidding.open_sale_line(961, 951, %1)");
-        QCOMPARE(m_console->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(m_console->run(open.arg(0)), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(console().run(open.arg(0)), QStringLiteral("ok"));
         second.send(open.arg(0));
         QVERIFY(waitsForLock(second));
-        QCOMPARE(m_console->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
         const QString refused = second.finish();
         QVERIFY2(refused.contains(QLatin1String("ALREADY ACTIVATED")) && refused.contains(QLatin1String("by user1 since")), qPrintable(refused));
         QVERIFY(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")).contains(QLatin1String("Another console")));
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")), QStringLiteral("ok"));
 
         QCOMPARE(second.run(open.arg(1)), QStringLiteral("ok"));
-        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")).contains(QLatin1String("Another console")));
+        QVERIFY(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")).contains(QLatin1String("Another console")));
         QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'VB_REACTIVATE'")), QStringLiteral("1"));
         // The first console asks again: refused, as the second holds the line now.
-        QVERIFY(m_console->run(open.arg(0)).contains(QLatin1String("ALREADY ACTIVATED")));
+        QVERIFY(console().run(open.arg(0)).contains(QLatin1String("ALREADY ACTIVATED")));
 
         // A console that went away holds nothing.
         int gone = 0;
@@ -207,21 +214,21 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         Session second(*m_db, 3);
         const QString take = QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9%1)");
-        QCOMPARE(m_console->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
-        QCOMPARE(m_console->run(take.arg(QString())), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(console().run(take.arg(QString())), QStringLiteral("ok"));
         second.send(take.arg(QString()));
         QVERIFY(waitsForLock(second));
-        QCOMPARE(m_console->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
         const QString refused = second.finish();
         QVERIFY2(refused.contains(QLatin1String("ALREADY ACTIVATED")) && refused.contains(QLatin1String("by user1 since")), qPrintable(refused));
         QVERIFY(second.run(take.arg(QStringLiteral(", 0"))).contains(QLatin1String("ALREADY ACTIVATED")));
         QCOMPARE(db(QStringLiteral("SELECT lease_pid FROM quendrix.pl_auction_sale_line WHERE auction_id = 961 AND sale_line_id = 951")),
-                 QString::number(m_console->pid()));
+                 QString::number(console().pid()));
         // The holder opens its line again at will; the other takes it after the questions only.
-        QCOMPARE(m_console->run(take.arg(QString())), QStringLiteral("ok"));
+        QCOMPARE(console().run(take.arg(QString())), QStringLiteral("ok"));
         QCOMPARE(second.run(take.arg(QStringLiteral(", 1"))), QStringLiteral("ok"));
-        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")).contains(QLatin1String("Another console")));
-        QVERIFY(m_console->run(take.arg(QString())).contains(QLatin1String("by user3 since")));
+        QVERIFY(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")).contains(QLatin1String("Another console")));
+        QVERIFY(console().run(take.arg(QString())).contains(QLatin1String("by user3 since")));
         // Another pool's session takes nothing, asked or not.
         Session stranger(*m_db, 5, 92);
         QVERIFY(stranger.run(take.arg(QStringLiteral(", 1"))).contains(QLatin1String("not one of your pool's")));
@@ -245,7 +252,7 @@ private Q_SLOTS:
         Session stranger(*m_db, 5, 92);
         const QList<std::pair<QString, QString>> refusals = {
             {second.run(noSale.arg(971)), QStringLiteral("Another console")},
-            {m_console->run(noSale.arg(972)), QStringLiteral("not on the block")},
+            {console().run(noSale.arg(972)), QStringLiteral("not on the block")},
             {stranger.run(noSale.arg(971)), QStringLiteral("not one of your pool's")},
         };
         for (const auto &[outcome, expected] : refusals)
@@ -253,20 +260,20 @@ private Q_SLOTS:
         QCOMPARE(db(kResult), before);
         QCOMPARE(db(block), QStringLiteral("971:2"));
 
-        QCOMPARE(m_console->run(noSale.arg(971)), QStringLiteral("ok"));
+        QCOMPARE(console().run(noSale.arg(971)), QStringLiteral("ok"));
         QCOMPARE(db(block), QStringLiteral("971:4"));
         QCOMPARE(db(QStringLiteral("SELECT no_sale_date = (SELECT the_date FROM quendrix.pl_auction WHERE id = 961) "
                                    "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971")),
                  QStringLiteral("true"));
         // The vehicle has left the block: a second press from a screen that did not see it is refused.
-        QVERIFY(m_console->run(noSale.arg(971)).contains(QLatin1String("not on the block")));
+        QVERIFY(console().run(noSale.arg(971)).contains(QLatin1String("not on the block")));
 
         // The next vehicle, sold elsewhere while it stood on the block, keeps its sale.
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 1)")), QStringLiteral("ok"));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = trunc(sysdate()) WHERE id = 972")));
-        QVERIFY(m_console->run(noSale.arg(972)).contains(QLatin1String("Has Already Been SOLD")));
+        QVERIFY(console().run(noSale.arg(972)).contains(QLatin1String("Has Already Been SOLD")));
         // The status routine the consoles share refuses the same no-sale when called directly.
-        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 4)"))
+        QVERIFY(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 972, 4)"))
                     .contains(QLatin1String("Has Already Been SOLD")));
         QCOMPARE(db(block), QStringLiteral("972:1"));
         QCOMPARE(db(QStringLiteral("SELECT no_sale_date IS NULL FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 972")),
@@ -279,14 +286,14 @@ private Q_SLOTS:
     void noSaleAtBidEntry()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_clerk->run(kWillCallFor400), QStringLiteral("0"));
+        QCOMPARE(clerk().run(kWillCallFor400), QStringLiteral("0"));
         Session other(*m_db, 3);
         QVERIFY(other.run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, 0, NULL, NULL)")).contains(QLatin1String("was changed by user2")));
         QCOMPARE(other.run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 971, 0, 9111, 400)")), QStringLiteral("ok"));
         QCOMPARE(db(QStringLiteral("SELECT no_sale_date = (SELECT the_date FROM quendrix.pl_auction WHERE id = 961) "
                                    "FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
                  QStringLiteral("true"));
-        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9112, 102, 250, NULL, 'No', NULL, "
+        QCOMPARE(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 972, 9112, 102, 250, NULL, 'No', NULL, "
                                              "NULL, NULL, NULL)")),
                  QStringLiteral("1"));
         QVERIFY(other.run(QStringLiteral("SELECT pl_bid_entry_no_sale(961, 972, 1, 9112, 250)")).contains(QLatin1String("This vehicle was sold")));
@@ -301,14 +308,14 @@ private Q_SLOTS:
     void quickSaleOnTheBlock()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.open_sale_line(961, 951, 0)")), QStringLiteral("ok"));
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.open_sale_line(961, 951, 0)")), QStringLiteral("ok"));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)")), QStringLiteral("ok"));
         const QString qsale = QStringLiteral("SELECT sresult FROM pkg_pl_qsale.qsale_car(971, 9112, 9112)");
-        QVERIFY(m_clerk->run(qsale).contains(QLatin1String("on the block")));
-        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
-        QCOMPARE(m_clerk->run(qsale), QString());
+        QVERIFY(clerk().run(qsale).contains(QLatin1String("on the block")));
+        QCOMPARE(console().run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
+        QCOMPARE(clerk().run(qsale), QString());
         QCOMPARE(db(kResult), QStringLiteral("0/No////f/t"));
-        QVERIFY(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 300, NULL, 'No', NULL, NULL, NULL, NULL)"))
+        QVERIFY(clerk().run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 300, NULL, 'No', NULL, NULL, NULL, NULL)"))
                     .contains(QLatin1String("Already Been SOLD")));
     }
 };
