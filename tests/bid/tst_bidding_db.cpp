@@ -105,18 +105,27 @@ private:
     std::unique_ptr<TestDb> m_own; // the fresh clone of a function that writes
     TestDb *m_db = nullptr;        // the function's database: its own or the shared one
     bool m_sharing = false;
-    std::unique_ptr<Conn> m_server; // the bid server's side (its bids as its login role)
+    // The bid server's side (its bids as its login role), opened when a function first uses it;
+    // on the shared clone it stays for the later rows (its statements leave nothing in it).
+    std::unique_ptr<Conn> m_server;
     std::unique_ptr<Conn> m_console;
 
-    qint64 events() { return m_server->value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toLongLong(); }
+    Conn &server()
+    {
+        if (!m_server)
+            m_server = std::make_unique<Conn>(*m_db, QStringLiteral("server"));
+        return *m_server;
+    }
+
+    qint64 events() { return server().value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toLongLong(); }
     QString bidderBid(int bidder, int inventory, double amount, double maximum)
     {
         QSqlRecord row;
-        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
-        const QString error = m_server->run(
+        server().run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString error = server().run(
             QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(%1, 961, %2, %3, %4)").arg(bidder).arg(inventory).arg(amount).arg(maximum),
             &row);
-        m_server->run(QStringLiteral("RESET ROLE"));
+        server().run(QStringLiteral("RESET ROLE"));
         return error.isEmpty() ? Conn::outcome(row) : error;
     }
 
@@ -135,6 +144,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        m_server.reset();
         m_shared.reset();
         m_prepared.reset();
     }
@@ -151,20 +161,24 @@ private Q_SLOTS:
             m_own = TestDb::cloneOf(*m_prepared);
             m_db = m_own.get();
         }
+        if (!m_sharing)
+            m_server.reset(); // of the shared clone, when the function before shared it
         if (!m_db->isValid())
             return;
-        m_server = std::make_unique<Conn>(*m_db, QStringLiteral("server"));
         if (!m_sharing)
             m_console = std::make_unique<Conn>(*m_db, QStringLiteral("console"), 91, 1);
     }
     void cleanup()
     {
         m_console.reset();
-        m_server.reset();
+        if (!m_sharing)
+            m_server.reset();
         m_own.reset();
         if (m_sharing && m_db && m_db->isValid()) {
             m_db = nullptr;
             const QStringList changes = m_shared->check();
+            if (!changes.isEmpty())
+                m_server.reset(); // its clone is gone
             QVERIFY2(changes.isEmpty(), qPrintable(QStringLiteral("%1 was to change nothing, but it changed: %2")
                                                        .arg(QLatin1String(QTest::currentTestFunction()), changes.join(QStringLiteral(", ")))));
         }
@@ -229,9 +243,9 @@ private Q_SLOTS:
             QCOMPARE(events() - before, ok ? 1 : 0);
         }
         QCOMPARE(last, expected);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), taken);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), taken);
         if (!expected.startsWith(QLatin1String("0:"))) {
-            QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || trunc(bidcurbid) FROM pl_auction_inventory "
+            QCOMPARE(server().value(QStringLiteral("SELECT biduserid || '/' || trunc(bidcurbid) FROM pl_auction_inventory "
                                                     "WHERE auction_id = 961 AND inventory_id = 971"))
                          .toString(),
                      QStringLiteral("%1/%2").arg(expected.section(QLatin1Char('/'), 1), expected.section(QLatin1Char('/'), 0, 0)));
@@ -252,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->status(971, 8), QString());
         QCOMPARE(m_console->placeBid(1, 971, 200, 2), QStringLiteral("0:Bidding is not open for this vehicle"));
         QCOMPARE(bidderBid(9111, 971, 300, 300), QStringLiteral("0:Bidding is not open for this vehicle"));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), 1);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), 1);
     }
 
     void consoleBidsOnlyAsTheFloor()
@@ -265,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->placeBid(9111, 971, 500, 2), QStringLiteral("0:A console bids for the floor only"));
         // Repeating the high bidder's own maximum is allowed, and logged.
         QCOMPARE(m_console->placeBid(9111, 971, 800, 2), QStringLiteral("100/9111"));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REPEAT_BID'")).toInt(), 1);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REPEAT_BID'")).toInt(), 1);
     }
 
     void anotherPoolsSessionReachesNothing()
@@ -307,7 +321,7 @@ private Q_SLOTS:
     // move it to a time of their own.
     void setAuctionTime(const QString &when)
     {
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction SET the_date = %1 WHERE id = 961").arg(when)), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_auction SET the_date = %1 WHERE id = 961").arg(when)), QString());
     }
 
     // Each row: direct bids on vehicle 972 before the sale in order ("b<bidder>:<amount>" a plain
@@ -357,12 +371,12 @@ private Q_SLOTS:
             taken += !last.startsWith(QLatin1String("0:"));
         }
         QCOMPARE(last, expected);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT coalesce(biduserid::text, '') || '/' || trunc(coalesce(bidcurbid, 0)) || '/' || "
+        QCOMPARE(server().value(QStringLiteral("SELECT coalesce(biduserid::text, '') || '/' || trunc(coalesce(bidcurbid, 0)) || '/' || "
                                                 "trunc(coalesce(bidmaxbid, 0)) FROM pl_auction_inventory WHERE inventory_id = 972"))
                      .toString(),
                  vehicle);
         // Every bid taken is in the history, none refused; a pre-sale bid writes no bidding event.
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), taken);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), taken);
         QCOMPARE(events(), 0);
     }
 
@@ -371,21 +385,21 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
         QCOMPARE(directBid(*m_console, 9111, 971, 300, false), QStringLiteral("300/9111"));
-        QVERIFY(m_server->value(QStringLiteral("SELECT log_msg FROM pl_bid_history ORDER BY id LIMIT 1")).toString().endsWith(
+        QVERIFY(server().value(QStringLiteral("SELECT log_msg FROM pl_bid_history ORDER BY id LIMIT 1")).toString().endsWith(
             QLatin1String("user1")));
         // On the block in live bidding, and sold: no direct bid.
         QCOMPARE(m_console->openBidding(971), QString());
         QVERIFY(directBid(*m_console, 9112, 971, 900, false).startsWith(QLatin1String("0:The vehicle is in live bidding")));
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1 WHERE inventory_id = 972")), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1 WHERE inventory_id = 972")), QString());
         QVERIFY(directBid(*m_console, 9111, 972, 5000, false).startsWith(QLatin1String("0:The vehicle is sold")));
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 0 WHERE inventory_id = 972")), QString());
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL WHERE id = 972")), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 0 WHERE inventory_id = 972")), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL WHERE id = 972")), QString());
         // The auction's time is when proxy bids stop.
         setAuctionTime(QStringLiteral("sysdate() - interval '1 minute'"));
         QVERIFY(directBid(*m_console, 9111, 972, 5000, true).startsWith(QLatin1String("0:Bids for this auction closed at ")));
         // A list without an auction column bids in the vehicle's own auction.
         setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_inventory SET auction_id = 961 WHERE id = 972")), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_inventory SET auction_id = 961 WHERE id = 972")), QString());
         QCOMPARE(directBid(*m_console, 9111, 972, 400, false, 0), QStringLiteral("400/9111"));
 
         // A session of another pool reaches neither the vehicle nor the history, even with its
@@ -395,8 +409,8 @@ private Q_SLOTS:
         for (const int auction : {961, 0})
             QCOMPARE(directBid(other, 9211, 972, 9000, false, auction), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
         QVERIFY(!other.run(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt) VALUES (961, 972, 1)")).isEmpty());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 1);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")),
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 1);
+        QCOMPARE(server().value(QStringLiteral("SELECT biduserid || '/' || bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")),
                  QVariant(QStringLiteral("9111/400.00")));
     }
 
@@ -444,15 +458,15 @@ private Q_SLOTS:
             else if (step.size() == 1)
                 QCOMPARE(m_console->status(971, step.toInt()), QString());
             else
-                QCOMPARE(m_server->run(step), QString());
+                QCOMPARE(server().run(step), QString());
         }
-        const QString before = m_server->value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
+        const QString before = server().value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
                                                               "WHERE auction_id = 961 AND inventory_id = %1")
                                                    .arg(vehicle))
                                    .toString();
         QCOMPARE(directBid(*m_console, 9112, vehicle, 5000, false), refusal);
         QCOMPARE(directBid(*m_console, 9112, vehicle, 5000, true), refusal);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
+        QCOMPARE(server().value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
                                                 "WHERE auction_id = 961 AND inventory_id = %1")
                                      .arg(vehicle))
                      .toString(),
@@ -489,7 +503,7 @@ private Q_SLOTS:
         }
         const QString expectedEvents = QString::number(path.size() - (lastAllowed ? 0 : 1));
         QCOMPARE(QString::number(events()), expectedEvents);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT coalesce(max(event_seq), 0) FROM pl_vb_event")).toString(), expectedEvents);
+        QCOMPARE(server().value(QStringLiteral("SELECT coalesce(max(event_seq), 0) FROM pl_vb_event")).toString(), expectedEvents);
     }
 
     void eventNamesAndTexts()
@@ -497,7 +511,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         for (const int status : {9, 1, 2, 8, 4, 1, 0})
             QCOMPARE(m_console->status(status == 9 || status == 0 ? 0 : 971, status), QString());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(msg_name, ',' ORDER BY event_seq) FROM pl_vb_event")).toString(),
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(msg_name, ',' ORDER BY event_seq) FROM pl_vb_event")).toString(),
                  QStringLiteral("SALE_LINE_OPEN,PENDING_CAR,BIDDING_OPEN,SALE_LINE_PAUSED,NO_SALE,PENDING_CAR,SALE_LINE_CLOSED"));
         QCOMPARE(m_console->status(0, 9), QString());
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, 'MSG', 'Text=Lot 7' || chr(10) || 'next')")),
@@ -507,7 +521,7 @@ private Q_SLOTS:
                                    QStringLiteral("'PRN', 'Defer=1;x'"), QStringLiteral("'XYZ', 'Text=a'")})
             QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, %1)").arg(bad)).isEmpty());
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setlight(961, 951, 0, 3)")), QString());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(coalesce(params->>'text', params->>'Defer', params->>'Lights'), '|' "
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(coalesce(params->>'text', params->>'Defer', params->>'Lights'), '|' "
                                                 "ORDER BY event_seq) FROM pl_vb_event WHERE event_seq > 8"))
                      .toString(),
                  QStringLiteral("Lot 7 next|1|00100"));
@@ -515,9 +529,9 @@ private Q_SLOTS:
         QCOMPARE(m_console->status(971, 1), QString());
         QCOMPARE(m_console->status(971, 2), QString());
         QCOMPARE(bidderBid(9111, 971, 100, 100), QStringLiteral("100/9111"));
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_pool SET bc_do_not_show_buyer_num = 1 WHERE id = 91")), QString());
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_pool SET bc_do_not_show_buyer_num = 1 WHERE id = 91")), QString());
         QCOMPARE(bidderBid(9112, 971, 200, 200), QStringLiteral("200/9112"));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(params->>'text', '|' ORDER BY event_seq) FROM pl_vb_event WHERE msg_name = 'BID'"))
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(params->>'text', '|' ORDER BY event_seq) FROM pl_vb_event WHERE msg_name = 'BID'"))
                      .toString(),
                  QStringLiteral("Bid 7001|Bid Internet"));
     }
@@ -534,11 +548,11 @@ private Q_SLOTS:
         connect(listener.driver(), &QSqlDriver::notification, this,
                 [&](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) { payloads.append(payload.toString()); });
         QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_server->run(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', "
+        QCOMPARE(server().run(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', "
                                               "jsonb_build_object('text', repeat('x', 8000)))")),
                  QString());
         QVERIFY(QTest::qWaitFor([&] { return payloads.size() == 2; }, 30'000));
-        const QString stored = m_server->value(QStringLiteral("SELECT params::text FROM pl_vb_event WHERE event_seq = 1")).toString();
+        const QString stored = server().value(QStringLiteral("SELECT params::text FROM pl_vb_event WHERE event_seq = 1")).toString();
         QCOMPARE(payloads.at(0), QStringLiteral("961:1:") + stored);
         QCOMPARE(payloads.at(1), QStringLiteral("961"));
         listener.driver()->unsubscribeFromNotification(QStringLiteral("zelto_vb"));
@@ -577,9 +591,9 @@ private Q_SLOTS:
         QVERIFY(listener.driver()->subscribeToNotification(QStringLiteral("zelto_vb_users")));
         connect(listener.driver(), &QSqlDriver::notification, this,
                 [&](const QString &, QSqlDriver::NotificationSource, const QVariant &text) { payloads.append(text.toString()); });
-        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
-        const QString error = m_server->run(QStringLiteral("SELECT pkg_pl_bidding.tell_bidders('%1')").arg(payload));
-        m_server->run(QStringLiteral("RESET ROLE"));
+        server().run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString error = server().run(QStringLiteral("SELECT pkg_pl_bidding.tell_bidders('%1')").arg(payload));
+        server().run(QStringLiteral("RESET ROLE"));
         QCOMPARE(error.isEmpty(), sent);
         // A notification that came would be here once the listener's next round trip is done.
         QSqlQuery(listener).exec(QStringLiteral("SELECT 1"));
@@ -598,18 +612,18 @@ private Q_SLOTS:
     void loginNotesInBatches()
     {
         REQUIRE_TESTDB(*m_db);
-        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
-        const QString mismatched = m_server->run(QStringLiteral(
+        server().run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString mismatched = server().run(QStringLiteral(
             "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111}', '{ann,ann}', '{t,f}')"));
-        const QString first = m_server->run(QStringLiteral(
+        const QString first = server().run(QStringLiteral(
             "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111,9112}', '{ann,\"b \\\"quoted\\\" one\"}', '{t,t}')"));
-        const QString second = m_server->run(QStringLiteral(
+        const QString second = server().run(QStringLiteral(
             "SELECT pkg_pl_bidding.note_bidder_logins('{961}', '{9112}', '{bob}', '{f}')"));
-        m_server->run(QStringLiteral("RESET ROLE"));
+        server().run(QStringLiteral("RESET ROLE"));
         QVERIFY(!mismatched.isEmpty());
         QCOMPARE(first, QString());
         QCOMPARE(second, QString());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts || '/' || "
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts || '/' || "
                                                 "(disconnectdate IS NOT NULL), ',' ORDER BY user_id) FROM v_bc_auction_login "
                                                 "WHERE auction_id = 961"))
                      .toString(),
@@ -636,7 +650,7 @@ private Q_SLOTS:
             {"taken-now", "0 seconds", 1, true},
         };
         for (const auto &row : keys) {
-            QCOMPARE(m_server->run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
+            QCOMPARE(server().run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
                                                   "VALUES (9111, '%1', %2, now() - interval '%3')")
                                        .arg(QLatin1String(row.key))
                                        .arg(row.outcome)
@@ -644,18 +658,18 @@ private Q_SLOTS:
                      QString());
         }
         // Another bidder's old key goes as well: the bound is the same for everyone.
-        QCOMPARE(m_server->run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
+        QCOMPARE(server().run(QStringLiteral("INSERT INTO vb_bid_key (bidder_id, bid_key, outcome, made_at) "
                                               "VALUES (9112, 'bob-old', 1, now() - interval '50 hours')")),
                  QString());
 
         // A session, even of the pool, cannot prune (nor choose the bound: there is none to pass).
         QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()")).contains(QLatin1String("permission denied")));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM vb_bid_key")).toInt(), 7);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM vb_bid_key")).toInt(), 7);
 
-        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
-        const QVariant pruned = m_server->value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
-        const QVariant again = m_server->value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
-        m_server->run(QStringLiteral("RESET ROLE"));
+        server().run(QStringLiteral("SET ROLE zelto_auth"));
+        const QVariant pruned = server().value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
+        const QVariant again = server().value(QStringLiteral("SELECT pkg_pl_bidding.prune_bid_keys()"));
+        server().run(QStringLiteral("RESET ROLE"));
         QCOMPARE(pruned.toString(), QStringLiteral("4"));
         QCOMPARE(again.toString(), QStringLiteral("0"));
         QStringList kept;
@@ -664,7 +678,7 @@ private Q_SLOTS:
                 kept << QLatin1String(row.key);
         }
         kept.sort();
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(bid_key, ',' ORDER BY bid_key) FROM vb_bid_key")).toString(),
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(bid_key, ',' ORDER BY bid_key) FROM vb_bid_key")).toString(),
                  kept.join(QLatin1Char(',')));
     }
 
@@ -691,7 +705,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), notHolder);
         QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), QStringLiteral("100/1"));
         QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 25)")).isEmpty());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REACTIVATE'")).toInt(), 1);
+        QCOMPARE(server().value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REACTIVATE'")).toInt(), 1);
     }
 
     void splitIncrements()
@@ -700,7 +714,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->openBidding(971), QString());
         QCOMPARE(m_console->placeBid(1, 971, 1000, 3), QStringLiteral("1000/1"));
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 10)")), QString());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT params->>'bid1' || '/' || (params->>'bid2') || '/' || (params->>'bid3') "
+        QCOMPARE(server().value(QStringLiteral("SELECT params->>'bid1' || '/' || (params->>'bid2') || '/' || (params->>'bid3') "
                                                 "FROM pl_vb_event WHERE msg_name = 'BIDINC'"))
                      .toString(),
                  QStringLiteral("1010/1020/1030"));
@@ -749,8 +763,8 @@ private Q_SLOTS:
         QCOMPARE(ticket.size(), 48);
         // The console a ticket opens, by what its user may do by then, from where (empty: none).
         const auto opens = [&](const char *domain, const char *user, const char *address) {
-            return m_server
-                ->value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('%1', '%2', '%3', '%4')")
+            return server()
+                .value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('%1', '%2', '%3', '%4')")
                             .arg(QLatin1String(domain), QLatin1String(user), ticket, QLatin1String(address)))
                 .toString();
         };
@@ -803,7 +817,7 @@ private Q_SLOTS:
         QCOMPARE(m_console->status(972, 1), QString());
         QCOMPARE(m_console->status(972, 2), QString());
         QCOMPARE(m_console->placeBid(1, 972, 100, 3), QStringLiteral("100/1"));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(msg_name || coalesce(params->>'Refresh', ''), ',' ORDER BY event_seq) "
+        QCOMPARE(server().value(QStringLiteral("SELECT string_agg(msg_name || coalesce(params->>'Refresh', ''), ',' ORDER BY event_seq) "
                                                 "FROM pl_vb_event"))
                      .toString(),
                  QStringLiteral("SALE_LINE_OPEN,SALE_LINE1,PENDING_CAR,BIDDING_OPEN,BID"));
