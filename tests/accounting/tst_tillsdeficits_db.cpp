@@ -396,6 +396,9 @@ private Q_SLOTS:
             {"settled with the vendor", QStringLiteral("sale_date = sysdate(), bid_paid = 900, vendor_paid_date = sysdate()"), 100, "absent"},
             {"closed with a flag", QStringLiteral("never_pickedup = 1, action_pending = 0"), 0, "absent"},
         };
+        // One clerk's session reads every case: its reads leave nothing in it for the next.
+        QSqlDatabase session = m_db->openSession(QStringLiteral("flags"), QStringLiteral("zelto_session_user"), m_demo, false);
+        m_sessions << session.connectionName();
         int stock = 9400;
         for (const Case &c : cases) {
             ++stock;
@@ -411,8 +414,6 @@ private Q_SLOTS:
                                                   "amount) VALUES (%1, 5, 'Tow', %2)")
                                        .arg(car)
                                        .arg(c.charges)));
-            QSqlDatabase session = m_db->openSession(QStringLiteral("flags-%1").arg(stock), QStringLiteral("zelto_session_user"), m_demo, false);
-            m_sessions << session.connectionName();
             QSqlQuery q(session);
             QVERIFY2(q.exec(QStringLiteral("SELECT npu || ' ' || unpaid_los || ' ' || abandonment || ' ' || return_vehicle || ' ' || "
                                            "unpaid_floor_plan || ' ' || proceed_result || ' ' || final_result "
