@@ -1,7 +1,9 @@
 #include "testdb.h"
 #include "testwaits.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMutex>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -78,10 +80,9 @@ bool adminExec(const QString &host, int port, const QString &sql, QString *error
 
 // Ends the sessions still connected to the database and waits until they are gone. A session
 // the test has just closed lingers on the server for a moment after the client lets go, and
-// DROP DATABASE (as CREATE DATABASE of a template) that finds one there sleeps a tenth of a
-// second before it looks again: for every test database made and dropped. pg_terminate_backend
-// with a time-out looks every 10 ms instead; a session that has ended meanwhile is no backend
-// any more, and the call returns at once.
+// CREATE DATABASE of a template that finds one there sleeps a tenth of a second before it looks
+// again. pg_terminate_backend with a time-out looks every 10 ms instead; a session that has
+// ended meanwhile is no backend any more, and the call returns at once.
 void endSessionsOf(const QString &host, int port, const QString &database)
 {
     QString error;
@@ -90,6 +91,38 @@ void endSessionsOf(const QString &host, int port, const QString &database)
                              "WHERE a.datname = '%1' AND a.pid <> pg_catalog.pg_backend_pid()")
                   .arg(database),
               &error);
+}
+
+// A test database goes when the next one does, or when the program ends, rather than when the
+// test lets go of it: a session the test has just closed lingers on the server for a moment,
+// and DROP DATABASE that finds one there sleeps a tenth of a second before it looks again (or
+// waits for its end, as endSessionsOf would: most of that tenth on this machine). A function
+// later its sessions are long gone.
+struct PendingDrop
+{
+    QString host;
+    int port = 0;
+    QString name;
+};
+
+QMutex pendingDropsMutex;
+QList<PendingDrop> pendingDrops;
+
+void drop(const PendingDrop &db)
+{
+    QString error;
+    adminExec(db.host, db.port, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db.name), &error);
+}
+
+void dropPending()
+{
+    QList<PendingDrop> drops;
+    {
+        QMutexLocker lock(&pendingDropsMutex);
+        drops.swap(pendingDrops);
+    }
+    for (const PendingDrop &db : std::as_const(drops))
+        drop(db);
 }
 
 } // namespace
@@ -153,9 +186,17 @@ TestDb::~TestDb()
     if (!m_valid)
         return;
     QSqlDatabase::removeDatabase(m_name);
-    endSessionsOf(m_host, m_port, m_name);
-    QString error;
-    adminExec(m_host, m_port, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &error);
+    const PendingDrop mine{m_host, m_port, m_name};
+    // Without an application object nothing would drop it later.
+    if (!QCoreApplication::instance()) {
+        drop(mine);
+        return;
+    }
+    static const bool atTheEnd = (qAddPostRoutine(dropPending), true);
+    Q_UNUSED(atTheEnd);
+    dropPending();
+    QMutexLocker lock(&pendingDropsMutex);
+    pendingDrops.append(mine);
 }
 
 QSqlDatabase TestDb::connection() const

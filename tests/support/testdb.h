@@ -9,7 +9,9 @@
 #include <memory>
 
 // A database of its own for one test, cloned from the fixture's migrated template and dropped
-// again when the object goes. Tests skip themselves when the fixture is not running, and fail
+// again after the object goes (when the next one goes, or at the program's end: by then the
+// sessions the test closed have left the server, which DROP DATABASE would otherwise wait
+// for). Tests skip themselves when the fixture is not running, and fail
 // when it runs but the database cannot be made.
 class TestDb
 {
