@@ -367,18 +367,18 @@ function(_zelto_test_moc target)
         endif()
     endforeach()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
-    # Not the folder of the moc output itself: moc follows the source's #include of its output, so
-    # the output would depend on itself once it exists.
-    set(includes $<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,/${target}_moc$>)
+    # moc gets no include folders: a test's classes are declared whole in its .cpp, with no macro
+    # of a project header in them, so following its includes (the test support, the windows it
+    # tests) only costs time, half of each run, and makes every header a dependency of the output.
     set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     set(outputs)
     foreach(file IN LISTS files)
         cmake_path(GET file STEM stem)
         set(output ${dir}/${stem}.moc)
         add_custom_command(OUTPUT ${output}
-            COMMAND ${CMAKE_BINARY_DIR}/moc-launcher "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+            COMMAND ${ZELTO_MOC}
                     "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" --output-dep-file ${file} -o ${output}
-            DEPENDS ${file} ${CMAKE_BINARY_DIR}/moc-launcher
+            DEPENDS ${file} ${ZELTO_MOC}
             DEPFILE ${output}.d
             COMMENT "moc ${stem}.cpp"
             COMMAND_EXPAND_LISTS VERBATIM)
