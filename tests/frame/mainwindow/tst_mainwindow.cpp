@@ -50,6 +50,7 @@
 #include "modalwatcher.h"
 #include "programmenus.h"
 #include "scriptedconnection.h"
+#include "settledwindow.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "testwaits.h"
@@ -97,10 +98,10 @@ const QStringList kAllTabs{
 };
 
 // A main window with the sixteen tab windows, as the start-up builds it, and a role that may
-// see every tab.
-std::unique_ptr<TfrmMain> makeMainWindow(bool roleTabs = true)
+// see every tab; its posted events are delivered before it is deleted.
+SettledWindow<TfrmMain> makeMainWindow(bool roleTabs = true)
 {
-    auto window = std::make_unique<TfrmMain>();
+    SettledWindow<TfrmMain> window(new TfrmMain);
     AddSubsystemTabWindows(*window);
     if (roleTabs)
         window->SetRoleTabs(MakeCommaText(kAllTabs));
