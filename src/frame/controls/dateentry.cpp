@@ -195,10 +195,15 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
     edit->setKeyboardTracking(false);
     if (QLineEdit *line = edit->findChild<QLineEdit *>())
         line->setValidator(nullptr);
-    if (edit->calendarPopup())
-        m_calendar = edit->calendarWidget();
-    if (m_calendar)
-        m_calendar->installEventFilter(this);
+    // The calendar is not asked for here: asking makes it (a popup, the calendar, its buttons and
+    // their icons), and a window of many dates would build one per box that is never opened. The
+    // edit makes its popup when the calendar first opens; the filter watches the popup from the
+    // moment it is added to the edit (or now, when it was made already).
+    m_watchesCalendar = edit->calendarPopup();
+    if (m_watchesCalendar) {
+        if (auto *calendar = edit->findChild<QCalendarWidget *>(); calendar && calendar->parentWidget())
+            calendar->parentWidget()->installEventFilter(this);
+    }
     edit->installEventFilter(this);
 }
 
@@ -260,20 +265,25 @@ bool TDateEntry::eventFilter(QObject *watched, QEvent *event)
     QDateTimeEdit *edit = m_edit;
     if (!edit)
         return false;
-    if (m_calendar && watched == m_calendar) {
-        // A calendar over an empty box opens at today's month, not at the earliest date.
+    if (watched != edit) {
+        // A calendar over an empty box opens at today's month, not at the earliest date. Its
+        // popup shows after the calendar in it and before anything is drawn.
         if (event->type() == QEvent::Show) {
-            const QDate shown = edit->dateTime() == edit->minimumDateTime() && !edit->specialValueText().isEmpty()
-                                    ? QDate::currentDate()
-                                    : edit->date();
-            if (auto *calendar = qobject_cast<QCalendarWidget *>(m_calendar.data()))
+            if (auto *calendar = watched->findChild<QCalendarWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QDate shown = edit->dateTime() == edit->minimumDateTime() && !edit->specialValueText().isEmpty()
+                                        ? QDate::currentDate()
+                                        : edit->date();
                 calendar->setCurrentPage(shown.year(), shown.month());
+            }
         }
         return false;
     }
-    if (watched != edit)
-        return false;
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The calendar's popup, made as the calendar first opens (it is still being built).
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); m_watchesCalendar && child->isWidgetType())
+            child->installEventFilter(this);
+        return false;
     case QEvent::ShortcutOverride:
         // Ctrl+A belongs to the box while it has the focus, not to a window's "Select All".
         if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {

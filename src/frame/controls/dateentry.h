@@ -50,7 +50,7 @@ private:
     bool commit();
 
     QPointer<QDateTimeEdit> m_edit;
-    // Kept once: asking the edit for its calendar makes the calendar, which the filter would see.
-    QPointer<QWidget> m_calendar;
+    // The box had a calendar popup when it was attached: its calendar opens at the box's date.
+    bool m_watchesCalendar = false;
     bool m_refusing = false;
 };

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void typedDates();
     void typedValuesAreRefusedNotChanged_data();
     void typedValuesAreRefusedNotChanged();
+    void calendarOpensAtTheDateOrToday_data();
     void calendarOpensAtTheDateOrToday();
     void dateBoxesReadTheProgramsOrder();
     void amountSelectsItsTextOnEntry();
@@ -594,19 +595,47 @@ void TestDbControls::typedValuesAreRefusedNotChanged()
 }
 
 // The calendar of a box opens at the box's date, or at today's month when the box is empty (not
-// at the earliest date the box can hold).
+// at the earliest date the box can hold), whether the calendar was made before the box took this
+// behaviour or only as it first opens; a box never opened makes no calendar.
+void TestDbControls::calendarOpensAtTheDateOrToday_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+    QTest::newRow("made as it first opens") << false;
+    QTest::newRow("made before the box was attached") << true;
+}
+
 void TestDbControls::calendarOpensAtTheDateOrToday()
 {
+    QFETCH(bool, madeBefore);
     ScriptedConnection connection = vehiclesConnection();
     TAstaClientDataSet ds(nullptr, &connection);
     ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
     QWidget window;
-    auto *edit = new TDBDateEdit(&window);
+    QDateTimeEdit *edit = nullptr;
+    if (madeBefore) {
+        auto *plain = new QDateEdit(&window);
+        plain->setCalendarPopup(true);
+        QVERIFY(plain->calendarWidget());
+        plain->setMinimumDate(QDate(1753, 1, 1));
+        plain->setSpecialValueText(QStringLiteral(" "));
+        TDateEntry::Attach(plain);
+        edit = plain;
+    } else {
+        auto *bound = new TDBDateEdit(&window);
+        bound->SetDataSource(&ds, QStringLiteral("SOLD_ON"));
+        edit = bound;
+    }
     (new QVBoxLayout(&window))->addWidget(edit);
-    edit->SetDataSource(&ds, QStringLiteral("SOLD_ON"));
     ds.Open();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(edit->findChild<QCalendarWidget *>() != nullptr, madeBefore);
+    if (madeBefore) {
+        connect(&ds, &TAstaClientDataSet::afterScroll, edit, [&ds, edit] {
+            const QDate sold = ds.FieldByName(QStringLiteral("SOLD_ON"))->AsDateTime().date();
+            edit->setDate(sold.isValid() ? sold : edit->minimumDate());
+        });
+    }
     for (const auto &[row, month] : {std::pair{2, QDate::currentDate()}, std::pair{1, QDate(2026, 12, 3)}}) {
         ds.SetRecNo(row);
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
