@@ -15,6 +15,9 @@
 namespace {
 
 const QString kAutoPassword = QStringLiteral("Pw-for-auto-auctioneer 1");
+// The wait of a vehicle whose countdown the test does not read, once the internet bid it waits
+// for is in: the run's steps are the point, not how long each counts down.
+constexpr int kShortWait = 500;
 
 } // namespace
 
@@ -47,7 +50,7 @@ private Q_SLOTS:
         m_servers.startServers();
         QVERIFY(m_servers.bid);
         // A long first wait leaves room for the test's internet bid on a busy machine; the wait
-        // after a bid is short.
+        // after a bid is long enough for the countdown to be announced (see kShortWait).
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_vb_timer = 20000, auto_vb_bid_timer = 2000, "
                                                   "virbid_floortimer = 0, virbid_applettimer = 0 WHERE id = 91")));
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = 'Reno', state = 'NV' WHERE id = 9111")));
@@ -95,7 +98,7 @@ private Q_SLOTS:
         // which gets no bid, ends after a short one instead of idling the run for twenty seconds
         // (should the console be done with 971 first, 972 only keeps the long wait).
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$200") || sold971(); }, kHangMs));
-        auctioneer->AutoFirstWait = 2000;
+        auctioneer->AutoFirstWait = kShortWait;
         QVERIFY(QTest::qWaitFor(sold971, kHangMs));
         QVERIFY(QTest::qWaitFor([&] { return viewer->memoHistory->toPlainText().contains(QLatin1String("Winner: Reno, NV. WillCall: No")); },
                                 kHangMs));
@@ -121,11 +124,13 @@ private Q_SLOTS:
         laneB->ShowError = [&errors](const QString &text) { errors << text; };
         laneB->show();
         laneB->OpenConsole(961, 952);
+        // 973's countdown after its bid is not read here: the pool's wait is for 971's announcement.
+        laneB->AutoNextWait = kShortWait;
         QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         internetBid(9111, 973, 500);
         const auto settled973 = [&] { return db(QStringLiteral("select willcall from quendrix.pl_auction_inventory where inventory_id = 973")) == QLatin1String("Yes"); };
         QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$500") || settled973(); }, kHangMs));
-        laneB->AutoFirstWait = 2000;
+        laneB->AutoFirstWait = kShortWait;
         QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, bid_amount::int) from quendrix.pl_auction_inventory "
