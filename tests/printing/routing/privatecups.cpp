@@ -162,8 +162,11 @@ bool PrivateCups::start(QString *why)
                          .arg(m_cupsPort)
                          .toUtf8())
         && writeFile(path(QStringLiteral("etc/ppd/Office.ppd")), kPpd)
+        // Without snmp=false the queue's IPP back end first asks the printer for its supply
+        // levels over SNMP, which ippeveprinter does not answer, and sends the job only once
+        // that query has timed out (four seconds).
         && writeFile(path(QStringLiteral("etc/printers.conf")),
-                     QStringLiteral("<DefaultPrinter Office>\nInfo Office\nDeviceURI ipp://127.0.0.1:%1/ipp/print\n"
+                     QStringLiteral("<DefaultPrinter Office>\nInfo Office\nDeviceURI ipp://127.0.0.1:%1/ipp/print?snmp=false\n"
                                     "State Idle\nAccepting Yes\nShared No\nJobSheets none none\nOpPolicy default\n"
                                     "ErrorPolicy abort-job\n</DefaultPrinter>\n")
                          .arg(m_printerPort)
