@@ -140,7 +140,7 @@ struct Session
             return false;
         dm = makeDm(server);
         verdicts = std::make_unique<QSignalSpy>(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        return QTest::qWaitFor([this] { return verdicts->count() >= 1; }, kHangMs);
+        return WaitUntil([this] { return verdicts->count() >= 1; });
     }
     Parts parts() { return {server, dm, *verdicts}; }
 };
@@ -157,7 +157,7 @@ private:
     // several of them: the wait is for the event, however long a busy machine takes.
     static bool waitVerdicts(QSignalSpy &verdicts, int n)
     {
-        return QTest::qWaitFor([&] { return verdicts.count() >= n; }, kHangMs);
+        return WaitUntil([&] { return verdicts.count() >= n; });
     }
 
 private Q_SLOTS:
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
         QVERIFY(waitVerdicts(verdicts, 1));
         // The server answers each ping with -999, which changes nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(server.pings >= 3, kHangMs);
+        WAIT_VERIFY(server.pings >= 3);
         QVERIFY(dm->AstaClient->Active());
         QVERIFY(watcher.texts.isEmpty());
         QCOMPARE(dm->terminations, 0);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         auto dm = makeDm(server);
 
         // The acknowledgement goes out as a one-way 4001 with COMPRESSION alone.
-        QTRY_VERIFY_WITH_TIMEOUT(!server.codedLists.isEmpty(), kHangMs);
+        WAIT_VERIFY(!server.codedLists.isEmpty());
         const CodedParams ack = server.codedLists.first();
         QCOMPARE(ack.number, Msg::SessionAck);
         QCOMPARE(ack.params.count(), 1);
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Reconnecting"));
         QCOMPARE(text, QStringLiteral("Connection to Server was lost. \r\nWait until it restored or exit the application."));
         // The verdict of the new connection ends the wait.
-        QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
+        WAIT_VERIFY(!dm->WaitingDialog());
         QVERIFY(!dm->Reconnecting);
         QCOMPARE(status->last(), QStringLiteral("0:"));
         QCOMPARE(dm->ReconnectAttempts(), 0);
@@ -477,7 +477,7 @@ private Q_SLOTS:
         QSignalSpy attempts(dm->AstaClient, &TAstaClientSocket::customConnect);
         server.stopListening();
         server.dropClients();
-        QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2, kHangMs);
+        WAIT_VERIFY(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2);
         QVERIFY(server.listen(port));
         QVERIFY(waitVerdicts(verdicts, 2));
         QCOMPARE(dm->ReconnectAttempts(), 0);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         server.refusalMessage = QStringLiteral("Server full");
         server.dropClients();
         const QString refused = QStringLiteral("0:Server full... Waiting for reconnect...");
-        QTRY_VERIFY_WITH_TIMEOUT(status->contains(refused), kHangMs);
+        WAIT_VERIFY(status->contains(refused));
         QCOMPARE(status->first(), lost());
         QCOMPARE(status->at(status->indexOf(refused) - 1), QStringLiteral("0:"));
     }
@@ -550,11 +550,11 @@ private Q_SLOTS:
         server.dropClients();
 
         if (final) {
-            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+            WAIT_COMPARE(dm->terminations, 1);
             QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog(), kHangMs);
+        WAIT_VERIFY(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog());
         // The first login and five silent refusals, then the dialog, which kept trying.
         QCOMPARE(loginsAtDialog, 6);
         QVERIFY(loginsWhileWaiting > loginsAtDialog);
@@ -586,16 +586,17 @@ private Q_SLOTS:
         server.refusalMessage = QStringLiteral("The server is busy with other logins; logging in again in 1 seconds");
         server.dropClients();
 
-        QTRY_VERIFY_WITH_TIMEOUT(status->contains(QStringLiteral("0:") + server.refusalMessage + QStringLiteral("...")), kHangMs);
+        WAIT_VERIFY(status->contains(QStringLiteral("0:") + server.refusalMessage + QStringLiteral("...")));
         QCOMPARE(dm->AstaClient->LastLoginRefusal(), TAstaClientSocket::LoginRefusal::Busy);
         QCOMPARE(dm->AstaClient->LastLoginRetryAfter(), 1);
         QVERIFY(dm->tmrReconnect->isActive());
         QCOMPARE(dm->tmrReconnect->interval(), 1000);
 
-        // More busy answers than the silent attempts before the waiting dialog.
-        QTRY_VERIFY_WITH_TIMEOUT(server.logins.size() >= 8, kHangMs);
+        // More busy answers than the silent attempts before the waiting dialog (five): the
+        // first login, then six refusals, each a second after the last (the least the client waits).
+        WAIT_VERIFY(server.logins.size() >= 1 + 5 + 1);
         server.acceptLogin = true;
-        QTRY_VERIFY_WITH_TIMEOUT(dm->AstaClient->LoggedIn() && !dm->Reconnecting, kHangMs);
+        WAIT_VERIFY(dm->AstaClient->LoggedIn() && !dm->Reconnecting);
         QCOMPARE(dialogs, 0);
         QCOMPARE(dm->terminations, 0);
         QVERIFY(watcher.texts.isEmpty());
@@ -617,7 +618,7 @@ private Q_SLOTS:
         };
         server.stopListening();
         server.dropClients();
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
     }
 
     void redirectAndReturn()
@@ -663,7 +664,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 1);
         QCOMPARE(portAtDialog, int(first.port()));
         QCOMPARE(GetServerPort(), int(first.port()));
-        QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
+        WAIT_VERIFY(!dm->WaitingDialog());
     }
 
     void redirectText_data()
@@ -685,7 +686,7 @@ private Q_SLOTS:
         QSignalSpy heartbeat(dm->AstaClient, &TAstaClientSocket::codedMessage);
         server.sendCodedMessage(Msg::Redirect, text);
         server.sendCodedMessage(Msg::Heartbeat, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 2, kHangMs);
+        WAIT_COMPARE(heartbeat.count(), 2);
         // Refused: the connection stays where it is.
         QCOMPARE(handledErrors(), error.isEmpty() ? QStringList() : QStringList{error});
         QVERIFY(!dm->Redirecting);
@@ -717,8 +718,8 @@ private Q_SLOTS:
                 server.sendCodedMessage(Msg::Resume, QString());
             };
             server.sendCodedMessage(Msg::Pause, QString());
-            QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kHangMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
+            WAIT_VERIFY(!title.isEmpty());
+            WAIT_VERIFY(!dm->WaitingDialog());
         }
         QCOMPARE(title, QStringLiteral("Server paused"));
         QCOMPARE(text, QStringLiteral("Server was paused. \n\rWait until it resumed or exit the application."));
@@ -734,7 +735,7 @@ private Q_SLOTS:
                 dialog->btnExit->click();
         };
         server.sendCodedMessage(Msg::Pause, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
     }
 
     void broadcastBoxes_data()
@@ -760,7 +761,7 @@ private Q_SLOTS:
         auto [server, dm, verdicts] = session.parts();
         ModalWatcher watcher;
         server.sendBroadcast(MakeCommaText(items));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{box}, kHangMs);
+        WAIT_COMPARE(watcher.texts, QStringList{box});
         QCOMPARE(dm->tmrTerminate->isActive(), terminateAfter >= 0);
         if (terminateAfter >= 0)
             QCOMPARE(dm->tmrTerminate->interval(), terminateAfter);
@@ -785,7 +786,7 @@ private Q_SLOTS:
         poll.start();
         watcher.setAnswer(QMessageBox::NoButton);
         server.sendBroadcast(MakeCommaText({QStringLiteral("Closing"), QStringLiteral("1"), QStringLiteral("2")}));
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
         if (box)
             box->accept();
     }
@@ -830,8 +831,8 @@ private Q_SLOTS:
                 box.close();
         };
         server.sendBroadcast(MakeCommaText({QStringLiteral("Sale starts"), QStringLiteral("3"), QString::number(kind)}));
-        QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), kHangMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), kHangMs);
+        WAIT_VERIFY(!shownText.isEmpty());
+        WAIT_VERIFY(!box.isVisible());
         QCOMPARE(shownText, QStringLiteral("Sale starts"));
         QCOMPARE(caption, QStringLiteral("Incoming Message "));
         QVERIFY(firstTick.startsWith(QStringLiteral("Close in ")));
@@ -865,7 +866,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         server.sendCodedMessage(Msg::Heartbeat, QStringLiteral("ignored"));
         server.sendCodedMessage(Msg::EndOfWork, QStringLiteral("bye"));
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Server signalled end of work. Application will be closed.")});
         // Nothing tries to bring the session back once the program is ending.
         server.dropClients();
@@ -880,7 +881,7 @@ private Q_SLOTS:
         server.acceptLogin = false;
         ModalWatcher watcher;
         auto dm = makeDm(server);
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
         QCOMPARE(qxApplication().AppId, 0);
     }
@@ -894,7 +895,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         ModalWatcher watcher;
         auto dm = makeDm(server);
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
+        WAIT_COMPARE(dm->terminations, 1);
         QCOMPARE(watcher.texts,
                  QStringList{QStringLiteral("Application file is being updated, come back in a couple of minutes.")});
         QTest::qWait(100);
@@ -932,7 +933,7 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("sent again")), qPrintable(message));
 
         QVERIFY(waitVerdicts(verdicts, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(server.execs.size(), 2, kHangMs);
+        WAIT_COMPARE(server.execs.size(), 2);
         const QString key = TAstaClientSocket::RequestKeyItem();
         QCOMPARE(server.execs.at(1).sql, server.execs.at(0).sql);
         QCOMPARE(server.execs.at(1).params.asInteger("id"), 17);
@@ -981,7 +982,7 @@ private Q_SLOTS:
         ParamList list;
         list.add(QStringLiteral("EXE"), QStringLiteral("zelto.zip"));
         dm->AstaClientCodedParamList(number, list);
-        QTRY_COMPARE_WITH_TIMEOUT(dm->updateCalls, calls, kHangMs);
+        WAIT_COMPARE(dm->updateCalls, calls);
         if (!calls.isEmpty() && (number == 2500 || number == 2503))
             QCOMPARE(dm->UpdateParams, list);
         QCOMPARE(dm->UpdatePending, pending);
@@ -1011,7 +1012,7 @@ private Q_SLOTS:
         connect(dm.AstaClient, &TAstaClientSocket::loginAttempt, &server, [&server] { server.releaseAnswers(); });
         // A client stuck in its waits gives up at the limit: the test fails instead of hanging.
         QTimer::singleShot(kHangMs, &dm, [&dm] { dm.GiveUp(); });
-        QVERIFY(QTest::qWaitFor([&dm] { return qxApplication().AppId == 4 || dm.Terminated(); }, 2 * kHangMs));
+        QVERIFY(WaitUntil([&dm] { return qxApplication().AppId == 4 || dm.Terminated(); }, 2 * kHangMs));
         QVERIFY2(!dm.Terminated(), "the update's request never returned");
         QCOMPARE(dm.ftpAddressSeen, QStringLiteral("files.example.net"));
         QCOMPARE(dm.appIdAtUpdateEnd, 0);
@@ -1058,7 +1059,7 @@ private Q_SLOTS:
         server.sendCodedParamList(Msg::Notice, list);
         // Events are handled in order: once the bidding event is through, so is the notice.
         server.sendCodedParamList(Msg::BidUpdate, ParamList());
-        QTRY_COMPARE_WITH_TIMEOUT(bids.count(), 1, kHangMs);
+        WAIT_COMPARE(bids.count(), 1);
         QCOMPARE(status->contains(QStringLiteral("2:Got New Cars")), shown);
         QCOMPARE(raised.count(), shown ? 1 : 0);
     }
@@ -1084,7 +1085,7 @@ private Q_SLOTS:
             list.add(QStringLiteral("sale_line_id"), 12);
             server.sendCodedParamList(Msg::BidUpdate, list);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(handled, (QStringList{QStringLiteral("SOLD"), QStringLiteral("BID")}), kHangMs);
+        WAIT_COMPARE(handled, (QStringList{QStringLiteral("SOLD"), QStringLiteral("BID")}));
     }
 
     void customSqlSyntax_data()
