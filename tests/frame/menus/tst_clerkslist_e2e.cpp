@@ -180,6 +180,11 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1' WHERE logindomain = 'DEMO' AND username = 'admin'")
                                .arg(hash)));
         m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'"));
+        // The console may sell half a second after the last bid instead of the demo pool's three
+        // seconds, and shows bids without the pool's delays: the test waits for each sale, and
+        // none of its checks reads a countdown.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET virbid_soldtimer = 500, virbid_floortimer = 0, "
+                                          "virbid_applettimer = 0 WHERE code = 'DEMO'")));
         m_bidder = value(QStringLiteral("SELECT min(o.id) FROM quendrix.pl_orgbox o JOIN quendrix.pl_login_info l ON l.id = o.login_info_id "
                                        "WHERE l.login_name = 'bidder01'"));
         QVERIFY(!m_pool.isEmpty() && !m_bidder.isEmpty());
