@@ -5,6 +5,7 @@
 // of a lane, its clients come back through the balancer to the other, and every bid they were
 // told was taken is in the bid history once. The direct login takes only the bidder's own
 // ticket; the simulator follows the offer, and goes back to the balancer when it fails.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "balancerprocess.h"
 #include "bidclerk.h"
@@ -74,10 +75,10 @@ private:
         auto client = std::make_unique<Client>(m_certificate);
         client->name = name;
         client->client.connectToServer(host, port);
-        if (!QTest::qWaitFor([&] { return client->connected || client->disconnected; }, kHangMs) || !client->connected)
+        if (!WaitUntil([&] { return client->connected || client->disconnected; }, kHangMs) || !client->connected)
             return nullptr;
         client->client.login(name, password, ticket);
-        if (!QTest::qWaitFor([&] { return client->verdicts > 0 || client->disconnected; }, kHangMs) || !client->accepted)
+        if (!WaitUntil([&] { return client->verdicts > 0 || client->disconnected; }, kHangMs) || !client->accepted)
             return nullptr;
         return client;
     }
@@ -104,7 +105,7 @@ private:
         }
         client->lanes = lanes;
         client->client.registerFor(kAuction, lanes);
-        if (!QTest::qWaitFor([&] { return !client->registrations.isEmpty() && !client->events.isEmpty(); }, kHangMs))
+        if (!WaitUntil([&] { return !client->registrations.isEmpty() && !client->events.isEmpty(); }, kHangMs))
             return nullptr;
         return client;
     }
@@ -230,9 +231,9 @@ private Q_SLOTS:
         Client &consoleB = *clients.at(1);
         // Bidders of lane A: ann, bob, b1, b2, b5; of lane B: ann, bob, b3, b4, b5.
         for (Client *console : {&consoleA, &consoleB})
-            QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 5; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return console->events.constLast().asInteger("UserCount") == 5; }, kHangMs));
         Client &everything = *clients.at(2);
-        QVERIFY(QTest::qWaitFor([&] { return everything.events.constLast().asInteger("UserCount") == 7; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return everything.events.constLast().asInteger("UserCount") == 7; }, kHangMs));
 
         const qint64 first = lastSeq();
         QCOMPARE(openLine(kLaneA, 971), QString());
@@ -242,7 +243,7 @@ private Q_SLOTS:
         for (Client *bidder : {clients.at(4).get(), clients.at(6).get()}) {
             const qint64 vehicle = bidder->lanes.constFirst() == kLaneA ? 971 : 973;
             const quint32 id = bidder->client.placeBid(vehicle, 5000);
-            QVERIFY(QTest::qWaitFor([&] { return bidder->answers.contains(id); }, kHangMs));
+            QVERIFY(WaitUntil([&] { return bidder->answers.contains(id); }, kHangMs));
             QCOMPARE(bidder->answers.value(id).asInteger("Result"), 1);
         }
         QCOMPARE(setStatus(kLaneB, 973, 8), QString());
@@ -252,7 +253,7 @@ private Q_SLOTS:
         for (const std::unique_ptr<Client> &client : clients) {
             const QList<qint64> expected = expectedSeqs(first, client->lanes);
             QVERIFY(!expected.isEmpty());
-            QVERIFY2(QTest::qWaitFor([&] { return client->lastSeq() >= expected.constLast(); }, kHangMs), qPrintable(client->name));
+            QVERIFY2(WaitUntil([&] { return client->lastSeq() >= expected.constLast(); }, kHangMs), qPrintable(client->name));
             QList<qint64> seen = client->changeSeqs();
             seen.erase(std::remove_if(seen.begin(), seen.end(), [first](qint64 seq) { return seq <= first; }), seen.end());
             QCOMPARE(seen, expected);
@@ -272,27 +273,27 @@ private Q_SLOTS:
         for (const quint16 port : {server.port(), directPort}) {
             Client forged(m_certificate);
             forged.client.connectToServer(QStringLiteral("127.0.0.1"), port, header);
-            QVERIFY(QTest::qWaitFor([&] { return forged.disconnected; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return forged.disconnected; }, kHangMs));
             QVERIFY(!forged.connected);
-            QVERIFY(QTest::qWaitFor([&] { return server.log().count(QStringLiteral(": it sent a balancer's header claiming "
+            QVERIFY(WaitUntil([&] { return server.log().count(QStringLiteral(": it sent a balancer's header claiming "
                                                                                    "192.0.2.44:5555;")) == (port == directPort ? 2 : 1); },
                                     kHangMs));
         }
         std::unique_ptr<Client> direct = logIn(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("nobody"), QStringLiteral("wrong"));
         QVERIFY(!direct);
-        QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+ nobody: login refused"))); },
+        QVERIFY(WaitUntil([&] { return server.log().contains(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+ nobody: login refused"))); },
                                 kHangMs));
 
         Client named(m_certificate);
         named.client.connectToLocalServer(server.balancerSocket(), QStringLiteral("127.0.0.1"), header);
-        QVERIFY(QTest::qWaitFor([&] { return named.connected || named.disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return named.connected || named.disconnected; }, kHangMs));
         QVERIFY(named.connected);
         named.client.login(QStringLiteral("nobody"), QStringLiteral("wrong"));
-        QVERIFY(QTest::qWaitFor([&] { return named.verdicts > 0; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return named.verdicts > 0; }, kHangMs));
         QVERIFY(!named.accepted);
         const QString line =
             QStringLiteral("192.0.2.44:5555 (balancer pid %1) nobody: login refused").arg(QCoreApplication::applicationPid());
-        QVERIFY2(QTest::qWaitFor([&] { return server.log().contains(line); }, kHangMs), qPrintable(server.log().right(600)));
+        QVERIFY2(WaitUntil([&] { return server.log().contains(line); }, kHangMs), qPrintable(server.log().right(600)));
     }
 
     // Behind a balancer the connections waiting to log in are counted under the client its header
@@ -314,26 +315,26 @@ private Q_SLOTS:
         // its wait), or it is closed unanswered.
         const auto admitted = [&](const char *client) {
             const std::unique_ptr<Client> probe = from(client);
-            if (!QTest::qWaitFor([&] { return probe->connected || probe->disconnected; }, kHangMs) || !probe->connected)
+            if (!WaitUntil([&] { return probe->connected || probe->disconnected; }, kHangMs) || !probe->connected)
                 return false;
             probe->client.login(QStringLiteral("ann"), kBidderPassword);
-            return QTest::qWaitFor([&] { return probe->verdicts > 0 || probe->disconnected; }, kHangMs) && probe->accepted;
+            return WaitUntil([&] { return probe->verdicts > 0 || probe->disconnected; }, kHangMs) && probe->accepted;
         };
         const std::unique_ptr<Client> first = from("192.0.2.50");
-        QVERIFY(QTest::qWaitFor([&] { return first->connected || first->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return first->connected || first->disconnected; }, kHangMs));
         QVERIFY(first->connected);
         QVERIFY(!admitted("192.0.2.50"));
         QVERIFY(admitted("192.0.2.51"));
         first->client.login(QStringLiteral("ann"), kBidderPassword);
-        QVERIFY(QTest::qWaitFor([&] { return first->verdicts > 0; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return first->verdicts > 0; }, kHangMs));
         QVERIFY(first->accepted);
         const std::unique_ptr<Client> second = from("192.0.2.50");
-        QVERIFY(QTest::qWaitFor([&] { return second->connected || second->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return second->connected || second->disconnected; }, kHangMs));
         QVERIFY(second->connected);
         QVERIFY(!admitted("192.0.2.50"));
         second->client.close();
         // Its place is free once the server has seen it go: asked again until then.
-        QVERIFY(QTest::qWaitFor([&] { return admitted("192.0.2.50"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return admitted("192.0.2.50"); }, kHangMs));
     }
 
     // Straight to a server's direct port only a bidder's own ticket, still good and of a bidder
@@ -370,9 +371,9 @@ private Q_SLOTS:
                 QVERIFY(m_db->exec(approval.arg(row.revoke)));
             Client direct(m_certificate);
             direct.client.connectToServer(host, port);
-            QVERIFY2(QTest::qWaitFor([&] { return direct.connected || direct.disconnected; }, kHangMs) && direct.connected, row.label);
+            QVERIFY2(WaitUntil([&] { return direct.connected || direct.disconnected; }, kHangMs) && direct.connected, row.label);
             direct.client.login(QStringLiteral("ann"), QString(), row.ticket);
-            QVERIFY2(QTest::qWaitFor([&] { return direct.verdicts > 0 || direct.disconnected; }, kHangMs), row.label);
+            QVERIFY2(WaitUntil([&] { return direct.verdicts > 0 || direct.disconnected; }, kHangMs), row.label);
             if (!row.revoke.isEmpty())
                 QVERIFY(m_db->exec(approval.arg(2)));
             QVERIFY2(direct.accepted == row.accepted, row.label);
@@ -391,10 +392,10 @@ private Q_SLOTS:
             for (int i = 0; i < 2; ++i) {
                 Client bidder(m_certificate);
                 bidder.client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
-                if (!QTest::qWaitFor([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
+                if (!WaitUntil([&] { return bidder.connected || bidder.disconnected; }, kHangMs) || !bidder.connected)
                     return QSet<QString>{};
                 bidder.client.login(QStringLiteral("b6"), kBidderPassword, QString(), {lane});
-                if (!QTest::qWaitFor([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
+                if (!WaitUntil([&] { return bidder.verdicts > 0 || bidder.disconnected; }, kHangMs) || !bidder.accepted)
                     return QSet<QString>{};
                 seen.insert(bidder.details.asString("DirectAddress"));
             }
@@ -404,7 +405,7 @@ private Q_SLOTS:
         // runs before the simulator's case, whose third server offers an address nobody reaches.)
         QSet<QString> laneA;
         QSet<QString> laneB;
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(WaitUntil(
             [&] {
                 laneA = offers(kLaneA);
                 laneB = offers(kLaneB);
@@ -510,7 +511,7 @@ private Q_SLOTS:
                 sent[i].insert(bidders.at(i)->client.placeBid(972, amount), amount);
             }
             if (round == 0) {
-                QVERIFY(QTest::qWaitFor([&] {
+                QVERIFY(WaitUntil([&] {
                     for (size_t i = 0; i < bidders.size(); ++i) {
                         if (bidders.at(i)->answers.size() < sent.at(i).size())
                             return false;
@@ -525,18 +526,18 @@ private Q_SLOTS:
         for (size_t i = 0; i < bidders.size(); ++i) {
             Client &bidder = *bidders.at(i);
             if (!onDying.at(i)) {
-                QVERIFY(QTest::qWaitFor([&] { return bidder.answers.size() == sent.at(i).size(); }, kHangMs));
+                QVERIFY(WaitUntil([&] { return bidder.answers.size() == sent.at(i).size(); }, kHangMs));
                 QVERIFY(!bidder.disconnected);
                 noteTaken(bidder, sent.at(i));
                 continue;
             }
-            QVERIFY2(QTest::qWaitFor([&] { return bidder.disconnected; }, kHangMs), qPrintable(bidder.name));
+            QVERIFY2(WaitUntil([&] { return bidder.disconnected; }, kHangMs), qPrintable(bidder.name));
             noteTaken(bidder, sent.at(i));
             // The direct address is gone: back through the balancer, which offers the survivor.
             Client dead(m_certificate);
             const auto [deadHost, deadPort] = hostAndPort(dyingServer);
             dead.client.connectToServer(deadHost, deadPort);
-            QVERIFY(QTest::qWaitFor([&] { return dead.connected || dead.disconnected; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return dead.connected || dead.disconnected; }, kHangMs));
             QVERIFY(!dead.connected);
             std::unique_ptr<Client> back = follow(bidder.name, kBidderPassword, {kLaneA});
             QVERIFY2(back, qPrintable(bidder.name));
@@ -554,14 +555,14 @@ private Q_SLOTS:
         for (size_t i = 0; i < bidders.size(); ++i) {
             const qint64 amount = 50'000 + qint64(i) * 1'000;
             const quint32 id = bidders.at(i)->client.placeBid(972, amount);
-            QVERIFY(QTest::qWaitFor([&] { return bidders.at(i)->answers.contains(id); }, kHangMs));
+            QVERIFY(WaitUntil([&] { return bidders.at(i)->answers.contains(id); }, kHangMs));
             QCOMPARE(bidders.at(i)->answers.value(id).asInteger("Result"), 1);
             takenBids.append({bidders.at(i)->name, amount});
         }
         const qint64 last = lastSeq();
         QVERIFY(last >= before + qint64(bidders.size()));
         for (const std::unique_ptr<Client> &bidder : bidders) {
-            QVERIFY(QTest::qWaitFor([&] { return bidder->lastSeq() >= last; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return bidder->lastSeq() >= last; }, kHangMs));
             QList<qint64> seen = bidder->changeSeqs();
             seen.erase(std::remove_if(seen.begin(), seen.end(), [before](qint64 seq) { return seq <= before; }), seen.end());
             QCOMPARE(seen, expectedSeqs(before, {kLaneA}));
