@@ -3,6 +3,7 @@
 // order and nobody else, bidders are counted, bids are taken or refused as the database rules,
 // and a hostile or broken client loses only its own connection; login names are read as the
 // database reads them, and a few addresses cannot keep the others out.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "bidclerk.h"
 #include "bidfollower.h"
@@ -51,7 +52,7 @@ private:
     {
         auto follower = std::make_unique<Follower>(m_certificate);
         follower->client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
-        if (!QTest::qWaitFor([&] { return follower->connected || follower->disconnected; }, kHangMs) || !follower->connected)
+        if (!WaitUntil([&] { return follower->connected || follower->disconnected; }, kHangMs) || !follower->connected)
             return nullptr;
         return follower;
     }
@@ -61,7 +62,7 @@ private:
         if (!follower)
             return nullptr;
         follower->client.login(name, password, ticket);
-        if (!QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
+        if (!WaitUntil([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
             qWarning("no login verdict");
         return follower;
     }
@@ -72,7 +73,7 @@ private:
         if (!follower || !follower->accepted)
             return nullptr;
         follower->client.registerFor(auctionId);
-        if (!QTest::qWaitFor([&] { return !follower->registrations.isEmpty() && !follower->events.isEmpty(); }, kHangMs))
+        if (!WaitUntil([&] { return !follower->registrations.isEmpty() && !follower->events.isEmpty(); }, kHangMs))
             return nullptr;
         return follower;
     }
@@ -98,7 +99,7 @@ private:
     qint64 internetBid(Follower &bidder, qint64 amount, qint64 maximum = 0)
     {
         const quint32 id = bidder.client.placeBid(971, amount, maximum);
-        if (!QTest::qWaitFor([&] { return bidder.answers.contains(id); }, kHangMs))
+        if (!WaitUntil([&] { return bidder.answers.contains(id); }, kHangMs))
             return -1;
         return bidder.answers.value(id).asInteger("Result", -1);
     }
@@ -172,7 +173,7 @@ private Q_SLOTS:
 
         const qint64 last = dbLastSeq();
         for (Follower *follower : {console.get(), ann.get(), bob.get()})
-            QVERIFY(QTest::qWaitFor([&] { return follower->lastSeq() >= last; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return follower->lastSeq() >= last; }, kHangMs));
         QList<qint64> expected;
         for (qint64 seq = 1; seq <= last; ++seq)
             expected.append(seq);
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('x', 8000)))")));
         QCOMPARE(setStatus(0, 0), QString());
         const qint64 last = dbLastSeq();
-        QVERIFY(QTest::qWaitFor([&] { return ann->lastSeq() >= last; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return ann->lastSeq() >= last; }, kHangMs));
         const QList<qint64> seqs = ann->changeSeqs();
         QCOMPARE(seqs, (QList<qint64>{last - 2, last - 1, last}));
         const QList<ParamList> named = ann->namedEvents();
@@ -346,7 +347,7 @@ private Q_SLOTS:
             QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('z', 8000))) "
                                               "FROM generate_series(1, 200)")));
             const qint64 last = dbLastSeq();
-            QVERIFY(QTest::qWaitFor([&] { return reader->lastSeq() >= last; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return reader->lastSeq() >= last; }, kHangMs));
         }
         QVERIFY(dropped());
         QList<qint64> expected;
@@ -370,7 +371,7 @@ private Q_SLOTS:
             followers.back()->client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
         }
         const auto all = [&](const std::function<bool(const Follower &)> &done) {
-            return QTest::qWaitFor([&] { return std::all_of(followers.cbegin(), followers.cend(), [&](const auto &f) { return done(*f); }); },
+            return WaitUntil([&] { return std::all_of(followers.cbegin(), followers.cend(), [&](const auto &f) { return done(*f); }); },
                                    kHangMs);
         };
         QVERIFY(all([](const Follower &f) { return f.connected; }));
@@ -392,7 +393,7 @@ private Q_SLOTS:
         for (qint64 seq = first; seq <= last; ++seq)
             expected.append(seq);
         for (const std::unique_ptr<Follower> &follower : followers) {
-            QVERIFY(QTest::qWaitFor([&] { return follower->lastSeq() >= last; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return follower->lastSeq() >= last; }, kHangMs));
             const QList<qint64> seqs = follower->changeSeqs();
             QCOMPARE(seqs.mid(seqs.indexOf(first)), expected);
         }
@@ -407,14 +408,14 @@ private Q_SLOTS:
         QCOMPARE(console->events.constLast().asInteger("UserCount"), 0);
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         QVERIFY(ann);
-        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
         std::unique_ptr<Follower> bob = follow(QStringLiteral("bob"), kBidderPassword, 961);
         QVERIFY(bob);
-        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 2; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return console->events.constLast().asInteger("UserCount") == 2; }, kHangMs));
         bob->client.close();
-        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
         ann->client.unregister();
-        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 0; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return console->events.constLast().asInteger("UserCount") == 0; }, kHangMs));
     }
 
     // Bidders that follow the whole auction are there first; a console then follows its own
@@ -428,7 +429,7 @@ private Q_SLOTS:
         std::unique_ptr<Follower> console = logIn(QStringLiteral("P91\\clerk"), ticket(*m_clerk));
         QVERIFY(console && console->accepted);
         console->client.registerFor(961, {951});
-        QVERIFY(QTest::qWaitFor([&] { return !console->events.isEmpty(); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return !console->events.isEmpty(); }, kHangMs));
         QCOMPARE(console->events.constFirst().asInteger("UserCount"), 2);
     }
 
@@ -459,9 +460,9 @@ private Q_SLOTS:
         QVERIFY(hostile);
         QCOMPARE(hostile->accepted, logInFirst);
         hostile->client.sendRaw(bytes);
-        QVERIFY(QTest::qWaitFor([&] { return hostile->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return hostile->disconnected; }, kHangMs));
         bystander->client.heartbeat();
-        QVERIFY(QTest::qWaitFor([&] { return bystander->heartbeats == 1; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return bystander->heartbeats == 1; }, kHangMs));
         QVERIFY(!bystander->disconnected);
     }
 
@@ -474,7 +475,7 @@ private Q_SLOTS:
         QList<quint32> ids;
         for (int i = 0; i < 30; ++i)
             ids.append(ann->client.placeBid(971, 1, 1));
-        QVERIFY(QTest::qWaitFor([&] { return ann->answers.size() == ids.size(); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return ann->answers.size() == ids.size(); }, kHangMs));
         int capped = 0;
         for (const quint32 id : std::as_const(ids))
             capped += ann->answers.value(id).asString("Message") == QLatin1String("Too many bids");
@@ -498,7 +499,7 @@ private Q_SLOTS:
         };
         const auto bid = [](Follower &bidder, qint64 amount, qint64 maximum = 0) {
             const quint32 id = bidder.client.placeBid(972, amount, maximum);
-            if (!QTest::qWaitFor([&] { return bidder.answers.contains(id); }, kHangMs))
+            if (!WaitUntil([&] { return bidder.answers.contains(id); }, kHangMs))
                 return ParamList();
             return bidder.answers.value(id);
         };
@@ -507,7 +508,7 @@ private Q_SLOTS:
         QCOMPARE(bid(*ann, raced).asInteger("Result", -1), 1);
         const qint64 next = bid1();
         QVERIFY(next > raced);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(WaitUntil(
             [&] { return !bob->namedEvents().isEmpty() && bob->namedEvents().constLast().asInteger("bid1") == next; }, kHangMs));
 
         const ParamList late = bid(*bob, raced);
@@ -544,7 +545,7 @@ private Q_SLOTS:
             annIds.append(ann->client.placeBid(972, start + 10'000 * (i + 1)));
             bob->client.placeBid(972, start);
         }
-        QVERIFY(QTest::qWaitFor([&] { return ann->answers.size() >= annIds.size() && bob->answers.size() >= 5; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return ann->answers.size() >= annIds.size() && bob->answers.size() >= 5; }, kHangMs));
         QStringList expected;
         for (int i = 0; i < annIds.size(); ++i) {
             QCOMPARE(ann->answers.value(annIds.at(i)).asInteger("Result", -1), 1);
@@ -577,7 +578,7 @@ private Q_SLOTS:
         QCOMPARE(taken, 3);
 
         m_bid->kill();
-        QVERIFY(QTest::qWaitFor([&] { return ann->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return ann->disconnected; }, kHangMs));
         // The sale goes on through the application server while the bid server is away.
         QCOMPARE(floorBid(2300, 2), 1);
         QVERIFY(m_bid->start());
@@ -598,7 +599,7 @@ private Q_SLOTS:
                     .toInt()
                 >= 2);
         QCOMPARE(floorBid(2400, 2), 1);
-        QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return back->lastSeq() == last + 1; }, kHangMs));
         QCOMPARE(back->namedEvents().constLast().asInteger("amt"), 2400);
         // A bid answered as taken is in the history; one that met the broken connection was
         // refused, and the next goes through again.
@@ -631,7 +632,7 @@ private Q_SLOTS:
             QVERIFY(client);
             QCOMPARE(client->verdicts, 1);
             QVERIFY2(!client->accepted, qPrintable(name));
-            QVERIFY(QTest::qWaitFor([&] { return client->disconnected; }, kHangMs));
+            QVERIFY(WaitUntil([&] { return client->disconnected; }, kHangMs));
         }
         // A ticket given out before a login filter refused its user from this address opens no
         // console here; once the filter lets the address in, it does.
@@ -662,12 +663,12 @@ private Q_SLOTS:
             std::unique_ptr<Follower> client = logIn(name, password);
             QVERIFY(client && client->accepted);
             client->client.registerFor(961);
-            QVERIFY(QTest::qWaitFor([&] { return !client->registrations.isEmpty(); }, kHangMs));
+            QVERIFY(WaitUntil([&] { return !client->registrations.isEmpty(); }, kHangMs));
             QCOMPARE(client->registrations.constFirst().asInteger("Registered"), 0);
             QVERIFY(client->events.isEmpty());
             // Not following anything, it cannot bid either.
             const quint32 id = client->client.placeBid(971, 5000, 5000);
-            QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
+            QVERIFY(WaitUntil([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
     }
@@ -751,12 +752,12 @@ private Q_SLOTS:
 
         auto follower = std::make_unique<Follower>(m_certificate);
         follower->client.connectToServer(QStringLiteral("127.0.0.1"), bid.port());
-        QVERIFY(QTest::qWaitFor([&] { return follower->connected || follower->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return follower->connected || follower->disconnected; }, kHangMs));
         QVERIFY(follower->connected);
         follower->client.login(QStringLiteral("ann"), kBidderPassword);
-        QVERIFY(QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs));
         QVERIFY(follower->accepted);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(WaitUntil([&] {
             return std::count_if(idle.cbegin(), idle.cend(),
                                  [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; })
                    == 1;

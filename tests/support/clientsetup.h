@@ -4,6 +4,7 @@
 // server's certificate, and the start-up settings name the server and the login. Header-only,
 // for the client tests.
 #include "appserverprocess.h"
+#include "testwaits.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/startup/startupsettings.h"
@@ -41,7 +42,7 @@ inline void LoginTo(const AppServerProcess &server, const QString &domain, const
 inline bool AwaitAcceptedLogin(TdmMainBASE &dm, int timeoutMs = 15000)
 {
     QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
-    if (!QTest::qWaitFor([&] { return verdicts.count() > 0; }, timeoutMs) || !verdicts.at(0).at(0).toBool())
+    if (!WaitUntil([&] { return verdicts.count() > 0; }, timeoutMs) || !verdicts.at(0).at(0).toBool())
         return false;
-    return QTest::qWaitFor([&] { return !dm.tmrEncComp->isActive(); }, timeoutMs);
+    return WaitUntil([&] { return !dm.tmrEncComp->isActive(); }, timeoutMs);
 }
