@@ -332,15 +332,17 @@ void TestUclFiles::heldLockIsReported()
 namespace {
 
 // A child process holding the lock file with flock(1) (on its own descriptor, not handed to the
-// command) while the command runs or until it is killed.
-std::unique_ptr<QProcess> holdLock(const QString &lockFile, const QString &seconds)
+// command) while the command runs or until it is killed. The command waits on its input, which
+// closes with the QProcess (or with a test that dies half-way): a killed flock leaves its command
+// behind, and a sleeping one outlived the test.
+std::unique_ptr<QProcess> holdLock(const QString &lockFile)
 {
     const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
     if (flock.isEmpty())
         return nullptr;
     auto process = std::make_unique<QProcess>();
     process->start(flock, {QStringLiteral("-o"), lockFile, QStringLiteral("sh"), QStringLiteral("-c"),
-                           QStringLiteral("echo locked; sleep ") + seconds});
+                           QStringLiteral("echo locked; read -r line")});
     if (!process->waitForReadyRead(kHangMs))
         return nullptr;
     return process;
@@ -351,8 +353,7 @@ std::unique_ptr<QProcess> holdLock(const QString &lockFile, const QString &secon
 void TestUclFiles::lockHeldByAnotherProcess()
 {
     const QString target = path(QStringLiteral("app"));
-    // The holder is killed by the test; its sleep only bounds a run that dies half-way.
-    auto holder = holdLock(target + QStringLiteral(".LCK"), QStringLiteral("20"));
+    auto holder = holdLock(target + QStringLiteral(".LCK"));
     if (!holder)
         QSKIP("flock(1) is not available");
 
@@ -368,7 +369,7 @@ void TestUclFiles::lockHeldByAnotherProcess()
 void TestUclFiles::waitingForLock()
 {
     const QString target = path(QStringLiteral("app"));
-    auto holder = holdLock(target + QStringLiteral(".LCK"), QStringLiteral("20"));
+    auto holder = holdLock(target + QStringLiteral(".LCK"));
     if (!holder)
         QSKIP("flock(1) is not available");
 
