@@ -30,6 +30,8 @@ namespace {
 const QString kDomain = QStringLiteral("E2E");
 const QString kUser = QStringLiteral("clerk");
 const QString kPassword = QStringLiteral("Yard-Pw-2024");
+// The advisory lock a note with id 2 waits for in its trigger while the test holds it.
+constexpr int kHeldNote = 7702;
 
 using TestDm = ConnectionDm;
 
@@ -75,11 +77,12 @@ private Q_SLOTS:
                  qPrintable(error));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_e2e_notes (id integer, note varchar(40))")),
                  qPrintable(m_db->error()));
-        // A note with id 2 takes its time in the database, which the client may not ask for itself
-        // (the sleep runs with the owner's rights: sessions may not call it).
+        // A note with id 2 waits in the database for the test's lock (kHeldNote), which the client
+        // may not take itself (the wait runs with the owner's rights).
         QVERIFY2(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.t_e2e_slow() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
-                                           "$$ BEGIN IF NEW.id = 2 THEN PERFORM pg_catalog.pg_sleep(1.5); END IF; "
-                                           "RETURN NEW; END $$")),
+                                           "$$ BEGIN IF NEW.id = 2 THEN PERFORM pg_catalog.pg_advisory_xact_lock_shared(%1); END IF; "
+                                           "RETURN NEW; END $$")
+                                .arg(kHeldNote)),
                  qPrintable(m_db->error()));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TRIGGER t_e2e_slow BEFORE INSERT ON quendrix.t_e2e_notes "
                                            "FOR EACH ROW EXECUTE FUNCTION quendrix.t_e2e_slow()")),
@@ -250,15 +253,30 @@ private Q_SLOTS:
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
         QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
 
-        // The server dies while the statement runs: once the database sleeps in it.
+        // The server dies while the statement runs: once the database waits in it for the test's
+        // lock. The lock goes once the resend waits for that first run's request key, so the
+        // resend always meets the first run still open (it ends rolled back once its backend finds
+        // the server's connection gone), whatever the machine's load.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pg_catalog.pg_advisory_lock(%1)").arg(kHeldNote)));
+        const auto release = [this] { m_db->exec(QStringLiteral("SELECT pg_catalog.pg_advisory_unlock(%1)").arg(kHeldNote)); };
+        auto released = qScopeGuard(release);
+        const auto waitingFor = [this](const char *lock) {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                              "AND wait_event_type = 'Lock' AND wait_event = '%1'")
+                                   .arg(QLatin1String(lock)))
+                       .toInt()
+                > 0;
+        };
+        bool killed = false;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [this, &poll] {
-            if (m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
-                                           "AND wait_event = 'PgSleep'"))
-                    .toInt()
-                > 0) {
-                poll.stop();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!killed && waitingFor("advisory")) {
+                killed = true;
                 m_server->kill();
+            } else if (killed && waitingFor("transactionid")) {
+                poll.stop();
+                released.dismiss();
+                release();
             }
         });
         poll.start(20);
