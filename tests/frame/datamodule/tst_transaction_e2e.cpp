@@ -77,14 +77,27 @@ private:
 
     QString value(const QString &sql) { return m_db->value(sql).toString(); }
 
-    // The server dies once the statement in flight sleeps in the database, and comes back a
-    // little later.
-    void cutWhileSlow(int restartAfterMs = -1)
+    // The server dies once the statement in flight sleeps in the database; with restart, it
+    // comes back once the dead server's database sessions have ended, so that what became of
+    // the statement (or commit) they ran is settled before anyone can ask the new one.
+    void cutWhileSlow(bool restart = false)
     {
-        WhenStatementSleeps(this, m_watch, QStringLiteral("t_tx"), [this, restartAfterMs] {
+        WhenStatementSleeps(this, m_watch, QStringLiteral("t_tx"), [this, restart] {
             m_server->kill();
-            if (restartAfterMs >= 0)
-                QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
+            if (!restart)
+                return;
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this, poll] {
+                QSqlQuery left(m_watch);
+                if (!left.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                              "AND application_name LIKE 'zelto-appserver%'"))
+                    || !left.next() || left.value(0).toInt() > 0)
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                QVERIFY(m_server->restart());
+            });
+            poll->start(20);
         });
     }
 
@@ -203,7 +216,7 @@ private Q_SLOTS:
         ParamList note;
         note.add(QStringLiteral("note"), QStringLiteral("resolved"));
         connection->ExecSQL(QStringLiteral("insert into t_tx_log (note) values (:note)"), note);
-        cutWhileSlow(2500);
+        cutWhileSlow(true);
         transaction.commit();
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_tx_log WHERE note = 'resolved'")), QStringLiteral("1"));
         QVERIFY(verdicts.count() >= 2);
