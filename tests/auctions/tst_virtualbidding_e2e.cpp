@@ -172,7 +172,10 @@ private Q_SLOTS:
         QVERIFY(viewer->chkDeferPrinting->isChecked());
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
 
-        // Once the going time ran out: No Sale, and the next vehicle goes on the block.
+        // Once the going time ran out: No Sale, and the next vehicle goes on the block. The clock
+        // of the last bid starts again with a going time of 0.3 s instead of the pool's three
+        // seconds, which kept the steps above inside it on a busy machine.
+        auctioneer->tmrBidding->setInterval(300);
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnNoSale->isEnabled(); }, kHangMs));
         QTest::mouseClick(auctioneer->btnNoSale, Qt::LeftButton);
         QVERIFY(!db(QStringLiteral("select no_sale_date from quendrix.pl_auction_inventory where auction_id=961 and inventory_id=971")).isEmpty());
