@@ -5,6 +5,7 @@
 // second lane, internet bidders speak the bid server's own protocol: they see the lights and the
 // sale in their events, their bids show on the console, and Sold proposes the number the winner
 // was registered under.
+#include "testwaits.h"
 #include "auctions/auctionerscreenwholecars.h"
 #include "auctions/virtualbiddingwholecars.h"
 #include "bidfollower.h"
@@ -52,7 +53,7 @@ struct SimulatedBidder : BidFollower
     qint64 bid(qint64 inventoryId, qint64 amount)
     {
         const quint32 id = client.placeBid(inventoryId, amount);
-        if (!QTest::qWaitFor([&] { return answers.contains(id) || disconnected; }, kHangMs))
+        if (!WaitUntil([&] { return answers.contains(id) || disconnected; }, kHangMs))
             return -1;
         return answers.value(id).asInteger("Result", -1);
     }
@@ -84,7 +85,7 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
         };
         clerk->show();
         clerk->OpenConsole(961, saleLine);
-        if (!QTest::qWaitFor([&] { return clerk->Connection()->Connected(); }, kHangMs))
+        if (!WaitUntil([&] { return clerk->Connection()->Connected(); }, kHangMs))
             return nullptr;
         return clerk;
     }
@@ -94,13 +95,13 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
     {
         auto bidder = std::make_unique<SimulatedBidder>(QSslCertificate::fromPath(m_servers.app->certificatePath()));
         bidder->client.connectToServer(QStringLiteral("127.0.0.1"), m_servers.bid->port());
-        if (!QTest::qWaitFor([&] { return bidder->connected || bidder->disconnected; }, kHangMs) || !bidder->connected)
+        if (!WaitUntil([&] { return bidder->connected || bidder->disconnected; }, kHangMs) || !bidder->connected)
             return nullptr;
         bidder->client.login(login, kBidderPassword);
-        if (!QTest::qWaitFor([&] { return bidder->verdicts > 0 || bidder->disconnected; }, kHangMs) || !bidder->accepted)
+        if (!WaitUntil([&] { return bidder->verdicts > 0 || bidder->disconnected; }, kHangMs) || !bidder->accepted)
             return nullptr;
         bidder->client.registerFor(961);
-        if (!QTest::qWaitFor([&] { return !bidder->registrations.isEmpty() && !bidder->events.isEmpty(); }, kHangMs))
+        if (!WaitUntil([&] { return !bidder->registrations.isEmpty() && !bidder->events.isEmpty(); }, kHangMs))
             return nullptr;
         return bidder;
     }
@@ -146,7 +147,7 @@ private Q_SLOTS:
         std::unique_ptr<TfrmVirtualBiddingWholeCars> viewer = console(m_monitor.get(), true);
         viewer->show();
         viewer->OpenConsole(961, 951);
-        QVERIFY(QTest::qWaitFor([&] { return viewer->Connection()->Connected(); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return viewer->Connection()->Connected(); }, kHangMs));
         clerk->OpenAuctioneerScreen();
         auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(clerk->AuctioneerScreens.constFirst());
         QVERIFY(screen);
@@ -158,27 +159,30 @@ private Q_SLOTS:
         QVERIFY(!clerk->pnlStart->isHidden());
         clerk->txtStart->setText(QStringLiteral("100"));
         QTest::mouseClick(clerk->btnStart, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
 
         // The yellow light reaches the clerk's panels, the auctioneer screen and the viewer.
         QTest::mouseClick(clerk->btnLights[1], Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->pnlLights[1]->palette().color(QPalette::Window) == kYellow; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->pnlLights[1]->palette().color(QPalette::Window) == kYellow; }, kHangMs));
         QCOMPARE(clerk->btnLights[1]->font().pointSize(), 18);
         QCOMPARE(screen->pnlYellow->palette().color(QPalette::Window), kYellow);
-        QVERIFY(QTest::qWaitFor([&] { return viewer->pnlLights[1]->palette().color(QPalette::Window) == kYellow; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return viewer->pnlLights[1]->palette().color(QPalette::Window) == kYellow; }, kHangMs));
         QCOMPARE(db(QStringLiteral("select lights from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")),
                  QStringLiteral("01000"));
 
         // A fixed increment from the floor, then Ann outbids it on the internet.
-        QVERIFY(QTest::qWaitFor([&] { return clerk->btn025Bid->isEnabled(); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->btn025Bid->isEnabled(); }, kHangMs));
         QTest::mouseClick(clerk->btn025Bid, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$125"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$125"); }, kHangMs));
         QVERIFY(m_servers.db->exec(QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(9111, 961, 971, 150, 150)")));
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$150"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$150"); }, kHangMs));
         SaveWindowShot(*clerk, "virtualbiddingwholecars_e2e");
 
-        // The going time runs out: Last Bid, then Sold proposes Ann's registered number.
-        QVERIFY(QTest::qWaitFor([&] { return clerk->btnLastBid->isEnabled(); }, kHangMs));
+        // The going time runs out: Last Bid, then Sold proposes Ann's registered number. The
+        // last bid's clock starts again with 0.3 s instead of the pool's second, which kept the
+        // steps above inside it.
+        clerk->tmrBidding->setInterval(300);
+        QVERIFY(WaitUntil([&] { return clerk->btnLastBid->isEnabled(); }, kHangMs));
         QTest::mouseClick(clerk->btnLastBid, Qt::LeftButton);
         QVERIFY(clerk->LastBidPending);
         QCOMPARE(db(QStringLiteral("select virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")),
@@ -194,10 +198,10 @@ private Q_SLOTS:
 
         // The next car is on the block with its lights cleared; the viewer heard the buyer.
         QCOMPARE(clerk->CurrentCarId, 972);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->pnlLights[1]->palette().color(QPalette::Window) != kYellow; }, kHangMs));
-        QVERIFY(QTest::qWaitFor([&] { return viewer->memoHistory->toPlainText().contains(QLatin1String("Buyer: NV. WillCall: No.")); },
+        QVERIFY(WaitUntil([&] { return clerk->pnlLights[1]->palette().color(QPalette::Window) != kYellow; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return viewer->memoHistory->toPlainText().contains(QLatin1String("Buyer: NV. WillCall: No.")); },
                                 kHangMs));
-        QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
+        QVERIFY(WaitUntil([&] { return viewer->CurrentCarId == 972; }, kHangMs));
 
         viewer->CloseConsole();
         clerk->CloseConsole();
@@ -234,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(clerk->CurrentCarId, 973);
         clerk->txtStart->setText(QStringLiteral("200"));
         QTest::mouseClick(clerk->btnStart, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$200"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$200"); }, kHangMs));
 
         // Green and red: the console, its auctioneer screen and both bidders see 10100.
         QTest::mouseClick(clerk->btnLights[0], Qt::LeftButton);
@@ -242,26 +246,28 @@ private Q_SLOTS:
         const auto lit = [](const QFrame *panel, int light) {
             return panel->palette().color(QPalette::Window) == TfrmAuctionerScreenWholeCars::LightColors[size_t(light)];
         };
-        QVERIFY(QTest::qWaitFor([&] { return lit(clerk->pnlLights[0], 0) && lit(clerk->pnlLights[2], 2); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return lit(clerk->pnlLights[0], 0) && lit(clerk->pnlLights[2], 2); }, kHangMs));
         QVERIFY(lit(screen->pnlGreen, 0) && lit(screen->pnlRed, 2) && !lit(screen->pnlYellow, 1));
-        QVERIFY(QTest::qWaitFor([&] { return ann->heardLights(QStringLiteral("10100")) && bob->heardLights(QStringLiteral("10100")); },
+        QVERIFY(WaitUntil([&] { return ann->heardLights(QStringLiteral("10100")) && bob->heardLights(QStringLiteral("10100")); },
                                 kHangMs));
 
         // Internet bids through the bid server: taken ones show on the console, one not above the
         // current bid is refused and changes nothing.
         QCOMPARE(ann->bid(973, 225), 1);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$225"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$225"); }, kHangMs));
         QCOMPARE(bob->bid(973, 250), 1);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$250"); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return clerk->lblCurrentBid->text() == QLatin1String("$250"); }, kHangMs));
         QCOMPARE(ann->bid(973, 250), 0);
         QCOMPARE(db(QStringLiteral("select biduserid||','||bidcurbid::int from quendrix.pl_auction_inventory where auction_id=961 and "
                                    "inventory_id=973")),
                  QStringLiteral("9112,250"));
-        QVERIFY(QTest::qWaitFor([&] { return ann->heard([](const ParamList &e) { return e.asInteger("amt") == 250; }); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return ann->heard([](const ParamList &e) { return e.asInteger("amt") == 250; }); }, kHangMs));
         QCOMPARE(clerk->lblCurrentBid->text(), QStringLiteral("$250"));
 
-        // Last Bid, then Sold proposes the number Bob is registered under, and sells to him.
-        QVERIFY(QTest::qWaitFor([&] { return clerk->btnLastBid->isEnabled(); }, kHangMs));
+        // Last Bid, then Sold proposes the number Bob is registered under, and sells to him (the
+        // last bid's clock again cut to 0.3 s).
+        clerk->tmrBidding->setInterval(300);
+        QVERIFY(WaitUntil([&] { return clerk->btnLastBid->isEnabled(); }, kHangMs));
         QTest::mouseClick(clerk->btnLastBid, Qt::LeftButton);
         const qsizetype annBefore = ann->events.size();
         const qsizetype bobBefore = bob->events.size();
@@ -272,13 +278,13 @@ private Q_SLOTS:
                  QStringLiteral("1,9112,250,345"));
 
         // The bidders hear the sale, and the next car goes on the block with the lights cleared.
-        QVERIFY(QTest::qWaitFor([&] { return ann->heardText(QStringLiteral("WillCall: No.")) && bob->heardText(QStringLiteral("WillCall: No.")); },
+        QVERIFY(WaitUntil([&] { return ann->heardText(QStringLiteral("WillCall: No.")) && bob->heardText(QStringLiteral("WillCall: No.")); },
                                 kHangMs));
         QCOMPARE(clerk->CurrentCarId, 974);
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(WaitUntil(
             [&] { return ann->heardLights(QStringLiteral("00000"), annBefore) && bob->heardLights(QStringLiteral("00000"), bobBefore); },
             kHangMs));
-        QVERIFY(QTest::qWaitFor([&] { return !lit(screen->pnlGreen, 0) && !lit(clerk->pnlLights[2], 2); }, kHangMs));
+        QVERIFY(WaitUntil([&] { return !lit(screen->pnlGreen, 0) && !lit(clerk->pnlLights[2], 2); }, kHangMs));
 
         clerk->CloseConsole();
     }
