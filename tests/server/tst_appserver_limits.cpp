@@ -81,6 +81,14 @@ private:
         return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(ms);
     }
 
+    // Whether the server left every one of the connections open for ms, watched at once rather
+    // than ms each in turn.
+    static bool allLeftOpen(const std::vector<std::unique_ptr<QTcpSocket>> &sockets, int ms)
+    {
+        QTest::qWait(ms);
+        return std::none_of(sockets.cbegin(), sockets.cend(), [](const auto &socket) { return closedByServer(*socket, 0); });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -136,8 +144,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < 3; ++i)
             idle.push_back(idleConnection(*server));
-        for (const auto &socket : idle)
-            QVERIFY(!closedByServer(*socket, 200));
+        QVERIFY(allLeftOpen(idle, 200));
         const auto refused = idleConnection(*server);
         QVERIFY(closedByServer(*refused, 5'000));
 
@@ -161,8 +168,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (const char *from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"})
             idle.push_back(idleConnection(*server, QLatin1String(from)));
-        for (const auto &socket : idle)
-            QVERIFY(!closedByServer(*socket, 200));
+        QVERIFY(allLeftOpen(idle, 200));
         const auto third = idleConnection(*server, QStringLiteral("127.0.0.2"));
         QVERIFY(closedByServer(*third, 5'000));
 
