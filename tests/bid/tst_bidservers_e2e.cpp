@@ -320,17 +320,21 @@ private Q_SLOTS:
             probe->client.login(QStringLiteral("ann"), kBidderPassword);
             return WaitUntil([&] { return probe->verdicts > 0 || probe->disconnected; }, kHangMs) && probe->accepted;
         };
+        // The server counts a connection once its I/O thread's report of it reaches the server's
+        // own thread, which may come after the client's handshake is done: another client's
+        // whole login goes first, by which time it has.
         const std::unique_ptr<Client> first = from("192.0.2.50");
         QVERIFY(WaitUntil([&] { return first->connected || first->disconnected; }, kHangMs));
         QVERIFY(first->connected);
-        QVERIFY(!admitted("192.0.2.50"));
         QVERIFY(admitted("192.0.2.51"));
+        QVERIFY(!admitted("192.0.2.50"));
         first->client.login(QStringLiteral("ann"), kBidderPassword);
         QVERIFY(WaitUntil([&] { return first->verdicts > 0; }, kHangMs));
         QVERIFY(first->accepted);
         const std::unique_ptr<Client> second = from("192.0.2.50");
         QVERIFY(WaitUntil([&] { return second->connected || second->disconnected; }, kHangMs));
         QVERIFY(second->connected);
+        QVERIFY(admitted("192.0.2.51"));
         QVERIFY(!admitted("192.0.2.50"));
         second->client.close();
         // Its place is free once the server has seen it go: asked again until then.
