@@ -1,7 +1,7 @@
 # Shared shell helpers for the scripts in this folder. Source, do not run.
 set -euo pipefail
 
-ZELTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+ZELTO_ROOT=$(cd "${BASH_SOURCE[0]%/*}/../.." && pwd)
 ZELTO_BUILD=${ZELTO_BUILD:-$ZELTO_ROOT/build}
 # The checkout's own state (database pointers, pids, logs, the client's program folder): var/ of
 # the checkout, or the folder ZELTO_VAR names (a second state beside a developer's running one).
@@ -27,10 +27,31 @@ jobs_count() {
 }
 
 # A short stable hash of a path, so that two checkouts never share a cluster folder.
-path_hash() { printf '%s' "$1" | sha256sum | cut -c1-12; }
+path_hash() {
+    local hash
+    hash=$(printf '%s' "$1" | sha256sum)
+    echo "${hash:0:12}"
+}
 
-# True when something listens on 127.0.0.1:$1.
-port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# True when something listens on 127.0.0.1:$1. The connection is opened and closed by a
+# redirection of a builtin, in this shell: the scripts ask this in loops while a server starts, and
+# on this kind of machine every process (even a subshell) costs milliseconds of CPU.
+port_in_use() { { true 3<>"/dev/tcp/127.0.0.1/$1"; } 2>/dev/null; }
+
+# pause SECONDS: waits without starting a process (sleep is one, each time a loop waits): a read
+# with a time limit on a pipe that never brings anything, opened on the first pause and kept.
+# A program started to outlive the script goes without it (drop_pause_pipe in its subshell).
+_pause_fd=''
+pause() {
+    [ -n "$_pause_fd" ] || exec {_pause_fd}<> <(:)
+    read -r -t "$1" -u "$_pause_fd" _ || true
+}
+
+# drop_pause_pipe: closes pause's pipe in this (sub)shell, before it starts a program that lives on.
+drop_pause_pipe() {
+    [ -z "$_pause_fd" ] || exec {_pause_fd}>&-
+    _pause_fd=''
+}
 
 # kernel_port_range: "LOW HIGH", the range the kernel hands out for the own ends of outgoing
 # connections (ip_local_port_range); "1 0" (no range) when it leaves nothing from 10000 up outside
@@ -74,7 +95,7 @@ free_port() {
 random_free_port() {
     local low high p tries
     read -r low high < <(kernel_port_range)
-    for tries in $(seq 1 200); do
+    for ((tries = 0; tries < 200; tries++)); do
         p=$((10000 + (RANDOM * 32768 + RANDOM) % 55536))
         if [ "$p" -ge "$low" ] && [ "$p" -le "$high" ]; then continue; fi
         port_in_use "$p" || { echo "$p"; return 0; }
@@ -84,7 +105,7 @@ random_free_port() {
 
 # Runs a command as the account that owns the PostgreSQL cluster (PostgreSQL refuses root).
 as_pg_owner() {
-    if [ "$(id -u)" = 0 ]; then
+    if [ "$EUID" = 0 ]; then
         runuser -u postgres -- "$@"
     else
         "$@"

@@ -38,7 +38,7 @@ pg_cluster_start() {
     [ "$mode" = throwaway ] && fsync=off pages=off
     local connections=$((ZELTO_MAX_SESSIONS + 60))
     mkdir -p "$dir"
-    [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
+    [ "$EUID" = 0 ] && chown postgres:postgres "$dir"
     chmod 0700 "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         as_pg_owner "$PG_BIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
@@ -50,6 +50,7 @@ pg_cluster_start() {
     fi
     # The postmaster and every backend it starts inherit the limit of the shell that starts it.
     (
+        drop_pause_pipe
         if [ "$ZELTO_PG_PROCESS_MEMORY_MB" -gt 0 ]; then
             ulimit -v $((ZELTO_PG_PROCESS_MEMORY_MB * 1024))
         fi
@@ -77,7 +78,7 @@ pg_cluster_supervise() {
     local connections=$((ZELTO_MAX_SESSIONS + 60))
     local -a options
     mkdir -p "$dir"
-    [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
+    [ "$EUID" = 0 ] && chown postgres:postgres "$dir"
     chmod 0700 "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         as_pg_owner "$PG_BIN/initdb" -D "$dir/data" -U postgres -E UTF8 --locale=C.UTF-8 \
@@ -90,27 +91,29 @@ pg_cluster_supervise() {
     read -r -a options <<<"$(_pg_options "$dir" "$port" on on "$connections")"
     rm -f "$endedfile"
     (
+        drop_pause_pipe
         if [ "$ZELTO_PG_PROCESS_MEMORY_MB" -gt 0 ]; then
             ulimit -v $((ZELTO_PG_PROCESS_MEMORY_MB * 1024))
         fi
         # The postmaster must be the supervised process itself (a wrapper that forks would take
         # the stop signal, not the postmaster): as root it is entered with the owner's ids.
         owner=()
-        [ "$(id -u)" = 0 ] && owner=(setpriv --reuid=postgres --regid=postgres --init-groups --)
+        [ "$EUID" = 0 ] && owner=(setpriv --reuid=postgres --regid=postgres --init-groups --)
         # SIGINT is PostgreSQL's fast shutdown: sessions are ended and the cluster stops at once.
         exec nohup bash "$ZELTO_ROOT/scripts/lib/supervise" --name postgres --pid-file "$pidfile" --ended-file "$endedfile" \
             --stop-signal INT --stop-timeout "$PG_CTL_WAIT" -- "${owner[@]}" "$PG_BIN/postgres" -D "$dir/data" "${options[@]}" \
             >>"$dir/server.log" 2>&1 </dev/null
     ) &
     echo $! >"$pidfile.supervisor"
+    local supervisor=$!
     until "$PG_ISREADY" -q -h "$dir" -p "$port" -d postgres -U postgres; do
-        if [ -s "$endedfile" ] || ! kill -0 "$(cat "$pidfile.supervisor")" 2>/dev/null; then
-            kill "$(cat "$pidfile.supervisor")" 2>/dev/null || true
+        if [ -s "$endedfile" ] || ! kill -0 "$supervisor" 2>/dev/null; then
+            kill "$supervisor" 2>/dev/null || true
             tail -20 "$dir/server.log" >&2
             die "PostgreSQL did not start (see $dir/server.log)"
         fi
         [ $((SECONDS - start)) -lt "$PG_CTL_WAIT" ] || die "PostgreSQL does not take connections after $PG_CTL_WAIT s (see $dir/server.log)"
-        sleep 0.2
+        pause 0.2
     done
 }
 
@@ -147,7 +150,8 @@ pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
     local psql_args=("${@:6}")
     local routines='' work files routine_files again
-    [ "$(basename "$folder")" = migrations ] && [ -d "$(dirname "$folder")/routines" ] && routines=$(dirname "$folder")/routines
+    local base=${folder%/}
+    [ "${base##*/}" = migrations ] && [ -d "${base%/*}/routines" ] && routines=${base%/*}/routines
     work=$(mktemp -d)
     # One psql makes the record tables and reads them, each row tagged with its table.
     local setup=(-c "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
@@ -175,7 +179,7 @@ pg_migrate() {
         routine_files=$((routine_files + again))
     fi
     rm -rf "$work"
-    say "$(basename "$folder"): $files new file(s) applied${routines:+, $routine_files routine file(s)}"
+    say "${base##*/}: $files new file(s) applied${routines:+, $routine_files routine file(s)}"
 }
 
 # _pg_run_plan PLANNER_ARGS...: plans with scripts/lib/migrate-plan into $work/script (its counts
