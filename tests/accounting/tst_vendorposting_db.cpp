@@ -72,12 +72,7 @@ class TestVendorPostingDb : public QObject
     // the tests send in it is a call of its own, which leaves nothing in the session.
     QSqlDatabase clerk(int pool)
     {
-        const QString name = QStringLiteral("clerk%1").arg(pool);
-        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
-            return QSqlDatabase::database(name, false);
-        if (QSqlDatabase::contains(name))
-            QSqlDatabase::removeDatabase(name);
-        return m_db->openSession(name, QStringLiteral("zelto_session_user"), pool, false);
+        return m_db->keptSession(QStringLiteral("clerk%1").arg(pool), QStringLiteral("zelto_session_user"), pool, false);
     }
 
     // One posting in a clerk's session of the pool: its answer as text.

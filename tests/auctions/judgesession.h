@@ -69,3 +69,38 @@ private:
     std::unique_ptr<PgConnection> m_db;
 };
 
+// The three sessions of a sale day (user 1, the auctioneer of lane 951; user 2, the clerk; the bid
+// server), each opened and registered when a function first uses it: most functions need one or
+// two of the three, and a session is a backend the cluster starts and ends.
+class SaleDaySessions
+{
+public:
+    // The sessions open in the database the test's db holds when each is first used.
+    explicit SaleDaySessions(const std::unique_ptr<TestDb> &db)
+        : m_db(db)
+    {
+    }
+    Session &console() { return opened(m_console, 1); }
+    Session &clerk() { return opened(m_clerk, 2); }
+    Session &bidServer() { return opened(m_bidServer, 0); }
+    // Ends the sessions, the bid server's first, before their database goes.
+    void close()
+    {
+        m_bidServer.reset();
+        m_clerk.reset();
+        m_console.reset();
+    }
+
+private:
+    Session &opened(std::unique_ptr<Session> &session, int userId)
+    {
+        if (!session)
+            session = std::make_unique<Session>(*m_db, userId);
+        return *session;
+    }
+
+    const std::unique_ptr<TestDb> &m_db;
+    std::unique_ptr<Session> m_console;
+    std::unique_ptr<Session> m_clerk;
+    std::unique_ptr<Session> m_bidServer;
+};

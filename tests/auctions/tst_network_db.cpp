@@ -173,12 +173,7 @@ private:
     // in the session for the next.
     QSqlDatabase reader(int pool)
     {
-        const QString name = QStringLiteral("reader-%1").arg(pool);
-        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
-            return QSqlDatabase::database(name, false);
-        if (QSqlDatabase::contains(name))
-            QSqlDatabase::removeDatabase(name);
-        return m_db->openSession(name, QStringLiteral("zelto_session_user"), pool, false);
+        return m_db->keptSession(QStringLiteral("reader-%1").arg(pool), QStringLiteral("zelto_session_user"), pool, false);
     }
     void expectRows(const QString &function, const QList<Reader> &readers)
     {

@@ -30,21 +30,10 @@ class TestSaleDayRoutinesDb : public QObject
 
     std::unique_ptr<TestDb> m_prepared;
     std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<Session> m_console; // user 1, the auctioneer of lane 951
-    std::unique_ptr<Session> m_clerk;   // user 2, bid entry and the desks
-    std::unique_ptr<Session> m_bidServer;
-
-    // Each session is opened (and registered) when the function first uses it: several functions
-    // need one or two of the three, and a session is a backend the cluster starts and ends.
-    Session &console() { return opened(m_console, 1); }
-    Session &clerk() { return opened(m_clerk, 2); }
-    Session &bidServer() { return opened(m_bidServer, 0); }
-    Session &opened(std::unique_ptr<Session> &session, int userId)
-    {
-        if (!session)
-            session = std::make_unique<Session>(*m_db, userId);
-        return *session;
-    }
+    SaleDaySessions m_sessions{m_db};
+    Session &console() { return m_sessions.console(); }
+    Session &clerk() { return m_sessions.clerk(); }
+    Session &bidServer() { return m_sessions.bidServer(); }
 
     QString db(const QString &sql) { return m_db->value(sql).toString(); }
 
@@ -95,9 +84,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        m_bidServer.reset();
-        m_clerk.reset();
-        m_console.reset();
+        m_sessions.close();
         m_db.reset();
     }
 

@@ -38,12 +38,7 @@ private:
     // query reads what the owner committed for it, and a case leaves nothing in the session.
     QSqlDatabase session(int poolId)
     {
-        const QString name = QStringLiteral("dash_%1").arg(poolId);
-        if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
-            return QSqlDatabase::database(name, false);
-        if (QSqlDatabase::contains(name))
-            QSqlDatabase::removeDatabase(name);
-        return m_db->openSession(name, QStringLiteral("zelto_session_user"), poolId, false);
+        return m_db->keptSession(QStringLiteral("dash_%1").arg(poolId), QStringLiteral("zelto_session_user"), poolId, false);
     }
 
     // The statements run as the owner, then the query as a session of the pool, all in one

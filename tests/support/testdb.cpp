@@ -259,6 +259,16 @@ QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &r
     return c;
 }
 
+QSqlDatabase TestDb::keptSession(const QString &connectionName, const QString &role, int poolId, bool admin)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        if (QSqlDatabase kept = QSqlDatabase::database(connectionName, false); kept.isOpen())
+            return kept;
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return openSession(connectionName, role, poolId, admin);
+}
+
 // A connection that was lost since its last use (a test stopped the cluster or ended the
 // session) is opened anew and the statement run again.
 bool TestDb::run(const QString &sql, QSqlQuery &q)

@@ -53,6 +53,9 @@ public:
     // zelto_session_admin), registered as a session of the pool as the server would; search
     // path set. Not open when it could not be made (the reason is logged).
     QSqlDatabase openSession(const QString &connectionName, const QString &role, int poolId, bool admin);
+    // The same session kept under its name: opened when first asked for (or when it was lost) and
+    // handed back open afterwards, for statements that leave nothing in the session for the next.
+    QSqlDatabase keptSession(const QString &connectionName, const QString &role, int poolId, bool admin);
 
     // Opens a transaction on connection() that rollBack() ends, for a test whose own writes are
     // to go with it (functions that share one clone, SharedReadOnlyDb, and write). Meanwhile
