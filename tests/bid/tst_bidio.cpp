@@ -7,6 +7,7 @@
 #include "bid/bidio.h"
 #include "bid/bidsettings.h"
 #include "common/frame.h"
+#include "testwaits.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -27,8 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kHangMs = 30'000;
 
 // Distinct frames of sizes from a few bytes to several records' worth.
 QList<QByteArray> eventFrames(int count)

@@ -9,6 +9,7 @@
 #include "bid/bidio.h"
 #include "bid/bidsettings.h"
 #include "common/frame.h"
+#include "testwaits.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kHangMs = 30'000;
 // The most a record carries, and the most sealing may add to it.
 constexpr qsizetype kRecordBytes = 16 * 1024;
 constexpr qsizetype kSealingBytes = 256;

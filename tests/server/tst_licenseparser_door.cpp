@@ -2,6 +2,8 @@
 // no real request (beyond its caps per address and in all they are closed at once, the
 // heaviest address giving way when all places are taken), and every refused connection or
 // request leaves one log line naming the peer and the reason.
+#include "testwaits.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QProcess>
@@ -16,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kHangMs = 30'000;
 
 struct Answer
 {
@@ -234,3 +234,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestLicenseParserDoor)
 #include "tst_licenseparser_door.moc"
+#include "testwaits.h"

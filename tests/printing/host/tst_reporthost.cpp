@@ -22,7 +22,7 @@
 namespace {
 
 // The pool row, the photo rows and every other query with the vehicle rows.
-class ScriptedConnection : public ReportConnection
+class ScriptedReportConnection : public ReportConnection
 {
 public:
     QString photo1;
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-using OfflineDm = OfflineDataModule<ScriptedConnection>;
+using OfflineDm = OfflineDataModule<ScriptedReportConnection>;
 
 const char *const smallLayout = R"({
     "format": "zelto-layout", "version": 1, "title": "Vehicle List",
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void loadsQueriesWithTheParametersTheyName()
     {
-        ScriptedConnection &c = dm->connection;
+        ScriptedReportConnection &c = dm->connection;
         c.strings.insert({QStringLiteral("DEM"), QStringLiteral("SALERECEIPT.FRF")},
                          QStringLiteral("select * from vw_sale where pool_id = :pool_id and id in (:ids)"));
         c.strings.insert({QStringLiteral("*"), QStringLiteral("SALERECEIPT.FRF.2")},
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(host->adsMaster1->Active());
         QVERIFY(!host->adsMaster2->Active());
         QCOMPARE(host->adsMaster->RecordCount(), 2);
-        const QList<ScriptedConnection::Call> reports = c.reportQueries();
+        const QList<ScriptedReportConnection::Call> reports = c.reportQueries();
         QCOMPARE(reports.size(), 2);
         // ":ids" names "id" too by the plain text search; start_date is named by neither.
         QCOMPARE(reports.at(0).params.asInteger("pool_id"), 3);
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void missingQueriesGiveFalse()
     {
-        ScriptedConnection &c = dm->connection;
+        ScriptedReportConnection &c = dm->connection;
         c.strings.insert({QStringLiteral("*"), QStringLiteral("R.FRF")}, QStringLiteral("select * from t"));
         QVERIFY(!host->LoadReportQuery(QStringLiteral("Nothing.frf"), ParamList()));
         QVERIFY(!host->adsMaster->Active());
