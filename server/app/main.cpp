@@ -219,11 +219,8 @@ int main(int argc, char *argv[])
         ServerLog::warning(notice);
     QFile::remove(settings.portFilePath());
 
-    // The first refused login would otherwise pay for building the reference hash. A check of
-    // it after that is one login's check: its time is the login checks' first estimate, for the
-    // morning's first burst of logins (the first call hashes twice, building the reference and
-    // checking it, and as an estimate sent twice as many logins away as busy as had to be).
-    spendPasswordCheckTime(QString());
+    // One login's check, timed: the login checks' first estimate, for the morning's first burst
+    // of logins.
     QElapsedTimer referenceHash;
     referenceHash.start();
     spendPasswordCheckTime(QString());

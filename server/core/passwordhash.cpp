@@ -171,10 +171,18 @@ bool verifyPassword(const QString &password, const QString &stored)
 
 void spendPasswordCheckTime(const QString &password)
 {
-    static const QString reference = hashPassword(QStringLiteral("no user has this"));
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray expected;
-    if (parseStored(reference, &iterations, &salt, &expected))
-        matches(password, iterations, salt, expected);
+    // The check of a stored hash of the usual rounds and sizes, of a random salt. Its result is
+    // not read, so the expected value need not be a real hash: deriving one would cost a whole
+    // check more, at every server's start.
+    struct Reference
+    {
+        QByteArray salt = QByteArray(kSaltBytes, '\0');
+        QByteArray expected = QByteArray(kHashBytes, '\0');
+    };
+    static const Reference reference = [] {
+        Reference made;
+        RAND_bytes(reinterpret_cast<unsigned char *>(made.salt.data()), kSaltBytes);
+        return made;
+    }();
+    matches(password, kPasswordHashIterations, reference.salt, reference.expected);
 }
