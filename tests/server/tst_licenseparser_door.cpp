@@ -234,4 +234,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestLicenseParserDoor)
 #include "tst_licenseparser_door.moc"
-#include "testwaits.h"
