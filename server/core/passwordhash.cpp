@@ -174,15 +174,11 @@ void spendPasswordCheckTime(const QString &password)
     // The check of a stored hash of the usual rounds and sizes, of a random salt. Its result is
     // not read, so the expected value need not be a real hash: deriving one would cost a whole
     // check more, at every server's start.
-    struct Reference
-    {
-        QByteArray salt = QByteArray(kSaltBytes, '\0');
-        QByteArray expected = QByteArray(kHashBytes, '\0');
-    };
-    static const Reference reference = [] {
-        Reference made;
-        RAND_bytes(reinterpret_cast<unsigned char *>(made.salt.data()), kSaltBytes);
-        return made;
+    static const QByteArray salt = [] {
+        QByteArray random(kSaltBytes, '\0');
+        RAND_bytes(reinterpret_cast<unsigned char *>(random.data()), kSaltBytes);
+        return random;
     }();
-    matches(password, kPasswordHashIterations, reference.salt, reference.expected);
+    static const QByteArray expected(kHashBytes, '\0');
+    matches(password, kPasswordHashIterations, salt, expected);
 }
