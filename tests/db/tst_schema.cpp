@@ -922,6 +922,12 @@ FROM v;
             {"a table emptied", "DELETE FROM pl_buyer_fee_schedule_details", "pl_buyer_fee_schedule_details"},
             {"a routine added", "CREATE FUNCTION quendrix.t_contents() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
              "(routines, triggers and row policies)"},
+            {"a routine redefined", "CREATE OR REPLACE FUNCTION quendrix.t_contents() RETURNS integer LANGUAGE sql AS 'SELECT 2'",
+             "(routines, triggers and row policies)"},
+            {"a row policy changed",
+             "DO $$ DECLARE p record; BEGIN SELECT polname, polrelid::regclass::text AS t INTO p FROM pg_policy ORDER BY oid LIMIT 1; "
+             "EXECUTE format('ALTER POLICY %I ON %s USING (false)', p.polname, p.t); END $$",
+             "(routines, triggers and row policies)"},
             {"the triggers of a table disabled", "ALTER TABLE pl_inventory DISABLE TRIGGER USER", "(routines, triggers and row policies)"},
             {"a row refused after it was written", "INSERT INTO pl_pool (id, code, name) VALUES (1001, 'P9', 'Twice')", ""},
             {"a transaction rolled back", "BEGIN; UPDATE pl_pool SET name = 'Renamed'; INSERT INTO pl_domain (id, name) VALUES (1009, 'New'); ROLLBACK", ""},

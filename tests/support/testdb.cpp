@@ -402,14 +402,17 @@ QMap<QString, QString> TestDb::contents()
 {
     QMap<QString, QString> out;
     // The query that reads the tables with pages, built anew each time: a table gains its
-    // first page when a statement writes it.
+    // first page when a statement writes it. The tables are listed first and their sizes taken
+    // after: the planner guesses one schema and scans the catalogue once per schema, which took
+    // the size of every table some forty times (about 50 ms a look instead of 2).
     const QVariant tables = value(QStringLiteral(
-                                     "SELECT string_agg(format('SELECT %L, count(*), coalesce(sum(hashtext(x::text)::bigint), 0) FROM %s x', "
-                                     "c.oid::regclass::text, c.oid::regclass), ' UNION ALL ') "
-                                     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                     "WITH t AS MATERIALIZED (SELECT c.oid FROM pg_catalog.pg_class c "
+                                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                                      "WHERE c.relkind = 'r' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast') "
-                                     "AND n.nspname NOT LIKE 'pg\\_temp\\_%' AND n.nspname NOT LIKE 'pg\\_toast\\_temp\\_%' "
-                                     "AND pg_catalog.pg_relation_size(c.oid) > 0"));
+                                     "AND n.nspname NOT LIKE 'pg\\_temp\\_%' AND n.nspname NOT LIKE 'pg\\_toast\\_temp\\_%') "
+                                     "SELECT string_agg(format('SELECT %L, count(*), coalesce(sum(hashtext(x::text)::bigint), 0) FROM %s x', "
+                                     "t.oid::regclass::text, t.oid::regclass), ' UNION ALL ') "
+                                     "FROM t WHERE pg_catalog.pg_relation_size(t.oid) > 0"));
     if (!tables.isValid())
         return {};
     QSqlQuery q;
@@ -423,15 +426,17 @@ QMap<QString, QString> TestDb::contents()
                 out.insert(q.value(0).toString(), q.value(1).toString() + QLatin1Char('/') + q.value(2).toString());
         }
     }
-    // By their ids, not their names: a redefinition keeps the id and changes the text or the
-    // settings, an object added or dropped adds or drops an id (and names cost a catalogue
-    // lookup each, a tenth of a second for the routines alone).
+    // By their ids and row versions, not their names or texts: an object added or dropped adds
+    // or drops an id, and any change of one (a redefinition, a new setting or grant, a trigger
+    // turned off) writes a new version of its catalogue row, with the writing transaction's id
+    // in xmin. Reading the routines' texts and the policies' expressions cost ten times as much,
+    // and names a catalogue lookup each.
     const QVariant objects = value(QStringLiteral(
         "SELECT md5(concat_ws('#', "
-        "(SELECT string_agg(concat_ws(',', p.oid, md5(p.prosrc), p.prosecdef, p.proconfig, p.proacl), '|' ORDER BY p.oid) "
+        "(SELECT string_agg(concat_ws(',', p.oid, p.xmin), '|' ORDER BY p.oid) "
         "   FROM pg_catalog.pg_proc p WHERE p.pronamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)), "
-        "(SELECT string_agg(concat_ws(',', t.oid, t.tgenabled), '|' ORDER BY t.oid) FROM pg_catalog.pg_trigger t WHERE NOT t.tgisinternal), "
-        "(SELECT string_agg(concat_ws(',', y.oid, y.polqual::text, y.polwithcheck::text), '|' ORDER BY y.oid) FROM pg_catalog.pg_policy y)))"));
+        "(SELECT string_agg(concat_ws(',', t.oid, t.xmin), '|' ORDER BY t.oid) FROM pg_catalog.pg_trigger t WHERE NOT t.tgisinternal), "
+        "(SELECT string_agg(concat_ws(',', y.oid, y.xmin), '|' ORDER BY y.oid) FROM pg_catalog.pg_policy y)))"));
     if (!objects.isValid())
         return {};
     out.insert(QStringLiteral("(routines, triggers and row policies)"), objects.toString());
