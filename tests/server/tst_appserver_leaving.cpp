@@ -50,8 +50,15 @@ private:
         return result.toLongLong();
     }
 
-    qint64 waitingForLocks() { return value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
-                                                           "WHERE datname = current_database() AND wait_event_type = 'Lock'")); }
+    // The sessions that wait for a lock the backend holderPid holds. Any wait for a lock would
+    // do only while nothing else of the test's or the server's waits for one for a moment: such
+    // a wait, seen once and gone at the next look, failed the check on a loaded machine.
+    qint64 waitingFor(qint64 holderPid)
+    {
+        return value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock' AND %1 = ANY (pg_catalog.pg_blocking_pids(pid))")
+                         .arg(holderPid));
+    }
 
     bool backendAlive(qint64 pid)
     {
@@ -164,7 +171,10 @@ private Q_SLOTS:
             QVERIFY(leaverPid > 0);
 
             QSqlDatabase tableHolder;
+            qint64 holderPid = 0;
             if (heldTable.isEmpty()) {
+                holderPid = backendPid(*holder);
+                QVERIFY(holderPid > 0);
                 QVERIFY(holder->transaction(FrameKind::TxBegin).error.isEmpty());
                 const TestClient::Query held =
                     holder->query(QStringLiteral("SELECT id FROM pl_inventory WHERE id = %1 FOR UPDATE").arg(m_car));
@@ -176,12 +186,14 @@ private Q_SLOTS:
                 QSqlQuery lock(tableHolder);
                 QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE quendrix.%1 IN ACCESS EXCLUSIVE MODE").arg(heldTable)),
                          qPrintable(lock.lastError().text()));
+                QVERIFY(lock.exec(QStringLiteral("SELECT pg_backend_pid()")) && lock.next());
+                holderPid = lock.value(0).toLongLong();
             }
 
             const auto [frameKind, body] = request(kind);
             leaver->send(frameKind, body);
             QVERIFY(leaver->socket().waitForBytesWritten(kHangMs) || leaver->socket().bytesToWrite() == 0);
-            QTRY_VERIFY_WITH_TIMEOUT(waitingForLocks() > 0, kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(waitingFor(holderPid) > 0, kHangMs);
             leaver->socket().abort();
 
             if (heldTable.isEmpty()) {
