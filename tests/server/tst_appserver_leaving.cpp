@@ -50,9 +50,9 @@ private:
         return result.toLongLong();
     }
 
-    // The sessions that wait for a lock the backend holderPid holds. Any wait for a lock would
-    // do only while nothing else of the test's or the server's waits for one for a moment: such
-    // a wait, seen once and gone at the next look, failed the check on a loaded machine.
+    // The sessions that wait for a lock the backend holderPid holds. Only the test's own holder
+    // counts: a short lock wait of anything else, seen at one look and gone at the next, failed
+    // the check on a loaded machine.
     qint64 waitingFor(qint64 holderPid)
     {
         return value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "

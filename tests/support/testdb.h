@@ -75,11 +75,12 @@ public:
     QString execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql);
 
     // What the database holds, as the superuser sees it: each table with rows (its row count and
-    // a hash of its rows' text), and one hash of the definitions of the routines, triggers and
-    // row policies outside the system's schemas. Two equal answers mean nothing between them
-    // changed a row or one of those objects. Empty when it could not be read (see error()).
-    // Only tables whose file has pages are read: a table without pages holds no row, and one
-    // whose rows were all refused or deleted shows as no rows, as before they came.
+    // a hash of its rows' text), and one hash of the catalogue rows (ids and row versions) of the
+    // routines, triggers and row policies outside the system's schemas. Two equal answers mean
+    // nothing between them changed a row or one of those objects. Empty when it could not be
+    // read (see error()). Only tables whose file has pages are read: a table without pages
+    // holds no row, and one whose rows were all refused or deleted shows as no rows, as before
+    // they came.
     QMap<QString, QString> contents();
     // The names of what differs between two answers of contents().
     static QStringList changed(const QMap<QString, QString> &before, const QMap<QString, QString> &after);
