@@ -318,6 +318,12 @@ if(ZELTO_SHARED_LIBS)
 endif()
 
 set(ZELTO_TEST_HANG_SECONDS 600)
+# How every test program runs Qt: without a display, and on Qt's own event loop in place of
+# GLib's. GLib's wakes the loop with a write to an eventfd for every event posted, Qt's once until
+# the loop runs. The window tests post hundreds of thousands of events (deferred deletes, layout
+# and update requests); the writes were a twentieth of their CPU, and the window tests took a sixth
+# to a quarter less CPU without them.
+set(ZELTO_TEST_QT_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1")
 
 # The programs that take longest, in seconds of a two-core run: with no times of its own yet (a
 # fresh clone, as CI has) ctest starts the costliest first, so a run does not end with one long
@@ -462,14 +468,10 @@ function(zelto_test name)
     endif()
     # Each test program has a home of its own: QtTest's test mode keeps settings under the home
     # folder, and two programs running side by side would otherwise share (and clear) one file.
-    # Qt's own event loop in place of GLib's: GLib's wakes the loop with a write to an eventfd for
-    # every event posted, Qt's once until the loop runs. The window tests post hundreds of
-    # thousands of events (deferred deletes, layout and update requests); the writes were a
-    # twentieth of their CPU, and the window tests took a sixth to a quarter less CPU without them.
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
+        ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};${ZELTO_TEST_QT_ENVIRONMENT};ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
     if("db" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg)
     endif()

@@ -925,7 +925,8 @@ FROM v;
             {"a routine redefined", "CREATE OR REPLACE FUNCTION quendrix.t_contents() RETURNS integer LANGUAGE sql AS 'SELECT 2'",
              "(routines, triggers and row policies)"},
             {"a row policy changed",
-             "DO $$ DECLARE p record; BEGIN SELECT polname, polrelid::regclass::text AS t INTO p FROM pg_policy ORDER BY oid LIMIT 1; "
+             "DO $$ DECLARE p record; BEGIN SELECT polname, polrelid::regclass::text AS t INTO p "
+             "FROM pg_policy WHERE polcmd <> 'a' ORDER BY oid LIMIT 1; " // an INSERT policy has no USING
              "EXECUTE format('ALTER POLICY %I ON %s USING (false)', p.polname, p.t); END $$",
              "(routines, triggers and row policies)"},
             {"the triggers of a table disabled", "ALTER TABLE pl_inventory DISABLE TRIGGER USER", "(routines, triggers and row policies)"},
