@@ -438,29 +438,69 @@ function(_zelto_test_moc target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
+# A unity build (ZELTO_UNITY_BATCH > 0, as CI builds every test once) also joins the tests: those of
+# a folder are linked into one program, each test's name a hard link to it that runs that test
+# alone, and compiled up to ZELTO_UNITY_BATCH tests a compiler run (_zelto_test_program below). A
+# test's link took about 0.2 s of CPU, nearly all of it the linker's start and the shared
+# libraries' symbol tables: half of a warm build's steps. Six tests compiled in one run took half
+# the CPU of six runs: they share the precompiled header's loading and the instances of the
+# templates they all use. A developer's build (no unity) keeps a program per test, so that a
+# changed test compiles and relinks alone. A test that defines its own main keeps a program of its
+# own in either build.
+# _zelto_test_link_flags(TARGET): a test program's link is small: mold's threads cost more to start
+# than they save (about a tenth of the link's CPU), and the build runs other steps beside it.
+function(_zelto_test_link_flags target)
+    if(ZELTO_MOLD)
+        target_link_options(${target} PRIVATE -Wl,--threads=1)
+    endif()
+endfunction()
+
+# zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test program registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
-                                          zelto_testsupport Qt6::Test ${ARG_LIBS})
-    _zelto_test_flags(${name})
-    # A test's link is small: mold's threads cost more to start than they save (about a tenth of
-    # the link's CPU), and the build runs other steps beside it.
-    if(ZELTO_MOLD)
-        target_link_options(${name} PRIVATE -Wl,--threads=1)
+    set(shared OFF)
+    if(ZELTO_UNITY_BATCH GREATER 0)
+        set(shared ON)
+        foreach(source IN LISTS ARG_SOURCES)
+            if(source MATCHES "\\.cpp$")
+                file(STRINGS ${source} own_main REGEX "^int main\\(")
+                if(own_main)
+                    set(shared OFF)
+                endif()
+            endif()
+        endforeach()
     endif()
+    set(libraries zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network zelto_testsupport Qt6::Test ${ARG_LIBS})
+    if(shared)
+        # The test's objects, as a target of the test's name (a folder's own settings for the test
+        # apply to them); the folder's program compiles and links them at the folder's end.
+        add_library(${name} OBJECT ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${libraries})
+        target_compile_definitions(${name} PRIVATE ZELTO_TEST_NAME="${name}")
+        target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/testprogram.h)
+        get_directory_property(folder_tests ZELTO_FOLDER_TESTS)
+        if(NOT folder_tests)
+            cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_test_program)")
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY ZELTO_FOLDER_TESTS ${name})
+        set_property(DIRECTORY APPEND PROPERTY ZELTO_FOLDER_TEST_LIBS ${ARG_LIBS})
+    else()
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${libraries})
+        _zelto_test_link_flags(${name})
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        if(ZELTO_UNITY_BATCH GREATER 0)
+            # One compiler run for the test's own files.
+            cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
+        endif()
+    endif()
+    _zelto_test_flags(${name})
     if(TARGET zelto_pch_test)
         target_precompile_headers(${name} REUSE_FROM zelto_pch_test)
     endif()
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     _zelto_test_moc(${name} ${ARG_SOURCES})
-    if(ZELTO_UNITY_BATCH GREATER 0)
-        # One compiler run for the test's own files.
-        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
-    endif()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/tests/${name})
     # The timeout only catches a hang: on a loaded machine (ctest -j at twice the cores beside
     # other builds) a test may take many times its usual time, so none gets less than this.
     if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS ZELTO_TEST_HANG_SECONDS)
@@ -480,4 +520,110 @@ function(zelto_test name)
         string(REGEX REPLACE "^[^=]*=" "" cost "${ZELTO_TEST_COSTS}")
         set_tests_properties(${name} PROPERTIES COST ${cost})
     endif()
+endfunction()
+
+# _zelto_test_program(): at the end of a test folder in a unity build, the program that links the
+# folder's tests, and a hard link to it by each test's name. A hard link, not a symbolic one: the
+# running program's path (/proc/self/exe), which the client keeps its files beside, is the test's
+# own, as it would be on its own. The tests are compiled in batches that scripts/lib/test-programs
+# chooses (no two tests of a batch declare one name at namespace scope); a test with settings of
+# its own (definitions, include folders, headers for CMake's moc step) compiles alone. Before the
+# program links, the same script checks that no two tests define a class or an inline function of
+# one name outside an anonymous namespace, which the linker would take from one of them for both
+# without a word.
+function(_zelto_test_program)
+    get_directory_property(tests ZELTO_FOLDER_TESTS)
+    get_directory_property(libraries ZELTO_FOLDER_TEST_LIBS)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
+    set(program zelto_tests_${folder})
+    set(objects)
+    set(described)
+    set(links)
+    foreach(test IN LISTS tests)
+        list(APPEND objects $<TARGET_OBJECTS:${test}>)
+        list(APPEND links COMMAND ln -f $<TARGET_FILE:${program}> ${CMAKE_BINARY_DIR}/tests/${test})
+        get_target_property(sources ${test} SOURCES)
+        set(files)
+        set(alone OFF)
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+            list(APPEND files ${file})
+            if(NOT source MATCHES "\\.(cpp|h)$")
+                set(alone ON)
+            endif()
+        endforeach()
+        get_target_property(automoc ${test} AUTOMOC)
+        get_target_property(definitions ${test} COMPILE_DEFINITIONS)
+        get_target_property(includes ${test} INCLUDE_DIRECTORIES)
+        list(LENGTH definitions definitions_count)
+        list(LENGTH includes includes_count)
+        if(automoc OR definitions_count GREATER 1 OR includes_count GREATER 1)
+            set(alone ON)
+        endif()
+        set_target_properties(${test} PROPERTIES ZELTO_TEST_FILES "${files}")
+        list(JOIN files "," files)
+        if(alone)
+            list(APPEND described "${test}=!${files}")
+        else()
+            list(APPEND described "${test}=${files}")
+        endif()
+    endforeach()
+    execute_process(COMMAND ${ZELTO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs batches
+                            ${ZELTO_UNITY_BATCH} ${described}
+                    OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "scripts/lib/test-programs could not batch the tests of ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    string(REPLACE "\n" ";" batches "${batches}")
+    set(index 0)
+    foreach(batch IN LISTS batches)
+        string(REPLACE "," ";" batch "${batch}")
+        list(LENGTH batch count)
+        if(count EQUAL 0)
+            continue()
+        elseif(count EQUAL 1)
+            _zelto_unity(${batch} 0)
+            continue()
+        endif()
+        # The batch compiles as part of its first test's objects.
+        list(GET batch 0 first)
+        set(content "// Made by CMake: one compiler run for these tests.\n")
+        foreach(test IN LISTS batch)
+            string(APPEND content "#undef ZELTO_TEST_NAME\n#define ZELTO_TEST_NAME \"${test}\"\n")
+            get_target_property(files ${test} ZELTO_TEST_FILES)
+            foreach(file IN LISTS files)
+                if(file MATCHES "\\.cpp$")
+                    file(RELATIVE_PATH relative ${CMAKE_CURRENT_BINARY_DIR}/${program}_unity ${file})
+                    string(APPEND content "#include \"${relative}\"\n")
+                    set_source_files_properties(${file} PROPERTIES HEADER_FILE_ONLY ON)
+                endif()
+            endforeach()
+            if(NOT test STREQUAL first)
+                get_target_property(linked ${test} LINK_LIBRARIES)
+                get_target_property(includes ${test} INCLUDE_DIRECTORIES)
+                target_link_libraries(${first} PRIVATE ${linked})
+                target_include_directories(${first} PRIVATE ${includes})
+                if(TARGET ${test}_moc)
+                    add_dependencies(${first} ${test}_moc)
+                endif()
+            endif()
+        endforeach()
+        set(unity ${CMAKE_CURRENT_BINARY_DIR}/${program}_unity/batch_${index}.cpp)
+        file(GENERATE OUTPUT ${unity} CONTENT "${content}")
+        target_sources(${first} PRIVATE ${unity})
+        math(EXPR index "${index} + 1")
+    endforeach()
+    add_executable(${program} ${CMAKE_SOURCE_DIR}/tests/support/testprograms.cpp ${objects})
+    list(REMOVE_DUPLICATES libraries)
+    target_link_libraries(${program} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
+                                             zelto_testsupport Qt6::Test ${libraries})
+    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    _zelto_test_flags(${program})
+    _zelto_test_link_flags(${program})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/programs AUTOMOC OFF)
+    add_custom_command(TARGET ${program} PRE_LINK
+        COMMAND ${ZELTO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs check ${described}
+        COMMAND_EXPAND_LISTS VERBATIM)
+    add_custom_command(TARGET ${program} POST_BUILD ${links} VERBATIM)
 endfunction()

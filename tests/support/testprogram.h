@@ -1,0 +1,24 @@
+#pragma once
+
+// A test in a shared program (ZELTO_TEST_PROGRAMS=folder: the tests of a folder linked into one
+// program, each test's name a hard link to it). QTEST_MAIN and its kin, which would define main,
+// register the test's main under the test's name instead; the program's main (testprograms.cpp)
+// runs the one its name was started by. The build puts this header before each test's own code.
+
+#include "testprograms.h"
+
+#include <QTest>
+
+// As QtTest's own wrapper, but a registered function instead of main. The build defines
+// ZELTO_TEST_NAME, the test's name, for each test's files.
+#undef QTEST_MAIN_WRAPPER
+#define QTEST_MAIN_WRAPPER(TestObject, ...) \
+    static int zeltoTestMain##TestObject(int argc, char *argv[]) \
+    { \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
+        __VA_ARGS__ \
+        TestObject tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
+    } \
+    [[maybe_unused]] static const bool zeltoTestAdded##TestObject = TestPrograms::add(ZELTO_TEST_NAME, &zeltoTestMain##TestObject);
