@@ -22,16 +22,18 @@ inline QString PdfText(const QString &path, bool layout = true)
 }
 
 // The barcodes on the first page of a PDF as zbarimg reads them from an image made in the
-// folder at that resolution (poppler-utils, zbar-tools); empty when they could not be read.
+// folder at that resolution (poppler-utils, zbar-tools); empty when they could not be read. The
+// image is an uncompressed PGM: compressing a page at 600 dpi into a PNG and unpacking it again
+// took more CPU than rendering and reading its codes, and the pixels are the same.
 inline QStringList PdfBarcodes(const QString &pdf, const QString &folder, int dpi = 600)
 {
     QProcess process;
-    const QString png = folder + QStringLiteral("/codes");
+    const QString image = folder + QStringLiteral("/codes");
     process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+                                               QStringLiteral("-singlefile"), pdf, image});
     if (!process.waitForFinished(kHangMs))
         return {};
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
+    process.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), image + QStringLiteral(".pgm")});
     if (!process.waitForFinished(kHangMs))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

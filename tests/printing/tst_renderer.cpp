@@ -510,13 +510,13 @@ private Q_SLOTS:
         const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
         if (pdftoppm.isEmpty() || zbarimg.isEmpty())
             QSKIP("pdftoppm or zbarimg (zbar-tools) is not installed");
-        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
+        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
                                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page1"))});
         QVERIFY(process.waitForFinished(kHangMs));
         QCOMPARE(process.exitCode(), 0);
         process.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                QStringLiteral("-Scode128.enable"), dir.filePath(QStringLiteral("page1.png"))});
+                                QStringLiteral("-Scode128.enable"), dir.filePath(QStringLiteral("page1.pgm"))});
         QVERIFY(process.waitForFinished(kHangMs));
         QStringList decoded = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         decoded.sort();
