@@ -50,6 +50,15 @@ file w 'namespace { class Helper : public QObject { Q_OBJECT }; } class TestW {}
 file y 'namespace { class Helper : public QObject { Q_OBJECT public: int n = 0; }; } class TestY {};'
 check "a class for moc, whose output carries its name, is never renamed" test "$(batches 8 w y)" = "w
 y"
+file s 'Q_DECLARE_METATYPE(QList<int>)
+class TestS : public QObject { Q_OBJECT };'
+file t 'namespace { struct TestS {}; } class TestT {};'
+check "a type declaration, which ends without a semicolon, hides not the class after it" test "$(batches 8 s t)" = "s,t:TestS"
+file u 'namespace { QStringList categories(const QBarSet *bars) { return bars->categories(); } } class TestU {};'
+file v 'namespace { int categories() { return 3; } } class TestV {};'
+check "a name the test also calls as a member is not renamed" test "$(batches 8 v u)" = "v
+u"
+check "... though the other test's may be" test "$(batches 8 u v)" = "u,v:categories"
 file j 'using namespace std::chrono_literals; class TestJ {};'
 check "a test saying using namespace compiles alone" test "$(batches 8 a j b)" = "a,b
 j"
