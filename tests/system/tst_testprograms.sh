@@ -64,6 +64,9 @@ check "a test saying using namespace compiles alone" test "$(batches 8 a j b)" =
 j"
 check "a test marked to compile alone does" test "$("${tool[@]}" batches 8 "$(arg a)" "b=!$dir/tests/x/b.cpp")" = "a
 b"
+check "only tests of one group of settings share a run" test "$("${tool[@]}" batches 8 "$(arg a)@1" "$(arg b)@2" "$(arg j)@1" "$(arg c)@1")" = "a,c
+b
+j"
 check "a run holds at most SIZE tests" test "$(batches 1 a b)" = "a
 b"
 file k '// class Helper { };
