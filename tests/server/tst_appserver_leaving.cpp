@@ -193,7 +193,10 @@ private Q_SLOTS:
             const auto [frameKind, body] = request(kind);
             leaver->send(frameKind, body);
             QVERIFY(leaver->socket().waitForBytesWritten(kHangMs) || leaver->socket().bytesToWrite() == 0);
-            QTRY_VERIFY_WITH_TIMEOUT(waitingFor(holderPid) > 0, kHangMs);
+            // Seen once is enough: the wait was seen to go again between the last look and
+            // the check after it, in one loaded run of the suite.
+            bool waited = false;
+            QTRY_VERIFY_WITH_TIMEOUT(waited = waited || waitingFor(holderPid) > 0, kHangMs);
             leaver->socket().abort();
 
             if (heldTable.isEmpty()) {

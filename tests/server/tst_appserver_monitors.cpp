@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -161,8 +162,14 @@ private Q_SLOTS:
     void sessionBurnerHoldsSessionsForItsDelay()
     {
         auto admin = loggedInClient(*m_first, QStringLiteral("DOM\\root"), kPassword);
-        const QString count = QStringLiteral("SELECT count(*) FROM v_db_sessions");
-        const qint64 before = admin->query(count).rows.value(0).value(0).toLongLong();
+        const auto sessions = [&] {
+            QSet<qint64> pids;
+            for (const QVariantList &row : admin->query(QStringLiteral("SELECT pid FROM v_db_sessions")).rows)
+                pids.insert(row.value(0).toLongLong());
+            return pids;
+        };
+        const QSet<qint64> beforePids = sessions();
+        const qint64 before = beforePids.size();
         ParamList params;
         params.fastAdd(3);
         params.fastAdd(1);
@@ -171,16 +178,20 @@ private Q_SLOTS:
         const quint32 burner = admin->send(FrameKind::Request, CodedParams{Msg::SessionBurner, params}.encode());
         // While it holds them the session goes on, sees three more sessions (the servers' own
         // connections may come and go meanwhile), and may not start another.
-        const qint64 during = admin->query(count).rows.value(0).value(0).toLongLong();
+        const QSet<qint64> duringPids = sessions();
+        const qint64 during = duringPids.size();
         QVERIFY2(during >= before + 3, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(during)));
+        const QSet<qint64> added = duringPids - beforePids;
         QCOMPARE(admin->request(Msg::SessionBurner2, params).error, QStringLiteral("The session burner is already running"));
         const std::optional<Frame> answer = admin->waitFor(burner);
         QVERIFY(answer);
         QCOMPARE(answer->kind, FrameKind::Answer);
         QVERIFY(timer.elapsed() >= 990);
         QCOMPARE(CodedParams::decode(answer->body).params.asInteger("Sessions"), 3);
-        // Backends end a moment after their connections close.
-        QTRY_VERIFY_WITH_TIMEOUT(admin->query(count).rows.value(0).value(0).toLongLong() <= during - 3, kHangMs);
+        // Backends end a moment after their connections close. The burner's are three of those
+        // that came since the first look: the servers' own pools may have grown meanwhile and keep
+        // what they opened, so the total need not fall back.
+        QTRY_VERIFY_WITH_TIMEOUT((added - sessions()).size() >= 3, kHangMs);
 
         // Asking for more than the limit holds only the limit.
         params = ParamList();
