@@ -1,7 +1,7 @@
 #pragma once
 
-// A test in a shared program (ZELTO_TEST_PROGRAMS=folder: the tests of a folder linked into one
-// program, each test's name a hard link to it). QTEST_MAIN and its kin, which would define main,
+// A test in a shared program (a unity build links the tests of a folder into one program, each
+// test's name a hard link to it). QTEST_MAIN and its kin, which would define main,
 // register the test's main under the test's name instead; the program's main (testprograms.cpp)
 // runs the one its name was started by. The build puts this header before each test's own code.
 
