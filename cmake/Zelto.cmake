@@ -534,8 +534,9 @@ endfunction()
 # folder's tests, and a hard link to it by each test's name. A hard link, not a symbolic one: the
 # running program's path (/proc/self/exe), which the client keeps its files beside, is the test's
 # own, as it would be on its own. The tests are compiled in batches that scripts/lib/test-programs
-# chooses (no two tests of a batch declare one name at namespace scope); a test with settings of
-# its own (definitions, include folders, headers for CMake's moc step) compiles alone. Before the
+# chooses (a name two tests of a batch declare at namespace scope is renamed in one of them); a
+# test with definitions or include folders of its own shares a batch only with tests that have the
+# same, and one that needs CMake's moc step compiles alone. Before the
 # program links, the same script checks that no two tests define a class or an inline function of
 # one name outside an anonymous namespace, which the linker would take from one of them for both
 # without a word.
