@@ -446,6 +446,17 @@ function(_zelto_test_moc target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# _zelto_test_link_flags(TARGET): a test program's link is small: mold's threads cost more to start
+# than they save (about a tenth of the link's CPU), and the build runs other steps beside it.
+function(_zelto_test_link_flags target)
+    if(ZELTO_MOLD)
+        target_link_options(${target} PRIVATE -Wl,--threads=1)
+    endif()
+endfunction()
+
+# What every test program links, besides the libraries it names.
+set(ZELTO_TEST_BASE_LIBS zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network zelto_testsupport Qt6::Test)
+
 # A unity build (ZELTO_UNITY_BATCH > 0, as CI builds every test once) also joins the tests: those of
 # a folder are linked into one program, each test's name a hard link to it that runs that test
 # alone, and compiled up to ZELTO_UNITY_BATCH tests a compiler run (_zelto_test_program below). A
@@ -455,14 +466,6 @@ endfunction()
 # templates they all use. A developer's build (no unity) keeps a program per test, so that a
 # changed test compiles and relinks alone. A test that defines its own main keeps a program of its
 # own in either build.
-# _zelto_test_link_flags(TARGET): a test program's link is small: mold's threads cost more to start
-# than they save (about a tenth of the link's CPU), and the build runs other steps beside it.
-function(_zelto_test_link_flags target)
-    if(ZELTO_MOLD)
-        target_link_options(${target} PRIVATE -Wl,--threads=1)
-    endif()
-endfunction()
-
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test program registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
@@ -479,7 +482,7 @@ function(zelto_test name)
             endif()
         endforeach()
     endif()
-    set(libraries zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network zelto_testsupport Qt6::Test ${ARG_LIBS})
+    set(libraries ${ZELTO_TEST_BASE_LIBS} ${ARG_LIBS})
     if(shared)
         # The test's objects, as a target of the test's name (a folder's own settings for the test
         # apply to them); the folder's program compiles and links them at the folder's end.
@@ -652,8 +655,7 @@ function(_zelto_test_program)
     endforeach()
     add_executable(${program} ${CMAKE_SOURCE_DIR}/tests/support/testprograms.cpp ${objects})
     list(REMOVE_DUPLICATES libraries)
-    target_link_libraries(${program} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
-                                             zelto_testsupport Qt6::Test ${libraries})
+    target_link_libraries(${program} PRIVATE ${ZELTO_TEST_BASE_LIBS} ${libraries})
     target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     _zelto_test_flags(${program})
     _zelto_test_link_flags(${program})

@@ -5,9 +5,8 @@
 
 #include "testprograms.h"
 
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
