@@ -65,6 +65,10 @@ endif()
 # unity files name them absolutely), so that a batch's text does not depend on the folder (the
 # precompiled header's path on the command line still does).
 set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
+# A unity build also compiles its tests in batches (zelto_test below), of their own size: which
+# tests may share a run depends on the size, and CI must compile the batches that were built and
+# measured here, whatever size its libraries' batches have.
+set(ZELTO_TEST_BATCH 8 CACHE STRING "Tests per compiler run in a unity build")
 
 # Precompiled Qt headers, for programs with windows and for the servers. A target that reuses one
 # must link the same Qt modules, or the compiler silently ignores the header. ccache accepts them
@@ -459,7 +463,7 @@ set(ZELTO_TEST_BASE_LIBS zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Netw
 
 # A unity build (ZELTO_UNITY_BATCH > 0, as CI builds every test once) also joins the tests: those of
 # a folder are linked into one program, each test's name a hard link to it that runs that test
-# alone, and compiled up to ZELTO_UNITY_BATCH tests a compiler run (_zelto_test_program below). A
+# alone, and compiled up to ZELTO_TEST_BATCH tests a compiler run (_zelto_test_program below). A
 # test's link took about 0.2 s of CPU, nearly all of it the linker's start and the shared
 # libraries' symbol tables: half of a warm build's steps. Six tests compiled in one run took half
 # the CPU of six runs: they share the precompiled header's loading and the instances of the
@@ -594,8 +598,12 @@ function(_zelto_test_program)
             list(APPEND described "${test}=${files}@${group}")
         endif()
     endforeach()
+    # A rename must not reach a word of Qt's macros: the script reads their bodies once a build.
+    get_target_property(qt_headers Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    list(TRANSFORM qt_headers PREPEND --macros=)
     execute_process(COMMAND ${ZELTO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/lib/test-programs batches
-                            ${ZELTO_UNITY_BATCH} ${described}
+                            ${ZELTO_TEST_BATCH} ${qt_headers} --cache=${CMAKE_BINARY_DIR}/test-programs-macro-words
+                            ${described}
                     OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "scripts/lib/test-programs could not batch the tests of ${CMAKE_CURRENT_SOURCE_DIR}")

@@ -85,6 +85,33 @@ check "a header that two tests include is one definition" test "$(batches 8 m n)
 check "a test's own name that a header of another declares is renamed in the test" test "$(batches 8 m o)" = "m,o:Shared"
 check "... also when the header's test comes later" test "$(batches 8 o m)" = "o:Shared,m"
 
+# A rename is a macro: it reaches a macro's body and a header the test includes first.
+mkdir -p "$dir/qt"
+printf '#define FETCH(T, n) T n = *static_cast<T *>(find<typename std::remove_cv<T>::type>(#n))\n' >"$dir/qt/fetch.h"
+file z1 'namespace { void type(QWidget *w) {} } class TestZ1 {};'
+file z2 'namespace { void type(QLineEdit *e) {} } class TestZ2 {};'
+check "a word of a macro's body under --macros is never renamed" test "$("${tool[@]}" batches 8 "--macros=$dir/qt" "--cache=$dir/words" "$(arg z1)" "$(arg z2)")" = "z1
+z2"
+check "... also when the words come from the cache" test "$("${tool[@]}" batches 8 "--macros=$dir/qt" "--cache=$dir/words" "$(arg z1)" "$(arg z2)")" = "z1
+z2"
+printf '#define HELP helper()\n' >"$dir/qt/help.h"
+check "... which notice a header added to the folder" test "$("${tool[@]}" batches 8 "--macros=$dir/qt" "--cache=$dir/words" "$(arg c)" "$(arg d)")" = "c
+d"
+check "... without the folder, the name is renamed" test "$(batches 8 z1 z2)" = "z1,z2:type"
+printf '#define CHECK_ROW(r) QVERIFY(rowCount(r) > 0)\n' >"$dir/tests/x/checks.h"
+file z3 '#include "checks.h"
+namespace { int rowCount(int r) { return r; } } class TestZ3 {};'
+file z4 'namespace { int rowCount(int r) { return r + 1; } } class TestZ4 {};'
+check "nor a word of a macro in a header the test includes" test "$(batches 8 z4 z3)" = "z4
+z3"
+mkdir -p "$dir/src/lib"
+printf 'class Car { public: void prepare(); };\n' >"$dir/src/lib/car.h"
+file z5 '#include "../../src/lib/car.h"
+namespace { void prepare() {} } class TestZ5 {};'
+file z6 'namespace { void prepare() {} } class TestZ6 {};'
+check "nor a word of a project header the test includes" test "$(batches 8 z6 z5)" = "z6
+z5"
+
 file p 'class Row { public: int value() const { return 1; } }; class TestP {};'
 file q 'class Row { public: int value() const { return 2; } }; class TestQ {};'
 check "two tests defining one class outside an anonymous namespace are refused" refused p q
