@@ -199,11 +199,12 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(bidder_id || ':' || trunc(bid_amt), ',' ORDER BY id) FROM pl_bid_history"))
                      .toString(),
                  QStringLiteral("9111:100,1:300,9112:350,1:600"));
-        // The bidders' logins are kept for the logging history.
-        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts, ',' ORDER BY username) "
-                                            "FROM v_bc_auction_login WHERE auction_id = 961"))
-                     .toString(),
-                 QStringLiteral("BOB/1,ann/1"));
+        // The bidders' logins are kept for the logging history. The server writes them a moment
+        // after they come, several in one statement: the test may be here before.
+        WAIT_COMPARE(m_db->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts, ',' ORDER BY username) "
+                                                "FROM v_bc_auction_login WHERE auction_id = 961"))
+                         .toString(),
+                     QStringLiteral("BOB/1,ann/1"));
         QCOMPARE(setStatus(0, 0), QString());
     }
 
