@@ -16,6 +16,7 @@
 #include "core/serverlog.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QSslSocket>
@@ -37,10 +38,15 @@ constexpr int kLoginTimeoutMs = 60'000;
 // A balancer sends its header at once; a connection without one in this time is closed.
 constexpr int kBalancerHeaderMs = 10'000;
 constexpr int kMaxOffencesBeforeLogin = 3;
-// A client that stops reading holds at most this much in the server's buffers; a result set
-// waits for it, and a client stuck for kWriteStallMs is dropped.
+// A client that stops reading holds at most this much of its answers in the server's buffers,
+// counted in clear and as the TLS records made of them, besides the one frame being written;
+// a result's rows are not read from the database meanwhile, and a client that has not taken
+// enough of it to go below this within [Limits] WriteStallTimeout is dropped.
 constexpr qint64 kMaxBufferedBytes = 8 * 1024 * 1024;
-constexpr int kWriteStallMs = 60'000;
+// What a client sends while its request runs waits, beyond this much, in the socket's bounded
+// buffer and then in the system's: a client that sends and never reads holds no more.
+constexpr qint64 kMaxHeldRequestBytes = 1024 * 1024;
+constexpr qint64 kSocketReadBufferBytes = 1024 * 1024;
 constexpr int kCloseTimeoutMs = 5'000;
 // A program whose user may no longer work shows why for this long, then closes; less than its
 // wait before it tries to connect again.
@@ -313,6 +319,7 @@ void Session::takeOver()
         return;
     }
     m_descriptorOwned = false;
+    m_socket->setReadBufferSize(kSocketReadBufferBytes);
     if (!m_behindBalancer)
         m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     // Answers go out in several writes (frame header, rows, end): with Nagle's delay each small
@@ -467,9 +474,18 @@ void Session::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &pla
                              .arg(kDefaultMaxFrameSize));
     m_socket->write(wire);
     m_socket->flush();
-    while (m_socket->bytesToWrite() > kMaxBufferedBytes && m_socket->state() == QAbstractSocket::ConnectedState) {
-        if (!m_socket->waitForBytesWritten(kWriteStallMs)) {
-            ServerLog::warning(describe() + QStringLiteral(": the client stopped reading; connection dropped"));
+    // Written bytes become TLS records at once, which wait in the socket beneath: both count.
+    const auto waiting = [this] {
+        const auto *ssl = qobject_cast<const QSslSocket *>(m_socket);
+        return m_socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+    };
+    const int stallSeconds = m_context.settings.limits.writeStallTimeout;
+    const QDeadlineTimer stall = stallSeconds > 0 ? QDeadlineTimer(qint64(stallSeconds) * 1000) : QDeadlineTimer(QDeadlineTimer::Forever);
+    while (waiting() > kMaxBufferedBytes && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (stall.hasExpired() || !m_socket->waitForBytesWritten(stall.isForever() ? -1 : int(qMax<qint64>(1, stall.remainingTime())))) {
+            ServerLog::warning(describe()
+                               + QStringLiteral(": the client stopped reading (%1 bytes of answers waiting for it); connection dropped")
+                                     .arg(waiting()));
             m_socket->abort();
             break;
         }
@@ -568,6 +584,10 @@ void Session::onReadyRead()
         m_socket->readAll();
         return;
     }
+    // Frames sent while a request runs (they are read as it waits to write) are held up to a
+    // bound; the rest waits in the socket until the request is done.
+    if (m_processing && m_reader.pendingBytes() >= kMaxHeldRequestBytes)
+        return;
     m_reader.append(m_socket->readAll());
     if (!isLoggedIn() && m_reader.currentFrameSize() > kMaxFrameBeforeLogin) {
         close(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
@@ -582,8 +602,17 @@ void Session::onReadyRead()
     try {
         while (!m_closing) {
             std::optional<Frame> frame = m_reader.next();
-            if (!frame)
-                break;
+            if (!frame) {
+                // What waited in the socket while a request ran gets no further signal.
+                if (m_socket->bytesAvailable() <= 0)
+                    break;
+                m_reader.append(m_socket->readAll());
+                if (!isLoggedIn() && m_reader.currentFrameSize() > kMaxFrameBeforeLogin) {
+                    close(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
+                    break;
+                }
+                continue;
+            }
             handleFrame(*frame);
         }
     } catch (const ProtocolError &error) {

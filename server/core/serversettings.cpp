@@ -48,6 +48,13 @@ QStringList ServerLimits::databaseSettings() const
             QStringLiteral("idle_in_transaction_session_timeout=%1s").arg(idleInTransactionTimeout)};
 }
 
+QStringList ServerLimits::ownDatabaseSettings() const
+{
+    return {QStringLiteral("statement_timeout=%1s").arg(ownStatementTimeout),
+            QStringLiteral("lock_timeout=%1s").arg(ownLockTimeout),
+            QStringLiteral("idle_in_transaction_session_timeout=%1s").arg(ownStatementTimeout)};
+}
+
 QString ServerSettings::alternateConnectionsText() const
 {
     QStringList lines;
@@ -116,6 +123,10 @@ QString ServerSettings::loadIni(const QString &path)
         {"KeepAliveInterval", &limits.keepAliveInterval},
         {"KeepAliveCount", &limits.keepAliveCount},
         {"AuthConnections", &limits.authConnections},
+        {"WorkConnections", &limits.workConnections},
+        {"OwnLockTimeout", &limits.ownLockTimeout},
+        {"OwnStatementTimeout", &limits.ownStatementTimeout},
+        {"WriteStallTimeout", &limits.writeStallTimeout},
         {"MaxOpenFiles", &limits.maxOpenFiles},
         {"AccessCheckInterval", &limits.accessCheckInterval},
         {"LoginCheckThreads", &limits.loginCheckThreads},
@@ -153,8 +164,10 @@ QString ServerSettings::validate() const
         return QStringLiteral("[Server] Encryption must be 0 to 3, not %1").arg(encryption);
     if (database.port < 0 || database.port > 65535)
         return QStringLiteral("database port %1 is out of range").arg(database.port);
-    if (limits.maxSessions < 1 || limits.maxPendingLogins < 1 || limits.maxPendingPerAddress < 1 || limits.authConnections < 1)
-        return QStringLiteral("[Limits] MaxSessions, MaxPendingLogins, MaxPendingPerAddress and AuthConnections must be 1 or more");
+    if (limits.maxSessions < 1 || limits.maxPendingLogins < 1 || limits.maxPendingPerAddress < 1 || limits.authConnections < 1
+        || limits.workConnections < 1)
+        return QStringLiteral("[Limits] MaxSessions, MaxPendingLogins, MaxPendingPerAddress, AuthConnections and WorkConnections "
+                              "must be 1 or more");
     if (tls && (certificate.isEmpty() || key.isEmpty()))
         return QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
     return {};

@@ -32,7 +32,11 @@ struct ServerLimits
     int keepAliveIdle = 60;         // TCP keep-alive of client connections: first probe after
     int keepAliveInterval = 10;     // ... then one every
     int keepAliveCount = 5;         // ... and the connection is dropped after this many unanswered
-    int authConnections = 4;        // the server's own privileged database connections
+    int authConnections = 4;        // the server's own privileged database connections for the logins
+    int workConnections = 4;        // ... and those for the sessions' requests (file store, passwords)
+    int ownLockTimeout = 2;         // a statement of the server's own connections waits at most this long for a lock
+    int ownStatementTimeout = 20;   // ... and runs at most this long
+    int writeStallTimeout = 60;     // a client that takes too little of its waiting answers in this long is dropped
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     int accessCheckInterval = 3;    // a user disabled or refused by a login filter loses his sessions within this long
     int loginCheckThreads = 0;      // password checks of logins at once; 0: one per core
@@ -42,6 +46,8 @@ struct ServerLimits
     qint64 poolQuotaMB = 51200;      // ([FileStore] PoolQuotaMB) what one pool's stored files may take; 0: no limit
     // The database settings that carry the time-outs into each session's connection.
     QStringList databaseSettings() const;
+    // ... and into the server's own connections, which no session's lock may hold for long.
+    QStringList ownDatabaseSettings() const;
 };
 
 // Everything the server reads from its INI file ([Server], [Database], [Limits],

@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QLocalSocket>
 #include <QTcpSocket>
@@ -38,6 +39,19 @@ bool succeedsInTime(const std::function<bool()> &attempt)
         QTest::qWait(50);
     }
     return true;
+}
+
+// A figure of the process's /proc status ("VmRSS:", "VmHWM:" for the peak), in kB; 0 when unread.
+qint64 processKb(qint64 pid, const char *figure)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(figure))
+            return line.mid(qstrlen(figure)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -301,6 +315,59 @@ private Q_SLOTS:
         QVERIFY2(huge.error.contains(QLatin1String("larger than the client accepts")), qPrintable(huge.error));
         QVERIFY(client->isConnected());
         QVERIFY(client->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
+    // A client asks for 1.5 GB and reads none of it. Its answers wait in the server only up to
+    // a bound (TLS records included), the rows wait in the database meanwhile (its backend
+    // waits to write to the server), the server's size stays within a few tens of megabytes of
+    // where it was, and the session is dropped once it has taken nothing for WriteStallTimeout.
+    void clientThatReadsNothingKeepsTheServerSmall()
+    {
+        // Neither compressed nor wrapped: every byte of the answer crosses as a TLS record.
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Server/Compression"), QStringLiteral("false"));
+        server->setSetting(QStringLiteral("Server/Encryption"), QStringLiteral("0"));
+        server->setSetting(QStringLiteral("Limits/WriteStallTimeout"), QStringLiteral("12"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        auto client = login(*server, kAlice);
+        QVERIFY(client->isConnected());
+        const qint64 before = processKb(server->processId(), "VmRSS:");
+        QVERIFY(before > 0);
+        // The test's own socket takes no more than this from the system either.
+        client->socket().setReadBufferSize(64 * 1024);
+        const QString marker = QStringLiteral("reads_nothing");
+        client->send(FrameKind::SqlQuery,
+                     SqlStatement{QStringLiteral("SELECT repeat(md5(g::text), 31250) AS %1 FROM generate_series(1, 1500) g").arg(marker), {}}
+                         .encode());
+        // The backend's wait: writing to the server (ClientWrite) while the server holds its
+        // rows back; "done" once it has sent them all (the server read everything), "absent"
+        // before the query came.
+        const QString waitSql = QStringLiteral("SELECT coalesce(max(CASE WHEN state = 'active' THEN coalesce(wait_event, 'running') "
+                                               "ELSE 'done' END), 'absent') "
+                                               "FROM pg_catalog.pg_stat_activity WHERE query LIKE '%%1%' AND pid <> pg_backend_pid()")
+                                    .arg(marker);
+        const QDeadlineTimer deadline(kHangMs);
+        int heldSamples = 0;
+        QString wait;
+        while (heldSamples < 10 && !deadline.hasExpired()) {
+            wait = m_db->value(waitSql).toString();
+            if (wait == QLatin1String("done"))
+                break;
+            heldSamples = wait == QLatin1String("ClientWrite") ? heldSamples + 1 : 0;
+            QTest::qWait(200);
+        }
+        const qint64 peak = processKb(server->processId(), "VmHWM:");
+        qInfo("server: %lld kB before, peak %lld kB; the backend: %s", before, peak, qPrintable(wait));
+        QVERIFY2(peak - before < 96 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(peak - before)));
+        QCOMPARE(heldSamples, 10);
+        // Taking nothing, it is dropped; the others are served.
+        QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("the client stopped reading")); }, kHangMs));
+        client->socket().setReadBufferSize(0);
+        QVERIFY(client->waitForDisconnected());
+        QVERIFY(WaitUntil([&] { return m_db->value(waitSql).toString() != QLatin1String("ClientWrite"); }, kHangMs));
+        auto other = login(*server, kBob);
+        QVERIFY(other->isConnected());
+        QVERIFY(other->query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
 
     void runningShortOfDescriptorsDoesNotStopAccepting()
