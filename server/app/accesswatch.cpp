@@ -17,6 +17,7 @@ QString accessKey(const SessionAccess &access)
 
 AccessWatch::AccessWatch(const ServerContext &context)
     : m_context(context)
+    , m_connection(context.settings.database, 1, context.settings.limits.ownDatabaseSettings())
 {
 }
 
@@ -58,7 +59,7 @@ void AccessWatch::check()
         return;
     QList<AccessRefusal> refusals;
     try {
-        refusals = checkAccess(*m_context.auth, asked);
+        refusals = checkAccess(m_connection, asked);
     } catch (const EDatabaseError &error) {
         m_outage.failed(error.message());
         return;

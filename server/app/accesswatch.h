@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/authconnections.h"
 #include "app/outagelog.h"
 
 #include <QThread>
@@ -9,8 +10,9 @@ struct ServerContext;
 // Ends the sessions of users who may no longer work where they are: disabled, their access to
 // the application taken away, or refused from their workstation's address by a login filter
 // made since they logged in. A login is checked once; this looks at every logged-in session
-// again every few seconds, in one statement on one of the server's own connections, from a
-// thread of its own so that a slow database holds up neither logins nor sessions.
+// again every few seconds, in one statement on a connection of its own (no login or session
+// request waits for it, nor it for them), from a thread of its own so that a slow database holds
+// up neither logins nor sessions.
 class AccessWatch
 {
 public:
@@ -26,6 +28,7 @@ private:
     void check();
 
     const ServerContext &m_context;
+    AuthConnections m_connection;
     QThread m_thread;
     // Said once while the database cannot be asked, and once when it can again; the sessions
     // go on meanwhile.

@@ -11,9 +11,10 @@ constexpr int kWaitForConnectionMs = 30'000;
 
 } // namespace
 
-AuthConnections::AuthConnections(const DatabaseSettings &database, int size)
+AuthConnections::AuthConnections(const DatabaseSettings &database, int size, QStringList settings)
     : m_database(database)
     , m_size(qMax(1, size))
+    , m_settings(std::move(settings))
 {
 }
 
@@ -35,8 +36,9 @@ std::unique_ptr<PgConnection> AuthConnections::acquire()
     ++m_open;
     lock.unlock();
     try {
-        return std::make_unique<PgConnection>(
-            PgConnection::Options{m_database.host, m_database.port, m_database.name, m_database.authUser});
+        PgConnection::Options options{m_database.host, m_database.port, m_database.name, m_database.authUser};
+        options.settings = m_settings;
+        return std::make_unique<PgConnection>(options);
     } catch (...) {
         lock.relock();
         --m_open;

@@ -11,11 +11,13 @@
 
 // The server's own privileged connections (the login role): a few, shared by every session,
 // each taken only for the statements of one step (a user looked up, an identity written) and
-// given back before anything slow, such as a password check, happens.
+// given back before anything slow, such as a password check, happens. Each runs under the
+// server's own short lock and statement time-outs (settings), so that a lock a session holds
+// makes one step fail rather than keep the connection.
 class AuthConnections
 {
 public:
-    AuthConnections(const DatabaseSettings &database, int size);
+    AuthConnections(const DatabaseSettings &database, int size, QStringList settings = {});
     ~AuthConnections();
 
     // Runs work(connection) on a free connection, waiting for one while all are busy; raises
@@ -61,6 +63,7 @@ private:
 
     const DatabaseSettings &m_database;
     const int m_size;
+    const QStringList m_settings;
     QMutex m_mutex;
     QWaitCondition m_freed;
     std::vector<std::unique_ptr<PgConnection>> m_idle;

@@ -119,7 +119,7 @@ std::optional<ParamList> followBidding(Session &session, qint32, quint32, const 
     // The auction's last event number (-1: not the session's to follow).
     qint64 lastSeq = -1;
     if (relay && auctionId > 0 && auctionId <= INT_MAX) {
-        lastSeq = session.authConnections().use([&](PgConnection &auth) {
+        lastSeq = session.workConnections().use([&](PgConnection &auth) {
             BoundParams check;
             check.add(PgType::Int4, QByteArray::number(session.identity().poolId));
             check.add(PgType::Int4, QByteArray::number(auctionId));

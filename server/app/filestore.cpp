@@ -50,7 +50,7 @@ bool ownerInPool(Session &session, const QString &type, qint64 id)
     bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
     bound.add(PgType::Text, type.toUtf8());
     bound.add(PgType::Int8, QByteArray::number(id));
-    return session.authConnections().use([&](PgConnection &auth) {
+    return session.workConnections().use([&](PgConnection &auth) {
         const PgResultPtr result =
             auth.exec(QStringLiteral("SELECT quendrix.file_store_owner_of_pool($1, $2, $3)"), bound);
         return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
@@ -66,7 +66,7 @@ void refuseOtherPoolsFile(Session &session, const Owner &target, const QString &
     bound.add(PgType::Text, target.type.toUtf8());
     bound.add(PgType::Int8, QByteArray::number(target.id));
     bound.add(PgType::Text, name.toUtf8());
-    const bool ours = session.authConnections().use([&](PgConnection &auth) {
+    const bool ours = session.workConnections().use([&](PgConnection &auth) {
         const PgResultPtr result =
             auth.exec(QStringLiteral("SELECT quendrix.file_store_file_of_pool($1, $2, $3, $4)"), bound);
         return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
@@ -97,7 +97,7 @@ bool book(Session &session, const Owner &target, const QString &name, qint64 siz
     bound.add(PgType::Text, name.toUtf8());
     bound.add(PgType::Int8, QByteArray::number(size));
     bound.add(PgType::Int8, QByteArray::number(quota));
-    return session.authConnections().use([&](PgConnection &auth) {
+    return session.workConnections().use([&](PgConnection &auth) {
         const PgResultPtr result =
             auth.exec(QStringLiteral("SELECT quendrix.file_store_book($1, $2, $3, $4, $5, $6)"), bound);
         return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
@@ -106,7 +106,7 @@ bool book(Session &session, const Owner &target, const QString &name, qint64 siz
 
 void forget(Session &session, const Owner &target, const QString &name)
 {
-    session.authConnections().use([&](PgConnection &auth) {
+    session.workConnections().use([&](PgConnection &auth) {
         auth.exec(QStringLiteral("SELECT quendrix.file_store_forget($1, $2, $3)"), fileKey(target, name));
     });
 }
@@ -189,7 +189,7 @@ void indexFile(Session &session, const char *action, const Owner &target, const 
         bound.add(PgType::Int8, QByteArray::number(target.id));
         bound.add(PgType::Text, name.toUtf8());
         bound.add(PgType::Int8, QByteArray::number(size));
-        session.authConnections().use([&](PgConnection &auth) {
+        session.workConnections().use([&](PgConnection &auth) {
             auth.exec(QStringLiteral("SELECT quendrix.file_store_index($1, $2, $3, $4, $5, $6)"), bound);
         });
     } catch (const std::exception &e) {

@@ -228,7 +228,10 @@ int main(int argc, char *argv[])
     context.logins->setAverageCheckMs(double(qMax<qint64>(1, referenceHash.elapsed())));
     clearOldRequestKeys(settings.database);
     raiseOpenFileLimit(settings.limits.maxOpenFiles);
-    context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections);
+    context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections,
+                                                     settings.limits.ownDatabaseSettings());
+    context.work = std::make_unique<AuthConnections>(settings.database, settings.limits.workConnections,
+                                                     settings.limits.ownDatabaseSettings());
     forgetEndedSessions(*context.auth);
     if (const QString problems = sessionRoleProblems(*context.auth, settings.database); !problems.isEmpty()) {
         ServerLog::error(QStringLiteral("refusing to start: ") + problems);

@@ -139,7 +139,7 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     // faster than a login could.
     session.waitBeforeCheck(QStringLiteral("password"));
     try {
-        outcome = changeUserPassword(session.authConnections(), identity.userId, identity.userName,
+        outcome = changeUserPassword(session.workConnections(), identity.userId, identity.userName,
                                      params.asString("FastAdd0"), params.asString("FastAdd1"), &note);
     } catch (const PgError &error) {
         note = QStringLiteral("database error %1").arg(QString::fromLatin1(error.sqlState()));
@@ -174,7 +174,7 @@ std::optional<ParamList> resetPassword(Session &session, qint32, quint32, const 
     bound.add(PgType::Text, session.identity().domain.toUtf8());
     const PgResultPtr visible = session.sql().execOwn(
         QStringLiteral("SELECT 1 FROM quendrix.app_users WHERE id = $1 AND upper(logindomain) = upper($2)"), bound);
-    const QString password = PQntuples(visible.get()) == 1 ? resetUserPassword(session.authConnections(), userId) : QString();
+    const QString password = PQntuples(visible.get()) == 1 ? resetUserPassword(session.workConnections(), userId) : QString();
     if (password.isEmpty()) {
         ServerLog::warning(QStringLiteral("%1: password reset of user %2 failed").arg(session.describe()).arg(userId));
         throw ZException(QStringLiteral("The password could not be reset"));
@@ -277,7 +277,7 @@ ParamList checkDpvPassword(Session &session, const ProcCall &call)
     BoundParams bound;
     bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
     bound.add(PgType::Text, typed.toUtf8());
-    const bool right = session.authConnections().use([&](PgConnection &auth) {
+    const bool right = session.workConnections().use([&](PgConnection &auth) {
         const PgResultPtr result = auth.exec(QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password_of($1, $2)"), bound);
         const bool match = PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "1";
         // A DPV run of this session's backend may follow a right entry; the database lets only a

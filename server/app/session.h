@@ -79,7 +79,12 @@ struct ServerContext
     // Wrong entries of the passwords a session checks (its own at a change, the pool's DPV
     // password), slowed per user as logins are.
     mutable LoginThrottle checkThrottle{checkThrottleRules()};
-    std::unique_ptr<AuthConnections> auth; // made once the settings are read; locks itself
+    // The server's own connections, made once the settings are read, each locking itself: those
+    // of the logins (and of the server's own periodic work), and those of the sessions' requests
+    // (file store, passwords, bidding catch-up), which a session's locks may slow; logins never
+    // wait for them.
+    std::unique_ptr<AuthConnections> auth;
+    std::unique_ptr<AuthConnections> work;
     std::unique_ptr<LoginGate> logins;     // where the logins' password checks run; locks itself
     BidEventRelay *bidEvents = nullptr;    // passes bidding events to the sessions that follow them
 };
@@ -137,7 +142,7 @@ public:
     const ServerSettings &settings() const { return m_context.settings; }
     const LoginIdentity &identity() const { return m_identity; }
     const QString &peer() const { return m_peer; }
-    AuthConnections &authConnections() const { return *m_context.auth; }
+    AuthConnections &workConnections() const { return *m_context.work; }
     // Waits as the check throttle asks before a password of kind ("dpv", "password") is checked
     // for this session's user, and counts the outcome.
     void waitBeforeCheck(const QString &kind) const;

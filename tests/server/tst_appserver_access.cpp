@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,53 @@ private Q_SLOTS:
         QVERIFY2(told.contains(QLatin1String("login filter")), qPrintable(told + QStringLiteral("\nserver log:\n") + m_server->log().right(3000)));
         QVERIFY(serves(*allowed) && serves(*colleague) && serves(*m_colleague) && serves(*m_otherPool));
         QVERIFY(m_server->log().contains(QLatin1String("a login filter refuses the user from 127.0.0.1")));
+    }
+
+    // An administrator holds his pool's row (any row he may lock) in an open transaction and
+    // uploads files from four sessions at once, as many as the server has connections of its
+    // own. The uploads' bookkeeping locks no pool row and is done; logins of every pool go on,
+    // and the user who is disabled meanwhile still loses his session.
+    void aLockASessionHoldsStopsNoLoginNorTheAccessCheck()
+    {
+        auto disabled = login(QStringLiteral("DOM\\dave"));
+        QVERIFY(disabled->isConnected());
+        std::vector<std::unique_ptr<TestClient>> uploaders;
+        for (int i = 0; i < 4; ++i) {
+            uploaders.push_back(login(QStringLiteral("DOM\\root")));
+            QVERIFY(uploaders.back()->isConnected());
+        }
+        QVERIFY(m_admin->transaction(FrameKind::TxBegin).error.isEmpty());
+        const auto release = qScopeGuard([this] { m_admin->transaction(FrameKind::TxRollback); });
+        const TestClient::Query held =
+            m_admin->query(QStringLiteral("SELECT id FROM pl_pool WHERE id = quendrix.session_pool_id() FOR UPDATE"));
+        QVERIFY2(held.error.isEmpty() && held.rows.size() == 1, qPrintable(held.error));
+
+        QList<quint32> uploads;
+        for (qsizetype i = 0; i < qsizetype(uploaders.size()); ++i) {
+            ParamList params;
+            params.add(QStringLiteral("FileStream"), QByteArray(QByteArray("photo ") + QByteArray::number(i)));
+            params.add(QStringLiteral("CARID"), m_car);
+            params.add(QStringLiteral("FileName"), QStringLiteral("held%1.jpg").arg(i));
+            params.add(QStringLiteral("ObjectType"), QStringLiteral("Zelto.CarPhotos"));
+            uploads.append(uploaders.at(i)->send(FrameKind::Request, CodedParams{Msg::AddStoredFile, params}.encode()));
+        }
+        // Logins of this pool and of another go on while the uploads are under way or done.
+        for (const QString &name : {QStringLiteral("DOM\\alice"), QStringLiteral("OTHER\\carol")}) {
+            auto again = login(name);
+            QVERIFY2(again->isConnected() && serves(*again), qPrintable(name + QStringLiteral("\nserver log:\n") + m_server->log().right(2000)));
+        }
+        const auto enable = qScopeGuard([this] { m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 1 WHERE username = 'dave'")); });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 0 WHERE username = 'dave'")));
+        QVERIFY(endOfSession(*disabled).contains(QLatin1String("has been disabled")));
+        // The uploads were done with the pool's row still held.
+        for (qsizetype i = 0; i < uploads.size(); ++i) {
+            const std::optional<Frame> answer = uploaders.at(i)->waitFor(uploads.at(i));
+            QVERIFY(answer.has_value() && answer->kind == FrameKind::Answer);
+            QVERIFY(CodedParams::decode(answer->body).params.asBoolean("Result"));
+        }
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM s3file WHERE object_id = %1 AND filename LIKE 'held%%'").arg(m_car)),
+                 QStringLiteral("4"));
+        QVERIFY(serves(*m_colleague) && serves(*m_otherPool));
     }
 };
 
