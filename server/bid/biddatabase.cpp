@@ -104,14 +104,17 @@ std::optional<BidDatabase::Console> BidDatabase::checkTicket(const QString &doma
     return Console{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1).toInt()};
 }
 
-std::optional<BidDatabase::BidderLogin> BidDatabase::bidderLogin(const QString &loginName)
+QList<BidDatabase::BidderLogin> BidDatabase::bidderLogins(const QString &loginName)
 {
     BoundParams params;
     params.add(PgType::Text, loginName.toUtf8());
     const PgResultPtr result = read(QStringLiteral("SELECT bidder_id, password_hash FROM pkg_pl_bidding.bidder_login($1)"), params);
-    if (PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
-        return std::nullopt;
-    return BidderLogin{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1)};
+    QList<BidderLogin> logins;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        if (!PQgetisnull(result.get(), row, 0))
+            logins.append({text(result.get(), row, 0).toInt(), text(result.get(), row, 1)});
+    }
+    return logins;
 }
 
 QString BidDatabase::issueBidderTicket(int bidderId)

@@ -34,8 +34,9 @@ public:
         int bidderId = 0;
         QString passwordHash;
     };
-    // The bidder behind an approved login of an active bidder.
-    std::optional<BidderLogin> bidderLogin(const QString &loginName);
+    // The bidders behind the approved logins of that name of active bidders: one a domain (a
+    // name is unique in its domain only), in the order of their ids.
+    QList<BidderLogin> bidderLogins(const QString &loginName);
     // A ticket for the bidder's next logins without the password (valid for twelve hours).
     QString issueBidderTicket(int bidderId);
     // The bidder of that login when the ticket is one of his (else 0).

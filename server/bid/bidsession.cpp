@@ -167,41 +167,56 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
             });
         return;
     }
-    using Bidder = std::optional<BidDatabase::BidderLogin>;
-    m_server.work().post<Bidder>(
-        m_id, [name](BidDatabase &database) { return database.bidderLogin(name); }, server,
-        [server, id, requestId, password = login.password](const std::optional<Bidder> &bidder, const QString &error) {
+    using Bidders = QList<BidDatabase::BidderLogin>;
+    m_server.work().post<Bidders>(
+        m_id, [name](BidDatabase &database) { return database.bidderLogins(name); }, server,
+        [server, id, requestId, password = login.password](const std::optional<Bidders> &bidders, const QString &error) {
             BidSession *self = server->session(id);
             if (!self)
                 return;
-            if (!bidder) {
+            if (!bidders) {
                 ServerLog::warning(QStringLiteral("login check failed: ") + error);
                 self->finishLogin(requestId, false, kDatabaseAway);
                 return;
             }
-            self->checkBidderPassword(requestId, password, *bidder ? (*bidder)->passwordHash : QString(),
-                                      *bidder ? (*bidder)->bidderId : 0);
+            self->checkBidderPassword(requestId, password, *bidders);
         });
 }
 
-void BidSession::checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId)
+void BidSession::checkBidderPassword(quint32 requestId, const QString &password, const QList<BidDatabase::BidderLogin> &bidders)
 {
     BidServer *server = &m_server;
     const quint64 id = m_id;
     // The slow hash runs beside the event thread, which keeps serving the others. The session
-    // may be gone by the time it ends: the answer looks for it by its id.
-    QThreadPool::globalInstance()->start([server, id, hash, bidderId, requestId, password] {
-        const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
-        if (hash.isEmpty())
+    // may be gone by the time it ends: the answer looks for it by its id. A name may be a login
+    // in several domains: the one whose password this is logs in, and none when more than one's
+    // is (or, past kMaxLoginsOfAName, none is tried: each costs a whole check).
+    QThreadPool::globalInstance()->start([server, id, bidders, requestId, password] {
+        int bidderId = 0;
+        int matches = 0;
+        if (bidders.isEmpty() || bidders.size() > kMaxLoginsOfAName) {
             spendPasswordCheckTime(password);
+        } else {
+            for (const BidDatabase::BidderLogin &bidder : bidders) {
+                if (!bidder.passwordHash.isEmpty() && verifyWebPassword(password, bidder.passwordHash)) {
+                    bidderId = bidder.bidderId;
+                    ++matches;
+                }
+            }
+        }
+        const bool right = matches == 1;
+        const QString reason = bidders.size() > kMaxLoginsOfAName
+                                   ? QStringLiteral("the name is a login of %1 domains' bidders, more than are tried").arg(bidders.size())
+                               : matches > 1 ? QStringLiteral("the password is that of several domains' logins of the name")
+                                             : QStringLiteral("wrong login or password");
         QMetaObject::invokeMethod(
             server,
-            [server, id, right, bidderId, requestId] {
+            [server, id, right, bidderId, requestId, reason] {
                 BidSession *self = server->session(id);
                 if (!self)
                     return;
                 if (!right) {
-                    self->finishLogin(requestId, false, QStringLiteral("wrong login or password"));
+                    self->finishLogin(requestId, false, reason);
                     return;
                 }
                 self->m_bidderId = bidderId;

@@ -72,7 +72,10 @@ private:
     void handle(const Frame &frame);
     void startLogin(const Frame &frame);
     void checkLogin(quint32 requestId, const LoginRequest &login, const QString &name, qsizetype slash);
-    void checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId);
+    // The logins of one name a password may be for (each domain's): each checked costs a
+    // whole password check, so only this many are.
+    static constexpr qsizetype kMaxLoginsOfAName = 8;
+    void checkBidderPassword(quint32 requestId, const QString &password, const QList<BidDatabase::BidderLogin> &bidders);
     // ticket: a new one for the bidder's next logins, sent with the verdict.
     void finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket = {});
     void handleList(const CodedParams &list);

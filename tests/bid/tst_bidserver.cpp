@@ -789,6 +789,44 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 1 WHERE pl_orgbox_id = 9113")));
         QVERIFY(accepted(QStringLiteral("ann"), kBidderPassword));
     }
+
+    // A clerk of another domain makes an approved web login of the same name: each domain's
+    // bidder still logs in with his own password or ticket, and a password both logins have
+    // opens neither.
+    void aNameOfAnotherDomainKeepsNoBidderOut()
+    {
+        QVERIFY(m_clerk);
+        const QString otherPassword = QStringLiteral("Other-domain-pw");
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1' WHERE login_info_id = 9112")
+                               .arg(AppServerProcess::hashPassword(kBidderPassword))));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (9212, 9201, 6, 'Other Bob'); "
+                                          "INSERT INTO pl_login_info (id, domain_id, login_name, must_change_password) VALUES (9212, 902, 'BOB', 0); "
+                                          "INSERT INTO pl_login_secret (login_info_id, password_hash) VALUES (9212, '%1'); "
+                                          "UPDATE pl_orgbox SET login_info_id = 9212 WHERE id = 9212; "
+                                          "INSERT INTO vb_billing_item (pl_orgbox_id, enabled, approval_status) VALUES (9212, 1, 2)")
+                               .arg(AppServerProcess::hashPassword(otherPassword))));
+        const auto remove = qScopeGuard([this] {
+            m_db->exec(QStringLiteral("DELETE FROM vb_billing_item WHERE pl_orgbox_id = 9212; DELETE FROM bc_bidder_ticket WHERE bidder_id = 9212; "
+                                      "DELETE FROM pl_orgbox WHERE id = 9212; DELETE FROM pl_login_info WHERE id = 9212"));
+        });
+        const auto bidderOf = [&](const QString &password, const QString &withTicket = {}) {
+            const std::unique_ptr<Follower> client = logIn(QStringLiteral("bob"), password, withTicket);
+            return std::pair{client && client->accepted ? client->details.asInteger("BidderId") : qint64(0),
+                             client ? client->details.asString("Ticket") : QString()};
+        };
+        const auto [ours, ourTicket] = bidderOf(kBidderPassword);
+        QCOMPARE(ours, 9112);
+        QCOMPARE(bidderOf(otherPassword).first, 9212);
+        QCOMPARE(bidderOf(QStringLiteral("neither")).first, 0);
+        QCOMPARE(bidderOf(QStringLiteral("not the password"), ourTicket).first, 9112);
+        // The demo pool's bidder follows its auction as before.
+        std::unique_ptr<Follower> following = follow(QStringLiteral("bob"), kBidderPassword, 961);
+        QVERIFY(following);
+        QCOMPARE(following->registrations.constFirst().asInteger("Registered"), 1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1' WHERE login_info_id = 9212")
+                               .arg(AppServerProcess::hashPassword(kBidderPassword))));
+        QCOMPARE(bidderOf(kBidderPassword).first, 0);
+    }
 };
 
 QTEST_MAIN(TestBidServer)

@@ -1,6 +1,6 @@
 -- after: 0068_live_bidding
 -- The bidder behind a login that shows one of his tickets, for active approved bidders only (as
--- bidder_login finds them).
+-- bidder_login finds them); of the domains with a login of that name, the ticket's bidder's.
 CREATE OR REPLACE FUNCTION pkg_pl_bidding.bidder_ticket_login(ilogin character varying, iticket character varying)
  RETURNS integer
  LANGUAGE sql
