@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -115,6 +116,22 @@ QList<BidDatabase::BidderLogin> BidDatabase::bidderLogins(const QString &loginNa
             logins.append({text(result.get(), row, 0).toInt(), text(result.get(), row, 1)});
     }
     return logins;
+}
+
+QList<int> BidDatabase::consolesRefused(const QList<ConsoleSeat> &consoles)
+{
+    QJsonArray seats;
+    for (const ConsoleSeat &console : consoles)
+        seats.append(QJsonObject{{QStringLiteral("user_id"), console.userId},
+                                 {QStringLiteral("pool_id"), console.poolId},
+                                 {QStringLiteral("address"), console.address}});
+    BoundParams params;
+    params.add(PgType::Text, QJsonDocument(seats).toJson(QJsonDocument::Compact));
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.consoles_refused($1)"), params);
+    QList<int> refused;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        refused.append(text(result.get(), row, 0).toInt());
+    return refused;
 }
 
 QString BidDatabase::issueBidderTicket(int bidderId)

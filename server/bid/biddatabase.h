@@ -37,6 +37,17 @@ public:
     // The bidders behind the approved logins of that name of active bidders: one a domain (a
     // name is unique in its domain only), in the order of their ids.
     QList<BidderLogin> bidderLogins(const QString &loginName);
+    // A console logged in: its user and pool, and its address as the login filters see it.
+    struct ConsoleSeat
+    {
+        int userId = 0;
+        int poolId = 0;
+        QString address;
+    };
+    // The indexes of the consoles whose user may no longer work there (disabled, without access
+    // to the application, refused from the address by a login filter), as a ticket's login would
+    // find him now.
+    QList<int> consolesRefused(const QList<ConsoleSeat> &consoles);
     // A ticket for the bidder's next logins without the password (valid for twelve hours).
     QString issueBidderTicket(int bidderId);
     // The bidder of that login when the ticket is one of his (else 0).

@@ -123,6 +123,11 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     m_loginNotesTimer.setSingleShot(true);
     m_loginNotesTimer.setInterval(kLoginNotesMs);
     connect(&m_loginNotesTimer, &QTimer::timeout, this, &BidServer::writeLoginNotes);
+    if (const int seconds = m_settings.shared.limits.accessCheckInterval; seconds > 0) {
+        auto *consoles = new QTimer(this);
+        connect(consoles, &QTimer::timeout, this, &BidServer::checkConsoles);
+        consoles->start(seconds * 1000);
+    }
     m_catchUpRetry.setSingleShot(true);
     m_catchUpRetry.setInterval(1000);
     connect(&m_catchUpRetry, &QTimer::timeout, this, [this] { m_rooms.flush(); });
@@ -364,6 +369,40 @@ void BidServer::writeLoginNotes()
     m_work->post(
         0, [notes = std::exchange(m_loginNotes, {})](BidDatabase &database) { database.noteBidderLogins(notes); },
         QStringLiteral("note the bidders' logins"));
+}
+
+void BidServer::checkConsoles()
+{
+    if (m_checkingConsoles)
+        return;
+    QList<quint64> ids;
+    QList<BidDatabase::ConsoleSeat> seats;
+    for (BidSession *session : std::as_const(m_sessions)) {
+        if (session->kind() == BidSession::Kind::Console && session->isLoggedIn() && !session->isDropped()) {
+            ids.append(session->id());
+            seats.append({session->userId(), session->poolId(), session->address()});
+        }
+    }
+    if (seats.isEmpty())
+        return;
+    m_checkingConsoles = true;
+    m_work->post<QList<int>>(
+        0, [seats](BidDatabase &database) { return database.consolesRefused(seats); }, this,
+        [this, ids](const std::optional<QList<int>> &refused, const QString &error) {
+            m_checkingConsoles = false;
+            if (!refused) {
+                // Asked again at the next turn, said once; the consoles go on meanwhile.
+                if (!std::exchange(m_consolesUnchecked, true))
+                    ServerLog::warning(QStringLiteral("cannot check the consoles' users: %1 (trying again, quietly until it works)").arg(error));
+                return;
+            }
+            if (std::exchange(m_consolesUnchecked, false))
+                ServerLog::info(QStringLiteral("can check the consoles' users again"));
+            for (const int index : *refused) {
+                if (BidSession *session = m_sessions.value(ids.value(index)))
+                    session->drop(QStringLiteral("its user may no longer work here (disabled, without access or refused by a login filter)"));
+            }
+        });
 }
 
 void BidServer::sendBid(const BidQueue::Bid &bid)

@@ -102,6 +102,9 @@ private:
     void sendBid(const BidQueue::Bid &bid);
     void writeLoginNotes();
     void pruneBidKeys();
+    // Ends the consoles of users who may no longer work where they are (disabled, without access,
+    // refused by a login filter made since), as the application server ends their sessions.
+    void checkConsoles();
 
     BidServerSettings m_settings;
     SSL_CTX *m_tls;
@@ -120,6 +123,8 @@ private:
     QList<BidDatabase::LoginNote> m_loginNotes;
     QSet<std::pair<int, int>> m_notedBidders; // auction and bidder of the notes waiting
     QTimer m_loginNotesTimer;
+    bool m_checkingConsoles = false; // a look at the consoles' users is in the database
+    bool m_consolesUnchecked = false; // the last look failed (said once)
     QList<BidIoThread *> m_io;
     DirectListener *m_direct = nullptr;
     BalancerSocket *m_balancer = nullptr;

@@ -37,6 +37,11 @@ public:
     int auctionId() const { return m_auctionId; }
     int bidderId() const { return m_bidderId; }
     const QString &userName() const { return m_userName; }
+    bool isLoggedIn() const { return m_loggedIn; }
+    // A console's user and pool (0 for a bidder) and the client's address.
+    int userId() const { return m_userId; }
+    int poolId() const { return m_poolId; }
+    const QString &address() const { return m_address; }
 
     // Sends whole encoded frames; a client whose data still unsent passes the limit is dropped.
     void sendEncoded(const QByteArray &frames);

@@ -124,6 +124,9 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("filtered"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,
                  qPrintable(error));
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("leaving"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
         const QString hash = AppServerProcess::hashPassword(kBidderPassword);
         QVERIFY(!hash.isEmpty());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1'").arg(hash)));
@@ -135,6 +138,7 @@ private Q_SLOTS:
         // Every follower of these tests comes from this machine, hundreds at once.
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 1000);
         m_bid->setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1000);
+        m_bid->setSetting(QStringLiteral("Limits/AccessCheckInterval"), 1);
         QVERIFY(m_bid->start());
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
         QVERIFY(m_clerk->isConnected());
@@ -672,6 +676,26 @@ private Q_SLOTS:
             QVERIFY(WaitUntil([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
+    }
+
+    // A console's user is disabled while it follows the sale: its connection ends within
+    // seconds and its ticket opens nothing more; the other consoles go on.
+    void aDisabledUsersConsoleEnds()
+    {
+        QVERIFY(m_clerk);
+        const std::unique_ptr<TestClient> session = loggedInClient(*m_app, QStringLiteral("P91\\leaving"), kPassword);
+        QVERIFY(session->isConnected());
+        const QString leavingTicket = ticket(*session);
+        std::unique_ptr<Follower> console = follow(QStringLiteral("P91\\leaving"), leavingTicket, 961);
+        std::unique_ptr<Follower> colleague = follow(QStringLiteral("P91\\clerk"), ticket(*m_clerk), 961);
+        QVERIFY(console && colleague);
+        const auto enable = qScopeGuard([this] { m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 1 WHERE username = 'leaving'")); });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE app_users SET enabled = 0 WHERE username = 'leaving'")));
+        QVERIFY2(WaitUntil([&] { return console->disconnected; }, kHangMs), qPrintable(m_bid->log().right(2000)));
+        QVERIFY(m_bid->log().contains(QLatin1String("its user may no longer work here")));
+        QVERIFY(!colleague->disconnected);
+        const std::unique_ptr<Follower> again = logIn(QStringLiteral("P91\\leaving"), leavingTicket);
+        QVERIFY(again && !again->accepted);
     }
 
     // A bidder's password login brings a ticket, with which he comes back without the password
