@@ -43,9 +43,10 @@ QJsonObject json(const PGresult *result, int row, int column)
 
 } // namespace
 
-BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName)
+BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName, const QStringList &connection)
     : m_settings(settings)
     , m_applicationName(applicationName)
+    , m_connectionSettings(connection)
 {
 }
 
@@ -58,6 +59,7 @@ PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
     if (!m_db) {
         PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
                                       m_applicationName};
+        options.settings = m_connectionSettings;
         m_db = std::make_unique<PgConnection>(options);
     }
     try {

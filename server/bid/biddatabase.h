@@ -16,8 +16,10 @@
 class BidDatabase
 {
 public:
-    // applicationName: how the connection shows in the database's list of sessions.
-    explicit BidDatabase(const DatabaseSettings &settings, const QString &applicationName = QStringLiteral("zelto-bidserver"));
+    // applicationName: how the connection shows in the database's list of sessions; connection:
+    // the run-time settings of its connection (the server's own time-outs).
+    explicit BidDatabase(const DatabaseSettings &settings, const QString &applicationName = QStringLiteral("zelto-bidserver"),
+                         const QStringList &connection = {});
     ~BidDatabase();
 
     struct Console
@@ -116,5 +118,6 @@ private:
 
     DatabaseSettings m_settings;
     QString m_applicationName;
+    QStringList m_connectionSettings;
     std::unique_ptr<PgConnection> m_db;
 };

@@ -7,17 +7,17 @@
 class BidLines::Line : public QObject
 {
 public:
-    Line(const DatabaseSettings &settings, const QString &applicationName)
-        : database(settings, applicationName)
+    Line(const DatabaseSettings &settings, const QString &applicationName, const QStringList &connection)
+        : database(settings, applicationName, connection)
     {
     }
     BidDatabase database;
 };
 
-BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name)
+BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name, const QStringList &connection)
 {
     for (int i = 0; i < qMax(1, lines); ++i) {
-        Thread thread{new QThread, new Line(settings, QStringLiteral("zelto-bidserver %1").arg(name))};
+        Thread thread{new QThread, new Line(settings, QStringLiteral("zelto-bidserver %1").arg(name), connection)};
         thread.thread->setObjectName(QStringLiteral("%1-%2").arg(name).arg(i + 1));
         thread.line->moveToThread(thread.thread);
         thread.thread->start();
