@@ -17,7 +17,7 @@ QString accessKey(const SessionAccess &access)
 
 AccessWatch::AccessWatch(const ServerContext &context)
     : m_context(context)
-    , m_connection(context.settings.database, 1, context.settings.limits.ownDatabaseSettings())
+    , m_connection(context.settings.database, 1, &context.settings.limits)
 {
 }
 

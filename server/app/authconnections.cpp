@@ -7,14 +7,16 @@
 
 namespace {
 
-constexpr int kWaitForConnectionMs = 30'000;
+// A login waiting for a connection hears the server is busy well within the client's own wait
+// (15 s to connect and log in).
+constexpr int kWaitForConnectionMs = 8'000;
 
 } // namespace
 
-AuthConnections::AuthConnections(const DatabaseSettings &database, int size, QStringList settings)
+AuthConnections::AuthConnections(const DatabaseSettings &database, int size, const ServerLimits *own)
     : m_database(database)
     , m_size(qMax(1, size))
-    , m_settings(std::move(settings))
+    , m_own(own)
 {
 }
 
@@ -37,7 +39,8 @@ std::unique_ptr<PgConnection> AuthConnections::acquire()
     lock.unlock();
     try {
         PgConnection::Options options{m_database.host, m_database.port, m_database.name, m_database.authUser};
-        options.settings = m_settings;
+        if (m_own)
+            m_own->applyOwn(options);
         return std::make_unique<PgConnection>(options);
     } catch (...) {
         lock.relock();

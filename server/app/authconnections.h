@@ -17,7 +17,8 @@
 class AuthConnections
 {
 public:
-    AuthConnections(const DatabaseSettings &database, int size, QStringList settings = {});
+    // own: the time-outs of the server's own connections (none when null).
+    AuthConnections(const DatabaseSettings &database, int size, const ServerLimits *own = nullptr);
     ~AuthConnections();
 
     // Runs work(connection) on a free connection, waiting for one while all are busy; raises
@@ -63,7 +64,7 @@ private:
 
     const DatabaseSettings &m_database;
     const int m_size;
-    const QStringList m_settings;
+    const ServerLimits *m_own;
     QMutex m_mutex;
     QWaitCondition m_freed;
     std::vector<std::unique_ptr<PgConnection>> m_idle;

@@ -229,9 +229,9 @@ int main(int argc, char *argv[])
     clearOldRequestKeys(settings.database);
     raiseOpenFileLimit(settings.limits.maxOpenFiles);
     context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections,
-                                                     settings.limits.ownDatabaseSettings());
+                                                     &settings.limits);
     context.work = std::make_unique<AuthConnections>(settings.database, settings.limits.workConnections,
-                                                     settings.limits.ownDatabaseSettings());
+                                                     &settings.limits);
     forgetEndedSessions(*context.auth);
     if (const QString problems = sessionRoleProblems(*context.auth, settings.database); !problems.isEmpty()) {
         ServerLog::error(QStringLiteral("refusing to start: ") + problems);

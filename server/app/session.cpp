@@ -976,6 +976,8 @@ std::unique_ptr<PgConnection> Session::openRegisteredConnection(int *backendPid)
     const DatabaseSettings &database = m_context.settings.database;
     PgConnection::Options options{database.host, database.port, database.name, databaseUser()};
     options.settings = m_context.settings.limits.databaseSettings();
+    // A database that does not take the connection in time: the login hears so, in the client's time.
+    options.connectTimeoutSeconds = m_context.settings.limits.ownStatementTimeout;
     auto db = std::make_unique<PgConnection>(options);
     const QByteArray pidText = QByteArray::number(db->backendPid());
     BoundParams params;

@@ -43,10 +43,10 @@ QJsonObject json(const PGresult *result, int row, int column)
 
 } // namespace
 
-BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName, const QStringList &connection)
+BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName, const ServerLimits *own)
     : m_settings(settings)
     , m_applicationName(applicationName)
-    , m_connectionSettings(connection)
+    , m_own(own)
 {
 }
 
@@ -59,7 +59,8 @@ PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
     if (!m_db) {
         PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
                                       m_applicationName};
-        options.settings = m_connectionSettings;
+        if (m_own)
+            m_own->applyOwn(options);
         m_db = std::make_unique<PgConnection>(options);
     }
     try {

@@ -16,10 +16,10 @@
 class BidDatabase
 {
 public:
-    // applicationName: how the connection shows in the database's list of sessions; connection:
-    // the run-time settings of its connection (the server's own time-outs).
+    // applicationName: how the connection shows in the database's list of sessions; own: the
+    // server's own time-outs for its connection (none when null).
     explicit BidDatabase(const DatabaseSettings &settings, const QString &applicationName = QStringLiteral("zelto-bidserver"),
-                         const QStringList &connection = {});
+                         const ServerLimits *own = nullptr);
     ~BidDatabase();
 
     struct Console
@@ -118,6 +118,6 @@ private:
 
     DatabaseSettings m_settings;
     QString m_applicationName;
-    QStringList m_connectionSettings;
+    const ServerLimits *m_own;
     std::unique_ptr<PgConnection> m_db;
 };

@@ -7,17 +7,17 @@
 class BidLines::Line : public QObject
 {
 public:
-    Line(const DatabaseSettings &settings, const QString &applicationName, const QStringList &connection)
-        : database(settings, applicationName, connection)
+    Line(const DatabaseSettings &settings, const QString &applicationName, const ServerLimits *own)
+        : database(settings, applicationName, own)
     {
     }
     BidDatabase database;
 };
 
-BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name, const QStringList &connection)
+BidLines::BidLines(const DatabaseSettings &settings, int lines, const QString &name, const ServerLimits *own)
 {
     for (int i = 0; i < qMax(1, lines); ++i) {
-        Thread thread{new QThread, new Line(settings, QStringLiteral("zelto-bidserver %1").arg(name), connection)};
+        Thread thread{new QThread, new Line(settings, QStringLiteral("zelto-bidserver %1").arg(name), own)};
         thread.thread->setObjectName(QStringLiteral("%1-%2").arg(name).arg(i + 1));
         thread.line->moveToThread(thread.thread);
         thread.thread->start();

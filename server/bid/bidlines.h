@@ -18,9 +18,9 @@ class BidLines
 {
 public:
     // name: the threads' names ("bid-db") and how the connections show in the database;
-    // connection: the run-time settings of each line's connection (the server's own time-outs,
-    // so that a lock a session holds fails one step rather than stopping a line).
-    BidLines(const DatabaseSettings &settings, int lines, const QString &name, const QStringList &connection = {});
+    // own: the server's own time-outs for each line's connection, so that a lock a session holds
+    // fails one step rather than stopping a line.
+    BidLines(const DatabaseSettings &settings, int lines, const QString &name, const ServerLimits *own = nullptr);
     ~BidLines();
     BidLines(const BidLines &) = delete;
     BidLines &operator=(const BidLines &) = delete;

@@ -64,9 +64,9 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     , m_settings(settings)
     , m_tls(tls)
     , m_work(std::make_unique<BidLines>(settings.shared.database, settings.workConnections, QStringLiteral("bid-work"),
-                                        settings.shared.limits.ownDatabaseSettings()))
+                                        &m_settings.shared.limits))
     , m_bids(std::make_unique<BidLines>(settings.shared.database, settings.bidConnections, QStringLiteral("bid-db"),
-                                        settings.shared.limits.ownDatabaseSettings()))
+                                        &m_settings.shared.limits))
     , m_listener(settings.shared.database, "zelto-bidserver-listen", nullptr, {kPeersChannel})
     , m_rooms({})
     , m_queue(m_floors, {[this](const BidQueue::Bid &bid) { sendBid(bid); },

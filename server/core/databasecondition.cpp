@@ -35,6 +35,10 @@ DatabaseCondition::Reason DatabaseCondition::classify(const QByteArray &sqlState
     if (sqlState == "57P02" || says(message, "in recovery mode") || says(message, "crash of another server process")
         || sqlState == "57P03")
         return {Kind::Starting, QStringLiteral("recovering after a failure")};
+    // The server's own wait for a connection or an answer ran out (a frozen database, its
+    // machine gone): libpq's "timeout expired", the connection's own "did not answer".
+    if (sqlState.startsWith("08") && (says(message, "did not answer") || says(message, "timeout expired")))
+        return {Kind::Unreachable, QStringLiteral("not answering")};
     if (says(message, "No such file or directory") || says(message, "Connection refused"))
         return {Kind::Unreachable, QStringLiteral("not running")};
     if (sqlState.startsWith("08") || says(message, "server closed the connection unexpectedly")

@@ -2,10 +2,15 @@
 
 #include "core/pgtypes.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <vector>
+
+#include <cerrno>
+
+#include <poll.h>
 
 void BoundParams::add(Oid type, const QByteArray &value, bool binary)
 {
@@ -64,6 +69,8 @@ PgConnection::PgConnection(const Options &options)
     set("dbname", options.database);
     set("user", options.user);
     set("application_name", options.applicationName);
+    // libpq takes less than two seconds as two.
+    set("connect_timeout", options.connectTimeoutSeconds > 0 ? QString::number(qMax(2, options.connectTimeoutSeconds)) : QString());
     set("client_encoding", QStringLiteral("UTF8"));
     // orafce's schema must come before pg_catalog; the text forms of dates and bytes are the
     // ones the result reader parses. sysdate() answers in orafce's own zone (GMT unless told),
@@ -110,6 +117,7 @@ PgConnection::PgConnection(const Options &options)
     keyPointers.push_back(nullptr);
     valuePointers.push_back(nullptr);
 
+    m_answerTimeoutMs = qMax(0, options.answerTimeoutMs);
     m_connection = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0);
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         const QString message = m_connection ? connectionMessage(m_connection) : QStringLiteral("out of memory");
@@ -215,8 +223,30 @@ PgResultPtr PgConnection::exec(const QString &sql, const BoundParams &params)
 {
     const QByteArray text = sql.toUtf8();
     const ParamArrays arrays(params.m_values, params.m_nulls);
-    PgResultPtr result(PQexecParams(m_connection, text.constData(), params.count(), params.m_types.constData(),
-                                    arrays.values.data(), arrays.lengths.data(), params.m_formats.constData(), 0));
+    PgResultPtr result;
+    if (m_answerTimeoutMs <= 0) {
+        result.reset(PQexecParams(m_connection, text.constData(), params.count(), params.m_types.constData(),
+                                  arrays.values.data(), arrays.lengths.data(), params.m_formats.constData(), 0));
+    } else {
+        // As PQexecParams, with an end to the wait: its last result, the first error kept.
+        if (m_unanswered || PQsendQueryParams(m_connection, text.constData(), params.count(), params.m_types.constData(),
+                                              arrays.values.data(), arrays.lengths.data(), params.m_formats.constData(), 0)
+                                != 1)
+            throw PgError(m_unanswered ? QStringLiteral("The database did not answer the statement before") : connectionMessage(m_connection),
+                          "08006");
+        const QDeadlineTimer deadline(m_answerTimeoutMs);
+        while (true) {
+            awaitAnswer(deadline);
+            PgResultPtr next(PQgetResult(m_connection));
+            if (!next)
+                break;
+            const bool copy = isCopy(next.get());
+            if (!result || PQresultStatus(result.get()) != PGRES_FATAL_ERROR)
+                result = std::move(next);
+            if (copy)
+                break;
+        }
+    }
     dropNotifications();
     if (isCopy(result.get())) {
         leaveCopy(PQresultStatus(result.get()));
@@ -225,6 +255,24 @@ PgResultPtr PgConnection::exec(const QString &sql, const BoundParams &params)
     }
     throwIfFailed(result.get(), m_connection);
     return result;
+}
+
+void PgConnection::awaitAnswer(const QDeadlineTimer &deadline)
+{
+    while (PQisBusy(m_connection)) {
+        const qint64 leftMs = deadline.remainingTime();
+        pollfd socket{PQsocket(m_connection), POLLIN, 0};
+        const int ready = leftMs > 0 ? ::poll(&socket, 1, int(leftMs)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            m_unanswered = true;
+            throw PgError(QStringLiteral("The database did not answer within %1 seconds").arg((m_answerTimeoutMs + 999) / 1000), "08006");
+        }
+        // A broken connection's error comes with the next result.
+        if (ready < 0 || !PQconsumeInput(m_connection))
+            return;
+    }
 }
 
 bool PgConnection::isCopy(const PGresult *result)
@@ -303,7 +351,7 @@ bool PgConnection::inTransaction() const
 
 bool PgConnection::isUsable() const
 {
-    return PQstatus(m_connection) == CONNECTION_OK;
+    return !m_unanswered && PQstatus(m_connection) == CONNECTION_OK;
 }
 
 void PgConnection::cancel()

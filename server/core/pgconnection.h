@@ -3,6 +3,7 @@
 #include "common/zexception.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,12 @@ public:
         QString timeZone = QString();
         // More run-time settings of the connection, as name=value (the server's own values).
         QStringList settings = {};
+        // How long connecting may take (0: libpq's own wait, without end).
+        int connectTimeoutSeconds = 0;
+        // How long exec() waits for the database's answer (0: as long as it takes). A database
+        // that does not answer in time (frozen, its machine gone) fails the statement with
+        // "The database did not answer ...", and the connection is not used again.
+        int answerTimeoutMs = 0;
     };
 
     // Connects with search_path, date style, encoding and the given settings set (and set again
@@ -114,7 +121,11 @@ private:
     [[noreturn]] static void throwCopyRefused();
     void leaveCopy(ExecStatusType status);
     void dropNotifications();
+    // Waits for the answer to what was sent, at most until the answer time-out has passed.
+    void awaitAnswer(const QDeadlineTimer &deadline);
 
     PGconn *m_connection = nullptr;
+    int m_answerTimeoutMs = 0;
+    bool m_unanswered = false; // a statement went unanswered: the connection is out of step
     PGcancel *m_cancel = nullptr;
 };

@@ -55,6 +55,15 @@ QStringList ServerLimits::ownDatabaseSettings() const
             QStringLiteral("idle_in_transaction_session_timeout=%1s").arg(ownStatementTimeout)};
 }
 
+void ServerLimits::applyOwn(PgConnection::Options &options) const
+{
+    options.settings += ownDatabaseSettings();
+    // Should the database not enforce its own time-outs (frozen, its machine gone), the server
+    // stops waiting a little after them, and the user hears the database does not answer.
+    options.connectTimeoutSeconds = ownStatementTimeout;
+    options.answerTimeoutMs = ownStatementTimeout > 0 ? (ownStatementTimeout + 2) * 1000 : 0;
+}
+
 QString ServerSettings::alternateConnectionsText() const
 {
     QStringList lines;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pgconnection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,7 @@ struct ServerLimits
     int authConnections = 4;        // the server's own privileged database connections for the logins
     int workConnections = 4;        // ... and those for the sessions' requests (file store, passwords)
     int ownLockTimeout = 2;         // a statement of the server's own connections waits at most this long for a lock
-    int ownStatementTimeout = 20;   // ... and runs at most this long
+    int ownStatementTimeout = 8;    // ... and runs at most this long (its connect too; the answer is awaited 2 s more)
     int writeStallTimeout = 60;     // a client that takes too little of its waiting answers in this long is dropped
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     int accessCheckInterval = 3;    // a user disabled or refused by a login filter loses his sessions within this long
@@ -48,6 +50,10 @@ struct ServerLimits
     QStringList databaseSettings() const;
     // ... and into the server's own connections, which no session's lock may hold for long.
     QStringList ownDatabaseSettings() const;
+    // How long the server's own connections wait to connect and for an answer, should the
+    // database not enforce its time-outs (frozen, its machine gone); 0: without end.
+    // Sets those waits and ownDatabaseSettings() on the options of one of them.
+    void applyOwn(PgConnection::Options &options) const;
 };
 
 // Everything the server reads from its INI file ([Server], [Database], [Limits],

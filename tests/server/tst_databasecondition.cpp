@@ -60,6 +60,11 @@ private Q_SLOTS:
         QTest::newRow("connection broke") << QByteArray("08006")
             << QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally")
             << int(K::Unreachable) << QStringLiteral("not reachable");
+        QTest::newRow("no answer in time") << QByteArray("08006")
+            << QStringLiteral("The database did not answer within 10 seconds") << int(K::Unreachable) << QStringLiteral("not answering");
+        QTest::newRow("no connection in time") << QByteArray("08001")
+            << QStringLiteral("Cannot connect to the database: connection to server at \"10.0.0.9\", port 5432 failed: timeout expired")
+            << int(K::Unreachable) << QStringLiteral("not answering");
         QTest::newRow("internal error") << QByteArray("XX000") << QStringLiteral("cache lookup failed for relation 1")
             << int(K::Broken) << QStringLiteral("failing (an internal error)");
         // A statement's own errors say nothing about the database as a whole.

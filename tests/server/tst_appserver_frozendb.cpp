@@ -1,0 +1,156 @@
+// The application server against a database that stops answering without going away (its
+// processes frozen, as a machine that hangs or a network that drops every packet would leave
+// it), on a cluster of this test's own: a login is told within the client's own wait that the
+// database does not answer, and once it answers again logins work as before.
+#include "appserverprocess.h"
+#include "testclient.h"
+#include "testdb.h"
+#include "testprocesses.h"
+#include "testwaits.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <csignal>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-frozen-tests");
+// The client gives a connection and its login this long.
+constexpr int kClientConnectMs = 15'000;
+
+// The postmaster of the cluster whose sockets are in hostDir, and every process it started.
+QList<qint64> clusterProcesses(const QString &hostDir)
+{
+    QFile pidFile(hostDir + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+    if (postmaster <= 0)
+        return {};
+    QList<qint64> processes{postmaster};
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, the parent follows its ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == postmaster)
+            processes.append(entry.toLongLong());
+    }
+    return processes;
+}
+
+void signalAll(const QList<qint64> &processes, int signal)
+{
+    for (const qint64 pid : processes)
+        ::kill(pid_t(pid), signal);
+}
+
+} // namespace
+
+class TestAppServerFrozenDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_state; // the cluster's pointers, for scripts/pgtest
+    bool m_clusterStarted = false;
+    // Wakes and stops the cluster when the program ends without cleaning up.
+    std::unique_ptr<AfterTestProgram> m_stopCluster;
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+    bool pgtest(const QString &command, const QStringList &more = {})
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("bash"),
+                      QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()} + more);
+        const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (!done)
+            qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
+        return done;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_state.isValid());
+        const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
+        if (!TestDb::fixtureRunning())
+            QSKIP("no test cluster to copy (run the tests through ctest)");
+        QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
+        m_clusterStarted = true;
+        qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        // A frozen cluster takes no signal to stop: it is woken first.
+        m_stopCluster = std::make_unique<AfterTestProgram>(
+            QStringLiteral("bash"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("pm=$(head -1 \"$1/data/postmaster.pid\" 2>/dev/null); "
+                                       "[ -n \"$pm\" ] && kill -CONT $pm $(pgrep -P $pm) 2>/dev/null; bash \"$2\" stop \"$3\""),
+                        QStringLiteral("wake"), m_db->host(),
+                        qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), m_state.path()});
+        QVERIFY(m_stopCluster->isArmed());
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        m_server->setSetting(QStringLiteral("Limits/OwnStatementTimeout"), QStringLiteral("3"));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        m_db.reset();
+        if (m_clusterStarted)
+            pgtest(QStringLiteral("stop"));
+        m_stopCluster.reset();
+    }
+
+    // The server's own connections are open and idle when the database freezes: the next
+    // login's look-up gets no answer, nor does a new connection. The user hears so in time.
+    void loginIsToldTheDatabaseDoesNotAnswer()
+    {
+        QVERIFY(m_server);
+        QVERIFY(loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword)->isConnected());
+        const QList<qint64> cluster = clusterProcesses(m_db->host());
+        QVERIFY(cluster.size() > 1);
+        signalAll(cluster, SIGSTOP);
+        const auto thaw = qScopeGuard([&] { signalAll(cluster, SIGCONT); });
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TestClient client(*m_server);
+            client.setLoginTimeout(kClientConnectMs);
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY2(client.connectToServer(), qPrintable(client.error()));
+            const LoginVerdict verdict = client.login(QStringLiteral("DOM\\alice"), kPassword);
+            const qint64 tookMs = clock.elapsed();
+            qInfo("login %d refused after %lld ms: %s", attempt + 1, tookMs, qPrintable(verdict.message));
+            QVERIFY(!verdict.accepted);
+            QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Unavailable"));
+            QVERIFY2(verdict.message.contains(QLatin1String("not answering")), qPrintable(verdict.message));
+            QVERIFY(tookMs < kClientConnectMs);
+        }
+        signalAll(cluster, SIGCONT);
+        std::unique_ptr<TestClient> again;
+        QVERIFY(WaitUntil([&] { return (again = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword))->isConnected(); },
+                          kHangMs));
+        QVERIFY(again->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerFrozenDb)
+#include "tst_appserver_frozendb.moc"
