@@ -12,11 +12,9 @@
 #include "testwaits.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,25 +30,11 @@ class TestBidServerPgStop : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_state; // the cluster's pointers, for scripts/pgtest
-    bool m_clusterStarted = false;
-    // Stops the cluster when the program ends without cleaning up (aborted or killed).
-    std::unique_ptr<AfterTestProgram> m_stopCluster;
+    OwnTestCluster m_cluster;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_app; // makes the certificate the bid server uses
     std::unique_ptr<BidServerProcess> m_bid;
 
-    bool pgtest(const QString &command, const QStringList &more = {})
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("bash"),
-                      QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()} + more);
-        const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        if (!done)
-            qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
-        return done;
-    }
     // The auctioneer's status change on lane 951 of auction 961, over a session connection of
     // pool 91 made for the call (the one before may have died with the database): the error.
     QString setStatus(int inventoryId, int status)
@@ -84,18 +68,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_state.isValid());
         // A cluster of its own to stop: a copy of the fixture's, migrated already.
-        const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
-        if (!TestDb::fixtureRunning())
+        const OwnTestCluster::Start started = m_cluster.start();
+        if (started == OwnTestCluster::Start::NoFixture)
             QSKIP("no test cluster to copy (run the tests through ctest)");
-        m_stopCluster = std::make_unique<AfterTestProgram>(
-            QStringLiteral("bash"), QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"),
-                                                QStringLiteral("stop"), m_state.path()});
-        QVERIFY(m_stopCluster->isArmed());
-        QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
-        m_clusterStarted = true;
-        qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
+        QVERIFY2(started == OwnTestCluster::Start::Started, "the test's own cluster did not start");
+        const QString &shared = m_cluster.fixture();
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         // The test clusters listen outside the kernel's range for the own ends of connections:
@@ -122,9 +100,6 @@ private Q_SLOTS:
         m_bid.reset();
         m_app.reset();
         m_db.reset();
-        if (m_clusterStarted)
-            pgtest(QStringLiteral("stop"));
-        m_stopCluster.reset();
     }
 
     void immediateStopLosesNoTakenBid()
@@ -155,12 +130,12 @@ private Q_SLOTS:
             taken.append(amount);
         }
 
-        QVERIFY2(pgtest(QStringLiteral("crash")), "the cluster did not stop");
+        QVERIFY2(m_cluster.pgtest(QStringLiteral("crash")), "the cluster did not stop");
         // The database is gone: the bid is refused, the bidder stays connected.
         QCOMPARE(internetBid(ann, answers, 2200), 0);
         QVERIFY(!disconnected);
 
-        QVERIFY2(pgtest(QStringLiteral("restart")), "the cluster did not start again");
+        QVERIFY2(m_cluster.pgtest(QStringLiteral("restart")), "the cluster did not start again");
         // The sale goes on: the auctioneer takes the line again (his old session died).
         QCOMPARE(setStatus(971, 2), QString());
         const qint64 last = m_db->value(QStringLiteral("SELECT pkg_pl_bidding.last_event(961)")).toLongLong();

@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -62,46 +60,19 @@ class TestAppServerFrozenDb : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_state; // the cluster's pointers, for scripts/pgtest
-    bool m_clusterStarted = false;
-    // Wakes and stops the cluster when the program ends without cleaning up.
-    std::unique_ptr<AfterTestProgram> m_stopCluster;
+    OwnTestCluster m_cluster;
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
-
-    bool pgtest(const QString &command, const QStringList &more = {})
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("bash"),
-                      QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()} + more);
-        const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        if (!done)
-            qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
-        return done;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_state.isValid());
-        const QString shared = qEnvironmentVariable("ZELTO_PGTEST_DIR");
-        if (!TestDb::fixtureRunning())
+        const OwnTestCluster::Start started = m_cluster.start();
+        if (started == OwnTestCluster::Start::NoFixture)
             QSKIP("no test cluster to copy (run the tests through ctest)");
-        QVERIFY2(pgtest(QStringLiteral("clone"), {shared}), "the test's own cluster did not start");
-        m_clusterStarted = true;
-        qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
+        QVERIFY2(started == OwnTestCluster::Start::Started, "the test's own cluster did not start");
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        // A frozen cluster takes no signal to stop: it is woken first.
-        m_stopCluster = std::make_unique<AfterTestProgram>(
-            QStringLiteral("bash"),
-            QStringList{QStringLiteral("-c"),
-                        QStringLiteral("pm=$(head -1 \"$1/data/postmaster.pid\" 2>/dev/null); "
-                                       "[ -n \"$pm\" ] && kill -CONT $pm $(pgrep -P $pm) 2>/dev/null; bash \"$2\" stop \"$3\""),
-                        QStringLiteral("wake"), m_db->host(),
-                        qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), m_state.path()});
-        QVERIFY(m_stopCluster->isArmed());
         QString error;
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,
@@ -115,9 +86,6 @@ private Q_SLOTS:
     {
         m_server.reset();
         m_db.reset();
-        if (m_clusterStarted)
-            pgtest(QStringLiteral("stop"));
-        m_stopCluster.reset();
     }
 
     // The server's own connections are open and idle when the database freezes: the next

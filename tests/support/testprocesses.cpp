@@ -1,5 +1,8 @@
 #include "testprocesses.h"
 
+#include "testdb.h"
+#include "testwaits.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -88,4 +91,46 @@ AfterTestProgram::~AfterTestProgram()
     // The watch waits for the lock as long as this program runs: the process is still it.
     if (m_pid > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_pid)).symLinkTarget().endsWith(QLatin1String("/flock")))
         ::kill(pid_t(m_pid), SIGTERM);
+}
+
+OwnTestCluster::~OwnTestCluster()
+{
+    if (m_started)
+        pgtest(QStringLiteral("stop"));
+    m_afterProgram.reset();
+}
+
+OwnTestCluster::Start OwnTestCluster::start()
+{
+    m_fixture = qEnvironmentVariable("ZELTO_PGTEST_DIR");
+    if (!TestDb::fixtureRunning())
+        return Start::NoFixture;
+    if (!m_state.isValid())
+        return Start::Failed;
+    // A frozen cluster takes no signal to stop: it is woken first (its postmaster and the
+    // processes it started, found by its pid file).
+    m_afterProgram = std::make_unique<AfterTestProgram>(
+        QStringLiteral("bash"),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("host=$(cat \"$1/host\" 2>/dev/null); pm=$(head -1 \"$host/data/postmaster.pid\" 2>/dev/null); "
+                                   "[ -n \"$pm\" ] && kill -CONT $pm $(pgrep -P $pm) 2>/dev/null; bash \"$2\" stop \"$1\""),
+                    QStringLiteral("after-test"), m_state.path(),
+                    qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest")});
+    if (!m_afterProgram->isArmed() || !pgtest(QStringLiteral("clone"), {m_fixture}))
+        return Start::Failed;
+    m_started = true;
+    qputenv("ZELTO_PGTEST_DIR", m_state.path().toUtf8());
+    return Start::Started;
+}
+
+bool OwnTestCluster::pgtest(const QString &command, const QStringList &more)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"),
+                  QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()} + more);
+    const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!done)
+        qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
+    return done;
 }

@@ -4,6 +4,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // What a test program starts must not outlive it, however it ends: a failed check that crashes
 // it, QtTest's time limit of a function (an abort), ctest's time limit (a kill) or a kill by
@@ -35,4 +38,30 @@ public:
 
 private:
     qint64 m_pid = 0;
+};
+
+// A database cluster of a test's own, a copy of the fixture's (migrated already), for a test that
+// stops, crashes or freezes its database: start() copies it and points the program's TestDb at
+// the copy. It stops when this object goes, or, should the program end without cleaning up, after
+// the program (woken first, should the test have frozen it with SIGSTOP).
+class OwnTestCluster
+{
+public:
+    OwnTestCluster() = default;
+    ~OwnTestCluster();
+    OwnTestCluster(const OwnTestCluster &) = delete;
+    OwnTestCluster &operator=(const OwnTestCluster &) = delete;
+
+    enum class Start { Started, NoFixture, Failed };
+    Start start();
+    // scripts/pgtest COMMAND on the copy ("crash", "restart", "stop"); false (logged) when it failed.
+    bool pgtest(const QString &command, const QStringList &more = {});
+    // The fixture's state folder the copy was made from.
+    const QString &fixture() const { return m_fixture; }
+
+private:
+    QTemporaryDir m_state; // the copy's pointers, for scripts/pgtest
+    QString m_fixture;
+    bool m_started = false;
+    std::unique_ptr<AfterTestProgram> m_afterProgram;
 };
