@@ -69,13 +69,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         // A cluster of its own to stop: a copy of the fixture's, migrated already.
-        const OwnTestCluster::Start started = m_cluster.start();
-        if (started == OwnTestCluster::Start::NoFixture)
-            QSKIP("no test cluster to copy (run the tests through ctest)");
-        QVERIFY2(started == OwnTestCluster::Start::Started, "the test's own cluster did not start");
+        START_OWN_TEST_CLUSTER(m_cluster, m_db);
         const QString &shared = m_cluster.fixture();
-        m_db = std::make_unique<TestDb>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         // The test clusters listen outside the kernel's range for the own ends of connections:
         // inside it, the busy machine's connections often held the port chosen (the start failed
         // on a taken port three times running), and this copy starts again on its port below.

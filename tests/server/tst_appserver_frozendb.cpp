@@ -67,12 +67,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const OwnTestCluster::Start started = m_cluster.start();
-        if (started == OwnTestCluster::Start::NoFixture)
-            QSKIP("no test cluster to copy (run the tests through ctest)");
-        QVERIFY2(started == OwnTestCluster::Start::Started, "the test's own cluster did not start");
-        m_db = std::make_unique<TestDb>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        START_OWN_TEST_CLUSTER(m_cluster, m_db);
         QString error;
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,

@@ -65,3 +65,15 @@ private:
     bool m_started = false;
     std::unique_ptr<AfterTestProgram> m_afterProgram;
 };
+
+// In a test function: starts the test's own cluster and makes db (a std::unique_ptr<TestDb>) a
+// database of it; skips without a fixture to copy, fails when either cannot be had.
+#define START_OWN_TEST_CLUSTER(cluster, db)                                                      \
+    do {                                                                                         \
+        const OwnTestCluster::Start started_ = (cluster).start();                                \
+        if (started_ == OwnTestCluster::Start::NoFixture)                                        \
+            QSKIP("no test cluster to copy (run the tests through ctest)");                      \
+        QVERIFY2(started_ == OwnTestCluster::Start::Started, "the test's own cluster did not start"); \
+        (db) = std::make_unique<TestDb>();                                                       \
+        QVERIFY2((db)->isValid(), qPrintable((db)->error()));                                    \
+    } while (false)
