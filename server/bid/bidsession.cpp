@@ -494,7 +494,11 @@ void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional
     if (!bid) {
         ServerLog::warning(QStringLiteral("a bid failed: ") + error);
         answer.add(QStringLiteral("Result"), qint64(0));
-        answer.add(QStringLiteral("Message"), QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
+        // A sale line held longer than the server's lock time-out (a console's transaction) ends
+        // the bid's wait: the line goes on with the next bid.
+        const bool held = error.contains(QLatin1String("lock timeout")) || error.contains(QLatin1String("statement timeout"));
+        answer.add(QStringLiteral("Message"), held ? QStringLiteral("The bid was not taken: its sale line was busy too long; bid again")
+                                                   : QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
         sendList(FrameKind::Answer, requestId, number, answer);
         return;
     }

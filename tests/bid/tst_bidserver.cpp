@@ -532,6 +532,37 @@ private Q_SLOTS:
         QCOMPARE(setStatus(0, 0), QString());
     }
 
+    // A clerk's session holds the sale line's row in an open transaction: a bid on it waits for
+    // the server's lock time-out, not for the clerk, and is answered as not taken while the row
+    // is still held; once it is free, bids are taken again.
+    void aSaleLineASessionHoldsStopsNoBidLine()
+    {
+        QVERIFY(m_clerk);
+        QCOMPARE(putOnTheBlock(972), QString());
+        const auto close = qScopeGuard([this] {
+            setStatus(972, 8);
+            setStatus(0, 0);
+        });
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        const std::unique_ptr<TestClient> holder = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        QVERIFY(holder->transaction(FrameKind::TxBegin).error.isEmpty());
+        const TestClient::Query held = holder->query(
+            QStringLiteral("SELECT sale_line_id FROM pl_auction_sale_line WHERE auction_id = 961 AND sale_line_id = 951 FOR UPDATE"));
+        QVERIFY2(held.error.isEmpty() && held.rows.size() == 1, qPrintable(held.error));
+        const qint64 next = m_db->value(QStringLiteral("SELECT (pkg_pl_bidding.bid_state(961, 972)->>'bid1')::bigint")).toLongLong();
+        const quint32 id = ann->client.placeBid(972, next);
+        QVERIFY(WaitUntil([&] { return ann->answers.contains(id); }, kHangMs));
+        QCOMPARE(ann->answers.value(id).asInteger("Result", -1), 0);
+        QVERIFY2(ann->answers.value(id).asString("Message").contains(QLatin1String("busy")),
+                 qPrintable(ann->answers.value(id).asString("Message")));
+        QVERIFY(holder->isConnected());
+        QVERIFY(holder->transaction(FrameKind::TxRollback).error.isEmpty());
+        const quint32 again = ann->client.placeBid(972, next);
+        QVERIFY(WaitUntil([&] { return ann->answers.contains(again); }, kHangMs));
+        QCOMPARE(ann->answers.value(again).asInteger("Result", -1), 1);
+    }
+
     // Bids go to the database off the server's thread, on several connections: one client's
     // bids sent back to back are still ruled in the order sent (a later, higher one ruled first
     // would have the earlier ones refused), while another bidder's go alongside.
