@@ -58,6 +58,34 @@ class TestMoneyDayDb : public MoneyPoolTest
                         .arg(m_pool));
     }
 
+    // A catalogue report's amounts summed by day ("day amount"), signed as given, from the given
+    // number of days back to today.
+    QStringList byDay(const char *file, const char *day, const char *sign = "", int daysBack = 0)
+    {
+        QString sql = reportSql(file);
+        const QString today = QStringLiteral("to_char(sysdate(), ");
+        const int start = sql.indexOf(today); // the start date comes first
+        if (start >= 0 && daysBack > 0)
+            sql.replace(start, today.size(), QStringLiteral("to_char(sysdate() - %1, ").arg(daysBack));
+        return clerkRows(QStringLiteral("SELECT to_char(trunc(R.%1), 'YYYY-MM-DD'), cast(%2sum(R.amount) AS numeric(14, 2))::text FROM (%3) R "
+                                        "GROUP BY 1 ORDER BY 1")
+                             .arg(QLatin1String(day), QLatin1String(sign), sql));
+    }
+
+    // Money a vendor pays in on its vehicle outside any receipt, as the vehicle's payments window
+    // writes it (kind, payment type, amount, number): the vendor payment's id, or why not.
+    QString paidIn(qint64 car, int kind, int paymentType, const QString &amount, const QString &number)
+    {
+        return call(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, "
+                                            "manually_entered, pool_id, user_id, payment_type_id) VALUES (%1, 1, %2, trunc(sysdate()), '%3', %4, "
+                                            "'Paid in', sysdate(), %5, 1, %6) RETURNING id")
+                                 .arg(car)
+                                 .arg(amount, number)
+                                 .arg(kind)
+                                 .arg(m_pool)
+                                 .arg(paymentType));
+    }
+
     QList<Step> day()
     {
         const QString ok;
@@ -374,6 +402,94 @@ private Q_SLOTS:
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(QStringLiteral("%1 + %2").arg(journal, paid)));
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(QStringLiteral("%1 + %2").arg(summary, paid)));
         QCOMPARE(reportTotal("BuyerDepositForBank.frf"), buyers);
+    }
+
+    // A vendor's money paid in on one of its vehicles outside any receipt (its advance charges
+    // paid in cash at the counter, or by check) is on the vendor deposit of its day, in the cash
+    // receipts journal and among the journal's money in.
+    void vendorMoneyIsDeposited()
+    {
+        const QString deposit = reportTotal("VendorDepositForBank.frf");
+        const QString receipts = reportTotal("CashReceiptJournal.frf");
+        for (const QString &made : {paidIn(m_car[2], 2, 1, QStringLiteral("75"), QStringLiteral("C75")),
+                                    paidIn(m_car[8], 2, 2, QStringLiteral("2050"), QStringLiteral("N55"))})
+            QVERIFY2(made.toLongLong() > 0, qPrintable(made));
+        QCOMPARE(reportTotal("VendorDepositForBank.frf"), sum(deposit + QStringLiteral(" + 2125")));
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.doc_number, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.doc_number IN ('C75', 'N55') ORDER BY 1")
+                               .arg(reportSql("VendorDepositForBank.frf"))),
+                 (QStringList{QStringLiteral("C75 75.00"), QStringLiteral("N55 2050.00")}));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(receipts + QStringLiteral(" + 2125")));
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)), QString());
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.doc_number, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.doc_number IN ('C75', 'N55') ORDER BY 1")
+                               .arg(reportSql("CashInJournalAccounting.frf"))),
+                 (QStringList{QStringLiteral("C75 75.00"), QStringLiteral("N55 2050.00")}));
+    }
+
+    // Money of a deposit already made stays as it went to the bank: a receipt whose cash is on the
+    // accepted till, or was taken on an earlier day, is not deleted, even by an administrator (the
+    // answer names the day and says to pay it back); the days' deposits stay as they were. Cleared,
+    // such a receipt keeps its money as the buyer's prepaid, so the deposit stands then too.
+    void bankedMoneyStays()
+    {
+        const qint64 car = sold(m_office, 400, {});
+        qint64 earlier = 0;
+        QCOMPARE(postReceipt({car}, {}, QStringLiteral("400"), QStringLiteral("0"), {{1, QStringLiteral("400")}}, &earlier), QStringLiteral("0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = the_date - 1 WHERE receipt_id = %1").arg(earlier)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment_receipt SET the_date = the_date - 1 WHERE id = %1").arg(earlier)));
+        const QStringList deposits = byDay("CashReceiptJournal.frf", "the_day", "", 1);
+        const QString accepted = reportTotal("BuyerDepositForBankAccepted.frf");
+        QCOMPARE(deposits.size(), 2);
+
+        const QString cash = paymentIds(QStringLiteral("receipt_id = %1").arg(m_cash));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(m_cash)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2 (till #%3 is accepted): pay it back instead of deleting the receipt.")
+                     .arg(m_cash)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))
+                     .arg(m_till));
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(earlier)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2: pay it back instead of deleting the receipt.")
+                     .arg(earlier)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')"))));
+        QCOMPARE(paymentIds(QStringLiteral("receipt_id = %1").arg(m_cash)), cash);
+        QCOMPARE(byDay("CashReceiptJournal.frf", "the_day", "", 1), deposits);
+        QCOMPARE(reportTotal("BuyerDepositForBankAccepted.frf"), accepted);
+    }
+
+    // Clear of a receipt that paid money out keeps the payout: the buyer took 300.00 from its
+    // account in cash, and clearing that receipt leaves the payout in the cash disbursements
+    // journal and the balance where the take left it (deleting it, on its day, gives both back).
+    void clearKeepsThePayout()
+    {
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, 300, 1, 'cash for the weekend')").arg(m_buyer)),
+                 QStringLiteral("1"));
+        const qint64 take = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE pool_id = %1 AND name = 'Taken From Account'")
+                                      .arg(m_pool))
+                                .toLongLong();
+        const QString balance = sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer));
+        const QString out = reportTotal("CashDisbursementsJournal.frf");
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(take)),
+                 QStringLiteral("This receipt paid $300.00 out to the buyer: clearing it would leave the payout on no receipt. "
+                                "Delete it on its day to take the money back in."));
+        QCOMPARE(reportTotal("CashDisbursementsJournal.frf"), out);
+        QCOMPARE(sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer)), balance);
+        QCOMPARE(paymentIds(QStringLiteral("receipt_id = %1 AND outgoing = 1").arg(take)).isEmpty(), false);
+    }
+
+    // The journal's cash classes are the registers' journals, day by day: money in is the cash
+    // receipts journal (a Floor Plan row is no money until the finance company pays, the A/R a
+    // vendor receipt paid from proceeds moves none), money out the cash disbursements journal
+    // (the tow run's check and the buyer's take included).
+    void cashJournalsAreTheRegisters()
+    {
+        for (const char *day : {"sysdate() - 1", "sysdate()"})
+            QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, %2)").arg(m_pool).arg(QLatin1String(day))),
+                     QString());
+        const QStringList in = byDay("CashReceiptJournal.frf", "the_day", "", 1);
+        QCOMPARE(in.size(), 2);
+        QCOMPARE(byDay("CashInJournalAccounting.frf", "trans_date", "", 1), in);
+        const QStringList out = byDay("CashDisbursementsJournal.frf", "the_day", "", 1);
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(byDay("CashOutJournalAccounting.frf", "trans_date", "-", 1), out);
     }
 };
 
