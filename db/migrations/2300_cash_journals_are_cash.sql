@@ -51,3 +51,28 @@ FROM (SELECT coalesce(J.vendor_code, J.buyer_code) AS company_code, coalesce(J.v
 WHERE B.charged <> B.paid
 ORDER BY B.company_name
 $sql$);
+
+-- What a finance company owes for the vehicles its floor plan paid is a buyer's receivable until its
+-- payment is recorded: the buyers' receivable reports list it beside the unpaid vehicles.
+-- Routine quendrix.pl_report_owed: its current text is db/routines/quendrix/pl_report_owed.sql
+-- View quendrix.vw_pl_report_owed: its current text is db/routines/quendrix/vw_pl_report_owed.sql
+DO $$
+DECLARE
+    d record;
+    found integer := 0;
+BEGIN
+    FOR d IN SELECT Q.sdesc, concat_ws(E'\n', Q.svalue, Q.svalue1, Q.svalue2, Q.svalue3) AS body
+             FROM qx_string Q WHERE Q.stringtype = 18 AND Q.skey = '*'
+             AND Q.sdesc IN ('RECEIVABLEFROMBUYERS.FRF', 'AGEDRECEIVABLEFROMBUYERSREPORT.FRF', 'AGEDRECEIVABLEFROMBUYERSARREPORT.FRF') LOOP
+        IF strpos(d.body, 'W.owed_kind IN (''BUYER_CAR''') = 0 THEN
+            RAISE EXCEPTION 'the report text of % chooses the amounts owed in an unexpected way', d.sdesc;
+        END IF;
+        CALL public.put_report_sql(ARRAY[d.sdesc], replace(d.body, 'W.owed_kind IN (''BUYER_CAR''',
+                                                         'W.owed_kind IN (''BUYER_CAR'', ''BUYER_FLOOR_PLAN'''));
+        found := found + 1;
+    END LOOP;
+    IF found <> 3 THEN
+        RAISE EXCEPTION 'only % buyers'' receivable report texts were found', found;
+    END IF;
+END
+$$;

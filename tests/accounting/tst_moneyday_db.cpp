@@ -370,7 +370,7 @@ private Q_SLOTS:
     // A vehicle bought on a floor plan is the finance company's to pay: the receipt's Floor Plan
     // row brings no money to the bank that day, the company's payment, recorded on the vehicle,
     // does on the day it is paid (with the buyers' money in the day's deposit summary and the
-    // cash receipts journal).
+    // cash receipts journal); until then the finance company owes it.
     void floorPlanMoneyComesInWhenPaid()
     {
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
@@ -386,6 +386,18 @@ private Q_SLOTS:
             QCOMPARE(reportTotal(report), QStringLiteral("0.00"));
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), journal);
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), summary);
+        // Until it pays, the finance company owes the vehicle: in the buyers' receivables (the base
+        // reports' and the journal's) and on the Deficits tab.
+        const auto owed = [&] {
+            QStringList found = clerkRows(QStringLiteral("SELECT R.company_name, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.inventory_id = %2")
+                                              .arg(reportSql("AgedReceivableFromBuyersARReport.frf"))
+                                              .arg(car));
+            found << clerkRows(QStringLiteral("SELECT 'deficit', unpaid_floor_plan FROM quendrix.v_pl_deficit WHERE id = %1").arg(car));
+            if (call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)).isEmpty())
+                found << journalReport("BuyerReceivablesAccounting.frf").filter(QStringLiteral("FIN "));
+            return found;
+        };
+        QCOMPARE(owed(), (QStringList{QStringLiteral("Finance Co 1100.00"), QStringLiteral("deficit 1"), QStringLiteral("FIN 1100.00")}));
 
         // The finance company pays 1,100.00 by its check FP77, as the floor plan payment editor
         // records it on the vehicle.
@@ -402,6 +414,7 @@ private Q_SLOTS:
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(QStringLiteral("%1 + %2").arg(journal, paid)));
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(QStringLiteral("%1 + %2").arg(summary, paid)));
         QCOMPARE(reportTotal("BuyerDepositForBank.frf"), buyers);
+        QCOMPARE(owed(), QStringList{QStringLiteral("deficit 0")});
     }
 
     // A vendor's money paid in on one of its vehicles outside any receipt (its advance charges
