@@ -299,6 +299,21 @@ private Q_SLOTS:
         QCOMPARE(registerChecks(qPrintable(view)), checks);
     }
 
+    // "All Incoming Payments" lists the money received, the buyers' payments of the bank deposit
+    // (not On Account, Floor Plan or Offset rows), and the Check Inventory report shows each check
+    // in the state the registers hold it.
+    void incomingPaymentsAndCheckStates()
+    {
+        const QString ids = QStringLiteral("SELECT string_agg(X.id::text, ',' ORDER BY X.id) FROM (%1) X WHERE X.id > 0");
+        QCOMPARE(text(ids.arg(QStringLiteral("SELECT id FROM quendrix.v_pl_in_payment WHERE pool_id = %1").arg(m_pool))),
+                 text(ids.arg(QStringLiteral("SELECT payment_id AS id FROM quendrix.vw_pl_report_deposit WHERE pool_id = %1").arg(m_pool))));
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.check_num, R.status FROM (%1) R WHERE R.check_num IN ('501', '7101', '7102', '7103', '8001') "
+                                          "ORDER BY 1")
+                               .arg(reportSql("CheckFileStatus.frf")))
+                     .join(QStringLiteral(", ")),
+                 QStringLiteral("7101 Written, 7102 Cleared, 7103 Voided, 8001 Written"));
+    }
+
     // The account: the On Account receipt drew 1,320.00, the buyer paid 500.00 in at the counter,
     // the vehicle taken off to the account gave back its 660.00. The Buyer On Account Report lists
     // them (and the credit limit set, which moves nothing), and they come to the balance.
@@ -503,6 +518,30 @@ private Q_SLOTS:
         const QStringList out = byDay("CashDisbursementsJournal.frf", "the_day", "", 1);
         QVERIFY(!out.isEmpty());
         QCOMPARE(byDay("CashOutJournalAccounting.frf", "trans_date", "-", 1), out);
+    }
+
+    // "Redate To Tomorrow" takes the receipt's money along: the receipt, its vehicle's paid date
+    // and its payment all move to tomorrow (out of today's deposit into tomorrow's). A receipt
+    // whose money is in a deposit already made stays on its day.
+    void redateTakesTheMoneyAlong()
+    {
+        const qint64 car = sold(m_office, 300, {});
+        qint64 late = 0;
+        QCOMPARE(postReceipt({car}, {}, QStringLiteral("300"), QStringLiteral("0"), {{1, QStringLiteral("300")}}, &late), QStringLiteral("0"));
+        const QString today = reportTotal("CashReceiptJournal.frf");
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.redate_buyer_receipt(%1, 1)").arg(late)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT concat_ws(' ', (SELECT the_date - trunc(sysdate()) FROM quendrix.pl_buyer_payment_receipt WHERE id = %1), "
+                                     "(SELECT paid_date - trunc(sysdate()) FROM quendrix.pl_inventory WHERE id = %2), "
+                                     "(SELECT string_agg((the_date - trunc(sysdate()))::text, ',') FROM quendrix.pl_buyer_payment WHERE receipt_id = %1))")
+                          .arg(late)
+                          .arg(car)),
+                 QStringLiteral("1 day 1 day 1 day"));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(today + QStringLiteral(" - 300")));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.redate_buyer_receipt(%1, 1)").arg(m_cash)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2 (till #%3 is accepted): the receipt stays on that day.")
+                     .arg(m_cash)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))
+                     .arg(m_till));
     }
 };
 

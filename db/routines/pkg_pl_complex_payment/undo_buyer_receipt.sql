@@ -12,7 +12,6 @@ DECLARE
     credit record;
     state record;
     floor_plan_paid boolean;
-    banked record;
     paid_out numeric;
 BEGIN
     IF ikeep AND NOT pl_session_action_right('actClearReceipt') THEN
@@ -42,20 +41,9 @@ BEGIN
     -- went to the bank: deleting the receipt would take it out of that deposit. It is paid back
     -- instead, as an earlier day's prepaid is; clearing keeps it as the buyer's prepaid.
     IF NOT ikeep THEN
-        SELECT P.id, coalesce(nullif(trim(P.doc_number), ''), P.num::text, P.id::text) AS number, P.the_date,
-               T.id AS till, T.accepted_date
-        INTO banked
-        FROM pl_buyer_payment P
-        LEFT JOIN pl_till T ON T.id = nullif(P.till_number, 0)
-        WHERE P.receipt_id = r.id AND nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 10, 11)
-          AND coalesce(P.amount, 0) <> 0 AND P.credit_from_receipt_id IS NULL
-          AND (trunc(P.the_date) < trunc(sysdate()) OR T.accepted_date IS NOT NULL)
-        ORDER BY P.id
-        LIMIT 1;
-        IF FOUND THEN
-            RETURN format('Payment #%s of this receipt is in the deposit of %s%s: pay it back instead of deleting the receipt.',
-                          banked.number, to_char(banked.the_date, 'DD-MON-YYYY'),
-                          CASE WHEN banked.accepted_date IS NOT NULL THEN format(' (till #%s is accepted)', banked.till) ELSE '' END);
+        why := pkg_pl_complex_payment.banked_receipt_payment(r.id);
+        IF why <> '' THEN
+            RETURN why || ': pay it back instead of deleting the receipt.';
         END IF;
     END IF;
     -- Money paid out to the buyer (taken from its account, or a prepaid paid back) went out for
