@@ -520,6 +520,20 @@ private Q_SLOTS:
         QCOMPARE(byDay("CashOutJournalAccounting.frf", "trans_date", "-", 1), out);
     }
 
+    // A vehicle taken off a receipt to A/R leaves a prepaid that says what paid it: a cash row
+    // without a number reads "(Paid by Cash)", not "Cash #" and nothing.
+    void removalSaysHowItWasPaid()
+    {
+        const qint64 first = sold(m_office, 100, {}), second = sold(m_office, 200, {});
+        qint64 receipt = 0;
+        QCOMPARE(postReceipt({first, second}, {}, QStringLiteral("300"), QStringLiteral("0"), {{1, QStringLiteral("300")}}, &receipt),
+                 QStringLiteral("0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET doc_number = NULL, num = NULL WHERE receipt_id = %1").arg(receipt)));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, true, 1)").arg(receipt).arg(second)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT description FROM quendrix.pl_buyer_payment WHERE credit_from_receipt_id = %1").arg(receipt)),
+                 QStringLiteral("For Unpaid Stock #%1: (Paid by Cash)").arg(m_stock));
+    }
+
     // "Redate To Tomorrow" takes the receipt's money along: the receipt, its vehicle's paid date
     // and its payment all move to tomorrow (out of today's deposit into tomorrow's). A receipt
     // whose money is in a deposit already made stays on its day.

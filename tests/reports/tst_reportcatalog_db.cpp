@@ -1366,11 +1366,12 @@ FROM p, c)").arg(age));
         QTest::newRow("A/R charges") << QStringList{"AC_MiscellaneousCharges.frf"} << QStringList{"VENDOR ARCHG", "BUYER ARCHG"} << QStringList();
         QTest::newRow("payments by side") << QStringList{"AC_SellerPayments.frf", "AC_BuyerPayments.frf"} << payments << QStringList();
         // The cash journals: the payments that moved money (network and run checks among them), not
-        // On Account, network, Floor Plan or Offset rows, nor a vendor receipt's netting of its A/R.
+        // On Account, network, Floor Plan or Offset rows, a vendor receipt's netting of its A/R, nor
+        // a receipt's voided check.
         QTest::newRow("money in and out") << QStringList{"CashInJournalAccounting.frf", "CashOutJournalAccounting.frf"}
                                           << (payments + QStringList{"VENDOR PAYMENT"})
                                           << QStringList{"VARPAYNET", "VPAYNET", "VPAYRECEIPT", "BPAY6", "BPAY7", "BPAY10", "BPAY11",
-                                                         "VARPAY6", "VARPAY7", "VARPAY10", "VARPAY11"};
+                                                         "VARPAY6", "VARPAY7", "VARPAY10", "VARPAY11", "VARPAYVOID", "BPAYVOID"};
     }
     void journalTotalsAsTheAccountingTab()
     {

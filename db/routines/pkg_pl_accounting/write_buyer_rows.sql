@@ -6,7 +6,8 @@
 -- owed) and its A/R charges. A vehicle paid with a Floor Plan row is the finance company's to pay:
 -- the buyer's Floor Plan row settles the buyer (a payment that brings no money), the finance
 -- company owes the amount from the vehicle's paid day (FLOORPLAN / BFPOWED) until its payment,
--- recorded on the vehicle, comes in on its own day (PAYMENT / BFPPAY, money in).
+-- recorded on the vehicle, comes in on its own day (PAYMENT / BFPPAY, money in). A receipt's
+-- voided check stands with its receipt (BPAYVOID) but paid nothing out.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -25,8 +26,9 @@ AS $function$
         JOIN pl_orgbox b ON b.id = i.buyer_id JOIN buyers ON buyers.id = b.company_id
         WHERE i.pool_id = ipoolid AND i.sale_date >= imonth AND i.sale_date < imonth + interval '1 month'
         UNION ALL
-        SELECT bp.inventory_id, NULL, bp.the_date, 'PAYMENT', 'BPAY' || coalesce(bp.payment_type_id, 0),
-               coalesce(t.name, 'Payment'), pkg_pl_accounting.payment_amount(bp),
+        SELECT bp.inventory_id, NULL, bp.the_date, 'PAYMENT',
+               CASE WHEN bp.voided_date IS NOT NULL THEN 'BPAYVOID' ELSE 'BPAY' || coalesce(bp.payment_type_id, 0) END,
+               CASE WHEN bp.voided_date IS NOT NULL THEN 'Voided check' ELSE coalesce(t.name, 'Payment') END, pkg_pl_accounting.payment_amount(bp),
                coalesce(nullif(bp.doc_number, ''), bp.num::text, bp.id::text), NULL, bp.company_id
         FROM pl_buyer_payment bp JOIN buyers ON buyers.id = bp.company_id
         LEFT JOIN pl_payment_type t ON t.id = bp.payment_type_id

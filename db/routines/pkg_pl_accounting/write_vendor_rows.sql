@@ -10,7 +10,8 @@
 -- with the network pool, not with the vendor: they are no payment to or from the vendor, yet money
 -- that moved (a PAYMENT entry, VNETPAY and the kind, which no payable or receivable counts). The
 -- checks of the towing and yard reimbursement runs are money paid out as well (VTOWPAY and
--- VYARDPAY, of the towing company or of no company).
+-- VYARDPAY, of the towing company or of no company). A receipt's voided check stands with its
+-- receipt (VARPAYVOID) but paid nothing out.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -90,8 +91,9 @@ AS $function$
         WHERE ch.pool_id = ipoolid AND upper(ch.vendor_or_buyer) = 'VENDOR'
           AND ch.date_time >= imonth AND ch.date_time < imonth + interval '1 month' AND coalesce(ch.amount, 0) <> 0
         UNION ALL
-        SELECT rp.inventory_id, NULL, rp.the_date, 'ARPAY', 'VARPAY' || coalesce(rp.payment_type_id, 0),
-               coalesce(t.name, 'Payment'), rp.signed_amount, coalesce(nullif(rp.doc_number, ''), rp.num::text, rp.id::text),
+        SELECT rp.inventory_id, NULL, rp.the_date, 'ARPAY',
+               CASE WHEN rp.voided_date IS NOT NULL THEN 'VARPAYVOID' ELSE 'VARPAY' || coalesce(rp.payment_type_id, 0) END,
+               CASE WHEN rp.voided_date IS NOT NULL THEN 'Voided check' ELSE coalesce(t.name, 'Payment') END, rp.signed_amount, coalesce(nullif(rp.doc_number, ''), rp.num::text, rp.id::text),
                NULL, rp.company_id, NULL
         FROM receipt_payments rp
         LEFT JOIN pl_payment_type t ON t.id = rp.payment_type_id
