@@ -46,9 +46,9 @@ LEFT JOIN app_users U ON U.id = T.user_id
 LEFT JOIN pl_location L ON L.id = I.location_id
 WHERE I.fp_paid_date IS NOT NULL AND coalesce(I.fp_paid_amount, 0) <> 0
 UNION ALL
-SELECT -1000000000 - V.id, V.pool_id, V.the_date, trunc(V.the_date), 'VENDOR', V.payment_type_id, coalesce(PT.name, 'Payment'),
+SELECT -1000000000 - V.id, V.pool_id, V.the_date, trunc(V.the_date), 'VENDOR', V.payment_type_id, cast(coalesce(PT.name, 'Payment') AS varchar(50)),
        coalesce(nullif(V.num, ''), cast(V.id AS varchar)), 0, '(No Receipt)', cast(V.amount AS numeric(12, 2)),
-       nvl(O.company_name, C.name), C.name, C.code, cast(V.description AS varchar(100)), nvl(V.till_number, 0),
+       cast(nvl(O.company_name, C.name) AS varchar(100)), C.name, C.code, cast(V.description AS varchar(100)), nvl(V.till_number, 0),
        T.accepted_date IS NOT NULL, U.fullname, I.id, I.ctrl_num, I.location_id, L.name, L.network_pool
 FROM pl_vendor_payment V
 JOIN pl_inventory I ON I.id = V.inventory_id

@@ -33,9 +33,9 @@ LEFT JOIN pl_till T ON T.id = I.fp_till_number
 LEFT JOIN app_users U ON U.id = T.user_id
 WHERE I.fp_paid_date IS NOT NULL AND coalesce(I.fp_paid_amount, 0) <> 0 AND nvl(I.fp_till_number, 0) <> 0
 UNION ALL
-SELECT V.pool_id, V.till_number, trunc(V.the_date), 'VENDOR', coalesce(PT.name, 'Payment'),
+SELECT V.pool_id, V.till_number, trunc(V.the_date), 'VENDOR', cast(coalesce(PT.name, 'Payment') AS varchar(50)),
        coalesce(nullif(V.num, ''), cast(V.id AS varchar)), V.receipt_id, cast(V.amount AS numeric(12, 2)),
-       nvl(O.company_name, C.name), C.name, T.type, U.fullname
+       cast(nvl(O.company_name, C.name) AS varchar(100)), C.name, T.type, U.fullname
 FROM pl_vendor_payment V
 JOIN pl_inventory I ON I.id = V.inventory_id
 LEFT JOIN pl_payment_type PT ON PT.id = V.payment_type_id
