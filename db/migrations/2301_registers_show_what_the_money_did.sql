@@ -6,8 +6,16 @@
 --   money in: it lists the money the pool received;
 -- - "Redate To Tomorrow" moved the receipt and its vehicles' paid date but left its money on the
 --   day before, so the day's deposit and the receivables disagreed: the receipt's payments move with
---   it, unless they are in a deposit already made.
+--   it, unless they are in a deposit already made;
+-- - deleting a vendor receipt whose check was voided deleted the check's record with it (the Checks
+--   Voided register lost it): the voided check stays, on no receipt, and no routine takes a check
+--   the pool wrote for a payment of the company's (a prepaid, an A/R payment to delete or attach).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- Routine pkg_pl_complex_payment.delete_vendor_payment_type_2: its current text is db/routines/pkg_pl_complex_payment/delete_vendor_payment_type_2.sql
+-- Routine pkg_pl_complex_payment.company_payment_refusal: its current text is db/routines/pkg_pl_complex_payment/company_payment_refusal.sql
+-- Routine pkg_pl_complex_payment.close_buyer_items: its current text is db/routines/pkg_pl_complex_payment/close_buyer_items.sql
+-- Routine pkg_pl_complex_payment.open_buyer_prepaid: its current text is db/routines/pkg_pl_complex_payment/open_buyer_prepaid.sql
+-- Routine pkg_pl_complex_payment.pl_post_vendor_receipt: its current text is db/routines/pkg_pl_complex_payment/pl_post_vendor_receipt.sql
 -- View quendrix.v_pl_in_payment: its current text is db/routines/quendrix/v_pl_in_payment.sql
 -- Routine pkg_pl_complex_payment.redate_buyer_receipt: its current text is db/routines/pkg_pl_complex_payment/redate_buyer_receipt.sql
 

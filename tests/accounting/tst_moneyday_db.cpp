@@ -503,6 +503,34 @@ private Q_SLOTS:
         QCOMPARE(paymentIds(QStringLiteral("receipt_id = %1 AND outgoing = 1").arg(take)).isEmpty(), false);
     }
 
+    // A voided check stays on record when its receipt goes: the vendor receipt paid by check 7101
+    // is voided and then deleted (its vehicles are the vendor's to be paid again); the check stays
+    // in the Checks Voided register, on no receipt, and no window or routine takes it for a
+    // payment of the vendor's.
+    void voidedCheckOutlivesItsReceipt()
+    {
+        const qint64 receipt = value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_buyer_payment WHERE pool_id = %1 AND doc_number = '7101' "
+                                                    "AND auto = 2").arg(m_pool))
+                                   .toLongLong();
+        const qint64 check = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2").arg(receipt)).toLongLong();
+        QVERIFY(receipt > 0 && check > 0);
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receipt)), QString());
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(receipt)), QString());
+        QCOMPARE(registerChecks("v_pl_out_check_voided"), QStringLiteral("7101 2270.00, 7103 800.00"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(receipt_id, 0) FROM quendrix.pl_buyer_payment WHERE id = %1").arg(check)), QStringLiteral("0"));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_company_payment(%1)").arg(check)).section(u'\r', 0, 0),
+                 QStringLiteral("This Payment is a check the pool wrote, not money taken: it stays as the registers hold it."));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2], '{850}', '{}', ARRAY[%3], "
+                                              "850, 0, 2350, 2, 11, 'Check', '7104', 'VEE Payee', 0, 0)")
+                                   .arg(m_vendor)
+                                   .arg(m_car[1])
+                                   .arg(check))
+                     .toLongLong()
+                     > 0,
+                 false);
+        QCOMPARE(registerChecks("v_pl_out_check_voided"), QStringLiteral("7101 2270.00, 7103 800.00"));
+    }
+
     // The journal's cash classes are the registers' journals, day by day: money in is the cash
     // receipts journal (a Floor Plan row is no money until the finance company pays, the A/R a
     // vendor receipt paid from proceeds moves none), money out the cash disbursements journal

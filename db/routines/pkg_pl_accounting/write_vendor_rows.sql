@@ -11,7 +11,7 @@
 -- that moved (a PAYMENT entry, VNETPAY and the kind, which no payable or receivable counts). The
 -- checks of the towing and yard reimbursement runs are money paid out as well (VTOWPAY and
 -- VYARDPAY, of the towing company or of no company). A receipt's voided check stands with its
--- receipt (VARPAYVOID) but paid nothing out.
+-- receipt (VARPAYVOID) but paid nothing out; once its receipt is deleted it is no entry at all.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -34,7 +34,7 @@ AS $function$
         FROM pl_buyer_payment bp JOIN vendors ON vendors.id = bp.company_id
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'VENDOR'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
-          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id) AND NOT (bp.voided_date IS NOT NULL AND bp.receipt_id IS NULL)
     ), netted AS (
         -- What a vendor receipt of the month took off its check: its A/R charges less the A/R
         -- payments put on it (neither its offsets nor its own check).
