@@ -72,6 +72,7 @@ const QString kOpenVendorPaymentsSql = QStringLiteral(
     "nvl(P.complex, 0) as complex, nvl(P.id_original, 0) as id_original, P.amount_original from pl_buyer_payment P "
     "left join pl_payment_type T on T.id = P.payment_type_id where P.company_id = :company_id and P.pool_id = :pool_id "
     "and upper(P.vendor_or_buyer) = 'VENDOR' and (:filing_id = 0 or P.orgbox_id = :filing_id) and nvl(P.receipt_id, 0) = 0 "
+    "and nvl(P.outgoing, 0) = 0 "
     "order by P.the_date, P.doc_number, P.num, P.payment_type_id, P.id");
 
 // Column widths in characters, set once when the grid's list first opens (later reads keep what

@@ -58,6 +58,34 @@ class TestMoneyDayDb : public MoneyPoolTest
                         .arg(m_pool));
     }
 
+    // A catalogue report's amounts summed by day ("day amount"), signed as given, from the given
+    // number of days back to today.
+    QStringList byDay(const char *file, const char *day, const char *sign = "", int daysBack = 0)
+    {
+        QString sql = reportSql(file);
+        const QString today = QStringLiteral("to_char(sysdate(), ");
+        const int start = sql.indexOf(today); // the start date comes first
+        if (start >= 0 && daysBack > 0)
+            sql.replace(start, today.size(), QStringLiteral("to_char(sysdate() - %1, ").arg(daysBack));
+        return clerkRows(QStringLiteral("SELECT to_char(trunc(R.%1), 'YYYY-MM-DD'), cast(%2sum(R.amount) AS numeric(14, 2))::text FROM (%3) R "
+                                        "GROUP BY 1 ORDER BY 1")
+                             .arg(QLatin1String(day), QLatin1String(sign), sql));
+    }
+
+    // Money a vendor pays in on its vehicle outside any receipt, as the vehicle's payments window
+    // writes it (kind, payment type, amount, number): the vendor payment's id, or why not.
+    QString paidIn(qint64 car, int kind, int paymentType, const QString &amount, const QString &number)
+    {
+        return call(m_clerk, QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, "
+                                            "manually_entered, pool_id, user_id, payment_type_id) VALUES (%1, 1, %2, trunc(sysdate()), '%3', %4, "
+                                            "'Paid in', sysdate(), %5, 1, %6) RETURNING id")
+                                 .arg(car)
+                                 .arg(amount, number)
+                                 .arg(kind)
+                                 .arg(m_pool)
+                                 .arg(paymentType));
+    }
+
     QList<Step> day()
     {
         const QString ok;
@@ -271,6 +299,21 @@ private Q_SLOTS:
         QCOMPARE(registerChecks(qPrintable(view)), checks);
     }
 
+    // "All Incoming Payments" lists the money received, the buyers' payments of the bank deposit
+    // (not On Account, Floor Plan or Offset rows), and the Check Inventory report shows each check
+    // in the state the registers hold it.
+    void incomingPaymentsAndCheckStates()
+    {
+        const QString ids = QStringLiteral("SELECT string_agg(X.id::text, ',' ORDER BY X.id) FROM (%1) X WHERE X.id > 0");
+        QCOMPARE(text(ids.arg(QStringLiteral("SELECT id FROM quendrix.v_pl_in_payment WHERE pool_id = %1").arg(m_pool))),
+                 text(ids.arg(QStringLiteral("SELECT payment_id AS id FROM quendrix.vw_pl_report_deposit WHERE pool_id = %1").arg(m_pool))));
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.check_num, R.status FROM (%1) R WHERE R.check_num IN ('501', '7101', '7102', '7103', '8001') "
+                                          "ORDER BY 1")
+                               .arg(reportSql("CheckFileStatus.frf")))
+                     .join(QStringLiteral(", ")),
+                 QStringLiteral("7101 Written, 7102 Cleared, 7103 Voided, 8001 Written"));
+    }
+
     // The account: the On Account receipt drew 1,320.00, the buyer paid 500.00 in at the counter,
     // the vehicle taken off to the account gave back its 660.00. The Buyer On Account Report lists
     // them (and the credit limit set, which moves nothing), and they come to the balance.
@@ -342,7 +385,7 @@ private Q_SLOTS:
     // A vehicle bought on a floor plan is the finance company's to pay: the receipt's Floor Plan
     // row brings no money to the bank that day, the company's payment, recorded on the vehicle,
     // does on the day it is paid (with the buyers' money in the day's deposit summary and the
-    // cash receipts journal).
+    // cash receipts journal); until then the finance company owes it.
     void floorPlanMoneyComesInWhenPaid()
     {
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING"));
@@ -358,6 +401,18 @@ private Q_SLOTS:
             QCOMPARE(reportTotal(report), QStringLiteral("0.00"));
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), journal);
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), summary);
+        // Until it pays, the finance company owes the vehicle: in the buyers' receivables (the base
+        // reports' and the journal's) and on the Deficits tab.
+        const auto owed = [&] {
+            QStringList found = clerkRows(QStringLiteral("SELECT R.company_name, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.inventory_id = %2")
+                                              .arg(reportSql("AgedReceivableFromBuyersARReport.frf"))
+                                              .arg(car));
+            found << clerkRows(QStringLiteral("SELECT 'deficit', unpaid_floor_plan FROM quendrix.v_pl_deficit WHERE id = %1").arg(car));
+            if (call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)).isEmpty())
+                found << journalReport("BuyerReceivablesAccounting.frf").filter(QStringLiteral("FIN "));
+            return found;
+        };
+        QCOMPARE(owed(), (QStringList{QStringLiteral("Finance Co 1100.00"), QStringLiteral("deficit 1"), QStringLiteral("FIN 1100.00")}));
 
         // The finance company pays 1,100.00 by its check FP77, as the floor plan payment editor
         // records it on the vehicle.
@@ -374,6 +429,161 @@ private Q_SLOTS:
         QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(QStringLiteral("%1 + %2").arg(journal, paid)));
         QCOMPARE(reportTotal("DailyDepositSummary.frf"), sum(QStringLiteral("%1 + %2").arg(summary, paid)));
         QCOMPARE(reportTotal("BuyerDepositForBank.frf"), buyers);
+        QCOMPARE(owed(), QStringList{QStringLiteral("deficit 0")});
+    }
+
+    // A vendor's money paid in on one of its vehicles outside any receipt (its advance charges
+    // paid in cash at the counter, or by check) is on the vendor deposit of its day, in the cash
+    // receipts journal and among the journal's money in.
+    void vendorMoneyIsDeposited()
+    {
+        const QString deposit = reportTotal("VendorDepositForBank.frf");
+        const QString receipts = reportTotal("CashReceiptJournal.frf");
+        for (const QString &made : {paidIn(m_car[2], 2, 1, QStringLiteral("75"), QStringLiteral("C75")),
+                                    paidIn(m_car[8], 2, 2, QStringLiteral("2050"), QStringLiteral("N55"))})
+            QVERIFY2(made.toLongLong() > 0, qPrintable(made));
+        QCOMPARE(reportTotal("VendorDepositForBank.frf"), sum(deposit + QStringLiteral(" + 2125")));
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.doc_number, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.doc_number IN ('C75', 'N55') ORDER BY 1")
+                               .arg(reportSql("VendorDepositForBank.frf"))),
+                 (QStringList{QStringLiteral("C75 75.00"), QStringLiteral("N55 2050.00")}));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(receipts + QStringLiteral(" + 2125")));
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, sysdate())").arg(m_pool)), QString());
+        QCOMPARE(clerkRows(QStringLiteral("SELECT R.doc_number, cast(R.amount AS numeric(14, 2))::text FROM (%1) R WHERE R.doc_number IN ('C75', 'N55') ORDER BY 1")
+                               .arg(reportSql("CashInJournalAccounting.frf"))),
+                 (QStringList{QStringLiteral("C75 75.00"), QStringLiteral("N55 2050.00")}));
+    }
+
+    // Money of a deposit already made stays as it went to the bank: a receipt whose cash is on the
+    // accepted till, or was taken on an earlier day, is not deleted, even by an administrator (the
+    // answer names the day and says to pay it back); the days' deposits stay as they were. Cleared,
+    // such a receipt keeps its money as the buyer's prepaid, so the deposit stands then too.
+    void bankedMoneyStays()
+    {
+        const qint64 car = sold(m_office, 400, {});
+        qint64 earlier = 0;
+        QCOMPARE(postReceipt({car}, {}, QStringLiteral("400"), QStringLiteral("0"), {{1, QStringLiteral("400")}}, &earlier), QStringLiteral("0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET the_date = the_date - 1 WHERE receipt_id = %1").arg(earlier)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment_receipt SET the_date = the_date - 1 WHERE id = %1").arg(earlier)));
+        const QStringList deposits = byDay("CashReceiptJournal.frf", "the_day", "", 1);
+        const QString accepted = reportTotal("BuyerDepositForBankAccepted.frf");
+        QCOMPARE(deposits.size(), 2);
+
+        const QString cash = paymentIds(QStringLiteral("receipt_id = %1").arg(m_cash));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(m_cash)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2 (till #%3 is accepted): pay it back instead of deleting the receipt.")
+                     .arg(m_cash)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))
+                     .arg(m_till));
+        QCOMPARE(call(m_admin, QStringLiteral("SELECT pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(earlier)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2: pay it back instead of deleting the receipt.")
+                     .arg(earlier)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate() - 1, 'DD-MON-YYYY')"))));
+        QCOMPARE(paymentIds(QStringLiteral("receipt_id = %1").arg(m_cash)), cash);
+        QCOMPARE(byDay("CashReceiptJournal.frf", "the_day", "", 1), deposits);
+        QCOMPARE(reportTotal("BuyerDepositForBankAccepted.frf"), accepted);
+    }
+
+    // Clear of a receipt that paid money out keeps the payout: the buyer took 300.00 from its
+    // account in cash, and clearing that receipt leaves the payout in the cash disbursements
+    // journal and the balance where the take left it (deleting it, on its day, gives both back).
+    void clearKeepsThePayout()
+    {
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT quendrix.pl_buyer_change_on_account(%1, 300, 1, 'cash for the weekend')").arg(m_buyer)),
+                 QStringLiteral("1"));
+        const qint64 take = value(QStringLiteral("SELECT max(id) FROM quendrix.pl_buyer_payment_receipt WHERE pool_id = %1 AND name = 'Taken From Account'")
+                                      .arg(m_pool))
+                                .toLongLong();
+        const QString balance = sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer));
+        const QString out = reportTotal("CashDisbursementsJournal.frf");
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(take)),
+                 QStringLiteral("This receipt paid $300.00 out to the buyer: clearing it would leave the payout on no receipt. "
+                                "Delete it on its day to take the money back in."));
+        QCOMPARE(reportTotal("CashDisbursementsJournal.frf"), out);
+        QCOMPARE(sum(QStringLiteral("SELECT on_account FROM quendrix.pl_company WHERE id = %1").arg(m_buyer)), balance);
+        QCOMPARE(paymentIds(QStringLiteral("receipt_id = %1 AND outgoing = 1").arg(take)).isEmpty(), false);
+    }
+
+    // A voided check stays on record when its receipt goes: the vendor receipt paid by check 7101
+    // is voided and then deleted (its vehicles are the vendor's to be paid again); the check stays
+    // in the Checks Voided register, on no receipt, and no window or routine takes it for a
+    // payment of the vendor's.
+    void voidedCheckOutlivesItsReceipt()
+    {
+        const qint64 receipt = value(QStringLiteral("SELECT receipt_id FROM quendrix.pl_buyer_payment WHERE pool_id = %1 AND doc_number = '7101' "
+                                                    "AND auto = 2").arg(m_pool))
+                                   .toLongLong();
+        const qint64 check = value(QStringLiteral("SELECT id FROM quendrix.pl_buyer_payment WHERE receipt_id = %1 AND auto = 2").arg(receipt)).toLongLong();
+        QVERIFY(receipt > 0 && check > 0);
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.void_vendor_payment(%1)").arg(receipt)), QString());
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_vendor_payment_type_2(%1)").arg(receipt)), QString());
+        QCOMPARE(registerChecks("v_pl_out_check_voided"), QStringLiteral("7101 2270.00, 7103 800.00"));
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(receipt_id, 0) FROM quendrix.pl_buyer_payment WHERE id = %1").arg(check)), QStringLiteral("0"));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.delete_company_payment(%1)").arg(check)).section(u'\r', 0, 0),
+                 QStringLiteral("This Payment is a check the pool wrote, not money taken: it stays as the registers hold it."));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_vendor_receipt(%1, 0, ARRAY[%2], '{850}', '{}', ARRAY[%3], "
+                                              "850, 0, 2350, 2, 11, 'Check', '7104', 'VEE Payee', 0, 0)")
+                                   .arg(m_vendor)
+                                   .arg(m_car[1])
+                                   .arg(check))
+                     .toLongLong()
+                     > 0,
+                 false);
+        QCOMPARE(registerChecks("v_pl_out_check_voided"), QStringLiteral("7101 2270.00, 7103 800.00"));
+    }
+
+    // The journal's cash classes are the registers' journals, day by day: money in is the cash
+    // receipts journal (a Floor Plan row is no money until the finance company pays, the A/R a
+    // vendor receipt paid from proceeds moves none), money out the cash disbursements journal
+    // (the tow run's check and the buyer's take included).
+    void cashJournalsAreTheRegisters()
+    {
+        for (const char *day : {"sysdate() - 1", "sysdate()"})
+            QCOMPARE(call(m_admin, QStringLiteral("SELECT oresult FROM pkg_pl_accounting.create_period_all_data(%1, %2)").arg(m_pool).arg(QLatin1String(day))),
+                     QString());
+        const QStringList in = byDay("CashReceiptJournal.frf", "the_day", "", 1);
+        QCOMPARE(in.size(), 2);
+        QCOMPARE(byDay("CashInJournalAccounting.frf", "trans_date", "", 1), in);
+        const QStringList out = byDay("CashDisbursementsJournal.frf", "the_day", "", 1);
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(byDay("CashOutJournalAccounting.frf", "trans_date", "-", 1), out);
+    }
+
+    // A vehicle taken off a receipt to A/R leaves a prepaid that says what paid it: a cash row
+    // without a number reads "(Paid by Cash)", not "Cash #" and nothing.
+    void removalSaysHowItWasPaid()
+    {
+        const qint64 first = sold(m_office, 100, {}), second = sold(m_office, 200, {});
+        qint64 receipt = 0;
+        QCOMPARE(postReceipt({first, second}, {}, QStringLiteral("300"), QStringLiteral("0"), {{1, QStringLiteral("300")}}, &receipt),
+                 QStringLiteral("0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET doc_number = NULL, num = NULL WHERE receipt_id = %1").arg(receipt)));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, true, 1)").arg(receipt).arg(second)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT description FROM quendrix.pl_buyer_payment WHERE credit_from_receipt_id = %1").arg(receipt)),
+                 QStringLiteral("For Unpaid Stock #%1: (Paid by Cash)").arg(m_stock));
+    }
+
+    // "Redate To Tomorrow" takes the receipt's money along: the receipt, its vehicle's paid date
+    // and its payment all move to tomorrow (out of today's deposit into tomorrow's). A receipt
+    // whose money is in a deposit already made stays on its day.
+    void redateTakesTheMoneyAlong()
+    {
+        const qint64 car = sold(m_office, 300, {});
+        qint64 late = 0;
+        QCOMPARE(postReceipt({car}, {}, QStringLiteral("300"), QStringLiteral("0"), {{1, QStringLiteral("300")}}, &late), QStringLiteral("0"));
+        const QString today = reportTotal("CashReceiptJournal.frf");
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.redate_buyer_receipt(%1, 1)").arg(late)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT concat_ws(' ', (SELECT the_date - trunc(sysdate()) FROM quendrix.pl_buyer_payment_receipt WHERE id = %1), "
+                                     "(SELECT paid_date - trunc(sysdate()) FROM quendrix.pl_inventory WHERE id = %2), "
+                                     "(SELECT string_agg((the_date - trunc(sysdate()))::text, ',') FROM quendrix.pl_buyer_payment WHERE receipt_id = %1))")
+                          .arg(late)
+                          .arg(car)),
+                 QStringLiteral("1 day 1 day 1 day"));
+        QCOMPARE(reportTotal("CashReceiptJournal.frf"), sum(today + QStringLiteral(" - 300")));
+        QCOMPARE(oresult(QStringLiteral("pkg_pl_complex_payment.redate_buyer_receipt(%1, 1)").arg(m_cash)),
+                 QStringLiteral("Payment #%1 of this receipt is in the deposit of %2 (till #%3 is accepted): the receipt stays on that day.")
+                     .arg(m_cash)
+                     .arg(text(QStringLiteral("SELECT to_char(sysdate(), 'DD-MON-YYYY')")))
+                     .arg(m_till));
     }
 };
 

@@ -140,6 +140,32 @@ UNION ALL
 SELECT 'history row ' || h.id || ' moves ' || h.amount || ' with no receipt' FROM (
   SELECT id, amount, receipt_id FROM pl_company_onaccount UNION ALL SELECT id, amount, receipt_id FROM pl_orgbox_onaccount) h
 WHERE h.amount <> 0 AND NOT EXISTS (SELECT 1 FROM pl_buyer_payment_receipt r WHERE r.id = h.receipt_id))");
+        // The journal's cash journals of pool DEMO (the pool whose journal is written) are the
+        // registers' day by day: money in is what the deposits count (the Cash Receipts Journal),
+        // money out the checks and payments not voided (the Cash Disbursements Journal).
+        QTest::newRow("the journal's cash is the registers' cash") << QStringLiteral(R"(
+SELECT d.pool_id || ' ' || to_char(d.day, 'YYYY-MM-DD') || ': journal ' || d.journal_in || ' in, ' || d.journal_out || ' out; registers '
+       || d.registers_in || ' in, ' || d.registers_out || ' out' FROM (
+  SELECT x.pool_id, x.day, sum(x.journal_in) AS journal_in, sum(x.journal_out) AS journal_out, sum(x.registers_in) AS registers_in,
+         sum(x.registers_out) AS registers_out
+  FROM (SELECT j.pool_id, trunc(j.trans_date) AS day, CASE WHEN j.trans_amount > 0 THEN j.trans_amount ELSE 0 END AS journal_in,
+               CASE WHEN j.trans_amount < 0 THEN -j.trans_amount ELSE 0 END AS journal_out, 0 AS registers_in, 0 AS registers_out
+        FROM vw_pl_report_journal j WHERE j.cash
+        UNION ALL
+        SELECT d.pool_id, d.deposit_date, 0, 0, d.amount, 0 FROM vw_pl_report_deposit d
+        UNION ALL
+        SELECT o.pool_id, trunc(o.the_date), 0, 0, 0, o.amount FROM v_pl_out_payment o WHERE o.voided_date IS NULL) x
+  GROUP BY x.pool_id, x.day) d
+JOIN pl_pool p ON p.id = d.pool_id AND p.code = 'DEMO'
+WHERE d.journal_in <> d.registers_in OR d.journal_out <> d.registers_out
+ORDER BY d.pool_id, d.day)");
+        // A vehicle the pool owes its vendor for is open, so that the windows that pay it (the
+        // vendor's complex payment, the Deficits tab) offer it, as "Payable to Vendors" counts it.
+        QTest::newRow("every vehicle owed to its vendor is offered to pay") << QStringLiteral(R"(
+SELECT 'stock ' || i.ctrl_num || ' of pool ' || i.pool_id || ' (' || w.amount || ')' FROM pl_report_owed(sysdate()) w
+JOIN pl_inventory i ON i.id = w.inventory_id
+WHERE w.owed_kind = 'VENDOR_PAYABLE' AND w.amount > 0 AND nvl(i.action_pending, 0) = 0
+ORDER BY i.pool_id, i.ctrl_num)");
         // The books hold only what happened by the day the demo is loaded: a sale, a payment, a
         // charge or a journal entry of a day still to come is money a yard cannot have yet.
         QTest::newRow("no money dated after today") << QStringLiteral(R"(
@@ -164,7 +190,7 @@ ORDER BY 1)");
         QStringList found;
         while (q.next())
             found << q.value(0).toString();
-        QCOMPARE(found, QStringList());
+        QCOMPARE(found.join(QStringLiteral("; ")), QString());
     }
 
     // What the journal leaves open with each company of pool DEMO today is what the base reports,

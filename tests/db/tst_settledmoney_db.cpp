@@ -1238,9 +1238,9 @@ private Q_SLOTS:
         QTest::newRow("open prepaid by the clerk") << prepaid << false << false << "";
         QTest::newRow("open prepaid by the other pool's clerk") << prepaid << true << false << "no such payment";
         QTest::newRow("open prepaid by the other pool's administrator") << prepaid << true << true << "no such payment";
-        // A cleared check passes the routine's own checks; the guard on settled payments refuses the
-        // delete, and the record written before it goes with it.
-        QTest::newRow("cleared check") << "delete_company_payment({PC})" << false << false << "error:";
+        // A cleared check is a check the pool wrote, no payment of the company's: the routine
+        // refuses it before it writes anything.
+        QTest::newRow("cleared check") << "delete_company_payment({PC})" << false << false << "a check the pool wrote";
     }
 
     void arDeletesLoggedWithTheirDelete()

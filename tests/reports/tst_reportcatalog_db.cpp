@@ -1352,25 +1352,33 @@ FROM p, c)").arg(age));
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QStringList>("codesLeftOut");
         const QStringList payments{"VENDOR VPAY", "VENDOR ARPAY", "BUYER PAYMENT"};
-        QTest::newRow("all data") << QStringList{"AccountingData.frf"} << QStringList();
-        QTest::newRow("sales") << QStringList{"SalesJournal_AllAccounting.frf"} << QStringList{"CAR SALE"};
+        QTest::newRow("all data") << QStringList{"AccountingData.frf"} << QStringList() << QStringList();
+        QTest::newRow("sales") << QStringList{"SalesJournal_AllAccounting.frf"} << QStringList{"CAR SALE"} << QStringList();
         QTest::newRow("proceeds and DPV") << QStringList{"AC_AuctionProceeds.frf", "AC_DPVCosts.frf", "AC_DPVProceeds.frf"}
-                                          << QStringList{"CAR SALE"};
+                                          << QStringList{"CAR SALE"} << QStringList();
         QTest::newRow("sales by DPV step") << QStringList{"SalesJournal_RegAccounting.frf", "SalesJournal_1stAccounting.frf",
                                                           "SalesJournal_2ndAccounting.frf", "NonCarSalesOnly"}
-                                           << QStringList{"CAR SALE"};
-        QTest::newRow("seller charges") << QStringList{"AC_SallerCharges.frf"} << QStringList{"CAR CHARGE"};
-        QTest::newRow("buyer fees") << QStringList{"AC_BuyerFees.frf"} << QStringList{"CAR FEE"};
-        QTest::newRow("A/R charges") << QStringList{"AC_MiscellaneousCharges.frf"} << QStringList{"VENDOR ARCHG", "BUYER ARCHG"};
-        QTest::newRow("payments by side") << QStringList{"AC_SellerPayments.frf", "AC_BuyerPayments.frf"} << payments;
-        QTest::newRow("money in and out") << QStringList{"CashInJournalAccounting.frf", "CashOutJournalAccounting.frf"} << payments;
+                                           << QStringList{"CAR SALE"} << QStringList();
+        QTest::newRow("seller charges") << QStringList{"AC_SallerCharges.frf"} << QStringList{"CAR CHARGE"} << QStringList();
+        QTest::newRow("buyer fees") << QStringList{"AC_BuyerFees.frf"} << QStringList{"CAR FEE"} << QStringList();
+        QTest::newRow("A/R charges") << QStringList{"AC_MiscellaneousCharges.frf"} << QStringList{"VENDOR ARCHG", "BUYER ARCHG"} << QStringList();
+        QTest::newRow("payments by side") << QStringList{"AC_SellerPayments.frf", "AC_BuyerPayments.frf"} << payments << QStringList();
+        // The cash journals: the payments that moved money (network and run checks among them), not
+        // On Account, network, Floor Plan or Offset rows, a vendor receipt's netting of its A/R, nor
+        // a receipt's voided check.
+        QTest::newRow("money in and out") << QStringList{"CashInJournalAccounting.frf", "CashOutJournalAccounting.frf"}
+                                          << (payments + QStringList{"VENDOR PAYMENT"})
+                                          << QStringList{"VARPAYNET", "VPAYNET", "VPAYRECEIPT", "BPAY6", "BPAY7", "BPAY10", "BPAY11",
+                                                         "VARPAY6", "VARPAY7", "VARPAY10", "VARPAY11", "VARPAYVOID", "BPAYVOID"};
     }
     void journalTotalsAsTheAccountingTab()
     {
         REQUIRE_TESTDB(*m_demo);
         QFETCH(QStringList, files);
         QFETCH(QStringList, kinds);
+        QFETCH(QStringList, codesLeftOut);
         const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
         const auto day = [](const QDate &date) { return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper(); };
         ServerSql &server = session();
@@ -1392,11 +1400,13 @@ FROM p, c)").arg(age));
             ParamList tabParams;
             tabParams.add(QStringLiteral("period"), first.toString(Qt::ISODate));
             tabParams.add(QStringLiteral("kinds"), kinds.join(u','));
+            tabParams.add(QStringLiteral("left_out"), codesLeftOut.join(u','));
             // The Accounting tab's list of the month: v_pl_accounting of the period.
             const ResultRows rows = server.query(
                 QStringLiteral("SELECT coalesce(sum(trans_amount), 0)::text, count(*) FROM v_pl_accounting "
                                "WHERE period = cast(:period as timestamp) AND (cast(:kinds as text) = '' "
-                               "OR trans_class || ' ' || trans_type = ANY (string_to_array(cast(:kinds as text), ',')))"),
+                               "OR trans_class || ' ' || trans_type = ANY (string_to_array(cast(:kinds as text), ','))) "
+                               "AND NOT trans_code = ANY (string_to_array(cast(:left_out as text), ','))"),
                 tabParams);
             tab = moneyOf(rows.rows.value(0).value(0).toString());
             QVERIFY2(rows.rows.value(0).value(1).toInt() > 0, "the demo has no such entries last month");

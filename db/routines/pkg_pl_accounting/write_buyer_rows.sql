@@ -3,7 +3,11 @@
 -- buyer domain and the dealers of its vendor domain that also buy (a two-sided dealer's
 -- purchases are as much a sale's buyer side as anyone's): what its bidders bought (what they owe
 -- for it: the sale price and every fee), its payments (the money it paid: On Account rows are
--- owed) and its A/R charges.
+-- owed) and its A/R charges. A vehicle paid with a Floor Plan row is the finance company's to pay:
+-- the buyer's Floor Plan row settles the buyer (a payment that brings no money), the finance
+-- company owes the amount from the vehicle's paid day (FLOORPLAN / BFPOWED) until its payment,
+-- recorded on the vehicle, comes in on its own day (PAYMENT / BFPPAY, money in). A receipt's
+-- voided check stands with its receipt (BPAYVOID) but paid nothing out.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -22,8 +26,9 @@ AS $function$
         JOIN pl_orgbox b ON b.id = i.buyer_id JOIN buyers ON buyers.id = b.company_id
         WHERE i.pool_id = ipoolid AND i.sale_date >= imonth AND i.sale_date < imonth + interval '1 month'
         UNION ALL
-        SELECT bp.inventory_id, NULL, bp.the_date, 'PAYMENT', 'BPAY' || coalesce(bp.payment_type_id, 0),
-               coalesce(t.name, 'Payment'), pkg_pl_accounting.payment_amount(bp),
+        SELECT bp.inventory_id, NULL, bp.the_date, 'PAYMENT',
+               CASE WHEN bp.voided_date IS NOT NULL THEN 'BPAYVOID' ELSE 'BPAY' || coalesce(bp.payment_type_id, 0) END,
+               CASE WHEN bp.voided_date IS NOT NULL THEN 'Voided check' ELSE coalesce(t.name, 'Payment') END, pkg_pl_accounting.payment_amount(bp),
                coalesce(nullif(bp.doc_number, ''), bp.num::text, bp.id::text), NULL, bp.company_id
         FROM pl_buyer_payment bp JOIN buyers ON buyers.id = bp.company_id
         LEFT JOIN pl_payment_type t ON t.id = bp.payment_type_id
@@ -39,6 +44,18 @@ AS $function$
         FROM pl_company_charges ch JOIN buyers ON buyers.id = ch.company_id
         WHERE ch.pool_id = ipoolid AND upper(ch.vendor_or_buyer) = 'BUYER'
           AND ch.date_time >= imonth AND ch.date_time < imonth + interval '1 month' AND coalesce(ch.amount, 0) <> 0
+        UNION ALL
+        SELECT i.id, i.ctrl_num, i.paid_date, 'FLOORPLAN', 'BFPOWED', 'Owed by the floor plan', i.fp_amount, i.ctrl_num::text,
+               i.location_id, i.fp_company_id
+        FROM pl_inventory i
+        WHERE i.pool_id = ipoolid AND nvl(i.fp_company_id, 0) <> 0 AND coalesce(i.fp_amount, 0) <> 0 AND i.receipt_id IS NOT NULL
+          AND i.paid_date >= imonth AND i.paid_date < imonth + interval '1 month' AND (ibuyerid IS NULL OR i.fp_company_id = ibuyerid)
+        UNION ALL
+        SELECT i.id, i.ctrl_num, i.fp_paid_date, 'PAYMENT', 'BFPPAY', 'Floor Plan Payment', i.fp_paid_amount,
+               coalesce(nullif(i.fp_document_num, ''), i.ctrl_num::text), i.location_id, i.fp_company_id
+        FROM pl_inventory i
+        WHERE i.pool_id = ipoolid AND nvl(i.fp_company_id, 0) <> 0 AND coalesce(i.fp_paid_amount, 0) <> 0
+          AND i.fp_paid_date >= imonth AND i.fp_paid_date < imonth + interval '1 month' AND (ibuyerid IS NULL OR i.fp_company_id = ibuyerid)
     )
     INSERT INTO pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, trans_sign,
                                trans_amount, period, trans_doc_number, accounting_date, location_id, vendor_id, buyer_id,

@@ -7,7 +7,11 @@
 -- of entries that cancel, the A/R paid (VARPAYNET) and the proceeds kept for it (VPAYNET), so that
 -- the receivable and the payable each see it. The network kinds of a vehicle's payments (the
 -- network pool's proceeds check, its advance charges, its loss) settle the vehicle's network sale
--- with the network pool, not with the vendor: they are no entry of the vendor's.
+-- with the network pool, not with the vendor: they are no payment to or from the vendor, yet money
+-- that moved (a PAYMENT entry, VNETPAY and the kind, which no payable or receivable counts). The
+-- checks of the towing and yard reimbursement runs are money paid out as well (VTOWPAY and
+-- VYARDPAY, of the towing company or of no company). A receipt's voided check stands with its
+-- receipt (VARPAYVOID) but paid nothing out; once its receipt is deleted it is no entry at all.
 CREATE OR REPLACE FUNCTION pkg_pl_accounting.write_vendor_rows(ivendorid integer, ipoolid integer, imonth timestamp without time zone)
  RETURNS void
  LANGUAGE sql
@@ -18,18 +22,19 @@ AS $function$
         WHERE ivendorid IS NULL OR c.id = ivendorid
     ), vehicle_payments AS (
         SELECT i.id AS inventory_id, i.ctrl_num, i.location_id, o.company_id, v.the_date, v.type, v.description, v.num, v.id,
-               nvl(v.receipt_id, 0) AS receipt_id, pkg_pl_accounting.vendor_payment_amount(v) AS amount
+               nvl(v.receipt_id, 0) AS receipt_id, pkg_pl_accounting.vendor_payment_amount(v) AS amount,
+               nvl(v.type, 0) IN (11, 12, 13) AS network
         FROM pl_vendor_payment v
         JOIN pl_inventory i ON i.id = v.inventory_id AND i.pool_id = ipoolid
         JOIN pl_orgbox o ON o.id = i.filing_id JOIN vendors ON vendors.id = o.company_id
         WHERE v.pool_id = ipoolid AND v.the_date >= imonth AND v.the_date < imonth + interval '1 month'
-          AND coalesce(v.amount, 0) <> 0 AND v.voided_date IS NULL AND nvl(v.type, 0) NOT IN (11, 12, 13)
+          AND coalesce(v.amount, 0) <> 0 AND v.voided_date IS NULL
     ), receipt_payments AS (
         SELECT bp.*, pkg_pl_accounting.payment_amount(bp) AS signed_amount, pkg_pl_accounting.is_offset(bp) AS closes_vehicles
         FROM pl_buyer_payment bp JOIN vendors ON vendors.id = bp.company_id
         WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) = 'VENDOR'
           AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
-          AND pkg_pl_accounting.payment_stands(bp.receipt_id)
+          AND pkg_pl_accounting.payment_stands(bp.receipt_id) AND NOT (bp.voided_date IS NOT NULL AND bp.receipt_id IS NULL)
     ), netted AS (
         -- What a vendor receipt of the month took off its check: its A/R charges less the A/R
         -- payments put on it (neither its offsets nor its own check).
@@ -55,12 +60,26 @@ AS $function$
                coalesce(nullif(vp.description, ''), 'Vendor Payment'), vp.amount, coalesce(vp.num, vp.id::text), vp.location_id,
                vp.company_id, NULL
         FROM vehicle_payments vp
-        WHERE vp.receipt_id = 0
+        WHERE vp.receipt_id = 0 AND NOT vp.network
+        UNION ALL
+        SELECT vp.inventory_id, vp.ctrl_num, vp.the_date, 'PAYMENT', 'VNETPAY' || vp.type,
+               coalesce(nullif(vp.description, ''), 'Network Payment'), vp.amount, coalesce(vp.num, vp.id::text), vp.location_id,
+               vp.company_id, NULL
+        FROM vehicle_payments vp
+        WHERE vp.receipt_id = 0 AND vp.network
+        UNION ALL
+        SELECT NULL, NULL, bp.the_date, 'PAYMENT', CASE upper(bp.vendor_or_buyer) WHEN 'TOWER' THEN 'VTOWPAY' ELSE 'VYARDPAY' END,
+               coalesce(nullif(bp.description, ''), 'Run Payment'), pkg_pl_accounting.payment_amount(bp),
+               coalesce(nullif(bp.doc_number, ''), bp.num::text, bp.id::text), NULL, nullif(bp.company_id, 0), NULL
+        FROM pl_buyer_payment bp
+        WHERE bp.pool_id = ipoolid AND upper(bp.vendor_or_buyer) IN ('TOWER', 'YARD')
+          AND bp.the_date >= imonth AND bp.the_date < imonth + interval '1 month' AND coalesce(bp.amount, 0) <> 0
+          AND bp.voided_date IS NULL AND (ivendorid IS NULL OR bp.company_id = ivendorid)
         UNION ALL
         -- A receipt's vehicle payments with the offsets that close them: what is left, if anything.
         SELECT NULL, NULL, max(r.the_date), 'VPAY', 'VPAYRECEIPT', 'Receipt payments not offset', sum(r.amount),
                r.receipt_id::text, NULL, min(r.company_id), NULL
-        FROM (SELECT vp.receipt_id, vp.the_date, vp.amount, vp.company_id FROM vehicle_payments vp WHERE vp.receipt_id > 0
+        FROM (SELECT vp.receipt_id, vp.the_date, vp.amount, vp.company_id FROM vehicle_payments vp WHERE vp.receipt_id > 0 AND NOT vp.network
               UNION ALL
               SELECT rp.receipt_id, rp.the_date, rp.signed_amount, rp.company_id FROM receipt_payments rp WHERE rp.closes_vehicles) r
         GROUP BY r.receipt_id
@@ -72,8 +91,9 @@ AS $function$
         WHERE ch.pool_id = ipoolid AND upper(ch.vendor_or_buyer) = 'VENDOR'
           AND ch.date_time >= imonth AND ch.date_time < imonth + interval '1 month' AND coalesce(ch.amount, 0) <> 0
         UNION ALL
-        SELECT rp.inventory_id, NULL, rp.the_date, 'ARPAY', 'VARPAY' || coalesce(rp.payment_type_id, 0),
-               coalesce(t.name, 'Payment'), rp.signed_amount, coalesce(nullif(rp.doc_number, ''), rp.num::text, rp.id::text),
+        SELECT rp.inventory_id, NULL, rp.the_date, 'ARPAY',
+               CASE WHEN rp.voided_date IS NOT NULL THEN 'VARPAYVOID' ELSE 'VARPAY' || coalesce(rp.payment_type_id, 0) END,
+               CASE WHEN rp.voided_date IS NOT NULL THEN 'Voided check' ELSE coalesce(t.name, 'Payment') END, rp.signed_amount, coalesce(nullif(rp.doc_number, ''), rp.num::text, rp.id::text),
                NULL, rp.company_id, NULL
         FROM receipt_payments rp
         LEFT JOIN pl_payment_type t ON t.id = rp.payment_type_id

@@ -35,7 +35,7 @@ BEGIN
     WITH attached AS (
         UPDATE pl_buyer_payment SET receipt_id = ireceipt_id
         WHERE id = ANY (prepaids) AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = icompany_id
-          AND upper(vendor_or_buyer) = 'BUYER'
+          AND upper(vendor_or_buyer) = 'BUYER' AND nvl(outgoing, 0) = 0 AND voided_date IS NULL
         RETURNING amount)
     SELECT count(*), coalesce(sum(nvl(amount, 0)), 0) INTO attached_prepaids, prepaids_total FROM attached;
     all_open := changed = cardinality(cars) AND attached_charges = cardinality(charges) AND attached_prepaids = cardinality(prepaids);

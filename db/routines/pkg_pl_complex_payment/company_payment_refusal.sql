@@ -1,6 +1,8 @@
 -- after: 0901_receipt_undo_takes_back_what_it_gave
 -- Why the stored payment may not be changed; empty when it may. The A/R credit a vehicle's removal
 -- left is a receipt's money moved, not money taken: it stays as it was made until its receipt goes.
+-- A check the pool wrote that stands on no receipt (a voided one whose receipt was deleted) is the
+-- registers' record, no payment of the company's.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.company_payment_refusal(p pl_buyer_payment)
  RETURNS text
  LANGUAGE sql
@@ -13,6 +15,8 @@ AS $function$
             CASE WHEN upper(p.vendor_or_buyer) = 'BUYER'
                  THEN E'This Payment is NOT Buyer Company Payment.\r\n\r\nYou cannot change it!'
                  ELSE E'This Payment is NOT Vendor Company Payment.\r\n\r\nYou cannot change it!' END
+        WHEN nvl(p.outgoing, 0) <> 0 THEN
+            E'This Payment is a check the pool wrote, not money taken: it stays as the registers hold it.\r\n\r\nYou cannot change it!'
         WHEN p.credit_from_receipt_id IS NOT NULL THEN
             'This Payment is the credit a vehicle taken off receipt #' || p.credit_from_receipt_id::text
             || E' left: it goes with that receipt.\r\n\r\nYou cannot change it!'

@@ -2,7 +2,8 @@
 -- Deletes the vendor receipt: the vehicles it billed are unbilled and unpaid by the vendor again
 -- (a payment run's mark on them goes too), the proceeds and loss payments it wrote are removed
 -- (one entered by hand only leaves the receipt), its A/R charges and A/R prepaids are open
--- again, its payment to the vendor and its offset rows are removed, and so is the receipt.
+-- again, its payment to the vendor and its offset rows are removed (a voided check's record stays,
+-- on no receipt), and so is the receipt.
 CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.delete_vendor_payment_type_2(ireceipt_id integer, OUT oresult character varying)
  RETURNS character varying
  LANGUAGE plpgsql
@@ -36,6 +37,10 @@ BEGIN
         DELETE FROM pl_vendor_payment WHERE id = ANY (payments) AND manually_entered IS NULL;
         UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id AND pool_id = pool;
         UPDATE pl_buyer_payment SET receipt_id = NULL WHERE receipt_id = r.id AND pool_id = pool AND nvl(auto, 0) = 0;
+        -- A voided check stays in the Checks Voided register (its record goes only by that
+        -- register's own step): it leaves the receipt instead of going with it.
+        UPDATE pl_buyer_payment SET receipt_id = NULL
+        WHERE receipt_id = r.id AND pool_id = pool AND nvl(outgoing, 0) <> 0 AND voided_date IS NOT NULL;
         DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND pool_id = pool;
         DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
         oresult := '';

@@ -7,6 +7,7 @@ CREATE OR REPLACE FUNCTION pkg_pl_complex_payment.open_buyer_prepaid(ipayment_id
 AS $function$
     SELECT p FROM pl_buyer_payment p
     WHERE p.id = ipayment_id AND p.pool_id = session_pool_id() AND upper(p.vendor_or_buyer) = 'BUYER' AND nvl(p.receipt_id, 0) = 0
+      AND nvl(p.outgoing, 0) = 0 AND p.voided_date IS NULL
       AND (icompany_id IS NULL OR p.company_id = icompany_id)
     FOR UPDATE
 $function$;

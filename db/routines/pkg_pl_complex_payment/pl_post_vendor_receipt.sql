@@ -133,7 +133,7 @@ BEGIN
         FOR n IN 1 .. cardinality(coalesce(ipayment_ids, '{}')) LOOP
             UPDATE pl_buyer_payment SET receipt_id = receipt
             WHERE id = ipayment_ids[n] AND nvl(receipt_id, 0) = 0 AND pool_id = pool AND company_id = icompany_id
-              AND upper(vendor_or_buyer) = 'VENDOR'
+              AND upper(vendor_or_buyer) = 'VENDOR' AND nvl(outgoing, 0) = 0 AND voided_date IS NULL
             RETURNING pl_buyer_payment.amount INTO v_amount;
             IF NOT FOUND THEN
                 result := -1;

@@ -59,7 +59,7 @@ BEGIN
     END IF;
     UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE id = ai.id;
     IF ito_ar THEN
-        SELECT t.name || ' #' || coalesce(nullif(p.doc_number, ''), p.num::text, '') INTO paid_by
+        SELECT t.name || coalesce(' #' || coalesce(nullif(trim(p.doc_number), ''), p.num::text), '') INTO paid_by
         FROM pl_buyer_payment p JOIN pl_payment_type t ON t.id = p.payment_type_id
         WHERE p.receipt_id = r.id AND nvl(p.amount, 0) > 0
         ORDER BY nvl(p.complex, 0) = 2, p.id LIMIT 1;

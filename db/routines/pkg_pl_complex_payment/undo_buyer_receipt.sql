@@ -12,6 +12,7 @@ DECLARE
     credit record;
     state record;
     floor_plan_paid boolean;
+    paid_out numeric;
 BEGIN
     IF ikeep AND NOT pl_session_action_right('actClearReceipt') THEN
         RETURN 'You may not clear receipts.';
@@ -35,6 +36,26 @@ BEGIN
     why := pkg_pl_complex_payment.buyer_receipt_refusal(r.id);
     IF why <> '' THEN
         RETURN why;
+    END IF;
+    -- Money of a deposit already made (an earlier day's, or a till's that was accepted) stays as it
+    -- went to the bank: deleting the receipt would take it out of that deposit. It is paid back
+    -- instead, as an earlier day's prepaid is; clearing keeps it as the buyer's prepaid.
+    IF NOT ikeep THEN
+        why := pkg_pl_complex_payment.banked_receipt_payment(r.id);
+        IF why <> '' THEN
+            RETURN why || ': pay it back instead of deleting the receipt.';
+        END IF;
+    END IF;
+    -- Money paid out to the buyer (taken from its account, or a prepaid paid back) went out for
+    -- good: a clear, which keeps a receipt's money as the buyer's prepaids, has nothing to keep
+    -- such a payout on.
+    IF ikeep THEN
+        SELECT sum(P.amount) INTO paid_out FROM pl_buyer_payment P
+        WHERE P.receipt_id = r.id AND nvl(P.outgoing, 0) <> 0 AND upper(P.vendor_or_buyer) = 'BUYER';
+        IF paid_out IS NOT NULL THEN
+            RETURN format('This receipt paid $%s out to the buyer: clearing it would leave the payout on no receipt. '
+                          'Delete it on its day to take the money back in.', to_char(paid_out, 'FM999,999,999,990.00'));
+        END IF;
     END IF;
     -- The A/R credit a vehicle's removal gave goes with the receipt, whether its payments are kept
     -- or not; once it paid something else, that receipt goes first.

@@ -4,7 +4,9 @@
 -- and its vendor's payments dated by then while it was not sold yet (a vehicle whose charges its
 -- vendor had paid by then left out); a vehicle sold by then and not paid by its buyer by then; an
 -- A/R charge dated by then whose receipt, if any, is of a later day; a vehicle sold by then whose
--- vendor was not paid by then. Read as the session (the row policies apply).
+-- vendor was not paid by then; a vehicle paid by then with a Floor Plan row, owed by the finance
+-- company (BUYER_FLOOR_PLAN) less what it paid by then. Read as the session (the row policies
+-- apply).
 CREATE OR REPLACE FUNCTION quendrix.pl_report_owed(as_of timestamp without time zone)
  RETURNS TABLE(owed_kind text, pool_id integer, inventory_id integer, item_id integer, owed_date timestamp without time zone, item_name text, amount numeric, ctrl_num bigint, year integer, make text, model text, not_vehicle integer, filing_id integer, office_name text, company_name text, company_code text, company_type_id integer, location_id integer, yard_name text, network_pool integer, vendor_payment boolean)
  LANGUAGE sql
@@ -46,6 +48,20 @@ LEFT JOIN pl_orgbox O ON O.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = O.company_id
 LEFT JOIN pl_location L ON L.id = I.location_id
 WHERE I.buyer_id IS NOT NULL AND coalesce(R.buyer_result, 0) <> 0
+UNION ALL
+SELECT 'BUYER_FLOOR_PLAN', I.pool_id, I.id, I.id, I.paid_date, 'Floor Plan', F.owed, I.ctrl_num, I.year, I.make,
+       I.model, nvl(I.not_vehicle, 0), I.filing_id, NULL, FC.name, FC.code, VC.company_type_id, I.location_id, L.name,
+       L.network_pool, false
+FROM D
+JOIN pl_inventory I ON I.paid_date < D.until AND I.receipt_id IS NOT NULL AND nvl(I.fp_company_id, 0) <> 0
+CROSS JOIN LATERAL (
+    SELECT nvl(I.fp_amount, 0) - CASE WHEN I.fp_paid_date < D.until THEN nvl(I.fp_paid_amount, 0) ELSE 0 END AS owed
+) F
+JOIN pl_company FC ON FC.id = I.fp_company_id
+LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = O.company_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE F.owed <> 0
 UNION ALL
 SELECT upper(CC.vendor_or_buyer) || '_AR', CC.pool_id, CC.inventory_id, CC.id, CC.date_time, CC.charge_name, CC.amount,
        I.ctrl_num, I.year, I.make, I.model, nvl(I.not_vehicle, 0), I.filing_id, NULL, C.name, C.code, C.company_type_id,

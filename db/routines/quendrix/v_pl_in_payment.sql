@@ -4,7 +4,8 @@
 -- received only: a receipt's offset rows, and a loss that a vendor receipt or an advance run took
 -- off the vendor's check, are no payment that came in (marked deposited, a loss would also lock
 -- the receipt it is netted in). The A/R credit a vehicle's removal made of a receipt's money came
--- in once, with that receipt: it is not listed.
+-- in once, with that receipt: it is not listed, nor are On Account, network and Floor Plan rows
+-- (owed or promised, not received).
 CREATE OR REPLACE VIEW v_pl_in_payment WITH (security_invoker = true) AS
 SELECT P.id, P.amount, P.description, P.the_date, P.payment_type_id, T.name::varchar(20) AS payment_type_name,
        P.num::varchar(40) AS num, P.receipt_id, P.migration_id, P.fp_company_id, P.company_id, P.orgbox_id,
@@ -17,7 +18,7 @@ SELECT P.id, P.amount, P.description, P.the_date, P.payment_type_id, T.name::var
        (P.float_to_date IS NULL OR P.float_to_date <= sysdate())::int AS can_be_deposited, P.deposited_date
 FROM pl_buyer_payment P
 LEFT JOIN pl_payment_type T ON T.id = P.payment_type_id
-WHERE nvl(P.outgoing, 0) = 0 AND P.credit_from_receipt_id IS NULL
+WHERE nvl(P.outgoing, 0) = 0 AND P.credit_from_receipt_id IS NULL AND coalesce(P.payment_type_id, 0) NOT IN (6, 7, 10, 11)
   AND NOT (nvl(P.receipt_id, 0) > 0 AND nvl(P.complex, 0) = 2 AND nvl(P.auto, 0) = 1)
 UNION ALL
 SELECT -V.id, V.amount, V.description, V.the_date, V.payment_type_id, T.name::varchar(20), V.num::varchar(40), V.receipt_id,

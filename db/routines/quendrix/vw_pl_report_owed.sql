@@ -1,6 +1,7 @@
 -- after: 1020_sale_day_routines
 -- The payable reports list a sold vehicle's proceeds or loss until its vendor is paid; a voided
--- check paid nothing.
+-- check paid nothing. A vehicle paid with a Floor Plan row is owed by the finance company until
+-- its payment is recorded (BUYER_FLOOR_PLAN).
 CREATE OR REPLACE VIEW vw_pl_report_owed WITH (security_invoker = true) AS
 SELECT 'VENDOR_CAR' AS owed_kind, I.pool_id, I.id AS inventory_id, X.item_id, X.owed_date, X.item_name, X.amount,
        I.ctrl_num, I.year, I.make, I.model, nvl(I.not_vehicle, 0) AS not_vehicle,
@@ -40,6 +41,18 @@ LEFT JOIN pl_orgbox O ON O.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = O.company_id
 LEFT JOIN pl_location L ON L.id = I.location_id
 WHERE I.buyer_id IS NOT NULL AND I.paid_date IS NULL AND coalesce(R.buyer_result, 0) <> 0
+UNION ALL
+SELECT 'BUYER_FLOOR_PLAN', I.pool_id, I.id, I.id, I.paid_date, 'Floor Plan',
+       nvl(I.fp_amount, 0) - CASE WHEN I.fp_paid_date IS NOT NULL THEN nvl(I.fp_paid_amount, 0) ELSE 0 END, I.ctrl_num, I.year,
+       I.make, I.model, nvl(I.not_vehicle, 0), I.filing_id, NULL, FC.name, FC.code, VC.company_type_id, I.location_id, L.name,
+       L.network_pool, false
+FROM pl_inventory I
+JOIN pl_company FC ON FC.id = I.fp_company_id
+LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = O.company_id
+LEFT JOIN pl_location L ON L.id = I.location_id
+WHERE I.receipt_id IS NOT NULL AND nvl(I.fp_company_id, 0) <> 0
+  AND nvl(I.fp_amount, 0) - CASE WHEN I.fp_paid_date IS NOT NULL THEN nvl(I.fp_paid_amount, 0) ELSE 0 END <> 0
 UNION ALL
 SELECT upper(CC.vendor_or_buyer) || '_AR', CC.pool_id, CC.inventory_id, CC.id, CC.date_time, CC.charge_name, CC.amount,
        I.ctrl_num, I.year, I.make, I.model, nvl(I.not_vehicle, 0), I.filing_id, NULL, C.name, C.code, C.company_type_id,

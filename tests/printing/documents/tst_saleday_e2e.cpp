@@ -260,7 +260,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QStringList, texts);
         const QString vendors = m_docs.value(QStringLiteral("SELECT string_agg(id::text, ',') FROM quendrix.pl_company "
-                                                           "WHERE is_vendor = 1 AND code IN ('SMI', 'GCA')")).toString();
+                                                           "WHERE is_vendor = 1 AND code = 'SMI'")).toString();
         const int buyer = m_docs.value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
                                                      "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
         const int office = m_docs.value(QStringLiteral("SELECT filing_id FROM quendrix.pl_inventory WHERE id = %1").arg(m_sold)).toInt();

@@ -416,7 +416,7 @@ private Q_SLOTS:
             << QStringList{"$**2,500.00", "$2,900.00\n-$400.00"} << QStringList{};
         QTest::newRow("vendor items to pay")
             << "VendorItemsToPay.frf" << QStringList{}
-            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0"} << QStringList{"vendor_ids={vendor},{gca}"}
+            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0"} << QStringList{"vendor_ids={vendor}"}
             << QStringList{}
             << QStringList{"CTRL_NUM=1001", "PAYEE=Sunshine Mutual - Tampa Claims Office", "SALE_PRICE=4250",
                            "ALL_CHARGES=455", "ALL_PREPAIDS=0", "PROCEEDS=3795", "CHECK_GROUPING=Each Item", "YARD_CODE=LKM"}
@@ -540,7 +540,7 @@ private Q_SLOTS:
             << run + QStringList{"check_num= NIL "} << 1 << QStringLiteral("DEMO");
         QTest::newRow("another pool: the advance run") << "Checks.frf" << QStringList{} << run + QStringList{"check_num= NIL "}
                                                        << 0 << QStringLiteral("DEMOW");
-        const QStringList items{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={vendor},{gca}"};
+        const QStringList items{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={vendor}"};
         const QString sunshine = "UPDATE pl_company SET %1 WHERE code = 'SMI'";
         const QString stock1001Set = "UPDATE pl_inventory SET %1 WHERE ctrl_num = 1001";
         QTest::newRow("items: not due before the vendor's days") << "VendorItemsToPay.frf"
@@ -571,8 +571,10 @@ private Q_SLOTS:
             << QStringList{"pool_id={pool}", "item=0", "dpv=1", "location=0", "vendor_ids={vendor}"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("items: network yards only") << "VendorItemsToPay.frf" << QStringList{}
             << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=-22", "vendor_ids={vendor}"} << 0 << QStringLiteral("DEMO");
+        // Gulf Coast's vehicles the run paid are not offered again; stock 1012, which its buyer's
+        // floor plan paid today, is (Gulf Coast is paid once the buyer paid).
         QTest::newRow("items: vendors paid by the run") << "VendorItemsToPay.frf" << QStringList{}
-            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={gca}"} << 0 << QStringLiteral("DEMO");
+            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={gca}"} << 1 << QStringLiteral("DEMO");
         QTest::newRow("another pool: the items to pay") << "VendorItemsToPay.frf" << QStringList{} << items << 0
                                                         << QStringLiteral("DEMOW");
         const QStringList calls{"pool_id={pool}", "buyer_id={buyer}"};
