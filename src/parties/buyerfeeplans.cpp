@@ -156,7 +156,11 @@ void TfrmBFP::updateActions()
     const bool fee = adsFees->Active() && !adsFees->IsEmpty();
     actSaveBFP->setEnabled(plan && PlanModified);
     actCancelBFP->setEnabled(plan && PlanModified);
-    actDeleteBFP->setEnabled(plan);
+    // Adding and deleting plans are the administrators' (the server refuses anyone else), so no
+    // one else is offered them.
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    actAddBFP->setEnabled(privileged);
+    actDeleteBFP->setEnabled(plan && privileged);
     actSaveFee->setEnabled(fee && FeeModified);
     actCancelFee->setEnabled(fee && FeeModified);
     actRefreshFee->setEnabled(fee);

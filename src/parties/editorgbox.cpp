@@ -307,6 +307,13 @@ void TfrmEditOrgbox::LoadData()
         adsMaster->FieldByName(QStringLiteral("company_id"))->SetValue(ChosenCompanyId);
         FillEntityFromCompany();
     }
+    if (InsertMode && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QString());
+        if (PresetType < 1)
+            adsMaster->FieldByName(QStringLiteral("type"))->SetValue(QVariant());
+    }
     edtNum->setToolTip(QStringLiteral("Orgbox ID: %1...").arg(EntityId()));
     cmbType->setEnabled(PresetType < 1);
     cmbCompany->setEnabled(CompanyId < 1);
@@ -332,14 +339,14 @@ void TfrmEditOrgbox::SetNewRecordDefaults()
     };
     const qint64 company = CompanyId > 0 ? CompanyId : ChosenCompanyId;
     set("company_id", company > 0 ? QVariant(company) : QVariant());
+    // A new entity is stored at once (the login and badge pages hang on it) and its row needs a
+    // name and a type: placeholders stored here are cleared as the editor opens (LoadData), so
+    // the user gives both and OK refuses an entity without them.
     set("type", PresetType > 0 ? PresetType : kOtherType);
     set("id", dm ? dm->NextSequenceValue(QStringLiteral("seq_pl_orgbox")) : 0);
     set("active", 1);
-    // A new entity is stored at once (the login and badge pages hang on it): its name is filled
-    // in until the user types one, and OK asks for a real one.
-    set("name", PresetNameForTitle.isEmpty() ? QStringLiteral("?") : PresetNameForTitle);
-    if (!PresetNameForTitle.isEmpty())
-        set("name_for_title", PresetNameForTitle);
+    set("name", QStringLiteral("?"));
+    set("name_for_title", PresetNameForTitle.isEmpty() ? QVariant() : QVariant(PresetNameForTitle));
     const char *columns[] = {"address1", "address2", "city", "state", "zip", "phone", "fax", "email"};
     for (int i = 0; i < 8 && i < PresetAddress.size(); ++i)
         set(columns[i], PresetAddress.at(i));
@@ -355,8 +362,8 @@ bool TfrmEditOrgbox::ValidateData()
     TField *company = adsMaster->FieldByName(QStringLiteral("company_id"));
     TField *type = adsMaster->FieldByName(QStringLiteral("type"));
     const QString typed = name->AsString().trimmed();
-    // A missing name, then a missing company, keeps the editor open on the General tab with
-    // that field focused; the empty field says why.
+    // A missing name, then a missing company, then a missing type keeps the editor open on the
+    // General tab with that field focused; the empty field says why.
     const auto refuseAt = [this](QWidget *field) {
         pgTabs->setCurrentWidget(tshGeneral);
         field->setFocus();
@@ -367,7 +374,9 @@ bool TfrmEditOrgbox::ValidateData()
         return refuseAt(edtName);
     if (company->IsNull() || company->AsInteger() <= 0)
         return refuseAt(cmbCompany);
-    if (type->IsNull() || type->AsInteger() == 0) {
+    if (type->IsNull() || (type->AsInteger() == 0 && cmbType->currentText().isEmpty()))
+        return refuseAt(cmbType);
+    if (type->AsInteger() == 0) {
         if (!adsMaster->isEditing())
             adsMaster->Edit();
         type->SetValue(kOtherType);
