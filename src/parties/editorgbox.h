@@ -35,6 +35,8 @@ struct TBadgeCard
     QColor Background;
     bool Protected = false;
     QString PrinterName;
+    // Printed at once without showing the card dialog (the Buyers list's batch of cards).
+    bool PrintNow = false;
 };
 
 // The editor of one organisation entity (an office, a representative, a bidder...): its record,

@@ -300,7 +300,8 @@ bool TfrmEditOrganization::ValidateData()
 
 void TfrmEditOrganization::ShowValidationMessages()
 {
-    if (std::exchange(m_refusedAtName, false) && ValidationMessages.isEmpty())
+    // The refusal at the name is silent (the empty field says why); other reasons are shown.
+    if (std::exchange(m_refusedAtName, false) && ValidationMessages.size() <= 1)
         return;
     TfrmEditData::ShowValidationMessages();
 }

@@ -553,30 +553,44 @@ private Q_SLOTS:
         editor.CompanyId = m_acme;
         ModalWatcher watcher;
         bool once = false;
+        editor.PresetNameForTitle = QStringLiteral("Acme Title");
         bool refusedAtName = false;
-        watcher.onDialog = [&editor, &once, &refusedAtName](QWidget *dialog) {
+        bool refusedAtType = false;
+        QString startName;
+        watcher.onDialog = [&](QWidget *dialog) {
             // The editor comes back after each message box; the steps run once.
             if (dialog != &editor || std::exchange(once, true))
                 return;
-            QTimer::singleShot(0, &editor, [&editor, &refusedAtName] {
-                // OK without a name stays open on the General tab with the name focused.
+            QTimer::singleShot(0, &editor, [&] {
+                // A new entity starts without a name and a type: OK stays open on the General
+                // tab with the name focused, then with the type focused.
+                startName = editor.edtName->text() + QLatin1Char('/') + editor.cmbType->currentText();
                 editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
                 editor.btnOk->click();
                 refusedAtName = editor.isVisible() && editor.pgTabs->currentWidget() == editor.tshGeneral
                                 && editor.focusWidget() == editor.edtName;
-                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Olive Other"));
-                editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(0);
+                QTest::keyClicks(editor.edtName, QStringLiteral("Olive Other"));
+                editor.btnOk->setFocus(); // as the click on OK takes it
+                editor.btnOk->click();
+                refusedAtType = editor.isVisible() && editor.focusWidget() == editor.cmbType;
+                const int other = editor.cmbType->findText(QStringLiteral("OTHER"));
+                editor.cmbType->setCurrentIndex(other);
+                Q_EMIT editor.cmbType->activated(other);
                 editor.btnOk->click();
             });
         };
         QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(startName, QStringLiteral("/"));
         QVERIFY(refusedAtName);
+        QVERIFY(refusedAtType);
         // The refusal is silent: the empty field is the answer.
         QVERIFY2(!watcher.texts.join(u'|').contains(QStringLiteral("blank")), qPrintable(watcher.texts.join(u'|')));
         const qint64 id = editor.NewOrgboxId;
         QVERIFY(id > 0);
-        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toString(),
-                 QStringLiteral("4/Olive Other"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name || '/' || name_for_title FROM quendrix.pl_orgbox WHERE id = %1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("4/Olive Other/Acme Title"));
 
         TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
         QStringList messages;
