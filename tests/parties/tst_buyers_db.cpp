@@ -38,12 +38,14 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <set>
@@ -383,6 +385,113 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = NULL WHERE id = %1").arg(ivan)));
         QCOMPARE(positive, std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
         QCOMPARE(negative, std::set<qint64>{ivan});
+    }
+
+    // The Buyers toolbar's green "$" and "BFP" buttons and the grid's "A/R" popup; "Has A/R
+    // Payments" lists bidders of companies with an open buyer payment, never a vendor one; a
+    // company picked for a combine is combined without another question.
+    void buyersButtonsPopupPaymentsAndCombine()
+    {
+        const qint64 pool = m_pool;
+        for (const auto &[company, side] : {std::pair{m_best, "BUYER"}, std::pair{m_acme, "VENDOR"}})
+            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (amount, company_id, vendor_or_buyer, pool_id) "
+                                               "VALUES (10, %1, '%2', %3)")
+                                    .arg(company)
+                                    .arg(QLatin1String(side))
+                                    .arg(pool)),
+                     qPrintable(m_db->error()));
+        const qint64 gone = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                  "VALUES (%1, '7091', 'Gone Garage', 1)").arg(m_domain));
+        const qint64 kept = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                  "VALUES (%1, '7092', 'Kept Garage', 1)").arg(m_domain));
+        const qint64 gus = bidder(QStringLiteral("Gus Gone"), gone);
+        Dm dm(m_db->connection());
+        session(dm);
+        PartySeamsRecorder seams;
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList buttons;
+        for (const char *name : {"btnBuyerPayment", "btnBFP"})
+            buttons << list.findChild<QToolButton *>(QLatin1String(name))->text();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("$"), QStringLiteral("BFP")}));
+        QStringList popup;
+        const QList<QAction *> items = list.popGrid->actions();
+        for (const QAction *item : items) {
+            popup << item->text();
+            for (const QAction *inner : item->menu()->actions())
+                popup << (inner->isSeparator() ? QStringLiteral("-") : inner->text());
+        }
+        QCOMPARE(popup, (QStringList{QStringLiteral("A/R"), QStringLiteral("Buyer A/R Charges..."), QStringLiteral("Buyer A/R Payments..."),
+                                     QStringLiteral("-"), QStringLiteral("Buyer Payment..."), QStringLiteral("Add Buyer A/R Payment...")}));
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Has A/R Payments")));
+        QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE company_id IN (%1, %2)").arg(m_best).arg(m_acme));
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), gus));
+        seams.selectAnswer = int(kept);
+        ModalWatcher watcher(QMessageBox::No);
+        list.actCombineBuyerCompanyExecute();
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1").arg(gus)).toLongLong(), kept);
+    }
+
+    // The desk's lookups list Buyer #, Bidder Name, Company Name, Active and Bidder Notes, the
+    // column they are sorted by first; "Edit Buyer Info" has a button on both pages, offered on
+    // the Sign In page once a bidder is shown.
+    void signInLookupsAndBuyerInfo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("by number") << "btnFindByNumber"
+                                   << QStringList{"Buyer #", "Bidder Name", "Company Name", "Active", "Bidder Notes"};
+        QTest::newRow("by bidder") << "btnFindByBidder"
+                                   << QStringList{"Bidder Name", "Buyer #", "Company Name", "Active", "Bidder Notes"};
+        QTest::newRow("by company") << "btnFindByCompany"
+                                    << QStringList{"Company Name", "Buyer #", "Bidder Name", "Active", "Bidder Notes"};
+    }
+
+    void signInLookupsAndBuyerInfo()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, columns);
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.ShowError = [](const QString &) {};
+        desk.ShowWarning = [](const QString &) {};
+        desk.Beep = [] {};
+        PartySeamsRecorder seams;
+        desk.SetAuctionId(m_auction);
+        for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            rows->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        QStringList shown;
+        ModalWatcher watcher;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            auto *grid = dialog->findChild<TDBGrid *>();
+            if (!grid)
+                return;
+            for (int place = 0; place < grid->model()->columnCount(); ++place) {
+                const int column = grid->horizontalHeader()->logicalIndex(place);
+                if (!grid->isColumnHidden(column))
+                    shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        };
+        desk.findChild<QPushButton *>(button)->click();
+        QCOMPARE(shown, columns);
+
+        auto *signInButton = desk.findChild<QPushButton *>(QStringLiteral("btnEditBuyerInfo"));
+        auto *registerButton = desk.findChild<QPushButton *>(QStringLiteral("btnRegisterEditBuyerInfo"));
+        QVERIFY(signInButton && registerButton);
+        QCOMPARE(signInButton->text(), QStringLiteral("Edit Buyer Info"));
+        QCOMPARE(registerButton->text(), QStringLiteral("Edit Buyer Info"));
+        QVERIFY(!signInButton->isEnabled());
+        desk.ProcessBuyer(m_bidders.value(QStringLiteral("Tina Today")));
+        QVERIFY(signInButton->isEnabled());
     }
 
     void autoDeliveryFindsSplitTheList()
@@ -1492,7 +1601,11 @@ private Q_SLOTS:
         QStringList status;
         connect(&list, &TfrmBuyers::statusPanelText, this, [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher(QMessageBox::Yes);
-        const int printed = list.PrintBuyerBadges(false);
+        list.UpdateActions();
+        list.findChild<QAction *>(QStringLiteral("actPrintBuyerBadge"))->trigger();
+        const int printed = int(cards.size());
+        // Each card goes to its printer at once, without the card dialog.
+        QVERIFY(std::all_of(cards.cbegin(), cards.cend(), [](const TBadgeCard &card) { return card.PrintNow; }));
         // The status bar counts the selected bidders through and is cleared after.
         QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
                                       QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));

@@ -289,6 +289,17 @@ private Q_SLOTS:
             return items.join(QLatin1Char('|'));
         };
         QCOMPARE(layout(list->popGrid), popup);
+        // The accounting data windows are Reports, Special items.
+        QStringList special;
+        for (const QAction *item : list->MainMenu1->actions())
+            if (item->menu() && item->text() == QLatin1String("Reports"))
+                for (const QAction *inner : item->menu()->actions())
+                    if (inner->menu() && inner->text() == QLatin1String("Special"))
+                        for (const QAction *entry : inner->menu()->actions())
+                            if (!entry->isSeparator())
+                                special << entry->text();
+        QCOMPARE(special.contains(QStringLiteral("Buyer Accounting Data...")), dealers);
+        QVERIFY(special.contains(QStringLiteral("Vendor Accounting Data...")));
     }
 
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
