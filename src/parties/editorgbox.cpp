@@ -65,6 +65,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     // The login's name and dates: its password is the server's alone.
     adsLoginInfo->SetSQL(QStringLiteral("select li.id, li.login_name, li.last_login_date from pl_login_info li "
                                         "where li.id = (select login_info_id from pl_orgbox where id = :key)"));
+    adsLoginInfo->UpdateTableName = QStringLiteral("pl_login_info");
+    adsLoginInfo->PrimeFields = {QStringLiteral("id")};
     adsLoginUmbrella->SetSQL(QStringLiteral("select o.id, c.name as company_name, o.name as entity_name from pl_orgbox o "
                                             "join pl_company c on c.id = o.company_id where o.login_info_id = :id_login_info "
                                             "order by upper(c.name)"));
@@ -153,6 +155,30 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     auto *login = new QVBoxLayout(tshLoginInfo);
     lblLoginName = Named("lblLoginName", new QLabel(tshLoginInfo));
     login->addWidget(lblLoginName);
+    // An existing login's name is edited here and stored with Save, once the domain has no other
+    // login of that name; its password is the server's and never shown.
+    auto *loginRow = new QHBoxLayout;
+    lblUsername = Named("lblUsername", new QLabel(QStringLiteral("Username"), tshLoginInfo));
+    edtLoginName = Named("edtLoginName", new TDBEdit(tshLoginInfo));
+    edtLoginName->SetDataSource(adsLoginInfo, QStringLiteral("login_name"));
+    btnSaveLoginInfo = NamedButton(tshLoginInfo, "btnSaveLoginInfo", QStringLiteral("Save"));
+    btnCancelLoginInfo = NamedButton(tshLoginInfo, "btnCancelLoginInfo", QStringLiteral("Cancel"));
+    loginRow->addWidget(lblUsername);
+    loginRow->addWidget(edtLoginName, 1);
+    loginRow->addWidget(btnSaveLoginInfo);
+    loginRow->addWidget(btnCancelLoginInfo);
+    login->addLayout(loginRow);
+    connect(btnSaveLoginInfo, &QPushButton::clicked, this, &TfrmEditOrgbox::SaveLoginName);
+    connect(btnCancelLoginInfo, &QPushButton::clicked, this, [this] {
+        adsLoginInfo->Cancel();
+        updateLoginControls();
+    });
+    connect(adsLoginInfo, &TAstaClientDataSet::stateChanged, this, &TfrmEditOrgbox::updateLoginControls);
+    // The first key typed starts the edit, so that Save and Cancel are offered at once.
+    connect(edtLoginName, &QLineEdit::textEdited, this, [this] {
+        if (adsLoginInfo->Active() && !adsLoginInfo->IsEmpty() && !adsLoginInfo->isEditing())
+            adsLoginInfo->Edit();
+    });
     btnCreateNew = NamedButton(tshLoginInfo, "btnCreateNew", QStringLiteral("Create New"));
     btnAddToExistingLogin = NamedButton(tshLoginInfo, "btnAddToExistingLogin", QStringLiteral("Add To Existing Login"));
     btnSendConfirmEMail = NamedButton(tshLoginInfo, "btnSendConfirmEMail", QStringLiteral("E-Mail Login Info"));
@@ -641,12 +667,50 @@ void TfrmEditOrgbox::reopenLogin()
 void TfrmEditOrgbox::updateLoginControls()
 {
     const bool none = !adsLoginInfo->Active() || adsLoginInfo->IsEmpty();
-    lblLoginName->setText(none ? QStringLiteral("No web login")
-                               : QStringLiteral("Username: ") + adsLoginInfo->FieldByName(QStringLiteral("login_name"))->AsString());
+    const bool editing = adsLoginInfo->Active() && adsLoginInfo->isEditing();
+    lblLoginName->setText(none ? QStringLiteral("No web login") : QString());
+    lblLoginName->setVisible(none);
+    for (QWidget *control : {static_cast<QWidget *>(lblUsername), static_cast<QWidget *>(edtLoginName)})
+        control->setEnabled(!none);
+    btnSaveLoginInfo->setEnabled(editing);
+    btnCancelLoginInfo->setEnabled(editing);
     btnCreateNew->setEnabled(none);
     btnAddToExistingLogin->setEnabled(none);
     btnSendConfirmEMail->setEnabled(!none);
     btnDisableSelectedLogin->setEnabled(adsLoginUmbrella->Active() && !adsLoginUmbrella->IsEmpty());
+}
+
+bool TfrmEditOrgbox::SaveLoginName()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !adsLoginInfo->Active() || !adsLoginInfo->isEditing())
+        return false;
+    TField *field = adsLoginInfo->FieldByName(QStringLiteral("login_name"));
+    // The name as it stands in the box, also while the box still has the focus.
+    const QString name = edtLoginName->text().trimmed();
+    if (name.isEmpty()) {
+        ShowMessage(QStringLiteral("Username can not be blank!"));
+        return false;
+    }
+    try {
+        TAstaClientDataSet check(nullptr, dm->DataConnection());
+        check.SetStoredProcName(QStringLiteral("PL_CHECK_LOGIN_INFO"));
+        check.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(EntityId());
+        check.AddParam(QStringLiteral("SUSERNAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
+        check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
+        check.ExecProc();
+        if (check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0) {
+            ShowMessage(QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
+            return false;
+        }
+        field->SetValue(name);
+        adsLoginInfo->Post();
+    } catch (const ZException &error) {
+        ShowMessage(error.message());
+        return false;
+    }
+    reopenLogin();
+    return true;
 }
 
 bool TfrmEditOrgbox::CreateLogin(const QString &loginName)

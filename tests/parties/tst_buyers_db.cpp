@@ -1445,6 +1445,61 @@ private Q_SLOTS:
                  QStringLiteral("Buyers Test Pool BUYER Online Registration Complete"));
     }
 
+    // An existing login is renamed on the login page: Save and Cancel are offered once the name
+    // is edited; a name another login of the domain has is refused, a free one stored trimmed.
+    void existingLoginIsRenamed()
+    {
+        const qint64 renamed = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Rene Rename')")
+                                          .arg(m_acme));
+        const qint64 other = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Tom Taken')")
+                                        .arg(m_best));
+        Dm dm(m_db->openSession(QStringLiteral("loginRename"), QStringLiteral("zelto_session_user"), m_pool, false));
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        QStringList messages;
+        editor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        const auto makeLogin = [&](qint64 person, const QString &name) {
+            ModalWatcher watcher;
+            watcher.onDialog = [&](QWidget *dialog) {
+                if (dialog != &editor)
+                    return;
+                QTimer::singleShot(0, &editor, [&] {
+                    editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                    QVERIFY(editor.CreateLogin(name));
+                    editor.btnCancel->click();
+                });
+            };
+            editor.Execute(person, false);
+        };
+        makeLogin(other, QStringLiteral("tom.taken"));
+        makeLogin(renamed, QStringLiteral("rene.old"));
+        QString offered;
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                offered = QString::number(editor.edtLoginName->isEnabled()) + QString::number(editor.btnSaveLoginInfo->isEnabled());
+                editor.edtLoginName->selectAll();
+                QTest::keyClicks(editor.edtLoginName, QStringLiteral("TOM.TAKEN"));
+                offered += QString::number(editor.btnSaveLoginInfo->isEnabled()) + QString::number(editor.btnCancelLoginInfo->isEnabled());
+                editor.btnSaveLoginInfo->click();
+                editor.edtLoginName->selectAll();
+                QTest::keyClicks(editor.edtLoginName, QStringLiteral("  rene.new "));
+                editor.btnSaveLoginInfo->click();
+                offered += QString::number(editor.btnSaveLoginInfo->isEnabled());
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(renamed, false);
+        QCOMPARE(offered, QStringLiteral("10110"));
+        QCOMPARE(messages, QStringList{QStringLiteral("Username and Password combination already exists in Your Company Domain!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "
+                                            "ON o.login_info_id = li.id WHERE o.id = %1").arg(renamed)).toString(),
+                 QStringLiteral("rene.new"));
+    }
+
     // A protected card goes to the pool's card printer, or to the workstation's when the user
     // has the card printer usage, on the editor's card colour.
     void protectedCardPrintsOnTheNamedPrinter()
