@@ -46,6 +46,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <set>
@@ -53,6 +54,18 @@
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
+
+// Runs the editor on the key and the step once it shows; the step closes it.
+template<class Editor>
+void runOnce(Editor &editor, const QVariant &key, const std::function<void()> &step)
+{
+    ModalWatcher watcher;
+    watcher.onDialog = [&](QWidget *dialog) {
+        if (dialog == &editor)
+            QTimer::singleShot(0, &editor, step);
+    };
+    editor.Execute(key, false);
+}
 
 TSubFilterMenuItem *subFilter(TfrmBuyers &list, const QString &caption)
 {
@@ -1416,18 +1429,12 @@ private Q_SLOTS:
         };
         QStringList messages;
         editor.ShowMessage = [&messages](const QString &text) { messages << text; };
-        ModalWatcher watcher;
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &editor)
-                return;
-            QTimer::singleShot(0, &editor, [&] {
-                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
-                if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
-                    editor.SendLoginMail();
-                editor.btnCancel->click();
-            });
-        };
-        editor.Execute(person, false);
+        runOnce(editor, person, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+            if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
+                editor.SendLoginMail();
+            editor.btnCancel->click();
+        });
         QCOMPARE(messages, QStringList());
         QCOMPARE(mails.size(), 1);
         const QUrl mail = mails.first();
@@ -1459,40 +1466,28 @@ private Q_SLOTS:
         QStringList messages;
         editor.ShowMessage = [&messages](const QString &text) { messages << text; };
         const auto makeLogin = [&](qint64 person, const QString &name) {
-            ModalWatcher watcher;
-            watcher.onDialog = [&](QWidget *dialog) {
-                if (dialog != &editor)
-                    return;
-                QTimer::singleShot(0, &editor, [&] {
-                    editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
-                    QVERIFY(editor.CreateLogin(name));
-                    editor.btnCancel->click();
-                });
-            };
-            editor.Execute(person, false);
+            runOnce(editor, person, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                QVERIFY(editor.CreateLogin(name));
+                editor.btnCancel->click();
+            });
         };
         makeLogin(other, QStringLiteral("tom.taken"));
         makeLogin(renamed, QStringLiteral("rene.old"));
         QString offered;
-        ModalWatcher watcher;
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &editor)
-                return;
-            QTimer::singleShot(0, &editor, [&] {
-                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
-                offered = QString::number(editor.edtLoginName->isEnabled()) + QString::number(editor.btnSaveLoginInfo->isEnabled());
-                editor.edtLoginName->selectAll();
-                QTest::keyClicks(editor.edtLoginName, QStringLiteral("TOM.TAKEN"));
-                offered += QString::number(editor.btnSaveLoginInfo->isEnabled()) + QString::number(editor.btnCancelLoginInfo->isEnabled());
-                editor.btnSaveLoginInfo->click();
-                editor.edtLoginName->selectAll();
-                QTest::keyClicks(editor.edtLoginName, QStringLiteral("  rene.new "));
-                editor.btnSaveLoginInfo->click();
-                offered += QString::number(editor.btnSaveLoginInfo->isEnabled());
-                editor.btnCancel->click();
-            });
-        };
-        editor.Execute(renamed, false);
+        runOnce(editor, renamed, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+            offered = QString::number(editor.edtLoginName->isEnabled()) + QString::number(editor.btnSaveLoginInfo->isEnabled());
+            editor.edtLoginName->selectAll();
+            QTest::keyClicks(editor.edtLoginName, QStringLiteral("TOM.TAKEN"));
+            offered += QString::number(editor.btnSaveLoginInfo->isEnabled()) + QString::number(editor.btnCancelLoginInfo->isEnabled());
+            editor.btnSaveLoginInfo->click();
+            editor.edtLoginName->selectAll();
+            QTest::keyClicks(editor.edtLoginName, QStringLiteral("  rene.new "));
+            editor.btnSaveLoginInfo->click();
+            offered += QString::number(editor.btnSaveLoginInfo->isEnabled());
+            editor.btnCancel->click();
+        });
         QCOMPARE(offered, QStringLiteral("10110"));
         QCOMPARE(messages, QStringList{QStringLiteral("Username and Password combination already exists in Your Company Domain!")});
         QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "

@@ -70,13 +70,19 @@ Editor *openEditor(TDBGrid *grid)
     return nullptr;
 }
 
-// Types the text into the grid's cell of the field on the current row as a user does: F2 opens
-// the cell's editor, the text is typed, Return stores it.
-void typeIntoCell(TDBGrid *grid, const char *field, const QString &text)
+// F2 on the grid's cell of the field on the current row: the cell's editor opens.
+void pressF2On(TDBGrid *grid, const char *field)
 {
     const int row = std::max(grid->currentIndex().row(), 0);
     grid->setCurrentIndex(grid->model()->index(row, grid->ColumnOfField(QLatin1String(field))));
     QTest::keyClick(grid, Qt::Key_F2);
+}
+
+// Types the text into the grid's cell of the field on the current row as a user does: F2 opens
+// the cell's editor, the text is typed, Return stores it.
+void typeIntoCell(TDBGrid *grid, const char *field, const QString &text)
+{
+    pressF2On(grid, field);
     auto *editor = openEditor<QLineEdit>(grid);
     QVERIFY2(editor, field);
     editor->selectAll();
@@ -89,9 +95,7 @@ void typeIntoCell(TDBGrid *grid, const char *field, const QString &text)
 // Chooses the text from the drop-down of the grid's cell of the field on the current row.
 void chooseInCell(TDBGrid *grid, const char *field, const QString &text)
 {
-    const int row = std::max(grid->currentIndex().row(), 0);
-    grid->setCurrentIndex(grid->model()->index(row, grid->ColumnOfField(QLatin1String(field))));
-    QTest::keyClick(grid, Qt::Key_F2);
+    pressF2On(grid, field);
     auto *box = openEditor<QComboBox>(grid);
     QVERIFY2(box, field);
     const int item = box->findText(text);
