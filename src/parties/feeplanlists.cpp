@@ -26,11 +26,21 @@ TfrmFeePlanDetailGrid::TfrmFeePlanDetailGrid(QWidget *parent, TdmMain *dataModul
     , m_keyField(keyField)
 {
     adsMaster->PrimeFields = {QStringLiteral("id")};
-    Grid->SetEditable(true);
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         if (TParam *parentId = adsMaster->FindParam(QStringLiteral("id")))
             adsMaster->FieldByName(m_keyField)->SetValue(parentId->Value());
     });
+}
+
+int TfrmFeePlanDetailGrid::Execute(int id)
+{
+    // Fee plans are the administrators' to write (the server refuses anyone else): others see
+    // the rows without the means to change them.
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    Grid->SetEditable(privileged);
+    for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
+        button->setVisible(privileged);
+    return TfrmEditGrid::Execute(id);
 }
 
 TfrmSaleLineVFP::TfrmSaleLineVFP(QWidget *parent, TdmMain *dataModule)
@@ -310,7 +320,14 @@ void TfrmEditGlobalFP::PrepareData()
 void TfrmEditGlobalFP::LoadData()
 {
     TfrmEditData::LoadData();
-    actAddTypes->setEnabled(actAddTypes->isVisible() && DataModule() && DataModule()->IsPrivilegedUser());
+    // The assignments are the administrators' to write (the server refuses anyone else).
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    actAddTypes->setEnabled(actAddTypes->isVisible() && privileged);
+    for (TDBGrid *grid : {grdPool, grdYards, grdSaleLines, grdTypes})
+        grid->SetEditable(privileged);
+    for (TDBNavigator *navigator : findChildren<TDBNavigator *>())
+        for (QAction *button : {navigator->nbPost, navigator->nbCancel})
+            button->setVisible(privileged);
 }
 
 void TfrmEditGlobalFP::actAddTypesExecute()

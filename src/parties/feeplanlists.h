@@ -16,6 +16,9 @@ class TfrmFeePlanDetailGrid : public TfrmEditGrid
 public:
     TfrmFeePlanDetailGrid(QWidget *parent, TdmMain *dataModule, const QString &keyField);
 
+    // The rows of the parent id; editable for administrators only.
+    int Execute(int id) override;
+
 private:
     QString m_keyField;
 };

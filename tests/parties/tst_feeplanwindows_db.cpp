@@ -1064,11 +1064,27 @@ private Q_SLOTS:
         session.IsAdmin = admin;
         dm->SetSession(session);
         QList<bool> offered;
+        // The schedule's brackets and the levels' assignments: F2 opens a cell's editor, and the
+        // navigator adds rows, for an administrator only.
+        TfrmEditBuyerFeeSchedule schedule(nullptr, dm.get());
+        run(schedule, [&] { schedule.Execute(40); }, [&] {
+            pressF2On(schedule.Grid, "fee");
+            offered << (openEditor<QLineEdit>(schedule.Grid) != nullptr) << schedule.nbInsert->isVisible();
+            if (QLineEdit *editor = openEditor<QLineEdit>(schedule.Grid))
+                QTest::keyClick(editor, Qt::Key_Escape);
+        });
+        TfrmEditGlobalFP levels(nullptr, dm.get());
+        run(levels, [&] { levels.Execute(kPool, false); }, [&] {
+            pressF2On(levels.grdPool, "vfp_name");
+            offered << (openEditor<QComboBox>(levels.grdPool) != nullptr);
+            if (QComboBox *box = openEditor<QComboBox>(levels.grdPool))
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
         TfrmBFP buyer(nullptr, dm.get());
         run(buyer, [&] { buyer.Execute(kDomain, false); }, [&] { offered << buyer.actAddBFP->isEnabled() << buyer.actDeleteBFP->isEnabled(); });
         TfrmVFP seller(nullptr, dm.get());
         run(seller, [&] { seller.Execute(100, false); }, [&] { offered << seller.actDeleteVFP->isEnabled() << seller.actCopyFrom->isEnabled(); });
-        QCOMPARE(offered, QList<bool>(4, admin));
+        QCOMPARE(offered, QList<bool>(7, admin));
     }
 
     // The vendor plan window keeps "Show Only Active Plans" as last set for the rest of the run.
