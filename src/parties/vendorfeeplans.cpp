@@ -377,10 +377,15 @@ void TfrmVFP::PrepareData()
                                      lstPerformanceCharges->Charges, lstPerformanceCharges->Calc})
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
     for (TFeePlanChargeList *list : {lstVehicleCharges, lstPerformanceCharges}) {
         list->DataModule = DataModule();
         list->PlanData = adsMaster;
+        list->Writable = privileged;
     }
+    if (!privileged)
+        ShowFeePlansReadOnly(this, {adsMaster, adsOffices, adsTow, lstVehicleCharges->Charges, lstVehicleCharges->Calc,
+                                    lstPerformanceCharges->Charges, lstPerformanceCharges->Calc});
     Lookups->Open(DataModule(), QStringLiteral("VENDOR"));
     if (DataModule() && DataModule()->DataConnection()) {
         adsPlanTowPlans->ParamByName(QStringLiteral("domain"))->SetValue(DataModule()->Session.VendorDomainId);
@@ -505,7 +510,8 @@ void TfrmVFP::updateActions()
     // Deleting a plan and copying charges into one are the administrators' (the server refuses
     // anyone else), so no one else is offered them.
     actDeleteVFP->setEnabled(row && privileged);
-    actSaveVFP->setEnabled(PlanModified);
+    actAddVFP->setEnabled(privileged);
+    actSaveVFP->setEnabled(privileged && PlanModified);
     actCancelVFP->setEnabled(PlanModified);
     for (QAction *a : {actCopyToAllVendors, actCopyToAllWithCode, actRenameVFPs, actDeactivateVFPs})
         a->setEnabled(row && privileged);

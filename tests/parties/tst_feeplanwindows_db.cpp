@@ -1047,8 +1047,8 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT non_vehicle_vfp_id FROM pl_pool WHERE id = %1").arg(kPool)).toInt(), 13);
     }
 
-    // Adding and deleting plans, and copying charges into one, are offered only to whom the
-    // server lets run them.
+    // Plans, charges, schedules and assignments are written, and copied, only by administrators
+    // (the server's rule): no one else is offered to.
     void planActionsOnlyForAdministrators_data()
     {
         QTest::addColumn<bool>("admin");
@@ -1081,10 +1081,16 @@ private Q_SLOTS:
                 QTest::keyClick(box, Qt::Key_Escape);
         });
         TfrmBFP buyer(nullptr, dm.get());
-        run(buyer, [&] { buyer.Execute(kDomain, false); }, [&] { offered << buyer.actAddBFP->isEnabled() << buyer.actDeleteBFP->isEnabled(); });
+        run(buyer, [&] { buyer.Execute(kDomain, false); }, [&] {
+            offered << buyer.actAddBFP->isEnabled() << buyer.actDeleteBFP->isEnabled() << buyer.lstCharges->actAdd->isEnabled()
+                    << !buyer.adsMaster->FieldByName(QStringLiteral("plan_name"))->ReadOnly;
+        });
         TfrmVFP seller(nullptr, dm.get());
-        run(seller, [&] { seller.Execute(100, false); }, [&] { offered << seller.actDeleteVFP->isEnabled() << seller.actCopyFrom->isEnabled(); });
-        QCOMPARE(offered, QList<bool>(7, admin));
+        run(seller, [&] { seller.Execute(100, false); }, [&] {
+            offered << seller.actDeleteVFP->isEnabled() << seller.actCopyFrom->isEnabled() << seller.actAddVFP->isEnabled()
+                    << seller.navOffices->nbInsert->isVisible() << seller.lstVehicleCharges->actAdd->isEnabled();
+        });
+        QCOMPARE(offered, QList<bool>(12, admin));
     }
 
     // The vendor plan window keeps "Show Only Active Plans" as last set for the rest of the run.
