@@ -182,6 +182,19 @@ private:
     QString m_idField;
 };
 
+// The plans a level may be given, by name: the vendor domain's global plans, the buyer domain's
+// plans (parameter "domain"), for vehicle or for non-vehicle items.
+const QString kGlobalVendorPlans = QStringLiteral("pl_vfp where vendor_id = 0 - :domain");
+const QString kBuyerPlans = QStringLiteral("pl_bfp where buyer_domain_id = :domain");
+
+TAstaClientDataSet *planChoices(QObject *owner, const char *name, const QString &plans, bool nonVehicle)
+{
+    return FeePlanData(owner, name,
+                       QStringLiteral("select id, plan_name from %1 and nvl(not_vehicle_flag, 0) %2 0 order by upper(plan_name)")
+                           .arg(plans, nonVehicle ? QStringLiteral("<>") : QStringLiteral("=")),
+                       QString());
+}
+
 } // namespace
 
 TfrmEditGlobalFP::TfrmEditGlobalFP(QWidget *parent, TdmMain *dataModule)
@@ -201,22 +214,10 @@ TfrmEditGlobalFP::TfrmEditGlobalFP(QWidget *parent, TdmMain *dataModule)
                                         "order by T.name, R.id")
                              .arg(assignmentNames()),
                          QStringLiteral("pl_company_type_fp")))
-    , adsVFPs(FeePlanData(this, "adsVFPs",
-                        QStringLiteral("select id, plan_name from pl_vfp where vendor_id = 0 - :domain and nvl(not_vehicle_flag, 0) = 0 "
-                                       "order by upper(plan_name)"),
-                        QString()))
-    , adsNonVehicleVFPs(FeePlanData(this, "adsNonVehicleVFPs",
-                                  QStringLiteral("select id, plan_name from pl_vfp where vendor_id = 0 - :domain "
-                                                 "and nvl(not_vehicle_flag, 0) <> 0 order by upper(plan_name)"),
-                                  QString()))
-    , adsBFPs(FeePlanData(this, "adsBFPs",
-                        QStringLiteral("select id, plan_name from pl_bfp where buyer_domain_id = :domain "
-                                       "and nvl(not_vehicle_flag, 0) = 0 order by upper(plan_name)"),
-                        QString()))
-    , adsNonVehicleBFPs(FeePlanData(this, "adsNonVehicleBFPs",
-                                  QStringLiteral("select id, plan_name from pl_bfp where buyer_domain_id = :domain "
-                                                 "and nvl(not_vehicle_flag, 0) <> 0 order by upper(plan_name)"),
-                                  QString()))
+    , adsVFPs(planChoices(this, "adsVFPs", kGlobalVendorPlans, false))
+    , adsNonVehicleVFPs(planChoices(this, "adsNonVehicleVFPs", kGlobalVendorPlans, true))
+    , adsBFPs(planChoices(this, "adsBFPs", kBuyerPlans, false))
+    , adsNonVehicleBFPs(planChoices(this, "adsNonVehicleBFPs", kBuyerPlans, true))
     , adsAutoFees(FeePlanData(this, "adsAutoFees",
                             QStringLiteral("select id, name from pl_buyer_auto_fee where pool_id = :pool order by upper(name)"), QString()))
     , actAddTypes(new QAction(QStringLiteral("Add Company Types"), this))
