@@ -64,7 +64,7 @@ public:
             QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
             QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
             QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
-        return badge.Protected ? card->ExecuteOnPrinter(false) : card->Execute(false);
+        return badge.Protected ? card->ExecuteOnPrinter(badge.PrintNow) : card->Execute(badge.PrintNow);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "parties/buyercompanyeditor.h"
 
+#include "parties/gridsearchbox.h"
+
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -354,6 +357,12 @@ TfrmBuyerOrganizations::TfrmBuyerOrganizations(QWidget *parent, TdmMain *dataMod
     connect(btnAdd, &QPushButton::clicked, this, &TfrmBuyerOrganizations::AddCompany);
     connect(btntDeleteVendor, &QPushButton::clicked, this, &TfrmBuyerOrganizations::DeleteCompany);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TfrmBuyerOrganizations::GridDblClick);
+    // The search box finds a company by its name.
+    edtSearch = Named("edtSearch", new QLineEdit(pnlTop));
+    edtSearch->setPlaceholderText(QStringLiteral("Search"));
+    edtSearch->setToolTip(QStringLiteral("Finds a buyer company by its name"));
+    pnlTop->layout()->addWidget(edtSearch);
+    AttachSearchBox(edtSearch, [this] { return Grid; }, QStringLiteral("name"));
 
     EditCompany = [this](qint64 companyId, bool insert, qint64 &newId) {
         TfrmEditBuyerOrganization editor(this, DataModule());

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class TBuyerPlanDefaults;
 class TLicensePage;
 class TOnAccountPanel;
@@ -61,6 +62,7 @@ public:
 
     QPushButton *btnAdd;
     QPushButton *btntDeleteVendor;
+    QLineEdit *edtSearch;
     // The company editor (company id, insert); returns its modal result and, for an insert, the
     // new company's id in newId. Replaced by tests.
     std::function<int(qint64 companyId, bool insert, qint64 &newId)> EditCompany;

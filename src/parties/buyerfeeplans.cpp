@@ -154,10 +154,14 @@ void TfrmBFP::updateActions()
 {
     const bool plan = adsMaster->Active() && !adsMaster->IsEmpty();
     const bool fee = adsFees->Active() && !adsFees->IsEmpty();
-    actSaveBFP->setEnabled(plan && PlanModified);
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    actSaveBFP->setEnabled(privileged && plan && PlanModified);
     actCancelBFP->setEnabled(plan && PlanModified);
-    actDeleteBFP->setEnabled(plan);
-    actSaveFee->setEnabled(fee && FeeModified);
+    // Plans are the administrators' to write (the server refuses anyone else), so no one else is
+    // offered to add, save or delete them.
+    actAddBFP->setEnabled(privileged);
+    actDeleteBFP->setEnabled(plan && privileged);
+    actSaveFee->setEnabled(privileged && fee && FeeModified);
     actCancelFee->setEnabled(fee && FeeModified);
     actRefreshFee->setEnabled(fee);
 }
@@ -231,6 +235,9 @@ void TfrmBFP::PrepareData()
             data->SetConnection(DataModule()->DataConnection());
     lstCharges->DataModule = DataModule();
     lstCharges->PlanData = adsMaster;
+    lstCharges->Writable = DataModule() && DataModule()->IsPrivilegedUser();
+    if (!lstCharges->Writable)
+        ShowFeePlansReadOnly(this, {adsMaster, adsFees, adsFeeRates, lstCharges->Charges, lstCharges->Calc});
     Lookups->Open(DataModule(), QStringLiteral("BUYER"));
     adsFees->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
     adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(QVariant());

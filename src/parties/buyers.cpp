@@ -9,9 +9,11 @@
 #include "parties/vendoreditor.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
+#include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
 #include "parties/companyaccountingdata.h"
 
+#include "frame/bases/gridpopup.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listfilterseams.h"
 #include "frame/bases/listprompts.h"
@@ -284,6 +286,22 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     actEdit->setVisible(true);
     addFindMenu();
     addDocumentActions();
+
+    // The green "$" and the "BFP" buttons, and the grid's popup of the company's A/R.
+    const auto named = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    AddActionButton(pnlTopInside, "btnBuyerPayment", named("actBuyerPayment"), QStringLiteral("$"))
+        ->setStyleSheet(QStringLiteral("QToolButton { color: green; font-weight: bold; }"));
+    AddActionButton(pnlTopInside, "btnBFP", named("actBFP"), QStringLiteral("BFP"));
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    QMenu *ar = popGrid->addMenu(QStringLiteral("A/R"));
+    ar->setObjectName(QStringLiteral("mnuGridAR"));
+    ar->addAction(named("actBuyerARCharges"));
+    ar->addAction(named("actBuyerARPayments"));
+    ar->addSeparator();
+    ar->addAction(named("actBuyerPayment"));
+    ar->addAction(named("actAddBuyerARPayment"));
+    AttachGridPopup(gridMain, popGrid, [this] { UpdateActions(); });
 }
 
 TdmMain *TfrmBuyers::dataModule() const
@@ -580,7 +598,7 @@ void TfrmBuyers::addDataSubFilters()
                  money);
     AddSubFilter(QStringLiteral("Has A/R Payments"),
                  QStringLiteral("(company_id in (select distinct company_id from pl_buyer_payment where "
-                                "nvl(receipt_id,0)=0))"),
+                                "nvl(receipt_id,0)=0 and vendor_or_buyer='BUYER'))"),
                  money);
     AddSubFilter(QStringLiteral("-"), QString(), money);
     AddSubFilter(QStringLiteral("Company Has No Owner"),
@@ -783,11 +801,7 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You cannot combine Buyer Company with itself!!!"));
         return;
     }
-    if (QMessageBox::question(this, QStringLiteral("Combine Buyer Company"),
-                              QStringLiteral("Do you really want to combine the selected Buyer Company with the chosen one?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
+    // The pick is the answer: the selected company goes into the picked one at once.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         TAstaClientDataSet combine(this, adsMaster->Connection());
@@ -915,6 +929,7 @@ int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
         card.Background = dm->GetBadgeColor(int(id));
         card.Protected = protectedPrint;
         card.PrinterName = printer;
+        card.PrintNow = true;
         if (!TSeam<TPartyPrints>::Get().PrintBadgeCard(dm, card))
             continue;
         ++printed;

@@ -60,6 +60,8 @@ public:
     QAction *actAddBuyer;
     QAction *actCombineBuyerCompany;
     QAction *actBuyerOrganizations;
+    // The grid's popup (its "A/R" submenu).
+    QMenu *popGrid = nullptr;
 
     // Dropped files become documents of the one selected bidder.
     bool StoreDroppedFiles(const QStringList &files) override
@@ -157,3 +159,8 @@ private:
     // A number of the current row; 0 without a row or the column.
     int rowNumber(const char *column) const;
 };
+
+// The mail address of a fax to a buyer through the pool's fax gateway: the number's digits and
+// decimal separators (everything else goes, letters too), then the pool's fax suffix. Empty when
+// the number holds no digit, so that no mail goes to the bare suffix.
+QString BuyerFaxAddress(const QString &number, const QString &suffix);

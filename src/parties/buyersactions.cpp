@@ -20,11 +20,13 @@
 #include "printing/labels/labelprint.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -120,6 +122,16 @@ QString defaultBuyerMailPdf(TfrmBuyers::TBuyerMail kind, int bidderId)
 }
 
 } // namespace
+
+QString BuyerFaxAddress(const QString &number, const QString &suffix)
+{
+    const QChar decimal = QLocale().decimalPoint().at(0);
+    QString kept;
+    for (const QChar c : number)
+        if (c.isDigit() || c == decimal)
+            kept += c;
+    return std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c.isDigit(); }) ? kept + suffix.trimmed() : QString();
+}
 
 int TfrmBuyers::rowNumber(const char *column) const
 {
@@ -249,9 +261,9 @@ void TfrmBuyers::LabelMenuItemClick(TLabelMenuItem *item)
     const QString macro = item->Macro;
     const QString query = item->QueryText;
     const int copies = item->Copies;
-    const bool skipBlankLines = item->SkipBlankLines;
-    ForEachSelectedRow(QStringLiteral("Printing Labels for buyers %1 of %2"), [dm, id, macro, query, copies, skipBlankLines] {
-        PrintMacroLabel(dm, int(id->AsInteger()), macro, query, copies, skipBlankLines);
+    // The form's blank-line setting is read with it but not applied to buyers' labels.
+    ForEachSelectedRow(QStringLiteral("Printing Labels for buyers %1 of %2"), [dm, id, macro, query, copies] {
+        PrintMacroLabel(dm, int(id->AsInteger()), macro, query, copies, false);
     });
 }
 
@@ -289,7 +301,7 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
     ForEachSelectedRow(buyerMailStatus(kind, fax), [&] {
         QString to = address->AsString().trimmed();
         if (fax)
-            to = FaxGatewayAddress(to, Session().FaxSuffix);
+            to = BuyerFaxAddress(to, Session().FaxSuffix);
         if (to.isEmpty())
             return;
         TMailMessage message;

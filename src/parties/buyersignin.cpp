@@ -50,17 +50,15 @@ ParamList keys(int auctionId, qint64 buyerId)
 }
 
 // A plain pick list over the lookup rows (only those listed, when a list is given).
-qint64 chooseFromGrid(QWidget *parent, const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)
+qint64 chooseFromGrid(QWidget *parent, const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown,
+                      const QString &sortField)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);
     auto *layout = new QVBoxLayout(&dialog);
     auto *grid = new TDBGrid(&dialog);
     grid->SetDataSet(rows);
-    grid->ShowColumns({{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("num"), QStringLiteral("Buyer #")},
-                       {QStringLiteral("company_name"), QStringLiteral("Company Name")},
-                       {QStringLiteral("orgbox_active"), QStringLiteral("Active")},
-                       {QStringLiteral("bidder_notes"), QStringLiteral("Notes")}});
+    grid->ShowColumns(TfrmBuyerSignIn::LookupColumns(sortField));
     for (int row = 0; !shown.isEmpty() && row < rows->RecordCount(); ++row)
         grid->setRowHidden(row, !shown.contains(row));
     layout->addWidget(grid);
@@ -131,7 +129,7 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     LicenseReplyFolder = [] { return GetCacheFolder(); };
     Beep = [] { QApplication::beep(); };
     ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
-        return chooseFromGrid(this, caption, rows, shown);
+        return chooseFromGrid(this, caption, rows, shown, LookupSortField);
     };
     AskText = [this](const QString &caption, const QString &label, const QString &start) -> std::optional<QString> {
         bool ok = false;
@@ -864,10 +862,9 @@ void TfrmBuyerSignIn::SignInPublicBidderByLicense()
         return;
     }
     const qint64 bidder = add.ParamByName(QStringLiteral("IORGBOXID"))->AsInteger();
-    if (bidder <= 0) {
-        ShowError(QStringLiteral("No bidder was found or created for the driver license \"%1\".").arg(reply->DriversLicense));
+    // No bidder: the desk stays as it was.
+    if (bidder <= 0)
         return;
-    }
     CurrentBuyerId = bidder;
     adsAllBuyers->Close();
     openAllBuyers();

@@ -152,6 +152,11 @@ public:
     // Picks a bidder of the lookup list (sorted by the caller; only the rows listed in shown,
     // when it is not empty); 0 when cancelled.
     std::function<qint64(const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)> ChooseBuyer;
+    // The field the last lookup or search sorted the lookup list by.
+    QString LookupSortField;
+    // The lookup dialog's columns (field, title): Buyer #, Bidder Name, Company Name, Active and
+    // Bidder Notes, the sort field's column first.
+    static QList<std::pair<QString, QString>> LookupColumns(const QString &sortField);
     // Asks for a search text; nothing when cancelled.
     std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &start)> AskText;
     // Previews the document of a report action (by its name) with its arguments; replaced by tests.

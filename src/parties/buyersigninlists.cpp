@@ -143,6 +143,19 @@ std::vector<int> TfrmBuyerSignIn::SortedRows(TAstaClientDataSet *rows, const QSt
     return order;
 }
 
+QList<std::pair<QString, QString>> TfrmBuyerSignIn::LookupColumns(const QString &sortField)
+{
+    QList<std::pair<QString, QString>> columns{{QStringLiteral("num"), QStringLiteral("Buyer #")},
+                                               {QStringLiteral("name"), QStringLiteral("Bidder Name")},
+                                               {QStringLiteral("company_name"), QStringLiteral("Company Name")},
+                                               {QStringLiteral("orgbox_active"), QStringLiteral("Active")},
+                                               {QStringLiteral("bidder_notes"), QStringLiteral("Bidder Notes")}};
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).first.compare(sortField, Qt::CaseInsensitive) == 0)
+            columns.move(i, 0);
+    return columns;
+}
+
 void TfrmBuyerSignIn::FindBuyer(const QString &field)
 {
     openAllBuyers();
@@ -150,6 +163,7 @@ void TfrmBuyerSignIn::FindBuyer(const QString &field)
         return;
     adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
     adsAllBuyers->First();
+    LookupSortField = field;
     const QString caption = field == QLatin1String("NUM")    ? QStringLiteral("Lookup By Bidder #")
                           : field == QLatin1String("NAME") ? QStringLiteral("Lookup By Bidder Name")
                                                            : QStringLiteral("Lookup By Buyer Company Name");
@@ -181,6 +195,7 @@ void TfrmBuyerSignIn::SearchBuyer(const QString &field)
         return;
     adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
     adsAllBuyers->First();
+    LookupSortField = field;
     QList<int> shown;
     TField *f = adsAllBuyers->FindField(field);
     for (int row = 0; f && row < adsAllBuyers->RecordCount(); ++row) {

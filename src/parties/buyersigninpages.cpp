@@ -112,6 +112,10 @@ void TfrmBuyerSignIn::buildSignInPage()
     comments->setToolTip(actBuyerComments->toolTip());
     connect(comments, &QPushButton::clicked, actBuyerComments, &QAction::trigger);
     connect(actBuyerComments, &QAction::changed, comments, [this, comments] { comments->setEnabled(actBuyerComments->isEnabled()); });
+    // The shown bidder's company in its editor, the bidder chosen.
+    auto *editInfo = button("btnEditBuyerInfo", actEditBuyerInfo->text());
+    connect(editInfo, &QPushButton::clicked, actEditBuyerInfo, &QAction::trigger);
+    connect(actEditBuyerInfo, &QAction::changed, editInfo, [this, editInfo] { editInfo->setEnabled(actEditBuyerInfo->isEnabled()); });
     cbxAutoPrint = new QCheckBox(QStringLiteral("Auto Print"), tshSignIn);
     cbxAutoPrint->setObjectName(QStringLiteral("cbxAutoPrint"));
     cbxAutoPrint->setChecked(true);
@@ -146,6 +150,7 @@ void TfrmBuyerSignIn::buildBuyersPage()
     };
     button("btnCheckOut", actCheckOut);
     button("btnProcess", actProcessBuyer);
+    button("btnRegisterEditBuyerInfo", actEditBuyerInfo);
     button("btnDelete", actRegisterDelete);
     button("btnRefresh", actRegisterRefresh);
     auto *print = new QPushButton(QStringLiteral("Print"), tshBuyers);

@@ -8,10 +8,13 @@
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/companyaccountingdata.h"
+#include "parties/listbuttons.h"
 #include "parties/partiesseams.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 
 TfrmDealers::TfrmDealers(QWidget *parent)
     : TfrmInsCompanies(parent)
@@ -25,6 +28,8 @@ TfrmDealers::TfrmDealers(QWidget *parent)
         if (auto *action = findChild<QAction *>(QLatin1String(name)))
             action->setVisible(false);
     }
+    if (auto *diagram = findChild<QToolButton *>(QStringLiteral("btnDiagram")))
+        diagram->setVisible(false);
     const std::pair<const char *, const char *> captions[] = {
         {"actFindVendorNum", "Dealer Company #..."},
         {"actFindVendorName", "Dealer Company Name..."},
@@ -71,7 +76,8 @@ TfrmDealers::TfrmDealers(QWidget *parent)
                             TfrmBuyerAccountingData(this, Dm()).Execute(int(company->AsInteger()));
                     })
             .Test(row)
-            .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)),
+            .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B))
+            .Menu(QStringLiteral("Reports|Special")),
     });
     actBuyerCharges = actions.at(1);
     actBuyerPayments = actions.at(2);
@@ -79,6 +85,17 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     actAddBuyerPayment = actions.at(4);
     actBFP = actions.at(6);
     actBuyerAccountingData = actions.at(7);
+    AddActionButton(pnlTopInside, "btnBFP", actBFP, QStringLiteral("BFP"));
+    AddActionButton(pnlTopInside, "btnBuyerPayment", actBuyerPayment, QStringLiteral("$"));
+    // The popup's vendor side is named as such, and the buyer side follows it.
+    mnuGridAR->setTitle(QStringLiteral("Vendor A/R"));
+    mnuGridBuyerAR = popGrid->addMenu(QStringLiteral("Buyer A/R"));
+    mnuGridBuyerAR->setObjectName(QStringLiteral("mnuGridBuyerAR"));
+    mnuGridBuyerAR->addAction(actBuyerCharges);
+    mnuGridBuyerAR->addAction(actBuyerPayments);
+    mnuGridBuyerAR->addSeparator();
+    mnuGridBuyerAR->addAction(actBuyerPayment);
+    mnuGridBuyerAR->addAction(actAddBuyerPayment);
 }
 
 // The dealer company's account window, over all of its bidders; a new payment's editor lets

@@ -20,6 +20,7 @@ public:
     QAction *actBuyerPayments;
     QAction *actAddBuyerPayment;
     QAction *actBuyerPayment;
+    QMenu *mnuGridBuyerAR = nullptr;
 
     // The error box; replaced by tests.
     std::function<void(const QString &text)> ShowError;

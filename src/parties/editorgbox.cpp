@@ -65,6 +65,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     // The login's name and dates: its password is the server's alone.
     adsLoginInfo->SetSQL(QStringLiteral("select li.id, li.login_name, li.last_login_date from pl_login_info li "
                                         "where li.id = (select login_info_id from pl_orgbox where id = :key)"));
+    adsLoginInfo->UpdateTableName = QStringLiteral("pl_login_info");
+    adsLoginInfo->PrimeFields = {QStringLiteral("id")};
     adsLoginUmbrella->SetSQL(QStringLiteral("select o.id, c.name as company_name, o.name as entity_name from pl_orgbox o "
                                             "join pl_company c on c.id = o.company_id where o.login_info_id = :id_login_info "
                                             "order by upper(c.name)"));
@@ -153,6 +155,30 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     auto *login = new QVBoxLayout(tshLoginInfo);
     lblLoginName = Named("lblLoginName", new QLabel(tshLoginInfo));
     login->addWidget(lblLoginName);
+    // An existing login's name is edited here and stored with Save, once the domain has no other
+    // login of that name; its password is the server's and never shown.
+    auto *loginRow = new QHBoxLayout;
+    lblUsername = Named("lblUsername", new QLabel(QStringLiteral("Username"), tshLoginInfo));
+    edtLoginName = Named("edtLoginName", new TDBEdit(tshLoginInfo));
+    edtLoginName->SetDataSource(adsLoginInfo, QStringLiteral("login_name"));
+    btnSaveLoginInfo = NamedButton(tshLoginInfo, "btnSaveLoginInfo", QStringLiteral("Save"));
+    btnCancelLoginInfo = NamedButton(tshLoginInfo, "btnCancelLoginInfo", QStringLiteral("Cancel"));
+    loginRow->addWidget(lblUsername);
+    loginRow->addWidget(edtLoginName, 1);
+    loginRow->addWidget(btnSaveLoginInfo);
+    loginRow->addWidget(btnCancelLoginInfo);
+    login->addLayout(loginRow);
+    connect(btnSaveLoginInfo, &QPushButton::clicked, this, &TfrmEditOrgbox::SaveLoginName);
+    connect(btnCancelLoginInfo, &QPushButton::clicked, this, [this] {
+        adsLoginInfo->Cancel();
+        updateLoginControls();
+    });
+    connect(adsLoginInfo, &TAstaClientDataSet::stateChanged, this, &TfrmEditOrgbox::updateLoginControls);
+    // The first key typed starts the edit, so that Save and Cancel are offered at once.
+    connect(edtLoginName, &QLineEdit::textEdited, this, [this] {
+        if (adsLoginInfo->Active() && !adsLoginInfo->IsEmpty() && !adsLoginInfo->isEditing())
+            adsLoginInfo->Edit();
+    });
     btnCreateNew = NamedButton(tshLoginInfo, "btnCreateNew", QStringLiteral("Create New"));
     btnAddToExistingLogin = NamedButton(tshLoginInfo, "btnAddToExistingLogin", QStringLiteral("Add To Existing Login"));
     btnSendConfirmEMail = NamedButton(tshLoginInfo, "btnSendConfirmEMail", QStringLiteral("E-Mail Login Info"));
@@ -307,6 +333,13 @@ void TfrmEditOrgbox::LoadData()
         adsMaster->FieldByName(QStringLiteral("company_id"))->SetValue(ChosenCompanyId);
         FillEntityFromCompany();
     }
+    if (InsertMode && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QString());
+        if (PresetType < 1)
+            adsMaster->FieldByName(QStringLiteral("type"))->SetValue(QVariant());
+    }
     edtNum->setToolTip(QStringLiteral("Orgbox ID: %1...").arg(EntityId()));
     cmbType->setEnabled(PresetType < 1);
     cmbCompany->setEnabled(CompanyId < 1);
@@ -332,14 +365,14 @@ void TfrmEditOrgbox::SetNewRecordDefaults()
     };
     const qint64 company = CompanyId > 0 ? CompanyId : ChosenCompanyId;
     set("company_id", company > 0 ? QVariant(company) : QVariant());
+    // A new entity is stored at once (the login and badge pages hang on it) and its row needs a
+    // name and a type: placeholders stored here are cleared as the editor opens (LoadData), so
+    // the user gives both and OK refuses an entity without them.
     set("type", PresetType > 0 ? PresetType : kOtherType);
     set("id", dm ? dm->NextSequenceValue(QStringLiteral("seq_pl_orgbox")) : 0);
     set("active", 1);
-    // A new entity is stored at once (the login and badge pages hang on it): its name is filled
-    // in until the user types one, and OK asks for a real one.
-    set("name", PresetNameForTitle.isEmpty() ? QStringLiteral("?") : PresetNameForTitle);
-    if (!PresetNameForTitle.isEmpty())
-        set("name_for_title", PresetNameForTitle);
+    set("name", QStringLiteral("?"));
+    set("name_for_title", PresetNameForTitle.isEmpty() ? QVariant() : QVariant(PresetNameForTitle));
     const char *columns[] = {"address1", "address2", "city", "state", "zip", "phone", "fax", "email"};
     for (int i = 0; i < 8 && i < PresetAddress.size(); ++i)
         set(columns[i], PresetAddress.at(i));
@@ -355,8 +388,8 @@ bool TfrmEditOrgbox::ValidateData()
     TField *company = adsMaster->FieldByName(QStringLiteral("company_id"));
     TField *type = adsMaster->FieldByName(QStringLiteral("type"));
     const QString typed = name->AsString().trimmed();
-    // A missing name, then a missing company, keeps the editor open on the General tab with
-    // that field focused; the empty field says why.
+    // A missing name, then a missing company, then a missing type keeps the editor open on the
+    // General tab with that field focused; the empty field says why.
     const auto refuseAt = [this](QWidget *field) {
         pgTabs->setCurrentWidget(tshGeneral);
         field->setFocus();
@@ -367,7 +400,9 @@ bool TfrmEditOrgbox::ValidateData()
         return refuseAt(edtName);
     if (company->IsNull() || company->AsInteger() <= 0)
         return refuseAt(cmbCompany);
-    if (type->IsNull() || type->AsInteger() == 0) {
+    if (type->IsNull() || (type->AsInteger() == 0 && cmbType->currentText().isEmpty()))
+        return refuseAt(cmbType);
+    if (type->AsInteger() == 0) {
         if (!adsMaster->isEditing())
             adsMaster->Edit();
         type->SetValue(kOtherType);
@@ -632,12 +667,50 @@ void TfrmEditOrgbox::reopenLogin()
 void TfrmEditOrgbox::updateLoginControls()
 {
     const bool none = !adsLoginInfo->Active() || adsLoginInfo->IsEmpty();
-    lblLoginName->setText(none ? QStringLiteral("No web login")
-                               : QStringLiteral("Username: ") + adsLoginInfo->FieldByName(QStringLiteral("login_name"))->AsString());
+    const bool editing = adsLoginInfo->Active() && adsLoginInfo->isEditing();
+    lblLoginName->setText(none ? QStringLiteral("No web login") : QString());
+    lblLoginName->setVisible(none);
+    for (QWidget *control : {static_cast<QWidget *>(lblUsername), static_cast<QWidget *>(edtLoginName)})
+        control->setEnabled(!none);
+    btnSaveLoginInfo->setEnabled(editing);
+    btnCancelLoginInfo->setEnabled(editing);
     btnCreateNew->setEnabled(none);
     btnAddToExistingLogin->setEnabled(none);
     btnSendConfirmEMail->setEnabled(!none);
     btnDisableSelectedLogin->setEnabled(adsLoginUmbrella->Active() && !adsLoginUmbrella->IsEmpty());
+}
+
+bool TfrmEditOrgbox::SaveLoginName()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !adsLoginInfo->Active() || !adsLoginInfo->isEditing())
+        return false;
+    TField *field = adsLoginInfo->FieldByName(QStringLiteral("login_name"));
+    // The name as it stands in the box, also while the box still has the focus.
+    const QString name = edtLoginName->text().trimmed();
+    if (name.isEmpty()) {
+        ShowMessage(QStringLiteral("Username can not be blank!"));
+        return false;
+    }
+    try {
+        TAstaClientDataSet check(nullptr, dm->DataConnection());
+        check.SetStoredProcName(QStringLiteral("PL_CHECK_LOGIN_INFO"));
+        check.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(EntityId());
+        check.AddParam(QStringLiteral("SUSERNAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
+        check.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
+        check.ExecProc();
+        if (check.ParamByName(QStringLiteral("IRESULT"))->AsInteger() == 0) {
+            ShowMessage(QStringLiteral("Username and Password combination already exists in Your Company Domain!"));
+            return false;
+        }
+        field->SetValue(name);
+        adsLoginInfo->Post();
+    } catch (const ZException &error) {
+        ShowMessage(error.message());
+        return false;
+    }
+    reopenLogin();
+    return true;
 }
 
 bool TfrmEditOrgbox::CreateLogin(const QString &loginName)

@@ -35,6 +35,8 @@ struct TBadgeCard
     QColor Background;
     bool Protected = false;
     QString PrinterName;
+    // Printed at once without showing the card dialog (the Buyers list's batch of cards).
+    bool PrintNow = false;
 };
 
 // The editor of one organisation entity (an office, a representative, a bidder...): its record,
@@ -63,6 +65,10 @@ public:
     QLabel *Label11;
     QPushButton *btnOrgboxComments;
     QLabel *lblLoginName;
+    QLabel *lblUsername;
+    TDBEdit *edtLoginName;
+    QPushButton *btnSaveLoginInfo;
+    QPushButton *btnCancelLoginInfo;
     QPushButton *btnCreateNew;
     QPushButton *btnAddToExistingLogin;
     QPushButton *btnSendConfirmEMail;
@@ -122,6 +128,9 @@ public:
     // Web logins: a new login with a one-time password made by the server, another entity's
     // login shared, the selected entity's link removed, the login mailed to the person.
     bool CreateLogin(const QString &loginName);
+    // "Save" of the login page: the edited login name, trimmed, once no other login of the
+    // domain has it; false with the reason shown when it is blank, taken or refused.
+    bool SaveLoginName();
     void AddToExistingLogin();
     void DisableSelectedLogin();
     void SendLoginMail();

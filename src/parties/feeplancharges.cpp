@@ -322,9 +322,10 @@ void TFeePlanChargeList::buildHeader()
 // Save and Cancel while the charge has edits; Delete while the list has a row.
 void TFeePlanChargeList::updateActions()
 {
-    actSave->setEnabled(actSave->isVisible() && Modified);
+    actAdd->setEnabled(Writable);
+    actSave->setEnabled(Writable && actSave->isVisible() && Modified);
     actCancel->setEnabled(Modified);
-    actDelete->setEnabled(actDelete->isVisible() && Charges->Active() && !Charges->IsEmpty());
+    actDelete->setEnabled(Writable && actDelete->isVisible() && Charges->Active() && !Charges->IsEmpty());
 }
 
 // A setting of the charge: the tow plan with its clear button, the tow option, the dollar or

@@ -56,6 +56,8 @@ public:
     // is stored before a charge refers to it).
     TdmMain *DataModule = nullptr;
     TAstaClientDataSet *PlanData = nullptr;
+    // Charges are added, saved and deleted by administrators only (the server's rule).
+    bool Writable = true;
     QString LastMessage;
 
     // Follows the owner's current plan (an invalid id empties the list).

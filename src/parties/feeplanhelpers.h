@@ -2,6 +2,7 @@
 
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 
@@ -45,4 +46,28 @@ inline QVariant ServerValue(TAstaClientDataSet *connectionOf, const QString &sql
         step.ParamByName(name)->SetValue(value);
     step.Open();
     return step.IsEmpty() ? QVariant() : step.FieldByName(field)->Value();
+}
+
+// Fee plans are written by administrators only (the server refuses anyone else). For others a
+// plan window shows its rows read only: every field of its datasets is read only as they open
+// (grids and edits follow the fields) and its navigators add, delete, post and cancel nothing.
+inline void ShowFeePlansReadOnly(QWidget *window, const QList<TAstaClientDataSet *> &datasets)
+{
+    if (window->property("feePlansReadOnly").toBool())
+        return;
+    window->setProperty("feePlansReadOnly", true);
+    for (TAstaClientDataSet *data : datasets) {
+        const auto lock = [data] {
+            for (int i = 0; i < data->FieldCount(); ++i)
+                data->Field(i)->ReadOnly = true;
+        };
+        // Before the controls show the opened rows, so that they show them read only.
+        QObject::connect(data, &TAstaClientDataSet::fetchEnded, window, lock);
+        QObject::connect(data, &TAstaClientDataSet::afterOpen, window, lock);
+        if (data->Active())
+            lock();
+    }
+    for (TDBNavigator *navigator : window->findChildren<TDBNavigator *>())
+        for (QAction *button : {navigator->nbInsert, navigator->nbDelete, navigator->nbPost, navigator->nbCancel})
+            button->setVisible(false);
 }

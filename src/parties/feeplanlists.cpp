@@ -5,7 +5,9 @@
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
@@ -30,6 +32,17 @@ TfrmFeePlanDetailGrid::TfrmFeePlanDetailGrid(QWidget *parent, TdmMain *dataModul
     });
 }
 
+int TfrmFeePlanDetailGrid::Execute(int id)
+{
+    // Fee plans are the administrators' to write (the server refuses anyone else): others see
+    // the rows without the means to change them.
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    Grid->SetEditable(privileged);
+    for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
+        button->setVisible(privileged);
+    return TfrmEditGrid::Execute(id);
+}
+
 TfrmSaleLineVFP::TfrmSaleLineVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmFeePlanDetailGrid(parent, dataModule, QStringLiteral("sale_line_id"))
 {
@@ -39,9 +52,6 @@ TfrmSaleLineVFP::TfrmSaleLineVFP(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetSQL(QStringLiteral("select * from pl_vfp_sale_line where sale_line_id=:id order by upper(parent_name)"));
     adsMaster->UpdateTableName = QStringLiteral("pl_vfp_sale_line");
     SequenceName = QStringLiteral("seq_pl_vfp_sale_line");
-    Grid->setToolTip(QStringLiteral("Items Type: 0 Total Sale Line Items, 1 Sold Sale Line Items, 2 No-Sale Sale Line Items, "
-                                    "3 Not Auction Sale Line Items\nItems Groupping: 0 Seller Company, 1 Seller Office, "
-                                    "2 Seller Rep."));
     SetColumns({{QStringLiteral("parent_name"), QStringLiteral("Charge Name (Parent)"), 30},
                 {QStringLiteral("threshold_type_1"), QStringLiteral("Items Type")},
                 {QStringLiteral("threshold_type_2"), QStringLiteral("Items Groupping")},
@@ -51,6 +61,13 @@ TfrmSaleLineVFP::TfrmSaleLineVFP(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("if_greater_flag"), QStringLiteral("Coeff. (If Greater)")}});
     adsMaster->SetDisplayFormat({QStringLiteral("if_less_flag"), QStringLiteral("if_equal_flag"), QStringLiteral("if_greater_flag")},
                                 QStringLiteral("#,##0.0000"));
+    SetGridPickList(Grid, QStringLiteral("threshold_type_1"),
+                    {{0, QStringLiteral("Total Sale Line Items")},
+                     {1, QStringLiteral("Sold Sale Line Items")},
+                     {2, QStringLiteral("No-Sale Sale Line Items")},
+                     {3, QStringLiteral("Not Auction Sale Line Items")}});
+    SetGridPickList(Grid, QStringLiteral("threshold_type_2"),
+                    {{0, QStringLiteral("Seller Company")}, {1, QStringLiteral("Seller Office")}, {2, QStringLiteral("Seller Rep.")}});
 }
 
 TfrmEditBuyerFeeSchedule::TfrmEditBuyerFeeSchedule(QWidget *parent, TdmMain *dataModule)
@@ -84,7 +101,7 @@ TfrmEditVendorFeeSchedule::TfrmEditVendorFeeSchedule(QWidget *parent, TdmMain *d
 
 namespace {
 
-// The plan names beside the assignment ids of a level's row (alias R), read only.
+// The plan names beside the assignment ids of a level's row (alias R), as stored.
 QString assignmentNames()
 {
     return QStringLiteral(
@@ -95,21 +112,87 @@ QString assignmentNames()
         "(select A.name from pl_buyer_auto_fee A where A.id = R.buyer_auto_fee_id) as buyer_auto_fee_name");
 }
 
-const QStringList kNameFields = {QStringLiteral("vfp_name"), QStringLiteral("non_vehicle_vfp_name"), QStringLiteral("bfp_name"),
-                                 QStringLiteral("non_vehicle_bfp_name"), QStringLiteral("buyer_auto_fee_name")};
+// Each assignment: its id field, the name field beside it and the captions of both.
+struct TAssignment
+{
+    const char *idField;
+    const char *nameField;
+    const char *caption;
+};
+
+constexpr TAssignment kAssignments[] = {
+    {"vfp_id", "vfp_name", "Vehicle Items VFP"},
+    {"non_vehicle_vfp_id", "non_vehicle_vfp_name", "Non-Vehicle Items VFP"},
+    {"bfp_id", "bfp_name", "Vehicle Items BFP"},
+    {"non_vehicle_bfp_id", "non_vehicle_bfp_name", "Non-Vehicle Items BFP"},
+    {"buyer_auto_fee_id", "buyer_auto_fee_name", "Auto Fee Schedule"},
+};
 
 QList<TListColumn> assignmentColumns()
 {
-    return {{QStringLiteral("vfp_id"), QStringLiteral("Vehicle Items VFP")},
-            {QStringLiteral("vfp_name"), QStringLiteral("Vehicle Items VFP Name"), 20},
-            {QStringLiteral("non_vehicle_vfp_id"), QStringLiteral("Non-Vehicle Items VFP")},
-            {QStringLiteral("non_vehicle_vfp_name"), QStringLiteral("Non-Vehicle Items VFP Name"), 20},
-            {QStringLiteral("bfp_id"), QStringLiteral("Vehicle Items BFP")},
-            {QStringLiteral("bfp_name"), QStringLiteral("Vehicle Items BFP Name"), 20},
-            {QStringLiteral("non_vehicle_bfp_id"), QStringLiteral("Non-Vehicle Items BFP")},
-            {QStringLiteral("non_vehicle_bfp_name"), QStringLiteral("Non-Vehicle Items BFP Name"), 20},
-            {QStringLiteral("buyer_auto_fee_id"), QStringLiteral("Auto Fee Schedule")},
-            {QStringLiteral("buyer_auto_fee_name"), QStringLiteral("Auto Fee Schedule Name"), 20}};
+    QList<TListColumn> columns;
+    for (const TAssignment &a : kAssignments)
+        columns.append({{QLatin1String(a.idField), QLatin1String(a.caption)},
+                        {QLatin1String(a.nameField), QLatin1String(a.caption) + QStringLiteral(" Name"), 20}});
+    return columns;
+}
+
+// The name column of an assignment: shows the name of the row's id and chooses among the
+// level's choices, storing the chosen plan's id in the id column. The id itself is never typed,
+// so only what the choices offer can be assigned.
+class TAssignmentDelegate : public TDBGridLookupDelegate
+{
+public:
+    TAssignmentDelegate(TAstaClientDataSet *choices, QString displayField, QString idField, QObject *parent)
+        : TDBGridLookupDelegate(choices, QStringLiteral("id"), std::move(displayField), parent)
+        , m_idField(std::move(idField))
+    {
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        TDBGridLookupDelegate::setEditorData(editor, idIndex(index));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        TDBGridLookupDelegate::setModelData(editor, model, idIndex(index));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridLookupDelegate::initStyleOption(option, index);
+        // A plan the choices lack (assigned before, or of another kind) keeps the name read with the row.
+        const QVariant id = idIndex(index).data(Qt::EditRole);
+        if (id.isNull())
+            option->text.clear();
+        else if (const QString name = DisplayOf(id); name != id.toString())
+            option->text = name;
+    }
+
+private:
+    QModelIndex idIndex(const QModelIndex &index) const
+    {
+        const auto *model = qobject_cast<const TDataSetModel *>(index.model());
+        const TField *field = model && model->DataSet() ? model->DataSet()->FindField(m_idField) : nullptr;
+        return field ? index.sibling(index.row(), field->Index()) : index;
+    }
+
+    QString m_idField;
+};
+
+// The plans a level may be given, by name: the vendor domain's global plans, the buyer domain's
+// plans (parameter "domain"), for vehicle or for non-vehicle items.
+const QString kGlobalVendorPlans = QStringLiteral("pl_vfp where vendor_id = 0 - :domain");
+const QString kBuyerPlans = QStringLiteral("pl_bfp where buyer_domain_id = :domain");
+
+TAstaClientDataSet *planChoices(QObject *owner, const char *name, const QString &plans, bool nonVehicle)
+{
+    return FeePlanData(owner, name,
+                       QStringLiteral("select id, plan_name from %1 and nvl(not_vehicle_flag, 0) %2 0 order by upper(plan_name)")
+                           .arg(plans, nonVehicle ? QStringLiteral("<>") : QStringLiteral("=")),
+                       QString());
 }
 
 } // namespace
@@ -131,6 +214,12 @@ TfrmEditGlobalFP::TfrmEditGlobalFP(QWidget *parent, TdmMain *dataModule)
                                         "order by T.name, R.id")
                              .arg(assignmentNames()),
                          QStringLiteral("pl_company_type_fp")))
+    , adsVFPs(planChoices(this, "adsVFPs", kGlobalVendorPlans, false))
+    , adsNonVehicleVFPs(planChoices(this, "adsNonVehicleVFPs", kGlobalVendorPlans, true))
+    , adsBFPs(planChoices(this, "adsBFPs", kBuyerPlans, false))
+    , adsNonVehicleBFPs(planChoices(this, "adsNonVehicleBFPs", kBuyerPlans, true))
+    , adsAutoFees(FeePlanData(this, "adsAutoFees",
+                            QStringLiteral("select id, name from pl_buyer_auto_fee where pool_id = :pool order by upper(name)"), QString()))
     , actAddTypes(new QAction(QStringLiteral("Add Company Types"), this))
     , actSaleLineVFP(new QAction(QStringLiteral("Sale Line Performance VFP..."), this))
 {
@@ -140,7 +229,8 @@ TfrmEditGlobalFP::TfrmEditGlobalFP(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetSQL(QStringLiteral("select R.*, %1 from pl_pool R where R.id = :Key").arg(assignmentNames()));
     adsMaster->UpdateTableName = QStringLiteral("pl_pool");
     adsMaster->PrimeFields = {QStringLiteral("id")};
-    for (TAstaClientDataSet *data : {adsYards, adsSaleLines, adsTypes})
+    // The choices open first, so each level's names show as its rows arrive.
+    for (TAstaClientDataSet *data : {adsVFPs, adsNonVehicleVFPs, adsBFPs, adsNonVehicleBFPs, adsAutoFees, adsYards, adsSaleLines, adsTypes})
         RegisterDataSet(data);
 
     auto *layout = new QVBoxLayout(pnlClient);
@@ -172,21 +262,43 @@ TDBGrid *TfrmEditGlobalFP::addLevel(const char *pageName, const QString &caption
                                     const QList<TListColumn> &keys)
 {
     auto *page = Named(pageName, new QWidget(pgcLevels));
+    auto *pageLayout = new QVBoxLayout(page);
+    // The level's rows belong to their own windows: the navigator moves, posts, cancels and
+    // re-reads them, it neither adds nor removes any.
+    const QByteArray navigatorName = QByteArray("nav").append(QByteArray(gridName).mid(3));
+    auto *navigator = Named(navigatorName.constData(), new TDBNavigator(page));
+    navigator->SetDataSet(data);
+    navigator->nbInsert->setVisible(false);
+    navigator->nbDelete->setVisible(false);
+    pageLayout->addWidget(navigator);
     auto *grid = Named(gridName, new TDBGrid(page));
     grid->SetDataSet(data);
-    (new QVBoxLayout(page))->addWidget(grid);
+    grid->SetEditable(true);
+    pageLayout->addWidget(grid);
     pgcLevels->addTab(page, caption);
     BindWhyStringHint(grid);
+    TAstaClientDataSet *const choices[] = {adsVFPs, adsNonVehicleVFPs, adsBFPs, adsNonVehicleBFPs, adsAutoFees};
+    QList<std::pair<QString, TAssignmentDelegate *>> delegates;
+    for (int i = 0; i < int(std::size(kAssignments)); ++i) {
+        const QString display = choices[i] == adsAutoFees ? QStringLiteral("name") : QStringLiteral("plan_name");
+        delegates.append({QLatin1String(kAssignments[i].nameField),
+                          new TAssignmentDelegate(choices[i], display, QLatin1String(kAssignments[i].idField), grid)});
+        // A plan added or renamed elsewhere shows when its choices are read again.
+        connect(choices[i], &TAstaClientDataSet::afterOpen, grid->viewport(), qOverload<>(&QWidget::update));
+    }
     const QList<TListColumn> columns = keys + assignmentColumns();
-    // The names are read with the row; a new choice shows its name after the next reading.
-    connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] {
-        for (const QString &name : kNameFields)
-            if (TField *field = data->FindField(name))
-                field->ReadOnly = true;
-        for (const TListColumn &key : columns.mid(0, columns.size() - 10))
+    // Keys and ids are shown; a plan is chosen by its name.
+    connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns, keys, delegates] {
+        for (const TListColumn &key : keys)
             if (TField *field = data->FindField(key.field))
                 field->ReadOnly = true;
+        for (const TAssignment &a : kAssignments)
+            if (TField *field = data->FindField(QLatin1String(a.idField)))
+                field->ReadOnly = true;
         ApplyListColumns(data, grid, columns);
+        for (const auto &[name, delegate] : delegates)
+            if (const TField *field = data->FindField(name))
+                grid->setItemDelegateForColumn(field->Index(), delegate);
     });
     return grid;
 }
@@ -194,17 +306,29 @@ TDBGrid *TfrmEditGlobalFP::addLevel(const char *pageName, const QString &caption
 void TfrmEditGlobalFP::PrepareData()
 {
     TfrmEditData::PrepareData();
-    for (TAstaClientDataSet *data : {adsYards, adsSaleLines, adsTypes}) {
+    for (TAstaClientDataSet *data : {adsVFPs, adsNonVehicleVFPs, adsBFPs, adsNonVehicleBFPs, adsAutoFees, adsYards, adsSaleLines, adsTypes})
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
+    for (TAstaClientDataSet *data : {adsAutoFees, adsYards, adsSaleLines, adsTypes})
         data->ParamByName(QStringLiteral("pool"))->SetValue(Key);
-    }
+    const TSession *session = DataModule() ? &DataModule()->Session : nullptr;
+    for (TAstaClientDataSet *data : {adsVFPs, adsNonVehicleVFPs})
+        data->ParamByName(QStringLiteral("domain"))->SetValue(session ? session->VendorDomainId : 0);
+    for (TAstaClientDataSet *data : {adsBFPs, adsNonVehicleBFPs})
+        data->ParamByName(QStringLiteral("domain"))->SetValue(session ? session->BuyerDomainId : 0);
 }
 
 void TfrmEditGlobalFP::LoadData()
 {
     TfrmEditData::LoadData();
-    actAddTypes->setEnabled(actAddTypes->isVisible() && DataModule() && DataModule()->IsPrivilegedUser());
+    // The assignments are the administrators' to write (the server refuses anyone else).
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    actAddTypes->setEnabled(actAddTypes->isVisible() && privileged);
+    for (TDBGrid *grid : {grdPool, grdYards, grdSaleLines, grdTypes})
+        grid->SetEditable(privileged);
+    for (TDBNavigator *navigator : findChildren<TDBNavigator *>())
+        for (QAction *button : {navigator->nbPost, navigator->nbCancel})
+            button->setVisible(privileged);
 }
 
 void TfrmEditGlobalFP::actAddTypesExecute()

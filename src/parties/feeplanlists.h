@@ -16,6 +16,9 @@ class TfrmFeePlanDetailGrid : public TfrmEditGrid
 public:
     TfrmFeePlanDetailGrid(QWidget *parent, TdmMain *dataModule, const QString &keyField);
 
+    // The rows of the parent id; editable for administrators only.
+    int Execute(int id) override;
+
 private:
     QString m_keyField;
 };
@@ -65,6 +68,13 @@ public:
     TAstaClientDataSet *adsYards;
     TAstaClientDataSet *adsSaleLines;
     TAstaClientDataSet *adsTypes;
+    // The choices of the assignment columns: the domains' global vendor plans and buyer plans,
+    // each for vehicle and non-vehicle items, and the pool's buyer auto-fee sets.
+    TAstaClientDataSet *adsVFPs;
+    TAstaClientDataSet *adsNonVehicleVFPs;
+    TAstaClientDataSet *adsBFPs;
+    TAstaClientDataSet *adsNonVehicleBFPs;
+    TAstaClientDataSet *adsAutoFees;
     TDBGrid *grdPool;
     TDBGrid *grdYards;
     TDBGrid *grdSaleLines;
@@ -82,8 +92,6 @@ public Q_SLOTS:
 private:
     TDBGrid *addLevel(const char *pageName, const QString &caption, TAstaClientDataSet *data, const char *gridName,
                       const QList<TListColumn> &keys);
-    QList<std::pair<TAstaClientDataSet *, TDBGrid *>> m_levels;
-    QList<QList<TListColumn>> m_columns;
 };
 
 // "Edit Buyer Auto Fee": the fees a sale adds to a buyer's vehicle and non-vehicle items, and

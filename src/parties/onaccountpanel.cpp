@@ -114,7 +114,13 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::changed, button, [button = button, action = action] { button->setEnabled(action->isEnabled()); });
     }
-    addActions({actRefreshOnAccount, actCreditLimit, actAddOnAccount, actDelFromAccount, actPrintReceipt, actPrintAll});
+    // The context menu: the receipt, the account's changes, then Refresh.
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    addActions({actPrintReceipt, separator(), actCreditLimit, actAddOnAccount, actDelFromAccount, separator(), actRefreshOnAccount});
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(actRefreshOnAccount, &QAction::triggered, this, &TOnAccountPanel::Refresh);
@@ -229,13 +235,10 @@ bool TOnAccountPanel::ChangeCreditLimit()
     const std::optional<QString> typed = AskCreditLimit(current);
     if (!typed || *typed == current)
         return false;
-    // A text that is no amount is refused, saying so; the holder keeps the limit it has.
-    QString why;
-    const std::optional<Money> limit = ParseAmount(*typed, &why);
-    if (!limit) {
-        ShowError(why);
+    // A text that is no amount ends the action as Cancel does: the holder keeps the limit it has.
+    const std::optional<Money> limit = ParseAmount(*typed);
+    if (!limit)
         return false;
-    }
     return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"), {{QStringLiteral("ILIMIT"), QVariant::fromValue(*limit)}});
 }
 

@@ -83,6 +83,11 @@ bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent)
     return true;
 }
 
+namespace {
+// What a new company's row holds as its name until the user names it.
+const QString kUnnamedCompany = QStringLiteral("?");
+} // namespace
+
 TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsBanks(Named("adsBanks", new TAstaClientDataSet(this)))
@@ -272,9 +277,33 @@ void TfrmEditOrganization::SetNewRecordDefaults()
     adsMaster->FieldByName(QStringLiteral("id"))->SetValue(DataModule()->NextSequenceValue(QStringLiteral("seq_pl_company")));
     adsMaster->FieldByName(QStringLiteral("active"))->SetValue(1);
     adsMaster->FieldByName(QStringLiteral("domain_id"))->SetValue(DomainId);
-    // The name is required; a new company is stored before the user names it.
+    // A new company is stored before the user names it, and its row needs a name: a placeholder
+    // that LoadData clears, so the company is saved only under the name the user types.
     if (adsMaster->FieldByName(QStringLiteral("name"))->IsNull())
-        adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("New Company"));
+        adsMaster->FieldByName(QStringLiteral("name"))->SetValue(kUnnamedCompany);
+}
+
+bool TfrmEditOrganization::ValidateData()
+{
+    m_refusedAtName = false;
+    if (!TfrmEditData::ValidateData())
+        return false;
+    const QString name = adsMaster->FieldByName(QStringLiteral("name"))->AsString().trimmed();
+    if (!name.isEmpty() && name != kUnnamedCompany)
+        return true;
+    pgTabs->setCurrentWidget(tshGeneral);
+    if (auto *edit = findChild<QWidget *>(QStringLiteral("edtName")))
+        edit->setFocus();
+    m_refusedAtName = true;
+    return false;
+}
+
+void TfrmEditOrganization::ShowValidationMessages()
+{
+    // The refusal at the name is silent (the empty field says why); other reasons are shown.
+    if (std::exchange(m_refusedAtName, false) && ValidationMessages.size() <= 1)
+        return;
+    TfrmEditData::ShowValidationMessages();
 }
 
 void TfrmEditOrganization::PrepareData()
@@ -291,6 +320,11 @@ void TfrmEditOrganization::PrepareData()
 void TfrmEditOrganization::LoadData()
 {
     TfrmEditData::LoadData();
+    if (InsertMode && adsMaster->Active() && !adsMaster->IsEmpty()
+        && adsMaster->FieldByName(QStringLiteral("name"))->AsString() == kUnnamedCompany) {
+        adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QString());
+    }
     if (DataModule() && DataModule()->adsCompanyType->Connection() && !DataModule()->adsCompanyType->Active()) {
         try {
             DataModule()->adsCompanyType->Open();

@@ -70,6 +70,9 @@ public:
     void PrepareData() override;
     void LoadData() override;
     void SetNewRecordDefaults() override;
+    // A company without a name is not stored: OK shows the General tab with the name focused.
+    bool ValidateData() override;
+    void ShowValidationMessages() override;
 
     // The company's id (the key after an insert).
     qint64 CompanyId() const;
@@ -99,6 +102,8 @@ private:
     void reopen(TAstaClientDataSet *dataSet);
     void decodeDetailZip(TAstaClientDataSet *dataSet, const char *zipField, const QList<std::pair<const char *, int>> &targets,
                          bool country);
+
+    bool m_refusedAtName = false;
 };
 
 // The vendor's company editor: the company of the base with its vendor settings (stickers,

@@ -1,5 +1,7 @@
 #include "parties/vendoreditor.h"
 
+#include "parties/gridsearchbox.h"
+
 #include "frame/bases/accountdoors.h"
 
 #include "common/zexception.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -169,10 +172,18 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     auto *relationTools = Named("pnlRelationTools", new QToolBar(tshStructure));
     relationTools->addActions({actEditRelations, actRefreshRelations, actAddAllOfficesAsParent, actAddManagesAllAdjusters});
 
+    // The search box finds an entity by name in the grid shown.
+    edtSearch = Named("edtSearch", new QLineEdit(tshStructure));
+    edtSearch->setPlaceholderText(QStringLiteral("Search"));
+    edtSearch->setToolTip(QStringLiteral("Finds an entity by its name"));
+    AttachSearchBox(edtSearch, [this] { return stkStructure->currentWidget() == gridRelations ? gridRelations : gridOrgbox; },
+                    QStringLiteral("name"));
+
     auto *structure = new QVBoxLayout(tshStructure);
     structure->addWidget(PageControl1);
     structure->addWidget(tools);
     structure->addWidget(relationTools);
+    structure->addWidget(edtSearch);
     structure->addWidget(stkStructure, 1);
     structure->addWidget(StatusBar1);
 
@@ -180,6 +191,12 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     switchButton->move(110, 8);
     connect(switchButton, &QPushButton::clicked, actSwitchToBuyer, &QAction::trigger);
     connect(actSwitchToBuyer, &QAction::changed, switchButton, [this, switchButton] { switchButton->setEnabled(actSwitchToBuyer->isEnabled()); });
+    // The company's A/R charges, of all its offices.
+    QPushButton *chargesButton = NamedButton(pnlBottom, "btnCompanyARCharges", QStringLiteral("A/R Charges"));
+    chargesButton->move(switchButton->geometry().right() + 8, 8);
+    connect(chargesButton, &QPushButton::clicked, actCompanyARCharges, &QAction::trigger);
+    connect(actCompanyARCharges, &QAction::changed, chargesButton,
+            [this, chargesButton] { chargesButton->setEnabled(actCompanyARCharges->isEnabled()); });
 
     connect(PageControl1, &QTabBar::currentChanged, this, &TfrmEditVendor::PageControl1Change);
     connect(gridOrgbox, &QAbstractItemView::doubleClicked, this, &TfrmEditVendor::actEditOrgboxExecute);
@@ -226,6 +243,7 @@ void TfrmEditVendor::LoadData()
     TfrmEditVendorOrganization::LoadData();
     SwitchAllowed = SwitchFlag != 0;
     SwitchFlag = 0;
+    edtSearch->clear();
     for (TAstaClientDataSet *dataSet : {adsOrgbox, adsRelations})
         dataSet->SetConnection(adsMaster->Connection());
     SelectStructureTab(1);
@@ -519,14 +537,16 @@ void TfrmEditVendor::actAddAdjusterUnderExecute()
     }
 }
 
-bool TfrmEditVendor::setDefaultOffice(qint64 representative, qint64 office)
+bool TfrmEditVendor::setDefaultOffice(qint64 representative, qint64 office, bool reportsTo)
 {
-    // Only an office the representative reports to can be its default.
-    const QString sql = QStringLiteral("update pl_orgbox set default_office=%1 where id=%2 and exists (select 1 from "
-                                       "pl_orgbox_relationship R join pl_orgbox O on O.id=R.parent_orgbox_id where "
-                                       "R.child_orgbox_id=%2 and R.parent_orgbox_id=%1 and O.type=1)")
-                            .arg(office)
-                            .arg(representative);
+    // The picker offers only an office the representative reports to, and the write holds it to
+    // that; the remembered office of "Again" goes to whichever representative is current.
+    QString sql = QStringLiteral("update pl_orgbox set default_office=%1 where id=%2").arg(office).arg(representative);
+    if (reportsTo)
+        sql += QStringLiteral(" and exists (select 1 from pl_orgbox_relationship R join pl_orgbox O on O.id=R.parent_orgbox_id "
+                              "where R.child_orgbox_id=%2 and R.parent_orgbox_id=%1 and O.type=1)")
+                   .arg(office)
+                   .arg(representative);
     const bool done = RunStatement(DataModule(), sql, this);
     actRefreshOrgboxExecute();
     return done;
@@ -549,7 +569,7 @@ void TfrmEditVendor::actSetDefaultOfficeExecute()
         return;
     LastDefaultOfficeId = office;
     LastDefaultOfficeName = text;
-    setDefaultOffice(id, office);
+    setDefaultOffice(id, office, true);
 }
 
 void TfrmEditVendor::actSetDefaultOfficeAgainExecute()
@@ -557,19 +577,7 @@ void TfrmEditVendor::actSetDefaultOfficeAgainExecute()
     if (!actSetDefaultOfficeAgain->isEnabled()
         || !Confirm(QStringLiteral("Are you sure you want to set default office to \"%1\"?").arg(LastDefaultOfficeName)))
         return;
-    const qint64 id = currentId(adsOrgbox);
-    ParamList params;
-    params.add(QStringLiteral("child"), id);
-    params.add(QStringLiteral("parent"), LastDefaultOfficeId);
-    if (DataModule()->GetSQLValue(QStringLiteral("select count(*) from pl_orgbox_relationship where child_orgbox_id = :child and "
-                                                 "parent_orgbox_id = :parent"),
-                                  params)
-        == QStringLiteral("0")) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("This representative does not report to \"%1\".").arg(LastDefaultOfficeName));
-        return;
-    }
-    setDefaultOffice(id, LastDefaultOfficeId);
+    setDefaultOffice(currentId(adsOrgbox), LastDefaultOfficeId, false);
 }
 
 void TfrmEditVendor::actEditRelationsExecute()

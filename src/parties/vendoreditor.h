@@ -8,6 +8,7 @@
 class QAction;
 class QCheckBox;
 class QStackedWidget;
+class QLineEdit;
 class QStatusBar;
 class QTabBar;
 class QTimer;
@@ -75,6 +76,7 @@ public:
     QAction *actCompanyARCharges;
     QAction *actPrintGrid;
     QCheckBox *chkCombineMode;
+    QLineEdit *edtSearch;
 
     // Seams for the tests: the pick lists (caption, query, chosen text; the id, 0 for none),
     // the prompt of a representative's name (nullopt when cancelled), Yes/No questions, and the
@@ -130,7 +132,8 @@ private:
     QString currentText(const char *field) const;
     void reopenLocate(TAstaClientDataSet *dataSet, qint64 id);
     bool copyEntity(const QString &name);
-    bool setDefaultOffice(qint64 representative, qint64 office);
+    // reportsTo: only when the representative reports to the office.
+    bool setDefaultOffice(qint64 representative, qint64 office, bool reportsTo);
 
     std::unique_ptr<TfrmEditVendorOrgbox> m_editors[6];
 };

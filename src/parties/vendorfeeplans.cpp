@@ -216,7 +216,13 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
         for (const char *field : {"destination_location_id", "statecode", "county", "zip"})
             m_towDefaults.append({QLatin1String(field), CurrentValue(adsTow, field)});
     });
-    connect(chkShowActive, &QCheckBox::toggled, this, &TfrmVFP::actRefreshVFPExecute);
+    // The window is one for the whole run: the plan list follows the check box as it was last set.
+    static bool showOnlyActive = false;
+    chkShowActive->setChecked(showOnlyActive);
+    connect(chkShowActive, &QCheckBox::toggled, this, [this](bool on) {
+        showOnlyActive = on;
+        actRefreshVFPExecute();
+    });
     connect(actAddVFP, &QAction::triggered, this, &TfrmVFP::actAddVFPExecute);
     connect(actDeleteVFP, &QAction::triggered, this, &TfrmVFP::actDeleteVFPExecute);
     connect(actSaveVFP, &QAction::triggered, this, &TfrmVFP::actSaveVFPExecute);
@@ -371,10 +377,15 @@ void TfrmVFP::PrepareData()
                                      lstPerformanceCharges->Charges, lstPerformanceCharges->Calc})
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
     for (TFeePlanChargeList *list : {lstVehicleCharges, lstPerformanceCharges}) {
         list->DataModule = DataModule();
         list->PlanData = adsMaster;
+        list->Writable = privileged;
     }
+    if (!privileged)
+        ShowFeePlansReadOnly(this, {adsMaster, adsOffices, adsTow, lstVehicleCharges->Charges, lstVehicleCharges->Calc,
+                                    lstPerformanceCharges->Charges, lstPerformanceCharges->Calc});
     Lookups->Open(DataModule(), QStringLiteral("VENDOR"));
     if (DataModule() && DataModule()->DataConnection()) {
         adsPlanTowPlans->ParamByName(QStringLiteral("domain"))->SetValue(DataModule()->Session.VendorDomainId);
@@ -496,12 +507,15 @@ void TfrmVFP::updateActions()
     actPrintVFP->setEnabled(row);
     actPrintVendorVFP->setEnabled(row);
     const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
-    actDeleteVFP->setEnabled(row);
-    actSaveVFP->setEnabled(PlanModified);
+    // Deleting a plan and copying charges into one are the administrators' (the server refuses
+    // anyone else), so no one else is offered them.
+    actDeleteVFP->setEnabled(row && privileged);
+    actAddVFP->setEnabled(privileged);
+    actSaveVFP->setEnabled(privileged && PlanModified);
     actCancelVFP->setEnabled(PlanModified);
     for (QAction *a : {actCopyToAllVendors, actCopyToAllWithCode, actRenameVFPs, actDeactivateVFPs})
         a->setEnabled(row && privileged);
-    actCopyFrom->setEnabled(row);
+    actCopyFrom->setEnabled(row && privileged);
     const TField *model = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("vfp_model_vendor_id"))
                                                                         : nullptr;
     actCopyFromModel->setEnabled(row && privileged && model && !model->Value().isNull()

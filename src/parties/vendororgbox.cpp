@@ -149,15 +149,18 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     gridRelations->SetDataSet(adsRelations);
     gridRelations->ShowColumns({{QStringLiteral("type_name"), QStringLiteral("Type")},
                                 {QStringLiteral("active"), QStringLiteral("Active")},
-                                {QStringLiteral("name"), QStringLiteral("Reports To")},
+                                {QStringLiteral("name"), QStringLiteral("Name")},
                                 {QStringLiteral("city"), QStringLiteral("City")},
                                 {QStringLiteral("state"), QStringLiteral("State")},
                                 {QStringLiteral("zip"), QStringLiteral("ZIP")}});
     auto *tools = new QToolBar(tshReportsTo);
     actAddParent = Named("actAddParent", tools->addAction(QStringLiteral("Add Relation")));
     actDeleteParent = Named("actDeleteParent", tools->addAction(QStringLiteral("Delete Relation")));
-    actAddAllOfficesAsParent = Named("actAddAllOfficesAsParent", tools->addAction(QStringLiteral("Add Reports To All Offices")));
-    actAddManagesAllAdjusters = Named("actAddManagesAllAdjusters", tools->addAction(QStringLiteral("Add Manages All Adjusters")));
+    actAddAllOfficesAsParent = Named("actAddAllOfficesAsParent", new QAction(QStringLiteral("Add Reports To All Offices"), this));
+    actAddManagesAllAdjusters = Named("actAddManagesAllAdjusters", new QAction(QStringLiteral("Add Manages All Adjusters"), this));
+    // The grid's popup adds a relation or the shortcuts over the whole company.
+    gridRelations->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridRelations->addActions({actAddParent, actAddAllOfficesAsParent, actAddManagesAllAdjusters});
     auto *relations = new QVBoxLayout(tshReportsTo);
     relations->addWidget(tools);
     relations->addWidget(gridRelations, 1);

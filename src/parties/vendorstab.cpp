@@ -10,7 +10,9 @@
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/config/vfplist.h"
+#include "frame/bases/gridpopup.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
@@ -19,6 +21,7 @@
 #include "intake/intakeservices.h"
 #include "inventory/docmanager.h"
 #include "parties/diagram.h"
+#include "parties/listbuttons.h"
 #include "parties/vendoreditor.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/statements.h"
@@ -26,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 
 namespace {
 
@@ -205,6 +209,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
     actDocManagement = actions.at(12);
     actCommentManager = actions.at(13);
     actPrintVendorCompanyStatement = actions.at(14);
+    buildToolbarAndPopup();
 
     SelectId = [this](const QString &caption, const QString &sql, QString &text) {
         return Dm() ? SelectIDFromQuery(Dm(), caption, sql, text, this) : 0;
@@ -225,6 +230,45 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
 }
 
 TfrmInsCompanies::~TfrmInsCompanies() = default;
+
+void TfrmInsCompanies::buildToolbarAndPopup()
+{
+    const auto named = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    // The toolbar: the scan drop-down, the chart and the money and plan windows, with their
+    // short captions (the menus keep the long ones).
+    popScan = new QMenu(this);
+    popScan->setObjectName(QStringLiteral("popScan"));
+    for (const char *name : {"actScanPowerOfAtty", "actScanHoldHarmless", "actScanCompanyMisc", "actScanTitleApproval",
+                             "actScanLetterOfGuarantee"})
+        popScan->addAction(named(name));
+    popScan->addSeparator();
+    popScan->addAction(actDocManagement);
+    QToolButton *scan = NamedToolButton(pnlTopInside, "btnScan", QStringLiteral("Scan"),
+                                        QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
+    scan->setMenu(popScan);
+    scan->setPopupMode(QToolButton::InstantPopup);
+    pnlTopInside->layout()->addWidget(scan);
+    AddActionButton(pnlTopInside, "btnDiagram", named("actDiagramVendor"), QStringLiteral("Diagram"));
+    AddActionButton(pnlTopInside, "btnVendorPayment", named("actVendorPayment"), QStringLiteral("$$"));
+    AddActionButton(pnlTopInside, "btnVFP", named("actVFP"), QStringLiteral("VFP"));
+    AddActionButton(pnlTopInside, "btnTFP", named("actTFP"), QStringLiteral("TFP"));
+
+    // The grid's popup: editing, combining, the pool's group settings and the vendor's A/R.
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    popGrid->addAction(actEdit);
+    for (QAction *combine : {actCombineVendor, actCombineVendorAgain, actCombineDlr, actCombineInd, actCombineNonAuto})
+        popGrid->addAction(combine);
+    popGrid->addAction(actAdd);
+    popGrid->addAction(actDelete);
+    for (QAction *setting : {actSetDlr, actSetInd, actSetNonAuto, actSetVFPModel})
+        popGrid->addAction(setting);
+    mnuGridAR = popGrid->addMenu(QStringLiteral("A/R"));
+    mnuGridAR->setObjectName(QStringLiteral("mnuGridAR"));
+    for (const char *name : {"actVendorCharges", "actVendorPayments", "actVendorPayment", "actAddVendorPayment"})
+        mnuGridAR->addAction(named(name));
+    AttachGridPopup(gridMain, popGrid, [this] { UpdateActions(); });
+}
 
 TdmMain *TfrmInsCompanies::Dm() const
 {
@@ -400,8 +444,7 @@ void TfrmInsCompanies::actCombineVendorExecute()
         QMessageBox::warning(this, windowTitle(), QStringLiteral("You cannot combine Vendor with itself!!!"));
         return;
     }
-    if (!Confirm(QStringLiteral("Are you sure you want to combine this Vendor with %1?").arg(text)))
-        return;
+    // The pick is the answer: the current vendor goes into the picked one at once.
     if (CombineVendors(keep)) {
         LastCombinedVendorId = keep;
         LastCombinedVendorName = text;

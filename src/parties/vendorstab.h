@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
+class QToolButton;
 class TDataConnection;
 class TdmMain;
 class TfrmEditVendor;
@@ -26,6 +28,11 @@ public:
 
     qint64 LastCombinedVendorId = 0;
     QString LastCombinedVendorName;
+
+    // The scan drop-down of the toolbar, the grid's popup and its A/R submenu.
+    QMenu *popScan = nullptr;
+    QMenu *popGrid = nullptr;
+    QMenu *mnuGridAR = nullptr;
 
     QAction *actCombineVendor;
     QAction *actCombineVendorAgain;
@@ -83,6 +90,7 @@ protected:
     TdmMain *Dm() const;
 
 private:
+    void buildToolbarAndPopup();
     qint64 currentVendor() const;
     bool oneSelected() const;
     std::unique_ptr<TfrmEditVendor> m_editor;

@@ -2,6 +2,7 @@
 // credit limit a user types and the mail address a fax to a buyer goes to.
 #include "frame/bases/notcardata.h"
 #include "parties/buyercompanyeditor.h"
+#include "parties/buyers.h"
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 
@@ -66,6 +67,28 @@ private Q_SLOTS:
             QCOMPARE(parsed->toDecimalText(), value);
         else
             QVERIFY2(why.startsWith(QLatin1String("Credit Limit: ")), qPrintable(why));
+    }
+
+    // A fax to a buyer goes to the number's digits (and decimal separator) with the pool's suffix;
+    // letters, blanks, brackets, dashes and plus signs go.
+    void buyerFaxAddress_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("dashes and brackets") << "(555) 123-4567" << "5551234567@fax.example";
+        QTest::newRow("extension letters") << "555-1234 x12" << "555123412@fax.example";
+        QTest::newRow("plus and slash") << "+1 555/1234" << "15551234@fax.example";
+        QTest::newRow("decimal separator") << "555.1234" << "555.1234@fax.example";
+        QTest::newRow("no digit") << "none" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void buyerFaxAddress()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, address);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(BuyerFaxAddress(number, QStringLiteral(" @fax.example ")), address);
     }
 
     // Replies of the licence parser are read as JSON: values as sent (dots too), null and

@@ -38,12 +38,15 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <set>
@@ -51,6 +54,18 @@
 namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
+
+// Runs the editor on the key and the step once it shows; the step closes it.
+template<class Editor>
+void runOnce(Editor &editor, const QVariant &key, const std::function<void()> &step)
+{
+    ModalWatcher watcher;
+    watcher.onDialog = [&](QWidget *dialog) {
+        if (dialog == &editor)
+            QTimer::singleShot(0, &editor, step);
+    };
+    editor.Execute(key, false);
+}
 
 TSubFilterMenuItem *subFilter(TfrmBuyers &list, const QString &caption)
 {
@@ -385,6 +400,113 @@ private Q_SLOTS:
         QCOMPARE(negative, std::set<qint64>{ivan});
     }
 
+    // The Buyers toolbar's green "$" and "BFP" buttons and the grid's "A/R" popup; "Has A/R
+    // Payments" lists bidders of companies with an open buyer payment, never a vendor one; a
+    // company picked for a combine is combined without another question.
+    void buyersButtonsPopupPaymentsAndCombine()
+    {
+        const qint64 pool = m_pool;
+        for (const auto &[company, side] : {std::pair{m_best, "BUYER"}, std::pair{m_acme, "VENDOR"}})
+            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (amount, company_id, vendor_or_buyer, pool_id) "
+                                               "VALUES (10, %1, '%2', %3)")
+                                    .arg(company)
+                                    .arg(QLatin1String(side))
+                                    .arg(pool)),
+                     qPrintable(m_db->error()));
+        const qint64 gone = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                  "VALUES (%1, '7091', 'Gone Garage', 1)").arg(m_domain));
+        const qint64 kept = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                  "VALUES (%1, '7092', 'Kept Garage', 1)").arg(m_domain));
+        const qint64 gus = bidder(QStringLiteral("Gus Gone"), gone);
+        Dm dm(m_db->connection());
+        session(dm);
+        PartySeamsRecorder seams;
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList buttons;
+        for (const char *name : {"btnBuyerPayment", "btnBFP"})
+            buttons << list.findChild<QToolButton *>(QLatin1String(name))->text();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("$"), QStringLiteral("BFP")}));
+        QStringList popup;
+        const QList<QAction *> items = list.popGrid->actions();
+        for (const QAction *item : items) {
+            popup << item->text();
+            for (const QAction *inner : item->menu()->actions())
+                popup << (inner->isSeparator() ? QStringLiteral("-") : inner->text());
+        }
+        QCOMPARE(popup, (QStringList{QStringLiteral("A/R"), QStringLiteral("Buyer A/R Charges..."), QStringLiteral("Buyer A/R Payments..."),
+                                     QStringLiteral("-"), QStringLiteral("Buyer Payment..."), QStringLiteral("Add Buyer A/R Payment...")}));
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Has A/R Payments")));
+        QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE company_id IN (%1, %2)").arg(m_best).arg(m_acme));
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Active Buyers")));
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), gus));
+        seams.selectAnswer = int(kept);
+        ModalWatcher watcher(QMessageBox::No);
+        list.actCombineBuyerCompanyExecute();
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1").arg(gus)).toLongLong(), kept);
+    }
+
+    // The desk's lookups list Buyer #, Bidder Name, Company Name, Active and Bidder Notes, the
+    // column they are sorted by first; "Edit Buyer Info" has a button on both pages, offered on
+    // the Sign In page once a bidder is shown.
+    void signInLookupsAndBuyerInfo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("by number") << "btnFindByNumber"
+                                   << QStringList{"Buyer #", "Bidder Name", "Company Name", "Active", "Bidder Notes"};
+        QTest::newRow("by bidder") << "btnFindByBidder"
+                                   << QStringList{"Bidder Name", "Buyer #", "Company Name", "Active", "Bidder Notes"};
+        QTest::newRow("by company") << "btnFindByCompany"
+                                    << QStringList{"Company Name", "Buyer #", "Bidder Name", "Active", "Bidder Notes"};
+    }
+
+    void signInLookupsAndBuyerInfo()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, columns);
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.ShowError = [](const QString &) {};
+        desk.ShowWarning = [](const QString &) {};
+        desk.Beep = [] {};
+        PartySeamsRecorder seams;
+        desk.SetAuctionId(m_auction);
+        for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            rows->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        QStringList shown;
+        ModalWatcher watcher;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            auto *grid = dialog->findChild<TDBGrid *>();
+            if (!grid)
+                return;
+            for (int place = 0; place < grid->model()->columnCount(); ++place) {
+                const int column = grid->horizontalHeader()->logicalIndex(place);
+                if (!grid->isColumnHidden(column))
+                    shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+            }
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        };
+        desk.findChild<QPushButton *>(button)->click();
+        QCOMPARE(shown, columns);
+
+        auto *signInButton = desk.findChild<QPushButton *>(QStringLiteral("btnEditBuyerInfo"));
+        auto *registerButton = desk.findChild<QPushButton *>(QStringLiteral("btnRegisterEditBuyerInfo"));
+        QVERIFY(signInButton && registerButton);
+        QCOMPARE(signInButton->text(), QStringLiteral("Edit Buyer Info"));
+        QCOMPARE(registerButton->text(), QStringLiteral("Edit Buyer Info"));
+        QVERIFY(!signInButton->isEnabled());
+        desk.ProcessBuyer(m_bidders.value(QStringLiteral("Tina Today")));
+        QVERIFY(signInButton->isEnabled());
+    }
+
     void autoDeliveryFindsSplitTheList()
     {
         Dm dm(m_db->connection());
@@ -553,30 +675,44 @@ private Q_SLOTS:
         editor.CompanyId = m_acme;
         ModalWatcher watcher;
         bool once = false;
+        editor.PresetNameForTitle = QStringLiteral("Acme Title");
         bool refusedAtName = false;
-        watcher.onDialog = [&editor, &once, &refusedAtName](QWidget *dialog) {
+        bool refusedAtType = false;
+        QString startName;
+        watcher.onDialog = [&](QWidget *dialog) {
             // The editor comes back after each message box; the steps run once.
             if (dialog != &editor || std::exchange(once, true))
                 return;
-            QTimer::singleShot(0, &editor, [&editor, &refusedAtName] {
-                // OK without a name stays open on the General tab with the name focused.
+            QTimer::singleShot(0, &editor, [&] {
+                // A new entity starts without a name and a type: OK stays open on the General
+                // tab with the name focused, then with the type focused.
+                startName = editor.edtName->text() + QLatin1Char('/') + editor.cmbType->currentText();
                 editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
                 editor.btnOk->click();
                 refusedAtName = editor.isVisible() && editor.pgTabs->currentWidget() == editor.tshGeneral
                                 && editor.focusWidget() == editor.edtName;
-                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Olive Other"));
-                editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(0);
+                QTest::keyClicks(editor.edtName, QStringLiteral("Olive Other"));
+                editor.btnOk->setFocus(); // as the click on OK takes it
+                editor.btnOk->click();
+                refusedAtType = editor.isVisible() && editor.focusWidget() == editor.cmbType;
+                const int other = editor.cmbType->findText(QStringLiteral("OTHER"));
+                editor.cmbType->setCurrentIndex(other);
+                Q_EMIT editor.cmbType->activated(other);
                 editor.btnOk->click();
             });
         };
         QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(startName, QStringLiteral("/"));
         QVERIFY(refusedAtName);
+        QVERIFY(refusedAtType);
         // The refusal is silent: the empty field is the answer.
         QVERIFY2(!watcher.texts.join(u'|').contains(QStringLiteral("blank")), qPrintable(watcher.texts.join(u'|')));
         const qint64 id = editor.NewOrgboxId;
         QVERIFY(id > 0);
-        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toString(),
-                 QStringLiteral("4/Olive Other"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name || '/' || name_for_title FROM quendrix.pl_orgbox WHERE id = %1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("4/Olive Other/Acme Title"));
 
         TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
         QStringList messages;
@@ -1293,18 +1429,12 @@ private Q_SLOTS:
         };
         QStringList messages;
         editor.ShowMessage = [&messages](const QString &text) { messages << text; };
-        ModalWatcher watcher;
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &editor)
-                return;
-            QTimer::singleShot(0, &editor, [&] {
-                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
-                if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
-                    editor.SendLoginMail();
-                editor.btnCancel->click();
-            });
-        };
-        editor.Execute(person, false);
+        runOnce(editor, person, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+            if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
+                editor.SendLoginMail();
+            editor.btnCancel->click();
+        });
         QCOMPARE(messages, QStringList());
         QCOMPARE(mails.size(), 1);
         const QUrl mail = mails.first();
@@ -1320,6 +1450,49 @@ private Q_SLOTS:
         QVERIFY(match.captured(1).size() >= 8);
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("Buyers Test Pool BUYER Online Registration Complete"));
+    }
+
+    // An existing login is renamed on the login page: Save and Cancel are offered once the name
+    // is edited; a name another login of the domain has is refused, a free one stored trimmed.
+    void existingLoginIsRenamed()
+    {
+        const qint64 renamed = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Rene Rename')")
+                                          .arg(m_acme));
+        const qint64 other = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Tom Taken')")
+                                        .arg(m_best));
+        Dm dm(m_db->openSession(QStringLiteral("loginRename"), QStringLiteral("zelto_session_user"), m_pool, false));
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        QStringList messages;
+        editor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        const auto makeLogin = [&](qint64 person, const QString &name) {
+            runOnce(editor, person, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                QVERIFY(editor.CreateLogin(name));
+                editor.btnCancel->click();
+            });
+        };
+        makeLogin(other, QStringLiteral("tom.taken"));
+        makeLogin(renamed, QStringLiteral("rene.old"));
+        QString offered;
+        runOnce(editor, renamed, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+            offered = QString::number(editor.edtLoginName->isEnabled()) + QString::number(editor.btnSaveLoginInfo->isEnabled());
+            editor.edtLoginName->selectAll();
+            QTest::keyClicks(editor.edtLoginName, QStringLiteral("TOM.TAKEN"));
+            offered += QString::number(editor.btnSaveLoginInfo->isEnabled()) + QString::number(editor.btnCancelLoginInfo->isEnabled());
+            editor.btnSaveLoginInfo->click();
+            editor.edtLoginName->selectAll();
+            QTest::keyClicks(editor.edtLoginName, QStringLiteral("  rene.new "));
+            editor.btnSaveLoginInfo->click();
+            offered += QString::number(editor.btnSaveLoginInfo->isEnabled());
+            editor.btnCancel->click();
+        });
+        QCOMPARE(offered, QStringLiteral("10110"));
+        QCOMPARE(messages, QStringList{QStringLiteral("Username and Password combination already exists in Your Company Domain!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT li.login_name FROM quendrix.pl_login_info li JOIN quendrix.pl_orgbox o "
+                                            "ON o.login_info_id = li.id WHERE o.id = %1").arg(renamed)).toString(),
+                 QStringLiteral("rene.new"));
     }
 
     // A protected card goes to the pool's card printer, or to the workstation's when the user
@@ -1478,7 +1651,11 @@ private Q_SLOTS:
         QStringList status;
         connect(&list, &TfrmBuyers::statusPanelText, this, [&status](int, const QString &text) { status << text; });
         ModalWatcher watcher(QMessageBox::Yes);
-        const int printed = list.PrintBuyerBadges(false);
+        list.UpdateActions();
+        list.findChild<QAction *>(QStringLiteral("actPrintBuyerBadge"))->trigger();
+        const int printed = int(cards.size());
+        // Each card goes to its printer at once, without the card dialog.
+        QVERIFY(std::all_of(cards.cbegin(), cards.cend(), [](const TBadgeCard &card) { return card.PrintNow; }));
         // The status bar counts the selected bidders through and is cleared after.
         QCOMPARE(status, (QStringList{QStringLiteral("Printing Buyers Badges 1 of 3"), QStringLiteral("Printing Buyers Badges 2 of 3"),
                                       QStringLiteral("Printing Buyers Badges 3 of 3"), QString()}));

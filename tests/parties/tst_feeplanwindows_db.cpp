@@ -60,6 +60,58 @@ QStringList offered(TDBGrid *grid, const char *field)
     return items;
 }
 
+// The cell editor of the grid that is open (closed ones wait hidden for their deletion).
+template<class Editor>
+Editor *openEditor(TDBGrid *grid)
+{
+    for (Editor *editor : grid->viewport()->findChildren<Editor *>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+// F2 on the grid's cell of the field on the current row: the cell's editor opens.
+void pressF2On(TDBGrid *grid, const char *field)
+{
+    const int row = std::max(grid->currentIndex().row(), 0);
+    grid->setCurrentIndex(grid->model()->index(row, grid->ColumnOfField(QLatin1String(field))));
+    QTest::keyClick(grid, Qt::Key_F2);
+}
+
+// Types the text into the grid's cell of the field on the current row as a user does: F2 opens
+// the cell's editor, the text is typed, Return stores it.
+void typeIntoCell(TDBGrid *grid, const char *field, const QString &text)
+{
+    pressF2On(grid, field);
+    auto *editor = openEditor<QLineEdit>(grid);
+    QVERIFY2(editor, field);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view stores the editor's text after the key.
+    QTRY_VERIFY(!openEditor<QLineEdit>(grid));
+}
+
+// Chooses the text from the drop-down of the grid's cell of the field on the current row.
+void chooseInCell(TDBGrid *grid, const char *field, const QString &text)
+{
+    pressF2On(grid, field);
+    auto *box = openEditor<QComboBox>(grid);
+    QVERIFY2(box, field);
+    const int item = box->findText(text);
+    QVERIFY2(item > 0, qPrintable(text));
+    box->setCurrentIndex(item);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!openEditor<QComboBox>(grid));
+}
+
+// What the drop-down of the grid's column of the field shows for a stored value.
+QString shownFor(TDBGrid *grid, const char *field, const QVariant &value)
+{
+    auto *delegate = qobject_cast<TDBGridLookupDelegate *>(grid->itemDelegateForColumn(grid->ColumnOfField(QLatin1String(field))));
+    return delegate ? delegate->DisplayOf(value) : QStringLiteral("no drop-down");
+}
+
 // The fee plan windows the vendor fee plan list asks for, with their keys.
 class FeePlanDoors final : public TFeePlanWindows
 {
@@ -872,6 +924,196 @@ private Q_SLOTS:
                                             "WHERE v.id = 10"))
                      .toString(),
                  QStringLiteral("Alpha Saved/%1").arg(office));
+    }
+
+    // Every fee grid takes what a user types into its cells, and stores it with the row.
+    void feeGridsTakeTypedValues_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("buyer bracket minimum") << "buyer" << "min_amount" << "1000" << "1000.00";
+        QTest::newRow("buyer bracket fee") << "buyer" << "fee" << "35.125" << "35.125";
+        QTest::newRow("seller bracket maximum") << "seller" << "max_amount" << "2499.99" << "2499.99";
+        QTest::newRow("sale line parent charge") << "sale line" << "parent_name" << "Tow Fee" << "Tow Fee";
+        QTest::newRow("sale line threshold") << "sale line" << "threshold" << "12" << "12.00";
+        QTest::newRow("sale line coefficient") << "sale line" << "if_greater_flag" << "1.5" << "1.5000";
+    }
+
+    void feeGridsTakeTypedValues()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        for (const QString &sql : {QStringLiteral("INSERT INTO pl_vendor_fee_schedule (id, pool_id, name) VALUES (41, %1, 'Seller fees') "
+                                                  "ON CONFLICT DO NOTHING").arg(kPool),
+                                   QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (60, %1, 'Main', 'M') "
+                                                  "ON CONFLICT DO NOTHING").arg(kPool)})
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        auto dm = dataModule();
+        std::unique_ptr<TfrmEditGrid> grid;
+        int key = 0;
+        QString table;
+        if (window == QLatin1String("buyer")) {
+            grid = std::make_unique<TfrmEditBuyerFeeSchedule>(nullptr, dm.get());
+            key = 40;
+            table = QStringLiteral("pl_buyer_fee_schedule_details");
+        } else if (window == QLatin1String("seller")) {
+            grid = std::make_unique<TfrmEditVendorFeeSchedule>(nullptr, dm.get());
+            key = 41;
+            table = QStringLiteral("pl_vendor_fee_schedule_details");
+        } else {
+            grid = std::make_unique<TfrmSaleLineVFP>(nullptr, dm.get());
+            key = 60;
+            table = QStringLiteral("pl_vfp_sale_line");
+        }
+        run(*grid, [&] { grid->Execute(key); }, [&] {
+            grid->nbInsert->trigger();
+            typeIntoCell(grid->Grid, qPrintable(field), typed);
+            grid->nbPost->trigger();
+        });
+        QCOMPARE(m_db->value(QStringLiteral("SELECT %1::text FROM %2 ORDER BY id DESC LIMIT 1").arg(field, table)).toString(), stored);
+    }
+
+    // The performance row's items type and grouping are chosen by their names and stored as
+    // their numbers.
+    void saleLineItemsChosenByName()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (60, %1, 'Main', 'M') "
+                                          "ON CONFLICT DO NOTHING").arg(kPool)));
+        auto dm = dataModule();
+        TfrmSaleLineVFP window(nullptr, dm.get());
+        QStringList shown;
+        run(window, [&] { window.Execute(60); }, [&] {
+            window.nbInsert->trigger();
+            chooseInCell(window.Grid, "threshold_type_1", QStringLiteral("No-Sale Sale Line Items"));
+            chooseInCell(window.Grid, "threshold_type_2", QStringLiteral("Seller Rep."));
+            window.nbPost->trigger();
+            shown << shownFor(window.Grid, "threshold_type_1", window.adsMaster->FieldByName(QStringLiteral("threshold_type_1"))->Value())
+                  << shownFor(window.Grid, "threshold_type_2", window.adsMaster->FieldByName(QStringLiteral("threshold_type_2"))->Value());
+        });
+        QCOMPARE(shown, (QStringList{QStringLiteral("No-Sale Sale Line Items"), QStringLiteral("Seller Rep.")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT threshold_type_1 || ':' || threshold_type_2 FROM pl_vfp_sale_line ORDER BY id DESC LIMIT 1"))
+                     .toString(),
+                 QStringLiteral("2:2"));
+    }
+
+    // A level's plans are chosen by name from the domain's global plans of the column's kind
+    // (a company's own plan is never offered); the choice shows at once, is stored, and the
+    // page's navigator reads the level again on the same row.
+    void globalPlansChosenByName()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active, not_vehicle_flag) VALUES "
+                                "(13, -%1, 'PRT', 'Global Parts', 1, 1) ON CONFLICT DO NOTHING").arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_bfp (id, buyer_domain_id, plan_code, plan_name) VALUES (980, %1, 'BG', 'Buyer Global') "
+                                "ON CONFLICT DO NOTHING").arg(kDomain),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        auto dm = dataModule();
+        TfrmEditGlobalFP window(nullptr, dm.get());
+        QStringList offers;
+        QVariant chosen;
+        QString shown;
+        QVariant typeAfterRefresh;
+        QVariant typeBefore;
+        run(window, [&] { window.Execute(kPool, false); }, [&] {
+            for (const char *field : {"vfp_name", "non_vehicle_vfp_name", "bfp_name"})
+                offers << offered(window.grdPool, field).join(QLatin1Char('|'));
+            chooseInCell(window.grdPool, "non_vehicle_vfp_name", QStringLiteral("Global Parts"));
+            chosen = window.adsMaster->FieldByName(QStringLiteral("non_vehicle_vfp_id"))->Value();
+            shown = shownFor(window.grdPool, "non_vehicle_vfp_name", chosen);
+            QVERIFY(window.adsMaster->FieldByName(QStringLiteral("vfp_id"))->ReadOnly);
+            window.findChild<TDBNavigator *>(QStringLiteral("navPool"))->nbPost->trigger();
+            window.findChild<TDBNavigator *>(QStringLiteral("navPool"))->nbRefresh->trigger();
+            shown += QLatin1Char('/') + window.adsMaster->FieldByName(QStringLiteral("non_vehicle_vfp_name"))->AsString();
+            window.actAddTypes->trigger();
+            window.adsTypes->Last();
+            typeBefore = window.adsTypes->FieldByName(QStringLiteral("id"))->Value();
+            auto *navTypes = window.findChild<TDBNavigator *>(QStringLiteral("navTypes"));
+            QVERIFY(navTypes && !navTypes->nbInsert->isVisible() && !navTypes->nbDelete->isVisible());
+            navTypes->nbRefresh->trigger();
+            typeAfterRefresh = window.adsTypes->FieldByName(QStringLiteral("id"))->Value();
+        });
+        // The company's "Alpha Standard" is no choice; each kind offers only its own, by name (the
+        // domain's two unnamed buyer plans last).
+        QCOMPARE(offers, (QStringList{QStringLiteral("Global Standard"), QStringLiteral("Global Parts|Global parts"),
+                                      QStringLiteral("Buyer Global|Saved||")}));
+        QCOMPARE(chosen.toInt(), 13);
+        QCOMPARE(shown, QStringLiteral("Global Parts/Global Parts"));
+        QCOMPARE(typeAfterRefresh, typeBefore);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT non_vehicle_vfp_id FROM pl_pool WHERE id = %1").arg(kPool)).toInt(), 13);
+    }
+
+    // Plans, charges, schedules and assignments are written, and copied, only by administrators
+    // (the server's rule): no one else is offered to.
+    void planActionsOnlyForAdministrators_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("ordinary user") << false;
+    }
+
+    void planActionsOnlyForAdministrators()
+    {
+        QFETCH(bool, admin);
+        auto dm = dataModule();
+        TSession session = dm->Session;
+        session.IsAdmin = admin;
+        dm->SetSession(session);
+        QList<bool> offered;
+        // The schedule's brackets and the levels' assignments: F2 opens a cell's editor, and the
+        // navigator adds rows, for an administrator only.
+        TfrmEditBuyerFeeSchedule schedule(nullptr, dm.get());
+        run(schedule, [&] { schedule.Execute(40); }, [&] {
+            pressF2On(schedule.Grid, "fee");
+            offered << (openEditor<QLineEdit>(schedule.Grid) != nullptr) << schedule.nbInsert->isVisible();
+            if (QLineEdit *editor = openEditor<QLineEdit>(schedule.Grid))
+                QTest::keyClick(editor, Qt::Key_Escape);
+        });
+        TfrmEditGlobalFP levels(nullptr, dm.get());
+        run(levels, [&] { levels.Execute(kPool, false); }, [&] {
+            pressF2On(levels.grdPool, "vfp_name");
+            offered << (openEditor<QComboBox>(levels.grdPool) != nullptr);
+            if (QComboBox *box = openEditor<QComboBox>(levels.grdPool))
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        TfrmBFP buyer(nullptr, dm.get());
+        run(buyer, [&] { buyer.Execute(kDomain, false); }, [&] {
+            offered << buyer.actAddBFP->isEnabled() << buyer.actDeleteBFP->isEnabled() << buyer.lstCharges->actAdd->isEnabled()
+                    << !buyer.adsMaster->FieldByName(QStringLiteral("plan_name"))->ReadOnly;
+        });
+        TfrmVFP seller(nullptr, dm.get());
+        run(seller, [&] { seller.Execute(100, false); }, [&] {
+            offered << seller.actDeleteVFP->isEnabled() << seller.actCopyFrom->isEnabled() << seller.actAddVFP->isEnabled()
+                    << seller.navOffices->nbInsert->isVisible() << seller.lstVehicleCharges->actAdd->isEnabled();
+        });
+        QCOMPARE(offered, QList<bool>(12, admin));
+    }
+
+    // The vendor plan window keeps "Show Only Active Plans" as last set for the rest of the run.
+    void showOnlyActivePlansKept()
+    {
+        auto dm = dataModule();
+        bool keptChecked = false;
+        QVariant keptParameter;
+        {
+            TfrmVFP first(nullptr, dm.get());
+            run(first, [&] { first.Execute(100, false); }, [&] {
+                if (!first.chkShowActive->isChecked())
+                    first.chkShowActive->click();
+            });
+        }
+        TfrmVFP again(nullptr, dm.get());
+        run(again, [&] { again.Execute(100, false); }, [&] {
+            keptChecked = again.chkShowActive->isChecked();
+            keptParameter = again.adsMaster->ParamByName(QStringLiteral("active"))->Value();
+            again.chkShowActive->click();
+        });
+        QVERIFY(keptChecked);
+        QCOMPARE(keptParameter.toInt(), 1);
     }
 };
 

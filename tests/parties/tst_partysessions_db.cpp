@@ -219,6 +219,7 @@ private Q_SLOTS:
         TfrmEditBuyerOrgbox editor(nullptr, dm.get());
         QStringList errors;
         QStringList balances;
+        QStringList menu; // the panel's context menu
         int rows = -1;
         runEditor(editor, id, [&] {
             TOnAccountPanel *panel = editor.OnAccount;
@@ -247,10 +248,14 @@ private Q_SLOTS:
             }
             balances << panel->edtCreditLimit->text();
             rows = panel->adsOnAccount->RecordCount();
+            for (const QAction *item : panel->actions())
+                menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
         });
-        // A limit that is no amount is refused, naming the field; nothing changes.
-        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!"),
-                                      QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
+        // A limit that is no amount ends the action without a word, as Cancel does; nothing changes.
+        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!")}));
+        QCOMPARE(menu, (QStringList{QStringLiteral("Print Buyer Receipt"), QStringLiteral("-"), QStringLiteral("Change Credit Limit..."),
+                                    QStringLiteral("Buyer Makes Payment On Account..."), QStringLiteral("Buyer Takes Money From Account..."),
+                                    QStringLiteral("-"), QStringLiteral("Refresh")}));
         QCOMPARE(balances, (QStringList{QStringLiteral("-100.00"), QStringLiteral("-59.75"), QStringLiteral("1,750.00")}));
         QCOMPARE(rows, 3);
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|' ORDER BY id) FROM "
@@ -374,12 +379,16 @@ private Q_SLOTS:
         QSet<qint64> all;
         bool staffedDeleted = true;
         bool emptyDeleted = false;
+        qint64 foundByName = 0;
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, list, [&] {
             active = shown();
             list.cmbFilter->setCurrentIndex(1);
             list.cmbFilterChange();
             all = shown();
+            // The search box finds a company by the start of its name.
+            QTest::keyClicks(list.edtSearch, QStringLiteral("list l2"));
+            foundByName = list.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), staffed));
             staffedDeleted = list.DeleteCompany();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), empty));
@@ -388,6 +397,7 @@ private Q_SLOTS:
         });
         list.Execute(m_domain);
         QVERIFY(active.contains(staffed) && active.contains(empty) && !active.contains(retired));
+        QCOMPARE(foundByName, staffed);
         QVERIFY(all.contains(retired) && all.contains(m_public) && all.contains(m_dealer));
         QVERIFY(!staffedDeleted);
         // The pools of the domain share the company: a clerk's delete is refused, and said.

@@ -37,6 +37,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -240,6 +243,65 @@ private Q_SLOTS:
                                       QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
+    // The Vendors and Dealers toolbars carry the scan drop-down and the short-captioned buttons;
+    // the grid's popup holds editing, combining, the group settings and the A/R windows.
+    void listToolbarsAndPopups_data()
+    {
+        QTest::addColumn<bool>("dealers");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("popup");
+        const QString shared = QStringLiteral("Edit...|Combine...|Combine Again...|Combine @Dealers...|Combine @Individuals...|"
+                                              "Combine @Non-Auto Individuals...|Add...|Delete...|Set @Dealers...|Set @Individuals...|"
+                                              "Set @Non-Auto Individuals...|");
+        const QString vendorAR =
+            QStringLiteral("[Vendor A/R Charges...|Vendor A/R Payments...|Vendor Payment...|Add Vendor A/R Payment...]");
+        QTest::newRow("Vendors") << false
+                                 << QStringList{QStringLiteral("Scan"), QStringLiteral("Diagram"), QStringLiteral("$$"), QStringLiteral("VFP"),
+                                                QStringLiteral("TFP")}
+                                 << shared + QStringLiteral("Set VFP Vendor Model...|A/R") + vendorAR;
+        QTest::newRow("Dealers") << true
+                                 << QStringList{QStringLiteral("Scan"), QStringLiteral("$$"), QStringLiteral("VFP"), QStringLiteral("TFP"),
+                                                QStringLiteral("BFP"), QStringLiteral("$")}
+                                 << shared + QStringLiteral("Set VFP Model Company...|Vendor A/R") + vendorAR
+                                        + QStringLiteral("|Buyer A/R[Buyer A/R Charges...|Buyer A/R Payments...|-|Buyer Payment...|"
+                                                         "Add Buyer A/R Payment...]");
+    }
+
+    void listToolbarsAndPopups()
+    {
+        QFETCH(bool, dealers);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, popup);
+        std::unique_ptr<TfrmInsCompanies> list = dealers ? std::make_unique<TfrmDealers>() : std::make_unique<TfrmInsCompanies>();
+        QStringList shown;
+        for (const char *name : {"btnScan", "btnDiagram", "btnVendorPayment", "btnVFP", "btnTFP", "btnBFP", "btnBuyerPayment"})
+            if (auto *button = list->findChild<QToolButton *>(QLatin1String(name)); button && !button->isHidden())
+                shown << button->text();
+        QCOMPARE(shown, buttons);
+        // The scan drop-down: the five company documents and the document manager.
+        QCOMPARE(list->popScan->actions().size(), 7);
+        const std::function<QString(const QMenu *)> layout = [&layout](const QMenu *menu) {
+            QStringList items;
+            for (const QAction *item : menu->actions())
+                items << (item->isSeparator() ? QStringLiteral("-")
+                          : item->menu()    ? item->text() + QLatin1Char('[') + layout(item->menu()) + QLatin1Char(']')
+                                            : item->text());
+            return items.join(QLatin1Char('|'));
+        };
+        QCOMPARE(layout(list->popGrid), popup);
+        // The accounting data windows are Reports, Special items.
+        QStringList special;
+        for (const QAction *item : list->MainMenu1->actions())
+            if (item->menu() && item->text() == QLatin1String("Reports"))
+                for (const QAction *inner : item->menu()->actions())
+                    if (inner->menu() && inner->text() == QLatin1String("Special"))
+                        for (const QAction *entry : inner->menu()->actions())
+                            if (!entry->isSeparator())
+                                special << entry->text();
+        QCOMPARE(special.contains(QStringLiteral("Buyer Accounting Data...")), dealers);
+        QVERIFY(special.contains(QStringLiteral("Vendor Accounting Data...")));
+    }
+
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
     {
         auto dm = dataModule();
@@ -267,9 +329,24 @@ private Q_SLOTS:
         };
         ModalWatcher watcher;
         QVariant firstLocationDefault, secondLocationDefault, firstLocationCity;
+        QString startName;
+        bool refusedAtName = false;
+        bool once = false;
         const int result = runInside(editor, QVariant(), true, [&] {
-            editor.adsMaster->Edit();
-            editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Harbor Mutual"));
+            // The editor comes back after the refused OK; the steps run once.
+            if (std::exchange(once, true))
+                return;
+            // The new company has no name until one is typed, and OK without one stays open on
+            // the General tab with the name focused.
+            auto *name = editor.findChild<QLineEdit *>(QStringLiteral("edtName"));
+            QVERIFY(name);
+            startName = name->text();
+            editor.pgTabs->setCurrentIndex(1);
+            editor.btnOk->click();
+            refusedAtName = editor.isVisible() && editor.pgTabs->currentWidget() == editor.tshGeneral && editor.focusWidget() == name;
+            QTest::keyClicks(name, QStringLiteral("Harbor Mutual"));
+            // The typed name is the field's once the box loses the focus, as a click elsewhere does.
+            editor.pgTabs->setFocus();
             editor.adsMaster->FieldByName(QStringLiteral("address"))->SetValue(QStringLiteral("9 Dock St"));
             editor.adsMaster->FieldByName(QStringLiteral("city"))->SetValue(QStringLiteral("Clearwater"));
             editor.adsMaster->Post();
@@ -294,7 +371,11 @@ private Q_SLOTS:
         }, watcher);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(result, int(ModalResult::Ok));
+        QCOMPARE(startName, QString());
+        QVERIFY(refusedAtName);
         const qint64 id = editor.Key.toLongLong();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT name FROM quendrix.pl_company WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Harbor Mutual"));
         QCOMPARE(questions, QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
         QCOMPARE(firstLocationDefault.toInt(), 1);
@@ -411,11 +492,15 @@ private Q_SLOTS:
         {
             TfrmInsCompanies list;
             onInsurer(list);
-            for (const char *name : {"actVendorCharges", "actVendorPayments", "actVendorPayment"}) {
+            for (const char *name : {"actVendorCharges", "actVendorPayments"}) {
                 QAction *door = list.findChild<QAction *>(QLatin1String(name));
                 QVERIFY(door && door->isEnabled());
                 door->trigger();
             }
+            // The vendor payment through its "$$" button.
+            auto *payment = list.findChild<QToolButton *>(QStringLiteral("btnVendorPayment"));
+            QVERIFY(payment && payment->isEnabled());
+            payment->click();
         }
         TfrmEditVendor editor(nullptr, dm.get());
         ModalWatcher watcher;
@@ -428,7 +513,8 @@ private Q_SLOTS:
             editor.UpdateStructureActions();
             officeDoor = editor.actOfficeARCharges->isEnabled();
             editor.actOfficeARCharges->trigger();
-            editor.actCompanyARCharges->trigger();
+            // The company's own through the editor's "A/R Charges" button.
+            editor.findChild<QPushButton *>(QStringLiteral("btnCompanyARCharges"))->click();
             // Any entity row opens the list filtered by it.
             editor.SelectStructureTab(3);
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), rita));
@@ -469,12 +555,20 @@ private Q_SLOTS:
         editor.Confirm = [](const QString &) { return true; };
         ModalWatcher watcher;
         qint64 addedFirst = -1, addedSecond = -1;
+        QList<qint64> searched;
         runInside(editor, m_insurer, false, [&] {
             editor.SelectStructureTab(3);
+            // The search box finds a representative by the start of its name, in any case.
+            QVERIFY(editor.edtSearch->text().isEmpty());
+            for (const QString &typed : {QStringLiteral("sam"), QStringLiteral("Rit")}) {
+                editor.edtSearch->clear();
+                QTest::keyClicks(editor.edtSearch, typed);
+                searched << editor.adsOrgbox->FieldByName(QStringLiteral("id"))->AsInteger();
+            }
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), rita));
             editor.UpdateStructureActions();
             editor.actSetDefaultOffice->trigger();
-            // Sam reports to Orlando only: the remembered Orlando applies; Tampa would not.
+            // Sam reports to Orlando only: "Again" writes the remembered Tampa all the same.
             QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), sam));
             editor.UpdateStructureActions();
             editor.LastDefaultOfficeId = tampa;
@@ -494,10 +588,11 @@ private Q_SLOTS:
             addedSecond = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship")) - before - addedFirst;
             editor.btnCancel->click();
         }, watcher);
+        QCOMPARE(searched, (QList<qint64>{sam, rita}));
         QCOMPARE(offered, (QSet<qint64>{tampa, orlando}));
         QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), orlando);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("This representative does not report to \"Coastal Shield - Tampa Claims\".")});
-        QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), orlando);
+        QCOMPARE(watcher.texts, QStringList{});
+        QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), tampa);
         QCOMPARE(addedFirst, qint64(1));
         QCOMPARE(addedSecond, qint64(0));
     }
@@ -687,7 +782,11 @@ private Q_SLOTS:
             text = QStringLiteral("Keep Vendor");
             return int(keep);
         };
-        list.Confirm = [](const QString &) { return true; };
+        QStringList questions;
+        list.Confirm = [&questions](const QString &question) {
+            questions << question;
+            return true;
+        };
         list.FormActivate();
         QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), gone));
         list.gridMain->clearSelection();
@@ -701,6 +800,8 @@ private Q_SLOTS:
                  qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT dealer_group_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)), keep);
         QCOMPARE(list.LastCombinedVendorId, keep);
+        // The pick is the answer: nothing more is asked.
+        QCOMPARE(questions, QStringList());
         QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), gone));
     }
 
@@ -786,6 +887,13 @@ private Q_SLOTS:
         runInside(representative, rita, false, readTabs, watcher);
         QCOMPARE(tabs, (QStringList{QStringLiteral("General"), QStringLiteral("Login Info"), QStringLiteral("Photo/Card"),
                                     QStringLiteral("Reports To")}));
+        // The Reports To grid's popup: a relation, or the shortcuts over the whole company.
+        QStringList popup;
+        for (const QAction *item : representative.gridRelations->actions())
+            popup << item->text();
+        QCOMPARE(representative.gridRelations->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(popup, (QStringList{QStringLiteral("Add Relation"), QStringLiteral("Add Reports To All Offices"),
+                                     QStringLiteral("Add Manages All Adjusters")}));
 
         // The Company menu: only without a given company; a company added there is offered at once,
         // and "Edit Current Company..." opens the vendor company editor on the entity's company.
