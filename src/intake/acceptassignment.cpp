@@ -208,7 +208,7 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
             date->DataLink().SetReadOnly(true);
     }
     connect(cmbVendor, &QComboBox::activated, this, &TfrmAcceptAssignment::vendorChosen);
-    connect(cmbRepresentative, &QComboBox::activated, this, &TfrmAcceptAssignment::representativeChosen);
+    OnChangingPick(cmbRepresentative, this, [this](int) { representativeChosen(); });
     connect(cmbOffice, &QComboBox::activated, this, &TfrmAcceptAssignment::officeChosen);
     connect(btnRep, &QPushButton::clicked, this, &TfrmAcceptAssignment::btnRepClick);
     connect(txtInsured, &QLineEdit::editingFinished, this, [this] {

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
 
 TfrmIntakeEditor::TfrmIntakeEditor(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -123,6 +126,37 @@ TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data,
     grid->SetDataSet(data);
     QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
     return grid;
+}
+
+void IntakeReadOnlyFields(TAstaClientDataSet *data, const QStringList &fields)
+{
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, data, [data, fields] {
+        for (const QString &name : fields)
+            if (TField *field = data->FindField(name))
+                field->ReadOnly = true;
+    });
+}
+
+void OnChangingPick(TDBLookupCombo *box, QObject *context, const std::function<void(int index)> &pick)
+{
+    // The box writes its field before its other handlers hear of the choice; a change of the
+    // field is noted for the choice that follows at once, and forgotten when the events of the
+    // moment are done.
+    auto changed = std::make_shared<bool>(false);
+    TAstaClientDataSet *data = box->DataLink().DataSet();
+    const QString field = box->DataLink().FieldName();
+    QObject::connect(data, &TAstaClientDataSet::fieldChanged, context, [data, field, changed, context](int column) {
+        if (data->Field(column)->FieldName().compare(field, Qt::CaseInsensitive) != 0)
+            return;
+        *changed = true;
+        QTimer::singleShot(0, context, [changed] { *changed = false; });
+    });
+    QObject::connect(box, &QComboBox::activated, context, [changed, pick](int index) {
+        const bool run = *changed;
+        *changed = false;
+        if (run)
+            pick(index);
+    });
 }
 
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column)

@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
+class TDBLookupCombo;
 
 // Small pieces the intake windows share: a dataset of the window written back by id to one
 // table (none: read only), a grid that shows its dataset's columns each time it opens, the
@@ -19,6 +20,12 @@ class TDBGrid;
 TAstaClientDataSet *IntakeData(QObject *owner, const char *name, const QString &sql, const QString &table = QString());
 TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns);
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column);
+// The fields only show in an editable grid (each time the dataset opens): what the row reads
+// from other tables or works out.
+void IntakeReadOnlyFields(TAstaClientDataSet *data, const QStringList &fields);
+// Runs pick after the user's choice in the box only when the choice changed the box's field:
+// choosing again what the box holds leaves the row as the user left it.
+void OnChangingPick(TDBLookupCombo *box, QObject *context, const std::function<void(int index)> &pick);
 void Reopen(TAstaClientDataSet *data);
 
 // The fee plans an office's vehicles may take: the vendor's plans linked to the office

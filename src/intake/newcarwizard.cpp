@@ -173,7 +173,7 @@ void TfrmNewCarWizard::buildStep1(QWidget *page)
     rows->AddField<TDBEdit>(QStringLiteral("Owner:"), "txtOwner", m, QStringLiteral("owner"));
     rows->AddField<TDBEdit>(QStringLiteral("Owner E-Mail:"), "txtOwnerEmail", m, QStringLiteral("owner_email"));
 
-    connect(cmbRepresentative, &QComboBox::activated, this, [this](int index) {
+    OnChangingPick(cmbRepresentative, this, [this](int index) {
         const QVariant office = adsRepresentatives->Active() && index >= 0 && index < adsRepresentatives->RecordCount()
                                     ? adsRepresentatives->CellValue(index, adsRepresentatives->FieldByName(
                                                                                QStringLiteral("default_office"))->Index())
