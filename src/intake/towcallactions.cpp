@@ -121,8 +121,11 @@ void TfrmTowAssignments::buildActions()
         TListAction::Separator(),
         TListAction("actCarOpenInventory", QStringLiteral("Edit Inventory Item..."), R::Custom,
                     [this, carInventory] {
-                        if (dm() && TfrmEditCarStored(dm(), this).Execute(carInventory(), false) == ModalResult::Ok)
-                            refreshChild(adsCars);
+                        if (!dm())
+                            return;
+                        // Applied changes are stored whatever button closes the editor.
+                        TfrmEditCarStored(dm(), this).Execute(carInventory(), false);
+                        refreshChild(adsCars);
                     })
             .Test([carInventory] { return carInventory() > 0; }),
         preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice).Menu(showInvoices),

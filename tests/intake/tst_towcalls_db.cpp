@@ -30,6 +30,7 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -649,6 +650,36 @@ private Q_SLOTS:
     // An item moved into the inventory: a pending vehicle of the call's pool with a new stock
     // number and the payee office, the unpaid charges carried over and marked, paid ones left;
     // clearing the link from the editor makes only the moved charges unpaid again.
+    // The stored-vehicle editor stores what it applies whatever closes it: the vehicles are read
+    // again also after Cancel.
+    void inventoryEditorCancelledStillRereads()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1KEEP"));
+        const qint64 vehicle = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin) VALUES (%1, 777101, "
+                                                    "'2T1KEEP') RETURNING id").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = %1 WHERE tow_call_id = %2")
+                               .arg(vehicle).arg(call)));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.RefreshCallChildren();
+        bool opened = false;
+        board->watcher.onDialog = [&](QWidget *dialog) {
+            opened = dialog->objectName() == QLatin1String("frmEditCarStored");
+            // What "Apply Changes" stores, then Cancel.
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET make = 'APPLIED' WHERE tow_call_id = %1").arg(call));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        auto *edit = list.findChild<QAction *>(QStringLiteral("actCarOpenInventory"));
+        QVERIFY(edit);
+        list.UpdateActions();
+        QVERIFY(edit->isEnabled());
+        edit->trigger();
+        QVERIFY(opened);
+        QCOMPARE(list.adsCars->FieldByName(QStringLiteral("make"))->AsString(), QStringLiteral("APPLIED"));
+    }
+
     void itemToInventoryAndBack()
     {
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1MOVE"));
@@ -853,8 +884,10 @@ private Q_SLOTS:
                                           "(SELECT min(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %2)")
                                .arg(plan)
                                .arg(call)));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'Wrecker 9' WHERE id = "
-                                          "(SELECT max(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1)").arg(call)));
+        // The second truck is dispatched after the first: the list still names the first.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'Wrecker 9', dispatch_date = "
+                                          "sysdate() + 1 WHERE id = (SELECT max(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id "
+                                          "= %1)").arg(call)));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET owner_name = 'Dana Poe', year = '2015', model = "
                                           "'Focus', color = 'Red', pickup_address_1 = '5 Elm St', pickup_city = 'Tampa', "
                                           "pickup_state = 'FL', pickup_zip = '33602' WHERE tow_call_id = %1").arg(call)));
@@ -868,6 +901,24 @@ private Q_SLOTS:
             return box ? box->text() : QStringLiteral("<none>");
         };
         QCOMPARE(list.PageControl1->tabText(list.PageControl1->indexOf(list.tshDetail)), QStringLiteral("Details"));
+        // The main list: the first truck and its driver, and "Cleared" a check box (the list shows
+        // calls not cleared until another sub-filter is chosen).
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("DISPATCH_TRUCK"))->AsString(), QStringLiteral("Flatbed 2"));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("DISPATCH_DRIVER"))->AsString(), QStringLiteral("Ray"));
+        const auto clearedMark = [&list] {
+            const QModelIndex cell = list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(
+                                                                                                  QStringLiteral("CALL_CLEARED")));
+            return cell.data(Qt::CheckStateRole).toInt();
+        };
+        QCOMPARE(clearedMark(), int(Qt::Unchecked));
+        // The call's trucks and vehicles on pages of their own, whichever grids the layout shows.
+        QStringList pages;
+        for (int i = 0; i < list.PageControl1->count(); ++i)
+            pages << list.PageControl1->tabText(i);
+        QCOMPARE(pages, (QStringList{QStringLiteral("Details"), QStringLiteral("Trucks"), QStringLiteral("Vehicles"), QStringLiteral("Comments")}));
+        QCOMPARE(list.gridPageTrucks->model()->rowCount(), 2);
+        QCOMPARE(list.gridPageCars->model()->rowCount(), 1);
+        QVERIFY(list.gridPageTrucks->isVisibleTo(list.PageControl1->widget(1)));
         QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
         QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
         QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));
