@@ -30,21 +30,6 @@
 
 namespace {
 
-// A drop-down that runs a step (re-reading its list) just before it opens.
-class TRefreshingCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> BeforePopup;
-
-    void showPopup() override
-    {
-        if (BeforePopup)
-            BeforePopup();
-        QComboBox::showPopup();
-    }
-};
-
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption)
 {
     return Named(name, new QGroupBox(caption, parent));
@@ -291,6 +276,7 @@ void TfrmAcceptAssignment::buildPlan(QWidget *page)
     page->setLayout(rows);
     cmbVfp = rows->AddField<TDBLookupCombo>(QStringLiteral("Vehicle Vendor Fee Plan:"), "cmbVfp", m, QStringLiteral("vfp_id"));
     cmbVfp->SetLookup(adsVfp, QStringLiteral("id"), QStringLiteral("plan_name"));
+    cmbVfp->SetListColumns(VendorFeePlanColumns());
     auto *comments = rows->Add(QStringLiteral("Vendor Fee Plan Comments:"), Named("txtVfpComments", new QLineEdit(page)));
     comments->setReadOnly(true);
     rows->AddField<TDBEdit>(QStringLiteral("VFP Notes"), "txtVfpNotes", m, QStringLiteral("vfp_matching_note"))
@@ -298,6 +284,10 @@ void TfrmAcceptAssignment::buildPlan(QWidget *page)
         .SetReadOnly(true);
     cmbYard = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), "cmbYard", m, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    cmbYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                         {QStringLiteral("default_location"), QStringLiteral("Default")},
+                         {QStringLiteral("zelto_yard"), QStringLiteral("Zelto")}});
     auto *tow = new TRefreshingCombo(page);
     tow->BeforePopup = [this] { readTowCompanies(false); };
     cmbTowCompany = rows->Add(QStringLiteral("Tow Company"), Named("cmbTowCompany", static_cast<QComboBox *>(tow)));
@@ -461,6 +451,11 @@ void TfrmAcceptAssignment::readTowCompanies(bool always)
     const QString shown = cmbTowCompany->currentText();
     Reopen(adsTowCompanies);
     FillComboBox(cmbTowCompany, adsTowCompanies, QStringLiteral("tow_name"), QStringLiteral("id"));
+    adsTowCompanies->SetDisplayFormat({QStringLiteral("towerpayment")}, QStringLiteral("#,##0.00"));
+    ShowComboColumns(cmbTowCompany, adsTowCompanies, QStringLiteral("id"),
+                     {{QStringLiteral("tow_name"), QStringLiteral("Tow Company")}, {QStringLiteral("statecode"), QStringLiteral("State")},
+                      {QStringLiteral("county"), QStringLiteral("County")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                      {QStringLiteral("towerpayment"), QStringLiteral("Tow Fee")}, {QStringLiteral("ispreferred"), QStringLiteral("Preffered")}});
     cmbTowCompany->setCurrentIndex(cmbTowCompany->findText(shown, Qt::MatchFixedString));
 }
 

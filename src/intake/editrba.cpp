@@ -244,6 +244,8 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     auto *yard = Named("cmbPlanYard", new TDBLookupCombo(yards));
     yard->SetDataSource(adsPlanYards, QStringLiteral("yard_id"));
     yard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    yard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                          {QStringLiteral("network_pool"), QStringLiteral("Network")}});
     auto *order = Named("txtPlanYardOrder", new TDBEdit(yards));
     order->SetDataSource(adsPlanYards, QStringLiteral("seq_order"));
     auto *yardRow = new TFormRows(yards);
@@ -253,7 +255,9 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     grdPlanYards = grid(yards, "grdPlanYards", adsPlanYards,
                         {{QStringLiteral("yard_id"), QStringLiteral("Yard Name")}, {QStringLiteral("seq_order"), QStringLiteral("Order")}});
     // The column stores the yard's id and shows its name.
-    SetGridLookup(grdPlanYards, QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    SetGridKeyLookup(grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"))
+        ->ListColumns = {{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("network_pool"), QStringLiteral("Network")}};
     yardsLayout->addWidget(grdPlanYards, 1);
     if (top)
         top->addWidget(split, 1);

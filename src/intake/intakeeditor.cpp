@@ -49,6 +49,15 @@ QString VendorFeePlansSql()
                           "VFP.matching_order,upper(VFP.plan_name)");
 }
 
+QList<std::pair<QString, QString>> VendorFeePlanColumns()
+{
+    return {{QStringLiteral("plan_name"), QStringLiteral("Name")},         {QStringLiteral("plan_code"), QStringLiteral("Code")},
+            {QStringLiteral("matching_order"), QStringLiteral("Order")},   {QStringLiteral("active"), QStringLiteral("Active")},
+            {QStringLiteral("only_manual"), QStringLiteral("Manual")},     {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")},
+            {QStringLiteral("startdate"), QStringLiteral("Start Date")},   {QStringLiteral("enddate"), QStringLiteral("End Date")},
+            {QStringLiteral("plan_charge_notes"), QStringLiteral("Notes")}};
+}
+
 QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
                    const QStringList &captions, const QList<int> &codes)
 {

@@ -4,11 +4,11 @@
 #include "frame/bases/editdata.h"
 #include "frame/bases/mdichilddata.h"
 
+#include <QComboBox>
 #include <QList>
 
 #include <functional>
 
-class QComboBox;
 class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
@@ -32,6 +32,23 @@ void Reopen(TAstaClientDataSet *data);
 // (:office_id) and the domain's global plans (:global_id, minus the vendor domain id), in
 // matching order.
 QString VendorFeePlansSql();
+// The columns those plans drop down with.
+QList<std::pair<QString, QString>> VendorFeePlanColumns();
+
+// A drop-down that runs a step (re-reading its list) just before it opens, by mouse or keyboard.
+class TRefreshingCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> BeforePopup;
+
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 // A drop-down of captions bound to a number field: each caption stores its code (its place in
 // the list when no codes are given).

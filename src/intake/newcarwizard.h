@@ -73,7 +73,7 @@ public:
     // Step 3.
     QGroupBox *grpCollision, *grpFire, *grpFlood;
     TDBCheckBox *chkCollision, *chkFire, *chkWater;
-    TDBEdit *txtPrimaryDamage;
+    TDBLookupCombo *cmbPrimaryDamage;
     QPushButton *btnDecodeDamage;
     // Step 4.
     QComboBox *cmbLocationType;

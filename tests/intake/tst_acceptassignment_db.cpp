@@ -7,6 +7,7 @@
 #include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
 #include "intake/newassignment.h"
+#include "gridcells.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -235,6 +236,44 @@ private Q_SLOTS:
         });
         QCOMPARE(found, duplicate ? otherStock : QString());
         QCOMPARE(lines.contains(QStringLiteral("Duplicate Claim # Found: Stock #%1...").arg(otherStock)), duplicate);
+    }
+
+    // The yard, fee plan and tow company drop down with their rows' columns.
+    void dropDownColumns()
+    {
+        const qint64 id = vehicle();
+        auto form = editor();
+        ModalWatcher watcher;
+        QStringList titles;
+        runOpen(*form, watcher, id, [&] {
+            for (const QComboBox *box : {static_cast<QComboBox *>(form->cmbYard), static_cast<QComboBox *>(form->cmbVfp), form->cmbTowCompany})
+                titles << dropDownTitles(box);
+        });
+        QCOMPARE(titles, (QStringList{QStringLiteral("Yard Name|Short Name|City|Network|Default|Zelto"),
+                                      QStringLiteral("Name|Code|Order|Active|Manual|Non-Vehicle|Start Date|End Date|Notes"),
+                                      QStringLiteral("Tow Company|State|County|ZIP|Tow Fee|Preffered")}));
+    }
+
+    // Choosing again the representative the vehicle has keeps its office and fee plan.
+    void repickedRepresentativeKeepsTheOffice()
+    {
+        const qint64 id = vehicle();
+        auto form = editor();
+        ModalWatcher watcher;
+        QStringList before, after;
+        runOpen(*form, watcher, id, [&] {
+            const auto fields = [&form] {
+                return QStringList{form->adsMaster->FieldByName(QStringLiteral("filing_id"))->AsString(),
+                                   form->adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsString()};
+            };
+            before = fields();
+            const int same = form->cmbRepresentative->currentIndex();
+            QVERIFY(same >= 0);
+            Q_EMIT form->cmbRepresentative->activated(same);
+            after = fields();
+        });
+        QCOMPARE(before.first(), QString::number(m_office));
+        QCOMPARE(after, before);
     }
 
     void changingTheVendorClearsItsPeople()

@@ -83,3 +83,12 @@ inline QString gridCellDropDownRow(TDBGrid *grid, const QString &field, const QS
     QTest::keyClick(box, Qt::Key_Escape);
     return cells.join(u'|');
 }
+
+// The column titles a drop-down shows its entries with, joined by "|" (empty for a plain list).
+inline QString dropDownTitles(const QComboBox *box)
+{
+    QStringList titles;
+    for (int c = 0; box && c < box->model()->columnCount(); ++c)
+        titles << box->model()->headerData(c, Qt::Horizontal).toString();
+    return titles.size() > 1 ? titles.join(u'|') : QString();
+}
