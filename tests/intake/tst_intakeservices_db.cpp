@@ -223,6 +223,33 @@ private Q_SLOTS:
         QCOMPARE(contact(), QStringLiteral("Closed"));
     }
 
+    // Directions are typed over several lines, and stored so.
+    void addressBookDirectionsTakeSeveralLines()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name) VALUES (%1, 1, "
+                                          "'Two Lines')").arg(m_pool)));
+        TfrmAddressBook book(m_dm.get());
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Two Lines")));
+            book.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&book));
+            auto *directions = book.findChild<TDBMemo *>(QStringLiteral("edtDirections"));
+            QVERIFY(directions);
+            directions->setFocus();
+            QTest::keyClicks(directions, QStringLiteral("Gate 4"));
+            QTest::keyClick(directions, Qt::Key_Return);
+            QTest::keyClicks(directions, QStringLiteral("then left"));
+            book.btnOk->setFocus();
+            book.btnOk->click();
+        };
+        QCOMPARE(book.Execute(int(m_pool)), 1);
+        QCOMPARE(value(QStringLiteral("SELECT directions FROM quendrix.pl_address_book WHERE name = 'Two Lines'")).toString(),
+                 QStringLiteral("Gate 4\nthen left"));
+    }
+
     void addressBookCountyFollowsTheState()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.zip_codes (zip, city, county, state) VALUES "
