@@ -144,23 +144,10 @@ bool TfrmEditTowCall::LookupPayee()
 {
     if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !adsOffice->Active())
         return false;
-    TDBLookupDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
-    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
-    dialog.SetDataSource(adsTowCallCars, QStringLiteral("invoice_orgbox_id"));
-    dialog.SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
-    dialog.grdLookup->ShowColumns({{QStringLiteral("name"), QStringLiteral("Office Name")},
-                                   {QStringLiteral("address1"), QStringLiteral("Address")},
-                                   {QStringLiteral("city"), QStringLiteral("City")},
-                                   {QStringLiteral("state"), QStringLiteral("State")},
-                                   {QStringLiteral("zip"), QStringLiteral("ZIP")},
-                                   {QStringLiteral("phone"), QStringLiteral("Phone #")},
-                                   {QStringLiteral("num"), QStringLiteral("Vendor #")},
-                                   {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}});
-    if (!dialog.Execute())
+    if (!LookupPayeeOffice(this, adsTowCallCars, QStringLiteral("invoice_orgbox_id"), adsOffice))
         return false;
     // The office's name and address become the payee's, as with every change of the payee.
-    ChoosePayee(dialog.SelectedKey());
+    ChoosePayee(IntakeValue(adsTowCallCars, "invoice_orgbox_id"));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -47,6 +48,24 @@ QString VendorFeePlansSql()
                           "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
                           "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
                           "VFP.matching_order,upper(VFP.plan_name)");
+}
+
+bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices)
+{
+    TDBLookupDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
+    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
+    dialog.SetDataSource(rows, field);
+    dialog.SetLookup(offices, QStringLiteral("id"), QStringLiteral("name"));
+    dialog.grdLookup->ShowColumns({{QStringLiteral("name"), QStringLiteral("Office Name")},
+                                   {QStringLiteral("address1"), QStringLiteral("Address")},
+                                   {QStringLiteral("city"), QStringLiteral("City")},
+                                   {QStringLiteral("state"), QStringLiteral("State")},
+                                   {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                   {QStringLiteral("phone"), QStringLiteral("Phone #")},
+                                   {QStringLiteral("num"), QStringLiteral("Vendor #")},
+                                   {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}});
+    return dialog.Execute();
 }
 
 QList<std::pair<QString, QString>> VendorFeePlanColumns()

@@ -35,6 +35,10 @@ QString VendorFeePlansSql();
 // The columns those plans drop down with.
 QList<std::pair<QString, QString>> VendorFeePlanColumns();
 
+// The "Payee (Vendor Office) Lookup" over the offices: the chosen office's id goes into the
+// rows' field; false when the user cancels.
+bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices);
+
 // A drop-down that runs a step (re-reading its list) just before it opens, by mouse or keyboard.
 class TRefreshingCombo : public QComboBox
 {

@@ -22,6 +22,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -161,6 +162,11 @@ private Q_SLOTS:
                      editor.AddCharge();
                      editor.PickChargeDescription(10000000000LL * field(editor.adsTowCallTrucks, "id").toLongLong() + m_flatLine);
                      editor.AddPayment();
+                     // The new payment is typed from its date on.
+                     editor.activateWindow();
+                     QVERIFY(QTest::qWaitForWindowActive(&editor));
+                     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                              QStringLiteral("dtpPaymentDate"));
                      editor.adsPayments->FieldByName(QStringLiteral("num"))->SetValue(QStringLiteral("881"));
                      editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(40);
                      QVERIFY(editor.PostPayment());
@@ -376,7 +382,7 @@ private Q_SLOTS:
                         *pages << control->tabText(i);
                 }
                 for (const char *name : {"gbPayeeInfo", "gbVehicleDescription", "gbPickupParams", "gbOwner", "gbDeliveryParams",
-                                         "gbReleaseData"}) {
+                                         "gbReleaseData", "gbInventoryActions"}) {
                     auto *box = editor.findChild<QGroupBox *>(QLatin1String(name));
                     QVERIFY2(box, name);
                     groups << box->title();
@@ -406,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(deliveryPages, (QStringList{QStringLiteral("Delivery Address"), QStringLiteral("Other Data")}));
         QCOMPARE(groups, (QStringList{QStringLiteral("Payee Info"), QStringLiteral("Vehicle/Item Description"),
                                       QStringLiteral("Pickup Params"), QStringLiteral("Owner"), QStringLiteral("Delivery Params"),
-                                      QStringLiteral("Release Data")}));
+                                      QStringLiteral("Release Data"), QStringLiteral("Actions")}));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
