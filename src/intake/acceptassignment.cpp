@@ -13,6 +13,7 @@
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 
+#include <QToolButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,6 +168,21 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
     // The vendor is the office's company: chosen here, never written to the vehicle itself.
     cmbVendor = rows->Add(QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)));
     cmbVendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    // The box shows the vendor; it is chosen in the lookup dialog over the domain's vendors.
+    cmbVendor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cmbVendor->setFocusPolicy(Qt::NoFocus);
+    btnVendorLookup = rows->Add(QString(), LookupDialogButton(page, "btnVendorLookup"));
+    connect(btnVendorLookup, &QToolButton::clicked, this, [this] {
+        const QVariant vendor = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
+                                                   QStringLiteral("name"),
+                                                   {{QStringLiteral("name"), QStringLiteral("Vendor Name")},
+                                                    {QStringLiteral("phone"), QStringLiteral("Phone #")}},
+                                                   cmbVendor->currentData());
+        if (!vendor.isValid())
+            return;
+        cmbVendor->setCurrentIndex(cmbVendor->findData(vendor));
+        vendorChosen();
+    });
     lblVendorPhone = rows->Add(QStringLiteral("Vendor Phone"), Named("lblVendorPhone", new QLabel(page)));
     cmbRepresentative = rows->AddField<TDBLookupCombo>(QStringLiteral("Represent."), "cmbRepresentative", m,
                                                        QStringLiteral("adjuster_id"));

@@ -14,6 +14,7 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "intake/intakeeditor.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,8 +86,21 @@ TfrmEditRBAData::TfrmEditRBAData(TdmMain *dataModule, QWidget *parent)
     TAstaClientDataSet *m = adsMaster;
     auto *rows = new TFormRows(pnlClient);
     pnlClient->setLayout(rows);
-    rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor"), "cmbVendor", m, QStringLiteral("vendor_id"))
-        ->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    // The vendor shows in its box and is chosen in the lookup dialog over the domain's vendors.
+    auto *vendor = rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor"), "cmbVendor", m, QStringLiteral("vendor_id"));
+    vendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    vendor->DataLink().SetReadOnly(true);
+    auto *lookup = rows->Add(QString(), LookupDialogButton(pnlClient, "btnVendorLookup"));
+    connect(lookup, &QToolButton::clicked, this, [this] {
+        const QVariant chosen = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
+                                                   QStringLiteral("name"), {{QStringLiteral("name"), QStringLiteral("Vendor")}},
+                                                   IntakeValue(adsMaster, "vendor_id"));
+        if (!chosen.isValid() || !adsMaster->Active())
+            return;
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(chosen);
+    });
     rows->AddField<TDBDateEdit>(QStringLiteral("Start/Effective Date"), "dtpStartDate", m, QStringLiteral("startdate"));
     rows->AddField<TDBDateEdit>(QStringLiteral("Stop/End Date"), "dtpEndDate", m, QStringLiteral("enddate"));
     rows->AddField<TDBEdit>(QStringLiteral("Matching Order"), "txtMatchingOrder", m, QStringLiteral("matching_order"))

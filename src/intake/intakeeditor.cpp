@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -50,22 +51,47 @@ QString VendorFeePlansSql()
                           "VFP.matching_order,upper(VFP.plan_name)");
 }
 
-bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices)
+QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *rows,
+                            const QString &keyField, const QString &displayField,
+                            const QList<std::pair<QString, QString>> &columns, const QVariant &current)
 {
     TDBLookupDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
-    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
-    dialog.SetDataSource(rows, field);
-    dialog.SetLookup(offices, QStringLiteral("id"), QStringLiteral("name"));
-    dialog.grdLookup->ShowColumns({{QStringLiteral("name"), QStringLiteral("Office Name")},
-                                   {QStringLiteral("address1"), QStringLiteral("Address")},
-                                   {QStringLiteral("city"), QStringLiteral("City")},
-                                   {QStringLiteral("state"), QStringLiteral("State")},
-                                   {QStringLiteral("zip"), QStringLiteral("ZIP")},
-                                   {QStringLiteral("phone"), QStringLiteral("Phone #")},
-                                   {QStringLiteral("num"), QStringLiteral("Vendor #")},
-                                   {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}});
-    return dialog.Execute();
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setWindowTitle(caption);
+    dialog.SetLookup(rows, keyField, displayField);
+    dialog.grdLookup->ShowColumns(columns);
+    if (rows->Active() && !current.isNull())
+        rows->Locate(keyField, current);
+    // Unbound, the dialog writes nothing: its caller stores the key it answers.
+    return dialog.Execute() ? dialog.SelectedKey() : QVariant();
+}
+
+QToolButton *LookupDialogButton(QWidget *parent, const char *name)
+{
+    auto *button = Named(name, new QToolButton(parent));
+    button->setText(QStringLiteral("..."));
+    return button;
+}
+
+bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices)
+{
+    const QVariant office = PickInLookupDialog(parent, "dlgPayeeLookup", QStringLiteral("Payee (Vendor Office) Lookup"), offices,
+                                               QStringLiteral("id"), QStringLiteral("name"),
+                                               {{QStringLiteral("name"), QStringLiteral("Office Name")},
+                                                {QStringLiteral("address1"), QStringLiteral("Address")},
+                                                {QStringLiteral("city"), QStringLiteral("City")},
+                                                {QStringLiteral("state"), QStringLiteral("State")},
+                                                {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                                {QStringLiteral("phone"), QStringLiteral("Phone #")},
+                                                {QStringLiteral("num"), QStringLiteral("Vendor #")},
+                                                {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}},
+                                               IntakeValue(rows, qPrintable(field)));
+    if (!office.isValid())
+        return false;
+    if (!rows->isEditing())
+        rows->Edit();
+    rows->FieldByName(field)->SetValue(office);
+    return true;
 }
 
 QList<std::pair<QString, QString>> VendorFeePlanColumns()

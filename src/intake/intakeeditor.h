@@ -13,6 +13,7 @@ class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
 class TDBLookupCombo;
+class QToolButton;
 
 // Small pieces the intake windows share: a dataset of the window written back by id to one
 // table (none: read only), a grid that shows its dataset's columns each time it opens, the
@@ -34,6 +35,14 @@ void Reopen(TAstaClientDataSet *data);
 QString VendorFeePlansSql();
 // The columns those plans drop down with.
 QList<std::pair<QString, QString>> VendorFeePlanColumns();
+
+// The lookup dialog (named and titled as given) over the rows, with these columns, standing on
+// the current key: the chosen row's key, invalid when the user cancels.
+QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *rows,
+                            const QString &keyField, const QString &displayField,
+                            const QList<std::pair<QString, QString>> &columns, const QVariant &current);
+// A "..." button that opens such a dialog.
+QToolButton *LookupDialogButton(QWidget *parent, const char *name);
 
 // The "Payee (Vendor Office) Lookup" over the offices: the chosen office's id goes into the
 // rows' field; false when the user cancels.

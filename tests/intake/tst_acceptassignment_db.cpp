@@ -2,6 +2,7 @@
 // memo lists for records of each kind, the duplicate claim search, the vendor cascade, the fee
 // plan the save requires, and what "Save And Accept" and "Only Save" store and print.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/acceptassignment.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -74,14 +76,18 @@ class TestAcceptAssignmentDb : public QObject
     }
 
     // Opens the editor on the vehicle, runs work inside it, then leaves with Cancel unless the
-    // work closed it; the editor's modal result.
-    int runOpen(TfrmAcceptAssignment &editor, ModalWatcher &watcher, qint64 id, const std::function<void()> &work)
+    // work closed it; the editor's modal result. Dialogs the work opens go to other.
+    int runOpen(TfrmAcceptAssignment &editor, ModalWatcher &watcher, qint64 id, const std::function<void()> &work,
+                const std::function<void(QWidget *)> &other = {})
     {
-        RunWhenShown(watcher, editor, [&editor, work] {
-            work();
-            if (editor.isVisible())
-                editor.btnCancel->click();
-        });
+        RunWhenShown(
+            watcher, editor,
+            [&editor, work] {
+                work();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            },
+            other);
         return editor.Execute(id, false);
     }
 
@@ -282,19 +288,27 @@ private Q_SLOTS:
         auto form = editor();
         ModalWatcher watcher;
         QStringList phonesBefore, after;
+        QString lookupTitle;
+        const auto chooseBeta = [&](QWidget *dialog) {
+            auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+            QVERIFY(lookup);
+            lookupTitle = lookup->windowTitle();
+            QVERIFY(lookup->grdLookup->DataSet()->Locate(QStringLiteral("name"), QStringLiteral("Beta Casualty")));
+            lookup->accept();
+        };
         runOpen(*form, watcher, id, [&] {
             phonesBefore = {form->lblVendorPhone->text(), form->lblRepresentativePhone->text(), form->lblOfficePhone->text()};
-            const int beta = form->cmbVendor->findText(QStringLiteral("Beta Casualty"));
-            form->cmbVendor->setCurrentIndex(beta);
-            Q_EMIT form->cmbVendor->activated(beta);
+            // The vendor is chosen in its lookup dialog.
+            form->btnVendorLookup->click();
             const auto field = [&form](const char *name) {
                 return form->adsMaster->FieldByName(QLatin1String(name))->AsString();
             };
             after = {field("adjuster_id"), field("filing_id"), field("vfp_id"), form->lblVendorPhone->text(),
                      form->lblRepresentativePhone->text(), form->lblOfficePhone->text()};
-        });
+        }, chooseBeta);
         QCOMPARE(phonesBefore, (QStringList{"813-555-0100", "813-555-0101", "813-555-0102"}));
         QCOMPARE(after, (QStringList{"0", "0", "0", "813-555-0200", "", ""}));
+        QCOMPARE(lookupTitle, QStringLiteral("Vendor"));
         // Cancel kept the vehicle as it was.
         QCOMPARE(value(QStringLiteral("SELECT filing_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toLongLong(), m_office);
     }

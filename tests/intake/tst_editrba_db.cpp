@@ -7,6 +7,8 @@
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/gridlookup.h"
 #include "intake/editrba.h"
+#include "frame/controls/dblookupdialog.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -15,6 +17,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
+#include <QComboBox>
 #include <QTest>
 
 #include <memory>
@@ -157,6 +161,40 @@ private Q_SLOTS:
                                           "'FORD,HONDA'").arg(m_allVendors)),
                      qint64(1));
         }
+    }
+
+    // A plan's vendor is chosen in the lookup dialog over the domain's vendors (with " @ALL");
+    // a plan's yard drops down with its code and network.
+    void vendorFromTheLookupDialogAndYardColumns()
+    {
+        TfrmEditRBAData editor(m_dm.get());
+        ModalWatcher watcher;
+        QString title;
+        QStringList offered;
+        RunWhenShown(
+            watcher, editor,
+            [&] {
+                editor.findChild<QToolButton *>(QStringLiteral("btnVendorLookup"))->click();
+                editor.btnOk->click();
+            },
+            [&](QWidget *dialog) {
+                auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+                QVERIFY(lookup);
+                title = lookup->windowTitle();
+                TAstaClientDataSet *rows = lookup->grdLookup->DataSet();
+                for (int row = 0; row < rows->RecordCount(); ++row)
+                    offered << rows->CellValue(row, rows->FieldByName(QStringLiteral("name"))->Index()).toString();
+                QVERIFY(rows->Locate(QStringLiteral("name"), QStringLiteral(" @ALL")));
+                lookup->accept();
+            });
+        editor.Execute(m_withRules, false);
+        QCOMPARE(title, QStringLiteral("Vendor"));
+        QCOMPARE(offered, (QStringList{QStringLiteral(" @ALL"), QStringLiteral("Insurer")}));
+        QCOMPARE(count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)),
+                 count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_allVendors)));
+        TfrmEditRBA window(m_dm.get());
+        QCOMPARE(dropDownTitles(window.findChild<QComboBox *>(QStringLiteral("cmbPlanYard"))),
+                 QStringLiteral("Yard Name|Short Name|Network"));
     }
 };
 
