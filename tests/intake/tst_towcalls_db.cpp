@@ -29,6 +29,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QMenu>
 #include <QAction>
 #include <QDialog>
 #include <QCheckBox>
@@ -370,6 +371,29 @@ private Q_SLOTS:
         auto again = openBoard();
         QVERIFY(again->list.gridTrucks->isVisibleTo(&again->list));
         QVERIFY(!again->list.gridCars->isVisibleTo(&again->list));
+    }
+
+    // The top bar's "New Call" drops down both ways of taking a call, after the truck status;
+    // the scan button the call's scans and its documents.
+    void topBarDropDowns()
+    {
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        const auto entries = [&list](const char *name) {
+            auto *button = list.findChild<QToolButton *>(QLatin1String(name));
+            QStringList texts;
+            for (QAction *action : button && button->menu() ? button->menu()->actions() : QList<QAction *>())
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            return texts;
+        };
+        QCOMPARE(entries("btnNewCall"), (QStringList{QStringLiteral("New Tow Call..."), QStringLiteral("New Tow Call (Fast)...")}));
+        QCOMPARE(entries("btnScan"), (QStringList{QStringLiteral("Charges Invoice"), QStringLiteral("Paper File"), QStringLiteral("-"),
+                                                  QStringLiteral("Document Manager...")}));
+        QCOMPARE(list.findChild<QToolButton *>(QStringLiteral("btnScan"))->toolTip(),
+                 QStringLiteral("To Scan Specific Documents For Selected Tow Call..."));
+        auto *top = list.pnlTopInside->layout();
+        QCOMPARE(top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnNewCall"))),
+                 top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1);
     }
 
     void stepPressedTwice()
