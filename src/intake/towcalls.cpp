@@ -53,6 +53,41 @@ namespace {
 
 const QString kClosedMacro = QStringLiteral("Closed");
 
+// The status cell of a selected row keeps the status's own colours; the rest of the row takes
+// the selected colours of its rule.
+class TStatusCellDelegate : public TDBGridDelegate
+{
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (background.isValid())
+            option->palette.setBrush(QPalette::Highlight, background.value<QColor>());
+        if (foreground.isValid())
+            option->palette.setBrush(QPalette::HighlightedText, foreground.value<QColor>());
+    }
+};
+
+// Gives the grid's status column that delegate each time its rows are read.
+void keepStatusColours(TDBGrid *grid)
+{
+    auto *delegate = new TStatusCellDelegate(grid);
+    QObject::connect(grid->DataSet(), &TAstaClientDataSet::afterOpen, grid, [grid, delegate] {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->itemDelegateForColumn(c) == delegate)
+                grid->setItemDelegateForColumn(c, nullptr);
+        if (const int status = grid->ColumnOfField(QStringLiteral("TOW_CALL_STATUS")); status >= 0)
+            grid->setItemDelegateForColumn(status, delegate);
+    });
+}
+
 TAstaClientDataSet *towDeskData(QObject *owner, const char *name, const QString &sql)
 {
     auto *data = new TAstaClientDataSet(owner);
@@ -203,6 +238,8 @@ void TfrmTowAssignments::buildLists()
                                towColumn("PICKUP_ZIP", "Pickup ZIP", 8), towColumn("DELIVERY_FULL_ADDRESS", "1st Delivery Address", 30),
                                towColumn("DELIVERY_ZIP", "Delivery ZIP", 8), towColumn("TOW_CALL_STATUS", "Tow Call Status", 18)});
     gridHolding->SetHighlightRules(HighlightRules);
+    for (TDBGrid *grid : {gridMain, gridHolding})
+        keepStatusColours(grid);
     pnlClient->layout()->removeWidget(gridMain);
     splHolding->addWidget(gridHolding);
     splHolding->addWidget(gridMain);

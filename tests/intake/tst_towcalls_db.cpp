@@ -31,6 +31,7 @@
 
 #include <QMenu>
 #include <QAction>
+#include <QImage>
 #include <QDialog>
 #include <QCheckBox>
 #include <QDir>
@@ -935,6 +936,18 @@ private Q_SLOTS:
             return cell.data(Qt::CheckStateRole).toInt();
         };
         QCOMPARE(clearedMark(), int(Qt::Unchecked));
+        // On the selected row the status cell keeps the status's colours; the other cells take
+        // the selected ones.
+        list.gridMain->resize(1600, 300);
+        list.gridMain->scrollTo(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, 0));
+        const QImage shot = list.gridMain->viewport()->grab().toImage();
+        const auto colourAt = [&list, &shot](const char *field) {
+            const QRect cell = list.gridMain->visualRect(
+                list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(QLatin1String(field))));
+            return shot.pixelColor(cell.right() - 3, cell.top() + 3);
+        };
+        QCOMPARE(colourAt("TOW_CALL_STATUS"), QColor(223, 0, 0));
+        QCOMPARE(colourAt("RECEIVED_BY"), QColor(0, 0, 128));
         // The call's trucks and vehicles on pages of their own, whichever grids the layout shows.
         QStringList pages;
         for (int i = 0; i < list.PageControl1->count(); ++i)
