@@ -1,4 +1,6 @@
 #include "intake/newcarwizard.h"
+#include "frame/tabs/seam.h"
+#include "intake/intakeseams.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -888,4 +890,29 @@ void TfrmNewCarWizard::AfterFinishEdit()
     // Only touches the dates for the server's triggers; nothing the user typed hangs on it.
     if (!touch.isEmpty())
         dm->ExecSQL(touch);
+    carryOutReporting();
+}
+
+void TfrmNewCarWizard::carryOutReporting()
+{
+    const auto choice = [this](const char *name) {
+        const auto *box = grpReporting->findChild<QComboBox *>(QLatin1String(name));
+        return box ? box->currentIndex() : 0;
+    };
+    const int pickup = choice("cmbPickupOrder"), stickers = choice("cmbCarStickers"), label = choice("cmbFileLabel");
+    // None of each (as the boxes are shown) asks nothing of the prints.
+    if (pickup == 0 && stickers == 0 && label == 0)
+        return;
+    TIntakePrints &prints = TSeam<TIntakePrints>::Get();
+    const int id = NewInventoryId;
+    if (pickup == 1)
+        prints.PreviewPickupOrder(id);
+    else if (pickup == 2 || pickup == 3)
+        prints.PrintPickupOrder(id, pickup == 3);
+    if (stickers == 1)
+        prints.PreviewCarStickers(id);
+    else if (stickers == 2)
+        prints.PrintCarStickers(id);
+    if (label == 1 && DataModule())
+        prints.PrintFileLabel(*DataModule(), id);
 }

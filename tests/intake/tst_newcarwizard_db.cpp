@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newcarwizard.h"
 #include "gridcells.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
         // The watcher answers the wizard's message boxes while the steps run from the wizard's
         // own loop.
         bool started = false;
+        IntakeRecorder prints;
         const QString damage = value(QStringLiteral("SELECT name FROM quendrix.cardamage ORDER BY damageid LIMIT 1")).toString();
         QVERIFY(!damage.isEmpty());
         const auto drive = [&] {
@@ -205,6 +207,9 @@ private Q_SLOTS:
             choose(wizard.cmbVfp, m_vfp);
             QCOMPARE(wizard.txtVfpComments->text(), QStringLiteral("towing included"));
             choose(wizard.cmbYard, m_iaaYard);
+            // The reporting choices (shown at None and not offered) are carried out on OK.
+            for (const auto &[name, index] : {std::pair{"cmbPickupOrder", 3}, std::pair{"cmbCarStickers", 1}, std::pair{"cmbFileLabel", 1}})
+                wizard.grpReporting->findChild<QComboBox *>(QLatin1String(name))->setCurrentIndex(index);
             wizard.btnOk->click();
         };
         watcher.onDialog = [&](QWidget *dialog) {
@@ -215,6 +220,9 @@ private Q_SLOTS:
         };
         QCOMPARE(wizard.Execute(0, false), 1);
         QVERIFY(storedAtFive);
+        QCOMPARE(prints.asked, (QStringList{QStringLiteral("pickup order print %1 twice").arg(wizard.NewInventoryId),
+                                            QStringLiteral("stickers preview %1").arg(wizard.NewInventoryId),
+                                            QStringLiteral("file label %1").arg(wizard.NewInventoryId)}));
         QCOMPARE(value(QStringLiteral("SELECT primary_damage FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId))
                      .toString(),
                  damage);
