@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakerules.h"
@@ -114,6 +115,36 @@ QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSe
     link->SetEditable = [box](bool editable) { box->setEnabled(editable); };
     link->SetDataSource(dataSet, field);
     QObject::connect(box, &QComboBox::activated, link, [box, link](int index) { link->Write(box->itemData(index)); });
+    return box;
+}
+
+QLineEdit *AmountBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field)
+{
+    auto *box = Named(name, new TMoneyEdit(parent));
+    box->Limits.Decimals = 4;
+    box->EmptyIsZero = false;
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *link = new TFieldDataLink(box);
+    link->Show = [box](TField *f) { box->setText(f && !f->IsNull() ? f->AsMoney().format() : QString()); };
+    link->SetEditable = [box](bool editable) { box->setReadOnly(!editable); };
+    link->SetDataSource(dataSet, field);
+    QObject::connect(box, &QLineEdit::editingFinished, link, [box, link] {
+        if (!box->isModified())
+            return;
+        box->setModified(false);
+        if (box->text().trimmed().isEmpty()) {
+            link->Write(QVariant());
+            return;
+        }
+        box->FieldName = link->Caption();
+        const std::optional<Money> amount = box->Value();
+        if (!amount) {
+            RefuseTypedValue(box, box->Error());
+            return;
+        }
+        link->Write(QVariant::fromValue(*amount));
+        box->setText(amount->format());
+    });
     return box;
 }
 

@@ -63,6 +63,10 @@ public:
     }
 };
 
+// An amount bound to a number field, shown "#,##0.00" and read back as typed (up to four
+// decimals); text that is no amount is refused and stores nothing.
+QLineEdit *AmountBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field);
+
 // A drop-down of captions bound to a number field: each caption stores its code (its place in
 // the list when no codes are given).
 QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,

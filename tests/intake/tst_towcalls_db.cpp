@@ -793,6 +793,38 @@ private Q_SLOTS:
 
     // "Vendor TFPs": a caller without plans, a plan and a line added, the checks, a formula
     // change that empties the values and narrows the lists, and a plan in use kept.
+    // A plan line's amounts show "#,##0.00" and take what is typed.
+    void feePlanLineAmounts()
+    {
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Fire Dept', 1) RETURNING id").arg(m_domain));
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name) VALUES (%1, "
+                                                 "'FD', 'Fire tows') RETURNING id").arg(caller));
+        const qint64 line = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                                 "fixed_amount, koeff) VALUES (%1, 'Hook Up', 'Flat Rate', 1250, 1) RETURNING id")
+                                      .arg(plan));
+        auto dm = dataModule();
+        TfrmEditTFP plans(dm.get());
+        ModalWatcher watcher;
+        QString shown;
+        RunWhenShown(watcher, plans, [&] {
+            plans.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&plans));
+            auto *fixed = plans.findChild<QLineEdit *>(QStringLiteral("txtFixedAmount"));
+            QVERIFY(fixed);
+            shown = fixed->text();
+            fixed->setFocus();
+            fixed->selectAll();
+            QTest::keyClicks(fixed, QStringLiteral("1,300.5"));
+            QTest::keyClick(fixed, Qt::Key_Tab);
+            QVERIFY(plans.PostLine());
+            plans.btnOk->click();
+        });
+        plans.Execute(int(caller));
+        QCOMPARE(shown, QStringLiteral("1,250.00"));
+        QCOMPARE(value(QStringLiteral("SELECT fixed_amount FROM quendrix.pl_tow_call_tfp_detail WHERE id = %1").arg(line)).toDouble(), 1300.5);
+    }
+
     void feePlans()
     {
         const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
