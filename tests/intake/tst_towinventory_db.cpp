@@ -96,6 +96,17 @@ class TestTowInventoryDb : public QObject
 
     QVariant offLot(qint64 id) { return value(QStringLiteral("SELECT offlot_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)); }
 
+    // An office of the demo pool's vendors: the first or the last by id.
+    qint64 vendorOffice(bool last)
+    {
+        return value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
+                                    "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
+                                    "WHERE id = %1) ORDER BY o.id %2 LIMIT 1")
+                         .arg(m_demo)
+                         .arg(last ? QStringLiteral("DESC") : QString()))
+            .toLongLong();
+    }
+
     // Runs the editor on the vehicle and does work while it is up; the message texts shown.
     QStringList inEditor(qint64 id, bool admin, QMessageBox::StandardButton answer, const std::function<void(TfrmEditCarStored &)> &work)
     {
@@ -391,9 +402,7 @@ private Q_SLOTS:
     void payeeLookupDetailIdAndPoliceFlag()
     {
         const qint64 id = stored(QStringLiteral("0"));
-        const qint64 office = value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
-                                                   "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
-                                                   "WHERE id = %1) ORDER BY o.id DESC LIMIT 1").arg(m_demo)).toLongLong();
+        const qint64 office = vendorOffice(true);
         QVERIFY(office > 0);
         auto dm = dataModule(false);
         TfrmEditCarStored editor(dm.get());
@@ -426,9 +435,7 @@ private Q_SLOTS:
     void payeeClearsAndChoice()
     {
         const qint64 id = stored(QStringLiteral("0"));
-        const qint64 office = value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
-                                                   "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
-                                                   "WHERE id = %1) ORDER BY o.id LIMIT 1").arg(m_demo)).toLongLong();
+        const qint64 office = vendorOffice(false);
         QVERIFY(office > 0);
         inEditor(id, false, QMessageBox::Yes, [&](TfrmEditCarStored &e) {
             e.adsDetail->Edit();

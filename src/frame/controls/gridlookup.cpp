@@ -94,10 +94,15 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     return box;
 }
 
+QVariant TDBGridLookupDelegate::EditorKey(const QModelIndex &index) const
+{
+    return index.data(Qt::EditRole);
+}
+
 void TDBGridLookupDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     auto *box = static_cast<QComboBox *>(editor);
-    const QVariant key = index.data(Qt::EditRole);
+    const QVariant key = EditorKey(index);
     int found = 0;
     for (int i = 1; i < box->count() && found == 0; ++i)
         if (sameKey(box->itemData(i), key))
@@ -228,15 +233,9 @@ QWidget *TDBGridKeyLookupDelegate::createEditor(QWidget *parent, const QStyleOpt
     return box;
 }
 
-void TDBGridKeyLookupDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+QVariant TDBGridKeyLookupDelegate::EditorKey(const QModelIndex &index) const
 {
-    auto *box = static_cast<QComboBox *>(editor);
-    const QVariant key = rowKey(index);
-    int found = 0;
-    for (int i = 1; i < box->count() && found == 0; ++i)
-        if (sameKey(box->itemData(i), key))
-            found = i;
-    box->setCurrentIndex(found);
+    return rowKey(index);
 }
 
 void TDBGridKeyLookupDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

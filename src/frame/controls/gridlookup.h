@@ -33,6 +33,8 @@ public:
 protected:
     // The keys and display texts to choose from, in order: every one, or only those offered.
     virtual QList<std::pair<QVariant, QString>> Choices(bool offeredOnly) const;
+    // The key the drop-down opens on: the cell's own value.
+    virtual QVariant EditorKey(const QModelIndex &index) const;
 
 private:
     int column(const QString &field) const;
@@ -107,10 +109,10 @@ public:
     QList<std::pair<QString, QString>> ListColumns;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 protected:
+    QVariant EditorKey(const QModelIndex &index) const override;
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
