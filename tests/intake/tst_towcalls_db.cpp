@@ -368,6 +368,16 @@ private Q_SLOTS:
         QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_TRUCKS")), QStringLiteral("1"));
         QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_CARS")), QStringLiteral("0"));
 
+        // Each show makes the holding list the current one until a list takes the focus.
+        list.CurrentList = QStringLiteral("ALL");
+        list.show();
+        QCOMPARE(list.CurrentList, QStringLiteral("HOLD"));
+        list.CurrentList = QStringLiteral("ALL");
+        list.hide();
+        list.show();
+        QCOMPARE(list.CurrentList, QStringLiteral("HOLD"));
+        list.hide();
+
         // The next board opens as the user left it.
         auto again = openBoard();
         QVERIFY(again->list.gridTrucks->isVisibleTo(&again->list));
