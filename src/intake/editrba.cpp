@@ -268,7 +268,9 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     yardsLayout->addLayout(yardRow);
     grdPlanYards = grid(yards, "grdPlanYards", adsPlanYards,
                         {{QStringLiteral("yard_id"), QStringLiteral("Yard Name")}, {QStringLiteral("seq_order"), QStringLiteral("Order")}});
-    // The column stores the yard's id and shows its name.
+    // The plan's yards are also chosen and ordered in the grid itself; the column stores the
+    // yard's id and shows its name.
+    grdPlanYards->SetEditable(true);
     SetGridKeyLookup(grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"))
         ->ListColumns = {{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
                          {QStringLiteral("network_pool"), QStringLiteral("Network")}};

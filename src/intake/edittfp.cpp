@@ -67,6 +67,7 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
                                  QStringLiteral("select * from qx_string where stringtype = 48 and upper(skey)=upper(:domain_name) "
                                                 "order by upper(sdesc)"));
     SetGridLookup(Grid, QStringLiteral("tow_truck_type"), adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    SetGridDates(Grid, {QStringLiteral("startdate"), QStringLiteral("enddate")});
     auto *planPanel = new QWidget(pnlCenter);
     auto *plan = new TFormRows(planPanel);
     planPanel->setLayout(plan);

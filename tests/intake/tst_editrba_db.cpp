@@ -163,9 +163,8 @@ private Q_SLOTS:
         }
     }
 
-    // A plan's vendor is chosen in the lookup dialog over the domain's vendors (with " @ALL");
-    // a plan's yard drops down with its code and network.
-    void vendorFromTheLookupDialogAndYardColumns()
+    // A plan's vendor is chosen in the lookup dialog over the domain's vendors (with " @ALL").
+    void vendorFromTheLookupDialog()
     {
         TfrmEditRBAData editor(m_dm.get());
         ModalWatcher watcher;
@@ -192,9 +191,28 @@ private Q_SLOTS:
         QCOMPARE(offered, (QStringList{QStringLiteral(" @ALL"), QStringLiteral("Insurer")}));
         QCOMPARE(count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)),
                  count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_allVendors)));
+    }
+
+    // A plan's yard is chosen in the yards grid too, from a drop-down of its code and network.
+    void planYardChosenInTheGrid()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_yard (pl_rba_id, seq_order, yard_id) VALUES (%1, 1, 0)")
+                               .arg(m_withRules)));
         TfrmEditRBA window(m_dm.get());
+        ModalWatcher listWatcher;
+        QString gridDropDown;
+        RunWhenShown(listWatcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
+            gridDropDown = gridCellDropDownRow(window.grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("North Yard"));
+            QVERIFY(chooseInGridCell(window.grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("North Yard")));
+            QVERIFY(window.navPlanYards->PostRow());
+            window.btnOk->click();
+        });
+        window.Execute(0);
         QCOMPARE(dropDownTitles(window.findChild<QComboBox *>(QStringLiteral("cmbPlanYard"))),
                  QStringLiteral("Yard Name|Short Name|Network"));
+        QCOMPARE(gridDropDown.section(u'|', 0, 3), QStringLiteral("Yard Name|Short Name|Network|North Yard"));
+        QCOMPARE(count(QStringLiteral("SELECT yard_id FROM quendrix.pl_rba_yard WHERE pl_rba_id = %1").arg(m_withRules)), m_yard);
     }
 };
 

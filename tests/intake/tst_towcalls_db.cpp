@@ -22,6 +22,7 @@
 #include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scopedrestore.h"
 #include "sqlconnection.h"
@@ -828,11 +829,17 @@ private Q_SLOTS:
             QTest::keyClicks(fixed, QStringLiteral("1,300.5"));
             QTest::keyClick(fixed, Qt::Key_Tab);
             QVERIFY(plans.PostLine());
+            // The plan's dates are picked in its grid.
+            QVERIFY(typeInGridCell(plans.Grid, QStringLiteral("startdate"), QStringLiteral("03/15/2027")));
+            QVERIFY(plans.PostRow());
             plans.btnOk->click();
         });
         plans.Execute(int(caller));
         QCOMPARE(shown, QStringLiteral("1,250.00"));
         QCOMPARE(value(QStringLiteral("SELECT fixed_amount FROM quendrix.pl_tow_call_tfp_detail WHERE id = %1").arg(line)).toDouble(), 1300.5);
+        QCOMPARE(value(QStringLiteral("SELECT to_char(startdate, 'YYYY-MM-DD HH24:MI') FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan))
+                     .toString(),
+                 QStringLiteral("2027-03-15 00:00"));
     }
 
     void feePlans()

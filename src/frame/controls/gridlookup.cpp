@@ -271,6 +271,12 @@ TDBGridKeyLookupDelegate *SetGridKeyLookup(TDBGrid *grid, const QString &shownFi
 
 QWidget *TDBGridDateTimeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
+    if (DateOnly) {
+        auto *day = new TDBDateEdit(parent);
+        day->setObjectName(QStringLiteral("dtpGridDate"));
+        day->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        return day;
+    }
     auto *edit = new TDBDateTimeEdit(parent);
     edit->setObjectName(QStringLiteral("dtpGridDateTime"));
     return edit;
@@ -296,7 +302,7 @@ void TDBGridDateTimeDelegate::setModelData(QWidget *editor, QAbstractItemModel *
         const QDateTime parsed = TDateEntry::ParseTyped(typed, edit->displayFormat());
         if (!parsed.isValid())
             return;
-        value = parsed;
+        value = DateOnly ? parsed.date().startOfDay() : parsed;
     }
     const QVariant stored = index.data(Qt::EditRole);
     if ((value.isNull() && stored.isNull()) || (!value.isNull() && !stored.isNull() && value.toDateTime() == stored.toDateTime()))
@@ -308,4 +314,13 @@ void SetGridDateTimes(TDBGrid *grid, const QStringList &fieldNames)
 {
     for (const QString &field : fieldNames)
         attachToField(grid, field, new TDBGridDateTimeDelegate(grid));
+}
+
+void SetGridDates(TDBGrid *grid, const QStringList &fieldNames)
+{
+    for (const QString &field : fieldNames) {
+        auto *delegate = new TDBGridDateTimeDelegate(grid);
+        delegate->DateOnly = true;
+        attachToField(grid, field, delegate);
+    }
 }

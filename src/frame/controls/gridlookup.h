@@ -136,6 +136,8 @@ class TDBGridDateTimeDelegate : public TDBGridDelegate
 
 public:
     using TDBGridDelegate::TDBGridDelegate;
+    // The picker shows and takes the day alone ("MM/DD/YYYY").
+    bool DateOnly = false;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -144,3 +146,5 @@ public:
 
 // Gives the fields' columns the date-and-time picker, now and whenever the grid's dataset opens again.
 void SetGridDateTimes(TDBGrid *grid, const QStringList &fieldNames);
+// The same with the day alone.
+void SetGridDates(TDBGrid *grid, const QStringList &fieldNames);
