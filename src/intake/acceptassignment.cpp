@@ -13,6 +13,7 @@
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 
+#include <QToolButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,21 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A drop-down that runs a step (re-reading its list) just before it opens.
-class TRefreshingCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> BeforePopup;
-
-    void showPopup() override
-    {
-        if (BeforePopup)
-            BeforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 QGroupBox *group(QWidget *parent, const char *name, const QString &caption)
 {
@@ -182,6 +168,21 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
     // The vendor is the office's company: chosen here, never written to the vehicle itself.
     cmbVendor = rows->Add(QStringLiteral("Vendor"), Named("cmbVendor", new TDBLookupCombo(page)));
     cmbVendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    // The box shows the vendor; it is chosen in the lookup dialog over the domain's vendors.
+    cmbVendor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cmbVendor->setFocusPolicy(Qt::NoFocus);
+    btnVendorLookup = rows->Add(QString(), LookupDialogButton(page, "btnVendorLookup"));
+    connect(btnVendorLookup, &QToolButton::clicked, this, [this] {
+        const QVariant vendor = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
+                                                   QStringLiteral("name"),
+                                                   {{QStringLiteral("name"), QStringLiteral("Vendor Name")},
+                                                    {QStringLiteral("phone"), QStringLiteral("Phone #")}},
+                                                   cmbVendor->currentData());
+        if (!vendor.isValid())
+            return;
+        cmbVendor->setCurrentIndex(cmbVendor->findData(vendor));
+        vendorChosen();
+    });
     lblVendorPhone = rows->Add(QStringLiteral("Vendor Phone"), Named("lblVendorPhone", new QLabel(page)));
     cmbRepresentative = rows->AddField<TDBLookupCombo>(QStringLiteral("Represent."), "cmbRepresentative", m,
                                                        QStringLiteral("adjuster_id"));
@@ -208,7 +209,7 @@ void TfrmAcceptAssignment::buildVendor(QWidget *page)
             date->DataLink().SetReadOnly(true);
     }
     connect(cmbVendor, &QComboBox::activated, this, &TfrmAcceptAssignment::vendorChosen);
-    connect(cmbRepresentative, &QComboBox::activated, this, &TfrmAcceptAssignment::representativeChosen);
+    OnChangingPick(cmbRepresentative, this, [this](int) { representativeChosen(); });
     connect(cmbOffice, &QComboBox::activated, this, &TfrmAcceptAssignment::officeChosen);
     connect(btnRep, &QPushButton::clicked, this, &TfrmAcceptAssignment::btnRepClick);
     connect(txtInsured, &QLineEdit::editingFinished, this, [this] {
@@ -291,6 +292,7 @@ void TfrmAcceptAssignment::buildPlan(QWidget *page)
     page->setLayout(rows);
     cmbVfp = rows->AddField<TDBLookupCombo>(QStringLiteral("Vehicle Vendor Fee Plan:"), "cmbVfp", m, QStringLiteral("vfp_id"));
     cmbVfp->SetLookup(adsVfp, QStringLiteral("id"), QStringLiteral("plan_name"));
+    cmbVfp->SetListColumns(VendorFeePlanColumns());
     auto *comments = rows->Add(QStringLiteral("Vendor Fee Plan Comments:"), Named("txtVfpComments", new QLineEdit(page)));
     comments->setReadOnly(true);
     rows->AddField<TDBEdit>(QStringLiteral("VFP Notes"), "txtVfpNotes", m, QStringLiteral("vfp_matching_note"))
@@ -298,6 +300,10 @@ void TfrmAcceptAssignment::buildPlan(QWidget *page)
         .SetReadOnly(true);
     cmbYard = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), "cmbYard", m, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    cmbYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                         {QStringLiteral("default_location"), QStringLiteral("Default")},
+                         {QStringLiteral("zelto_yard"), QStringLiteral("Zelto")}});
     auto *tow = new TRefreshingCombo(page);
     tow->BeforePopup = [this] { readTowCompanies(false); };
     cmbTowCompany = rows->Add(QStringLiteral("Tow Company"), Named("cmbTowCompany", static_cast<QComboBox *>(tow)));
@@ -461,6 +467,11 @@ void TfrmAcceptAssignment::readTowCompanies(bool always)
     const QString shown = cmbTowCompany->currentText();
     Reopen(adsTowCompanies);
     FillComboBox(cmbTowCompany, adsTowCompanies, QStringLiteral("tow_name"), QStringLiteral("id"));
+    adsTowCompanies->SetDisplayFormat({QStringLiteral("towerpayment")}, QStringLiteral("#,##0.00"));
+    ShowComboColumns(cmbTowCompany, adsTowCompanies, QStringLiteral("id"),
+                     {{QStringLiteral("tow_name"), QStringLiteral("Tow Company")}, {QStringLiteral("statecode"), QStringLiteral("State")},
+                      {QStringLiteral("county"), QStringLiteral("County")}, {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                      {QStringLiteral("towerpayment"), QStringLiteral("Tow Fee")}, {QStringLiteral("ispreferred"), QStringLiteral("Preffered")}});
     cmbTowCompany->setCurrentIndex(cmbTowCompany->findText(shown, Qt::MatchFixedString));
 }
 

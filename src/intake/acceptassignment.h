@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class TAstaClientDataSet;
 class TDBEdit;
 class TDBLookupCombo;
@@ -31,6 +32,7 @@ public:
     TDBEdit *txtLocationZip, *txtLocationState;
     TDBLookupCombo *cmbVendor, *cmbRepresentative, *cmbOffice, *cmbVfp, *cmbYard, *cmbCounty, *cmbNicbMake;
     QComboBox *cmbNicbType, *cmbTowCompany;
+    QToolButton *btnVendorLookup;
     QLabel *lblVendorPhone, *lblRepresentativePhone, *lblOfficePhone;
     QPushButton *btnRep, *btnDecodeVin, *btnDecodeZip, *btnFindLocation, *btnValidate, *btnOnlySave;
     QPlainTextEdit *memoValidation;

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -136,6 +137,9 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         box->setText(QLatin1String(caption));
         box->DataLink().SetReadOnly(readOnly);
     }
+    // The detail's police flag shows in the vehicle group too, the same box as in the police group.
+    car->AddField<TDBCheckBox>(QString(), "chkVehicleRequireRelease", adsDetail, QStringLiteral("POLICE_REQUIRE_RELEASE"))
+        ->setText(QStringLiteral("Require Police Release"));
 
     TFormRows *release = storedGroup(pnlClient, right, QStringLiteral("Release"));
     edit(release, QStringLiteral("Person Name:"), "edtReleaseToName", QStringLiteral("RELEASE_TO_NAME"));
@@ -156,10 +160,20 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
 
     TFormRows *tow = storedGroup(pnlClient, right, QStringLiteral("Tow Call"));
     tow->AddField<TDBText>(QStringLiteral("Tow Call #:"), "txtTowCallId", adsDetail, QStringLiteral("TOW_CALL_ID"));
+    tow->AddField<TDBText>(QStringLiteral("ID:"), "txtDetailId", adsDetail, QStringLiteral("ID"));
     tow->AddField<TDBEdit>(QStringLiteral("Invoice #:"), "edtInvoiceNum", adsDetail, QStringLiteral("INVOICE_NUM"));
     tow->AddField<TDBDateEdit>(QStringLiteral("Invoice Date:"), "dtpInvoiceDate", adsDetail, QStringLiteral("INVOICE_DATE"));
     cmbPayee = tow->AddField<TDBLookupCombo>(QStringLiteral("Payee Office:"), "cmbPayee", adsDetail, QStringLiteral("INVOICE_ORGBOX_ID"));
     cmbPayee->SetLookup(adsPayees, QStringLiteral("id"), QStringLiteral("name"));
+    // The office is chosen in the lookup dialog of the offices with their addresses and vendors.
+    cmbPayee->DataLink().SetReadOnly(true);
+    auto *payeeLookup = Named("btnPayeeLookup", new QToolButton(pnlClient));
+    payeeLookup->setText(QStringLiteral("..."));
+    tow->Add(QString(), payeeLookup);
+    connect(payeeLookup, &QToolButton::clicked, this, [this] {
+        if (hasDetail() && LookupPayeeOffice(this, adsDetail, QStringLiteral("invoice_orgbox_id"), adsPayees))
+            PayeeChosen();
+    });
     for (const auto &[caption, name, field] :
          {std::tuple{"Payee:", "edtPayeeName", "PAYEE_NAME"}, std::tuple{"Address:", "edtPayeeAddress", "PAYEE_ADDRESS"},
           std::tuple{"City:", "edtPayeeCity", "PAYEE_CITY"}, std::tuple{"State:", "edtPayeeState", "PAYEE_STATE"},
@@ -229,11 +243,10 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     left->addWidget(bar);
     left->addStretch(1);
 
-    connect(cmbPayee, &QComboBox::activated, this, &TfrmEditCarStored::PayeeChosen);
     // The detail is kept as the user leaves its boxes.
     connect(findChild<TDBEdit *>(QStringLiteral("edtInvoiceNum")), &QLineEdit::editingFinished, this, [this] { ApplyChanges(); });
-    connect(findChild<TDBCheckBox *>(QStringLiteral("chkPoliceRequireRelease")), &QAbstractButton::clicked, this,
-            [this] { ApplyChanges(); });
+    for (const char *name : {"chkPoliceRequireRelease", "chkVehicleRequireRelease"})
+        connect(findChild<TDBCheckBox *>(QLatin1String(name)), &QAbstractButton::clicked, this, [this] { ApplyChanges(); });
     connect(adsDetail, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarStored::updateActions);
     connect(adsDetail, &TAstaClientDataSet::afterClose, this, &TfrmEditCarStored::updateActions);
     updateActions();

@@ -14,6 +14,7 @@
 #include "frame/dialogs/smalldialogs.h"
 #include "intake/intakeeditor.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,8 +86,21 @@ TfrmEditRBAData::TfrmEditRBAData(TdmMain *dataModule, QWidget *parent)
     TAstaClientDataSet *m = adsMaster;
     auto *rows = new TFormRows(pnlClient);
     pnlClient->setLayout(rows);
-    rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor"), "cmbVendor", m, QStringLiteral("vendor_id"))
-        ->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    // The vendor shows in its box and is chosen in the lookup dialog over the domain's vendors.
+    auto *vendor = rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor"), "cmbVendor", m, QStringLiteral("vendor_id"));
+    vendor->SetLookup(adsVendors, QStringLiteral("id"), QStringLiteral("name"));
+    vendor->DataLink().SetReadOnly(true);
+    auto *lookup = rows->Add(QString(), LookupDialogButton(pnlClient, "btnVendorLookup"));
+    connect(lookup, &QToolButton::clicked, this, [this] {
+        const QVariant chosen = PickInLookupDialog(this, "dlgVendorLookup", QStringLiteral("Vendor"), adsVendors, QStringLiteral("id"),
+                                                   QStringLiteral("name"), {{QStringLiteral("name"), QStringLiteral("Vendor")}},
+                                                   IntakeValue(adsMaster, "vendor_id"));
+        if (!chosen.isValid() || !adsMaster->Active())
+            return;
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(chosen);
+    });
     rows->AddField<TDBDateEdit>(QStringLiteral("Start/Effective Date"), "dtpStartDate", m, QStringLiteral("startdate"));
     rows->AddField<TDBDateEdit>(QStringLiteral("Stop/End Date"), "dtpEndDate", m, QStringLiteral("enddate"));
     rows->AddField<TDBEdit>(QStringLiteral("Matching Order"), "txtMatchingOrder", m, QStringLiteral("matching_order"))
@@ -244,6 +258,8 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     auto *yard = Named("cmbPlanYard", new TDBLookupCombo(yards));
     yard->SetDataSource(adsPlanYards, QStringLiteral("yard_id"));
     yard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    yard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                          {QStringLiteral("network_pool"), QStringLiteral("Network")}});
     auto *order = Named("txtPlanYardOrder", new TDBEdit(yards));
     order->SetDataSource(adsPlanYards, QStringLiteral("seq_order"));
     auto *yardRow = new TFormRows(yards);
@@ -252,8 +268,12 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     yardsLayout->addLayout(yardRow);
     grdPlanYards = grid(yards, "grdPlanYards", adsPlanYards,
                         {{QStringLiteral("yard_id"), QStringLiteral("Yard Name")}, {QStringLiteral("seq_order"), QStringLiteral("Order")}});
-    // The column stores the yard's id and shows its name.
-    SetGridLookup(grdPlanYards, QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    // The plan's yards are also chosen and ordered in the grid itself; the column stores the
+    // yard's id and shows its name.
+    grdPlanYards->SetEditable(true);
+    SetGridKeyLookup(grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"))
+        ->ListColumns = {{QStringLiteral("name"), QStringLiteral("Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("network_pool"), QStringLiteral("Network")}};
     yardsLayout->addWidget(grdPlanYards, 1);
     if (top)
         top->addWidget(split, 1);

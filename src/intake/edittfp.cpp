@@ -67,6 +67,7 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
                                  QStringLiteral("select * from qx_string where stringtype = 48 and upper(skey)=upper(:domain_name) "
                                                 "order by upper(sdesc)"));
     SetGridLookup(Grid, QStringLiteral("tow_truck_type"), adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    SetGridDates(Grid, {QStringLiteral("startdate"), QStringLiteral("enddate")});
     auto *planPanel = new QWidget(pnlCenter);
     auto *plan = new TFormRows(planPanel);
     planPanel->setLayout(plan);
@@ -107,7 +108,8 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
     cmbFormula->SetItems(FormulaNames());
     line->AddField<TDBEdit>(QStringLiteral("Charge"), "txtCharge", adsTFPDetails, QStringLiteral("charge_name"));
     line->AddField<TDBEdit>(QStringLiteral("Comments"), "txtComments", adsTFPDetails, QStringLiteral("charge_comment"));
-    line->AddField<TDBEdit>(QStringLiteral("Fixed Amount"), "txtFixedAmount", adsTFPDetails, QStringLiteral("fixed_amount"));
+    // The line's amounts show "#,##0.00".
+    line->Add(QStringLiteral("Fixed Amount"), AmountBox(panel, "txtFixedAmount", adsTFPDetails, QStringLiteral("fixed_amount")));
     btnApply = line->Add(QString(), NamedButton(panel, "btnApply", QStringLiteral("Apply")));
     pnlDetails = Named("pnlDetails", new QWidget(panel));
     auto *formula = new TFormRows(pnlDetails);
@@ -118,10 +120,10 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
     cmbStepUnit = formula->AddField<TDBComboBox>(QStringLiteral("Step Unit"), "cmbStepUnit", adsTFPDetails, QStringLiteral("step_unit"));
     formula->AddField<TDBEdit>(QStringLiteral("Step"), "txtStep", adsTFPDetails, QStringLiteral("step_size"));
     formula->AddField<TDBEdit>(QStringLiteral("Min. Steps"), "txtStepMin", adsTFPDetails, QStringLiteral("step_min"));
-    formula->AddField<TDBEdit>(QStringLiteral("Rate"), "txtRate", adsTFPDetails, QStringLiteral("rate"));
+    formula->Add(QStringLiteral("Rate"), AmountBox(pnlDetails, "txtRate", adsTFPDetails, QStringLiteral("rate")));
     cmbRateUnit = formula->AddField<TDBComboBox>(QStringLiteral("Rate Unit"), "cmbRateUnit", adsTFPDetails, QStringLiteral("rate_unit"));
-    formula->AddField<TDBEdit>(QStringLiteral("Min. Amount"), "txtMinAmount", adsTFPDetails, QStringLiteral("min_amount"));
-    formula->AddField<TDBEdit>(QStringLiteral("Max. Amount"), "txtMaxAmount", adsTFPDetails, QStringLiteral("max_amount"));
+    formula->Add(QStringLiteral("Min. Amount"), AmountBox(pnlDetails, "txtMinAmount", adsTFPDetails, QStringLiteral("min_amount")));
+    formula->Add(QStringLiteral("Max. Amount"), AmountBox(pnlDetails, "txtMaxAmount", adsTFPDetails, QStringLiteral("max_amount")));
     formula->AddField<TDBEdit>(QStringLiteral("Ratio"), "txtRatio", adsTFPDetails, QStringLiteral("koeff"));
     // Until a formula narrows them the lists hold every choice.
     const TFormulaLists time = FormulaLists(QStringLiteral("Time"));

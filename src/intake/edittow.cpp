@@ -79,15 +79,22 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         ->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
     for (const auto &[caption, name, field] :
          {std::tuple{"Phone Business:", "txtPhoneBusiness", "phone_business"}, std::tuple{"Phone Home:", "txtPhoneHome", "phone_home"},
-          std::tuple{"Cross Streets:", "txtXStreets", "location_xstreets"}, std::tuple{"Directions:", "txtDirections", "location_directions"},
-          std::tuple{"Notes:", "txtNotes", "adjuster_comments"}, std::tuple{"Pickup Payment Notes:", "txtPickupPmtNote", "pickup_pmt_note"},
+          std::tuple{"Pickup Payment Notes:", "txtPickupPmtNote", "pickup_pmt_note"},
           std::tuple{"Release Person:", "txtReleasePerson", "location_clearedby"}})
         left->AddField<TDBEdit>(QLatin1String(caption), name, m, QLatin1String(field));
+    // Cross streets, directions and notes run over several lines.
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Cross Streets:", "memXStreets", "location_xstreets"}, std::tuple{"Directions:", "memDirections", "location_directions"},
+          std::tuple{"Notes:", "memNotes", "adjuster_comments"}})
+        left->AddField<TDBMemo>(QLatin1String(caption), name, m, QLatin1String(field))->setMaximumHeight(56);
     left->AddField<TDBCheckBox>(QString(), "chkOperable", m, QStringLiteral("operable"))->setText(QStringLiteral("Tows"));
     left->AddField<TDBCheckBox>(QString(), "chkEarlyTow", m, QStringLiteral("early_towing"))->setText(QStringLiteral("Early Tow"));
 
     right->AddField<TDBDateTimeEdit>(QStringLiteral("Dispatch Date:"), "dtpDispatchDate", m, QStringLiteral("dispatch_date"));
-    cmbTowCompany = right->Add(QStringLiteral("Tow Company:"), Named("cmbTowCompany", new QComboBox(pnlClient)));
+    // The tow companies are re-read before the list drops down, however it is opened.
+    auto *tow = new TRefreshingCombo(pnlClient);
+    tow->BeforePopup = [this] { RefreshTowCompanies(); };
+    cmbTowCompany = right->Add(QStringLiteral("Tow Company:"), Named("cmbTowCompany", static_cast<QComboBox *>(tow)));
     txtTowerEmail = right->Add(QStringLiteral("Tower E-Mail:"), Named("txtTowerEmail", new QLineEdit(pnlClient)));
     txtTowerFax = right->Add(QStringLiteral("Tower FAX:"), Named("txtTowerFax", new QLineEdit(pnlClient)));
     auto *driver = right->AddField<TDBComboBox>(QStringLiteral("Driver:"), "cmbDriver", m, QStringLiteral("dispatch_driver"));
@@ -99,12 +106,19 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
         driver->SetItems(names);
     });
     right->AddField<TDBEdit>(QStringLiteral("Tow Fee:"), "txtTowFee", m, QStringLiteral("tow_fee"));
-    right->AddField<TDBLookupCombo>(QStringLiteral("Zone:"), "cmbZone", m, QStringLiteral("zone_id"))
-        ->SetLookup(adsZones, QStringLiteral("id"), QStringLiteral("sdesc"));
-    right->AddField<TDBLookupCombo>(QStringLiteral("Route:"), "cmbRoute", m, QStringLiteral("route_id"))
-        ->SetLookup(adsRoutes, QStringLiteral("id"), QStringLiteral("name"));
+    auto *zone = right->AddField<TDBLookupCombo>(QStringLiteral("Zone:"), "cmbZone", m, QStringLiteral("zone_id"));
+    zone->SetLookup(adsZones, QStringLiteral("id"), QStringLiteral("sdesc"));
+    zone->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Zone Name")}, {QStringLiteral("fee"), QStringLiteral("Tow Fee")}});
+    auto *route = right->AddField<TDBLookupCombo>(QStringLiteral("Route:"), "cmbRoute", m, QStringLiteral("route_id"));
+    route->SetLookup(adsRoutes, QStringLiteral("id"), QStringLiteral("name"));
+    route->SetListColumns({{QStringLiteral("name"), QStringLiteral("Route Name")}, {QStringLiteral("tow_fee"), QStringLiteral("Tow Fee")},
+                           {QStringLiteral("preferred_driver"), QStringLiteral("Preferred Driver")}});
     cmbYard = right->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbYard", m, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    cmbYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Pool Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                         {QStringLiteral("default_location"), QStringLiteral("Default")},
+                         {QStringLiteral("zelto_yard"), QStringLiteral("Zelto")}});
     // The chosen yard's address, read only, below it.
     lblYardAddress = right->Add(QString(), Named("lblYardAddress", new QLabel(pnlClient)));
     lblYardAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -138,7 +152,6 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     right->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({comments, scanned, mailBoth}));
 
     connect(cmbTowCompany, &QComboBox::activated, this, [this](int row) { ChooseTowCompany(row); });
-    cmbTowCompany->installEventFilter(this);
     connect(txtLocationState, &QLineEdit::textChanged, this, [this](const QString &state) {
         if (state.trimmed().size() != 2)
             return;
@@ -233,12 +246,6 @@ void TfrmEditTow::showEvent(QShowEvent *event)
         findChild<QWidget *>(QStringLiteral("dtpDispatchDate"))->setFocus();
 }
 
-bool TfrmEditTow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cmbTowCompany && event->type() == QEvent::MouseButtonPress)
-        RefreshTowCompanies();
-    return TfrmIntakeEditor::eventFilter(watched, event);
-}
 
 void TfrmEditTow::readTowCompanies(bool always)
 {

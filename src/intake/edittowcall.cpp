@@ -691,6 +691,9 @@ void TfrmEditTowCall::AddPayment()
     adsPayments->FieldByName(QStringLiteral("the_date"))->SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     adsPayments->FieldByName(QStringLiteral("payment_type_id"))->SetValue(2);
     pgcTowCallCar->setCurrentIndex(3);
+    // The new payment is typed from its date on.
+    if (QWidget *date = findChild<QWidget *>(QStringLiteral("dtpPaymentDate")))
+        date->setFocus();
 }
 
 bool TfrmEditTowCall::DeleteItem()

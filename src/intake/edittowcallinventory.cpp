@@ -68,14 +68,15 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         button->setDefaultAction(a);
         buttons << button;
     }
-    auto *actions = new QHBoxLayout;
+    auto *group = Named("gbInventoryActions", new QGroupBox(QStringLiteral("Actions"), page));
+    auto *actions = new QHBoxLayout(group);
     actions->addLayout(ButtonRow(buttons));
     actions->addWidget(new QLabel(QStringLiteral("Current Balance:"), page));
     auto *balance = Named("txtInventoryBalance", new TDBText(page));
     balance->SetDataSource(adsCar, QStringLiteral("fin_result"));
     actions->addWidget(balance);
     actions->addStretch(1);
-    layout->addLayout(actions);
+    layout->addWidget(group);
     layout->addWidget(buildInventoryPanel(page));
     layout->addStretch(1);
 

@@ -10,6 +10,7 @@
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
@@ -143,23 +144,10 @@ bool TfrmEditTowCall::LookupPayee()
 {
     if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !adsOffice->Active())
         return false;
-    TDBLookupDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgPayeeLookup"));
-    dialog.setWindowTitle(QStringLiteral("Payee (Vendor Office) Lookup"));
-    dialog.SetDataSource(adsTowCallCars, QStringLiteral("invoice_orgbox_id"));
-    dialog.SetLookup(adsOffice, QStringLiteral("id"), QStringLiteral("name"));
-    dialog.grdLookup->ShowColumns({{QStringLiteral("name"), QStringLiteral("Office Name")},
-                                   {QStringLiteral("address1"), QStringLiteral("Address")},
-                                   {QStringLiteral("city"), QStringLiteral("City")},
-                                   {QStringLiteral("state"), QStringLiteral("State")},
-                                   {QStringLiteral("zip"), QStringLiteral("ZIP")},
-                                   {QStringLiteral("phone"), QStringLiteral("Phone #")},
-                                   {QStringLiteral("num"), QStringLiteral("Vendor #")},
-                                   {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}});
-    if (!dialog.Execute())
+    if (!LookupPayeeOffice(this, adsTowCallCars, QStringLiteral("invoice_orgbox_id"), adsOffice))
         return false;
     // The office's name and address become the payee's, as with every change of the payee.
-    ChoosePayee(dialog.SelectedKey());
+    ChoosePayee(IntakeValue(adsTowCallCars, "invoice_orgbox_id"));
     return true;
 }
 
@@ -355,7 +343,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
                                       {QStringLiteral("charge_type"), QStringLiteral("Charge Type")},
                                       {QStringLiteral("global"), QStringLiteral("Global")},
                                       {QStringLiteral("fixed_amount"), QStringLiteral("Amount")}});
-    connect(cmbChargeDesc, &QComboBox::activated, this, [this] { PickChargeDescription(cmbChargeDesc->KeyValue()); });
+    OnChangingPick(cmbChargeDesc, this, [this](int) { PickChargeDescription(cmbChargeDesc->KeyValue()); });
     rows->AddField<TDBEdit>(QStringLiteral("Type"), "txtChargeType", c, QStringLiteral("charge_type"))->setReadOnly(true);
     rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date"), "dtpChargeDate", c, QStringLiteral("the_date"));
     rows->AddField<TDBEdit>(QStringLiteral("Amount"), "txtAmount", c, QStringLiteral("amount"));
@@ -485,6 +473,11 @@ QWidget *TfrmEditTowCall::buildItems()
                                {QStringLiteral("balance"), QStringLiteral("$ Balance")}});
     adsTowCallCars->SetDisplayFormat({QStringLiteral("total_charges"), QStringLiteral("total_payments"), QStringLiteral("balance")},
                                      QStringLiteral("#,##0.00"));
+    // The item's three marks are typed or picked in the grid; its other columns only show.
+    gridTowCallCars->SetEditable(true);
+    IntakeReadOnlyFields(adsTowCallCars, {QStringLiteral("item_num"), QStringLiteral("item_description"), QStringLiteral("towing_truck"),
+                                    QStringLiteral("total_charges"), QStringLiteral("total_payments"), QStringLiteral("balance")});
+    SetGridDateTimes(gridTowCallCars, {QStringLiteral("intow_date"), QStringLiteral("arrived_date"), QStringLiteral("cleared_date")});
     layout->addWidget(gridTowCallCars, 1);
     return box;
 }
@@ -506,29 +499,6 @@ QWidget *TfrmEditTowCall::buildTrucks()
         buttons << b;
     }
     layout->addLayout(ButtonRow(buttons));
-    auto *row = new TFormRows(box);
-    auto *truck = row->AddField<TDBLookupCombo>(QStringLiteral("Truck"), "cmbTruck", adsTowCallTrucks, QStringLiteral("dispatch_truck"));
-    truck->SetLookup(adsTruck, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    truck->SetListColumns({{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")}, {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
-                              {QStringLiteral("svalue2"), QStringLiteral("Prefered Driver")},
-                              {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}});
-    connect(truck, &QComboBox::activated, this, [this, truck] { ChooseTruck(truck->KeyValue().toString()); });
-    row->AddField<TDBLookupCombo>(QStringLiteral("Driver"), "cmbDriver", adsTowCallTrucks, QStringLiteral("dispatch_driver"))
-        ->SetLookup(adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    auto *plan = row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"));
-    plan->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
-    plan->SetListColumns({{QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("tfp_code"), QStringLiteral("TFP Code")},
-                             {QStringLiteral("tow_truck_type"), QStringLiteral("Tow Truck Type")},
-                             {QStringLiteral("startdate"), QStringLiteral("Start Date")},
-                             {QStringLiteral("enddate"), QStringLiteral("End Date")}, {QStringLiteral("active"), QStringLiteral("Active")}});
-    // The truck's marks, typed when they were not marked at the time.
-    for (const auto &[caption, name, field] :
-         {std::tuple{"Dispatch Date", "dtpTruckDispatchDate", "dispatch_date"},
-          std::tuple{"En-Route Date", "dtpTruckEnRouteDate", "enroute_date"},
-          std::tuple{"On-Scene Date", "dtpTruckOnSceneDate", "onscene_date"},
-          std::tuple{"Cleared Date", "dtpTruckClearedDate", "cleared_date"}})
-        row->AddField<TDBDateTimeEdit>(QLatin1String(caption), name, adsTowCallTrucks, QLatin1String(field));
-    layout->addLayout(row);
     gridTowCallTrucks = IntakeGrid(box, "gridTowCallTrucks", adsTowCallTrucks,
                                 {{QStringLiteral("truck_num"), QStringLiteral("#")}, {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
                                  {QStringLiteral("dispatch_driver"), QStringLiteral("Driver")},
@@ -537,6 +507,25 @@ QWidget *TfrmEditTowCall::buildTrucks()
                                  {QStringLiteral("enroute_date"), QStringLiteral("En-Route Date")},
                                  {QStringLiteral("onscene_date"), QStringLiteral("On-Scene Date")},
                                  {QStringLiteral("cleared_date"), QStringLiteral("Cleared Date")}});
+    // Trucks are sent and marked in the grid itself: the truck, driver and plan from their lists,
+    // the marks not set at the time typed or picked.
+    gridTowCallTrucks->SetEditable(true);
+    IntakeReadOnlyFields(adsTowCallTrucks, {QStringLiteral("truck_num")});
+    auto *truck = SetGridKeyLookup(gridTowCallTrucks, QStringLiteral("dispatch_truck"), QStringLiteral("dispatch_truck"), adsTruck,
+                                   QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    truck->ListColumns = {{QStringLiteral("sdesc"), QStringLiteral("Tow Truck")}, {QStringLiteral("svalue1"), QStringLiteral("Tow Truck Type")},
+                          {QStringLiteral("svalue2"), QStringLiteral("Prefered Driver")},
+                          {QStringLiteral("open_calls"), QStringLiteral("Open Calls")}};
+    truck->Chosen = [this](const QVariant &key) { ChooseTruck(key.toString()); };
+    SetGridLookup(gridTowCallTrucks, QStringLiteral("dispatch_driver"), adsDriver, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    auto *plan = SetGridKeyLookup(gridTowCallTrucks, QStringLiteral("vtp_name"), QStringLiteral("vtp_id"), adsTFP, QStringLiteral("id"),
+                                  QStringLiteral("tfp_name"));
+    plan->ListColumns = {{QStringLiteral("tfp_name"), QStringLiteral("TFP Name")}, {QStringLiteral("tfp_code"), QStringLiteral("TFP Code")},
+                         {QStringLiteral("tow_truck_type"), QStringLiteral("Tow Truck Type")},
+                         {QStringLiteral("startdate"), QStringLiteral("Start Date")},
+                         {QStringLiteral("enddate"), QStringLiteral("End Date")}, {QStringLiteral("active"), QStringLiteral("Active")}};
+    SetGridDateTimes(gridTowCallTrucks, {QStringLiteral("dispatch_date"), QStringLiteral("enroute_date"), QStringLiteral("onscene_date"),
+                                         QStringLiteral("cleared_date")});
     layout->addWidget(gridTowCallTrucks, 1);
     return box;
 }

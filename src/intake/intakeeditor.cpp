@@ -2,7 +2,9 @@
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakerules.h"
@@ -10,6 +12,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
 
 TfrmIntakeEditor::TfrmIntakeEditor(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -46,6 +52,58 @@ QString VendorFeePlansSql()
                           "VFP.matching_order,upper(VFP.plan_name)");
 }
 
+QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *rows,
+                            const QString &keyField, const QString &displayField,
+                            const QList<std::pair<QString, QString>> &columns, const QVariant &current)
+{
+    TDBLookupDialog dialog(parent);
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setWindowTitle(caption);
+    dialog.SetLookup(rows, keyField, displayField);
+    dialog.grdLookup->ShowColumns(columns);
+    if (rows->Active() && !current.isNull())
+        rows->Locate(keyField, current);
+    // Unbound, the dialog writes nothing: its caller stores the key it answers.
+    return dialog.Execute() ? dialog.SelectedKey() : QVariant();
+}
+
+QToolButton *LookupDialogButton(QWidget *parent, const char *name)
+{
+    auto *button = Named(name, new QToolButton(parent));
+    button->setText(QStringLiteral("..."));
+    return button;
+}
+
+bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices)
+{
+    const QVariant office = PickInLookupDialog(parent, "dlgPayeeLookup", QStringLiteral("Payee (Vendor Office) Lookup"), offices,
+                                               QStringLiteral("id"), QStringLiteral("name"),
+                                               {{QStringLiteral("name"), QStringLiteral("Office Name")},
+                                                {QStringLiteral("address1"), QStringLiteral("Address")},
+                                                {QStringLiteral("city"), QStringLiteral("City")},
+                                                {QStringLiteral("state"), QStringLiteral("State")},
+                                                {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                                                {QStringLiteral("phone"), QStringLiteral("Phone #")},
+                                                {QStringLiteral("num"), QStringLiteral("Vendor #")},
+                                                {QStringLiteral("vendor_name"), QStringLiteral("Vendor")}},
+                                               IntakeValue(rows, qPrintable(field)));
+    if (!office.isValid())
+        return false;
+    if (!rows->isEditing())
+        rows->Edit();
+    rows->FieldByName(field)->SetValue(office);
+    return true;
+}
+
+QList<std::pair<QString, QString>> VendorFeePlanColumns()
+{
+    return {{QStringLiteral("plan_name"), QStringLiteral("Name")},         {QStringLiteral("plan_code"), QStringLiteral("Code")},
+            {QStringLiteral("matching_order"), QStringLiteral("Order")},   {QStringLiteral("active"), QStringLiteral("Active")},
+            {QStringLiteral("only_manual"), QStringLiteral("Manual")},     {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")},
+            {QStringLiteral("startdate"), QStringLiteral("Start Date")},   {QStringLiteral("enddate"), QStringLiteral("End Date")},
+            {QStringLiteral("plan_charge_notes"), QStringLiteral("Notes")}};
+}
+
 QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
                    const QStringList &captions, const QList<int> &codes)
 {
@@ -57,6 +115,36 @@ QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSe
     link->SetEditable = [box](bool editable) { box->setEnabled(editable); };
     link->SetDataSource(dataSet, field);
     QObject::connect(box, &QComboBox::activated, link, [box, link](int index) { link->Write(box->itemData(index)); });
+    return box;
+}
+
+QLineEdit *AmountBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field)
+{
+    auto *box = Named(name, new TMoneyEdit(parent));
+    box->Limits.Decimals = 4;
+    box->EmptyIsZero = false;
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *link = new TFieldDataLink(box);
+    link->Show = [box](TField *f) { box->setText(f && !f->IsNull() ? f->AsMoney().format() : QString()); };
+    link->SetEditable = [box](bool editable) { box->setReadOnly(!editable); };
+    link->SetDataSource(dataSet, field);
+    QObject::connect(box, &QLineEdit::editingFinished, link, [box, link] {
+        if (!box->isModified())
+            return;
+        box->setModified(false);
+        if (box->text().trimmed().isEmpty()) {
+            link->Write(QVariant());
+            return;
+        }
+        box->FieldName = link->Caption();
+        const std::optional<Money> amount = box->Value();
+        if (!amount) {
+            RefuseTypedValue(box, box->Error());
+            return;
+        }
+        link->Write(QVariant::fromValue(*amount));
+        box->setText(amount->format());
+    });
     return box;
 }
 
@@ -123,6 +211,37 @@ TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data,
     grid->SetDataSet(data);
     QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
     return grid;
+}
+
+void IntakeReadOnlyFields(TAstaClientDataSet *data, const QStringList &fields)
+{
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, data, [data, fields] {
+        for (const QString &name : fields)
+            if (TField *field = data->FindField(name))
+                field->ReadOnly = true;
+    });
+}
+
+void OnChangingPick(TDBLookupCombo *box, QObject *context, const std::function<void(int index)> &pick)
+{
+    // The box writes its field before its other handlers hear of the choice; a change of the
+    // field is noted for the choice that follows at once, and forgotten when the events of the
+    // moment are done.
+    auto changed = std::make_shared<bool>(false);
+    TAstaClientDataSet *data = box->DataLink().DataSet();
+    const QString field = box->DataLink().FieldName();
+    QObject::connect(data, &TAstaClientDataSet::fieldChanged, context, [data, field, changed, context](int column) {
+        if (data->Field(column)->FieldName().compare(field, Qt::CaseInsensitive) != 0)
+            return;
+        *changed = true;
+        QTimer::singleShot(0, context, [changed] { *changed = false; });
+    });
+    QObject::connect(box, &QComboBox::activated, context, [changed, pick](int index) {
+        const bool run = *changed;
+        *changed = false;
+        if (run)
+            pick(index);
+    });
 }
 
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column)

@@ -4,14 +4,16 @@
 #include "frame/bases/editdata.h"
 #include "frame/bases/mdichilddata.h"
 
+#include <QComboBox>
 #include <QList>
 
 #include <functional>
 
-class QComboBox;
 class QLineEdit;
 class TAstaClientDataSet;
 class TDBGrid;
+class TDBLookupCombo;
+class QToolButton;
 
 // Small pieces the intake windows share: a dataset of the window written back by id to one
 // table (none: read only), a grid that shows its dataset's columns each time it opens, the
@@ -19,12 +21,51 @@ class TDBGrid;
 TAstaClientDataSet *IntakeData(QObject *owner, const char *name, const QString &sql, const QString &table = QString());
 TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns);
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column);
+// The fields only show in an editable grid (each time the dataset opens): what the row reads
+// from other tables or works out.
+void IntakeReadOnlyFields(TAstaClientDataSet *data, const QStringList &fields);
+// Runs pick after the user's choice in the box only when the choice changed the box's field:
+// choosing again what the box holds leaves the row as the user left it.
+void OnChangingPick(TDBLookupCombo *box, QObject *context, const std::function<void(int index)> &pick);
 void Reopen(TAstaClientDataSet *data);
 
 // The fee plans an office's vehicles may take: the vendor's plans linked to the office
 // (:office_id) and the domain's global plans (:global_id, minus the vendor domain id), in
 // matching order.
 QString VendorFeePlansSql();
+// The columns those plans drop down with.
+QList<std::pair<QString, QString>> VendorFeePlanColumns();
+
+// The lookup dialog (named and titled as given) over the rows, with these columns, standing on
+// the current key: the chosen row's key, invalid when the user cancels.
+QVariant PickInLookupDialog(QWidget *parent, const char *name, const QString &caption, TAstaClientDataSet *rows,
+                            const QString &keyField, const QString &displayField,
+                            const QList<std::pair<QString, QString>> &columns, const QVariant &current);
+// A "..." button that opens such a dialog.
+QToolButton *LookupDialogButton(QWidget *parent, const char *name);
+
+// The "Payee (Vendor Office) Lookup" over the offices: the chosen office's id goes into the
+// rows' field; false when the user cancels.
+bool LookupPayeeOffice(QWidget *parent, TAstaClientDataSet *rows, const QString &field, TAstaClientDataSet *offices);
+
+// A drop-down that runs a step (re-reading its list) just before it opens, by mouse or keyboard.
+class TRefreshingCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> BeforePopup;
+
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+// An amount bound to a number field, shown "#,##0.00" and read back as typed (up to four
+// decimals); text that is no amount is refused and stores nothing.
+QLineEdit *AmountBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field);
 
 // A drop-down of captions bound to a number field: each caption stores its code (its place in
 // the list when no codes are given).

@@ -98,9 +98,12 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
     for (const auto &[caption, name, field] :
          {std::tuple{"ZIP:", "edtZip", "zip"}, std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"},
           std::tuple{"Phone Home:", "edtPhoneHome", "phone_home"}, std::tuple{"FAX:", "edtFax", "fax"},
-          std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}, std::tuple{"Cross Streets:", "edtXStreets", "xstreets"},
-          std::tuple{"Directions:", "edtDirections", "directions"}})
+          std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}})
         rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
+    // Cross streets and directions run over several lines.
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Cross Streets:", "edtXStreets", "xstreets"}, std::tuple{"Directions:", "edtDirections", "directions"}})
+        rows->AddField<TDBMemo>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->setMaximumHeight(64);
     // A state of two letters, typed or shown with another entry, brings its counties; any other
     // text keeps the list as it was.
     connect(state, &QLineEdit::textChanged, this, [this](const QString &text) {

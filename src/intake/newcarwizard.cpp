@@ -1,4 +1,6 @@
 #include "intake/newcarwizard.h"
+#include "frame/tabs/seam.h"
+#include "intake/intakeseams.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -151,6 +153,10 @@ void TfrmNewCarWizard::buildStep1(QWidget *page)
     cmbRepresentative = rows->AddField<TDBLookupCombo>(QStringLiteral("Representative:"), "cmbRepresentative", m,
                                                        QStringLiteral("adjuster_id"));
     cmbRepresentative->SetLookup(adsRepresentatives, QStringLiteral("id"), QStringLiteral("name"));
+    cmbRepresentative->SetListColumns({{QStringLiteral("name"), QStringLiteral("Adjuster")}, {QStringLiteral("company_name"), QStringLiteral("Vendor Name")},
+                                       {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("state"), QStringLiteral("State")},
+                                       {QStringLiteral("zip"), QStringLiteral("ZIP")}, {QStringLiteral("phone"), QStringLiteral("Phone")},
+                                       {QStringLiteral("default_office"), QStringLiteral("Defaul Office")}});
     cmbOffice = rows->AddField<TDBLookupCombo>(QStringLiteral("Office:"), "cmbOffice", m, QStringLiteral("filing_id"));
     cmbOffice->SetLookup(adsOffices, QStringLiteral("id"), QStringLiteral("name"));
     btnFindRepresentative = NamedButton(page, "btnFindRepresentative", QStringLiteral("Find Representative..."));
@@ -173,7 +179,7 @@ void TfrmNewCarWizard::buildStep1(QWidget *page)
     rows->AddField<TDBEdit>(QStringLiteral("Owner:"), "txtOwner", m, QStringLiteral("owner"));
     rows->AddField<TDBEdit>(QStringLiteral("Owner E-Mail:"), "txtOwnerEmail", m, QStringLiteral("owner_email"));
 
-    connect(cmbRepresentative, &QComboBox::activated, this, [this](int index) {
+    OnChangingPick(cmbRepresentative, this, [this](int index) {
         const QVariant office = adsRepresentatives->Active() && index >= 0 && index < adsRepresentatives->RecordCount()
                                     ? adsRepresentatives->CellValue(index, adsRepresentatives->FieldByName(
                                                                                QStringLiteral("default_office"))->Index())
@@ -299,7 +305,8 @@ void TfrmNewCarWizard::buildStep3(QWidget *page)
     layout->addLayout(other);
     auto *rows = new TFormRows(page);
     layout->addLayout(rows);
-    txtPrimaryDamage = rows->AddField<TDBEdit>(QStringLiteral("Primary Damage:"), "txtPrimaryDamage", m, QStringLiteral("primary_damage"));
+    cmbPrimaryDamage = rows->AddField<TDBLookupCombo>(QStringLiteral("Primary Damage:"), "cmbPrimaryDamage", m, QStringLiteral("primary_damage"));
+    cmbPrimaryDamage->SetLookup(adsDamages, QStringLiteral("name"), QStringLiteral("name"));
     rows->AddField<TDBLookupCombo>(QStringLiteral("Secondary Damage:"), "cmbSecondaryDamage", m, QStringLiteral("secondary_damage"))
         ->SetLookup(adsDamages, QStringLiteral("name"), QStringLiteral("name"));
     btnDecodeDamage = NamedButton(page, "btnDecodeDamage", QStringLiteral("Decode Damage..."));
@@ -365,14 +372,22 @@ void TfrmNewCarWizard::buildStep5(QWidget *page)
     txtCtrlNum = rows->AddField<TDBEdit>(QStringLiteral("Control (Stock) #:"), "txtCtrlNum", m, QStringLiteral("ctrl_num"));
     cmbVfp = rows->AddField<TDBLookupCombo>(QStringLiteral("Vendor Fee Plan:"), "cmbVfp", m, QStringLiteral("vfp_id"));
     cmbVfp->SetLookup(adsVfp, QStringLiteral("id"), QStringLiteral("plan_name"));
+    cmbVfp->SetListColumns(VendorFeePlanColumns());
     txtVfpNotes = rows->AddField<TDBEdit>(QStringLiteral("VFP Notes:"), "txtVfpNotes", m, QStringLiteral("vfp_matching_note"));
     txtVfpNotes->DataLink().SetReadOnly(true);
     txtVfpComments = rows->Add(QStringLiteral("VFP Comments:"), Named("txtVfpComments", new QLineEdit(page)));
     txtVfpComments->setReadOnly(true);
     cmbYard = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard:"), "cmbYard", m, QStringLiteral("location_id"));
     cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    cmbYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Pool Yard Name")}, {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                         {QStringLiteral("city"), QStringLiteral("City")}, {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                         {QStringLiteral("default_location"), QStringLiteral("Default")}});
     cmbRbaYard = rows->AddField<TDBLookupCombo>(QStringLiteral("RBA Auction Yard:"), "cmbRbaYard", m, QStringLiteral("location_id"));
     cmbRbaYard->SetLookup(adsRbaYards, QStringLiteral("id"), QStringLiteral("name"));
+    cmbRbaYard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Pool Yard Name")}, {QStringLiteral("seq_order"), QStringLiteral("Order")},
+                                {QStringLiteral("short_name"), QStringLiteral("Short Name")}, {QStringLiteral("city"), QStringLiteral("City")},
+                                {QStringLiteral("network_pool"), QStringLiteral("Network")},
+                                {QStringLiteral("default_location"), QStringLiteral("Default")}});
     cmbRbaYard->setToolTip(QStringLiteral("List of Yards the car is qualified per Rule Based Assignment Plans (RBA)..."));
     grpReporting = rows->Add(QString(), group(page, "grpReporting", QStringLiteral("Reporting")));
     auto *report = new TFormRows(grpReporting);
@@ -875,4 +890,29 @@ void TfrmNewCarWizard::AfterFinishEdit()
     // Only touches the dates for the server's triggers; nothing the user typed hangs on it.
     if (!touch.isEmpty())
         dm->ExecSQL(touch);
+    carryOutReporting();
+}
+
+void TfrmNewCarWizard::carryOutReporting()
+{
+    const auto choice = [this](const char *name) {
+        const auto *box = grpReporting->findChild<QComboBox *>(QLatin1String(name));
+        return box ? box->currentIndex() : 0;
+    };
+    const int pickup = choice("cmbPickupOrder"), stickers = choice("cmbCarStickers"), label = choice("cmbFileLabel");
+    // None of each (as the boxes are shown) asks nothing of the prints.
+    if (pickup == 0 && stickers == 0 && label == 0)
+        return;
+    TIntakePrints &prints = TSeam<TIntakePrints>::Get();
+    const int id = NewInventoryId;
+    if (pickup == 1)
+        prints.PreviewPickupOrder(id);
+    else if (pickup == 2 || pickup == 3)
+        prints.PrintPickupOrder(id, pickup == 3);
+    if (stickers == 1)
+        prints.PreviewCarStickers(id);
+    else if (stickers == 2)
+        prints.PrintCarStickers(id);
+    if (label == 1 && DataModule())
+        prints.PrintFileLabel(*DataModule(), id);
 }

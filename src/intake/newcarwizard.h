@@ -73,7 +73,7 @@ public:
     // Step 3.
     QGroupBox *grpCollision, *grpFire, *grpFlood;
     TDBCheckBox *chkCollision, *chkFire, *chkWater;
-    TDBEdit *txtPrimaryDamage;
+    TDBLookupCombo *cmbPrimaryDamage;
     QPushButton *btnDecodeDamage;
     // Step 4.
     QComboBox *cmbLocationType;
@@ -137,6 +137,8 @@ private:
     void start();
     void storeVehicle();
     void offerToProvider();
+    // The "Reporting" choices for the new vehicle: pickup order, stickers and file label.
+    void carryOutReporting();
     void reopen(TAstaClientDataSet *dataSet, bool always);
     void updateDamageGroups();
     void readOffices();

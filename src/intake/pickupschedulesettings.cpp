@@ -4,12 +4,12 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -40,7 +40,6 @@ bool isHour(const QVariant &value)
 TfrmPickupScheduleGridBase::TfrmPickupScheduleGridBase(TdmMain *dataModule, QWidget *parent)
     : TfrmEditGrid(parent, dataModule)
     , adsYards(Named("adsYards", new TAstaClientDataSet(this)))
-    , cmbYard(Named("cmbYard", new TDBLookupCombo(pnlTop)))
 {
     if (dataModule)
         adsYards->SetConnection(dataModule->DataConnection());
@@ -49,30 +48,15 @@ TfrmPickupScheduleGridBase::TfrmPickupScheduleGridBase(TdmMain *dataModule, QWid
     adsMaster->PrimeFields = {QStringLiteral("id")};
     pnlEdit->hide();
     Grid->SetEditable(true);
-    cmbYard->setMinimumWidth(160);
-    cmbYard->SetDataSource(adsMaster, QStringLiteral("location_id"));
-    cmbYard->SetLookup(adsYards, QStringLiteral("id"), QStringLiteral("short_name"));
-    cmbYard->SetListColumns({{QStringLiteral("short_name"), QStringLiteral("Yard Code")}, {QStringLiteral("name"), QStringLiteral("Yard Name")}});
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
-    top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("Yard Code:"), pnlTop));
-    top->insertWidget(top->count() - 1, cmbYard);
-    // Choosing a yard starts editing the row, as typing in the grid does.
-    connect(cmbYard, &QComboBox::activated, this, [this] {
-        if (adsMaster->Active() && !adsMaster->IsEmpty() && !adsMaster->isEditing())
-            adsMaster->Edit();
-    });
+    // The yard's code shows from the yard the row names; choosing another writes the row's yard.
+    yardChoice = SetGridKeyLookup(Grid, QStringLiteral("yard_code"), QStringLiteral("location_id"), adsYards, QStringLiteral("id"),
+                                  QStringLiteral("short_name"));
+    yardChoice->ListColumns = {{QStringLiteral("short_name"), QStringLiteral("Yard Code")}, {QStringLiteral("name"), QStringLiteral("Yard Name")}};
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("location_id"))->SetValue(0);
         adsMaster->FieldByName(QStringLiteral("max_positions"))->SetValue(0);
     });
     connect(adsMaster, &TAstaClientDataSet::beforePost, this, &TfrmPickupScheduleGridBase::stampPool);
-    // The yard's code and the slot's name come from the lists above the grid; in the grid they
-    // only show.
-    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
-        for (const char *shown : {"yard_code", "slot_name"})
-            if (TField *field = adsMaster->FindField(QLatin1String(shown)))
-                field->ReadOnly = true;
-    });
     // The list shows names from other tables: re-read it so they follow what was written.
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, [this] {
         QMetaObject::invokeMethod(this, [this] {
@@ -163,7 +147,6 @@ QString TfrmPickupScheduleSlots::PostRefusal() const
 TfrmPickupScheduleConfig::TfrmPickupScheduleConfig(TdmMain *dataModule, QWidget *parent)
     : TfrmPickupScheduleGridBase(dataModule, parent)
     , adsSlotList(Named("adsSlotList", new TAstaClientDataSet(this)))
-    , cmbSlot(Named("cmbSlot", new TDBLookupCombo(pnlTop)))
     , btnScheduleSlots(NamedButton(pnlBottom, "btnScheduleSlots", QStringLiteral("Schedule Slots...")))
 {
     setObjectName(QStringLiteral("frmPickupScheduleConfig"));
@@ -184,21 +167,13 @@ TfrmPickupScheduleConfig::TfrmPickupScheduleConfig(TdmMain *dataModule, QWidget 
                 {QStringLiteral("disabled"), QStringLiteral("Disabled")},
                 {QStringLiteral("max_positions"), QStringLiteral("Max Cars/Positions")}});
     Grid->SetCheckBoxFields({QStringLiteral("disabled")});
-    cmbSlot->setMinimumWidth(160);
-    cmbSlot->SetDataSource(adsMaster, QStringLiteral("slot_id"));
-    cmbSlot->SetLookup(adsSlotList, QStringLiteral("id"), QStringLiteral("slot_name"));
-    cmbSlot->SetListColumns({{QStringLiteral("slot_name"), QStringLiteral("Slot Name")},
-                             {QStringLiteral("start_time"), QStringLiteral("Start Period")},
-                             {QStringLiteral("end_time"), QStringLiteral("End Period")},
-                             {QStringLiteral("max_positions"), QStringLiteral("Max Cars/Pos.")}});
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
-    top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("Slot Name:"), pnlTop));
-    top->insertWidget(top->count() - 1, cmbSlot);
+    slotChoice = SetGridKeyLookup(Grid, QStringLiteral("slot_name"), QStringLiteral("slot_id"), adsSlotList, QStringLiteral("id"),
+                                  QStringLiteral("slot_name"));
+    slotChoice->ListColumns = {{QStringLiteral("slot_name"), QStringLiteral("Slot Name")},
+                               {QStringLiteral("start_time"), QStringLiteral("Start Period")},
+                               {QStringLiteral("end_time"), QStringLiteral("End Period")},
+                               {QStringLiteral("max_positions"), QStringLiteral("Max Cars/Pos.")}};
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, btnScheduleSlots);
-    connect(cmbSlot, &QComboBox::activated, this, [this] {
-        if (adsMaster->Active() && !adsMaster->IsEmpty() && !adsMaster->isEditing())
-            adsMaster->Edit();
-    });
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("slot_id"))->SetValue(0);
         adsMaster->FieldByName(QStringLiteral("disabled"))->SetValue(0);
@@ -238,9 +213,6 @@ void TfrmPickupScheduleConfig::ReadSlotList(qint64 yardId)
         adsSlotList->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
     adsSlotList->ParamByName(QStringLiteral("yard_id"))->SetValue(yardId);
     adsSlotList->Open();
-    // The box shows the row's slot again among the new items.
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        cmbSlot->DataLink().Refresh();
 }
 
 void TfrmPickupScheduleConfig::fieldChanged(int column)

@@ -3,12 +3,12 @@
 #include "frame/bases/editgrid.h"
 
 class QPushButton;
-class TDBLookupCombo;
+class TDBGridKeyLookupDelegate;
 class TdmMain;
 
 // The grid editors of the pickup schedule's capacity, for one pool (Execute(pool id)): the
-// slots and the per-day exceptions. The yard (and, for an exception, the slot) is chosen in the
-// boxes above the grid, the other values in the grid itself.
+// slots and the per-day exceptions, all edited in the grid itself: the yard (and, for an
+// exception, the slot) chosen from the drop-down of its column.
 class TfrmPickupScheduleGridBase : public TfrmEditGrid
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
     explicit TfrmPickupScheduleGridBase(TdmMain *dataModule, QWidget *parent);
 
     TAstaClientDataSet *adsYards;
-    TDBLookupCombo *cmbYard;
+    // The yard column's drop-down (Yard Code, Yard Name), writing the row's location_id.
+    TDBGridKeyLookupDelegate *yardChoice;
 
     // The yards of the pool headed by "<Any Yard>" (id 0), re-read before the list is.
     void ReadYards();
@@ -52,7 +53,8 @@ public:
     explicit TfrmPickupScheduleConfig(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
     TAstaClientDataSet *adsSlotList;
-    TDBLookupCombo *cmbSlot;
+    // The slot column's drop-down of the row's yard's slots, writing the row's slot_id.
+    TDBGridKeyLookupDelegate *slotChoice;
     QPushButton *btnScheduleSlots;
 
     // The slots a row of that yard may name: "<Any Slot>" first, then the yard's own slots, or

@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolButton>
 
 namespace {
 
@@ -73,11 +74,15 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
                 {QStringLiteral("state"), QStringLiteral("State")},
                 {QStringLiteral("vendor_name"), QStringLiteral("Company")}});
     ShowListOnly(this);
+    // The list's own refresh stays at hand: the close checks send the user to it.
+    auto *refresh = Named("btnRefresh", new QToolButton(pnlTop));
+    refresh->setDefaultAction(actRefreshGrid);
 
     edtSearch->setPlaceholderText(QStringLiteral("Name"));
     edtSearch->setToolTip(QStringLiteral("Type the first letters of a name"));
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, edtSearch, 1);
+    top->insertWidget(top->count() - 1, refresh);
     connect(edtSearch, &QLineEdit::textEdited, this, &TfrmAdjusterVendorSelect::Search);
 
     // Ok on the right, Cancel one spacing to its left; the making actions on the left.
@@ -129,9 +134,9 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
         QStringList names;
         for (const auto &candidate : candidates)
             names << candidate.second;
-        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select Parent Entity"), QString(), names);
-        const qsizetype at = chosen ? names.indexOf(*chosen) : -1;
-        return at >= 0 ? candidates.at(at).first : 0;
+        // Chosen by place, not by text: two entities may read alike.
+        const std::optional<int> at = PromptIndexFromList(this, QStringLiteral("Select Parent Entity"), QString(), names);
+        return at && *at < candidates.size() ? candidates.at(*at).first : 0;
     };
     ReloadFilters();
     updateActions();
@@ -235,10 +240,8 @@ void TfrmAdjusterVendorSelect::AddCopyAs()
     if (rowNumber("type") != kRepresentative)
         return;
     const qint64 source = rowNumber("id");
-    const std::optional<QString> typed = PromptCopyName();
-    if (!typed)
-        return;
-    const QString name = typed->trimmed();
+    // A prompt left without a name is an empty name.
+    const QString name = PromptCopyName().value_or(QString()).trimmed();
     if (source == 0 || name.isEmpty()) {
         QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
         return;

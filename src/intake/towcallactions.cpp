@@ -6,6 +6,8 @@
 #include "frame/bases/notavailable.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
@@ -13,6 +15,8 @@
 #include "intake/towdeskseams.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 
 void TfrmTowAssignments::buildActions()
 {
@@ -121,8 +125,11 @@ void TfrmTowAssignments::buildActions()
         TListAction::Separator(),
         TListAction("actCarOpenInventory", QStringLiteral("Edit Inventory Item..."), R::Custom,
                     [this, carInventory] {
-                        if (dm() && TfrmEditCarStored(dm(), this).Execute(carInventory(), false) == ModalResult::Ok)
-                            refreshChild(adsCars);
+                        if (!dm())
+                            return;
+                        // Applied changes are stored whatever button closes the editor.
+                        TfrmEditCarStored(dm(), this).Execute(carInventory(), false);
+                        refreshChild(adsCars);
                     })
             .Test([carInventory] { return carInventory() > 0; }),
         preview("actShowAutoClubInvoice", QStringLiteral("Auto Club Invoice..."), &TTowDeskPrints::AutoClubInvoice).Menu(showInvoices),
@@ -142,11 +149,11 @@ void TfrmTowAssignments::buildActions()
         TListAction("actScanChargesInvoice", QStringLiteral("Charges Invoice"), R::OnlyOne,
                     [this] { ScanCallDocument(rowId(adsMaster), QStringLiteral("ChargesInvoice")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Tow Call..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actScanPaperFile", QStringLiteral("Paper File"), R::OnlyOne,
                     [this] { ScanCallDocument(rowId(adsMaster), QStringLiteral("PaperFile")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Tow Call..."))
-            .Menu(QStringLiteral("Scan")),
+            .NotInMenu(),
         TListAction("actEmailDocsAsPDF", QStringLiteral("E-Mail All Documents as PDF..."), R::Always, [this] { EmailDocsAsPdf(); })
             .Menu(QStringLiteral("Reports")),
         TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Always,
@@ -180,6 +187,30 @@ void TfrmTowAssignments::buildActions()
         toggle->setCheckable(true);
         toggle->setChecked(toggle != actShowClosed);
     }
+
+    // "New Call" drops down both ways of taking a call, after the truck status; the scan button
+    // drops down the call's scans and its documents.
+    auto *top = static_cast<TFlowLayout *>(pnlTopInside->layout());
+    const auto dropDown = [this](const char *name, const QString &text, const QString &hint, const QList<QAction *> &actions) {
+        auto *button = Named(name, new QToolButton(pnlTopInside));
+        button->setText(text);
+        button->setToolTip(hint);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        for (QAction *action : actions) {
+            if (action)
+                menu->addAction(action);
+            else
+                menu->addSeparator();
+        }
+        button->setMenu(menu);
+        return button;
+    };
+    QToolButton *newCall = dropDown("btnNewCall", QStringLiteral("New Call"), QString(), {actAdd, actAddFast});
+    const int afterTruckStatus = top->indexOf(findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1;
+    top->insertWidget(afterTruckStatus, newCall);
+    top->addWidget(dropDown("btnScan", QStringLiteral("Scan"), QStringLiteral("To Scan Specific Documents For Selected Tow Call..."),
+                            {actScanChargesInvoice, actScanPaperFile, nullptr, actDocManager}));
 
     // The row menus of the grids.
     const auto rowMenu = [](QWidget *grid, const QList<QAction *> &actions) {

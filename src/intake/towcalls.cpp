@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -51,6 +52,41 @@ void ScanTowCallDocument(TdmMain &dm, qint64 callId, const QString &documentType
 namespace {
 
 const QString kClosedMacro = QStringLiteral("Closed");
+
+// The status cell of a selected row keeps the status's own colours; the rest of the row takes
+// the selected colours of its rule.
+class TStatusCellDelegate : public TDBGridDelegate
+{
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (background.isValid())
+            option->palette.setBrush(QPalette::Highlight, background.value<QColor>());
+        if (foreground.isValid())
+            option->palette.setBrush(QPalette::HighlightedText, foreground.value<QColor>());
+    }
+};
+
+// Gives the grid's status column that delegate each time its rows are read.
+void keepStatusColours(TDBGrid *grid)
+{
+    auto *delegate = new TStatusCellDelegate(grid);
+    QObject::connect(grid->DataSet(), &TAstaClientDataSet::afterOpen, grid, [grid, delegate] {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->itemDelegateForColumn(c) == delegate)
+                grid->setItemDelegateForColumn(c, nullptr);
+        if (const int status = grid->ColumnOfField(QStringLiteral("TOW_CALL_STATUS")); status >= 0)
+            grid->setItemDelegateForColumn(status, delegate);
+    });
+}
 
 TAstaClientDataSet *towDeskData(QObject *owner, const char *name, const QString &sql)
 {
@@ -127,6 +163,7 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
                 {QStringLiteral("DELIVERY_ZIP"), QStringLiteral("Delivery ZIP"), 8},
                 {QStringLiteral("CANCEL_DATE"), QStringLiteral("Cancel Date"), 16},
                 {QStringLiteral("CLOSED_DATE"), QStringLiteral("Closed Date"), 16}});
+    gridMain->SetCheckBoxFields({QStringLiteral("CALL_CLEARED")});
     for (const TStatusColour &c : StatusColours())
         HighlightRules.append(
             TksGridHighLight(QStringLiteral("TOW_CALL_STATUS"), c.Status, 0, c.Back, c.SelectedBack, c.Font, c.SelectedFont));
@@ -201,6 +238,8 @@ void TfrmTowAssignments::buildLists()
                                towColumn("PICKUP_ZIP", "Pickup ZIP", 8), towColumn("DELIVERY_FULL_ADDRESS", "1st Delivery Address", 30),
                                towColumn("DELIVERY_ZIP", "Delivery ZIP", 8), towColumn("TOW_CALL_STATUS", "Tow Call Status", 18)});
     gridHolding->SetHighlightRules(HighlightRules);
+    for (TDBGrid *grid : {gridMain, gridHolding})
+        keepStatusColours(grid);
     pnlClient->layout()->removeWidget(gridMain);
     splHolding->addWidget(gridHolding);
     splHolding->addWidget(gridMain);
@@ -252,14 +291,12 @@ void TfrmTowAssignments::buildLists()
     auto *column = new QVBoxLayout(bottom);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    gridTrucks = towDeskGrid(bottom, "gridTrucks", adsTrucks,
-                             {towColumn("TRUCK_NUM", "#", 3), towColumn("DISPATCH_TRUCK", "Dispatched Truck", 14), towColumn("CB_DISPATCH", "Dispatched", 4),
+    const QList<TListColumn> truckColumns{towColumn("TRUCK_NUM", "#", 3), towColumn("DISPATCH_TRUCK", "Dispatched Truck", 14), towColumn("CB_DISPATCH", "Dispatched", 4),
                               towColumn("CB_ENROUTE", "En-Route", 4), towColumn("CB_ONSCENE", "On-Scene", 4), towColumn("CB_CLEARED", "Cleared", 4),
                               towColumn("DISPATCH_DRIVER", "Truck Driver", 14), towColumn("DISPATCH_DATE", "Dispatch Date", 16),
                               towColumn("ENROUTE_DATE", "En-Route Date", 16), towColumn("ONSCENE_DATE", "On-Scene Date", 16),
-                              towColumn("CLEARED_DATE", "Cleared Date", 16), towColumn("TFP_CODE", "TFP Code", 8), towColumn("TFP_NAME", "TFP Name", 16)});
-    gridCars = towDeskGrid(bottom, "gridCars", adsCars,
-                           {towColumn("ITEM_NUM", "#", 3), towColumn("YEAR", "Year", 5), towColumn("MAKE", "Make", 10), towColumn("MODEL", "Model", 12),
+                              towColumn("CLEARED_DATE", "Cleared Date", 16), towColumn("TFP_CODE", "TFP Code", 8), towColumn("TFP_NAME", "TFP Name", 16)};
+    const QList<TListColumn> carColumns{towColumn("ITEM_NUM", "#", 3), towColumn("YEAR", "Year", 5), towColumn("MAKE", "Make", 10), towColumn("MODEL", "Model", 12),
                             towColumn("COLOR", "Color", 8), towColumn("CB_INTOW", "In-Tow", 4), towColumn("CB_ARRIVED", "Arrived", 4),
                             towColumn("CB_CLEARED", "Cleared", 4), towColumn("PICKUP_ADDRESS_1", "Pickup Address", 20),
                             towColumn("PICKUP_CITY", "Pickup City", 12), towColumn("PICKUP_STATE", "State", 4), towColumn("PICKUP_ZIP", "ZIP", 6),
@@ -267,16 +304,36 @@ void TfrmTowAssignments::buildLists()
                             towColumn("DELIVERY_CITY", "Delivery City", 12), towColumn("DELIVERY_STATE", "State", 4), towColumn("DELIVERY_ZIP", "ZIP", 6),
                             towColumn("INTOW_DATE", "In-Tow Date", 16), towColumn("ARRIVED_DATE", "Arrived Date", 16),
                             towColumn("CLEARED_DATE", "Cleared Date", 16), towColumn("DELIVERY_COUNTY", "Delivery County", 10),
-                            towColumn("CTRL_NUM", "Stock #", 8), towColumn("YARD_NAME", "Yard Code", 6), towColumn("OFFLOT_DATE", "Off-Yard Date", 16)});
+                            towColumn("CTRL_NUM", "Stock #", 8), towColumn("YARD_NAME", "Yard Code", 6), towColumn("OFFLOT_DATE", "Off-Yard Date", 16)};
+    gridTrucks = towDeskGrid(bottom, "gridTrucks", adsTrucks, truckColumns);
+    gridCars = towDeskGrid(bottom, "gridCars", adsCars, carColumns);
     for (TDBGrid *grid : {gridTrucks, gridCars}) {
         grid->setFixedHeight(ChildGridHeight);
         column->addWidget(grid);
     }
-    gridTrucks->SetCheckBoxFields({QStringLiteral("CB_DISPATCH"), QStringLiteral("CB_ENROUTE"), QStringLiteral("CB_ONSCENE"),
-                                   QStringLiteral("CB_CLEARED")});
-    gridCars->SetCheckBoxFields({QStringLiteral("CB_INTOW"), QStringLiteral("CB_ARRIVED"), QStringLiteral("CB_CLEARED")});
-    gridTrucks->SetHighlightRules(progressRules(QStringLiteral("TRUCK_PROGRESS")));
-    gridCars->SetHighlightRules(progressRules(QStringLiteral("VEHICLE_PROGRESS")));
+    // The call's trucks and vehicles also on pages of their own, in the grids' colours: they show
+    // whichever grids the user's layout hides.
+    const auto page = [this](const char *name, const char *gridName, TAstaClientDataSet *rows, const QList<TListColumn> &columns,
+                             const QString &caption) {
+        auto *sheet = Named(name, new QWidget(PageControl1));
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        TDBGrid *grid = towDeskGrid(sheet, gridName, rows, columns);
+        layout->addWidget(grid);
+        PageControl1->addTab(sheet, caption);
+        return grid;
+    };
+    gridPageTrucks = page("tshTrucks", "gridPageTrucks", adsTrucks, truckColumns, QStringLiteral("Trucks"));
+    gridPageCars = page("tshVehicles", "gridPageCars", adsCars, carColumns, QStringLiteral("Vehicles"));
+    for (TDBGrid *grid : {gridTrucks, gridPageTrucks}) {
+        grid->SetCheckBoxFields({QStringLiteral("CB_DISPATCH"), QStringLiteral("CB_ENROUTE"), QStringLiteral("CB_ONSCENE"),
+                                 QStringLiteral("CB_CLEARED")});
+        grid->SetHighlightRules(progressRules(QStringLiteral("TRUCK_PROGRESS")));
+    }
+    for (TDBGrid *grid : {gridCars, gridPageCars}) {
+        grid->SetCheckBoxFields({QStringLiteral("CB_INTOW"), QStringLiteral("CB_ARRIVED"), QStringLiteral("CB_CLEARED")});
+        grid->SetHighlightRules(progressRules(QStringLiteral("VEHICLE_PROGRESS")));
+    }
     column->addWidget(PageControl1, 1);
     pnlBottom->layout()->addWidget(bottom);
     tshComments = new QWidget(PageControl1);
@@ -299,7 +356,7 @@ void TfrmTowAssignments::buildLists()
         TField *text = adsComments->Active() ? adsComments->FindField(QStringLiteral("cmts")) : nullptr;
         memComments->setPlainText(text && !adsComments->IsEmpty() ? text->AsString() : QString());
     });
-    for (TDBGrid *grid : {gridTrucks, gridCars})
+    for (TDBGrid *grid : {gridTrucks, gridCars, gridPageTrucks, gridPageCars})
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { EditCallDetail(); });
     connect(gridComments, &QAbstractItemView::doubleClicked, this, [this] { EditComments(); });
     for (TAstaClientDataSet *rows : {adsTrucks, adsCars})
@@ -481,6 +538,13 @@ void TfrmTowAssignments::InitAfterFirstOpen()
         LoadGridLayout(grid);
     // After each show the holding list is the current one until a list takes the focus.
     CurrentList = QStringLiteral("HOLD");
+}
+
+void TfrmTowAssignments::showEvent(QShowEvent *event)
+{
+    TfrmNotCarData::showEvent(event);
+    if (!event->spontaneous())
+        CurrentList = QStringLiteral("HOLD");
 }
 
 void TfrmTowAssignments::SaveGridLayouts()

@@ -39,6 +39,8 @@ public:
     // adsCall: the current call for the "Details" page.
     TAstaClientDataSet *adsCall, *adsHolding, *adsCars, *adsTrucks, *adsComments;
     TDBGrid *gridHolding, *gridCars, *gridTrucks, *gridComments;
+    // The trucks and vehicles on the "Trucks" and "Vehicles" pages.
+    TDBGrid *gridPageTrucks, *gridPageCars;
     QSplitter *splHolding;
     QPlainTextEdit *memComments;
     QWidget *tshComments;
@@ -104,6 +106,8 @@ protected:
     void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // After each show the holding list is the current one until a list takes the focus.
+    void showEvent(QShowEvent *event) override;
 
 private:
     TdmMain *dm() const;

@@ -2,6 +2,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/seam.h"
@@ -14,7 +15,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -87,6 +90,13 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     buildTowStoragePage();
 }
 
+void TfrmTowInventory::showEvent(QShowEvent *event)
+{
+    TfrmChildCarData::showEvent(event);
+    if (!event->spontaneous())
+        PageControl1->setCurrentWidget(tshTowStorage);
+}
+
 void TfrmTowInventory::buildTowStoragePage()
 {
     struct Value
@@ -114,8 +124,16 @@ void TfrmTowInventory::buildTowStoragePage()
             ++row;
         }
         page->addWidget(box);
+        return grid;
     };
-    group(QStringLiteral("Status"), {{"", "CLOSED_LABEL"}, {"", "INTERNAL_STATUS"}});
+    // The status line with the list's Checks and Charges beside it.
+    QGridLayout *status = group(QStringLiteral("Status"), {{"", "CLOSED_LABEL"}, {"", "INTERNAL_STATUS"}});
+    int statusRow = status->rowCount();
+    for (const auto &[name, action] : {std::pair{"btnTowChecks", actChecks}, std::pair{"btnTowCharges", actCharges}}) {
+        auto *button = Named(name, new QToolButton(tshTowStorage));
+        button->setDefaultAction(action);
+        status->addWidget(button, statusRow++, 0, 1, 2);
+    }
     group(QStringLiteral("Car Info"), {{"Year:", "YEAR"}, {"Make:", "MAKE"}, {"Model:", "MODEL"}, {"Engine:", "ENGINE"},
                                        {"Trim:", "TRIM_LEVEL"}, {"VIN:", "VIN"}, {"Color:", "COLOR"}, {"Mileage:", "MILEAGE_CURRENT"},
                                        {"License:", "LICENSE_PLATE_NUM"}, {"Lic.State:", "LICENSE_PLATE_STATE"},

@@ -29,6 +29,8 @@ public:
 
 protected:
     void InitAfterFirstOpen() override;
+    // Each show opens on the "Tow/Storage" page.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildTowStoragePage();

@@ -2,11 +2,13 @@
 // memo lists for records of each kind, the duplicate claim search, the vendor cascade, the fee
 // plan the save requires, and what "Save And Accept" and "Only Save" store and print.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
 #include "intake/newassignment.h"
+#include "gridcells.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -73,14 +76,18 @@ class TestAcceptAssignmentDb : public QObject
     }
 
     // Opens the editor on the vehicle, runs work inside it, then leaves with Cancel unless the
-    // work closed it; the editor's modal result.
-    int runOpen(TfrmAcceptAssignment &editor, ModalWatcher &watcher, qint64 id, const std::function<void()> &work)
+    // work closed it; the editor's modal result. Dialogs the work opens go to other.
+    int runOpen(TfrmAcceptAssignment &editor, ModalWatcher &watcher, qint64 id, const std::function<void()> &work,
+                const std::function<void(QWidget *)> &other = {})
     {
-        RunWhenShown(watcher, editor, [&editor, work] {
-            work();
-            if (editor.isVisible())
-                editor.btnCancel->click();
-        });
+        RunWhenShown(
+            watcher, editor,
+            [&editor, work] {
+                work();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            },
+            other);
         return editor.Execute(id, false);
     }
 
@@ -237,25 +244,71 @@ private Q_SLOTS:
         QCOMPARE(lines.contains(QStringLiteral("Duplicate Claim # Found: Stock #%1...").arg(otherStock)), duplicate);
     }
 
+    // The yard, fee plan and tow company drop down with their rows' columns.
+    void dropDownColumns()
+    {
+        const qint64 id = vehicle();
+        auto form = editor();
+        ModalWatcher watcher;
+        QStringList titles;
+        runOpen(*form, watcher, id, [&] {
+            for (const QComboBox *box : {static_cast<QComboBox *>(form->cmbYard), static_cast<QComboBox *>(form->cmbVfp), form->cmbTowCompany})
+                titles << dropDownTitles(box);
+        });
+        QCOMPARE(titles, (QStringList{QStringLiteral("Yard Name|Short Name|City|Network|Default|Zelto"),
+                                      QStringLiteral("Name|Code|Order|Active|Manual|Non-Vehicle|Start Date|End Date|Notes"),
+                                      QStringLiteral("Tow Company|State|County|ZIP|Tow Fee|Preffered")}));
+    }
+
+    // Choosing again the representative the vehicle has keeps its office and fee plan.
+    void repickedRepresentativeKeepsTheOffice()
+    {
+        const qint64 id = vehicle();
+        auto form = editor();
+        ModalWatcher watcher;
+        QStringList before, after;
+        runOpen(*form, watcher, id, [&] {
+            const auto fields = [&form] {
+                return QStringList{form->adsMaster->FieldByName(QStringLiteral("filing_id"))->AsString(),
+                                   form->adsMaster->FieldByName(QStringLiteral("vfp_id"))->AsString()};
+            };
+            before = fields();
+            const int same = form->cmbRepresentative->currentIndex();
+            QVERIFY(same >= 0);
+            Q_EMIT form->cmbRepresentative->activated(same);
+            after = fields();
+        });
+        QCOMPARE(before.first(), QString::number(m_office));
+        QCOMPARE(after, before);
+    }
+
     void changingTheVendorClearsItsPeople()
     {
         const qint64 id = vehicle();
         auto form = editor();
         ModalWatcher watcher;
         QStringList phonesBefore, after;
+        QString lookupTitle;
+        const auto chooseBeta = [&](QWidget *dialog) {
+            auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+            QVERIFY(lookup);
+            lookupTitle = lookup->windowTitle();
+            QVERIFY(lookup->grdLookup->DataSet()->Locate(QStringLiteral("name"), QStringLiteral("Beta Casualty")));
+            lookup->accept();
+        };
         runOpen(*form, watcher, id, [&] {
             phonesBefore = {form->lblVendorPhone->text(), form->lblRepresentativePhone->text(), form->lblOfficePhone->text()};
-            const int beta = form->cmbVendor->findText(QStringLiteral("Beta Casualty"));
-            form->cmbVendor->setCurrentIndex(beta);
-            Q_EMIT form->cmbVendor->activated(beta);
+            // The vendor is chosen in its lookup dialog.
+            form->btnVendorLookup->click();
             const auto field = [&form](const char *name) {
                 return form->adsMaster->FieldByName(QLatin1String(name))->AsString();
             };
             after = {field("adjuster_id"), field("filing_id"), field("vfp_id"), form->lblVendorPhone->text(),
                      form->lblRepresentativePhone->text(), form->lblOfficePhone->text()};
-        });
+        }, chooseBeta);
         QCOMPARE(phonesBefore, (QStringList{"813-555-0100", "813-555-0101", "813-555-0102"}));
         QCOMPARE(after, (QStringList{"0", "0", "0", "813-555-0200", "", ""}));
+        QCOMPARE(lookupTitle, QStringLiteral("Vendor"));
         // Cancel kept the vehicle as it was.
         QCOMPARE(value(QStringLiteral("SELECT filing_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toLongLong(), m_office);
     }

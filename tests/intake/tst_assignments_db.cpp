@@ -232,21 +232,23 @@ private Q_SLOTS:
     {
         const qint64 id = assignment();
         const QString transfer = QStringLiteral("SELECT octrlnum FROM pl_transfer_assignment(%1, %2)").arg(id);
-        // An ordinary session is refused; so is a pool of other vendors and the own pool.
-        QVERIFY(asSession(m_demo, false, transfer.arg(m_west)).contains(QLatin1String("privileged")));
+        // A pool of other vendors and the own pool are refused, for an ordinary session as for
+        // an administrator.
         const int stranger = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) SELECT 'XFER', "
                                                   "'Other vendors', id FROM quendrix.pl_domain WHERE name = 'Demo Buyers' RETURNING id"))
                                  .toInt();
         QVERIFY(stranger > 0);
-        QVERIFY(asSession(m_demo, true, transfer.arg(stranger)).contains(QLatin1String("same vendors")));
-        QVERIFY(asSession(m_demo, true, transfer.arg(m_demo)).contains(QLatin1String("same vendors")));
+        for (const bool admin : {false, true}) {
+            QVERIFY(asSession(m_demo, admin, transfer.arg(stranger)).contains(QLatin1String("same vendors")));
+            QVERIFY(asSession(m_demo, admin, transfer.arg(m_demo)).contains(QLatin1String("same vendors")));
+        }
         // Another pool's session cannot move this pool's vehicle back and forth.
         QVERIFY(asSession(m_west, true, QStringLiteral("SELECT octrlnum FROM pl_transfer_assignment(%1, %2)").arg(id).arg(m_demo))
                     .contains(QLatin1String("not one of this auction")));
         QCOMPARE(value(QStringLiteral("SELECT pool_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), m_demo);
 
-        // Through the tab, as a privileged session would: the row leaves the list, the vehicle
-        // keeps its id and takes the sister pool's next stock number.
+        // Through the tab, as any user of the pool (the menu is every user's): the row leaves the
+        // list, the vehicle keeps its id and takes the sister pool's next stock number.
         const qint64 next = value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_west)).toLongLong();
         auto dm = dataModule();
         TfrmNewAssignment list;
@@ -259,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(list.mnuTransferTo->actions().size(), 2);
         QCOMPARE(list.mnuTransferTo->actions().first()->data().toInt(), m_west);
         QVERIFY(list.LocateCar(id));
-        QVERIFY(m_db->exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, true)").arg(m_demo)));
+        QVERIFY(m_db->exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, false)").arg(m_demo)));
         list.TransferToPool(m_west, QStringLiteral("Demo Auto Pool West"));
         QVERIFY(!listedIds(list).contains(id));
         QCOMPARE(value(QStringLiteral("SELECT pool_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), m_west);

@@ -7,6 +7,8 @@
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/gridlookup.h"
 #include "intake/editrba.h"
+#include "frame/controls/dblookupdialog.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -15,6 +17,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
+#include <QComboBox>
 #include <QTest>
 
 #include <memory>
@@ -157,6 +161,58 @@ private Q_SLOTS:
                                           "'FORD,HONDA'").arg(m_allVendors)),
                      qint64(1));
         }
+    }
+
+    // A plan's vendor is chosen in the lookup dialog over the domain's vendors (with " @ALL").
+    void vendorFromTheLookupDialog()
+    {
+        TfrmEditRBAData editor(m_dm.get());
+        ModalWatcher watcher;
+        QString title;
+        QStringList offered;
+        RunWhenShown(
+            watcher, editor,
+            [&] {
+                editor.findChild<QToolButton *>(QStringLiteral("btnVendorLookup"))->click();
+                editor.btnOk->click();
+            },
+            [&](QWidget *dialog) {
+                auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+                QVERIFY(lookup);
+                title = lookup->windowTitle();
+                TAstaClientDataSet *rows = lookup->grdLookup->DataSet();
+                for (int row = 0; row < rows->RecordCount(); ++row)
+                    offered << rows->CellValue(row, rows->FieldByName(QStringLiteral("name"))->Index()).toString();
+                QVERIFY(rows->Locate(QStringLiteral("name"), QStringLiteral(" @ALL")));
+                lookup->accept();
+            });
+        editor.Execute(m_withRules, false);
+        QCOMPARE(title, QStringLiteral("Vendor"));
+        QCOMPARE(offered, (QStringList{QStringLiteral(" @ALL"), QStringLiteral("Insurer")}));
+        QCOMPARE(count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)),
+                 count(QStringLiteral("SELECT vendor_id FROM quendrix.pl_rba WHERE id = %1").arg(m_allVendors)));
+    }
+
+    // A plan's yard is chosen in the yards grid too, from a drop-down of its code and network.
+    void planYardChosenInTheGrid()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_yard (pl_rba_id, seq_order, yard_id) VALUES (%1, 1, 0)")
+                               .arg(m_withRules)));
+        TfrmEditRBA window(m_dm.get());
+        ModalWatcher listWatcher;
+        QString gridDropDown;
+        RunWhenShown(listWatcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
+            gridDropDown = gridCellDropDownRow(window.grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("North Yard"));
+            QVERIFY(chooseInGridCell(window.grdPlanYards, QStringLiteral("yard_id"), QStringLiteral("North Yard")));
+            QVERIFY(window.navPlanYards->PostRow());
+            window.btnOk->click();
+        });
+        window.Execute(0);
+        QCOMPARE(dropDownTitles(window.findChild<QComboBox *>(QStringLiteral("cmbPlanYard"))),
+                 QStringLiteral("Yard Name|Short Name|Network"));
+        QCOMPARE(gridDropDown.section(u'|', 0, 3), QStringLiteral("Yard Name|Short Name|Network|North Yard"));
+        QCOMPARE(count(QStringLiteral("SELECT yard_id FROM quendrix.pl_rba_yard WHERE pl_rba_id = %1").arg(m_withRules)), m_yard);
     }
 };
 

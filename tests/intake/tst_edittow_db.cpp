@@ -9,6 +9,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/edittow.h"
+#include "gridcells.h"
 #include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -83,7 +84,8 @@ private Q_SLOTS:
         QStringList offered;
         bool datedAtOpen = false;
         int georgia = 0;
-        QString georgiaFee;
+        QString georgiaFee, typedDirections;
+        QStringList titles;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)
                 return;
@@ -94,10 +96,26 @@ private Q_SLOTS:
             // A vehicle standing in Georgia gets the Georgia rate first (and loses the change on Cancel).
             editor.adsMaster->Edit();
             editor.adsMaster->FieldByName(QStringLiteral("location_state"))->SetValue(QStringLiteral("GA"));
-            editor.RefreshTowCompanies();
+            // The list is read again as it drops down, also from the keyboard.
+            editor.cmbTowCompany->setFocus();
+            QTest::keyClick(editor.cmbTowCompany, Qt::Key_Down, Qt::AltModifier);
+            editor.cmbTowCompany->hidePopup();
             georgia = editor.cmbTowCompany->count();
             editor.ChooseTowCompany(0);
             georgiaFee = editor.adsMaster->FieldByName(QStringLiteral("tow_fee"))->AsString();
+            // Directions run over lines as typed.
+            auto *directions = editor.findChild<TDBMemo *>(QStringLiteral("memDirections"));
+            QVERIFY(directions);
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            directions->setFocus();
+            QTest::keyClicks(directions, QStringLiteral("North gate"));
+            QTest::keyClick(directions, Qt::Key_Return);
+            QTest::keyClicks(directions, QStringLiteral("second bay"));
+            editor.findChild<QWidget *>(QStringLiteral("dtpDispatchDate"))->setFocus();
+            typedDirections = editor.adsMaster->FieldByName(QStringLiteral("location_directions"))->AsString();
+            for (const char *name : {"cmbYard", "cmbZone", "cmbRoute"})
+                titles << dropDownTitles(editor.findChild<QComboBox *>(QLatin1String(name)));
             editor.btnCancel->click();
         };
         int result = 0;
@@ -115,6 +133,9 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringList({"Ace Towing", "Ace Towing", "Bay Wreckers"}));
         QCOMPARE(georgia, 2);
         QCOMPARE(georgiaFee.toDouble(), 70.0);
+        QCOMPARE(typedDirections, QStringLiteral("North gate\nsecond bay"));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Pool Yard Name|Short Name|City|Network|Default|Zelto"),
+                                      QStringLiteral("Zone Name|Tow Fee"), QStringLiteral("Route Name|Tow Fee|Preferred Driver")}));
 
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)

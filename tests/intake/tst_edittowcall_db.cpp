@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "intake/edittowcall.h"
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
@@ -21,6 +22,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -152,7 +154,7 @@ private Q_SLOTS:
                      editor.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
                      editor.adsMaster->Post();
                      editor.AddTruck();
-                     editor.ChooseTruck(QStringLiteral("Flatbed 2"));
+                     QVERIFY(chooseInGridCell(editor.gridTowCallTrucks, QStringLiteral("dispatch_truck"), QStringLiteral("Flatbed 2")));
                      driver = field(editor.adsTowCallTrucks, "dispatch_driver").toString();
                      plan = field(editor.adsTowCallTrucks, "vtp_id");
                      editor.AddItem();
@@ -160,6 +162,11 @@ private Q_SLOTS:
                      editor.AddCharge();
                      editor.PickChargeDescription(10000000000LL * field(editor.adsTowCallTrucks, "id").toLongLong() + m_flatLine);
                      editor.AddPayment();
+                     // The new payment is typed from its date on.
+                     editor.activateWindow();
+                     QVERIFY(QTest::qWaitForWindowActive(&editor));
+                     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                              QStringLiteral("dtpPaymentDate"));
                      editor.adsPayments->FieldByName(QStringLiteral("num"))->SetValue(QStringLiteral("881"));
                      editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(40);
                      QVERIFY(editor.PostPayment());
@@ -298,6 +305,55 @@ private Q_SLOTS:
         QCOMPARE(charge("Mileage"), QStringLiteral("26.00 -:- 13"));
     }
 
+    // Choosing again the charge the row holds keeps what the user typed; another choice prices
+    // the row afresh.
+    void repickingTheChargeKeepsTheTypedAmount()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id) VALUES "
+                                          "(%1, 'Flatbed 2', %2)").arg(call).arg(m_plan)));
+        const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make) VALUES (%1, 'AUDI') "
+                                                 "RETURNING id").arg(call));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList amounts;
+        run(editor, watcher, call, [&] {
+            // Chosen from the open list with Enter, as a user picks.
+            const auto choose = [&editor](const QString &prefix) {
+                QComboBox *box = editor.cmbChargeDesc;
+                int found = -1;
+                for (int i = 0; i < box->count() && found < 0; ++i)
+                    if (box->itemText(i).startsWith(prefix))
+                        found = i;
+                QVERIFY2(found >= 0, qPrintable(prefix));
+                box->showPopup();
+                box->view()->setCurrentIndex(box->model()->index(found, 0));
+                QTest::keyClick(box->view(), Qt::Key_Return);
+            };
+            const auto amount = [&editor] { return editor.adsCharges->FieldByName(QStringLiteral("amount"))->AsString(); };
+            editor.AddCharge();
+            choose(QStringLiteral("Hook Up (Flatbed 2"));
+            amounts << amount();
+            auto *typed = editor.findChild<QLineEdit *>(QStringLiteral("txtAmount"));
+            QVERIFY(typed);
+            typed->setFocus();
+            typed->selectAll();
+            QTest::keyClicks(typed, QStringLiteral("99.50"));
+            QTest::keyClick(typed, Qt::Key_Tab);
+            amounts << amount();
+            choose(QStringLiteral("Hook Up (Flatbed 2"));
+            amounts << amount();
+            choose(QStringLiteral("Fuel Surcharge"));
+            amounts << amount();
+            editor.btnOk->click();
+        });
+        QCOMPARE(amounts, (QStringList{QStringLiteral("85"), QStringLiteral("99.5"), QStringLiteral("99.5"), QStringLiteral("12.5")}));
+        QCOMPARE(value(QStringLiteral("SELECT charge_name || ' ' || amount FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1")
+                           .arg(item)).toString(),
+                 QStringLiteral("Fuel Surcharge 12.50"));
+    }
+
     // The payee is picked in its lookup over every office of the vendor domain and brings the
     // office's address; the "Route" tab holds each side's address and other data on pages of
     // their own, with the pickup and delivery params, the owner and the release in groups.
@@ -326,7 +382,7 @@ private Q_SLOTS:
                         *pages << control->tabText(i);
                 }
                 for (const char *name : {"gbPayeeInfo", "gbVehicleDescription", "gbPickupParams", "gbOwner", "gbDeliveryParams",
-                                         "gbReleaseData"}) {
+                                         "gbReleaseData", "gbInventoryActions"}) {
                     auto *box = editor.findChild<QGroupBox *>(QLatin1String(name));
                     QVERIFY2(box, name);
                     groups << box->title();
@@ -356,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(deliveryPages, (QStringList{QStringLiteral("Delivery Address"), QStringLiteral("Other Data")}));
         QCOMPARE(groups, (QStringList{QStringLiteral("Payee Info"), QStringLiteral("Vehicle/Item Description"),
                                       QStringLiteral("Pickup Params"), QStringLiteral("Owner"), QStringLiteral("Delivery Params"),
-                                      QStringLiteral("Release Data")}));
+                                      QStringLiteral("Release Data"), QStringLiteral("Actions")}));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', payee_name, payee_address, payee_city, release_to_name) FROM "
                                       "quendrix.pl_tow_call_details WHERE id = %1").arg(item)).toString(),
                  QStringLiteral("Club South|9 South St|Naples|Pat Lee"));
@@ -408,12 +464,13 @@ private Q_SLOTS:
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         const QDate day(2026, 3, 4);
-        QStringList descriptions, pickerColumns, flatbedRow;
+        QStringList descriptions, pickerColumns;
+        QString truckDropDown, planDropDown;
         run(editor, watcher, call, [&] {
             for (int i = 0; i < editor.cmbChargeDesc->count(); ++i)
                 descriptions << editor.cmbChargeDesc->itemText(i);
             // The pickers drop down as tables of their rows' columns.
-            for (const char *name : {"cmbVendor", "cmbTruck", "cmbTFP", "cmbTowingTruck", "cmbChargeDesc"}) {
+            for (const char *name : {"cmbVendor", "cmbTowingTruck", "cmbChargeDesc"}) {
                 auto *box = editor.findChild<QComboBox *>(QLatin1String(name));
                 QVERIFY2(box && qobject_cast<QTableView *>(box->view()), name);
                 QStringList titles;
@@ -421,19 +478,21 @@ private Q_SLOTS:
                     titles << box->model()->headerData(c, Qt::Horizontal).toString();
                 pickerColumns << titles.join(u'|');
             }
-            auto *trucks = editor.findChild<QComboBox *>(QStringLiteral("cmbTruck"));
-            const int flatbed = trucks->findText(QStringLiteral("Flatbed 2"));
-            for (int c = 0; c < 3; ++c)
-                flatbedRow << trucks->model()->index(flatbed, c).data().toString();
+            // The truck grid's truck and plan cells drop down as tables too.
+            truckDropDown = gridCellDropDownRow(editor.gridTowCallTrucks, QStringLiteral("dispatch_truck"), QStringLiteral("Flatbed 2"));
+            planDropDown = gridCellDropDownRow(editor.gridTowCallTrucks, QStringLiteral("vtp_name"), QStringLiteral("Flatbed"));
             const auto type = [&editor](const char *name, const QDateTime &when) {
                 auto *box = editor.findChild<TDBDateTimeEdit *>(QLatin1String(name));
                 QVERIFY2(box, name);
                 box->setDateTime(when);
             };
-            type("dtpTruckDispatchDate", QDateTime(day, QTime(7, 0)));
+            // The truck's dispatch and the item's cleared mark typed into their grids' cells.
+            QVERIFY(typeInGridCell(editor.gridTowCallTrucks, QStringLiteral("dispatch_date"), QStringLiteral("03/04/2026 07:00")));
             type("dtpInTowDate", QDateTime(day, QTime(8, 15)));
             type("dtpArrivedDate", QDateTime(day, QTime(9, 40)));
-            type("dtpItemClearedDate", QDateTime(day, QTime(10, 1)));
+            QVERIFY(typeInGridCell(editor.gridTowCallCars, QStringLiteral("cleared_date"), QStringLiteral("03/04/2026 10:01")));
+            // The item's other columns only show.
+            QVERIFY(!openGridCell(editor.gridTowCallCars, QStringLiteral("item_description")));
             editor.AddCharge();
             editor.PickChargeDescription(10000000000LL * truck + m_timeLine);
             editor.btnOk->click();
@@ -451,11 +510,10 @@ private Q_SLOTS:
                                       "WHERE tow_call_detail_id = %1").arg(item)).toString(),
                  QStringLiteral("300.00 3:2"));
         QCOMPARE(pickerColumns, (QStringList{QStringLiteral("Caller/Vendor Name|Code #|Address|City|State|ZIP|Phone #"),
-                                             QStringLiteral("Tow Truck|Tow Truck Type|Prefered Driver|Open Calls"),
-                                             QStringLiteral("TFP Name|TFP Code|Tow Truck Type|Start Date|End Date|Active"),
                                              QStringLiteral("Truck|Driver|TFP Name|Call Truck Id"),
                                              QStringLiteral("Charge Name|Truck|Charge Type|Global|Amount")}));
-        QCOMPARE(flatbedRow, (QStringList{QStringLiteral("Flatbed 2"), QStringLiteral("Flatbed"), QStringLiteral("Ray")}));
+        QCOMPARE(truckDropDown.section(u'|', 0, 6), QStringLiteral("Tow Truck|Tow Truck Type|Prefered Driver|Open Calls|Flatbed 2|Flatbed|Ray"));
+        QCOMPARE(planDropDown.section(u'|', 0, 7), QStringLiteral("TFP Name|TFP Code|Tow Truck Type|Start Date|End Date|Active|Flatbed|FB"));
         QCOMPARE(descriptions, (QStringList{QStringLiteral("Hook Up (Flatbed 2, Flat Rate)"), QStringLiteral("Labor (Flatbed 2, Time)"),
                                             QStringLiteral("Hook Up (Wheel Lift 1, Flat Rate)"),
                                             QStringLiteral("Labor (Wheel Lift 1, Time)"),

@@ -167,6 +167,21 @@ private Q_SLOTS:
                  status);
     }
 
+    // The list's "1st Truck" is the call's first truck, whichever was dispatched last; "Cleared"
+    // is 1 once the call has a cleared date.
+    void towCallFirstTruckAndClearedFlag()
+    {
+        const qint64 call = id(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, dispatch_driver, "
+                                          "dispatch_date) VALUES (%1, 'First', 'Ann', sysdate() - 1), (%1, 'Second', 'Bob', sysdate())")
+                               .arg(call)));
+        const QString row = QStringLiteral("SELECT concat_ws(':', dispatch_truck, dispatch_driver, call_cleared) FROM "
+                                           "quendrix.v_pl_tow_call WHERE id = %1").arg(call);
+        QCOMPARE(m_db->value(row).toString(), QStringLiteral("First:Ann:0"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call SET cleared_date = sysdate() WHERE id = %1").arg(call)));
+        QCOMPARE(m_db->value(row).toString(), QStringLiteral("First:Ann:1"));
+    }
+
     void towCallTotalsAndRemoval()
     {
         const qint64 call = id(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool));

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QHeaderView>
+#include <QToolButton>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -221,6 +223,33 @@ private Q_SLOTS:
         };
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
         QCOMPARE(contact(), QStringLiteral("Closed"));
+    }
+
+    // Directions are typed over several lines, and stored so.
+    void addressBookDirectionsTakeSeveralLines()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name) VALUES (%1, 1, "
+                                          "'Two Lines')").arg(m_pool)));
+        TfrmAddressBook book(m_dm.get());
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Two Lines")));
+            book.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&book));
+            auto *directions = book.findChild<TDBMemo *>(QStringLiteral("edtDirections"));
+            QVERIFY(directions);
+            directions->setFocus();
+            QTest::keyClicks(directions, QStringLiteral("Gate 4"));
+            QTest::keyClick(directions, Qt::Key_Return);
+            QTest::keyClicks(directions, QStringLiteral("then left"));
+            book.btnOk->setFocus();
+            book.btnOk->click();
+        };
+        QCOMPARE(book.Execute(int(m_pool)), 1);
+        QCOMPARE(value(QStringLiteral("SELECT directions FROM quendrix.pl_address_book WHERE name = 'Two Lines'")).toString(),
+                 QStringLiteral("Gate 4\nthen left"));
     }
 
     void addressBookCountyFollowsTheState()
@@ -461,6 +490,66 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1 OR "
                                           "child_orgbox_id = %2").arg(second).arg(copied)));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id IN (%1, %2)").arg(second).arg(copied)));
+    }
+
+    // The picker's refresh button re-reads the list the close checks send the user back to; a
+    // name prompt left without a name says so; of two parents that read alike, the one chosen
+    // is linked.
+    void pickerRefreshCancelledNameAndTwinParents()
+    {
+        const QString twin = QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, address1, city) VALUES (%1, 1, "
+                                            "'Twin Office', '1 Main', 'Tampa') RETURNING id").arg(m_company);
+        const qint64 first = value(twin).toLongLong();
+        const qint64 secondTwin = value(twin).toLongLong();
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        picker.PromptCopyName = [] { return std::optional<QString>(); };
+        QList<QPair<qint64, QString>> offered;
+        const auto choose = picker.ChooseParent;
+        picker.ChooseParent = [&offered, choose](const QList<QPair<qint64, QString>> &candidates) {
+            offered = candidates;
+            return choose(candidates);
+        };
+        bool refreshShown = false, foundAfterRefresh = true;
+        int offeredTwins = 0, chosen = -1;
+        RunWhenShown(
+            watcher, picker,
+            [&] {
+                auto *refresh = picker.findChild<QToolButton *>(QStringLiteral("btnRefresh"));
+                QVERIFY(refresh);
+                refreshShown = refresh->isVisible();
+                const qint64 late = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
+                                                         "'Late Office') RETURNING id").arg(m_company)).toLongLong();
+                foundAfterRefresh = picker.adsMaster->Locate(QStringLiteral("id"), late);
+                refresh->click();
+                foundAfterRefresh = !foundAfterRefresh && picker.adsMaster->Locate(QStringLiteral("id"), late);
+                QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
+                picker.AddCopyAs();
+                picker.SetReportTo();
+                picker.btnCancel->click();
+            },
+            [&](QWidget *dialog) {
+                // The parent list: the second of the two alike.
+                auto *box = dialog->findChild<QComboBox *>();
+                QVERIFY(box);
+                for (int i = 0; i < box->count(); ++i)
+                    if (box->itemText(i).startsWith(QStringLiteral("Office: Twin Office")))
+                        offeredTwins++, chosen = i;
+                box->setCurrentIndex(chosen);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        picker.PickRepresentative(int(m_domain));
+        QVERIFY(refreshShown);
+        QVERIFY(foundAfterRefresh);
+        QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
+        QCOMPARE(offeredTwins, 2);
+        QVERIFY(chosen >= 0 && chosen < offered.size());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(parent_orgbox_id::text, ',') FROM quendrix.pl_orgbox_relationship WHERE "
+                                      "child_orgbox_id = %1 AND parent_orgbox_id IN (%2, %3)").arg(m_rep).arg(first).arg(secondTwin))
+                     .toString(),
+                 QString::number(offered.at(chosen).first));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id IN (%1, %2)")
+                               .arg(first).arg(secondTwin)));
     }
 
     // The catch-all entries follow the pool's companies: without a dealers' company "Add

@@ -7,6 +7,8 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newcarwizard.h"
+#include "gridcells.h"
+#include "intakerecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -132,6 +134,9 @@ private Q_SLOTS:
         // The watcher answers the wizard's message boxes while the steps run from the wizard's
         // own loop.
         bool started = false;
+        IntakeRecorder prints;
+        const QString damage = value(QStringLiteral("SELECT name FROM quendrix.cardamage ORDER BY damageid LIMIT 1")).toString();
+        QVERIFY(!damage.isEmpty());
         const auto drive = [&] {
             // A failed check ends the run instead of leaving the wizard open.
             const auto close = qScopeGuard([&wizard] {
@@ -145,6 +150,9 @@ private Q_SLOTS:
             QCOMPARE(wizard.CurrentStep, 1);
             choose(wizard.cmbRepresentative, m_rep);
             choose(wizard.cmbOffice, m_office);
+            // The same representative chosen again keeps the office chosen for it.
+            choose(wizard.cmbRepresentative, m_rep);
+            QCOMPARE(wizard.adsMaster->FieldByName(QStringLiteral("filing_id"))->Value().toLongLong(), m_office);
             wizard.btnNext->click();
             QCOMPARE(lastText(), QStringLiteral("INSURANCE POLICY # must be set!"));
             QCOMPARE(wizard.CurrentStep, 1);
@@ -162,6 +170,11 @@ private Q_SLOTS:
             wizard.btnPrevious->click();
             QCOMPARE(wizard.CurrentStep, 2);
             wizard.btnNext->click();
+            // Step 3: the primary damage is chosen by name from the damage list.
+            const int damageIndex = wizard.cmbPrimaryDamage->findText(damage);
+            QVERIFY(damageIndex >= 0);
+            wizard.cmbPrimaryDamage->setCurrentIndex(damageIndex);
+            Q_EMIT wizard.cmbPrimaryDamage->activated(damageIndex);
             wizard.btnNext->click();
             QCOMPARE(wizard.CurrentStep, 4);
             wizard.btnPrevious->click();
@@ -194,6 +207,9 @@ private Q_SLOTS:
             choose(wizard.cmbVfp, m_vfp);
             QCOMPARE(wizard.txtVfpComments->text(), QStringLiteral("towing included"));
             choose(wizard.cmbYard, m_iaaYard);
+            // The reporting choices (shown at None and not offered) are carried out on OK.
+            for (const auto &[name, index] : {std::pair{"cmbPickupOrder", 3}, std::pair{"cmbCarStickers", 1}, std::pair{"cmbFileLabel", 1}})
+                wizard.grpReporting->findChild<QComboBox *>(QLatin1String(name))->setCurrentIndex(index);
             wizard.btnOk->click();
         };
         watcher.onDialog = [&](QWidget *dialog) {
@@ -204,6 +220,12 @@ private Q_SLOTS:
         };
         QCOMPARE(wizard.Execute(0, false), 1);
         QVERIFY(storedAtFive);
+        QCOMPARE(prints.asked, (QStringList{QStringLiteral("pickup order print %1 twice").arg(wizard.NewInventoryId),
+                                            QStringLiteral("stickers preview %1").arg(wizard.NewInventoryId),
+                                            QStringLiteral("file label %1").arg(wizard.NewInventoryId)}));
+        QCOMPARE(value(QStringLiteral("SELECT primary_damage FROM quendrix.pl_inventory WHERE id = %1").arg(wizard.NewInventoryId))
+                     .toString(),
+                 damage);
         QVERIFY(!okBeforeFive);
         QCOMPARE(rbaYards, 1);
         QCOMPARE(stepLine, QStringLiteral("Step 5 of 5...    You cannot Undo/Cancel Step 5..."));
@@ -362,6 +384,25 @@ private Q_SLOTS:
         QCOMPARE(!question.isEmpty(), asked);
         if (asked)
             QVERIFY(question.startsWith(QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: 40")));
+    }
+
+    // The drop-downs show their rows' columns.
+    void dropDownColumns_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("titles");
+        QTest::newRow("representative") << "cmbRepresentative" << "Adjuster|Vendor Name|City|State|ZIP|Phone|Defaul Office";
+        QTest::newRow("yard") << "cmbYard" << "Pool Yard Name|Short Name|City|Network|Default";
+        QTest::newRow("RBA yard") << "cmbRbaYard" << "Pool Yard Name|Order|Short Name|City|Network|Default";
+        QTest::newRow("fee plan") << "cmbVfp" << "Name|Code|Order|Active|Manual|Non-Vehicle|Start Date|End Date|Notes";
+    }
+
+    void dropDownColumns()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, titles);
+        TfrmNewCarWizard wizard(m_dm.get());
+        QCOMPARE(dropDownTitles(wizard.findChild<QComboBox *>(box)), titles);
     }
 };
 

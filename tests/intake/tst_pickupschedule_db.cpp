@@ -6,6 +6,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "intake/pickupschedule.h"
 #include "intake/pickupschedulesettings.h"
 #include "modalwatcher.h"
@@ -414,41 +415,41 @@ private Q_SLOTS:
         QVERIFY(!schedule.PickMode);
     }
 
+    // Yard and slot are chosen in the grid's own cells, from drop-downs of their lists; the
+    // names show from the row's yard and slot, which are what is written.
     void settingsOfferTheYardsSlots()
     {
         const qint64 yard = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North "
                                                  "Yard', 'NTH') RETURNING id").arg(m_pool)).toLongLong();
         slot(0, QStringLiteral("Any Noon"), 12, 13, 5);
         TfrmPickupScheduleConfig config(m_dm.get());
-        const auto offered = [&] {
-            QStringList names;
-            for (int i = 0; i < config.cmbSlot->count(); ++i)
-                names << config.cmbSlot->itemText(i);
-            return names;
-        };
+        const QString yardCell = QStringLiteral("yard_code"), slotCell = QStringLiteral("slot_name");
+        const auto field = [&config](const char *name) { return config.adsMaster->FieldByName(QLatin1String(name))->Value(); };
         ModalWatcher watcher;
         RunWhenShown(watcher, config, [&] {
             QVERIFY(config.nbInsert->isEnabled());
             config.nbInsert->trigger();
-            config.adsMaster->FieldByName(QStringLiteral("location_id"))->SetValue(yard);
-            QVERIFY(offered().contains(QStringLiteral("Any Noon")));
-            QCOMPARE(offered().first(), QStringLiteral("<Any Slot>"));
-            config.cmbSlot->setCurrentIndex(config.cmbSlot->findText(QStringLiteral("Any Noon")));
-            Q_EMIT config.cmbSlot->activated(config.cmbSlot->currentIndex());
-            QCOMPARE(config.adsMaster->FieldByName(QStringLiteral("max_positions"))->Value().toInt(), 5);
-            // Another yard takes the row back to "<Any Slot>".
-            config.adsMaster->FieldByName(QStringLiteral("location_id"))->SetValue(m_yard);
-            QCOMPARE(config.adsMaster->FieldByName(QStringLiteral("slot_id"))->Value().toInt(), 0);
-            QVERIFY(!offered().contains(QStringLiteral("Any Noon")));
-            config.adsMaster->FieldByName(QStringLiteral("location_id"))->SetValue(yard);
+            QVERIFY(chooseInGridCell(config.Grid, yardCell, QStringLiteral("NTH")));
+            QCOMPARE(field("location_id").toLongLong(), yard);
+            const QStringList offered = gridCellChoices(config.Grid, slotCell);
+            QVERIFY(offered.contains(QStringLiteral("Any Noon")));
+            QCOMPARE(offered.first(), QStringLiteral("<Any Slot>"));
+            QVERIFY(chooseInGridCell(config.Grid, slotCell, QStringLiteral("Any Noon")));
+            QCOMPARE(field("max_positions").toInt(), 5);
+            // Another yard takes the row back to "<Any Slot>" and offers that yard's slots.
+            QVERIFY(chooseInGridCell(config.Grid, yardCell, QStringLiteral("EST")));
+            QCOMPARE(field("location_id").toLongLong(), m_yard);
+            QCOMPARE(field("slot_id").toInt(), 0);
+            QVERIFY(!gridCellChoices(config.Grid, slotCell).contains(QStringLiteral("Any Noon")));
+            QVERIFY(chooseInGridCell(config.Grid, yardCell, QStringLiteral("NTH")));
             QVERIFY(config.PostRow());
-            // The yard's code and the slot's name are not typed into the grid: they are no
-            // columns of the settings to write back.
-            QAbstractItemModel *cells = config.Grid->model();
-            for (const QString &shown : {QStringLiteral("yard_code"), QStringLiteral("slot_name"), QStringLiteral("max_positions")}) {
-                const int column = config.adsMaster->FieldByName(shown)->Index();
-                QCOMPARE(bool(cells->flags(cells->index(0, column)) & Qt::ItemIsEditable), shown == QLatin1String("max_positions"));
-            }
+            // The names shown are read again from what was written.
+            QTRY_COMPARE(config.adsMaster->FieldByName(yardCell)->AsString(), QStringLiteral("NTH"));
+            QCOMPARE(config.adsMaster->FieldByName(slotCell)->AsString(), QStringLiteral("<Any Slot>"));
+            // Both drop-downs are tables: the yard's code and name, the slot's name, hours and size.
+            QCOMPARE(gridCellDropDownRow(config.Grid, yardCell, QStringLiteral("NTH")), QStringLiteral("Yard Code|Yard Name|NTH|North Yard"));
+            QCOMPARE(gridCellDropDownRow(config.Grid, slotCell, QStringLiteral("Any Noon")),
+                     QStringLiteral("Slot Name|Start Period|End Period|Max Cars/Pos.|Any Noon|12|13|5"));
             config.reject();
         });
         config.Execute(int(m_pool));
@@ -457,21 +458,27 @@ private Q_SLOTS:
         // Once the yard has a slot of its own, only its own are offered.
         slot(yard, QStringLiteral("North Dawn"), 5, 6, 1);
         config.ReadSlotList(yard);
-        QCOMPARE(offered(), (QStringList{QStringLiteral("<Any Slot>"), QStringLiteral("North Dawn")}));
-        // Both boxes drop down as tables: the yard's code and name, the slot's name, hours and size.
-        const auto table = [](const QComboBox *box, const QString &item) {
-            const QAbstractItemModel *model = box->model();
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->headerData(c, Qt::Horizontal).toString();
-            const int row = box->findText(item);
-            for (int c = 0; row >= 0 && c < model->columnCount(); ++c)
-                cells << model->index(row, c).data().toString();
-            return cells.join(u'|');
-        };
-        QCOMPARE(table(config.cmbSlot, QStringLiteral("North Dawn")),
-                 QStringLiteral("Slot Name|Start Period|End Period|Max Cars/Pos.|North Dawn|5|6|1"));
-        QCOMPARE(table(config.cmbYard, QStringLiteral("NTH")), QStringLiteral("Yard Code|Yard Name|NTH|North Yard"));
+        QStringList names;
+        for (int row = 0; row < config.adsSlotList->RecordCount(); ++row)
+            names << config.adsSlotList->CellValue(row, config.adsSlotList->FieldByName(QStringLiteral("slot_name"))->Index()).toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("<Any Slot>"), QStringLiteral("North Dawn")}));
+    }
+
+    // A slot's yard is chosen in its grid cell too.
+    void slotsTakeTheirYardInTheGrid()
+    {
+        TfrmPickupScheduleSlots slots(m_dm.get());
+        ModalWatcher watcher;
+        RunWhenShown(watcher, slots, [&] {
+            slots.nbInsert->trigger();
+            slots.adsMaster->FieldByName(QStringLiteral("slot_name"))->SetValue(QStringLiteral("West Early"));
+            QVERIFY(chooseInGridCell(slots.Grid, QStringLiteral("yard_code"), QStringLiteral("WST")));
+            QVERIFY(slots.PostRow());
+            slots.reject();
+        });
+        slots.Execute(int(m_pool));
+        QCOMPARE(value(QStringLiteral("SELECT location_id FROM quendrix.pl_schedule_slot WHERE slot_name = 'West Early'")).toLongLong(),
+                 m_plainYard);
     }
 };
 

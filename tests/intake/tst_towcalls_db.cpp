@@ -22,6 +22,7 @@
 #include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
 #include "intakerecorder.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scopedrestore.h"
 #include "sqlconnection.h"
@@ -29,7 +30,10 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QMenu>
 #include <QAction>
+#include <QImage>
+#include <QDialog>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -365,10 +369,43 @@ private Q_SLOTS:
         QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_TRUCKS")), QStringLiteral("1"));
         QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_CARS")), QStringLiteral("0"));
 
+        // Each show makes the holding list the current one until a list takes the focus.
+        list.CurrentList = QStringLiteral("ALL");
+        list.show();
+        QCOMPARE(list.CurrentList, QStringLiteral("HOLD"));
+        list.CurrentList = QStringLiteral("ALL");
+        list.hide();
+        list.show();
+        QCOMPARE(list.CurrentList, QStringLiteral("HOLD"));
+        list.hide();
+
         // The next board opens as the user left it.
         auto again = openBoard();
         QVERIFY(again->list.gridTrucks->isVisibleTo(&again->list));
         QVERIFY(!again->list.gridCars->isVisibleTo(&again->list));
+    }
+
+    // The top bar's "New Call" drops down both ways of taking a call, after the truck status;
+    // the scan button the call's scans and its documents.
+    void topBarDropDowns()
+    {
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        const auto entries = [&list](const char *name) {
+            auto *button = list.findChild<QToolButton *>(QLatin1String(name));
+            QStringList texts;
+            for (QAction *action : button && button->menu() ? button->menu()->actions() : QList<QAction *>())
+                texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            return texts;
+        };
+        QCOMPARE(entries("btnNewCall"), (QStringList{QStringLiteral("New Tow Call..."), QStringLiteral("New Tow Call (Fast)...")}));
+        QCOMPARE(entries("btnScan"), (QStringList{QStringLiteral("Charges Invoice"), QStringLiteral("Paper File"), QStringLiteral("-"),
+                                                  QStringLiteral("Document Manager...")}));
+        QCOMPARE(list.findChild<QToolButton *>(QStringLiteral("btnScan"))->toolTip(),
+                 QStringLiteral("To Scan Specific Documents For Selected Tow Call..."));
+        auto *top = list.pnlTopInside->layout();
+        QCOMPARE(top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnNewCall"))),
+                 top->indexOf(list.findChild<QToolButton *>(QStringLiteral("btnTowTruckStatus"))) + 1);
     }
 
     void stepPressedTwice()
@@ -649,6 +686,36 @@ private Q_SLOTS:
     // An item moved into the inventory: a pending vehicle of the call's pool with a new stock
     // number and the payee office, the unpaid charges carried over and marked, paid ones left;
     // clearing the link from the editor makes only the moved charges unpaid again.
+    // The stored-vehicle editor stores what it applies whatever closes it: the vehicles are read
+    // again also after Cancel.
+    void inventoryEditorCancelledStillRereads()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1KEEP"));
+        const qint64 vehicle = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin) VALUES (%1, 777101, "
+                                                    "'2T1KEEP') RETURNING id").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = %1 WHERE tow_call_id = %2")
+                               .arg(vehicle).arg(call)));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.RefreshCallChildren();
+        bool opened = false;
+        board->watcher.onDialog = [&](QWidget *dialog) {
+            opened = dialog->objectName() == QLatin1String("frmEditCarStored");
+            // What "Apply Changes" stores, then Cancel.
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET make = 'APPLIED' WHERE tow_call_id = %1").arg(call));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        auto *edit = list.findChild<QAction *>(QStringLiteral("actCarOpenInventory"));
+        QVERIFY(edit);
+        list.UpdateActions();
+        QVERIFY(edit->isEnabled());
+        edit->trigger();
+        QVERIFY(opened);
+        QCOMPARE(list.adsCars->FieldByName(QStringLiteral("make"))->AsString(), QStringLiteral("APPLIED"));
+    }
+
     void itemToInventoryAndBack()
     {
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1MOVE"));
@@ -737,6 +804,44 @@ private Q_SLOTS:
 
     // "Vendor TFPs": a caller without plans, a plan and a line added, the checks, a formula
     // change that empties the values and narrows the lists, and a plan in use kept.
+    // A plan line's amounts show "#,##0.00" and take what is typed.
+    void feePlanLineAmounts()
+    {
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Fire Dept', 1) RETURNING id").arg(m_domain));
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name) VALUES (%1, "
+                                                 "'FD', 'Fire tows') RETURNING id").arg(caller));
+        const qint64 line = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                                 "fixed_amount, koeff) VALUES (%1, 'Hook Up', 'Flat Rate', 1250, 1) RETURNING id")
+                                      .arg(plan));
+        auto dm = dataModule();
+        TfrmEditTFP plans(dm.get());
+        ModalWatcher watcher;
+        QString shown;
+        RunWhenShown(watcher, plans, [&] {
+            plans.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&plans));
+            auto *fixed = plans.findChild<QLineEdit *>(QStringLiteral("txtFixedAmount"));
+            QVERIFY(fixed);
+            shown = fixed->text();
+            fixed->setFocus();
+            fixed->selectAll();
+            QTest::keyClicks(fixed, QStringLiteral("1,300.5"));
+            QTest::keyClick(fixed, Qt::Key_Tab);
+            QVERIFY(plans.PostLine());
+            // The plan's dates are picked in its grid.
+            QVERIFY(typeInGridCell(plans.Grid, QStringLiteral("startdate"), QStringLiteral("03/15/2027")));
+            QVERIFY(plans.PostRow());
+            plans.btnOk->click();
+        });
+        plans.Execute(int(caller));
+        QCOMPARE(shown, QStringLiteral("1,250.00"));
+        QCOMPARE(value(QStringLiteral("SELECT fixed_amount FROM quendrix.pl_tow_call_tfp_detail WHERE id = %1").arg(line)).toDouble(), 1300.5);
+        QCOMPARE(value(QStringLiteral("SELECT to_char(startdate, 'YYYY-MM-DD HH24:MI') FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan))
+                     .toString(),
+                 QStringLiteral("2027-03-15 00:00"));
+    }
+
     void feePlans()
     {
         const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
@@ -853,8 +958,10 @@ private Q_SLOTS:
                                           "(SELECT min(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %2)")
                                .arg(plan)
                                .arg(call)));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'Wrecker 9' WHERE id = "
-                                          "(SELECT max(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1)").arg(call)));
+        // The second truck is dispatched after the first: the list still names the first.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'Wrecker 9', dispatch_date = "
+                                          "sysdate() + 1 WHERE id = (SELECT max(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id "
+                                          "= %1)").arg(call)));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET owner_name = 'Dana Poe', year = '2015', model = "
                                           "'Focus', color = 'Red', pickup_address_1 = '5 Elm St', pickup_city = 'Tampa', "
                                           "pickup_state = 'FL', pickup_zip = '33602' WHERE tow_call_id = %1").arg(call)));
@@ -868,6 +975,36 @@ private Q_SLOTS:
             return box ? box->text() : QStringLiteral("<none>");
         };
         QCOMPARE(list.PageControl1->tabText(list.PageControl1->indexOf(list.tshDetail)), QStringLiteral("Details"));
+        // The main list: the first truck and its driver, and "Cleared" a check box (the list shows
+        // calls not cleared until another sub-filter is chosen).
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("DISPATCH_TRUCK"))->AsString(), QStringLiteral("Flatbed 2"));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("DISPATCH_DRIVER"))->AsString(), QStringLiteral("Ray"));
+        const auto clearedMark = [&list] {
+            const QModelIndex cell = list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(
+                                                                                                  QStringLiteral("CALL_CLEARED")));
+            return cell.data(Qt::CheckStateRole).toInt();
+        };
+        QCOMPARE(clearedMark(), int(Qt::Unchecked));
+        // On the selected row the status cell keeps the status's colours; the other cells take
+        // the selected ones.
+        list.gridMain->resize(1600, 300);
+        list.gridMain->scrollTo(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, 0));
+        const QImage shot = list.gridMain->viewport()->grab().toImage();
+        const auto colourAt = [&list, &shot](const char *field) {
+            const QRect cell = list.gridMain->visualRect(
+                list.gridMain->model()->index(list.adsMaster->RecNo() - 1, list.gridMain->ColumnOfField(QLatin1String(field))));
+            return shot.pixelColor(cell.right() - 3, cell.top() + 3);
+        };
+        QCOMPARE(colourAt("TOW_CALL_STATUS"), QColor(223, 0, 0));
+        QCOMPARE(colourAt("RECEIVED_BY"), QColor(0, 0, 128));
+        // The call's trucks and vehicles on pages of their own, whichever grids the layout shows.
+        QStringList pages;
+        for (int i = 0; i < list.PageControl1->count(); ++i)
+            pages << list.PageControl1->tabText(i);
+        QCOMPARE(pages, (QStringList{QStringLiteral("Details"), QStringLiteral("Trucks"), QStringLiteral("Vehicles"), QStringLiteral("Comments")}));
+        QCOMPARE(list.gridPageTrucks->model()->rowCount(), 2);
+        QCOMPARE(list.gridPageCars->model()->rowCount(), 1);
+        QVERIFY(list.gridPageTrucks->isVisibleTo(list.PageControl1->widget(1)));
         QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
         QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
         QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));

@@ -11,6 +11,8 @@
 #include "common/paramlist.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/dblookupdialog.h"
+#include "frame/controls/dbcontrols.h"
 #include "intake/editcarstored.h"
 #include "intake/towinventory.h"
 #include "intakerecorder.h"
@@ -30,6 +32,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -93,6 +96,17 @@ class TestTowInventoryDb : public QObject
 
     QVariant offLot(qint64 id) { return value(QStringLiteral("SELECT offlot_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)); }
 
+    // An office of the demo pool's vendors: the first or the last by id.
+    qint64 vendorOffice(bool last)
+    {
+        return value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
+                                    "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
+                                    "WHERE id = %1) ORDER BY o.id %2 LIMIT 1")
+                         .arg(m_demo)
+                         .arg(last ? QStringLiteral("DESC") : QString()))
+            .toLongLong();
+    }
+
     // Runs the editor on the vehicle and does work while it is up; the message texts shown.
     QStringList inEditor(qint64 id, bool admin, QMessageBox::StandardButton answer, const std::function<void(TfrmEditCarStored &)> &work)
     {
@@ -154,6 +168,19 @@ private Q_SLOTS:
         QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("-12.50"));
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowMAKE"))->text(), QStringLiteral("DODGE"));
+        // The status line carries the list's Payments and Charges; each show opens on the page.
+        QStringList statusButtons;
+        for (const char *name : {"btnTowChecks", "btnTowCharges"}) {
+            auto *button = list.tshTowStorage->findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY2(button, name);
+            statusButtons << button->defaultAction()->objectName();
+        }
+        QCOMPARE(statusButtons, (QStringList{QStringLiteral("actChecks"), QStringLiteral("actCharges")}));
+        list.show();
+        list.PageControl1->setCurrentIndex(0);
+        list.hide();
+        list.show();
+        QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
     }
 
     // The demo's stored vehicles carry their scans: the tow receipts find three of them, the
@@ -370,12 +397,45 @@ private Q_SLOTS:
                  QStringLiteral("AUTOMATIC/SLT/TRUCK/1/2026-11-30"));
     }
 
+    // The payee office is chosen in its lookup dialog and brings its address; the detail's id
+    // shows, and the police flag is ticked from the vehicle group as from the police group.
+    void payeeLookupDetailIdAndPoliceFlag()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        const qint64 office = vendorOffice(true);
+        QVERIFY(office > 0);
+        auto dm = dataModule(false);
+        TfrmEditCarStored editor(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QString title, detailId;
+        RunWhenShown(
+            watcher, editor,
+            [&] {
+                detailId = editor.findChild<TDBText *>(QStringLiteral("txtDetailId"))->text();
+                editor.findChild<QToolButton *>(QStringLiteral("btnPayeeLookup"))->click();
+                editor.findChild<TDBCheckBox *>(QStringLiteral("chkVehicleRequireRelease"))->click();
+                QVERIFY(editor.findChild<TDBCheckBox *>(QStringLiteral("chkPoliceRequireRelease"))->isChecked());
+                editor.btnCancel->click();
+            },
+            [&](QWidget *dialog) {
+                auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+                QVERIFY(lookup);
+                title = lookup->windowTitle();
+                QVERIFY(editor.adsPayees->Locate(QStringLiteral("id"), office));
+                lookup->accept();
+            });
+        editor.Execute(id, false);
+        QCOMPARE(title, QStringLiteral("Payee (Vendor Office) Lookup"));
+        QCOMPARE(detailId, value(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', invoice_orgbox_id, payee_name, police_require_release) FROM "
+                                      "quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(),
+                 value(QStringLiteral("SELECT concat_ws(':', id, name, 1) FROM quendrix.pl_orgbox WHERE id = %1").arg(office)).toString());
+    }
+
     void payeeClearsAndChoice()
     {
         const qint64 id = stored(QStringLiteral("0"));
-        const qint64 office = value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
-                                                   "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
-                                                   "WHERE id = %1) ORDER BY o.id LIMIT 1").arg(m_demo)).toLongLong();
+        const qint64 office = vendorOffice(false);
         QVERIFY(office > 0);
         inEditor(id, false, QMessageBox::Yes, [&](TfrmEditCarStored &e) {
             e.adsDetail->Edit();

@@ -10,8 +10,10 @@ DECLARE
     domain integer;
     held text;
 BEGIN
-    IF source_pool IS NULL OR NOT quendrix.session_is_admin() THEN
-        RAISE EXCEPTION 'Only a privileged user may transfer an assignment to another auction.'
+    -- Every user of the auction may hand its assignment to a sister auction of the same vendors;
+    -- what guards the books is that the vehicle is the session's and nothing settled hangs on it.
+    IF source_pool IS NULL THEN
+        RAISE EXCEPTION 'Only a session of an auction may transfer its assignment to another auction.'
             USING ERRCODE = 'insufficient_privilege';
     END IF;
     SELECT p.vendor_domain_id INTO domain FROM quendrix.pl_pool p WHERE p.id = source_pool;

@@ -1,4 +1,4 @@
--- after: 0035_tow_calls_and_tow_checks
+-- after: 2500_tow_call_list_cleared_flag_and_first_truck
 -- The status: a cancelled call is cancelled; a call without trucks has none requested; a call
 -- whose trucks are not dispatched is holding; otherwise the furthest mark any truck or item
 -- has reached (arrived, in tow, on scene, en route, dispatched).
@@ -35,7 +35,7 @@ CREATE OR REPLACE VIEW quendrix.v_pl_tow_call WITH (security_invoker=true) AS
     t.onscene AS tow_trucks_on_scene,
     d.items AS tow_cars_to_tow,
     t.first_onscene AS call_onscene_time,
-    c.cleared_date AS call_cleared,
+    (c.cleared_date IS NOT NULL)::integer AS call_cleared,
     (t.assigned > 0)::integer AS cb_trucks_assigned,
     (t.dispatched > 0)::integer AS cb_trucks_dispatched,
     (t.enroute > 0)::integer AS cb_trucks_enroute,
@@ -88,7 +88,7 @@ CREATE OR REPLACE VIEW quendrix.v_pl_tow_call WITH (security_invoker=true) AS
             k.dispatch_driver
            FROM pl_tow_call_trucks k
           WHERE k.tow_call_id = c.id
-          ORDER BY k.dispatch_date DESC NULLS LAST, k.id DESC
+          ORDER BY k.id
          LIMIT 1) lt ON true
      LEFT JOIN LATERAL ( SELECT i.id,
             i.tow_call_id,

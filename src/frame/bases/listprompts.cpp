@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
@@ -49,6 +50,21 @@ std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, c
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> PromptIndexFromList(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices)
+{
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgPromptFromList"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(choices);
+    dialog.setComboBoxEditable(false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const auto *box = dialog.findChild<QComboBox *>();
+    const int index = box ? box->currentIndex() : int(choices.indexOf(dialog.textValue()));
+    return index >= 0 ? std::optional<int>(index) : std::nullopt;
 }
 
 std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QString &caption, const QString &value)

@@ -28,6 +28,8 @@ std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section
 // One of the choices.
 std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
                                       const QStringList &choices);
+// The place of the chosen entry among the choices, so that equal texts are told apart.
+std::optional<int> PromptIndexFromList(QWidget *parent, const QString &caption, const QString &label, const QStringList &choices);
 // The value of a sub-filter's placeholder: kinds 4 and 5 ask for a date (starting at value, as
 // "MM/dd/yyyy") and answer it as "DD-MON-YYYY"; other kinds ask for a text.
 std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QString &caption, const QString &value);

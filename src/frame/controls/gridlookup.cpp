@@ -1,10 +1,14 @@
 #include "frame/controls/gridlookup.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/combofill.h"
+#include "frame/controls/dateentry.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/datasetmodel.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -90,10 +94,15 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     return box;
 }
 
+QVariant TDBGridLookupDelegate::EditorKey(const QModelIndex &index) const
+{
+    return index.data(Qt::EditRole);
+}
+
 void TDBGridLookupDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     auto *box = static_cast<QComboBox *>(editor);
-    const QVariant key = index.data(Qt::EditRole);
+    const QVariant key = EditorKey(index);
     int found = 0;
     for (int i = 1; i < box->count() && found == 0; ++i)
         if (sameKey(box->itemData(i), key))
@@ -183,4 +192,135 @@ void SetGridCheckBoxes(TDBGrid *grid, const QStringList &fieldNames)
 {
     for (const QString &field : fieldNames)
         attachToField(grid, field, new TDBGridCheckDelegate(grid));
+}
+
+TDBGridKeyLookupDelegate::TDBGridKeyLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField,
+                                                   QString rowKeyField, QObject *parent)
+    : TDBGridLookupDelegate(lookup, keyField, std::move(displayField), parent)
+    , m_lookup(lookup)
+    , m_lookupKeyField(std::move(keyField))
+    , m_rowKeyField(std::move(rowKeyField))
+{
+}
+
+QVariant TDBGridKeyLookupDelegate::rowKey(const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TDataSetModel *>(index.model());
+    const TAstaClientDataSet *data = model ? model->DataSet() : nullptr;
+    const TField *field = data && data->Active() ? data->FindField(m_rowKeyField) : nullptr;
+    return field ? data->CellValue(index.row(), field->Index()) : QVariant();
+}
+
+void TDBGridKeyLookupDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    TDBGridLookupDelegate::initStyleOption(option, index);
+    // The name of the row's key where the lookup has it (a choice not yet stored shows at once);
+    // else the name the row read.
+    const QVariant key = rowKey(index);
+    for (const auto &[choice, text] : Choices(false))
+        if (sameKey(choice, key)) {
+            option->text = text;
+            return;
+        }
+    option->text = index.data(Qt::DisplayRole).toString();
+}
+
+QWidget *TDBGridKeyLookupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    auto *box = static_cast<QComboBox *>(TDBGridLookupDelegate::createEditor(parent, option, index));
+    if (!ListColumns.isEmpty())
+        ShowComboColumns(box, m_lookup, m_lookupKeyField, ListColumns);
+    return box;
+}
+
+QVariant TDBGridKeyLookupDelegate::EditorKey(const QModelIndex &index) const
+{
+    return rowKey(index);
+}
+
+void TDBGridKeyLookupDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const auto *box = static_cast<QComboBox *>(editor);
+    const QVariant key = box->currentData();
+    const QVariant stored = rowKey(index);
+    const auto *data = qobject_cast<const TDataSetModel *>(model);
+    if (!data || !data->DataSet() || !(model->flags(index) & Qt::ItemIsEditable) || sameKey(key, stored)
+        || (key.isNull() && stored.isNull()))
+        return;
+    TAstaClientDataSet *rows = data->DataSet();
+    rows->SetRecNo(index.row() + 1);
+    if (!rows->isEditing())
+        rows->Edit();
+    TField *field = rows->FieldByName(m_rowKeyField);
+    field->SetValue(!key.isNull() && field->DataType() == ColumnType::String ? QVariant(key.toString()) : key);
+    if (Chosen)
+        Chosen(key);
+}
+
+TDBGridKeyLookupDelegate *SetGridKeyLookup(TDBGrid *grid, const QString &shownField, const QString &rowKeyField,
+                                           TAstaClientDataSet *lookup, const QString &keyField, const QString &displayField)
+{
+    auto *delegate = new TDBGridKeyLookupDelegate(lookup, keyField, displayField, rowKeyField, grid);
+    attachToField(grid, shownField, delegate);
+    const auto repaint = [grid] { grid->viewport()->update(); };
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterDelete})
+        QObject::connect(lookup, signal, delegate, repaint);
+    QObject::connect(grid->DataSet(), &TAstaClientDataSet::fieldChanged, delegate, repaint);
+    return delegate;
+}
+
+QWidget *TDBGridDateTimeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    if (DateOnly) {
+        auto *day = new TDBDateEdit(parent);
+        day->setObjectName(QStringLiteral("dtpGridDate"));
+        day->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        return day;
+    }
+    auto *edit = new TDBDateTimeEdit(parent);
+    edit->setObjectName(QStringLiteral("dtpGridDateTime"));
+    return edit;
+}
+
+void TDBGridDateTimeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = static_cast<QDateTimeEdit *>(editor);
+    const QVariant value = index.data(Qt::EditRole);
+    const QDateTime stamp = value.isNull() ? QDateTime() : value.toDateTime();
+    edit->setDateTime(stamp.isValid() ? stamp : edit->minimumDateTime());
+}
+
+void TDBGridDateTimeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *edit = static_cast<QDateTimeEdit *>(editor);
+    // Enter reaches the grid before the box has read what was typed: the text is read here. A
+    // text that is no date writes nothing; the box refuses it as it is left.
+    const QLineEdit *line = edit->findChild<QLineEdit *>();
+    const QString typed = line ? line->text().trimmed() : QString();
+    QVariant value;
+    if (!typed.isEmpty() && typed != edit->specialValueText().trimmed()) {
+        const QDateTime parsed = TDateEntry::ParseTyped(typed, edit->displayFormat());
+        if (!parsed.isValid())
+            return;
+        value = DateOnly ? parsed.date().startOfDay() : parsed;
+    }
+    const QVariant stored = index.data(Qt::EditRole);
+    if ((value.isNull() && stored.isNull()) || (!value.isNull() && !stored.isNull() && value.toDateTime() == stored.toDateTime()))
+        return;
+    model->setData(index, value, Qt::EditRole);
+}
+
+void SetGridDateTimes(TDBGrid *grid, const QStringList &fieldNames)
+{
+    for (const QString &field : fieldNames)
+        attachToField(grid, field, new TDBGridDateTimeDelegate(grid));
+}
+
+void SetGridDates(TDBGrid *grid, const QStringList &fieldNames)
+{
+    for (const QString &field : fieldNames) {
+        auto *delegate = new TDBGridDateTimeDelegate(grid);
+        delegate->DateOnly = true;
+        attachToField(grid, field, delegate);
+    }
 }

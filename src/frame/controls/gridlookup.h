@@ -33,6 +33,8 @@ public:
 protected:
     // The keys and display texts to choose from, in order: every one, or only those offered.
     virtual QList<std::pair<QVariant, QString>> Choices(bool offeredOnly) const;
+    // The key the drop-down opens on: the cell's own value.
+    virtual QVariant EditorKey(const QModelIndex &index) const;
 
 private:
     int column(const QString &field) const;
@@ -88,3 +90,61 @@ protected:
 
 // Shows the fields' columns as check boxes, now and whenever the grid's dataset opens again.
 void SetGridCheckBoxes(TDBGrid *grid, const QStringList &fieldNames);
+
+// A grid column that shows a name the row reads from another table (never written back) and is
+// chosen from a drop-down of a lookup's rows: the choice writes the row's key field instead, and
+// the cell shows the chosen row's name at once. A choice of the key already stored changes nothing.
+class TDBGridKeyLookupDelegate : public TDBGridLookupDelegate
+{
+    Q_OBJECT
+
+public:
+    TDBGridKeyLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField, QString rowKeyField,
+                             QObject *parent = nullptr);
+
+    // Runs after a choice has written a new key into the row (the row is in edit).
+    std::function<void(const QVariant &key)> Chosen;
+    // The drop-down as a table of these lookup fields and titles, the display field first
+    // (a plain list when empty).
+    QList<std::pair<QString, QString>> ListColumns;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    QVariant EditorKey(const QModelIndex &index) const override;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QVariant rowKey(const QModelIndex &index) const;
+
+    QPointer<TAstaClientDataSet> m_lookup;
+    QString m_lookupKeyField;
+    QString m_rowKeyField;
+};
+
+// Gives the grid's column of shownField the drop-down that writes rowKeyField, now and whenever
+// the grid's dataset opens again.
+TDBGridKeyLookupDelegate *SetGridKeyLookup(TDBGrid *grid, const QString &shownField, const QString &rowKeyField,
+                                           TAstaClientDataSet *lookup, const QString &keyField, const QString &displayField);
+
+// A grid column of a date and time picked with the program's date-and-time box: typed as in
+// every date box (read when Enter or Tab ends the edit), an empty box clears the cell.
+class TDBGridDateTimeDelegate : public TDBGridDelegate
+{
+    Q_OBJECT
+
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+    // The picker shows and takes the day alone ("MM/DD/YYYY").
+    bool DateOnly = false;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+};
+
+// Gives the fields' columns the date-and-time picker, now and whenever the grid's dataset opens again.
+void SetGridDateTimes(TDBGrid *grid, const QStringList &fieldNames);
+// The same with the day alone.
+void SetGridDates(TDBGrid *grid, const QStringList &fieldNames);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTest>
+
+// Editing a grid's cells as a user does: the cell of the field in the current row is made
+// current and F2 opens its editor, which is answered (null when the cell opened none).
+inline QWidget *openGridCell(TDBGrid *grid, const QString &field)
+{
+    const int column = grid->ColumnOfField(field);
+    const QModelIndex cell = grid->model()->index(grid->DataSet()->RecNo() - 1, column);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    QTest::keyClick(grid, Qt::Key_F2);
+    return grid->indexWidget(cell);
+}
+
+// The choices a cell's drop-down offers (its empty first entry left out); the editor is closed
+// again with Escape.
+inline QStringList gridCellChoices(TDBGrid *grid, const QString &field)
+{
+    QStringList texts;
+    auto *box = qobject_cast<QComboBox *>(openGridCell(grid, field));
+    for (int i = 0; box && i < box->count(); ++i)
+        if (!box->itemText(i).isEmpty())
+            texts << box->itemText(i);
+    if (box)
+        QTest::keyClick(box, Qt::Key_Escape);
+    return texts;
+}
+
+// Chooses the entry with the text from the cell's drop-down and ends the edit with Enter; false
+// when the cell offers no such entry.
+inline bool chooseInGridCell(TDBGrid *grid, const QString &field, const QString &text)
+{
+    auto *box = qobject_cast<QComboBox *>(openGridCell(grid, field));
+    const int found = box ? box->findText(text) : -1;
+    if (found < 0) {
+        if (box)
+            QTest::keyClick(box, Qt::Key_Escape);
+        return false;
+    }
+    box->setCurrentIndex(found);
+    QTest::keyClick(box, Qt::Key_Return);
+    // The grid takes the editor's value once the key is handled.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Types the text into the cell's editor (its text selected first) and ends the edit with Enter.
+inline bool typeInGridCell(TDBGrid *grid, const QString &field, const QString &text)
+{
+    QWidget *editor = openGridCell(grid, field);
+    if (!editor)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The drop-down of a cell as a table: its titles, then the cells of the entry with the text.
+inline QString gridCellDropDownRow(TDBGrid *grid, const QString &field, const QString &text)
+{
+    auto *box = qobject_cast<QComboBox *>(openGridCell(grid, field));
+    if (!box)
+        return QString();
+    const QAbstractItemModel *model = box->model();
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c)
+        cells << model->headerData(c, Qt::Horizontal).toString();
+    const int row = box->findText(text);
+    for (int c = 0; row >= 0 && c < model->columnCount(); ++c)
+        cells << model->index(row, c).data().toString();
+    QTest::keyClick(box, Qt::Key_Escape);
+    return cells.join(u'|');
+}
+
+// The column titles a drop-down shows its entries with, joined by "|" (empty for a plain list).
+inline QString dropDownTitles(const QComboBox *box)
+{
+    QStringList titles;
+    for (int c = 0; box && c < box->model()->columnCount(); ++c)
+        titles << box->model()->headerData(c, Qt::Horizontal).toString();
+    return titles.size() > 1 ? titles.join(u'|') : QString();
+}
