@@ -169,6 +169,29 @@ private Q_SLOTS:
         QVERIFY(editor.PageControl->tabBar()->isEnabled());
     }
 
+    // The pages stand in the order the user looks for them in.
+    void pagesInTabOrder()
+    {
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        QStringList captions;
+        for (int i = 0; i < editor.PageControl->count(); ++i)
+            captions << editor.PageControl->tabText(i);
+        QCOMPARE(captions.mid(0, 8),
+                 QStringList({"General", "Summary", "Zones && Routes", "Buyer Fee Schedules", "Sale Lines", "Accounting", "Reports", "DPV"}));
+        const auto at = [&editor](const char *name) { return editor.PageControl->indexOf(editor.Page(QLatin1String(name))); };
+        QVERIFY(at("tshDPV") < at("tshFP") && at("tshFP") < at("tshTP") && at("tshTP") < at("tshTA") && at("tshTA") < at("tsLocations"));
+        QVERIFY(at("tsLocations") < at("tsVirtualBidding") && at("tsVirtualBidding") < at("tshUserSettings"));
+        QVERIFY(at("tshUserSettings") < at("tshWEBContent") && at("tshWEBContent") < at("tshWebEdit") && at("tshWebEdit") < at("tshMetaTags"));
+        QVERIFY(at("tshMetaTags") < at("tshScan") && at("tshScan") < at("tshHiddenSettings"));
+        QVERIFY(at("tshHiddenSettings") < at("tshVendorFeeSchedules") && at("tshVendorFeeSchedules") < at("tshBuyerAuto"));
+        // The yard flag of the accounting rows warns what else it asks of the user.
+        auto *useYard = editor.findChild<QCheckBox *>(QStringLiteral("dbe_accounting_use_yard"));
+        QVERIFY(useYard);
+        QVERIFY(useYard->toolTip().contains(QLatin1String("pl_accounting")));
+    }
+
     void listsAreReadOnceAndHiddenSettingsOnlyForPrivilegedUsers()
     {
         Dm dm;
@@ -892,25 +915,29 @@ private Q_SLOTS:
         QCOMPARE(ConfigurationEditor(&parent, &dm), editor);
     }
 
-    // Any page may write the pool row, so every way into the editor re-reads the data module's
-    // copy of it when the editor closes, and says so when that fails.
-    void everyWayInRereadsThePool_data()
+    // "Configuration Options..." re-reads the data module's copy of the pool row when the editor
+    // closes, and says so when that fails; the ways in at one page (which writes no pool column)
+    // read nothing more.
+    void onlyTheWholeEditorRereadsThePool_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("rereadFails");
-        QTest::newRow("Configuration Options") << "options" << "tshGeneral" << false;
-        QTest::newRow("a page of the menus") << "page" << "tshBuyerAuto" << false;
-        QTest::newRow("Edit Pool Yard") << "yard" << "tsLocations" << false;
-        QTest::newRow("Edit Charges List") << "charges" << "tshFP" << false;
-        QTest::newRow("the re-read fails") << "yard" << "tsLocations" << true;
+        QTest::addColumn<int>("reads");
+        QTest::newRow("Configuration Options") << "options" << "tshGeneral" << false << 1;
+        QTest::newRow("User Settings") << "page" << "tshUserSettings" << false << 0;
+        QTest::newRow("Web Content") << "page" << "tshWEBContent" << false << 0;
+        QTest::newRow("Edit Pool Yard") << "yard" << "tsLocations" << false << 0;
+        QTest::newRow("Edit Charges List") << "charges" << "tshFP" << false << 0;
+        QTest::newRow("the re-read fails") << "options" << "tshGeneral" << true << 1;
     }
 
-    void everyWayInRereadsThePool()
+    void onlyTheWholeEditorRereadsThePool()
     {
         QFETCH(QString, way);
         QFETCH(QString, page);
         QFETCH(bool, rereadFails);
+        QFETCH(int, reads);
         Dm dm;
         dm.DataAccessEnabled = true;
         givePool(dm);
@@ -945,7 +972,7 @@ private Q_SLOTS:
         else
             QVERIFY(OpenConfiguration(&parent, &dm, way == QLatin1String("page") ? page : QString()));
         QCOMPARE(shown, page);
-        QCOMPARE(poolReads(), before + 1);
+        QCOMPARE(poolReads(), before + reads);
         QCOMPARE(watcher.texts.contains(QStringLiteral("ERROR: the pool could not be read")), rereadFails);
     }
 
