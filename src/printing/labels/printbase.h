@@ -15,6 +15,7 @@ class QScrollArea;
 class QStatusBar;
 class QTimer;
 class PrinterRouting;
+struct PrintJob;
 
 // The width in pixels (at 96 dots per inch, as the badge layouts were measured) of a text in a
 // font of that size.
@@ -67,8 +68,9 @@ public:
     // (a box by default).
     std::function<PrinterRouting &()> Routing;
     std::function<void(const QString &text)> ShowMessage;
-    // The printer set-up of a usage (the routing's set-up window by default).
-    std::function<void(const QString &usage)> ShowSetup;
+    // Printer Setup's print dialog: changes the proposed job (printer, tray, copies); false when
+    // cancelled. The report engine's print dialog by default.
+    std::function<bool(PrintJob &job)> ChoosePrint;
 
     QStatusBar *StatusBar = nullptr;
     QLabel *Temp = nullptr; // measures texts in a font

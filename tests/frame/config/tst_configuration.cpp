@@ -15,6 +15,7 @@
 #include "testdatamodules.h"
 #include "windowshot.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -167,6 +168,33 @@ private Q_SLOTS:
         editor.btnCancel->click();
         QVERIFY(editor.StartPage.isEmpty());
         QVERIFY(editor.PageControl->tabBar()->isEnabled());
+    }
+
+    // A list's navigator moves through its rows as well; moving on posts the row being edited.
+    void navigatorMovesThroughTheRows()
+    {
+        Dm dm;
+        dm.connection.answer(QStringLiteral("from pl_zone"), idNameColumns("code"),
+                             {{qint64(1), QStringLiteral("North"), QStringLiteral("N")},
+                              {qint64(2), QStringLiteral("South"), QStringLiteral("S")},
+                              {qint64(3), QStringLiteral("West"), QStringLiteral("W")}});
+        TConfigList list(nullptr, QStringLiteral("Zones"), &dm.connection);
+        list.Data->SetSQL(QStringLiteral("select * from pl_zone"));
+        list.Data->UpdateTableName = QStringLiteral("pl_zone");
+        list.Data->Open();
+        QStringList moves;
+        for (QAction *button : {list.nbLast, list.nbPrior, list.nbFirst, list.nbNext}) {
+            QVERIFY(button->isVisible());
+            button->trigger();
+            moves << list.Data->FieldByName(QStringLiteral("name"))->AsString();
+        }
+        QCOMPARE(moves, QStringList({"West", "South", "North", "South"}));
+        list.Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Southeast"));
+        list.nbLast->trigger();
+        QCOMPARE(list.Data->RecNo(), 3);
+        QVERIFY(!list.Data->isEditing());
+        QVERIFY(std::any_of(dm.connection.executed.cbegin(), dm.connection.executed.cend(),
+                            [](const auto &call) { return call.sql.contains(QLatin1String("pl_zone SET")); }));
     }
 
     // The pages stand in the order the user looks for them in.

@@ -3,10 +3,12 @@
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/textmeasure.h"
 #include "printing/labels/printcard.h"
+#include "printing/routing/printerbackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,44 @@ private Q_SLOTS:
         const QList<FolderJob> jobs = TakeFolderJobs(printers.dir.path());
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.first().printer, QStringLiteral("Front Desk"));
+    }
+
+    // Printer Setup opens the print dialog at the badge's printer and prints what it chose; a
+    // cancelled dialog prints nothing, and a usage without a printer says so before any dialog.
+    void printerSetupPrintsThroughTheDialog()
+    {
+        CardPrinter printers;
+        QStringList messages;
+        TfrmPrint_Label label;
+        printers.connect(label, &messages);
+        label.TemplateFile = kShared + QStringLiteral("/PrintLabel.frf");
+        label.PrinterName = QStringLiteral("CardPrinter");
+        label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("Name=Dan Brien")};
+        QVERIFY(label.ExecuteOnPrinter(true));
+        QCOMPARE(printers.jobs().size(), 1);
+        QStringList proposed;
+        bool accept = false;
+        label.ChoosePrint = [&](PrintJob &job) {
+            proposed << job.printer;
+            return accept;
+        };
+        label.btnSetup->click();
+        QCOMPARE(printers.jobs().size(), 1);
+        accept = true;
+        label.Printed = false;
+        label.btnSetup->click();
+        QCOMPARE(proposed, (QStringList{"CardPrinter", "CardPrinter"}));
+        QCOMPARE(printers.jobs().size(), 2);
+        QVERIFY(label.Printed);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+
+        label.PrinterName = QStringLiteral("Paper_Badge");
+        QVERIFY(label.Execute(true));
+        messages.clear();
+        label.btnSetup->click();
+        QCOMPARE(proposed.size(), 2);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"Paper_Badge\".")), qPrintable(messages.first()));
     }
 
     void missingTemplateShowsNothing()
