@@ -182,6 +182,12 @@ bool TfrmPrint_xxx_Base::HasVariable(const QString &name) const
     return m_report && m_report->findVariable(name);
 }
 
+QString TfrmPrint_xxx_Base::StoredVariable(const QString &name) const
+{
+    const LayoutVariable *variable = m_report ? m_report->findVariable(name) : nullptr;
+    return variable ? variable->value : QString();
+}
+
 QString TfrmPrint_xxx_Base::VariableText(const QString &name) const
 {
     const LayoutVariable *variable = m_report ? m_report->findVariable(name) : nullptr;

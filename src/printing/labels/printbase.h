@@ -104,6 +104,8 @@ protected:
     // The value a variable of the layout holds as text (what the caller set), empty when the
     // layout does not declare it.
     QString VariableText(const QString &name) const;
+    // The variable as the layout holds it: a text constant within its apostrophes.
+    QString StoredVariable(const QString &name) const;
     bool HasVariable(const QString &name) const;
     // Every object of that name on any band.
     void ForEachView(const QString &name, const std::function<void(ReportObject &)> &change);

@@ -131,6 +131,31 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs().size(), 2);
     }
 
+    // The card's texts are fitted as the layout holds them, within their apostrophes: a name
+    // that fits its box only without them is made smaller.
+    void cardTextsFittedWithTheirApostrophes()
+    {
+        CardPrinter printers;
+        QStringList messages;
+        TfrmPrint_Card card;
+        printers.connect(card, &messages);
+        card.TemplateFile = kShared + QStringLiteral("/PrintCard_New.frf");
+        card.PrinterName = QStringLiteral("CardPrinter");
+        const std::optional<Layout> layout = LayoutReader().read(card.TemplateFile);
+        QVERIFY(layout);
+        const FontSpec font = layout->findObject(QStringLiteral("memoName"))->font;
+        QString name = QStringLiteral("i");
+        while (TextWidthPixels(font, QLatin1Char('\'') + name + QLatin1Char('\'')) <= 190)
+            name += u'i';
+        // The name fits one line at the layout's size; with its apostrophes it does not.
+        QVERIFY(TextWidthPixels(font, name) <= 190);
+        card.Variables = {QStringLiteral("Company=Acme"), QStringLiteral("Type=Bidder"), QStringLiteral("Name=") + name};
+        QVERIFY(card.ExecuteOnPrinter(true));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(view(card, "memoName").font.size < font.size);
+        QCOMPARE(view(card, "memoCompany").font.size, layout->findObject(QStringLiteral("memoCompany"))->font.size);
+    }
+
     // In printer mode a name that matches no printer, whole or by its last part, prints on the
     // workstation's default printer.
     void unknownPrinterNameGoesToTheDefaultPrinter()
