@@ -51,6 +51,20 @@ bool locate(TAstaClientDataSet *dataSet, const char *field, const QVariant &valu
     return dataSet->Locate(QLatin1String(field), value);
 }
 
+// The dialog over the test's database, shown and loaded as the user meets it.
+struct ShownDialog
+{
+    explicit ShownDialog(TestDb &db)
+        : connection(db.connection())
+        , dialog(&connection)
+    {
+        dialog.show();
+        dialog.LoadData();
+    }
+    SqlConnection connection;
+    TdlgAppUserManagement dialog;
+};
+
 // Clicks a column title the way a user does.
 void clickTitle(TDBGrid *grid, const char *field)
 {
@@ -297,10 +311,8 @@ private Q_SLOTS:
         seed(db);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO app_users (username, logindomain) VALUES ('aab', 'EAST'), ('ab', 'EAST'), "
                                        "('bob', 'EAST'), ('bon', 'EAST')")));
-        SqlConnection connection(db.connection());
-        TdlgAppUserManagement dialog(&connection);
-        dialog.show();
-        dialog.LoadData();
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
         clickTitle(dialog.gridUsers, "username");
         for (const QChar ch : std::as_const(typed)) {
             if (ch == u'\b')
@@ -319,10 +331,8 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         seed(db);
-        SqlConnection connection(db.connection());
-        TdlgAppUserManagement dialog(&connection);
-        dialog.show();
-        dialog.LoadData();
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
         QList<std::pair<QString, QVariant>> params;
         dialog.gridUsers->setCurrentIndex(dialog.gridUsers->model()->index(0, dialog.gridUsers->ColumnOfField(QStringLiteral("email"))));
         QVERIFY(dialog.ExportSQL(&params).endsWith(QLatin1String("\n order by ID")));
@@ -369,11 +379,9 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         const Seed s = seed(db);
-        SqlConnection connection(db.connection());
-        TdlgAppUserManagement dialog(&connection);
         ModalWatcher watcher;
-        dialog.show();
-        dialog.LoadData();
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
         QVERIFY(locate(dialog.adsApps, "id", 4));
         QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
         auto *target = dialog.findChild<TDBGrid *>(grid);
@@ -397,10 +405,8 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         const Seed s = seed(db);
-        SqlConnection connection(db.connection());
-        TdlgAppUserManagement dialog(&connection);
-        dialog.show();
-        dialog.LoadData();
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
         QVERIFY(locate(dialog.adsUsers, "id", s.clerk));
         typeInto(dialog.gridUsers, "email", QStringLiteral("clerk@east.example"));
         QTest::keyClick(dialog.gridUsers, Qt::Key_Down);

@@ -63,6 +63,14 @@ private:
         return QString();
     }
     void asOwner() { QVERIFY(exec(QStringLiteral("RESET ROLE"))); }
+    // The event groups of pool 3 as its administrator opens them.
+    void openEventGroups(Dm &dm, TfrmEditEventGroup &groups)
+    {
+        dm.DataAccessEnabled = true;
+        dm.Session.PoolCode = QStringLiteral("P3");
+        groups.Id = 3;
+        groups.show();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -126,12 +134,9 @@ private Q_SLOTS:
                                     "(9005, 42, 'P3', 'TTL', 'Title', 'VENDOR')")));
         QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), 3, QStringLiteral("P3")), QString());
         Dm dm(conn());
-        dm.DataAccessEnabled = true;
-        dm.Session.PoolCode = QStringLiteral("P3");
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmEditEventGroup groups(nullptr, &dm);
-        groups.Id = 3;
-        groups.show();
+        openEventGroups(dm, groups);
 
         // A new group starts as VENDOR and may still become BUYER before its first post.
         QVERIFY2(groups.InsertRow(), qPrintable(groups.LastMessage()));
@@ -192,12 +197,9 @@ private Q_SLOTS:
                                     "(9101, 42, '*', 'DLV', 'Delivered', 'BUYER')")));
         QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), 3, QStringLiteral("P3")), QString());
         Dm dm(conn());
-        dm.DataAccessEnabled = true;
-        dm.Session.PoolCode = QStringLiteral("P3");
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmEditEventGroup groups(nullptr, &dm);
-        groups.Id = 3;
-        groups.show();
+        openEventGroups(dm, groups);
         QVERIFY2(groups.InsertRow(), qPrintable(groups.LastMessage()));
         const auto cell = [&groups](const char *field) {
             const QModelIndex index =

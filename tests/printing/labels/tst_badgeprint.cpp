@@ -39,6 +39,15 @@ int imagesOn(const RenderedPage &page)
     return count;
 }
 
+// A badge dialog over the test's printer, with its layout and printer named.
+template<class Dialog>
+void prepare(CardPrinter &printers, Dialog &dialog, QStringList *messages, const char *layout, const QString &printer)
+{
+    printers.connect(dialog, messages);
+    dialog.TemplateFile = kShared + QLatin1Char('/') + QLatin1String(layout);
+    dialog.PrinterName = printer;
+}
+
 } // namespace
 
 class TestBadgePrint : public QObject
@@ -138,9 +147,7 @@ private Q_SLOTS:
         CardPrinter printers;
         QStringList messages;
         TfrmPrint_Card card;
-        printers.connect(card, &messages);
-        card.TemplateFile = kShared + QStringLiteral("/PrintCard_New.frf");
-        card.PrinterName = QStringLiteral("CardPrinter");
+        prepare(printers, card, &messages, "PrintCard_New.frf", QStringLiteral("CardPrinter"));
         const std::optional<Layout> layout = LayoutReader().read(card.TemplateFile);
         QVERIFY(layout);
         const FontSpec font = layout->findObject(QStringLiteral("memoName"))->font;
@@ -185,9 +192,7 @@ private Q_SLOTS:
         CardPrinter printers;
         QStringList messages;
         TfrmPrint_Label label;
-        printers.connect(label, &messages);
-        label.TemplateFile = kShared + QStringLiteral("/PrintLabel.frf");
-        label.PrinterName = QStringLiteral("CardPrinter");
+        prepare(printers, label, &messages, "PrintLabel.frf", QStringLiteral("CardPrinter"));
         label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("Name=Dan Brien")};
         QVERIFY(label.ExecuteOnPrinter(true));
         QCOMPARE(printers.jobs().size(), 1);
