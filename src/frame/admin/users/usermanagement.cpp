@@ -3,6 +3,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/admin/users/usereditors.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridsearch.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -212,12 +213,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     AttachGridPopup(gridRoleRules, popRoleRules);
     addRowActions(gridRoleRules, popRoleRules);
 
-    // The box holds the whole text typed so far: each change searches it afresh.
-    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
-        gridUsers->ResetSearch();
-        if (!text.isEmpty())
-            gridUsers->IncrementalSearch(text);
-    });
+    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) { SearchGridFor(*gridUsers, text); });
     for (TDBGrid *grid : findChildren<TDBGrid *>())
         connect(grid, &TDBGrid::TitleButtonClicked, this, [this, grid](const QString &field) { titleClicked(grid, field); });
     connect(chkCurrentDomain, &QCheckBox::clicked, this, &TdlgAppUserManagement::CurrentDomainClick);
