@@ -158,6 +158,11 @@ private Q_SLOTS:
             QTest::keyClick(users.gridUsers, Qt::Key_F2);
             QWidget *editor = users.gridUsers->indexWidget(cell);
             if (auto *box = qobject_cast<QComboBox *>(editor)) {
+                // The pool's yards with their code, network flag and id.
+                QStringList titles;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                QCOMPARE(titles, QStringList({"Yard Name", "Code", "Network", "ID"}));
                 box->setCurrentIndex(box->findText(input));
                 QTest::keyClick(box, Qt::Key_Return);
             } else {
