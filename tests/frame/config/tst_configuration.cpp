@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -311,6 +312,30 @@ private Q_SLOTS:
         QCOMPARE(deleted, refusal.isEmpty());
         QCOMPARE(l->LastMessage(), refusal);
         QCOMPARE(l->Data->RecordCount(), refusal.isEmpty() ? 0 : 1);
+    }
+
+    // A license type's allowed title types read by name, in a column the grid does not edit.
+    void licenseTypesShowTheirTitleTypesByName()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("S.stringtype = 21"), stringColumns(),
+                             {{qint64(5), qint64(21), QStringLiteral("3"), QStringLiteral("Salvage"), QString(), QString()},
+                              {qint64(6), qint64(21), QStringLiteral("3"), QStringLiteral("Clean"), QString(), QString()}});
+        dm.connection.answer(QStringLiteral("S.stringtype = 22"), stringColumns(),
+                             {{qint64(9), qint64(22), QStringLiteral("3"), QStringLiteral("Dealer"), QStringLiteral("FL(5),GA(6),AL(77)"),
+                               QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tshTitleCodes")));
+        TConfigList *licenses = editor.Lists.value(QStringLiteral("LicenseTypes"));
+        QCOMPARE(licenses->Data->RecordCount(), 1);
+        const int column = licenses->Grid->ColumnOfField(QStringLiteral("svalue"));
+        auto *shown = qobject_cast<QStyledItemDelegate *>(licenses->Grid->itemDelegateForColumn(column));
+        QVERIFY(shown);
+        const QModelIndex cell = licenses->Grid->model()->index(0, column);
+        QCOMPARE(shown->displayText(cell.data(Qt::EditRole), QLocale()), QStringLiteral("FL:Salvage,GA:Clean,AL(77)"));
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
     }
 
     void sharedEventCannotBeEdited()
