@@ -128,7 +128,7 @@ void TfrmEditAppUsers::LoadData()
 
 void TfrmEditAppUsers::AnnounceChanges()
 {
-    // Each row announced itself as it was posted.
+    // The editor's key is the pool's code, no key of a user row: there is no one row to announce.
 }
 
 void TfrmEditAppUsers::updateButtons()
