@@ -15,6 +15,8 @@ class ScriptedHttpServer : public QObject
 public:
     QStringList replies;
     QStringList requests;
+    // The header lines of each request, as sent.
+    QList<QStringList> headers;
 
     ScriptedHttpServer()
     {
@@ -24,6 +26,7 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray request = socket->readAll();
                     requests << QString::fromLatin1(request.left(request.indexOf('\r')));
+                    headers << QString::fromLatin1(request.left(request.indexOf("\r\n\r\n"))).split(QStringLiteral("\r\n")).mid(1);
                     const QString reply = replies.isEmpty() ? QStringLiteral("404") : replies.takeFirst();
                     if (reply == QLatin1String("stall"))
                         return;

@@ -1,11 +1,14 @@
 #include "frame/admin/actionsecurity.h"
 
+#include "frame/bases/mdichildbase.h"
+
 #include "frame/connection/modalresult.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/admin/securityedit.h"
 #include "frame/security/security.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,7 +70,7 @@ TfrmActionSecurity::TfrmActionSecurity(TSecurity &security, const QList<QWidget 
         addRoot(forms.at(i), i == 0 ? QStringLiteral("Main Form") : forms.at(i)->windowTitle());
     const auto addUsers = [this](const QList<TUserRecord> &records) {
         for (const TUserRecord &record : records)
-            cboUsers->addItem(record.Name, record.ID);
+            cboUsers->addItem(SecurityKindIcon(record.Kind), record.Name, record.ID);
     };
     addUsers(m_security.Roles);
     addUsers(m_security.SubRoles);
@@ -94,13 +97,32 @@ int TfrmActionSecurity::EditActionSecurity(TSecurity &security, const QList<QWid
     return dialog.exec();
 }
 
-// Only the actions the user can see now are offered: one hidden by design stays out.
+namespace {
+
+// The form an action belongs to: the nearest window or tab window above it (a popup menu is
+// the form's own).
+const QWidget *owningForm(const QAction *action)
+{
+    for (const QObject *o = action->parent(); o; o = o->parent()) {
+        const auto *widget = qobject_cast<const QWidget *>(o);
+        if (widget && ((widget->isWindow() && !qobject_cast<const QMenu *>(widget)) || qobject_cast<const TfrmMDIChildBase *>(widget)))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Only the actions the user can see now are offered: one hidden by design stays out. Each form
+// offers its own actions: not those of a tab window inside it, nor a sub-menu's title (a rule
+// on one would be saved under a form it never applies to).
 void TfrmActionSecurity::addRoot(QWidget *form, const QString &caption)
 {
     auto *root = new QTreeWidgetItem(tvActions, {caption});
     const QList<QAction *> actions = form->findChildren<QAction *>();
     for (QAction *action : actions) {
-        if (action->objectName().isEmpty() || !action->isVisible() || action->isSeparator())
+        if (action->objectName().isEmpty() || !action->isVisible() || action->isSeparator() || action->menu()
+            || owningForm(action) != form)
             continue;
         QString text = action->text();
         text.remove(QLatin1Char('&'));

@@ -141,5 +141,20 @@ void TSecurityAdmin::itmCancelSecurityChangesClick()
 void TSecurityAdmin::SetSecurityMenuState(bool on)
 {
     m_configuring = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     m_window.UpdateActions();
+}
+
+bool TSecurityAdmin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_security.ConfigurationMode()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && !qobject_cast<QMenu *>(widget) && !widget->objectName().isEmpty()
+            && (widget->isWindow() || qobject_cast<TfrmMDIChildBase *>(widget)))
+            m_security.AddConfigurationForm(widget);
+    }
+    return QObject::eventFilter(watched, event);
 }

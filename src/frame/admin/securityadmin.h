@@ -43,6 +43,11 @@ public:
     bool itmSaveSecurityChangesClick();
     void itmCancelSecurityChangesClick();
 
+protected:
+    // While configuration mode is on, a window shown for the first time (one made on use)
+    // joins it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool loadAll();
     bool save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class TSecurity;
@@ -20,3 +21,7 @@ void SetExemption(TSecurity &security, const QString &key, const QString &form, 
                   int formMode);
 // The role whose rules hold for the key: the key itself for a role, else its parent.
 QString RoleKeyOf(const TSecurity &security, const QString &key);
+
+// The image a role (0), a sub-role (1) or a user (2) is drawn with in the editors' lists, so
+// that entries of one name but different kinds can be told apart.
+QIcon SecurityKindIcon(int kind);

@@ -1,5 +1,7 @@
 #include "frame/admin/tabsecurity.h"
 
+#include "frame/admin/securityedit.h"
+
 #include "frame/connection/modalresult.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/tabset.h"
@@ -33,6 +35,8 @@ TfrmTabSecurity::TfrmTabSecurity(TSecurity &security, const QString &allTabs, QW
     btnOk = NamedButton(this, "btnOk", QStringLiteral("OK"));
     btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
     tabPreview = Named("tabPreview", new TzrTabSet(group));
+    // As the main window's strip shows the tabs.
+    tabPreview->SetAlignment(TzrTabSet::taRightJustify);
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Roles"), group), 0, 0);
@@ -57,7 +61,7 @@ TfrmTabSecurity::TfrmTabSecurity(TSecurity &security, const QString &allTabs, QW
     layout->addLayout(buttons);
 
     for (const TUserRecord &role : std::as_const(m_security.Roles))
-        cboRoles->addItem(role.Name);
+        cboRoles->addItem(SecurityKindIcon(TUserRecord::kRole), role.Name);
     lstAllTabs->addItems(ParseCommaText(allTabs));
 
     connect(cboRoles, &QComboBox::currentIndexChanged, this, &TfrmTabSecurity::cboRolesChange);

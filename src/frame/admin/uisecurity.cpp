@@ -26,7 +26,7 @@ constexpr int kParentRole = Qt::UserRole + 1;
 void addEntries(QListWidget *list, const QList<TUserRecord> &records)
 {
     for (const TUserRecord &record : records) {
-        auto *item = new QListWidgetItem(record.Name, list);
+        auto *item = new QListWidgetItem(SecurityKindIcon(record.Kind), record.Name, list);
         item->setData(kIdRole, record.ID);
         item->setData(kParentRole, record.Parent);
     }

@@ -41,6 +41,12 @@ const QString SecurityMacro = QStringLiteral("Security");
 const QString SubFilterMacro = QStringLiteral("SubFilter");
 const QString NoCondition = QStringLiteral("(1=1)");
 
+// The time the open and fetch trace lines carry: an error report ends with the last of them.
+QString traceTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz"));
+}
+
 } // namespace
 
 TfrmNotCarData::TfrmNotCarData(QWidget *parent)
@@ -87,7 +93,8 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Button("btnEMail")
             .NotInMenu(),
         TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Custom, [this] { EditComments(); })
-            .Test([this] { return CommentsEditable(); })
+            // The comments of one row: with several selected, which one would be edited is no choice of the user's.
+            .Test([this] { return CommentsEditable() && RuleHolds(TActionRule::OnlyOne, {}); })
             .Button("btnComments")
             .NotInMenu(),
         TListAction("actFAX", QStringLiteral("Send FAX"), R::AtLeastOne, [this] { actFAXExecute(); })
@@ -190,6 +197,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     gridMain->SetMultiSelect(true);
     // Rows hidden by a local filter must stay hidden after every re-read and re-sort.
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmNotCarData::applyLocalFilter);
+    connect(adsMaster, &TAstaClientDataSet::rowsFetched, this, &TfrmNotCarData::adsMasterAfterPopulate);
     connect(adsMaster, &TAstaClientDataSet::reset, this, &TfrmNotCarData::applyLocalFilter);
     connect(gridMain, &TDBGrid::TitleButtonClicked, this, &TfrmNotCarData::applyLocalFilter);
 
@@ -445,12 +453,13 @@ void TfrmNotCarData::adsMasterBeforeOpen()
             adsMaster->SetMacro(SubFilterMacro, NoCondition);
         }
     }
-    DebugLog(QStringLiteral("Before Open : ") + QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss zzz")));
+    DebugLog(QStringLiteral("Before Open : ") + traceTime());
 }
 
 void TfrmNotCarData::adsMasterAfterOpen()
 {
     TfrmMDIChildData::adsMasterAfterOpen();
+    DebugLog(QStringLiteral("adsMasterAfterOpen"));
     if (!adsDetail->SQL().isEmpty() && adsDetail->Connection())
         adsDetail->Open();
     else
@@ -459,6 +468,13 @@ void TfrmNotCarData::adsMasterAfterOpen()
     applyLocalFilter();
     SettleCurrentRow();
     showCounts();
+    DebugLog(QStringLiteral("After Open : ") + traceTime());
+}
+
+void TfrmNotCarData::adsMasterAfterPopulate()
+{
+    showCounts();
+    DebugLog(QStringLiteral("After populate : ") + traceTime());
 }
 
 void TfrmNotCarData::CurrentRowSettled()

@@ -174,6 +174,8 @@ protected:
     void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
     void adsMasterAfterOpen() override;
+    // After each fetch of rows: the counts, and the trace line.
+    void adsMasterAfterPopulate();
     // Hides the rows the local filter rejects and counts the others in FilteredCount.
     void applyLocalFilter();
     // The row counts for the status bar.

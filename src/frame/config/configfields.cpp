@@ -1,8 +1,11 @@
 // The placeholders of the configuration editor's web links and yard texts: the menu of the
-// vehicle, pool and yard fields a right click on a link or a text offers, and the inserted "[field]".
+// vehicle, pool and yard fields a right click on a link or a text offers, and the inserted "[field]";
+// and the license types' allowed title types shown by name.
 #include "frame/config/configuration.h"
 
+#include "frame/config/configlist.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "common/zexception.h"
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -109,4 +113,55 @@ bool TfrmConfiguration::InsertFieldPlaceholder(QWidget *target, const QString &f
     edit->setFocus();
     SendKeys(text, edit);
     return true;
+}
+
+namespace {
+
+// A license type's allowed title types as the user reads them: each "(id)" of the stored list
+// ("FL(123),GA(45)") is a colon and the title type's name ("FL:Salvage,GA:Clean"). The column
+// is calculated: the license type's own editor changes the list.
+class TTitleTypesDelegate : public TDBGridLookupDelegate
+{
+public:
+    using TDBGridLookupDelegate::TDBGridLookupDelegate;
+
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        QString text = value.toString();
+        static const QRegularExpression id(QStringLiteral("\\((\\d+)\\)"));
+        QRegularExpressionMatchIterator it = id.globalMatch(text);
+        QList<QRegularExpressionMatch> matches;
+        while (it.hasNext())
+            matches << it.next();
+        for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+            const QString name = DisplayOf(m->captured(1).toLongLong());
+            if (name != m->captured(1))
+                text.replace(m->capturedStart(), m->capturedLength(), QLatin1Char(':') + name);
+        }
+        return text;
+    }
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
+};
+
+} // namespace
+
+void TfrmConfiguration::showTitleTypesText()
+{
+    TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes"));
+    TConfigList *types = Lists.value(QStringLiteral("TitleTypes"));
+    if (!licenses || !types)
+        return;
+    ReadOnlyFields(licenses, {QStringLiteral("svalue")});
+    auto *delegate = new TTitleTypesDelegate(types->Data, QStringLiteral("id"), QStringLiteral("sdesc"), licenses->Grid);
+    TDBGrid *grid = licenses->Grid;
+    const auto attach = [grid, delegate] {
+        const TField *field = grid->DataSet() && grid->DataSet()->Active() ? grid->DataSet()->FindField(QStringLiteral("svalue")) : nullptr;
+        if (field)
+            grid->setItemDelegateForColumn(field->Index(), delegate);
+    };
+    connect(licenses->Data, &TAstaClientDataSet::afterOpen, delegate, attach);
+    attach();
+    // A title type renamed or added shows at once.
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterDelete})
+        connect(types->Data, signal, grid, [grid] { grid->viewport()->update(); });
 }

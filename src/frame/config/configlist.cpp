@@ -34,6 +34,17 @@ TConfigList::TConfigList(QWidget *parent, const QString &name, TDataConnection *
         connect(action, &QAction::triggered, this, step);
         return action;
     };
+    // Moving posts the row being edited first, as every move of the cursor does.
+    const auto move = [this](void (TAstaClientDataSet::*step)()) {
+        return [this, step] {
+            if (Data->Active())
+                attempt([this, step] { (Data->*step)(); });
+        };
+    };
+    nbFirst = button("nbFirst", QStringLiteral("First"), move(&TAstaClientDataSet::First));
+    nbPrior = button("nbPrior", QStringLiteral("Prior"), move(&TAstaClientDataSet::Prior));
+    nbNext = button("nbNext", QStringLiteral("Next"), move(&TAstaClientDataSet::Next));
+    nbLast = button("nbLast", QStringLiteral("Last"), move(&TAstaClientDataSet::Last));
     nbInsert = button("nbInsert", QStringLiteral("Insert"), [this] { InsertRow(); });
     nbDelete = button("nbDelete", QStringLiteral("Delete"), [this] { DeleteRow(); });
     nbPost = button("nbPost", QStringLiteral("Post"), [this] { PostRow(); });

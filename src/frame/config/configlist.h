@@ -33,6 +33,10 @@ public:
     TAstaClientDataSet *Data;
     TDBGrid *Grid;
     QToolBar *Navigator;
+    QAction *nbFirst;
+    QAction *nbPrior;
+    QAction *nbNext;
+    QAction *nbLast;
     QAction *nbInsert;
     QAction *nbDelete;
     QAction *nbPost;

@@ -27,8 +27,11 @@ bool OpenConfiguration(QWidget *parent, TdmMain *dataModule, const QString &page
     editor->StartYardId = yardId;
     editor->StartPlanId = planId;
     const bool ok = editor->Execute(dataModule->Session.PoolId, false) == 1;
-    // Every page may have written the pool row, and the rest of the program reads the pool's
-    // settings from the data module's copy of it.
+    // The rest of the program reads the pool's settings from the data module's copy of the pool
+    // row. Only the whole editor reaches the pages that write that row: one opened at a page
+    // keeps that page, and none of those pages holds a column of the pool.
+    if (!page.isEmpty())
+        return ok;
     try {
         RefreshDataSet(dataModule->qryPool);
     } catch (const ZException &e) {

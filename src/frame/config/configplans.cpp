@@ -12,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/rowreread.h"
 #include "common/zexception.h"
 
 #include <QApplication>
@@ -31,6 +32,32 @@ QVariant current(TConfigList *list, const char *field)
 {
     return list->Data->Active() && !list->Data->IsEmpty() ? list->Data->FieldByName(QLatin1String(field))->Value()
                                                           : QVariant();
+}
+
+// Names a list shows beside the ids it keeps (a schedule's, a yard's, a company's) are read
+// with the row: after a post the row is read again through the list's own query, so a changed
+// or new id shows its name at once. A failed read leaves the row as it was, until Refresh.
+void rereadAfterPost(TConfigList *list)
+{
+    QObject::connect(list->Data, &TAstaClientDataSet::afterPost, list, [list] {
+        const QVariant id = current(list, "id");
+        if (id.isNull() || !id.isValid())
+            return;
+        try {
+            TAstaClientDataSet row(nullptr, list->Data->Connection());
+            row.SetSQL(QStringLiteral("select * from (") + list->Data->SQL() + QStringLiteral(") R where R.id = :reread_id"));
+            const QList<TParam *> params = list->Data->Params();
+            for (const TParam *param : params) {
+                if (TParam *same = row.FindParam(param->Name()))
+                    same->SetValue(param->Value());
+            }
+            row.ParamByName(QStringLiteral("reread_id"))->SetValue(id);
+            row.Open();
+            if (!row.IsEmpty())
+                ReplaceCurrentRowFrom(*list->Data, row);
+        } catch (const ZException &) {
+        }
+    });
 }
 
 // Plans that other parts of the system find by their code or name.
@@ -230,6 +257,7 @@ void TfrmConfiguration::buildSalePages()
                      {"vendor_fee_cost_acct", "Seller Fee Cost acc."}, {"percent_acv", "% ACV (VB)"},
                      {"percent_minimum_bid", "% MinBid (VB)"}, {"allow_override", "Override"}}));
     SetListCaption(lines, QStringLiteral("Sale Lines"));
+    rereadAfterPost(lines);
     lines->Grid->setToolTip(QStringLiteral("Create the sale lines DPV, QSALE and NETWORK, so that those transactions can carry "
                                            "their own buyer and seller fees."));
     ReadOnlyFields(lines, {QStringLiteral("buyer_fee_schedule"), QStringLiteral("internet_fee_schedule"),
@@ -400,6 +428,7 @@ void TfrmConfiguration::buildPlanPages()
         QWidget *page = towPlans->parentWidget()->parentWidget();
         TConfigList *details = addDetail(towPlans, page, detailName, detailSql, table, QStringLiteral("seq_") + table, masterKey, columns);
         SetListCaption(details, QStringLiteral("Details"));
+        rereadAfterPost(details);
         ReadOnlyFields(details, {QStringLiteral("yard_name"), QStringLiteral("tow_company_name")});
         QStringList keys{QStringLiteral("destination_location_id"), QStringLiteral("statecode"), QStringLiteral("county"),
                          QStringLiteral("zip")};
@@ -447,9 +476,12 @@ void TfrmConfiguration::buildPlanPages()
         auto *box = new QGroupBox(QStringLiteral("Detail"), page);
         auto *rows = new TFormRows(box);
         const QByteArray prefix = detailName.toLatin1();
-        rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), QByteArray(prefix + "Yard").constData(), details->Data,
-                                       QStringLiteral("destination_location_id"))
-            ->SetLookup(yards, QStringLiteral("id"), QStringLiteral("name"));
+        auto *yard = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), QByteArray(prefix + "Yard").constData(),
+                                                    details->Data, QStringLiteral("destination_location_id"));
+        yard->SetLookup(yards, QStringLiteral("id"), QStringLiteral("name"));
+        yard->SetListColumns({{QStringLiteral("name"), QStringLiteral("Yard Name")},
+                              {QStringLiteral("short_name"), QStringLiteral("Short Name")},
+                              {QStringLiteral("network_pool"), QStringLiteral("Network")}});
         TAstaClientDataSet *companies = nullptr;
         if (withCompany) {
             companies = addLookup(detailName + QStringLiteral("Companies"),
@@ -521,7 +553,7 @@ void TfrmConfiguration::buildPlanPages()
                                        QStringLiteral("select count(1) from pl_tow_plan_detail where tow_plan_id = :id"),
                                        QStringLiteral("You cannot delete this Tow Plan, as it has the details!!!"));
     towPage(towPlans, QStringLiteral("TowPlanDetails"),
-            QStringLiteral("select D.id, D.tow_plan_id, D.fee, D.statecode, D.county, D.zip, "
+            QStringLiteral("select D.id, D.tow_plan_id, D.fee, D.statecode, nvl(D.county, '<Any>') as county, nvl(D.zip, '<Any>') as zip, "
                            "nvl(D.destination_location_id, 0) as destination_location_id, "
                            "nvl((select L.name from pl_location L where L.id = D.destination_location_id), '<Any>') as yard_name "
                            "from pl_tow_plan_detail D where D.tow_plan_id = :tow_plan_id "
@@ -540,7 +572,8 @@ void TfrmConfiguration::buildPlanPages()
                                          QStringLiteral("select count(1) from pl_tow_agreement_detail where tow_agreement_id = :id"),
                                          QStringLiteral("You cannot delete this Tow Agreement, as it has the details!!!"));
     towPage(agreements, QStringLiteral("TowAgreementDetails"),
-            QStringLiteral("select T.id, T.tow_agreement_id, T.towerpayment, T.ispreferred, T.statecode, T.county, T.zip, "
+            QStringLiteral("select T.id, T.tow_agreement_id, T.towerpayment, T.ispreferred, T.statecode, nvl(T.county, '<Any>') as county, "
+                           "nvl(T.zip, '<Any>') as zip, "
                            "nvl(T.destination_location_id, 0) as destination_location_id, nvl(T.tow_company_id, 0) as tow_company_id, "
                            "nvl((select L.name from pl_location L where L.id = T.destination_location_id), '<Any>') as yard_name, "
                            "nvl((select C.name from pl_company C where C.id = T.tow_company_id), '<Any>') as tow_company_name "

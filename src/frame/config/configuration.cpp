@@ -50,6 +50,8 @@ struct PoolField
     int step = 1;
     // A unit shown after a spin box.
     const char *unit = nullptr;
+    // What the control's hint tells beside its caption.
+    const char *hint = nullptr;
 };
 
 const Values kOrders = {{QStringLiteral("0"), QStringLiteral("Vendor - Payee - Sale Line - Run #")},
@@ -192,7 +194,11 @@ const QList<PoolField> kHidden = {
     {"floor_plan_payment", "Allow Floor Plan Payment", Kind::Flag},
     {"allow_virtual_bidding", "Allow VB", Kind::Flag},
     {"qsale_active", "Allow QSALE", Kind::Flag},
-    {"accounting_use_yard", "Use Yard in Accounting Table", Kind::Flag},
+    {.column = "accounting_use_yard",
+     .caption = "Use Yard in Accounting Table",
+     .kind = Kind::Flag,
+     .hint = "Accounting rows carry a yard. All yard ids of the accounting table (pl_accounting) must be set, or cleared, "
+             "by hand as well"},
     {"buyer_fees_use_company_account", "BFP Fees For Paid Cars", Kind::Choice,
      {{QStringLiteral("0"), QStringLiteral("0-Nowhere")},
       {QStringLiteral("1"), QStringLiteral("1-Buyer A/R")},
@@ -346,11 +352,31 @@ TfrmConfiguration::TfrmConfiguration(QWidget *parent, TdmMain *dataModule)
     buildSalePages();
     buildPlanPages();
     buildWebPages();
+    orderPages();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (!m_locked)
             PageControlChange();
     });
+}
+
+// The builders add the pages by topic; the user finds them in this order.
+void TfrmConfiguration::orderPages()
+{
+    static const char *const kOrder[] = {
+        "tshGeneral", "tshSummary", "tshZones", "tshBuyerFeeSchedules", "tshSaleLines", "tshAccounting", "tshReports", "tshDPV",
+        "tshCharges", "tshFP", "tshTP", "tshTA", "tshInternalCharges", "tshDrivers", "tshTitleCodes", "tshComments", "tsWEBLinks",
+        "tsLocations", "tsVirtualBidding", "tshInternalStatus", "tshTitleSentTo", "tshUserSettings", "tshWEBContent", "tshWebEdit",
+        "tshMetaTags", "tshScan", "tshColors", "tshAuctioneers", "tshHiddenSettings", "tshVendorFeeSchedules", "tshAnnouncements",
+        "tshCarEvents", "tshCRData", "tshBuyerAuto", "tshTowTrucks", "tshTowCallType", "tshTowTruckType", "tshCauseOfLoss",
+        "tshAssureSignEnvelopes"};
+    int place = 0;
+    for (const char *name : kOrder) {
+        const int at = PageControl->indexOf(Page(QLatin1String(name)));
+        if (at < 0)
+            continue;
+        PageControl->tabBar()->moveTab(at, place++);
+    }
 }
 
 QWidget *TfrmConfiguration::addPage(const char *name, const QString &caption)
@@ -385,6 +411,10 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
         case Kind::Flag: {
             auto *box = rows->AddField<TDBCheckBox>(QString(), name.constData(), pool, column);
             box->setText(caption);
+            if (f.hint) {
+                box->setToolTip(QLatin1String(f.hint));
+                box->setStatusTip(QLatin1String(f.hint));
+            }
             break;
         }
         case Kind::Memo:
@@ -607,6 +637,7 @@ void TfrmConfiguration::buildStringPages()
                            .arg(name)
                      : QString();
     };
+    showTitleTypesText();
     TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes"));
     licenses->DeleteGuard = [licenses] {
         const QString name = licenses->Data->FieldByName(QStringLiteral("sdesc"))->AsString();

@@ -147,6 +147,8 @@ protected:
 
 private:
     QWidget *addPage(const char *name, const QString &caption);
+    void orderPages();
+    void showTitleTypesText();
     TConfigList *addList(QWidget *page, const QString &name, const QString &sql, const QString &table,
                          const QString &sequence, const QList<std::pair<QString, QString>> &columns);
     void buildPoolPages();

@@ -1,5 +1,6 @@
 #include "frame/controls/dbgrid.h"
 
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/registry.h"
 #include "common/decimal.h"
@@ -688,7 +689,12 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!command && !text.isEmpty() && text.at(0).isPrint() && m_model) {
+    // Space on a check box the user may change ticks it, unless a search is being typed.
+    const QModelIndex current = currentIndex();
+    const bool tick = event->key() == Qt::Key_Space && m_searchText.isEmpty() && current.isValid()
+        && (current.data(Qt::CheckStateRole).isValid() || qobject_cast<TDBGridCheckDelegate *>(itemDelegateForColumn(current.column())))
+        && (current.flags() & Qt::ItemIsEditable);
+    if (!command && !tick && !text.isEmpty() && text.at(0).isPrint() && m_model) {
         IncrementalSearch(text);
         event->accept();
         return;

@@ -1,5 +1,7 @@
 #include "frame/controls/dblookupdialog.h"
 
+#include "frame/controls/gridsearch.h"
+
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -66,9 +68,7 @@ QVariant TDBLookupDialog::SelectedKey() const
 
 void TDBLookupDialog::search(const QString &text)
 {
-    grdLookup->ResetSearch();
-    if (!text.isEmpty())
-        grdLookup->IncrementalSearch(text);
+    SearchGridFor(*grdLookup, text);
 }
 
 bool TDBLookupDialog::Execute()

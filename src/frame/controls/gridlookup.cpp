@@ -1,5 +1,7 @@
 #include "frame/controls/gridlookup.h"
 
+#include "frame/controls/combofill.h"
+
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/controls/combofill.h"
 #include "frame/controls/dateentry.h"
@@ -91,6 +93,8 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     box->addItem(QString(), QVariant());
     for (const auto &[key, text] : Choices(true))
         box->addItem(text, key);
+    if (!ListColumns.isEmpty() && m_lookup)
+        ShowComboColumns(box, m_lookup, m_keyField, ListColumns);
     return box;
 }
 

@@ -24,6 +24,9 @@ public:
     // Which lookup rows the drop-down offers (all when unset); every row still names its key in
     // the cells, so a list shared by several owners shows them all.
     std::function<bool(int lookupRow)> Offer;
+    // The drop-down as a table of these lookup fields and titles, the display field first
+    // (empty: the display texts alone).
+    QList<std::pair<QString, QString>> ListColumns;
 
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -58,7 +58,9 @@ bool TdmMainBASE::HttpGetStoredFile(const QString &fileName, const QString &loca
     QNetworkAccessManager network;
 
     for (;;) {
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+        QNetworkRequest request{QUrl(url)};
+        request.setRawHeader("Accept", "text/html, */*");
+        QNetworkReply *reply = network.get(request);
         QEventLoop loop;
         bool stalled = false;
         // A download that receives nothing for the timer's interval is abandoned.

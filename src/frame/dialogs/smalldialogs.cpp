@@ -210,7 +210,8 @@ bool InputAmountAndComment(const QString &caption, const QString &amountLabel, c
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->FieldName = amountLabel;
     edtAmount->SetValue(amount);
-    edtAmount->setMaxLength(20);
+    // Ten characters are typed at most; a larger amount given is still shown whole, never cut.
+    edtAmount->setMaxLength(qMax(10, int(edtAmount->text().size())));
     auto *edtComment = new QLineEdit(comment, &dialog);
     edtComment->setObjectName(QStringLiteral("edtComment"));
     edtComment->setMaxLength(255);

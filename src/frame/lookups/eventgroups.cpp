@@ -3,6 +3,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -32,6 +33,14 @@ TfrmEditEventGroup::TfrmEditEventGroup(QWidget *parent, TdmMain *dataModule)
     SequenceName = QStringLiteral("seq_pl_event_group");
     SetColumns({{QStringLiteral("name"), QStringLiteral("Event Group Name")},
                 {QStringLiteral("type"), QStringLiteral("Event Group Type")}});
+    // Groups are typed into their grid as well as into the panel below it.
+    Grid->SetEditable(true);
+    SetGridPickList(Grid, QStringLiteral("type"), QStringList{kVendor, kBuyer});
+    // A post the grid starts by moving to another row obeys the same rule as the Post button.
+    adsMaster->BeforeWrite = [this] {
+        if (const QString refusal = PostRefusal(); !refusal.isEmpty())
+            throw EDatabaseError(refusal);
+    };
 
     adsDetail->setObjectName(QStringLiteral("adsDetail"));
     // The event's code and description are read with the member for the grid; they are
@@ -57,7 +66,10 @@ TfrmEditEventGroup::TfrmEditEventGroup(QWidget *parent, TdmMain *dataModule)
     cmbType = rows->AddField<TDBComboBox>(QStringLiteral("Event Group Type"), "cmbType", adsMaster, QStringLiteral("type"));
     cmbType->SetItems({kVendor, kBuyer});
     cmbEvent = rows->AddField<TDBLookupCombo>(QStringLiteral("Event"), "cmbEvent", adsDetail, QStringLiteral("event_id"));
-    cmbEvent->SetLookup(adsEvents, QStringLiteral("id"), QStringLiteral("sdesc"));
+    cmbEvent->SetLookup(adsEvents, QStringLiteral("id"), QStringLiteral("svalue"));
+    cmbEvent->SetListColumns({{QStringLiteral("svalue"), QStringLiteral("Event Code")},
+                              {QStringLiteral("sdesc"), QStringLiteral("Event Description")},
+                              {QStringLiteral("id"), QStringLiteral("ID")}});
     rows->AddField<TDBEdit>(QStringLiteral("Finished"), "edtFinished", adsDetail, QStringLiteral("finished"));
     panel->addLayout(rows, 1);
     auto *members = new QVBoxLayout;

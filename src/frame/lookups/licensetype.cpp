@@ -7,7 +7,6 @@
 #include "frame/datamodule/dmmain.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,8 +38,8 @@ TfrmEditLicenseType::TfrmEditLicenseType(QWidget *parent, TdmMain *dataModule)
     cmbColor = rows->AddField<TDBComboBox>(QStringLiteral("License Color:"), "cmbColor", adsColor, QStringLiteral("sdesc"));
     cmbColor->SetItems({QStringLiteral("Green"), QStringLiteral("Yellow"), QStringLiteral("Red"), QStringLiteral("Blue"),
                         QStringLiteral("White"), QStringLiteral("Gray")});
-    edtPriority = rows->AddField<TDBEdit>(QStringLiteral("License Priority:"), "edtPriority", adsColor, QStringLiteral("svalue"));
-    edtPriority->setValidator(new QIntValidator(0, 99, edtPriority));
+    edtPriority = rows->AddField<TDBSpinEdit>(QStringLiteral("License Priority:"), "edtPriority", adsColor, QStringLiteral("svalue"));
+    edtPriority->setRange(0, 99);
     rows->Add(QString(), new QLabel(QStringLiteral("Every License type needs to have a different Priority.\n"
                                                    "Zero (0) is the highest Priority, 99 is the lowest."),
                                     pnlClient));

@@ -8,6 +8,7 @@ class QListWidget;
 class QPushButton;
 class TDBComboBox;
 class TDBEdit;
+class TDBSpinEdit;
 
 // One license type of the buyer domain: its name, the title types it allows in each licensing
 // state (entries "ST(id)" joined by commas) and its badge colour and priority (a companion row
@@ -23,7 +24,7 @@ public:
     TAstaClientDataSet *adsTitleTypes;
     TDBEdit *edtName;
     TDBComboBox *cmbColor;
-    TDBEdit *edtPriority;
+    TDBSpinEdit *edtPriority;
     QListWidget *lstTitleTypes;
     QPushButton *btnSelectAll;
     QPushButton *btnUnselectAll;

@@ -1,5 +1,7 @@
 #include "frame/lookups/phonebook.h"
 
+#include "frame/controls/gridsearch.h"
+
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -77,8 +79,5 @@ void TfrmRolodex::adsMasterNewRecord()
 
 void TfrmRolodex::edtSearchChange(const QString &text)
 {
-    // The box holds the whole search text, so the grid's typed text starts again each time.
-    Grid->ResetSearch();
-    if (!text.isEmpty())
-        Grid->IncrementalSearch(text);
+    SearchGridFor(*Grid, text);
 }

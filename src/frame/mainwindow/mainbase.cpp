@@ -1,4 +1,6 @@
 #include "frame/mainwindow/mainbase.h"
+
+#include "frame/update/updateprogress.h"
 #include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
@@ -330,7 +332,9 @@ void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
     Services.ChangePassword = [dataModule](const QString &currentPassword, const QString &newPassword) {
         return dataModule->ChangeServerPassword(currentPassword, newPassword);
     };
-    Services.SelfUpdateRunning = [dataModule] { return dataModule->UpdatePending; };
+    // A tool's download shows the progress window without an update being pending: closing
+    // then would leave its files half written as well.
+    Services.SelfUpdateRunning = [dataModule] { return dataModule->UpdatePending || IsUpdateProgressShowing(); };
     const QPointer<TdmMainBASE> dm(dataModule);
     Services.ClosingForced = [dm] { return dm && dm->ClosingForced; };
 }

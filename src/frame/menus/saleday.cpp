@@ -249,12 +249,13 @@ void TfrmMain::printCarListWithOnlineBidsExecute()
     } catch (const ZException &e) {
         DebugLog(QStringLiteral("The active auction could not be read again"), e.message());
     }
-    // A sale without online bids still needs its clerk's list: the clerk is told nobody was
-    // added, and the list prints all the same.
-    if (add.ParamByName(QStringLiteral("OONLINEBIDSCOUNT"))->AsInteger() <= 0)
+    // Without online bids there is no list of them to print: the clerk is told nobody was added.
+    if (add.ParamByName(QStringLiteral("OONLINEBIDSCOUNT"))->AsInteger() <= 0) {
         QMessageBox::information(
             this, QStringLiteral("Information"),
             QStringLiteral("Auction \"%1\" has no Online Bids: Noone was added into Auction Buyers List!").arg(caption));
+        return;
+    }
     TSeam<TSaleDayPrints>::Get().PrintClerksListWithOnlineBids();
 }
 

@@ -36,6 +36,7 @@ void AddMonitorMenus(TfrmMain &window, TdmMain *dataModule)
     const QString admin = window.mnuAdmin->objectName();
     auto sessions = std::make_shared<QPointer<TfrmOracleSessions>>();
     auto exchange = std::make_shared<QPointer<TfrmXML_Interface>>();
+    auto serverTest = std::make_shared<QPointer<TfrmServerTest>>();
     window.AddMenuEntries({
         {admin, QStringLiteral("OracleConnections1"), QStringLiteral("Oracle Status..."), {}, {}, {},
          [&window, dataModule, sessions] {
@@ -50,9 +51,11 @@ void AddMonitorMenus(TfrmMain &window, TdmMain *dataModule)
              download.Execute(kPartnerPhotoPool, false);
          }},
         {QStringLiteral("mnuTest"), QStringLiteral("TestOrvikServer1"), QStringLiteral("Test OrvikServer"), {}, {}, {},
-         [&window, dataModule] {
-             TfrmServerTest test(&window, dataModule);
-             test.exec();
+         // One window for the run: its statistics add up over every showing.
+         [&window, dataModule, serverTest] {
+             if (!*serverTest)
+                 *serverTest = new TfrmServerTest(&window, dataModule);
+             (*serverTest)->exec();
          }},
     });
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TSessionChart::TSessionChart(QWidget *parent)
     : QWidget(parent)
@@ -37,7 +39,65 @@ TSessionChart::TSessionChart(QWidget *parent)
 void TSessionChart::Clear()
 {
     m_points.clear();
+    m_first = -1;
     update();
+}
+
+int TSessionChart::lastFirst() const
+{
+    return qMax(0, int(m_points.size()) - PointsPerPage);
+}
+
+int TSessionChart::FirstShown() const
+{
+    return m_first < 0 ? lastFirst() : qBound(0, m_first, lastFirst());
+}
+
+bool TSessionChart::IsLastPage() const
+{
+    return FirstShown() == lastFirst();
+}
+
+void TSessionChart::ShowLastPage()
+{
+    m_first = -1;
+    update();
+}
+
+void TSessionChart::PanBy(int points)
+{
+    m_first = qBound(0, FirstShown() + points, lastFirst());
+    update();
+}
+
+double TSessionChart::step() const
+{
+    return PointsPerPage > 1 ? double(width()) / double(PointsPerPage - 1) : double(width());
+}
+
+void TSessionChart::mousePressEvent(QMouseEvent *event)
+{
+    m_dragX = event->position().x();
+}
+
+// Dragging to the right brings older points into view.
+void TSessionChart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || step() <= 0)
+        return;
+    const int points = int((m_dragX - event->position().x()) / step());
+    if (points != 0) {
+        PanBy(points);
+        m_dragX -= points * step();
+    }
+}
+
+void TSessionChart::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int turn = delta.x() != 0 ? delta.x() : delta.y();
+    PanBy(turn > 0 ? -qMax(1, PointsPerPage / 10) : qMax(1, PointsPerPage / 10));
+    event->accept();
 }
 
 void TSessionChart::Add(double value)
@@ -50,13 +110,13 @@ void TSessionChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
-    const QList<double> shown = m_points.mid(qMax(0, int(m_points.size()) - PointsPerPage));
+    const QList<double> shown = m_points.mid(FirstShown(), PointsPerPage);
     if (shown.isEmpty())
         return;
     double top = 1;
     for (double v : shown)
         top = qMax(top, v);
-    const double step = shown.size() > 1 ? double(width()) / double(PointsPerPage - 1) : 0;
+    const double step = shown.size() > 1 ? this->step() : 0;
     QPainterPath area(QPointF(0, height()));
     for (int i = 0; i < shown.size(); ++i)
         area.lineTo(i * step, height() - shown.at(i) / top * (height() - 4));
@@ -251,6 +311,9 @@ void TfrmOracleSessions::tmrRefreshTimer()
     if (!refreshed)
         return;
     AddChartPoint();
+    // A user who panned back comes to the newest points again.
+    if (!chtSessions->IsLastPage())
+        chtSessions->ShowLastPage();
     tmrRefresh->start();
 }
 

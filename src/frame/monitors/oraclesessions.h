@@ -26,11 +26,27 @@ public:
     void Clear();
     void Add(double value);
 
+    // The chart pans sideways (dragging it, or the wheel) over older points; the last page
+    // shows the newest ones.
+    int FirstShown() const;
+    bool IsLastPage() const;
+    void ShowLastPage();
+    void PanBy(int points);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    int lastFirst() const;
+    double step() const;
+
     QList<double> m_points;
+    // The first point shown once the user panned; -1 while the view stays on the last page.
+    int m_first = -1;
+    double m_dragX = 0;
 };
 
 // An administrator's live view of the load: database sessions per program and per computer,

@@ -328,34 +328,43 @@ bool TSecurity::SetConfigurationMode(bool on, const QList<QWidget *> &forms)
     for (const QMetaObject::Connection &c : std::as_const(m_configConnections))
         QObject::disconnect(c);
     m_configConnections.clear();
-    for (const auto &[widget, policy] : std::as_const(m_savedPolicies)) {
-        if (widget)
-            widget->setContextMenuPolicy(Qt::ContextMenuPolicy(policy));
+    // Backwards: a widget of two forms was saved twice, the first time with its own policy.
+    for (auto it = m_savedPolicies.crbegin(); it != m_savedPolicies.crend(); ++it) {
+        if (it->first)
+            it->first->setContextMenuPolicy(Qt::ContextMenuPolicy(it->second));
     }
     m_savedPolicies.clear();
+    m_configForms.clear();
 
-    if (on) {
-        for (QWidget *form : forms) {
-            QList<QObject *> components;
-            collectComponents(form, components);
-            const QString formName = form->objectName();
-            for (QObject *component : std::as_const(components)) {
-                auto *widget = qobject_cast<QWidget *>(component);
-                if (!widget || qobject_cast<QMenu *>(widget) || widget->objectName().isEmpty())
-                    continue;
-                m_savedPolicies.append({widget, int(widget->contextMenuPolicy())});
-                widget->setContextMenuPolicy(Qt::CustomContextMenu);
-                const QString controlName = widget->objectName();
-                m_configConnections << QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
-                                                        [this, formName, controlName] {
-                                                            if (OnConfigure)
-                                                                OnConfigure(formName, controlName);
-                                                        });
-            }
-        }
-    }
     m_configurationMode = on;
+    if (on) {
+        for (QWidget *form : forms)
+            AddConfigurationForm(form);
+    }
     return true;
+}
+
+void TSecurity::AddConfigurationForm(QWidget *form)
+{
+    if (!m_configurationMode || !form || m_configForms.contains(form))
+        return;
+    m_configForms << form;
+    QList<QObject *> components;
+    collectComponents(form, components);
+    const QString formName = form->objectName();
+    for (QObject *component : std::as_const(components)) {
+        auto *widget = qobject_cast<QWidget *>(component);
+        if (!widget || qobject_cast<QMenu *>(widget) || widget->objectName().isEmpty())
+            continue;
+        m_savedPolicies.append({widget, int(widget->contextMenuPolicy())});
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        const QString controlName = widget->objectName();
+        m_configConnections << QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                                                [this, formName, controlName] {
+                                                    if (OnConfigure)
+                                                        OnConfigure(formName, controlName);
+                                                });
+    }
 }
 
 // ---- TSecurity: saving ------------------------------------------------------------------------

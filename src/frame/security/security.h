@@ -144,6 +144,9 @@ public:
     // the form and the widget through OnConfigure instead of its own context menu. Needs the
     // full load; false after the message otherwise.
     bool SetConfigurationMode(bool on, const QList<QWidget *> &forms);
+    // A form that comes while configuration mode is on (a window made on use) joins it;
+    // nothing outside the mode or for a form already in it.
+    void AddConfigurationForm(QWidget *form);
 
     // The statements that bring the stored rules and role tabs to what is in memory: only
     // the rows that changed, each guarded by the version it was loaded with.
@@ -177,6 +180,8 @@ private:
     QHash<QString, QString> m_loadedTabs; // role id -> tabs as loaded
     QList<QPair<QPointer<QWidget>, int>> m_savedPolicies;
     QList<QMetaObject::Connection> m_configConnections;
+    // The forms in configuration mode.
+    QList<QPointer<QWidget>> m_configForms;
 };
 
 // The name of the property a disable rule sets on a menu item: the item's own enabling rule

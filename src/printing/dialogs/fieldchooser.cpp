@@ -81,7 +81,8 @@ TGridPrintLayout TGridPrintLayout::Load(const QString &report, const QString &la
     result.Footers = ParseCommaText(text("FOOTERS"));
     result.Title = text("TITLE", defaultTitle);
     result.Footer = text("FOOTER", defaultFooter);
-    result.Shading = flag("Shading", true);
+    // A layout never stored starts with shading off; one stored without the value has it on.
+    result.Shading = flag("Shading", Registry::keyExists(key));
     result.LandScape = flag("LandScape", false);
     result.Magnification = text("Magnification", QStringLiteral("1"));
     const QStringList names = ParseCommaText(text("CustomNames"));

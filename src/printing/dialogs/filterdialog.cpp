@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,8 +216,9 @@ TdlgFilter::TdlgFilter(QWidget *parent, TdmMain *dataModule)
     forms[13]->addRow(cmbLookup13);
     forms[13]->addRow(lblText13);
     forms[13]->addRow(edtText13);
+    lblPick14 = label("lblPick14", page(14), QStringLiteral("Pick Value:"));
     cmbPick14 = combo("cmbPick14", page(14));
-    forms[14]->addRow(QStringLiteral("Pick Value:"), cmbPick14);
+    forms[14]->addRow(lblPick14, cmbPick14);
 
     // A value with a date (D) shows the date picker, others the text box.
     dtpValue10->setVisible(false);
@@ -260,6 +262,22 @@ void TdlgFilter::prepare(int kind, const QString &caption)
     for (int page = 0; page < KindCount; ++page)
         PageControl->setTabVisible(page, page == kind);
     PageControl->setCurrentIndex(kind);
+}
+
+// The user types at once: the focus moves on from the page control to the page's first input.
+void TdlgFilter::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once the window is shown and active: showing gives the first control of all the focus.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *page = PageControl->currentWidget();
+        for (QWidget *w = page ? page->nextInFocusChain() : nullptr; w && w != page; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
 }
 
 int TdlgFilter::run()
@@ -444,6 +462,7 @@ int TdlgFilter::Execute(int kind, QString &value1, QString &value2, QString &lab
             cmbLookup13->setEditText(value2);
         break;
     case fkDropdown:
+        lblPick14->setText(labelText.isEmpty() ? QStringLiteral("Pick Value:") : labelText);
         fillPickList(cmbPick14);
         break;
     }
@@ -456,7 +475,7 @@ int TdlgFilter::Execute(int kind, QString &value1, QString &value2, QString &lab
         value2 = keyOf(adsLookupValue, cmbLookup0);
         break;
     case fkValue:
-        value1 = cboValue2->currentText().trimmed();
+        value1 = cboValue2->currentText();
         if (result == 1)
             TMruHistory(caption).Add(value1);
         break;

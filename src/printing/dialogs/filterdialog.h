@@ -97,6 +97,7 @@ public:
     QComboBox *cmbLookup13;
     QLabel *lblText13;
     QLineEdit *edtText13;
+    QLabel *lblPick14;
     QComboBox *cmbPick14;
 
     TAstaClientDataSet *adsLookupValue;
@@ -123,6 +124,9 @@ public:
     QString FieldValueAssignment() const;
     // Kind 10: shows the editor that fits the chosen column's type.
     void cmbField10Change();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void prepare(int kind, const QString &caption);

@@ -4,6 +4,7 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
 #include "printing/engine/textmeasure.h"
+#include "printing/preview/printchoice.h"
 #include "printing/routing/frmprintsetup.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
@@ -107,7 +108,7 @@ TfrmPrint_xxx_Base::TfrmPrint_xxx_Base(QWidget *parent)
 
     Routing = [] () -> PrinterRouting & { return printerRouting(); };
     ShowMessage = [this](const QString &text) { QMessageBox::information(this, QApplication::applicationName(), text); };
-    ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
+    ChoosePrint = [this](PrintJob &job) { return ChoosePrintJob(Routing().backend().printers(), job, this); };
     resize(640, 480);
 }
 
@@ -179,6 +180,12 @@ void TfrmPrint_xxx_Base::ApplyReportVariables()
 bool TfrmPrint_xxx_Base::HasVariable(const QString &name) const
 {
     return m_report && m_report->findVariable(name);
+}
+
+QString TfrmPrint_xxx_Base::StoredVariable(const QString &name) const
+{
+    const LayoutVariable *variable = m_report ? m_report->findVariable(name) : nullptr;
+    return variable ? variable->value : QString();
 }
 
 QString TfrmPrint_xxx_Base::VariableText(const QString &name) const
@@ -316,11 +323,37 @@ void TfrmPrint_xxx_Base::SetupClicked()
     }
 }
 
+// The print dialog starts at the usage's printer and tray (the named printer in printer mode);
+// what the user picks there holds for this print only, the workstation's routing stays.
 void TfrmPrint_xxx_Base::DoSetup()
 {
-    // The usage's printer and tray are chosen in the routing's set-up, then the card prints.
-    ShowSetup(PrinterName);
-    PrintClicked();
+    PrinterRouting &routing = Routing();
+    const QString title = m_report ? m_report->title : QString();
+    PrintJob job;
+    if (m_printerMode) {
+        job.printer = m_selectedPrinter;
+        job.title = title;
+    } else {
+        const PrinterRouting::Selection before = routing.CurrentSelection();
+        const bool selected = routing.SelectPrinterForUsage(PrinterName);
+        if (selected)
+            job = routing.CurrentJob(PrinterName, true, title);
+        routing.RestoreSelection(before);
+        if (!selected) {
+            ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(PrinterName, NoPrinterSetUpText(PrinterName)));
+            return;
+        }
+    }
+    if (!ChoosePrint || !ChoosePrint(job))
+        return;
+    QString error;
+    if (!routing.PrintPages(m_pages, job, &error)) {
+        DebugLog(QStringLiteral("Badge not printed: ") + TemplateFile, error);
+        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
+        return;
+    }
+    m_printedNow = true;
+    AfterPrint();
 }
 
 void TfrmPrint_xxx_Base::SetZoom(double zoom)

@@ -15,6 +15,7 @@ class QScrollArea;
 class QStatusBar;
 class QTimer;
 class PrinterRouting;
+struct PrintJob;
 
 // The width in pixels (at 96 dots per inch, as the badge layouts were measured) of a text in a
 // font of that size.
@@ -67,8 +68,9 @@ public:
     // (a box by default).
     std::function<PrinterRouting &()> Routing;
     std::function<void(const QString &text)> ShowMessage;
-    // The printer set-up of a usage (the routing's set-up window by default).
-    std::function<void(const QString &usage)> ShowSetup;
+    // Printer Setup's print dialog: changes the proposed job (printer, tray, copies); false when
+    // cancelled. The report engine's print dialog by default.
+    std::function<bool(PrintJob &job)> ChoosePrint;
 
     QStatusBar *StatusBar = nullptr;
     QLabel *Temp = nullptr; // measures texts in a font
@@ -102,6 +104,8 @@ protected:
     // The value a variable of the layout holds as text (what the caller set), empty when the
     // layout does not declare it.
     QString VariableText(const QString &name) const;
+    // The variable as the layout holds it: a text constant within its apostrophes.
+    QString StoredVariable(const QString &name) const;
     bool HasVariable(const QString &name) const;
     // Every object of that name on any band.
     void ForEachView(const QString &name, const std::function<void(ReportObject &)> &change);

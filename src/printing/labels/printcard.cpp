@@ -16,9 +16,10 @@ bool TfrmPrint_Card::PrepareReport()
     if (!TfrmPrint_xxx_Base::PrepareReport())
         return false;
     SetViewColor(QStringLiteral("Background"), BackgroundColor);
-    FitMemoFont(QStringLiteral("memoCompany"), 24, 190, VariableText(QStringLiteral("Company")));
-    FitMemoFont(QStringLiteral("memoType"), 24, 190, VariableText(QStringLiteral("Type")));
-    FitMemoFont(QStringLiteral("memoName"), 24, 190, VariableText(QStringLiteral("Name")));
+    // Fitted to the values as the layout holds them, apostrophes and all: a little room to spare.
+    FitMemoFont(QStringLiteral("memoCompany"), 24, 190, StoredVariable(QStringLiteral("Company")));
+    FitMemoFont(QStringLiteral("memoType"), 24, 190, StoredVariable(QStringLiteral("Type")));
+    FitMemoFont(QStringLiteral("memoName"), 24, 190, StoredVariable(QStringLiteral("Name")));
     return true;
 }
 

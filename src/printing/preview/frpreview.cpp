@@ -168,13 +168,7 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     layout->addWidget(bar);
     layout->addWidget(m_stack, 1);
 
-    ChoosePrint = [this](PrintJob &job) {
-        TfrmPrintChoice dialog(printerRouting().backend().printers(), job, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        job = dialog.job();
-        return true;
-    };
+    ChoosePrint = [this](PrintJob &job) { return ChoosePrintJob(printerRouting().backend().printers(), job, this); };
     SendPrint = [](const QList<RenderedPage> &pages, const PrintJob &job, QString *error) {
         return printerRouting().PrintPages(pages, job, error);
     };
@@ -424,12 +418,14 @@ QString TfrmFRPreview::ExportFileName(const QString &chosen, const QString &exte
 
 QString TfrmFRPreview::PlainTitleName(const QString &title)
 {
-    // Titles run over lines and name dates and ranges ("Pick-Up/Pay-Out Report from ..."): line
-    // breaks become blanks and what a file name cannot hold becomes "-", so the receiver still
-    // reads the title and the name cannot leave its folder.
+    // Titles run over lines and name dates and ranges ("Pick-Up/Pay-Out Report from ..."): a
+    // line break becomes a blank and what a file name cannot hold becomes "-", so the receiver
+    // still reads the title and the name cannot leave its folder. Blanks stay as the title has
+    // them; a name of blanks alone, or one that would be hidden, is no name.
     static const QString forbidden = QStringLiteral("/\\<>:\"|?*");
     QString name;
-    for (const QChar c : title) {
+    const QString lines = QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar c : lines) {
         if (c.unicode() < 32 || c.isSpace())
             name += u' ';
         else if (forbidden.contains(c))
@@ -437,11 +433,9 @@ QString TfrmFRPreview::PlainTitleName(const QString &title)
         else
             name += c;
     }
-    name = name.simplified();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
-    name = name.trimmed();
-    return name.isEmpty() ? QStringLiteral("Report") : name;
+    return name.trimmed().isEmpty() ? QStringLiteral("Report") : name;
 }
 
 QString TfrmFRPreview::MailFileName(const QString &folder, const QString &title, const QString &extension)

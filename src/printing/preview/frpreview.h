@@ -140,9 +140,9 @@ public:
     // name is left.
     static QString ExportFileName(const QString &chosen, const QString &extension);
     static QString PdfFileName(const QString &chosen) { return ExportFileName(chosen, QStringLiteral(".PDF")); }
-    // A report title as a plain file name: line breaks and blanks runs become one blank, the
-    // characters a file name cannot hold (separators, ":", "*", "?", quotes, "<", ">", "|") "-",
-    // no leading dots; "Report" when nothing is left.
+    // A report title as a plain file name: a line break becomes a blank, other blanks stay as
+    // they are, the characters a file name cannot hold (separators, ":", "*", "?", quotes, "<",
+    // ">", "|") "-", no leading dots; "Report" when only blanks are left.
     static QString PlainTitleName(const QString &title);
     // The file a mailed export goes to: the folder, the title as a plain file name, then the
     // extension unless the name ends with it.

@@ -66,3 +66,12 @@ PrintJob TfrmPrintChoice::job() const
     job.collate = chkCollate->isChecked();
     return job;
 }
+
+bool ChoosePrintJob(const QList<PrinterInfo> &printers, PrintJob &job, QWidget *parent)
+{
+    TfrmPrintChoice dialog(printers, job, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    job = dialog.job();
+    return true;
+}

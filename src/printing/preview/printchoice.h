@@ -30,3 +30,7 @@ private:
     QList<PrinterInfo> m_printers;
     PrintJob m_proposal;
 };
+
+// Shows the dialog over the printers with the proposal; on OK the job becomes the user's choice.
+// False when cancelled.
+bool ChoosePrintJob(const QList<PrinterInfo> &printers, PrintJob &job, QWidget *parent);

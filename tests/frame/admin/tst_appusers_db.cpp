@@ -8,6 +8,10 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/admin/users/appusers.h"
+#include "frame/controls/dbnavigator.h"
+#include "frame/mainwindow/mainwindow.h"
+
+#include <QAction>
 
 #include <QComboBox>
 #include <QFile>
@@ -71,6 +75,7 @@ private Q_SLOTS:
         const qint64 north = seedNorthYard(db);
         QVERIFY(db.exec(QStringLiteral("UPDATE app_users SET location_id = %1 WHERE username = 'clerk'").arg(north)));
         Dm dm(db.connection());
+        dm.Session.IsAdmin = true;
         TfrmEditAppUsers users(nullptr, &dm);
         users.Key = QStringLiteral("Demo");
         users.PrepareData();
@@ -104,6 +109,116 @@ private Q_SLOTS:
             users.gridUsers->ColumnOfField(QStringLiteral("location_id"))));
         QVERIFY(yard);
         QCOMPARE(yard->DisplayOf(users.adsMaster->FieldByName(QStringLiteral("location_id"))->Value()), QStringLiteral("North Yard"));
+    }
+
+    // An administrator edits the users in the list itself: typed names and e-mail, the
+    // "Enabled" box, the yard from its drop-down; each row is written when posted.
+    void editedInPlace_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input"); // typed text, "space" or "click" for the check box, or the yard's name
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("user name") << "username" << "clerk2" << "clerk2";
+        QTest::newRow("full name") << "fullname" << "Carl Clerk" << "Carl Clerk";
+        QTest::newRow("e-mail") << "email" << "carl@demo.example" << "carl@demo.example";
+        QTest::newRow("enabled, Space") << "enabled" << "space" << "0";
+        QTest::newRow("enabled, click") << "enabled" << "click" << "0";
+        QTest::newRow("yard") << "location_id" << "North Yard" << "north";
+    }
+
+    void editedInPlace()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, stored);
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        const qint64 north = seedNorthYard(db);
+        QVERIFY(db.exec(QStringLiteral("UPDATE app_users SET enabled = 1")));
+        const qint64 clerk = db.value(QStringLiteral("SELECT id FROM app_users WHERE username = 'clerk'")).toLongLong();
+        Dm dm(db.connection());
+        dm.Session.IsAdmin = true;
+        ModalWatcher watcher;
+        TfrmEditAppUsers users(nullptr, &dm);
+        users.Key = QStringLiteral("Demo");
+        users.PrepareData();
+        users.LoadData();
+        users.show();
+        QVERIFY(users.navUsers->isVisible());
+        QVERIFY(users.adsMaster->Locate(QStringLiteral("id"), clerk));
+        const QModelIndex cell = users.gridUsers->model()->index(users.adsMaster->RecNo() - 1, users.gridUsers->ColumnOfField(field));
+        users.gridUsers->setFocus();
+        users.gridUsers->setCurrentIndex(cell);
+        if (input == QLatin1String("space")) {
+            QTest::keyClick(users.gridUsers, Qt::Key_Space);
+        } else if (input == QLatin1String("click")) {
+            QTest::mouseClick(users.gridUsers->viewport(), Qt::LeftButton, {}, users.gridUsers->visualRect(cell).center());
+        } else {
+            QTest::keyClick(users.gridUsers, Qt::Key_F2);
+            QWidget *editor = users.gridUsers->indexWidget(cell);
+            if (auto *box = qobject_cast<QComboBox *>(editor)) {
+                // The pool's yards with their code, network flag and id.
+                QStringList titles;
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    titles << box->model()->headerData(c, Qt::Horizontal).toString();
+                QCOMPARE(titles, QStringList({"Yard Name", "Code", "Network", "ID"}));
+                box->setCurrentIndex(box->findText(input));
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                auto *line = qobject_cast<QLineEdit *>(editor);
+                QVERIFY2(line, "the cell opens an editor");
+                line->selectAll();
+                QTest::keyClicks(line, input);
+                QTest::keyClick(line, Qt::Key_Return);
+            }
+        }
+        QCoreApplication::processEvents();
+        users.navUsers->nbPost->trigger();
+        QCOMPARE(watcher.texts, QStringList());
+        if (stored == QLatin1String("north"))
+            stored = QString::number(north);
+        QCOMPARE(db.value(QStringLiteral("SELECT coalesce(%1::text, '') FROM app_users WHERE id = %2").arg(field).arg(clerk)).toString(),
+                 stored);
+        // The other user stays as it was, and the ids the database keeps are not typed over.
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM app_users WHERE username = 'night' AND enabled = 1")).toInt(), 1);
+        for (const char *kept : {"id", "logindomain", "pool_id", "selected"}) {
+            const int column = users.gridUsers->ColumnOfField(QLatin1String(kept));
+            QVERIFY2(!(users.gridUsers->model()->flags(users.gridUsers->model()->index(0, column)) & Qt::ItemIsEditable), kept);
+        }
+    }
+
+    // A user who is no administrator may open the list (the menu item is enabled wherever the
+    // role shows it) but sees it as it is: the server writes users for administrators only.
+    void ordinaryUserReadsOnly()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        seedNorthYard(db);
+        Dm dm(db.connection());
+        dm.Session.IsAdmin = false;
+        dm.DataAccessEnabled = true;
+        TfrmMain window;
+        window.BindDataModule(&dm);
+        AddUserAdministration(window, &dm);
+        window.UpdateActions();
+        auto *item = window.findChild<QAction *>(QStringLiteral("actAppUsers"));
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+
+        TfrmEditAppUsers users(nullptr, &dm);
+        users.Key = QStringLiteral("Demo");
+        users.PrepareData();
+        users.LoadData();
+        users.gridUsers->selectAll();
+        QCOMPARE(users.adsMaster->RecordCount(), 2);
+        QVERIFY(!(users.gridUsers->model()->flags(users.gridUsers->model()->index(0, users.gridUsers->ColumnOfField(QStringLiteral("fullname"))))
+                  & Qt::ItemIsEditable));
+        QVERIFY(users.navUsers->isHidden());
+        QCOMPARE(QList<bool>({users.btnAddUser->isEnabled(), users.btnEditUser->isEnabled(), users.btnResetPassword->isEnabled(),
+                              users.btnSetYard->isEnabled(), users.btnRefresh->isEnabled()}),
+                 QList<bool>({false, false, false, false, true}));
     }
 
     // The list shows the pool's users without reading the hash.

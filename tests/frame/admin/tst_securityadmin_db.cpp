@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 namespace {
@@ -66,6 +68,41 @@ class TestSecurityAdminDb : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A window made after configuration mode was switched on (most dialogs are made on use)
+    // joins it when it shows: a right click on its control opens that control's rules.
+    void windowMadeOnUseJoinsConfigurationMode()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        insertReturning(db, QStringLiteral("INSERT INTO app_roles (appid, role, tabs) VALUES (4, 'Yard Clerk', 'Locate')"));
+        SqlConnection connection(db.connection());
+        TfrmMain window;
+        window.Services.IsPrivilegedUser = [] { return true; };
+        TSecurityAdmin &admin = *window.SecurityAdmin;
+        admin.Connection = [&connection] { return &connection; };
+        admin.AppId = [] { return 4; };
+        admin.Forms = [&window] { return QList<QWidget *>{&window}; };
+        QStringList edited;
+        admin.EditControl = [&edited](const QString &formName, const QString &controlName, TSecurity *) {
+            edited << formName + QLatin1Char('.') + controlName;
+        };
+        trigger(window, "itmSecureUI");
+        QVERIFY(admin.InConfigurationMode());
+
+        TestForm later;
+        later.form.show();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(1, 1));
+        QApplication::sendEvent(later.button, &click);
+        QCOMPARE(edited, QStringList{QStringLiteral("frmTest.btnDelete")});
+
+        trigger(window, "itmCancelSecurityChanges");
+        QCOMPARE(later.button->contextMenuPolicy(), Qt::DefaultContextMenu);
+        // Out of the mode, a window shown stays as it is.
+        TestForm after;
+        after.form.show();
+        QCOMPARE(after.button->contextMenuPolicy(), Qt::DefaultContextMenu);
+    }
+
     void ruleSetInConfigurationModeHoldsAtTheNextLogin()
     {
         TestDb db;

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -62,6 +64,12 @@ private Q_SLOTS:
         main.setObjectName(QStringLiteral("frmMain"));
         addAction(&main, "actAppUsers", QStringLiteral("&Application Users..."))->setStatusTip(QStringLiteral("Users"));
         addAction(&main, "actHidden", QStringLiteral("Hidden"), false);
+        // Not the main form's own: a sub-menu's title, and the action of a window inside it.
+        auto *reports = new QMenu(QStringLiteral("Reports"), &main);
+        reports->menuAction()->setObjectName(QStringLiteral("mnuReports"));
+        auto *inner = new QWidget(&main, Qt::Dialog);
+        inner->setObjectName(QStringLiteral("dlgInner"));
+        addAction(inner, "actInner", QStringLiteral("Inner"));
         QWidget empty;
         empty.setObjectName(QStringLiteral("frmEmpty"));
         empty.setWindowTitle(QStringLiteral("Empty"));
@@ -72,6 +80,13 @@ private Q_SLOTS:
         QCOMPARE(root->childCount(), 1);
         QCOMPARE(root->child(0)->text(0), QStringLiteral("Application Users... (Users)"));
         QCOMPARE(editor.cboUsers->count(), 3);
+        // A role, a sub-role and a user are drawn each with the image of its kind.
+        QList<QImage> images;
+        for (int i = 0; i < editor.cboUsers->count(); ++i) {
+            QVERIFY(!editor.cboUsers->itemIcon(i).isNull());
+            images << editor.cboUsers->itemIcon(i).pixmap(16, 16).toImage();
+        }
+        QVERIFY(images.at(0) != images.at(1) && images.at(1) != images.at(2) && images.at(0) != images.at(2));
     }
 
     // A role hides an action; a sub-role is exempt; unticking leaves a value-0 role rule for the

@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +51,57 @@ bool locate(TAstaClientDataSet *dataSet, const char *field, const QVariant &valu
     return dataSet->Locate(QLatin1String(field), value);
 }
 
+// The dialog over the test's database, shown and loaded as the user meets it.
+struct ShownDialog
+{
+    explicit ShownDialog(TestDb &db)
+        : connection(db.connection())
+        , dialog(&connection)
+    {
+        dialog.show();
+        dialog.LoadData();
+    }
+    SqlConnection connection;
+    TdlgAppUserManagement dialog;
+};
+
+// Clicks a column title the way a user does.
+void clickTitle(TDBGrid *grid, const char *field)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int column = grid->ColumnOfField(QLatin1String(field));
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// Types into a cell of the current row as a user does: the cell's editor, the text, Enter.
+void typeInto(TDBGrid *grid, const char *field, const QString &text)
+{
+    const QModelIndex index = grid->model()->index(grid->DataSet()->RecNo() - 1, grid->ColumnOfField(QLatin1String(field)));
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(grid->indexWidget(index));
+    QVERIFY2(line, field);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Runs the action of a grid's popup (its own menu, else its context actions) by its text.
+void popupAction(TDBGrid *grid, QMenu *popup, const QString &text)
+{
+    const QList<QAction *> actions = popup ? popup->actions() : grid->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text && action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no action ") + text));
+}
+
 } // namespace
 
 class TestUserManagementDb : public QObject
@@ -62,7 +116,9 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         const Seed s = seed(db);
-        const qint64 night = db.value(QStringLiteral("INSERT INTO app_subroles (role, parent_role) VALUES ('Night', %1) RETURNING id")
+        QVERIFY(db.exec(QStringLiteral("UPDATE app_roles SET description = 'Yard clerks' WHERE id = %1").arg(s.clerkRole)));
+        const qint64 night = db.value(QStringLiteral("INSERT INTO app_subroles (role, parent_role, description) "
+                                                     "VALUES ('Night', %1, 'After dark') RETURNING id")
                                           .arg(s.clerkRole)).toLongLong();
         QVERIFY(night > 0);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO users (userid, username) VALUES (77, 'jsmith')")));
@@ -93,8 +149,15 @@ private Q_SLOTS:
         QVERIFY(locate(dialog.adsAccess, "roleid", s.clerkRole));
         QCOMPARE(shown(dialog.gridAccess, "appid"), QStringLiteral("Zelto"));
         QCOMPARE(shown(dialog.gridAccess, "roleid"), QStringLiteral("Clerk"));
+        // Beside the role's name its id and description.
+        QCOMPARE(QStringList({title(dialog.gridAccess, "role_id"), title(dialog.gridAccess, "roleid"),
+                              title(dialog.gridAccess, "role_description")}),
+                 QStringList({"Role ID", "Role", "Description"}));
+        QCOMPARE(dialog.adsAccess->FieldByName(QStringLiteral("role_id"))->AsInteger(), s.clerkRole);
+        QCOMPARE(shown(dialog.gridAccess, "role_description"), QStringLiteral("Yard clerks"));
         QVERIFY(locate(dialog.adsAccess, "roleid", night));
         QCOMPARE(shown(dialog.gridAccess, "roleid"), QStringLiteral("Night (->Clerk)"));
+        QCOMPARE(shown(dialog.gridAccess, "role_description"), QStringLiteral("After dark"));
 
         const int roleColumn = dialog.gridAccess->ColumnOfField(QStringLiteral("roleid"));
         const QModelIndex cell = dialog.gridAccess->model()->index(dialog.adsAccess->RecNo() - 1, roleColumn);
@@ -225,6 +288,132 @@ private Q_SLOTS:
         QCOMPARE(dialog.adsRoleRules->RecordCount(), 0);
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("second rule refused")), qPrintable(watcher.texts.constFirst()));
+    }
+
+    // The search box holds the whole text typed so far and searches the users' column whose
+    // title was clicked.
+    void searchBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a prefix of another name") << "ab" << "ab";
+        QTest::newRow("three letters") << "bon" << "bon";
+        QTest::newRow("case ignored") << "WE" << "west";
+        QTest::newRow("typed over after a miss") << "bx\bo" << "bob";
+    }
+
+    void searchBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seed(db);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO app_users (username, logindomain) VALUES ('aab', 'EAST'), ('ab', 'EAST'), "
+                                       "('bob', 'EAST'), ('bon', 'EAST')")));
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
+        clickTitle(dialog.gridUsers, "username");
+        for (const QChar ch : std::as_const(typed)) {
+            if (ch == u'\b')
+                QTest::keyClick(dialog.edtSearch, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(dialog.edtSearch, QString(ch));
+        }
+        QCOMPARE(dialog.adsUsers->FieldByName(QStringLiteral("username"))->AsString(), found);
+    }
+
+    // A title of the users grid gives the box its column (cleared, enabled) and the export its
+    // order; a title of another grid disables the box. No title clicked: the export's order is
+    // the id, whatever column is current.
+    void titlesAndTheSearchBox()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seed(db);
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
+        QList<std::pair<QString, QVariant>> params;
+        dialog.gridUsers->setCurrentIndex(dialog.gridUsers->model()->index(0, dialog.gridUsers->ColumnOfField(QStringLiteral("email"))));
+        QVERIFY(dialog.ExportSQL(&params).endsWith(QLatin1String("\n order by ID")));
+
+        QTest::keyClicks(dialog.edtSearch, QStringLiteral("we"));
+        clickTitle(dialog.gridUsers, "username");
+        QVERIFY(dialog.edtSearch->isEnabled());
+        QCOMPARE(dialog.edtSearch->text(), QString());
+        QVERIFY(dialog.ExportSQL(&params).endsWith(QLatin1String("\norder by A.username")));
+
+        clickTitle(dialog.gridAccess, "appid");
+        QVERIFY(!dialog.edtSearch->isEnabled());
+        clickTitle(dialog.gridUsers, "fullname");
+        QVERIFY(dialog.edtSearch->isEnabled());
+        QVERIFY(dialog.ExportSQL(&params).endsWith(QLatin1String("\norder by A.fullname")));
+    }
+
+    // Rows added by hand through each grid's popup take their keys from their masters: a user
+    // (its id from the database), a role of the current application, a rule of the current role.
+    void rowsAddedByHand_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("check"); // the row written, as the database holds it
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("user") << "gridUsers" << QStringList{"username"} << QStringList{"north"}
+                              << "SELECT count(*) || '/' || bool_and(id > 0) FROM app_users WHERE username = 'north'" << "1/true";
+        QTest::newRow("role") << "gridRoles" << QStringList{"role"} << QStringList{"Porter"}
+                              << "SELECT appid || '/' || (id > 0) FROM app_roles WHERE role = 'Porter'" << "4/true";
+        QTest::newRow("role rule") << "gridRoleRules" << QStringList{"form", "control", "value"} << QStringList{"frmPorter", "btnGo", "2"}
+                                   << "SELECT appid || '/' || (userid = (SELECT id FROM app_roles WHERE role = 'Clerk')) "
+                                      "FROM app_security WHERE form = 'frmPorter'"
+                                   << "4/true";
+    }
+
+    void rowsAddedByHand()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        ModalWatcher watcher;
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
+        QVERIFY(locate(dialog.adsApps, "id", 4));
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        auto *target = dialog.findChild<TDBGrid *>(grid);
+        QVERIFY(target);
+        if (target != dialog.gridUsers)
+            dialog.pgcMain->setCurrentIndex(1);
+        QMenu *popup = target == dialog.gridRoles ? dialog.popRoles : target == dialog.gridRoleRules ? dialog.popRoleRules : nullptr;
+        popupAction(target, popup, QStringLiteral("Add Row"));
+        QCOMPARE(target->DataSet()->state(), TDataSet::dsInsert);
+        for (int i = 0; i < fields.size(); ++i)
+            typeInto(target, fields.at(i).toLatin1().constData(), typed.at(i));
+        // Moving to another row posts the new one.
+        QTest::keyClick(target, Qt::Key_Up);
+        QCOMPARE(db.value(check).toString(), expected);
+        QCOMPARE(watcher.texts, QStringList());
+    }
+
+    // After a post the user goes on in the grid and column they were in.
+    void columnKeptAfterPost()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        ShownDialog shown(db);
+        TdlgAppUserManagement &dialog = shown.dialog;
+        QVERIFY(locate(dialog.adsUsers, "id", s.clerk));
+        typeInto(dialog.gridUsers, "email", QStringLiteral("clerk@east.example"));
+        QTest::keyClick(dialog.gridUsers, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(db.value(QStringLiteral("SELECT email FROM app_users WHERE id = %1").arg(s.clerk)).toString(),
+                 QStringLiteral("clerk@east.example"));
+        QCOMPARE(dialog.gridUsers->FieldNameAt(dialog.gridUsers->currentIndex().column()), QStringLiteral("email"));
     }
 
     void exportHasNoHash()

@@ -462,6 +462,80 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_vendor_fee_schedule where id = %1").arg(schedule)), 1);
     }
 
+    // The names a list shows for the ids it keeps follow a post at once, for a row changed
+    // through its drop-down and for a new one; a missing county or ZIP reads "<Any>".
+    void namesFollowAPost_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("newRow");
+        const QList<QStringList> cases{
+            {"tshSaleLines", "SaleLines", "cmb_vendor_fee_schedule_id", "vendor_fee_schedule", "Seller Std"},
+            {"tshTP", "TowPlanDetails", "TowPlanDetailsYard", "yard_name", "North Yard"},
+            {"tshTA", "TowAgreementDetails", "TowAgreementDetailsCompany", "tow_company_name", "Tower"},
+        };
+        for (const QStringList &c : cases) {
+            for (bool newRow : {false, true})
+                QTest::addRow("%s, %s", qPrintable(c.at(1)), newRow ? "new row" : "changed row")
+                    << c.at(0) << c.at(1) << c.at(2) << c.at(3) << c.at(4) << newRow;
+        }
+    }
+
+    void namesFollowAPost()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, combo);
+        QFETCH(QString, nameField);
+        QFETCH(QString, chosen);
+        QFETCH(bool, newRow);
+        const Pool pool = makePool();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', 'N')")
+                               .arg(pool.id)));
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (13, 'Tow Company') ON CONFLICT DO NOTHING")),
+                 qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, company_type_id) "
+                                           "VALUES (%1, 'TOW', 'Tower', 13)").arg(pool.vendorDomain)),
+                 qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_fee_schedule (pool_id, name) VALUES (%1, 'Seller Std')").arg(pool.id)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name) VALUES (%1, 'CARS')").arg(pool.id)));
+        const qint64 plan = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_tow_plan (vendor_domain_id, towname) VALUES (%1, 'Base') RETURNING id")
+                                            .arg(pool.vendorDomain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_plan_detail (tow_plan_id, fee, statecode) VALUES (%1, 85, 'FL')").arg(plan)));
+        const qint64 agreement = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_tow_agreement (pool_id, agreementname) VALUES (%1, 'Rates') "
+                                                            "RETURNING id").arg(pool.id)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_agreement_detail (tow_agreement_id, towerpayment, statecode) "
+                                          "VALUES (%1, 65, 'FL')").arg(agreement)));
+        auto dm = dataModule(pool);
+        TfrmConfiguration editor(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::No);
+        show(editor, page.toLatin1().constData(), list == QLatin1String("SaleLines") ? "SaleLines" : "TowPlans");
+        TConfigList *target = editor.Lists.value(list);
+        QVERIFY(target);
+        QCOMPARE(target->Data->RecordCount(), 1);
+        if (list != QLatin1String("SaleLines"))
+            QCOMPARE(target->Data->FieldByName(QStringLiteral("county"))->AsString(), QStringLiteral("<Any>"));
+        if (newRow) {
+            QVERIFY2(target->InsertRow(), qPrintable(target->LastMessage()));
+            if (list == QLatin1String("SaleLines"))
+                target->Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("TRUCKS"));
+        }
+        auto *box = editor.findChild<QComboBox *>(combo);
+        QVERIFY(box);
+        const int item = box->findText(chosen);
+        QVERIFY(item >= 0);
+        box->setCurrentIndex(item);
+        Q_EMIT box->activated(item);
+        target->nbPost->trigger();
+        QCOMPARE(watcher.texts, QStringList());
+        QVERIFY(!target->Data->isEditing());
+        QCOMPARE(target->Data->FieldByName(nameField)->AsString(), chosen);
+        QCOMPARE(target->Data->RecordCount(), newRow ? 2 : 1);
+    }
+
     // Web pages of the domains that list the pool as a whole item; page texts are edited, not
     // added; "Get Data" reads a domain by its number (0 for anything else).
     void webContent()

@@ -15,6 +15,7 @@
 #include "testdatamodules.h"
 #include "windowshot.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -169,6 +171,56 @@ private Q_SLOTS:
         QVERIFY(editor.PageControl->tabBar()->isEnabled());
     }
 
+    // A list's navigator moves through its rows as well; moving on posts the row being edited.
+    void navigatorMovesThroughTheRows()
+    {
+        Dm dm;
+        dm.connection.answer(QStringLiteral("from pl_zone"), idNameColumns("code"),
+                             {{qint64(1), QStringLiteral("North"), QStringLiteral("N")},
+                              {qint64(2), QStringLiteral("South"), QStringLiteral("S")},
+                              {qint64(3), QStringLiteral("West"), QStringLiteral("W")}});
+        TConfigList list(nullptr, QStringLiteral("Zones"), &dm.connection);
+        list.Data->SetSQL(QStringLiteral("select * from pl_zone"));
+        list.Data->UpdateTableName = QStringLiteral("pl_zone");
+        list.Data->Open();
+        QStringList moves;
+        for (QAction *button : {list.nbLast, list.nbPrior, list.nbFirst, list.nbNext}) {
+            QVERIFY(button->isVisible());
+            button->trigger();
+            moves << list.Data->FieldByName(QStringLiteral("name"))->AsString();
+        }
+        QCOMPARE(moves, QStringList({"West", "South", "North", "South"}));
+        list.Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Southeast"));
+        list.nbLast->trigger();
+        QCOMPARE(list.Data->RecNo(), 3);
+        QVERIFY(!list.Data->isEditing());
+        QVERIFY(std::any_of(dm.connection.executed.cbegin(), dm.connection.executed.cend(),
+                            [](const auto &call) { return call.sql.contains(QLatin1String("pl_zone SET")); }));
+    }
+
+    // The pages stand in the order the user looks for them in.
+    void pagesInTabOrder()
+    {
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        QStringList captions;
+        for (int i = 0; i < editor.PageControl->count(); ++i)
+            captions << editor.PageControl->tabText(i);
+        QCOMPARE(captions.mid(0, 8),
+                 QStringList({"General", "Summary", "Zones && Routes", "Buyer Fee Schedules", "Sale Lines", "Accounting", "Reports", "DPV"}));
+        const auto at = [&editor](const char *name) { return editor.PageControl->indexOf(editor.Page(QLatin1String(name))); };
+        QVERIFY(at("tshDPV") < at("tshFP") && at("tshFP") < at("tshTP") && at("tshTP") < at("tshTA") && at("tshTA") < at("tsLocations"));
+        QVERIFY(at("tsLocations") < at("tsVirtualBidding") && at("tsVirtualBidding") < at("tshUserSettings"));
+        QVERIFY(at("tshUserSettings") < at("tshWEBContent") && at("tshWEBContent") < at("tshWebEdit") && at("tshWebEdit") < at("tshMetaTags"));
+        QVERIFY(at("tshMetaTags") < at("tshScan") && at("tshScan") < at("tshHiddenSettings"));
+        QVERIFY(at("tshHiddenSettings") < at("tshVendorFeeSchedules") && at("tshVendorFeeSchedules") < at("tshBuyerAuto"));
+        // The yard flag of the accounting rows warns what else it asks of the user.
+        auto *useYard = editor.findChild<QCheckBox *>(QStringLiteral("dbe_accounting_use_yard"));
+        QVERIFY(useYard);
+        QVERIFY(useYard->toolTip().contains(QLatin1String("pl_accounting")));
+    }
+
     void listsAreReadOnceAndHiddenSettingsOnlyForPrivilegedUsers()
     {
         Dm dm;
@@ -260,6 +312,30 @@ private Q_SLOTS:
         QCOMPARE(deleted, refusal.isEmpty());
         QCOMPARE(l->LastMessage(), refusal);
         QCOMPARE(l->Data->RecordCount(), refusal.isEmpty() ? 0 : 1);
+    }
+
+    // A license type's allowed title types read by name, in a column the grid does not edit.
+    void licenseTypesShowTheirTitleTypesByName()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("S.stringtype = 21"), stringColumns(),
+                             {{qint64(5), qint64(21), QStringLiteral("3"), QStringLiteral("Salvage"), QString(), QString()},
+                              {qint64(6), qint64(21), QStringLiteral("3"), QStringLiteral("Clean"), QString(), QString()}});
+        dm.connection.answer(QStringLiteral("S.stringtype = 22"), stringColumns(),
+                             {{qint64(9), qint64(22), QStringLiteral("3"), QStringLiteral("Dealer"), QStringLiteral("FL(5),GA(6),AL(77)"),
+                               QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tshTitleCodes")));
+        TConfigList *licenses = editor.Lists.value(QStringLiteral("LicenseTypes"));
+        QCOMPARE(licenses->Data->RecordCount(), 1);
+        const int column = licenses->Grid->ColumnOfField(QStringLiteral("svalue"));
+        auto *shown = qobject_cast<QStyledItemDelegate *>(licenses->Grid->itemDelegateForColumn(column));
+        QVERIFY(shown);
+        const QModelIndex cell = licenses->Grid->model()->index(0, column);
+        QCOMPARE(shown->displayText(cell.data(Qt::EditRole), QLocale()), QStringLiteral("FL:Salvage,GA:Clean,AL(77)"));
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
     }
 
     void sharedEventCannotBeEdited()
@@ -892,25 +968,29 @@ private Q_SLOTS:
         QCOMPARE(ConfigurationEditor(&parent, &dm), editor);
     }
 
-    // Any page may write the pool row, so every way into the editor re-reads the data module's
-    // copy of it when the editor closes, and says so when that fails.
-    void everyWayInRereadsThePool_data()
+    // "Configuration Options..." re-reads the data module's copy of the pool row when the editor
+    // closes, and says so when that fails; the ways in at one page (which writes no pool column)
+    // read nothing more.
+    void onlyTheWholeEditorRereadsThePool_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("rereadFails");
-        QTest::newRow("Configuration Options") << "options" << "tshGeneral" << false;
-        QTest::newRow("a page of the menus") << "page" << "tshBuyerAuto" << false;
-        QTest::newRow("Edit Pool Yard") << "yard" << "tsLocations" << false;
-        QTest::newRow("Edit Charges List") << "charges" << "tshFP" << false;
-        QTest::newRow("the re-read fails") << "yard" << "tsLocations" << true;
+        QTest::addColumn<int>("reads");
+        QTest::newRow("Configuration Options") << "options" << "tshGeneral" << false << 1;
+        QTest::newRow("User Settings") << "page" << "tshUserSettings" << false << 0;
+        QTest::newRow("Web Content") << "page" << "tshWEBContent" << false << 0;
+        QTest::newRow("Edit Pool Yard") << "yard" << "tsLocations" << false << 0;
+        QTest::newRow("Edit Charges List") << "charges" << "tshFP" << false << 0;
+        QTest::newRow("the re-read fails") << "options" << "tshGeneral" << true << 1;
     }
 
-    void everyWayInRereadsThePool()
+    void onlyTheWholeEditorRereadsThePool()
     {
         QFETCH(QString, way);
         QFETCH(QString, page);
         QFETCH(bool, rereadFails);
+        QFETCH(int, reads);
         Dm dm;
         dm.DataAccessEnabled = true;
         givePool(dm);
@@ -945,7 +1025,7 @@ private Q_SLOTS:
         else
             QVERIFY(OpenConfiguration(&parent, &dm, way == QLatin1String("page") ? page : QString()));
         QCOMPARE(shown, page);
-        QCOMPARE(poolReads(), before + 1);
+        QCOMPARE(poolReads(), before + reads);
         QCOMPARE(watcher.texts.contains(QStringLiteral("ERROR: the pool could not be read")), rereadFails);
     }
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(file.readAll()), saved);
         }
         QVERIFY(server.requests.first().startsWith(QLatin1String("GET /files?id=0&file=map.ini&ds=")));
+        QVERIFY(server.headers.first().contains(QStringLiteral("Accept: text/html, */*")));
     }
 
     // While an update shows its window, the download's bytes appear in it.

@@ -282,6 +282,38 @@ private Q_SLOTS:
         QCOMPARE(comment, QStringLiteral("note"));
     }
 
+    // The amount box takes ten characters as typed; an amount given that is longer shows whole.
+    void amountBoxTakesTenCharacters_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed") << "0" << "12345678901234" << "1234567890";
+        QTest::newRow("large amount given") << "123456789012.50" << "" << "123,456,789,012.50";
+    }
+
+    void amountBoxTakesTenCharacters()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        ModalWatcher watcher;
+        QString text;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *amountBox = dialog->findChild<QLineEdit *>(QStringLiteral("edtAmount"));
+            if (!typed.isEmpty()) {
+                amountBox->clear();
+                QTest::keyClicks(amountBox, typed);
+            }
+            text = amountBox->text();
+            dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        };
+        Money amount = *Money::fromDecimalText(given);
+        QString comment;
+        InputAmountAndComment(QStringLiteral("On Account"), QStringLiteral("Amount"), QStringLiteral("Comment"), amount, comment);
+        QCOMPARE(QString(text).remove(QLatin1Char(',')), QString(shown).remove(QLatin1Char(',')));
+    }
+
     void sendKeysTypesIntoTheFocus()
     {
         QLineEdit edit;

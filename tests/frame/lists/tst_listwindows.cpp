@@ -718,6 +718,36 @@ private Q_SLOTS:
         QVERIFY(list.actEditComments->isEnabled());
         QVERIFY(!list.actEditComments->statusTip().contains(QStringLiteral("Not available")));
         QVERIFY(!list.actEditComments->toolTip().contains(QStringLiteral("Not available")));
+        // The comments of one row at a time.
+        list.actSelectAll->trigger();
+        list.UpdateActions();
+        QVERIFY(!list.actEditComments->isEnabled());
+    }
+
+    // Opening leaves its trace in the debug log, in order, so that an error report shows the
+    // last step the list got to.
+    void openingIsTraced()
+    {
+        static QStringList lines;
+        lines.clear();
+        SetDebugLogging(true);
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (QLatin1String(context.category) == QLatin1String("zelto.debug"))
+                lines << text;
+        });
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        qInstallMessageHandler(previous);
+        SetDebugLogging(false);
+        QStringList steps;
+        for (const QString &line : std::as_const(lines)) {
+            for (const char *step : {"Before Open : ", "adsMasterAfterOpen", "After Open : ", "After populate : "})
+                if (line.contains(QLatin1String(step)) && !steps.contains(QLatin1String(step)))
+                    steps << QLatin1String(step);
+        }
+        QVERIFY2(steps.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(steps.indexOf(QStringLiteral("Before Open : ")) < steps.indexOf(QStringLiteral("adsMasterAfterOpen")));
+        QVERIFY(steps.indexOf(QStringLiteral("adsMasterAfterOpen")) < steps.indexOf(QStringLiteral("After Open : ")));
     }
 
     void editHandsOverTheKey()

@@ -153,6 +153,17 @@ private Q_SLOTS:
                  1);
         QCOMPARE(stored(id), QStringLiteral("FL(%1),GA(%2)").arg(m_types.at(1), m_types.at(0)));
 
+        // The priority is stepped in its spin box, within 0 to 99.
+        QCOMPARE(run(*dm, id,
+                     [](TfrmEditLicenseType &editor) {
+                         QCOMPARE(editor.edtPriority->maximum(), 99);
+                         QTest::keyClick(editor.edtPriority, Qt::Key_Up);
+                         QTest::keyClick(editor.edtPriority, Qt::Key_Up);
+                     }),
+                 1);
+        QCOMPARE(m_db->value(QStringLiteral("select svalue from quendrix.qx_string where stringtype = 23 and skey = '%1'").arg(id)).toString(),
+                 QStringLiteral("2"));
+
         QCOMPARE(run(*dm, id, [](TfrmEditLicenseType &editor) { editor.btnUnselectAll->click(); }), 1);
         QCOMPARE(stored(id), QString());
         // Cancel leaves the entries as they were.

@@ -2,7 +2,9 @@
 // application server runs one: the phone book, the event groups, the mail templates with their
 // expansion, and the partner messages. Checks read as the owner.
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "common/zexception.h"
 #include "frame/lookups/eventgroups.h"
 #include "modalwatcher.h"
 #include "frame/lookups/notificationtemplates.h"
@@ -12,7 +14,9 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -59,6 +63,14 @@ private:
         return QString();
     }
     void asOwner() { QVERIFY(exec(QStringLiteral("RESET ROLE"))); }
+    // The event groups of pool 3 as its administrator opens them.
+    void openEventGroups(Dm &dm, TfrmEditEventGroup &groups)
+    {
+        dm.DataAccessEnabled = true;
+        dm.Session.PoolCode = QStringLiteral("P3");
+        groups.Id = 3;
+        groups.show();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -122,12 +134,9 @@ private Q_SLOTS:
                                     "(9005, 42, 'P3', 'TTL', 'Title', 'VENDOR')")));
         QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), 3, QStringLiteral("P3")), QString());
         Dm dm(conn());
-        dm.DataAccessEnabled = true;
-        dm.Session.PoolCode = QStringLiteral("P3");
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmEditEventGroup groups(nullptr, &dm);
-        groups.Id = 3;
-        groups.show();
+        openEventGroups(dm, groups);
 
         // A new group starts as VENDOR and may still become BUYER before its first post.
         QVERIFY2(groups.InsertRow(), qPrintable(groups.LastMessage()));
@@ -177,6 +186,64 @@ private Q_SLOTS:
         QVERIFY2(groups.DeleteRow(), qPrintable(groups.LastMessage()));
         asOwner();
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_event_group WHERE id = %1").arg(group)).toInt(), 0);
+    }
+
+    // Groups are typed into their grid: a name, a type from the cell's drop-down (free until
+    // the first post, refused after it); the members' drop-down shows code, description and id.
+    void eventGroupsTypedIntoTheGrid()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, svalue, sdesc, svalue1) VALUES "
+                                    "(9101, 42, '*', 'DLV', 'Delivered', 'BUYER')")));
+        QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), 3, QStringLiteral("P3")), QString());
+        Dm dm(conn());
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmEditEventGroup groups(nullptr, &dm);
+        openEventGroups(dm, groups);
+        QVERIFY2(groups.InsertRow(), qPrintable(groups.LastMessage()));
+        const auto cell = [&groups](const char *field) {
+            const QModelIndex index =
+                groups.Grid->model()->index(groups.adsMaster->RecNo() - 1, groups.Grid->ColumnOfField(QLatin1String(field)));
+            groups.Grid->setFocus();
+            groups.Grid->setCurrentIndex(index);
+            QTest::keyClick(groups.Grid, Qt::Key_F2);
+            return groups.Grid->indexWidget(index);
+        };
+        const auto choose = [&](const QString &type) {
+            auto *box = qobject_cast<QComboBox *>(cell("type"));
+            QVERIFY(box);
+            box->setCurrentIndex(box->findText(type));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        auto *name = qobject_cast<QLineEdit *>(cell("name"));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Pickup desk"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        choose(QStringLiteral("BUYER"));
+        groups.nbPost->trigger();
+        QCOMPARE(watcher.texts, QStringList());
+        asOwner();
+        QCOMPARE(value(QStringLiteral("SELECT type || '/' || pool_id FROM pl_event_group WHERE name = 'Pickup desk'")).toString(),
+                 QStringLiteral("BUYER/3"));
+        QCOMPARE(runAs(QStringLiteral("zelto_session_admin"), 3, QStringLiteral("P3")), QString());
+
+        choose(QStringLiteral("VENDOR"));
+        groups.nbPost->trigger();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.constFirst().startsWith(QLatin1String("You Cannot Change Event Group Type!")));
+        // Moving on by hand posts through the same rule.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, groups.adsMaster->Post());
+        groups.adsMaster->Cancel();
+
+        QCOMPARE(groups.cmbEvent->model()->columnCount(), 3);
+        QStringList titles;
+        for (int c = 0; c < 3; ++c)
+            titles << groups.cmbEvent->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"Event Code", "Event Description", "ID"}));
+        QVERIFY(groups.cmbEvent->findText(QStringLiteral("DLV")) >= 0);
+        asOwner();
     }
 
     void templatesOfTheOwnDomainExpandWithAVehicle()

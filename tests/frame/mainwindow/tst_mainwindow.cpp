@@ -30,6 +30,7 @@
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 #include "frame/ucl/commatext.h"
+#include "frame/update/updateprogress.h"
 #include "intake/editcarstored.h"
 #include "intake/edittowcall.h"
 #include "intake/emptyassignments.h"
@@ -662,6 +663,36 @@ private Q_SLOTS:
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         updating = false;
+        QVERIFY(window->close());
+    }
+
+    // Bound to the data module, the window stays open while an update is pending or the
+    // update's progress window shows (a tool's files being fetched).
+    void noCloseWhileTheDataModuleUpdates_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("progressShowing");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("idle") << false << false << true;
+        QTest::newRow("update pending") << true << false << false;
+        QTest::newRow("tool files downloading") << false << true << false;
+    }
+
+    void noCloseWhileTheDataModuleUpdates()
+    {
+        QFETCH(bool, pending);
+        QFETCH(bool, progressShowing);
+        QFETCH(bool, closes);
+        const auto window = makeMainWindow();
+        TdmMainBASE dataModule;
+        window->BindDataModule(&dataModule);
+        dataModule.UpdatePending = pending;
+        if (progressShowing)
+            ShowUpdateProgress(QStringLiteral("Downloading tool files..."));
+        QCOMPARE(window->close(), closes);
+        CloseUpdateProgress();
+        QCoreApplication::processEvents();
+        dataModule.UpdatePending = false;
         QVERIFY(window->close());
     }
 

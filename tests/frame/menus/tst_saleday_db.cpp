@@ -511,7 +511,7 @@ private Q_SLOTS:
 
     // The entry registers the proxy winners, stamps the auction (which opens bid entry and the
     // virtual-bidding menu) and prints; before the auction's start it is refused, and without
-    // on-line bids it says so and prints the list all the same. The menu is built again in every case.
+    // on-line bids it says so and prints nothing. The menu is built again in every case.
     void clerksListRegistersTheWinners()
     {
         REQUIRE_TESTDB(*m_db);
@@ -553,8 +553,10 @@ private Q_SLOTS:
         QVERIFY(window.ExecuteAction(entry));
         QCOMPARE(watcher.texts,
                  QStringList{QStringLiteral("Auction \"BEGUN\" has no Online Bids: Noone was added into Auction Buyers List!")});
-        // The clerk still gets the list to call the sale from.
-        QCOMPARE(printed, 2);
+        // Nothing more to print: the list printed before stays the only one, and the menu is
+        // built again all the same.
+        QCOMPARE(printed, 1);
+        QCOMPARE(captions(window.VirtualBiddingItem), (QStringList{"Bikes", "-", "Auto-Auctioneer", "-", "VB Bidders"}));
     }
 
     // The auto-auctioneer visits the lines of their own in the menu only (a label group's lines

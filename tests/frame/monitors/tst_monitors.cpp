@@ -1,6 +1,8 @@
 // The sessions monitor and the partner photo download through their own objects, over a
 // scripted connection; the photos come from a small local HTTP server.
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/monitors/iaadata.h"
+#include "frame/monitors/monitormenus.h"
 #include "frame/monitors/oraclesessions.h"
 #include "frame/monitors/photodownload.h"
 #include "frame/monitors/servertest.h"
@@ -30,6 +32,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -151,6 +157,43 @@ private Q_SLOTS:
         monitor.ExecuteDefault();
         QCOMPARE(monitor.chtSessions->Points().size(), 1);
         QCOMPARE(monitor.tmrRefresh->interval(), 60000);
+    }
+
+    // The chart pans back over older points by a drag or the wheel; the next tick brings the
+    // newest ones into view again.
+    void sessionsChartPans()
+    {
+        OfflineDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("group by upper(program)"), kCountColumns,
+                             {{QStringLiteral("ZELTO-APPSERVER"), qint64(7), qint64(9)}});
+        TfrmOracleSessions monitor(nullptr, &dm);
+        monitor.ExecuteDefault();
+        monitor.speMaxPoints->setValue(10);
+        for (int i = 0; i < 14; ++i)
+            monitor.tmrRefreshTimer();
+        TSessionChart *chart = monitor.chtSessions;
+        QCOMPARE(chart->Points().size(), 15);
+        QCOMPARE(chart->FirstShown(), 5);
+        QVERIFY(chart->IsLastPage());
+
+        // A drag to the right by three points' width.
+        const double step = double(chart->width()) / 9;
+        const QPointF from(chart->width() / 2.0, chart->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &press);
+        const QPointF to = from + QPointF(3 * step + 1, 0);
+        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QCOMPARE(chart->FirstShown(), 2);
+        QVERIFY(!chart->IsLastPage());
+        QWheelEvent wheel(from, chart->mapToGlobal(from), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &wheel);
+        QCOMPARE(chart->FirstShown(), 1);
+
+        monitor.tmrRefreshTimer();
+        QVERIFY(chart->IsLastPage());
+        QCOMPARE(chart->FirstShown(), 6);
     }
 
     // The monitor opens wide enough for whole column titles, and as its user left it the time
@@ -350,6 +393,35 @@ private Q_SLOTS:
         test.RecordResult(QStringLiteral("Loops"), 90000, false);
         QCOMPARE(test.grdStats->rowCount(), 2);
         QCOMPARE(cells(1).at(5), QStringLiteral("90.000"));
+    }
+
+    // "Test OrvikServer" shows one window for the run: the statistics of an earlier showing are
+    // there at the next.
+    void serverTestKeepsItsStatistics()
+    {
+        OfflineDm dm;
+        TfrmMain window;
+        AddMonitorMenus(window, &dm);
+        auto *item = window.findChild<QAction *>(QStringLiteral("TestOrvikServer1"));
+        QVERIFY(item);
+        ModalWatcher watcher;
+        QList<QPointer<TfrmServerTest>> shown;
+        QList<int> rows;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *test = qobject_cast<TfrmServerTest *>(dialog);
+            if (!test)
+                return;
+            shown << test;
+            rows << test->grdStats->rowCount();
+            test->RecordResult(QStringLiteral("Loops"), 1000, false);
+            test->reject();
+        };
+        item->trigger();
+        item->trigger();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0) && shown.at(0) == shown.at(1));
+        QCOMPARE(rows, (QList<int>{0, 1}));
+        QCOMPARE(shown.at(1)->grdStats->item(0, 1)->text(), QStringLiteral("2"));
     }
 
     void serverTestPassWritesOnlyTheScratchRow()

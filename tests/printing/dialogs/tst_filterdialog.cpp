@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         QTest::newRow("0 lookup, apostrophe in the name")
             << 0 << "" << "" << "Type" << "cmbLookup0=#0" << 1 << "O'Brien Towing" << "1" << "Type";
-        QTest::newRow("2 value with history") << 2 << "abc" << "" << "Name" << "cboValue2= O'Hara " << 1 << "O'Hara" << "" << "Name";
+        QTest::newRow("2 value with history") << 2 << "abc" << "" << "Name" << "cboValue2= O'Hara " << 1 << " O'Hara " << "" << "Name";
         QTest::newRow("3 range") << 3 << "100" << "900" << "Stock" << "edtRange3To=950" << 1 << "100" << "950" << "Stock";
         QTest::newRow("4 date") << 4 << "03/05/2026" << "" << "" << "" << 1 << "05-MAR-2026" << "" << "";
         QTest::newRow("4 empty date is today") << 4 << "" << "" << "" << "" << 1 << today() << "" << "";
@@ -165,6 +165,45 @@ private Q_SLOTS:
             QCOMPARE(dialog->LookupKey, QStringLiteral("2"));
         if (kind == 5)
             QCOMPARE(dialog->SecondDate, QDate(2026, 1, 31));
+    }
+
+    // The dialog opens with the focus in its page's first input, so the user types at once;
+    // the pick list of kind 14 carries the label it is given.
+    void focusOnThePagesFirstInput_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("caption"); // the pick list's label
+        QTest::newRow("value") << 2 << "Name" << "cboValue2" << "";
+        QTest::newRow("range") << 3 << "Stock" << "edtRange3From" << "";
+        QTest::newRow("plain value") << 12 << "Code" << "edtValue12" << "";
+        QTest::newRow("pick list") << 14 << "Sort By:" << "cmbPick14" << "Sort By:";
+        QTest::newRow("pick list without a label") << 14 << "" << "cmbPick14" << "Pick Value:";
+    }
+
+    void focusOnThePagesFirstInput()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, focused);
+        QFETCH(QString, caption);
+        ModalWatcher watcher;
+        QString shownFocus;
+        QString shownCaption;
+        watcher.onDialog = [&](QWidget *widget) {
+            auto *filter = qobject_cast<TdlgFilter *>(widget);
+            QCoreApplication::processEvents();
+            shownFocus = filter->focusWidget() ? filter->focusWidget()->objectName() : QString();
+            shownCaption = filter->lblPick14->text();
+            filter->reject();
+        };
+        dialog->PickList = SortList;
+        QString a, b, c = label;
+        dialog->Execute(kind, a, b, c, QStringLiteral("Find"));
+        QCOMPARE(shownFocus, focused);
+        if (kind == 14)
+            QCOMPARE(shownCaption, caption);
     }
 
     void onlyTheKindsPageShows()

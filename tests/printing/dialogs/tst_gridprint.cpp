@@ -112,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(chosen, QStringList());
         QCOMPARE(title, Report);
         QCOMPARE(footer, QStringLiteral("jsmith"));
-        QVERIFY(shading);
+        // A grid printed for the first time: shading and landscape off.
+        QVERIFY(!shading);
         QVERIFY(!landscape);
         QCOMPARE(magnification, 1.0);
     }

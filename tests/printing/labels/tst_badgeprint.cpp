@@ -3,10 +3,12 @@
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/textmeasure.h"
 #include "printing/labels/printcard.h"
+#include "printing/routing/printerbackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,15 @@ int imagesOn(const RenderedPage &page)
     for (const PagePrimitive &item : page.items)
         count += std::holds_alternative<ImagePrimitive>(item) ? 1 : 0;
     return count;
+}
+
+// A badge dialog over the test's printer, with its layout and printer named.
+template<class Dialog>
+void prepare(CardPrinter &printers, Dialog &dialog, QStringList *messages, const char *layout, const QString &printer)
+{
+    printers.connect(dialog, messages);
+    dialog.TemplateFile = kShared + QLatin1Char('/') + QLatin1String(layout);
+    dialog.PrinterName = printer;
 }
 
 } // namespace
@@ -129,6 +140,29 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs().size(), 2);
     }
 
+    // The card's texts are fitted as the layout holds them, within their apostrophes: a name
+    // that fits its box only without them is made smaller.
+    void cardTextsFittedWithTheirApostrophes()
+    {
+        CardPrinter printers;
+        QStringList messages;
+        TfrmPrint_Card card;
+        prepare(printers, card, &messages, "PrintCard_New.frf", QStringLiteral("CardPrinter"));
+        const std::optional<Layout> layout = LayoutReader().read(card.TemplateFile);
+        QVERIFY(layout);
+        const FontSpec font = layout->findObject(QStringLiteral("memoName"))->font;
+        QString name = QStringLiteral("i");
+        while (TextWidthPixels(font, QLatin1Char('\'') + name + QLatin1Char('\'')) <= 190)
+            name += u'i';
+        // The name fits one line at the layout's size; with its apostrophes it does not.
+        QVERIFY(TextWidthPixels(font, name) <= 190);
+        card.Variables = {QStringLiteral("Company=Acme"), QStringLiteral("Type=Bidder"), QStringLiteral("Name=") + name};
+        QVERIFY(card.ExecuteOnPrinter(true));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QVERIFY(view(card, "memoName").font.size < font.size);
+        QCOMPARE(view(card, "memoCompany").font.size, layout->findObject(QStringLiteral("memoCompany"))->font.size);
+    }
+
     // In printer mode a name that matches no printer, whole or by its last part, prints on the
     // workstation's default printer.
     void unknownPrinterNameGoesToTheDefaultPrinter()
@@ -149,6 +183,42 @@ private Q_SLOTS:
         const QList<FolderJob> jobs = TakeFolderJobs(printers.dir.path());
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.first().printer, QStringLiteral("Front Desk"));
+    }
+
+    // Printer Setup opens the print dialog at the badge's printer and prints what it chose; a
+    // cancelled dialog prints nothing, and a usage without a printer says so before any dialog.
+    void printerSetupPrintsThroughTheDialog()
+    {
+        CardPrinter printers;
+        QStringList messages;
+        TfrmPrint_Label label;
+        prepare(printers, label, &messages, "PrintLabel.frf", QStringLiteral("CardPrinter"));
+        label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("Name=Dan Brien")};
+        QVERIFY(label.ExecuteOnPrinter(true));
+        QCOMPARE(printers.jobs().size(), 1);
+        QStringList proposed;
+        bool accept = false;
+        label.ChoosePrint = [&](PrintJob &job) {
+            proposed << job.printer;
+            return accept;
+        };
+        label.btnSetup->click();
+        QCOMPARE(printers.jobs().size(), 1);
+        accept = true;
+        label.Printed = false;
+        label.btnSetup->click();
+        QCOMPARE(proposed, (QStringList{"CardPrinter", "CardPrinter"}));
+        QCOMPARE(printers.jobs().size(), 2);
+        QVERIFY(label.Printed);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+
+        label.PrinterName = QStringLiteral("Paper_Badge");
+        QVERIFY(label.Execute(true));
+        messages.clear();
+        label.btnSetup->click();
+        QCOMPARE(proposed.size(), 2);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("No printer is set up for \"Paper_Badge\".")), qPrintable(messages.first()));
     }
 
     void missingTemplateShowsNothing()

@@ -561,7 +561,8 @@ void TestFrPreview::mailedExport_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("title") << QStringLiteral("Sale Receipt") << QStringLiteral("Sale Receipt.PDF");
-    QTest::newRow("blanks around go") << QStringLiteral(" Lots  ") << QStringLiteral("Lots.PDF");
+    QTest::newRow("blanks kept") << QStringLiteral("Lots  of  Cars  ") << QStringLiteral("Lots  of  Cars  .PDF");
+    QTest::newRow("blanks alone") << QStringLiteral("   ") << QStringLiteral("Report.PDF");
     QTest::newRow("extension not doubled") << QStringLiteral("lots.pdf") << QStringLiteral("lots.pdf");
     QTest::newRow("blank title") << QString() << QStringLiteral("Report.PDF");
     QTest::newRow("two lines") << QStringLiteral("Seller List for Auctions on 14-DEC-2026\r\nAll Vendor Companies")

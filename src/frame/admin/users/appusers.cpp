@@ -2,6 +2,7 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/gridlookup.h"
@@ -26,6 +27,13 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     adsMaster->SetSQL(QStringLiteral(
         "select 0 as selected, a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
         "a.must_change_password from app_users a where upper(trim(a.logindomain))=upper(trim(:Key)) order by a.username"));
+    // Each row is written as it is posted; what the database or the server keeps is not typed over.
+    adsMaster->UpdateTableName = QStringLiteral("app_users");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *kept : {"selected", "id", "logindomain", "pool_id", "must_change_password"})
+            adsMaster->FieldByName(QLatin1String(kept))->ReadOnly = true;
+    });
     gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
     gridUsers->SetDataSet(adsMaster);
     gridUsers->SetMultiSelect(true);
@@ -49,7 +57,11 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
         else
             gridUsers->selectAll();
     });
-    SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
+    SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"))->ListColumns = {
+        {QStringLiteral("name"), QStringLiteral("Yard Name")},
+        {QStringLiteral("short_name"), QStringLiteral("Code")},
+        {QStringLiteral("network_pool"), QStringLiteral("Network")},
+        {QStringLiteral("id"), QStringLiteral("ID")}};
     btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
     btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),
@@ -57,8 +69,21 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     btnSetYard = NamedButton(pnlClient, "btnSetYard", QStringLiteral("Set Yard..."),
                              QStringLiteral("Gives the selected users a yard"));
     btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
+    // Users are added through "Add User...", which gives the login its password.
+    navUsers = Named("navUsers", new TDBNavigator(pnlClient));
+    navUsers->SetDataSet(adsMaster);
+    navUsers->nbInsert->setVisible(false);
+    navUsers->nbDelete->setVisible(false);
+    navUsers->RefreshStep = [this] {
+        try {
+            btnRefreshClick();
+        } catch (const ZException &) {
+            // The list shows what could be read; a refresh that failed changes nothing else.
+        }
+    };
     auto *layout = new QVBoxLayout(pnlClient);
     layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard}, {btnRefresh}));
+    layout->addWidget(navUsers);
     layout->addWidget(gridUsers, 1);
 
     ResetPassword = ServerPasswordReset(dataModule);
@@ -95,7 +120,15 @@ void TfrmEditAppUsers::LoadData()
         QMessageBox::critical(this, windowTitle(), e.message());
     }
     TfrmEditData::LoadData();
+    // Only administrators may write users; the others see the list as it is.
+    gridUsers->SetEditable(dm && dm->IsPrivilegedUser());
+    navUsers->setVisible(dm && dm->IsPrivilegedUser());
     updateButtons();
+}
+
+void TfrmEditAppUsers::AnnounceChanges()
+{
+    // The editor's key is the pool's code, no key of a user row: there is no one row to announce.
 }
 
 void TfrmEditAppUsers::updateButtons()
@@ -103,9 +136,9 @@ void TfrmEditAppUsers::updateButtons()
     const bool hasRow = adsMaster->Active() && !adsMaster->IsEmpty();
     TdmMain *dm = DataModule();
     btnAddUser->setEnabled(dm && dm->IsPrivilegedUser());
-    btnEditUser->setEnabled(hasRow);
+    btnEditUser->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
     btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
-    btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty());
+    btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty() && dm && dm->IsPrivilegedUser());
 }
 
 qint64 TfrmEditAppUsers::currentId() const
@@ -117,6 +150,8 @@ qint64 TfrmEditAppUsers::currentId() const
 
 void TfrmEditAppUsers::refreshAndLocate(qint64 id)
 {
+    if (adsMaster->isEditing())
+        adsMaster->Post();
     adsMaster->Close();
     adsMaster->Open();
     if (id > 0)
@@ -231,7 +266,7 @@ void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)
     const auto privileged = [dataModule] { return dataModule && dataModule->IsPrivilegedUser(); };
     window.AddMenuEntries({
         {window.mnuTools->objectName(), QStringLiteral("actAppUsers"), QStringLiteral("Application Users..."),
-         QStringLiteral("The users of the pool"), {}, privileged,
+         QStringLiteral("The users of the pool"), {}, {},
          [&window, dataModule] {
              TfrmEditAppUsers users(&window, dataModule);
              users.Execute(dataModule->Session.PoolCode, false);

@@ -6,6 +6,7 @@
 
 class QPushButton;
 class TDBGrid;
+class TDBNavigator;
 
 // "Application Users": the users of the pool logged in to (the key is its code), with their
 // names, enabled flag, e-mail and yard; adding and editing users, one-time passwords and the
@@ -18,6 +19,7 @@ public:
     explicit TfrmEditAppUsers(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     TDBGrid *gridUsers;
+    TDBNavigator *navUsers;
     // The pool's own yards, whose names the list shows for the users' yard ids.
     TAstaClientDataSet *adsYards;
     QPushButton *btnAddUser;
@@ -43,6 +45,7 @@ public:
     void btnRefreshClick();
 
     void LoadData() override;
+    void AnnounceChanges() override;
 
 private:
     qint64 currentId() const;

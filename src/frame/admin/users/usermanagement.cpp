@@ -3,6 +3,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/admin/users/usereditors.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridsearch.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -16,10 +17,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -44,7 +49,11 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     btnCancel->hide();
 
     adsUsers = table("adsUsers", QStringLiteral("select %1 from App_Users order by id").arg(kUserColumns), QStringLiteral("app_users"));
-    adsAccess = table("adsAccess", QStringLiteral("select * from App_Access where UserId = :UserId order by AppID, RoleID"),
+    // The role's id and description show beside its name; the copies are never written (a post
+    // sends only the fields that changed, a new row only those given).
+    adsAccess = table("adsAccess",
+                      QStringLiteral("select A.*, A.RoleID as role_id, A.RoleID as role_description from App_Access A "
+                                     "where A.UserId = :UserId order by A.AppID, A.RoleID"),
                       QStringLiteral("app_access"));
     adsUserRules = table("adsUserRules", QStringLiteral("select * from App_Security where AppId = :AppId and UserID = :UserID"),
                          QStringLiteral("app_security"));
@@ -78,15 +87,20 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     usersLayout->addLayout(searchRow);
     auto *usersSplit = new QSplitter(Qt::Vertical, users);
     usersLayout->addWidget(usersSplit, 1);
-    // Users are added through "Add User...", which asks for everything a login needs first.
     const QList<std::pair<QString, QString>> ruleColumns{
         {"id", "ID"}, {"form", "Form"}, {"control", "Control"}, {"value", "Value"}, {"formmode", "Form Mode"}};
     gridUsers = addGrid(usersSplit, adsUsers,
                         {{"id", "ID"}, {"username", "User Name"}, {"logindomain", "Login Domain"}, {"qx_userid", "QX User ID"},
                          {"fullname", "Full Name"}, {"email", "E-mail"}, {"enabled", "Enabled?"}, {"external", "External?"},
                          {"restrictdomain", "Restrict Domain?"}, {"restrictuser", "Restrict User?"}},
-                        true, false);
-    gridAccess = addGrid(usersSplit, adsAccess, {{"id", "ID"}, {"appid", "Application"}, {"roleid", "Role"}}, false);
+                        true);
+    gridAccess = addGrid(usersSplit, adsAccess,
+                         {{"id", "ID"}, {"appid", "Application"}, {"role_id", "Role ID"}, {"roleid", "Role"}, {"role_description", "Description"}},
+                         false);
+    connect(adsAccess, &TAstaClientDataSet::afterOpen, gridAccess, [this] {
+        for (const char *copy : {"role_id", "role_description"})
+            adsAccess->FieldByName(QLatin1String(copy))->ReadOnly = true;
+    });
     gridUserRules = addGrid(usersSplit, adsUserRules, ruleColumns, true);
     pgcMain->addTab(users, QStringLiteral("Users"));
 
@@ -115,8 +129,9 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     adsUserNames = table("adsUserNames", QStringLiteral("select UserId, Upper(UserName) as UserName from Users order by Upper(UserName)"),
                          QString());
     adsRoleNames = table("adsRoleNames",
-                         QStringLiteral("select AppID, Id, Role as Name from App_Roles "
-                                        "union all select R.AppID, S.ID, S.Role || ' (->' || R.Role || ')' from App_Roles R, App_SubRoles S "
+                         QStringLiteral("select AppID, Id, Role as Name, Description from App_Roles "
+                                        "union all select R.AppID, S.ID, S.Role || ' (->' || R.Role || ')', S.Description "
+                                        "from App_Roles R, App_SubRoles S "
                                         "where S.parent_role = R.id order by 1, 3"),
                          QString());
     SetGridCheckBoxes(gridUsers, {QStringLiteral("enabled"), QStringLiteral("external"), QStringLiteral("restrictdomain"),
@@ -129,6 +144,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
             const TField *app = adsRoleNames->FindField(QStringLiteral("appid"));
             return app && adsRoleNames->CellValue(row, app->Index()).toString() == value(adsAccess, "appid").toString();
         };
+    SetGridLookup(gridAccess, QStringLiteral("role_description"), adsRoleNames, QStringLiteral("id"), QStringLiteral("description"));
     // New or renamed roles and sub-roles show at once in the access rows.
     for (TAstaClientDataSet *roleTable : {adsRoles, adsSubRoles})
         connect(roleTable, &TAstaClientDataSet::afterPost, this, [this] { reopen(adsRoleNames); });
@@ -184,6 +200,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     connect(popRoles->addAction(QStringLiteral("Delete Selected Role")), &QAction::triggered, this,
             &TdlgAppUserManagement::DeleteSelectedRole);
     AttachGridPopup(gridRoles, popRoles);
+    addRowActions(gridRoles, popRoles);
     popRoleRules = Named("popRoleRules", new QMenu(this));
     QAction *copyRules = popRoleRules->addAction(QStringLiteral("Copy Security Items"));
     QAction *pasteRules = popRoleRules->addAction(QStringLiteral("Paste Security Items"));
@@ -194,8 +211,11 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
         pasteRules->setEnabled(!m_copiedRules.isEmpty());
     });
     AttachGridPopup(gridRoleRules, popRoleRules);
+    addRowActions(gridRoleRules, popRoleRules);
 
-    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) { gridUsers->IncrementalSearch(text); });
+    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) { SearchGridFor(*gridUsers, text); });
+    for (TDBGrid *grid : findChildren<TDBGrid *>())
+        connect(grid, &TDBGrid::TitleButtonClicked, this, [this, grid](const QString &field) { titleClicked(grid, field); });
     connect(chkCurrentDomain, &QCheckBox::clicked, this, &TdlgAppUserManagement::CurrentDomainClick);
     connect(btnExport, &QPushButton::clicked, this, &TdlgAppUserManagement::ExportClick);
 
@@ -218,20 +238,43 @@ TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString
     dataSet->PrimeFields = {QStringLiteral("id")};
     if (updateTable.isEmpty())
         return dataSet;
-    // After a post the row is read back, with the id the database gave a new one.
-    connect(dataSet, &TAstaClientDataSet::afterPost, this, [this, dataSet] {
+    // After a post the row is read back, with the id the database gave a new one; the user goes
+    // on in the grid and column they edited the row in (noted as the edit starts: the move that
+    // posts the row may leave the grid without its current cell).
+    auto place = std::make_shared<std::pair<QPointer<TDBGrid>, QString>>();
+    connect(dataSet, &TAstaClientDataSet::stateChanged, this, [this, dataSet, place] {
+        if (dataSet->state() != TDataSet::dsEdit && dataSet->state() != TDataSet::dsInsert)
+            return;
+        TDBGrid *focused = nullptr;
+        for (QWidget *w = focusWidget(); w && !focused; w = w->parentWidget())
+            focused = isAncestorOf(w) ? qobject_cast<TDBGrid *>(w) : nullptr;
+        place->first = focused;
+        place->second = focused && focused->currentIndex().isValid() ? focused->FieldNameAt(focused->currentIndex().column())
+                                                                      : QString();
+    });
+    connect(dataSet, &TAstaClientDataSet::afterPost, this, [this, dataSet, place] {
         const QVariant id = value(dataSet, "id");
         reopen(dataSet);
         if (!id.isNull())
             dataSet->Locate(QStringLiteral("id"), id);
         else
             dataSet->Last();
+        TDBGrid *focused = place->first;
+        const QString column = place->second;
+        if (!focused || column.isEmpty())
+            return;
+        // Once the move that posted the row is done: the grid has then found its row again.
+        QTimer::singleShot(0, focused, [focused, column] {
+            TAstaClientDataSet *rows = focused->DataSet();
+            if (rows && rows->Active() && !rows->IsEmpty())
+                focused->setCurrentIndex(focused->model()->index(rows->RecNo() - 1, focused->ColumnOfField(column)));
+        });
     });
     return dataSet;
 }
 
 TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataSet,
-                                        const QList<std::pair<QString, QString>> &columns, bool readOnlyId, bool canAdd)
+                                        const QList<std::pair<QString, QString>> &columns, bool readOnlyId)
 {
     auto *grid = new TDBGrid(page);
     grid->setObjectName(QStringLiteral("grid") + dataSet->objectName().mid(3));
@@ -261,11 +304,29 @@ TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataS
             showError(this, e.message());
         }
     });
-    if (canAdd)
-        grid->addAction(add);
+    grid->addAction(add);
     grid->addAction(remove);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     return grid;
+}
+
+void TdlgAppUserManagement::addRowActions(TDBGrid *grid, QMenu *popup)
+{
+    popup->addSeparator();
+    popup->addActions(grid->actions());
+}
+
+// A title sorts its grid; the users' title also gives the search box its column, and a title of
+// another grid leaves the box nothing to search.
+void TdlgAppUserManagement::titleClicked(TDBGrid *grid, const QString &field)
+{
+    if (grid != gridUsers) {
+        edtSearch->setEnabled(false);
+        return;
+    }
+    m_searchField = field;
+    edtSearch->clear();
+    edtSearch->setEnabled(true);
 }
 
 void TdlgAppUserManagement::detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind)
@@ -413,11 +474,10 @@ QString TdlgAppUserManagement::ExportSQL(QList<std::pair<QString, QVariant>> *pa
         sql += QStringLiteral("\n where LoginDomain = :Domain");
         params->append({QStringLiteral("Domain"), m_domain});
     }
-    const QString sortField = gridUsers->SearchColumn() >= 0 ? gridUsers->FieldNameAt(gridUsers->SearchColumn()) : QString();
     // The sort column comes from the grid's own field list, never from typed text.
-    sql += !kUserColumns.split(QStringLiteral(", ")).contains(sortField, Qt::CaseInsensitive)
+    sql += !kUserColumns.split(QStringLiteral(", ")).contains(m_searchField, Qt::CaseInsensitive) || m_searchField.isEmpty()
         ? QStringLiteral("\n order by ID")
-        : QStringLiteral("\norder by A.") + sortField;
+        : QStringLiteral("\norder by A.") + m_searchField;
     return sql;
 }
 

@@ -65,7 +65,10 @@ public:
 private:
     // The grid of a table with its titles; a read-only id is given by the database.
     TDBGrid *addGrid(QWidget *page, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns,
-                     bool readOnlyId, bool canAdd = true);
+                     bool readOnlyId);
+    // A grid with a popup of its own keeps its row actions there too.
+    void addRowActions(TDBGrid *grid, QMenu *popup);
+    void titleClicked(TDBGrid *grid, const QString &field);
     TAstaClientDataSet *table(const char *name, const QString &sql, const QString &updateTable);
     void detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind);
     void reopen(TAstaClientDataSet *dataSet);
@@ -74,6 +77,8 @@ private:
 
     TDataConnection *m_connection;
     QString m_domain;
+    // The users' column a title click chose for the search box and the export's order.
+    QString m_searchField;
     QList<QVariantList> m_copiedRules;
     QStringList m_copiedFields;
 };
