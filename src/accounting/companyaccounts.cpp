@@ -621,8 +621,12 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
             return false;
         int type = 0;
         QString document;
-        if (!PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 3, 4, 8, 9"), type, document))
+        // A prompt left without a document number says so, whether it was confirmed or not.
+        if (!PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 3, 4, 8, 9"), type, document)) {
+            if (document.isEmpty())
+                inform(QStringLiteral("Document # must be set!"));
             return false;
+        }
         typeAndDocument = std::pair{type, document};
     }
     if (typeAndDocument->second.isEmpty()) {

@@ -1464,6 +1464,11 @@ private Q_SLOTS:
             QCOMPARE(list.txtSelectedTotal->text(), QStringLiteral("$1,230.25"));
             QVERIFY(list.MakePayment(std::pair{2, QString()}) == false);
             QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            // The button: the prompt left by Cancel with no document number says so too.
+            list.LastMessage.clear();
+            list.actMakePayment->trigger();
+            QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            QCOMPARE(count(openCharges), 2);
             // Another workstation pays the small charge first.
             const QStringList other = call(m_second, QStringLiteral("SELECT ocode FROM pkg_pl_complex_payment.pl_pay_company_charges("
                                                                     "'BUYER', %1, 0, 1, '9', '{%2}', 30.25)").arg(ids.at(0)).arg(b));
