@@ -449,6 +449,13 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
         if (actPrintReceipt->isEnabled())
             actPrintReceipt->trigger();
     });
+    Grid_R->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Grid_R->addAction(actPrintReceipt);
+    // A paid charge (one a receipt took) stands out.
+    Grid->Model()->SetRowColour([data = adsMaster](int row) {
+        const TField *receipt = data->FindField(QStringLiteral("receipt_id"));
+        return receipt && data->CellValue(row, receipt->Index()).toLongLong() > 0 ? QColor(140, 254, 137) : QColor();
+    });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::showReceipt);
 }

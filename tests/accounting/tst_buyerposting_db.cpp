@@ -1459,6 +1459,7 @@ private Q_SLOTS:
                     selectRow(list.Grid, row);
             };
             selectAll();
+            QVERIFY(!list.Grid->model()->data(list.Grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
             QCOMPARE(list.SelectedTotal().toDecimalText(), QStringLiteral("1230.25"));
             QCOMPARE(list.lblSelected->text(), QStringLiteral("Selected (2)"));
             QCOMPARE(list.txtSelectedTotal->text(), QStringLiteral("$1,230.25"));
@@ -1494,6 +1495,15 @@ private Q_SLOTS:
             selectRow(list.Grid, list.adsMaster->RecNo() - 1);
             QCOMPARE(list.LastMessage, QStringLiteral("This item has been paid!"));
             QVERIFY(list.SelectedChargeIds().isEmpty() && list.Grid->selectionModel()->selectedRows().isEmpty());
+            // The paid charge is painted; the open one is not. Its receipt's items print from
+            // the receipt grid's popup.
+            {
+                const QModelIndex paid = list.Grid->model()->index(list.adsMaster->RecNo() - 1, 0);
+                QCOMPARE(list.Grid->model()->data(paid, Qt::BackgroundRole).value<QColor>(), QColor(140, 254, 137));
+                QCOMPARE(list.Grid_R->contextMenuPolicy(), Qt::ActionsContextMenu);
+                QVERIFY(list.Grid_R->actions().contains(list.actPrintReceipt));
+                QVERIFY(list.actPrintReceipt->isEnabled());
+            }
             QVERIFY(list.actClearReceipt->isEnabled());
             QVERIFY(list.UndoReceipt(true));
             QCOMPARE(count(openCharges), 1);
