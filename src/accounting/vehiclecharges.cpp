@@ -281,7 +281,7 @@ void TfrmEditCharge::loadSourceData(qint64 chargeId)
     info.SetSQL(QStringLiteral(
         "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
+        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
         "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id "
         "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
         "left join pl_fp_charge FC on FC.id = C.fp_charge_id where C.id = :id"));
@@ -364,7 +364,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
         "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
+        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
         "PC.event_trigger, FC.chargename as parent_name, nvl(C.vfp_locked, 0) as vfp_locked "
         "from pl_inventory_charges C left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
         "left join pl_fp_charge FC on FC.id = C.fp_charge_id "

@@ -182,6 +182,11 @@ private Q_SLOTS:
                                           "closed_id) VALUES (%1, 5, 'Tow In', 120.50, NULL), (%1, 5, 'Storage', 30, NULL), "
                                           "(%1, 6, 'Seller Fee', 75, NULL), (%1, 6, 'Volume Fee', 50, 9)")
                                .arg(car)));
+        // A performance charge is named by its plan like any other: one of the vehicle's plan.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
+                                          "closed_id, vfp_id) VALUES (%1, 6, 'Lane Fee', 10, 9, %2)")
+                               .arg(car)
+                               .arg(plan)));
         OfflineDataModule<SqlConnection> dm(m_db->connection());
         dm.DataAccessEnabled = true;
         TfrmEditCharges window(nullptr, &dm);
@@ -206,10 +211,10 @@ private Q_SLOTS:
         });
         window.Execute(int(car));
         QCOMPARE(window.PlanId, plan);
-        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Seller FeeManual,Volume FeePerf:VFP/Charges: 4, Amount: $275.50"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 5, Amount: $285.50"),
                                     QStringLiteral("Advance Charges=StorageManual,Tow InManual/Charges: 2, Amount: $150.50"),
                                     QStringLiteral("Tow Charges=/Charges: 0, Amount: $0.00"),
-                                    QStringLiteral("Auction Charges=Seller FeeManual,Volume FeePerf:VFP/Charges: 2, Amount: $125.00")}));
+                                    QStringLiteral("Auction Charges=Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 3, Amount: $135.00")}));
     }
 
     // Every button of the window shows its whole caption even at the least size the window
