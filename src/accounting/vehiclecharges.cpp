@@ -2,6 +2,7 @@
 // footer, documents and the states of its actions.
 #include "accounting/vehiclecharges.h"
 
+#include "accounting/activationwarning.h"
 #include "accounting/chargeseams.h"
 #include "accounting/internalcharges.h"
 #include "accounting/storagecalc.h"
@@ -360,6 +361,8 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmEditCharges"));
     setWindowTitle(QStringLiteral("Charges"));
     resize(980, 560);
+    // A billed vehicle's charges are on the vendor's invoice: said whenever the window comes up.
+    BilledWarning = new TActivationWarning(this, [this] { return !VendorNotBilled; }, kBilledVehicleQuestion);
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
         "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
@@ -649,17 +652,6 @@ int TfrmEditCharges::Execute(int inventoryId)
             m_actions[state][kind]->setShortcut(state == int(State) ? shortcuts[kind] : QKeySequence());
     updateActions();
     return TfrmEditGrid::Execute(inventoryId);
-}
-
-void TfrmEditCharges::showEvent(QShowEvent *event)
-{
-    TfrmEditGrid::showEvent(event);
-    // A billed vehicle's charges are on the vendor's invoice: say so as the window opens.
-    if (!VendorNotBilled)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                QMessageBox::warning(this, QStringLiteral("Warning"), kBilledVehicleQuestion, QMessageBox::Ok);
-        });
 }
 
 void TfrmEditCharges::UpdateFooter()

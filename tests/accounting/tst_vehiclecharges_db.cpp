@@ -722,6 +722,38 @@ private Q_SLOTS:
             QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
     }
 
+    // A billed vehicle's warning comes whenever the user comes back to the window from another
+    // one, not after the answer to a box of the window's own; an unbilled vehicle's never.
+    void billedWarningOnEveryActivation_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("billed: on opening and on coming back") << true << 2;
+        QTest::newRow("not billed") << false << 0;
+    }
+    void billedWarningOnEveryActivation()
+    {
+        QFETCH(bool, billed);
+        QFETCH(int, warnings);
+        const qint64 car = vehicle(billed);
+        QStringList texts;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QCoreApplication::processEvents();
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QCoreApplication::processEvents();
+        }, &texts);
+        QCOMPARE(texts.size(), warnings);
+        for (const QString &text : texts)
+            QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
+    }
+
     // A charge another session deleted meanwhile: its delete and its lock say it is gone.
     void vanishedChargeReported()
     {
