@@ -149,14 +149,15 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     auto *source = new TFormRows(gbSourceData);
     gbSourceData->setLayout(source);
     // The plan and the parent charge show by their code and name rather than their ids.
-    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "VFP Charge Id"}) {
+    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "Auction Id", "Auction Date",
+                                "Auction Code", "FP Charge Id", "VFP Id", "VFP Charge Id"}) {
         auto *value = new QLabel(gbSourceData);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(QLatin1String(caption));
         source->Add(QLatin1String(caption), value);
         m_sourceValues << value;
     }
-    m_sourceValues[5]->setToolTip(QStringLiteral("VFP Charge Id (Unique Charge Id for this VFP)..."));
+    m_sourceValues.last()->setToolTip(QStringLiteral("VFP Charge Id (Unique Charge Id for this VFP)..."));
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addLayout(rows);
@@ -283,9 +284,10 @@ void TfrmEditCharge::loadSourceData(qint64 chargeId)
         "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
         "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
-        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id "
+        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, A.id as auction_id, to_char(A.the_date, 'MM/DD/YYYY') as auction_date, "
+        "A.code as auction_code, C.fp_charge_id, C.vfp_id, C.vfp_charge_id "
         "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
-        "left join pl_fp_charge FC on FC.id = C.fp_charge_id where C.id = :id"));
+        "left join pl_fp_charge FC on FC.id = C.fp_charge_id left join pl_auction A on A.id = C.closed_id where C.id = :id"));
     info.ParamByName(QStringLiteral("id"))->SetValue(chargeId);
     info.Open();
     if (info.IsEmpty())

@@ -425,7 +425,7 @@ private Q_SLOTS:
             editor.btnOk->click();
         });
         fills.push_back([&](TfrmEditCharge &editor) {
-            for (const char *caption : {"Created By", "VFP Code", "Trigger Event", "Parent Name"}) {
+            for (const char *caption : {"Created By", "VFP Code", "Trigger Event", "Parent Name", "Auction Id", "FP Charge Id", "VFP Id"}) {
                 const auto labels = editor.gbSourceData->findChildren<QLabel *>();
                 for (QLabel *label : labels) {
                     if (label->accessibleName() == QLatin1String(caption))
@@ -442,7 +442,8 @@ private Q_SLOTS:
         }, nullptr, administrator);
         QCOMPARE(offered, QStringList{QStringLiteral("Volume Fee")});
         QCOMPARE(readOnly, (QList<bool>{!administrator, !administrator, !administrator, !administrator, false, false}));
-        QCOMPARE(source, (QStringList{QStringLiteral("VFP"), QStringLiteral("PLN"), QStringLiteral("SOLD"), QStringLiteral("Volume Parent")}));
+        QCOMPARE(source, (QStringList{QStringLiteral("VFP"), QStringLiteral("PLN"), QStringLiteral("SOLD"), QStringLiteral("Volume Parent"),
+                                      QString(), QString::number(parent), QString::number(plan)}));
         const QString row = m_db->value(QStringLiteral(
             "SELECT concat_ws(' ', charge_type_id, charge_name, amount, comments, CASE WHEN vfp_id = %2 THEN 'plan' END, "
             "CASE WHEN fp_charge_id = %3 THEN 'parent' END, CASE WHEN vfp_charge_id = %4 THEN 'plan-charge' END, groupingname, "
