@@ -2009,6 +2009,13 @@ private Q_SLOTS:
         a.UpdateActions();
         QVERIFY(a.actGetFloorPlanData->isEnabled());
         QVERIFY(a.btnBuyerCompany->menu()->actions().contains(a.actGetFloorPlanData));
+        // The company's drop-down is in the Buyer Info box, at hand on every tab, and offers the
+        // company's statement too.
+        QCOMPARE(a.btnBuyerCompany->parentWidget()->objectName(), QStringLiteral("gbBuyerInfo"));
+        QVERIFY(a.btnBuyerCompany->menu()->actions().contains(a.actBuyerStatement));
+        desk.pgsBuyer->setCurrentIndex(1);
+        QVERIFY(a.btnBuyerCompany->isVisibleTo(&desk));
+        desk.pgsBuyer->setCurrentIndex(0);
         ModalWatcher watcher;
         QStringList shown;
         watcher.onDialog = [&shown](QWidget *dialog) {
