@@ -55,7 +55,7 @@ TBuyerCallsTab::TBuyerCallsTab(TfrmBuyerPayments *desk)
                        "left join pl_company VC on VC.id = F.company_id left join pl_orgbox R on R.id = I.adjuster_id "
                        "where A.pool_id = :pool_id and %1 and nvl(AI.is_paid, 0) = 0 "
                        "and nvl(AI.is_sold, 0) = 0 and nvl(AI.willcall, ' ') in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
-                       "and nvl(I.action_pending, 0) > 0 order by AI.willcall, A.code, SL.name, AI.seq_order")
+                       "and nvl(I.action_pending, 0) > 0 order by AI.willcall, I.filing_id, I.adjuster_id, A.code, SL.name, AI.seq_order")
             .arg(TfrmBuyerPayments::buyerCondition("AI.buyer_id")));
 
     auto *layout = new QVBoxLayout(this);

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QGroupBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -163,7 +164,7 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     actEditBuyerCompany = action("actEditBuyerCompany", QStringLiteral("Edit Buyer Company..."));
     actEditBuyerBidder = action("actEditBuyerBidder", QStringLiteral("Edit Buyer Bidder..."));
     actGetFloorPlanData = action("actGetFloorPlanData", QStringLiteral("Get Floor Plans Data..."));
-    company->addActions({actEditBuyerCompany, actEditBuyerBidder});
+    company->addActions({actEditBuyerCompany, actEditBuyerBidder, actBuyerStatement});
     company->addSeparator();
     company->addAction(actGetFloorPlanData);
     connect(company, &QMenu::aboutToShow, this, &TBuyerDeskActions::UpdateActions);
@@ -171,6 +172,13 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     if (bar) {
         bar->addSeparator();
         bar->addWidget(btnPrintSold);
+    }
+    // The company's drop-down sits with the buyer's own box, above the tabs, so that it is at hand
+    // whichever tab shows.
+    if (auto *info = desk->DeskWindow()->findChild<QGroupBox *>(QStringLiteral("gbBuyerInfo")); info && info->layout()) {
+        btnBuyerCompany->setParent(info);
+        info->layout()->addWidget(btnBuyerCompany);
+    } else if (bar) {
         bar->addWidget(btnBuyerCompany);
     }
     connect(actPrintSoldCurrentAuction, &QAction::triggered, this, [this] {

@@ -102,8 +102,9 @@ QList<TListColumn> paymentColumns(bool buyer)
 
 TfrmCompanyAccountRows::TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName,
                                                const QString &caption, const QString &sql,
-                                               const QList<TListColumn> &columns)
+                                               const QList<TListColumn> &columns, bool buyer)
     : TfrmEditGrid(parent, dataModule)
+    , m_buyer(buyer)
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
@@ -112,6 +113,7 @@ TfrmCompanyAccountRows::TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *par
     SetColumns(columns);
     adsMaster->SetDisplayFormat({QStringLiteral("amount")}, QStringLiteral("#,##0.00"));
     ShowListOnly(this);
+    buildCompanyPanel();
 }
 
 int TfrmCompanyAccountRows::Execute(int companyId)
@@ -122,10 +124,19 @@ int TfrmCompanyAccountRows::Execute(int companyId)
         vehicle->SetValue(InventoryId);
     // The keys may change while the company stays: the rows are read at every run.
     adsMaster->Close();
+    m_entity = Subject;
     const int result = TfrmEditGrid::Execute(companyId);
+    m_entity = 0;
     Subject = 0;
     InventoryId = 0;
     return result;
+}
+
+void TfrmCompanyAccountRows::showEvent(QShowEvent *event)
+{
+    TfrmEditGrid::showEvent(event);
+    if (!event->spontaneous())
+        loadCompanyPanel();
 }
 
 QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom)
@@ -212,8 +223,7 @@ bool TfrmCompanyAccountRows::UndoReceipt(bool keepPayment)
 
 TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                                              bool buyer)
-    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), chargeColumns(buyer))
-    , m_buyer(buyer)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), chargeColumns(buyer), buyer)
 {
     LocalFilters = false;
     adsMaster->ParamByName(QStringLiteral("inventory_id"))->SetDataType(ParamType::Integer);
@@ -271,7 +281,6 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
             && adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0;
     });
     GridSelection::selectAllOnTitleClick(Grid);
-    buildCompanyPanel();
     buildReceiptPanel();
     const QString plan = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");
     actRecalc = addTopAction(buyer ? "actBFP_Recalc" : "actVFP_Recalc", QStringLiteral("Recalc.%1 Charges").arg(plan),
@@ -297,14 +306,11 @@ int TfrmCompanyChargeRows::Execute(int companyId)
 {
     // A vehicle's charges are shown paid or not.
     m_allFirst = InventoryId > 0;
-    m_entity = Subject;
     m_shownReceipt = -1;
-    const int result = TfrmCompanyAccountRows::Execute(companyId);
-    m_entity = 0;
-    return result;
+    return TfrmCompanyAccountRows::Execute(companyId);
 }
 
-void TfrmCompanyChargeRows::buildCompanyPanel()
+void TfrmCompanyAccountRows::buildCompanyPanel()
 {
     pnlVendor = Named("pnlVendor", new QWidget(this));
     auto *grid = new QGridLayout(pnlVendor);
@@ -349,7 +355,7 @@ void TfrmCompanyChargeRows::buildCompanyPanel()
     connect(cmbEntity, &QComboBox::activated, this, [this](int index) { ChooseEntity(cmbEntity->itemData(index).toLongLong()); });
 }
 
-void TfrmCompanyChargeRows::loadCompanyPanel()
+void TfrmCompanyAccountRows::loadCompanyPanel()
 {
     for (QWidget *panel : {pnlVendor, pnlTop, pnlCenter})
         panel->setEnabled(Id > 0);
@@ -391,7 +397,7 @@ void TfrmCompanyChargeRows::loadCompanyPanel()
     });
 }
 
-void TfrmCompanyChargeRows::ChooseEntity(qint64 entityId)
+void TfrmCompanyAccountRows::ChooseEntity(qint64 entityId)
 {
     if (entityId == m_entity)
         return;
@@ -399,6 +405,11 @@ void TfrmCompanyChargeRows::ChooseEntity(qint64 entityId)
     Grid->clearSelection();
     adsMaster->ParamByName(QStringLiteral("subject"))->SetValue(m_entity);
     actRefreshGridExecute();
+    entityChosen();
+}
+
+void TfrmCompanyChargeRows::entityChosen()
+{
     updateSelection();
 }
 
@@ -449,6 +460,13 @@ void TfrmCompanyChargeRows::buildReceiptPanel()
         if (actPrintReceipt->isEnabled())
             actPrintReceipt->trigger();
     });
+    Grid_R->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Grid_R->addAction(actPrintReceipt);
+    // A paid charge (one a receipt took) stands out.
+    Grid->Model()->SetRowColour([data = adsMaster](int row) {
+        const TField *receipt = data->FindField(QStringLiteral("receipt_id"));
+        return receipt && data->CellValue(row, receipt->Index()).toLongLong() > 0 ? QColor(140, 254, 137) : QColor();
+    });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::showReceipt);
 }
@@ -490,8 +508,6 @@ void TfrmCompanyChargeRows::RefreshCharges()
 void TfrmCompanyChargeRows::showEvent(QShowEvent *event)
 {
     TfrmCompanyAccountRows::showEvent(event);
-    if (!event->spontaneous())
-        loadCompanyPanel();
     if (m_allFirst && !event->spontaneous() && cmbFilter->count() > 0) {
         m_allFirst = false;
         cmbFilter->setCurrentIndex(cmbFilter->count() - 1);
@@ -621,8 +637,12 @@ bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> t
             return false;
         int type = 0;
         QString document;
-        if (!PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 3, 4, 8, 9"), type, document))
+        // A prompt left without a document number says so, whether it was confirmed or not.
+        if (!PromptPaymentTypeAndDocument(this, DataModule(), QStringLiteral("1, 2, 3, 4, 8, 9"), type, document)) {
+            if (document.isEmpty())
+                inform(QStringLiteral("Document # must be set!"));
             return false;
+        }
         typeAndDocument = std::pair{type, document};
     }
     if (typeAndDocument->second.isEmpty()) {
@@ -660,8 +680,7 @@ TfrmEditCompanyCharges::TfrmEditCompanyCharges(TdmMain *dataModule, QWidget *par
 
 TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName,
                                                const QString &caption, const QString &sql, bool buyer)
-    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, paymentColumns(buyer))
-    , m_buyer(buyer)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, paymentColumns(buyer), buyer)
 {
     Grid->SetCheckBoxFields({QStringLiteral("OUTGOING")});
     LocalFilters = false;
@@ -725,7 +744,7 @@ int TfrmCompanyPaymentRows::EditPayment(qint64 paymentId)
     else
         editor = std::make_unique<TfrmEditCompanyPayment>(this, DataModule());
     editor->CompanyId = Id;
-    editor->FilingId = Subject;
+    editor->FilingId = m_entity;
     const int result = paymentId > 0 ? editor->Execute(paymentId, false) : editor->Execute(QVariant(), true);
     if (result == QDialog::Accepted)
         actRefreshGridExecute();

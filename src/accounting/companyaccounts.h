@@ -32,6 +32,20 @@ public:
     // False when declined or refused (the refusal is shown).
     bool UndoReceipt(bool keepPayment);
 
+    // The company panel: code and name, address, the entity list ("@All" and the company's
+    // offices or bidders, or the preset one alone) and the company's payment flags, read only.
+    QWidget *pnlVendor = nullptr;
+    QLabel *lblCompany = nullptr;
+    QLabel *lblAddress = nullptr;
+    QLabel *lblCityStateZip = nullptr;
+    QComboBox *cmbEntity = nullptr;
+    QCheckBox *chkPaidIfFinalTitleIn = nullptr;
+    QCheckBox *chkPaidSaleAmount = nullptr;
+    QCheckBox *chkDeductARCharges = nullptr;
+    // The entity of the list (0: "@All"): re-reads the rows of that office or bidder alone.
+    void ChooseEntity(qint64 entityId);
+    qint64 Entity() const { return m_entity; }
+
     QAction *actClearReceipt = nullptr;
     QAction *actDeleteReceipt = nullptr;
     QString LastMessage; // the last refusal or information shown
@@ -42,7 +56,7 @@ public:
 protected:
     // The rows' statement: parameters id (the company), pool_id and subject.
     TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
-                           const QString &sql, const QList<TListColumn> &columns);
+                           const QString &sql, const QList<TListColumn> &columns, bool buyer);
     // A button on the top panel, before its stretch, that triggers a new action; on the bottom
     // panel, before the stretch in front of "Ok", with bottom.
     QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run, bool bottom = false);
@@ -53,6 +67,15 @@ protected:
     // The footer under the grid, "<rowsCaption>: count    Amount: sum", over the rows read.
     void addFooter(const QString &rowsCaption);
     void updateFooter();
+    // The company panel above the list: built once, filled when the window shows.
+    void buildCompanyPanel();
+    void loadCompanyPanel();
+    void showEvent(QShowEvent *event) override;
+    // After another entity was chosen and the rows re-read.
+    virtual void entityChosen() {}
+
+    const bool m_buyer;
+    qint64 m_entity = 0;
 
 private:
     QString m_clearQuestion, m_deleteQuestion;
@@ -78,16 +101,6 @@ public:
     QAction *actEstRecalc;
     QLabel *lblSelected;
     QLineEdit *txtSelectedTotal;
-    // The company panel: code and name, address, the entity list ("@All" and the company's
-    // offices or bidders, or the preset one alone) and the company's payment flags, read only.
-    QWidget *pnlVendor;
-    QLabel *lblCompany;
-    QLabel *lblAddress;
-    QLabel *lblCityStateZip;
-    QComboBox *cmbEntity;
-    QCheckBox *chkPaidIfFinalTitleIn;
-    QCheckBox *chkPaidSaleAmount;
-    QCheckBox *chkDeductARCharges;
     // The receipt of the current row and its payments.
     TAstaClientDataSet *adsReceipt;
     TAstaClientDataSet *adsReceiptPayments;
@@ -103,9 +116,6 @@ public:
     // Re-reads the rows, keeping the current row and the selected rows that are still open: a
     // charge paid meanwhile leaves the selection and its count and sum.
     void RefreshCharges();
-    // The entity of the list (0: "@All"): re-reads the rows of that office or bidder alone.
-    void ChooseEntity(qint64 entityId);
-    qint64 Entity() const { return m_entity; }
     // Asks the side's question, then has the server recalculate the vehicle's charges and
     // re-reads the list; false when declined or refused (shown).
     bool Recalculate(bool estimated);
@@ -119,17 +129,14 @@ protected:
     TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption, bool buyer);
     void AddFilters() override;
     void showEvent(QShowEvent *event) override;
+    void entityChosen() override;
 
 private:
     void updateSelection();
     void updateRowActions();
-    void buildCompanyPanel();
     void buildReceiptPanel();
-    void loadCompanyPanel();
     void showReceipt();
-    bool m_buyer;
     bool m_allFirst = false;
-    qint64 m_entity = 0;
     qint64 m_shownReceipt = -1;
 };
 
@@ -170,8 +177,6 @@ protected:
 
 private:
     void updateActions();
-
-    bool m_buyer;
 };
 
 // "Vendor Company A/R Payments": the company's complex vendor payments, of one office or all.

@@ -55,6 +55,11 @@ TfrmDeficit::TfrmDeficit(QWidget *parent)
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddFloorPlanActions();
     AddToActionMenu(QStringLiteral("Vendor Billed Date"), {actSetVendorBilledDate, actClearVendorBilledDate});
+    // This tab's work comes first: adding and editing, legal hold and its five groups, then the
+    // entries every vehicle list has.
+    ArrangeActionMenu({QStringLiteral("Add..."), QStringLiteral("Edit..."), QStringLiteral("-"), QStringLiteral("Legal Hold"),
+                       QStringLiteral("Never Picked Ups"), QStringLiteral("Returns"), QStringLiteral("Abandonments"),
+                       QStringLiteral("Floor Plan Payment"), QStringLiteral("Vendor Billed Date"), QStringLiteral("-")});
 }
 
 void TfrmDeficit::AddSubFilters()

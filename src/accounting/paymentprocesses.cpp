@@ -162,6 +162,9 @@ TfrmAdvVendorPayments::TfrmAdvVendorPayments(QWidget *parent, TdmMain *dataModul
             ApplyListColumns(detail.data, detail.grid, detail.list->columns);
             if (TField *amount = detail.data->FindField(QLatin1String(detail.list->money)))
                 amount->DisplayFormat = QStringLiteral("#,##0.00");
+            // A check number is text in the table but reads as a number.
+            if (TField *number = detail.data == adsChecks ? detail.data->FindField(QStringLiteral("num")) : nullptr)
+                number->Alignment = Qt::AlignRight;
             countFooters();
         });
         connect(detail.data, &TAstaClientDataSet::afterClose, this, [this] { countFooters(); });

@@ -2,6 +2,7 @@
 // footer, documents and the states of its actions.
 #include "accounting/vehiclecharges.h"
 
+#include "accounting/activationwarning.h"
 #include "accounting/chargeseams.h"
 #include "accounting/internalcharges.h"
 #include "accounting/storagecalc.h"
@@ -148,14 +149,15 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     auto *source = new TFormRows(gbSourceData);
     gbSourceData->setLayout(source);
     // The plan and the parent charge show by their code and name rather than their ids.
-    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "VFP Charge Id"}) {
+    for (const char *caption : {"Auto", "Created By", "VFP Code", "Trigger Event", "Parent Name", "Auction Id", "Auction Date",
+                                "Auction Code", "FP Charge Id", "VFP Id", "VFP Charge Id"}) {
         auto *value = new QLabel(gbSourceData);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(QLatin1String(caption));
         source->Add(QLatin1String(caption), value);
         m_sourceValues << value;
     }
-    m_sourceValues[5]->setToolTip(QStringLiteral("VFP Charge Id (Unique Charge Id for this VFP)..."));
+    m_sourceValues.last()->setToolTip(QStringLiteral("VFP Charge Id (Unique Charge Id for this VFP)..."));
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addLayout(rows);
@@ -281,10 +283,11 @@ void TfrmEditCharge::loadSourceData(qint64 chargeId)
     info.SetSQL(QStringLiteral(
         "select case when nvl(C.was_automatic, 0) > 0 then 'Yes' else 'No' end as auto, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
-        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, C.vfp_charge_id "
+        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
+        "V.plan_code, PC.event_trigger, FC.chargename as parent_name, A.id as auction_id, to_char(A.the_date, 'MM/DD/YYYY') as auction_date, "
+        "A.code as auction_code, C.fp_charge_id, C.vfp_id, C.vfp_charge_id "
         "from pl_inventory_charges C left join pl_vfp V on V.id = C.vfp_id left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
-        "left join pl_fp_charge FC on FC.id = C.fp_charge_id where C.id = :id"));
+        "left join pl_fp_charge FC on FC.id = C.fp_charge_id left join pl_auction A on A.id = C.closed_id where C.id = :id"));
     info.ParamByName(QStringLiteral("id"))->SetValue(chargeId);
     info.Open();
     if (info.IsEmpty())
@@ -360,11 +363,13 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmEditCharges"));
     setWindowTitle(QStringLiteral("Charges"));
     resize(980, 560);
+    // A billed vehicle's charges are on the vendor's invoice: said whenever the window comes up.
+    BilledWarning = new TActivationWarning(this, [this] { return !VendorNotBilled; }, kBilledVehicleQuestion);
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
         "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
-        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
+        "when nvl(C.vfp_id, 0) > 0 then 'VFP' else 'Manual' end as auto_type, "
         "PC.event_trigger, FC.chargename as parent_name, nvl(C.vfp_locked, 0) as vfp_locked "
         "from pl_inventory_charges C left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
         "left join pl_fp_charge FC on FC.id = C.fp_charge_id "
@@ -649,17 +654,6 @@ int TfrmEditCharges::Execute(int inventoryId)
             m_actions[state][kind]->setShortcut(state == int(State) ? shortcuts[kind] : QKeySequence());
     updateActions();
     return TfrmEditGrid::Execute(inventoryId);
-}
-
-void TfrmEditCharges::showEvent(QShowEvent *event)
-{
-    TfrmEditGrid::showEvent(event);
-    // A billed vehicle's charges are on the vendor's invoice: say so as the window opens.
-    if (!VendorNotBilled)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                QMessageBox::warning(this, QStringLiteral("Warning"), kBilledVehicleQuestion, QMessageBox::Ok);
-        });
 }
 
 void TfrmEditCharges::UpdateFooter()

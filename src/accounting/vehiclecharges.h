@@ -12,6 +12,7 @@
 #include "common/money.h"
 
 class QAction;
+class TActivationWarning;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -153,6 +154,7 @@ public:
     qint64 PlanId = 0;
     // The vehicle's vendor is not billed yet: its charges change without a question.
     bool VendorNotBilled = true;
+    TActivationWarning *BilledWarning;
     TVehicleState State = TVehicleState::Plain;
     // The vendor office's e-mail, where mailed invoices go.
     QString VendorEmail;
@@ -178,9 +180,6 @@ public Q_SLOTS:
     void RecalcEstimatedCharges();
     void LockCharge();
     void MoveChargesToAR();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *m_actions[3][4];

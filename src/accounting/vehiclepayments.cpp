@@ -1,5 +1,6 @@
 #include "accounting/vehiclepayments.h"
 
+#include "accounting/activationwarning.h"
 #include "accounting/paymentseams.h"
 #include "frame/tabs/seam.h"
 #include "accounting/vehiclepaymenteditors.h"
@@ -69,6 +70,8 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmEditChecks"));
     setWindowTitle(QStringLiteral("Vendor/Seller Payments"));
     resize(1040, 500);
+    // The billed vehicle's payments are on the vendor's invoice: said whenever the window comes up.
+    BilledWarning = new TActivationWarning(this, [this] { return VendorBilled; }, kBilledVehicleText);
     const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
     actAddPrepaids = action("actAddPrepaids", QStringLiteral("Add Adv. Prepaids Check..."));
     actAddProceeds = action("actAddProceeds", QStringLiteral("Add Proceed Check..."));
@@ -279,12 +282,6 @@ void TfrmEditChecks::showEvent(QShowEvent *event)
 {
     TfrmEditGrid::showEvent(event);
     Grid->setFocus();
-    // The billed vehicle's payments are on the vendor's invoice: said as the window opens.
-    if (VendorBilled)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                QMessageBox::warning(this, QStringLiteral("Warning"), kBilledVehicleText, QMessageBox::Ok);
-        });
 }
 
 void TfrmEditChecks::updateActions()

@@ -24,7 +24,7 @@ TVehiclePdfMailer::TResult TVehiclePdfMailer::Run(const QList<TVehiclePdfMail> &
     for (const TVehiclePdfMail &vehicle : vehicles) {
         say(QStringLiteral("Building PDF file for Stock #%1 (%2 of %3)...").arg(vehicle.Stock).arg(++n).arg(vehicles.size()));
         // A vendor without a fax number gets no mail: nothing would reach it.
-        const QString recipient = FaxGatewayAddress(vehicle.Fax, FaxSuffix);
+        const QString recipient = VendorFaxGatewayAddress(vehicle.Fax, FaxSuffix);
         if (recipient.isEmpty()) {
             result.WithoutFax << QString::number(vehicle.Stock);
             continue;

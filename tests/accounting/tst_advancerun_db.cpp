@@ -722,6 +722,12 @@ private Q_SLOTS:
                                        .toDecimalText());
             carsFooter = window.lblCarsFooter->text();
             checksFooter = window.lblChecksFooter->text();
+            // The check number, text in the table, lines up on the right as numbers do.
+            {
+                const int num = window.adsChecks->FieldByName(QStringLiteral("num"))->Index();
+                const QModelIndex cell = window.GridChecks->model()->index(0, num);
+                QVERIFY(window.GridChecks->model()->data(cell, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            }
             QCoreApplication::processEvents();
             SaveWindowShot(window, "undoadvancepayment");
             QVERIFY(window.UndoPaymentResults());

@@ -324,6 +324,27 @@ private Q_SLOTS:
         QCOMPARE(tab.Shown(QStringLiteral("adjuster_name")), QString());
     }
 
+    // Calls of one kind are grouped by the seller's office and representative before the auction
+    // and the lane order.
+    void callsGroupedBySellerOffice()
+    {
+        QVERIFY(m_vendorA.first < m_vendorB.first);
+        const qint64 laterOffice = vehicle(m_auction, m_vendorB, QStringLiteral("CLM-X"), QStringLiteral(", willcall, seq_order"),
+                                           QStringLiteral(", 'Yes', 1"));
+        const qint64 earlierOffice = vehicle(m_auction, m_vendorA, QStringLiteral("CLM-Y"), QStringLiteral(", willcall, seq_order"),
+                                             QStringLiteral(", 'Yes', 2"));
+        auto dm = deskModule(m_clerk, m_pool);
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, m_bidder);
+        QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), earlierOffice));
+        const int earlierRow = desk.adsWillCalls->RecNo();
+        QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), laterOffice));
+        QCOMPARE(desk.adsWillCalls->RecNo(), earlierRow + 1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall_choice = 'Declined' WHERE inventory_id IN (%1, %2)")
+                               .arg(earlierOffice)
+                               .arg(laterOffice)));
+    }
+
     // Buyer Info carries the company's note and the bidder's own; a note changed elsewhere shows
     // on the next refresh, and a bidder without notes shows none of another's.
     void buyerInfoNotes()

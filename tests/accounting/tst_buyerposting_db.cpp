@@ -1459,11 +1459,17 @@ private Q_SLOTS:
                     selectRow(list.Grid, row);
             };
             selectAll();
+            QVERIFY(!list.Grid->model()->data(list.Grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
             QCOMPARE(list.SelectedTotal().toDecimalText(), QStringLiteral("1230.25"));
             QCOMPARE(list.lblSelected->text(), QStringLiteral("Selected (2)"));
             QCOMPARE(list.txtSelectedTotal->text(), QStringLiteral("$1,230.25"));
             QVERIFY(list.MakePayment(std::pair{2, QString()}) == false);
             QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            // The button: the prompt left by Cancel with no document number says so too.
+            list.LastMessage.clear();
+            list.actMakePayment->trigger();
+            QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            QCOMPARE(count(openCharges), 2);
             // Another workstation pays the small charge first.
             const QStringList other = call(m_second, QStringLiteral("SELECT ocode FROM pkg_pl_complex_payment.pl_pay_company_charges("
                                                                     "'BUYER', %1, 0, 1, '9', '{%2}', 30.25)").arg(ids.at(0)).arg(b));
@@ -1489,6 +1495,15 @@ private Q_SLOTS:
             selectRow(list.Grid, list.adsMaster->RecNo() - 1);
             QCOMPARE(list.LastMessage, QStringLiteral("This item has been paid!"));
             QVERIFY(list.SelectedChargeIds().isEmpty() && list.Grid->selectionModel()->selectedRows().isEmpty());
+            // The paid charge is painted; the open one is not. Its receipt's items print from
+            // the receipt grid's popup.
+            {
+                const QModelIndex paid = list.Grid->model()->index(list.adsMaster->RecNo() - 1, 0);
+                QCOMPARE(list.Grid->model()->data(paid, Qt::BackgroundRole).value<QColor>(), QColor(140, 254, 137));
+                QCOMPARE(list.Grid_R->contextMenuPolicy(), Qt::ActionsContextMenu);
+                QVERIFY(list.Grid_R->actions().contains(list.actPrintReceipt));
+                QVERIFY(list.actPrintReceipt->isEnabled());
+            }
             QVERIFY(list.actClearReceipt->isEnabled());
             QVERIFY(list.UndoReceipt(true));
             QCOMPARE(count(openCharges), 1);
@@ -1994,6 +2009,13 @@ private Q_SLOTS:
         a.UpdateActions();
         QVERIFY(a.actGetFloorPlanData->isEnabled());
         QVERIFY(a.btnBuyerCompany->menu()->actions().contains(a.actGetFloorPlanData));
+        // The company's drop-down is in the Buyer Info box, at hand on every tab, and offers the
+        // company's statement too.
+        QCOMPARE(a.btnBuyerCompany->parentWidget()->objectName(), QStringLiteral("gbBuyerInfo"));
+        QVERIFY(a.btnBuyerCompany->menu()->actions().contains(a.actBuyerStatement));
+        desk.pgsBuyer->setCurrentIndex(1);
+        QVERIFY(a.btnBuyerCompany->isVisibleTo(&desk));
+        desk.pgsBuyer->setCurrentIndex(0);
         ModalWatcher watcher;
         QStringList shown;
         watcher.onDialog = [&shown](QWidget *dialog) {

@@ -369,6 +369,16 @@ private Q_SLOTS:
             [&] {
                 list.cmbFilter->setCurrentIndex(list.cmbFilter->findText(QStringLiteral("All")));
                 list.cmbFilterChange();
+                // The company panel over the payments, its office chosen as the user picks it.
+                QVERIFY(list.pnlVendor->isEnabled());
+                QVERIFY2(list.lblCompany->text().contains(QLatin1String("Acme Insurance")), qPrintable(list.lblCompany->text()));
+                QCOMPARE(list.cmbEntity->itemText(0), QStringLiteral("@All"));
+                const int office = list.cmbEntity->findData(m_office);
+                QVERIFY(office > 0);
+                list.cmbEntity->setCurrentIndex(office);
+                Q_EMIT list.cmbEntity->activated(office);
+                QCOMPARE(list.Entity(), m_office);
+                QCOMPARE(list.adsMaster->ParamByName(QStringLiteral("subject"))->AsInteger(), m_office);
                 for (int shown = 0; shown < list.Grid->horizontalHeader()->count(); ++shown) {
                     const int c = list.Grid->horizontalHeader()->logicalIndex(shown);
                     if (!list.Grid->isColumnHidden(c))

@@ -458,6 +458,17 @@ private Q_SLOTS:
             QVERIFY(list.adsMaster->Active());
             QCOMPARE(list.adsMaster->RecordCount(), 0);
             QCOMPARE(subFilterCaptions(list), fixed + rest);
+            // The Action menu opens on this tab's own work: adding and editing, legal hold and the
+            // five groups, then the entries every list has.
+            {
+                QStringList entries;
+                for (QAction *entry : list.MainMenu1->actions())
+                    if (!entry->isSeparator() && entry->isVisible() && entries.size() < 8)
+                        entries << entry->text().remove(QLatin1Char('&'));
+                QCOMPARE(entries, (QStringList{QStringLiteral("Add..."), QStringLiteral("Edit..."), QStringLiteral("Legal Hold"),
+                                               QStringLiteral("Never Picked Ups"), QStringLiteral("Returns"), QStringLiteral("Abandonments"),
+                                               QStringLiteral("Floor Plan Payment"), QStringLiteral("Vendor Billed Date")}));
+            }
             // The base's closing of vehicles is shown here, with its hint.
             QVERIFY(list.actMarkComplete->isVisible());
             QCOMPARE(list.actMarkComplete->toolTip(), QStringLiteral("Mark this car as complete"));

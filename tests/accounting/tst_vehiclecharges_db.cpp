@@ -182,6 +182,11 @@ private Q_SLOTS:
                                           "closed_id) VALUES (%1, 5, 'Tow In', 120.50, NULL), (%1, 5, 'Storage', 30, NULL), "
                                           "(%1, 6, 'Seller Fee', 75, NULL), (%1, 6, 'Volume Fee', 50, 9)")
                                .arg(car)));
+        // A performance charge is named by its plan like any other: one of the vehicle's plan.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
+                                          "closed_id, vfp_id) VALUES (%1, 6, 'Lane Fee', 10, 9, %2)")
+                               .arg(car)
+                               .arg(plan)));
         OfflineDataModule<SqlConnection> dm(m_db->connection());
         dm.DataAccessEnabled = true;
         TfrmEditCharges window(nullptr, &dm);
@@ -206,10 +211,10 @@ private Q_SLOTS:
         });
         window.Execute(int(car));
         QCOMPARE(window.PlanId, plan);
-        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Seller FeeManual,Volume FeePerf:VFP/Charges: 4, Amount: $275.50"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 5, Amount: $285.50"),
                                     QStringLiteral("Advance Charges=StorageManual,Tow InManual/Charges: 2, Amount: $150.50"),
                                     QStringLiteral("Tow Charges=/Charges: 0, Amount: $0.00"),
-                                    QStringLiteral("Auction Charges=Seller FeeManual,Volume FeePerf:VFP/Charges: 2, Amount: $125.00")}));
+                                    QStringLiteral("Auction Charges=Lane FeePerf:VFP,Seller FeeManual,Volume FeePerf:Manual/Charges: 3, Amount: $135.00")}));
     }
 
     // Every button of the window shows its whole caption even at the least size the window
@@ -420,7 +425,7 @@ private Q_SLOTS:
             editor.btnOk->click();
         });
         fills.push_back([&](TfrmEditCharge &editor) {
-            for (const char *caption : {"Created By", "VFP Code", "Trigger Event", "Parent Name"}) {
+            for (const char *caption : {"Created By", "VFP Code", "Trigger Event", "Parent Name", "Auction Id", "FP Charge Id", "VFP Id"}) {
                 const auto labels = editor.gbSourceData->findChildren<QLabel *>();
                 for (QLabel *label : labels) {
                     if (label->accessibleName() == QLatin1String(caption))
@@ -437,7 +442,8 @@ private Q_SLOTS:
         }, nullptr, administrator);
         QCOMPARE(offered, QStringList{QStringLiteral("Volume Fee")});
         QCOMPARE(readOnly, (QList<bool>{!administrator, !administrator, !administrator, !administrator, false, false}));
-        QCOMPARE(source, (QStringList{QStringLiteral("VFP"), QStringLiteral("PLN"), QStringLiteral("SOLD"), QStringLiteral("Volume Parent")}));
+        QCOMPARE(source, (QStringList{QStringLiteral("VFP"), QStringLiteral("PLN"), QStringLiteral("SOLD"), QStringLiteral("Volume Parent"),
+                                      QString(), QString::number(parent), QString::number(plan)}));
         const QString row = m_db->value(QStringLiteral(
             "SELECT concat_ws(' ', charge_type_id, charge_name, amount, comments, CASE WHEN vfp_id = %2 THEN 'plan' END, "
             "CASE WHEN fp_charge_id = %3 THEN 'parent' END, CASE WHEN vfp_charge_id = %4 THEN 'plan-charge' END, groupingname, "
@@ -713,6 +719,38 @@ private Q_SLOTS:
         QCOMPARE(shortcuts, (QStringList{QString(), QString(), QStringLiteral("F2"), QStringLiteral("Ctrl+Ins"), QStringLiteral("Ctrl+Del")}));
         // The warning as the window opens, then the question of F2 and of the double click.
         QCOMPARE(texts.size(), 3);
+        for (const QString &text : texts)
+            QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
+    }
+
+    // A billed vehicle's warning comes whenever the user comes back to the window from another
+    // one, not after the answer to a box of the window's own; an unbilled vehicle's never.
+    void billedWarningOnEveryActivation_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("billed: on opening and on coming back") << true << 2;
+        QTest::newRow("not billed") << false << 0;
+    }
+    void billedWarningOnEveryActivation()
+    {
+        QFETCH(bool, billed);
+        QFETCH(int, warnings);
+        const qint64 car = vehicle(billed);
+        QStringList texts;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QCoreApplication::processEvents();
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QCoreApplication::processEvents();
+        }, &texts);
+        QCOMPARE(texts.size(), warnings);
         for (const QString &text : texts)
             QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
     }

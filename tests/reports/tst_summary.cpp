@@ -180,15 +180,20 @@ private Q_SLOTS:
     }
 
     // Opened later in the day (the first tab after the login was another), the tab is made
-    // ready and draws its visible chart once; coming back to it does not read it again.
+    // ready and draws its visible chart only as the settings say; coming back to it does not
+    // read it again.
+    void chartsWhenTheTabIsOpened_data() { chartAtLogin_data(); }
     void chartsWhenTheTabIsOpened()
     {
-        makeWindow(0, QStringLiteral("0"));
+        QFETCH(qint64, poolLoads);
+        QFETCH(QString, setting);
+        QFETCH(bool, generated);
+        makeWindow(poolLoads, setting);
         window->CameToFront();
         QVERIFY(window->Initialized());
-        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), 1);
+        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), generated ? 1 : 0);
         window->CameToFront();
-        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), 1);
+        QCOMPARE(opened(*dm, QStringLiteral("zelto_summary_tab")), generated ? 1 : 0);
     }
 
     void pipelineChart()

@@ -446,12 +446,12 @@ void arrangeMenu(QMenu *menu, const QStringList &order)
 
 } // namespace
 
-void TfrmChildCarData::ArrangeActionMenu()
+void TfrmChildCarData::ArrangeActionMenu(const QStringList &leading)
 {
-    // The everyday entries first, in the order every vehicle list shows them; the list's
-    // other entries (and those a tab adds later) follow.
+    // The everyday entries first, in the order every vehicle list shows them (after the entries
+    // a tab puts in front); the list's other entries (and those a tab adds later) follow.
     arrangeMenu(MainMenu1,
-                {QStringLiteral("Edit..."), QStringLiteral("Add..."), QStringLiteral("Delete..."), QStringLiteral("-"),
+                leading + QStringList{QStringLiteral("Edit..."), QStringLiteral("Add..."), QStringLiteral("Delete..."), QStringLiteral("-"),
                  QStringLiteral("Refresh"), QStringLiteral("Clear Grid Layout..."), QStringLiteral("Transfer To"),
                  QStringLiteral("Clear New Notes"), QStringLiteral("Print Label..."), QStringLiteral("Legal Hold"),
                  QStringLiteral("Arbitration"), QStringLiteral("Add Vehicle Comment"), QStringLiteral("Set Vehicle Field Value..."),

@@ -206,8 +206,8 @@ public:
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;
     // Orders the base's entries of the "Action" menu and its "Reports" sub menu as every
-    // vehicle list shows them.
-    void ArrangeActionMenu();
+    // vehicle list shows them, after the entries (captions, "-" a separator) a tab puts first.
+    void ArrangeActionMenu(const QStringList &leading = {});
     // Orders the top panel's controls as every vehicle list shows them.
     void ArrangeToolbar();
     // The document types a drop on a vehicle list offers.

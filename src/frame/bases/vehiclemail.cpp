@@ -1,5 +1,7 @@
 #include "frame/bases/vehiclemail.h"
 
+#include <algorithm>
+
 QString TVehicleMail::Subject() const
 {
     QString subject;
@@ -37,5 +39,16 @@ QString FaxGatewayAddress(const QString &number, const QString &suffix)
             kept += c;
         digits = digits || c.isDigit();
     }
+    return digits ? kept + suffix.trimmed() : QString();
+}
+
+QString VendorFaxGatewayAddress(const QString &number, const QString &suffix)
+{
+    QString kept;
+    for (const QChar c : number)
+        if (!QStringView(u" ()-.").contains(c))
+            kept += c;
+    kept = kept.trimmed();
+    const bool digits = std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c.isDigit(); });
     return digits ? kept + suffix.trimmed() : QString();
 }

@@ -39,6 +39,9 @@ public:
     bool ReadOnly = false;
     // A mask for numbers and dates as the grids and reports format them (empty: default).
     QString DisplayFormat;
+    // How grids align the column (none given: numbers right, the rest left), for a number kept
+    // as text, say.
+    Qt::Alignment Alignment;
 
     QVariant Value() const;
     bool IsNull() const;

@@ -192,6 +192,8 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     case ValueRole:
         return value;
     case Qt::TextAlignmentRole:
+        if (const Qt::Alignment given = m_dataSet->Field(index.column())->Alignment)
+            return int(given | Qt::AlignVCenter);
         // Amounts and counts line up on the right, whichever integer width the driver chose
         // (a count may arrive unsigned).
         if (isNumber(value) && value.typeId() != QMetaType::Bool)

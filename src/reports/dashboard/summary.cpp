@@ -359,8 +359,6 @@ void TfrmSummary::CameToFront()
         return;
     if (!m_initialized)
         InitDashboard();
-    if (m_filters.isEmpty())
-        Generate(VisibleChart());
 }
 
 void TfrmSummary::btnGenerateClick()

@@ -78,8 +78,8 @@ public:
     // The first load at the first tab change after the login that shows this tab.
     virtual void InitDashboard();
     void FirstShownAfterLogin() override { InitDashboard(); }
-    // The tab shows charts whenever it is opened: made ready at its first showing, whatever tab
-    // the day began with, and the visible chart drawn when none has been yet.
+    // Made ready at its first showing, whatever tab the day began with; the charts are drawn
+    // then only as the pool's and the user's settings say (else on "Generate").
     void CameToFront() override;
     bool Initialized() const { return m_initialized; }
 

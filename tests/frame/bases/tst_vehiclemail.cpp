@@ -88,6 +88,25 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QCOMPARE(FaxGatewayAddress(number, QStringLiteral("@fax.example ")), address);
     }
+
+    // The vendor receipts' run strips only blanks, brackets, dashes and dots: a slash, a plus
+    // sign and letters stay.
+    void vendorFaxGateway_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("brackets, blanks, dashes, dots") << QStringLiteral("(555) 123-45.67") << QStringLiteral("5551234567@fax.example");
+        QTest::newRow("slash and letters stay") << QStringLiteral(" 555/123 FAX ") << QStringLiteral("555/123FAX@fax.example");
+        QTest::newRow("plus sign stays") << QStringLiteral("+1 813 555 0141") << QStringLiteral("+18135550141@fax.example");
+        QTest::newRow("only separators") << QStringLiteral("( ) - .") << QString();
+        QTest::newRow("no digit") << QStringLiteral("n/a") << QString();
+    }
+    void vendorFaxGateway()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, address);
+        QCOMPARE(VendorFaxGatewayAddress(number, QStringLiteral("@fax.example ")), address);
+    }
 };
 
 QTEST_MAIN(TestVehicleMail)
