@@ -4,7 +4,7 @@
 // must keep working: BEFORE triggers that wrote elsewhere for a row an INSERT ... ON CONFLICT DO
 // NOTHING never inserted (the catalogue of such triggers is reviewed in beforetriggers.cases); a
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
-// deleted with the online bidders registered in it.
+// deleted with the online bidders registered in it; a role without tabs and its action rights.
 #include "testdb.h"
 
 #include <QFile>
@@ -272,6 +272,45 @@ private Q_SLOTS:
         QCOMPARE(text(registrations.arg(online)), QStringLiteral("1"));
         QCOMPARE(as(QStringLiteral("DEMO"), false, QStringLiteral("DELETE FROM pl_auction WHERE id = %1").arg(plain)), QString());
         QCOMPARE(text(registrations.arg(plain)), QStringLiteral("0"));
+    }
+
+    // A role has the rights its tabs give it: the demo pool's user of the role without tabs
+    // neither posts a towing run nor moves a buyer's money on account, however few rules name
+    // him; the yard clerk of the same pool does both. Sessions keep the rights the user's other
+    // roles with tabs give.
+    void roleWithoutTabsHoldsNoRight_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("rights");
+        QTest::newRow("the role without tabs") << "notabs" << false;
+        QTest::newRow("the yard clerk") << "clerk" << true;
+        QTest::newRow("the role without tabs and a role with tabs") << "notabs+clerk" << true;
+    }
+
+    void roleWithoutTabsHoldsNoRight()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, rights);
+        if (user == QLatin1String("notabs+clerk")) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_access (appid, userid, roleid) SELECT a.appid, a.userid, c.roleid FROM app_access a, app_access c "
+                                              "WHERE a.userid = (SELECT id FROM app_users WHERE username = 'notabs') "
+                                              "AND c.userid = (SELECT id FROM app_users WHERE username = 'clerk')")));
+            user = QStringLiteral("notabs");
+        }
+        const int userId = text(QStringLiteral("SELECT id FROM app_users WHERE username = '%1' AND logindomain = 'DEMO'").arg(user)).toInt();
+        const int roleId = text(QStringLiteral("SELECT min(roleid) FROM app_access WHERE userid = %1").arg(userId)).toInt();
+        const QString buyer = text(QStringLiteral("SELECT min(c.id) FROM pl_company c JOIN pl_pool p ON p.code = 'DEMO' AND c.domain_id = p.buyer_domain_id "
+                                                  "WHERE c.is_buyer = 1 AND c.account_pool_id IS NULL"));
+        const auto run = [&](const QString &sql) { return m_db->execAsSession(poolId(QStringLiteral("DEMO")), userId, user, false, sql, roleId); };
+        const QString balance = QStringLiteral("SELECT nvl(on_account, 0) FROM pl_company WHERE id = %1").arg(buyer);
+        const QString before = text(balance);
+        QCOMPARE(run(QStringLiteral("SELECT pl_require_action_right('actAdvanceTowerPayment', 'post a towing run')")).isEmpty(), rights);
+        const QString change = run(QStringLiteral("SELECT pl_buyer_change_on_account(%1, 25, 0, 'paid in at the counter')").arg(buyer));
+        QVERIFY2(change.isEmpty() == rights, qPrintable(change));
+        QVERIFY(text(balance) != before || !rights);
+        QVERIFY(text(balance) == before || rights);
+        const QString limit = run(QStringLiteral("SELECT pl_buyer_set_credit_limit(%1, 100)").arg(buyer));
+        QVERIFY2(limit.isEmpty() == rights, qPrintable(limit));
     }
 
     // Every BEFORE trigger that writes another table (or runs dynamic SQL) has a reviewed line in

@@ -13,6 +13,7 @@ BEGIN
         PERFORM pl_require_admin('change a bidder''s credit limit');
     END IF;
     PERFORM pl_account_holder_check(kind, iid);
+    PERFORM pl_require_action_right('actCreditLimit', 'change a buyer''s credit limit');
     IF ilimit IS NULL THEN
         RAISE EXCEPTION 'The credit limit must be a number' USING ERRCODE = 'invalid_parameter_value';
     END IF;
