@@ -4,7 +4,8 @@
 // must keep working: BEFORE triggers that wrote elsewhere for a row an INSERT ... ON CONFLICT DO
 // NOTHING never inserted (the catalogue of such triggers is reviewed in beforetriggers.cases); a
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
-// deleted with the online bidders registered in it; a role without tabs and its action rights.
+// deleted with the online bidders registered in it; a role without tabs and its action rights;
+// keys ahead of their sequence, and a deleted row's key made again to reach its stored files.
 #include "testdb.h"
 
 #include <QFile>
@@ -311,6 +312,88 @@ private Q_SLOTS:
         QVERIFY(text(balance) == before || rights);
         const QString limit = run(QStringLiteral("SELECT pl_buyer_set_credit_limit(%1, 100)").arg(buyer));
         QVERIFY2(limit.isEmpty() == rights, qPrintable(limit));
+    }
+
+    // A key ahead of its sequence that a session names is replaced by the sequence's next value:
+    // another pool's rows made with the ids the sequence draws next no longer make the demo
+    // pool's inserts fail with "duplicate key". A key the session drew first passes as it is.
+    void keysAheadOfTheSequenceComeFromIt_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("vehicles") << "pl_inventory" << "seq_pl_inventory" << "pool_id, action_pending";
+        QTest::newRow("buyer receipts") << "pl_buyer_payment_receipt" << "seq_pl_buyer_payment_receipt" << "pool_id";
+        QTest::newRow("stored strings") << "qx_string" << "seq_qx_string" << "stringtype, skey";
+    }
+
+    void keysAheadOfTheSequenceComeFromIt()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, sequence);
+        QFETCH(QString, columns);
+        const QString values = table == QLatin1String("qx_string") ? QStringLiteral("16, (SELECT code FROM pl_pool WHERE id = session_pool_id())")
+                               : columns.contains(QLatin1String("action_pending")) ? QStringLiteral("session_pool_id(), 1")
+                                                                                    : QStringLiteral("session_pool_id()");
+        const QString insert = QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3, %4)").arg(table, columns, QStringLiteral("%1"), values);
+        const QString last = QStringLiteral("SELECT last_value FROM %1").arg(sequence);
+        for (const Stranger &s : kStrangers) {
+            if (!s.admin && table == QLatin1String("qx_string"))
+                continue; // a clerk writes no stored strings
+            const qint64 ahead = text(last).toLongLong() + 2;
+            QCOMPARE(as(QLatin1String(s.pool), s.admin, insert.arg(ahead)), QString());
+            QVERIFY2(text(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(ahead)) == QLatin1String("0"), s.name);
+            // The demo pool's next rows take the sequence's next ids as ever.
+            for (int n = 0; n < 3; ++n)
+                QCOMPARE(as(QStringLiteral("DEMO"), true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values)), QString());
+        }
+        // The program draws a record's key first and inserts the record (and its details) with it.
+        const qint64 drawn = text(QStringLiteral("SELECT nextval('%1')").arg(sequence)).toLongLong();
+        QCOMPARE(as(QStringLiteral("DEMO"), true, insert.arg(drawn)), QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(drawn)), QStringLiteral("1"));
+    }
+
+    // Every table a session may insert into whose key a sequence gives judges the keys named.
+    void everySequenceKeyIsJudged()
+    {
+        const QString unjudged = text(QStringLiteral(
+            "SELECT string_agg(c.relname || '.' || a.attname, ', ' ORDER BY c.relname) "
+            "FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = d.adnum "
+            "WHERE pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%' AND c.relkind = 'r' "
+            "AND (has_any_column_privilege('zelto_user', c.oid, 'INSERT') OR has_any_column_privilege('zelto_admin', c.oid, 'INSERT')) "
+            "AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgfoid = 'quendrix.key_from_sequence'::regproc "
+            "                AND (t.tgtype & 2) <> 0 AND pg_get_triggerdef(t.oid) LIKE '%key_from_sequence(''' || a.attname || '''%')"));
+        QVERIFY2(unjudged.isEmpty(), qPrintable(QStringLiteral("keys from sequences that sessions may name ahead: ") + unjudged));
+    }
+
+    // The stored files of a vehicle stay with the pool that stored them: a deleted vehicle's key
+    // made again by another pool's session reaches none of its files; a vehicle handed to another
+    // pool takes its files with it.
+    void deletedRowsFilesStayWithTheirPool()
+    {
+        const int demo = poolId(QStringLiteral("DEMO"));
+        const QString made = QStringLiteral("INSERT INTO pl_inventory (pool_id, action_pending) VALUES (%1, 1) RETURNING id").arg(demo);
+        const QString gone = text(made);
+        const QString moved = text(made);
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT quendrix.file_store_index(%1, 'ADD', 'ZELTO.CARPHOTOS', %2, 'front.jpg', 10), "
+                                           "quendrix.file_store_index(%1, 'ADD', 'ZELTO.CARPHOTOS', %3, 'side.jpg', 10)")
+                                .arg(demo)
+                                .arg(gone, moved)),
+                 qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM pl_inventory WHERE id = %1").arg(gone)));
+        const QString reaches = QStringLiteral("SELECT quendrix.file_store_owner_of_pool(%1, 'ZELTO.CARPHOTOS', %2)");
+        for (const Stranger &s : kStrangers) {
+            const int pool = poolId(QLatin1String(s.pool));
+            QCOMPARE(as(QLatin1String(s.pool), s.admin, QStringLiteral("INSERT INTO pl_inventory (id, pool_id, action_pending) VALUES (%1, session_pool_id(), 1)").arg(gone)),
+                     QString());
+            QVERIFY2(text(reaches.arg(pool).arg(gone)) == QLatin1String("false"), s.name);
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM pl_inventory WHERE id = %1").arg(gone)));
+        }
+        QCOMPARE(text(reaches.arg(demo).arg(moved)), QStringLiteral("true"));
+        const int west = poolId(QStringLiteral("DEMOW"));
+        QCOMPARE(as(QStringLiteral("DEMO"), true, QStringLiteral("SELECT pl_transfer_assignment(%1, %2)").arg(moved).arg(west)), QString());
+        QCOMPARE(text(reaches.arg(west).arg(moved)), QStringLiteral("true"));
+        QCOMPARE(text(reaches.arg(demo).arg(moved)), QStringLiteral("false"));
     }
 
     // Every BEFORE trigger that writes another table (or runs dynamic SQL) has a reviewed line in
