@@ -6,6 +6,7 @@
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
 // deleted with the online bidders registered in it; a role without tabs and its action rights;
 // keys ahead of their sequence, and a deleted row's key made again to reach its stored files.
+#include "routinecalls.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -50,15 +51,7 @@ WITH RECURSIVE own AS (
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
     WHERE public.is_own_function(p.oid)
       AND p.prolang IN (SELECT l.oid FROM pg_catalog.pg_language l WHERE l.lanname IN ('sql', 'plpgsql'))),
-calls AS (
-    SELECT DISTINCT o.oid AS caller, g.oid AS callee
-    FROM own o, regexp_matches(o.prosrc, '([A-Za-z_][A-Za-z0-9_]*)\s*\(', 'g') AS m
-    JOIN own g ON g.proname = lower(m[1])
-    WHERE g.oid <> o.oid),
-reach(start, oid) AS (
-    SELECT o.oid, o.oid FROM own o
-    UNION
-    SELECT r.start, c.callee FROM reach r JOIN calls c ON c.caller = r.oid)
+%1
 SELECT s.name, string_agg(DISTINCT c.relname, ' ' ORDER BY c.relname) AS tables
 FROM pg_catalog.pg_trigger t
 JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid
@@ -411,7 +404,7 @@ private Q_SLOTS:
             reviewed.insert(line.left(bar).trimmed(), line.mid(bar + 1).trimmed());
         }
         QSqlQuery q(m_db->connection());
-        QVERIFY2(q.exec(QLatin1String(kBeforeTriggerWrites)), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QString::fromLatin1(kBeforeTriggerWrites).arg(RoutineCallsCtes(false))), qPrintable(q.lastError().text()));
         QStringList missing;
         while (q.next()) {
             const QString name = q.value(0).toString();
