@@ -5,7 +5,8 @@
 // NOTHING never inserted (the catalogue of such triggers is reviewed in beforetriggers.cases); a
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
 // deleted with the online bidders registered in it; a role without tabs and its action rights;
-// keys ahead of their sequence, and a deleted row's key made again to reach its stored files.
+// keys ahead of their sequence, and a deleted row's key made again to reach its stored files; a
+// shared buyer's credit limit set first by another pool.
 #include "routinecalls.h"
 #include "testdb.h"
 
@@ -387,6 +388,34 @@ private Q_SLOTS:
         QCOMPARE(as(QStringLiteral("DEMO"), true, QStringLiteral("SELECT pl_transfer_assignment(%1, %2)").arg(moved).arg(west)), QString());
         QCOMPARE(text(reaches.arg(west).arg(moved)), QStringLiteral("true"));
         QCOMPARE(text(reaches.arg(demo).arg(moved)), QStringLiteral("false"));
+    }
+
+    // A shared buyer's credit limit is each pool's own and claims no account: another pool's
+    // session that sets a limit of 0.01 first leaves the demo pool's desk its own limit and On
+    // Account; once the demo pool's money is on the account, the other pool neither spends nor
+    // changes it.
+    void sharedBuyersLimitIsEachPoolsOwn()
+    {
+        const QString buyer = text(QStringLiteral("SELECT min(c.id) FROM pl_company c JOIN pl_pool p ON p.code = 'DEMO' AND c.domain_id = p.buyer_domain_id "
+                                                  "WHERE c.is_buyer = 1 AND nvl(c.on_account, 0) = 0 AND nvl(c.credit_limit, 0) = 0 AND c.account_pool_id IS NULL"));
+        QVERIFY(!buyer.isEmpty());
+        const QString limit = QStringLiteral("SELECT pl_buyer_set_credit_limit(%1, %2)");
+        const QString take = QStringLiteral("SELECT pl_buyer_change_on_account(%1, %2, 1, 'on credit')");
+        for (const Stranger &s : kStrangers)
+            QCOMPARE(as(QLatin1String(s.pool), s.admin, limit.arg(buyer, QStringLiteral("0.01"))), QString());
+        QCOMPARE(as(QStringLiteral("DEMO"), false, limit.arg(buyer, QStringLiteral("500"))), QString());
+        QCOMPARE(as(QStringLiteral("DEMO"), false, take.arg(buyer, QStringLiteral("300"))), QString());
+        QCOMPARE(text(QStringLiteral("SELECT on_account FROM pl_company WHERE id = %1").arg(buyer)), QStringLiteral("-300"));
+        for (const Stranger &s : kStrangers) {
+            QVERIFY2(as(QLatin1String(s.pool), s.admin, take.arg(buyer, QStringLiteral("0.01"))).contains(QLatin1String("another pool's money")), s.name);
+            QCOMPARE(as(QLatin1String(s.pool), s.admin, limit.arg(buyer, QStringLiteral("0"))), QString());
+        }
+        QCOMPARE(text(QStringLiteral("SELECT on_account FROM pl_company WHERE id = %1").arg(buyer)), QStringLiteral("-300"));
+        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM pl_account_limit l JOIN pl_pool p ON p.id = l.pool_id AND p.code = 'DEMO' "
+                                     "WHERE l.company_id = %1").arg(buyer)),
+                 QStringLiteral("500"));
+        // The desk's On Account takes no more than the demo pool's own limit allows.
+        QVERIFY(as(QStringLiteral("DEMO"), false, take.arg(buyer, QStringLiteral("200.01"))).contains(QLatin1String("at most $200.00")));
     }
 
     // Every BEFORE trigger that writes another table (or runs dynamic SQL) has a reviewed line in

@@ -928,7 +928,8 @@ private Q_SLOTS:
                  QStringLiteral("cashier"));
         m_ids[QStringLiteral("NEW")] = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_company WHERE code = 'NEW'")).toLongLong();
         QCOMPARE(routine(QStringLiteral("pl_buyer_set_credit_limit({NEW}, 2500)"), true), QStringLiteral("1"));
-        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_company WHERE id = {NEW}")), QStringLiteral("2500"));
+        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_account_limit WHERE company_id = {NEW} AND pool_id = {POOL}")),
+                 QStringLiteral("2500"));
         QVERIFY(m_db->exec(filled(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = 300, credit_limit = 1000 WHERE id = {B}"))));
         const QString copy = routine(QStringLiteral("pl_copy_adjuster({B}, 'Copy')"), true);
         QVERIFY2(copy.toLongLong() > 0, qPrintable(copy));
