@@ -6,7 +6,7 @@
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
 // deleted with the online bidders registered in it; a role without tabs and its action rights;
 // keys ahead of their sequence, and a deleted row's key made again to reach its stored files; a
-// shared buyer's credit limit set first by another pool.
+// shared buyer's credit limit set first by another pool; sequences a session spends.
 #include "routinecalls.h"
 #include "testdb.h"
 
@@ -345,6 +345,39 @@ private Q_SLOTS:
         const qint64 drawn = text(QStringLiteral("SELECT nextval('%1')").arg(sequence)).toLongLong();
         QCOMPARE(as(QStringLiteral("DEMO"), true, insert.arg(drawn)), QString());
         QCOMPARE(text(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(drawn)), QStringLiteral("1"));
+    }
+
+    // A session draws only from the sequences behind the keys of the tables it inserts into (and
+    // the two its own statements draw, each with its reason): the ids of the journal, the
+    // on-account histories, the logs and the file index are the owner's routines' to draw, so no
+    // session spends them to the end of their columns' range.
+    void sessionsDrawOnlyTheirKeys()
+    {
+        const QHash<QString, QString> reviewed = {
+            {QStringLiteral("seq_app_result"), QStringLiteral("moving a sale list draws the id of the result it writes")},
+            {QStringLiteral("seq_pl_badge"), QStringLiteral("pl_badge_keys, a trigger of the session's rights, draws a badge's key")},
+        };
+        const QStringList drawn = text(QStringLiteral(
+            "SELECT string_agg(q.relname, ' ' ORDER BY q.relname) FROM (SELECT oid, relname FROM pg_class "
+            "WHERE relkind = 'S' AND relnamespace = 'quendrix'::regnamespace OFFSET 0) q "
+            "WHERE (has_sequence_privilege('zelto_user', q.oid, 'USAGE') OR has_sequence_privilege('zelto_admin', q.oid, 'USAGE')) "
+            "AND NOT EXISTS (SELECT 1 FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid "
+            "                WHERE pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%' "
+            "                  AND pg_get_expr(d.adbin, d.adrelid) LIKE '%''' || q.relname || '''%' "
+            "                  AND (has_any_column_privilege('zelto_user', c.oid, 'INSERT') OR has_any_column_privilege('zelto_admin', c.oid, 'INSERT')))"))
+                                      .split(u' ', Qt::SkipEmptyParts);
+        QStringList unreviewed;
+        for (const QString &name : drawn) {
+            if (!reviewed.contains(name))
+                unreviewed << name;
+        }
+        QVERIFY2(unreviewed.isEmpty(), qPrintable(QStringLiteral("sequences sessions may draw that back no key they insert: ") + unreviewed.join(u' ')));
+        for (const Stranger &s : kStrangers) {
+            for (const char *sequence : {"seq_pl_accounting", "seq_pl_company_onaccount", "seq_s3file"})
+                QVERIFY2(as(QLatin1String(s.pool), s.admin, QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(sequence)))
+                             .contains(QLatin1String("permission denied")),
+                         s.name);
+        }
     }
 
     // Every table a session may insert into whose key a sequence gives judges the keys named.
