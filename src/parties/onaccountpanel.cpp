@@ -36,11 +36,12 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
     , m_holder(holder)
     , m_dataModule(std::move(dataModule))
 {
-    // An account another pool keeps holds none of this pool's money: it shows no balance or limit.
+    // An account another pool keeps holds none of this pool's money: it shows no balance. The
+    // limit is the pool's own.
     adsAccount->SetSQL(QStringLiteral("select case when account_pool_id is null or account_pool_id = session_pool_id() then on_account end as on_account, "
-                                      "case when account_pool_id is null or account_pool_id = session_pool_id() then credit_limit end as credit_limit "
+                                      "pl_credit_limit('%2', id) as credit_limit "
                                       "from %1 where id = :id")
-                           .arg(holder.Table));
+                           .arg(holder.Table, holder.Table == QLatin1String("pl_orgbox") ? QStringLiteral("orgbox") : QStringLiteral("company")));
     adsOnAccount->SetSQL(QStringLiteral("select OA.*, U.username, U.fullname from %1 OA left join app_users U on U.id = OA.user_id "
                                         "where OA.%2 = :id order by OA.the_date desc, OA.id desc")
                              .arg(holder.HistoryTable, holder.HistoryKey));

@@ -459,9 +459,10 @@ private Q_SLOTS:
     }
 
     // A clerk of another pool of the same domains reaches the shared buyer but not this pool's
-    // account: setting its limit, changing its balance and paying On Account from it are refused,
-    // and so is naming the account's pool by a statement of its own. Once this pool's account is
-    // empty, the other pool may open one, which this pool then leaves alone.
+    // money: changing the balance and paying On Account from it are refused, and so is naming the
+    // account's pool by a statement of its own. A credit limit is each pool's own: the other pool
+    // sets its own without touching this pool's. Once this pool's balance is empty, the other pool
+    // may put money on the account, which this pool then leaves alone.
     void anotherPoolNeitherSetsNorSpends()
     {
         const Buyer b = buyer();
@@ -479,7 +480,6 @@ private Q_SLOTS:
             const char *what;
             QString sql;
         } const attempts[] = {
-            {"set the limit", limitOf.arg(b.company).arg(9000)},
             {"add to the balance", change.arg(b.company).arg(100).arg(0)},
             {"take from the balance", change.arg(b.company).arg(300).arg(1)},
             {"change a walk-in's balance", QStringLiteral("SELECT quendrix.pl_bidder_change_on_account(%1, 200, 1, 'counter')").arg(walkIn.bidder)},
@@ -498,8 +498,11 @@ private Q_SLOTS:
             QVERIFY2(answer(m_otherClerk, sql).contains(QLatin1String("set only by its own actions")), qPrintable(sql));
         QCOMPARE(balance(b), QStringLiteral("300.00 0"));
         QCOMPARE(balance(walkIn), QStringLiteral("0 200.00"));
-        QCOMPARE(text(QStringLiteral("SELECT credit_limit || ' ' || account_pool_id FROM quendrix.pl_company WHERE id = %1").arg(b.company)),
-                 QStringLiteral("5000.00 %1").arg(m_pool));
+        QCOMPARE(answer(m_otherClerk, limitOf.arg(b.company).arg(9000)), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("SELECT string_agg(pool_id || ' ' || credit_limit, ', ' ORDER BY credit_limit) || ' / ' || "
+                                     "(SELECT account_pool_id FROM quendrix.pl_company WHERE id = %1) FROM quendrix.pl_account_limit WHERE company_id = %1")
+                          .arg(b.company)),
+                 QStringLiteral("%1 5000.00, %2 9000.00 / %1").arg(m_pool).arg(m_otherPool));
 
         // The desk and the Buyers list of each pool show its own account: the other pool's none.
         for (const char *view : {"vw_pl_buyer_orgbox", "v_pl_buyers"}) {
@@ -508,7 +511,7 @@ private Q_SLOTS:
                                       .arg(QLatin1String(view))
                                       .arg(b.bidder);
             QCOMPARE(answer(m_clerk, shown), QStringLiteral("5000.00 300.00"));
-            QCOMPARE(answer(m_otherClerk, shown), QStringLiteral("- -"));
+            QCOMPARE(answer(m_otherClerk, shown), QStringLiteral("9000.00 -"));
         }
         QCOMPARE(answer(m_otherClerk, QStringLiteral("SELECT coalesce(bidder_on_account::text, '-') FROM quendrix.vw_pl_buyer_orgbox WHERE id = %1")
                                           .arg(walkIn.bidder)),
@@ -517,12 +520,13 @@ private Q_SLOTS:
         // This pool spends its own account.
         QCOMPARE(post(b, {sold(b, 250)}, 250, kOnAccount), QStringLiteral("0"));
         QCOMPARE(balance(b), QStringLiteral("50.00 0"));
-        // Emptied, the account is no pool's: the other pool opens its own, and this pool is refused.
+        // Emptied, the account is no pool's, whatever limits the pools give: the other pool puts
+        // its money on it, and this pool's change of the balance is refused (its limit stays its own).
         QCOMPARE(answer(m_clerk, change.arg(b.company).arg(50).arg(1)), QStringLiteral("1"));
-        QCOMPARE(answer(m_clerk, limitOf.arg(b.company).arg(0)), QStringLiteral("1"));
         QCOMPARE(text(QStringLiteral("SELECT coalesce(account_pool_id, 0) FROM quendrix.pl_company WHERE id = %1").arg(b.company)), QStringLiteral("0"));
-        QCOMPARE(answer(m_otherClerk, limitOf.arg(b.company).arg(800)), QStringLiteral("1"));
-        QVERIFY(answer(m_clerk, limitOf.arg(b.company).arg(900)).contains(refused));
+        QCOMPARE(answer(m_otherClerk, change.arg(b.company).arg(80).arg(0)), QStringLiteral("1"));
+        QVERIFY(answer(m_clerk, change.arg(b.company).arg(10).arg(0)).contains(refused));
+        QCOMPARE(answer(m_clerk, limitOf.arg(b.company).arg(900)), QStringLiteral("1"));
     }
 
     // An account's history is the pool's whose money moved: once this pool's account of a shared

@@ -6,6 +6,7 @@
 // undo of a buyer receipt takes back the credit its removals gave, a payment run or a receipt
 // with a check at the bank is not undone (also when the deposit races the undo), the undo of a
 // sale's checks leaves vendor receipts alone, and the event writers log only the pool's rows.
+#include "routinecalls.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -58,15 +59,7 @@ own AS (
     FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
     WHERE public.is_own_function(p.oid)
       AND p.prolang IN (SELECT l.oid FROM pg_catalog.pg_language l WHERE l.lanname IN ('sql', 'plpgsql'))),
-calls AS (
-    SELECT DISTINCT o.oid AS caller, g.oid AS callee
-    FROM own o, regexp_matches(o.prosrc, '([A-Za-z_][A-Za-z0-9_]*)\s*\(', 'g') AS m
-    JOIN own g ON g.proname = lower(m[1])
-    WHERE g.oid <> o.oid),
-reach(start, oid) AS (
-    SELECT o.oid, o.oid FROM own o
-    UNION
-    SELECT r.start, c.callee FROM reach r JOIN calls c ON c.caller = r.oid JOIN own g ON g.oid = c.callee AND NOT g.prosecdef)
+%2
 SELECT s.name, s.prosecdef,
        coalesce((SELECT replace(c.setting, ' ', '') FROM unnest(s.proconfig) AS c(setting) WHERE c.setting LIKE 'search_path=%')
                 LIKE '%,pg_temp', false) AS own_path,
@@ -301,7 +294,7 @@ private:
             tables << (it.value().isEmpty() ? QStringLiteral("('%1', NULL::text[])").arg(it.key())
                                             : QStringLiteral("('%1', ARRAY['%2'])").arg(it.key(), it.value().join(QStringLiteral("', '"))));
         QSqlQuery q(m_db->connection());
-        if (!q.exec(QString::fromLatin1(kMoneyRoutines).arg(tables.join(QStringLiteral(", ")))))
+        if (!q.exec(QString::fromLatin1(kMoneyRoutines).arg(tables.join(QStringLiteral(", ")), RoutineCallsCtes(true))))
             return {q.lastError().text()};
         QStringList faults;
         QSet<QString> ofTheSessionsRights;
@@ -935,7 +928,8 @@ private Q_SLOTS:
                  QStringLiteral("cashier"));
         m_ids[QStringLiteral("NEW")] = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_company WHERE code = 'NEW'")).toLongLong();
         QCOMPARE(routine(QStringLiteral("pl_buyer_set_credit_limit({NEW}, 2500)"), true), QStringLiteral("1"));
-        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_company WHERE id = {NEW}")), QStringLiteral("2500"));
+        QCOMPARE(text(QStringLiteral("SELECT credit_limit FROM quendrix.pl_account_limit WHERE company_id = {NEW} AND pool_id = {POOL}")),
+                 QStringLiteral("2500"));
         QVERIFY(m_db->exec(filled(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = 300, credit_limit = 1000 WHERE id = {B}"))));
         const QString copy = routine(QStringLiteral("pl_copy_adjuster({B}, 'Copy')"), true);
         QVERIFY2(copy.toLongLong() > 0, qPrintable(copy));

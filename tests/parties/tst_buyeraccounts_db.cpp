@@ -75,8 +75,14 @@ private:
             .toString();
     }
 
+    // A column of the holder; its credit limit is the limits the pools give it (pl_account_limit).
     QString column(const QString &kind, qint64 id, const QString &name)
     {
+        if (name == QLatin1String("credit_limit"))
+            return m_db->value(QStringLiteral("SELECT string_agg(credit_limit::text, ',') FROM quendrix.pl_account_limit WHERE %1 = %2")
+                                   .arg(kind == QLatin1String("company") ? QStringLiteral("company_id") : QStringLiteral("orgbox_id"))
+                                   .arg(id))
+                .toString();
         return m_db->value(QStringLiteral("SELECT %1::text FROM quendrix.%2 WHERE id = %3").arg(name, table(kind)).arg(id)).toString();
     }
 
@@ -248,7 +254,8 @@ private Q_SLOTS:
             QVERIFY(!runAs(true, QStringLiteral("SELECT * FROM %1_change_on_account(%2, 50, 0, 'x')").arg(prefix(kind)).arg(id)).isEmpty());
             QVERIFY(!runAs(true, QStringLiteral("SELECT * FROM %1_set_credit_limit(%2, 900)").arg(prefix(kind)).arg(id)).isEmpty());
             QCOMPARE(column(kind, id, QStringLiteral("on_account")), QString());
-            QCOMPARE(column(kind, id, QStringLiteral("credit_limit")), QStringLiteral("500.00"));
+            // No pool uses that domain: the limit its row was given is no pool's, and none is set.
+            QCOMPARE(column(kind, id, QStringLiteral("credit_limit")), QString());
             QCOMPARE(history(kind, id, QStringLiteral("id")), QString());
             // The inner functions are not for sessions at all.
             QVERIFY(!runAs(true, QStringLiteral("SELECT pl_change_on_account('%1', %2, 50, 0, 'x')").arg(kind).arg(id)).isEmpty());

@@ -262,7 +262,8 @@ private Q_SLOTS:
         const TestClient::Outcome limited = m_alice->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1));
         QCOMPARE(limited.error, QString());
         QCOMPARE(limited.values.asInteger(QStringLiteral("IRESULT")), qint64(1));
-        QCOMPARE(m_db->value(QStringLiteral("SELECT credit_limit::text FROM pl_company WHERE id = %1").arg(m_companyA1)).toString(),
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(credit_limit::text, ',') FROM pl_account_limit WHERE company_id = %1").arg(m_companyA1))
+                     .toString(),
                  QStringLiteral("900.00"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company_onaccount WHERE company_id = %1 AND amount = 0").arg(m_companyA1)),
                  qint64(1));

@@ -336,6 +336,8 @@ private Q_SLOTS:
     // record the service's progress; another domain's clerk neither sees nor adds nor changes one.
     void signatureEnvelopesStayInTheirPool()
     {
+        // The envelope's id, drawn as the program draws a record's key before its details.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('quendrix.seq_pl_inventory_env', greatest(7001, (SELECT last_value FROM quendrix.seq_pl_inventory_env)))")));
         QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, first_name, e_mail) "
                                               "VALUES (7001, 901, 'Ann', 'ann@example.com')")).rows,
                  qint64(1));

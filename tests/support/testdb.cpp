@@ -313,7 +313,7 @@ void TestDb::rollBack()
     m_inTransaction = false;
 }
 
-QString TestDb::execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql)
+QString TestDb::execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql, int roleId)
 {
     QSqlQuery q(connection());
     if (m_inTransaction)
@@ -325,12 +325,13 @@ QString TestDb::execAsSession(int poolId, int userId, const QString &userName, b
         && q.next())
         before = q.value(0);
     const QString steps[] = {
-        QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, %5, 1, %4)")
+        QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, %5, %6, %4)")
             .arg(userId)
             .arg(QString(userName).replace(u'\'', QStringLiteral("''")))
             .arg(poolId)
             .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))
-            .arg(domainOf(poolId)),
+            .arg(domainOf(poolId))
+            .arg(roleId),
         admin ? QStringLiteral("SET ROLE zelto_session_admin") : QStringLiteral("SET ROLE zelto_session_user"),
         sql,
     };

@@ -70,9 +70,10 @@ public:
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid QVariant.
     QVariant value(const QString &sql);
-    // Runs sql as a registered session of the pool (user id and name, administrator or not) on
-    // the reused connection, the role reset afterwards; the database's error text, or empty.
-    QString execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql);
+    // Runs sql as a registered session of the pool (user id and name, administrator or not, the
+    // application role the login chose) on the reused connection, the role reset afterwards; the
+    // database's error text, or empty.
+    QString execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql, int roleId = 1);
 
     // What the database holds, as the superuser sees it: each table with rows (its row count and
     // a hash of its rows' text), and one hash of the catalogue rows (ids and row versions) of the

@@ -33,10 +33,10 @@ BEGIN
     IF on_account IS NOT NULL THEN
         public_buyers := EXISTS (SELECT 1 FROM pl_company C WHERE C.id = icompany_id AND C.company_type_id = 12);
         IF public_buyers THEN
-            SELECT nvl(O.credit_limit, 0), nvl(O.on_account, 0) INTO holder_limit, holder_balance
+            SELECT quendrix.pl_credit_limit('orgbox', O.id), nvl(O.on_account, 0) INTO holder_limit, holder_balance
             FROM pl_orgbox O WHERE O.id = r.buyer_id AND O.company_id = icompany_id;
         ELSE
-            SELECT nvl(C.credit_limit, 0), nvl(C.on_account, 0) INTO holder_limit, holder_balance
+            SELECT quendrix.pl_credit_limit('company', C.id), nvl(C.on_account, 0) INTO holder_limit, holder_balance
             FROM pl_company C WHERE C.id = icompany_id;
         END IF;
         IF on_account > nvl(holder_limit, 0) + nvl(holder_balance, 0) THEN

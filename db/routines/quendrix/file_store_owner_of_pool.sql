@@ -1,4 +1,7 @@
 -- after: 0002_users_and_roles
+-- Whether the pool may reach the stored files of the owner. The files of a vehicle or a tow call
+-- stay with the pool that stored them: a row that another pool makes later under the id of a
+-- deleted one (its files are still in the store) reaches none of them.
 CREATE OR REPLACE FUNCTION quendrix.file_store_owner_of_pool(ipool_id integer, iobject_type text, iowner_id bigint)
  RETURNS boolean
  LANGUAGE sql
@@ -8,9 +11,14 @@ AS $function$
     SELECT coalesce(CASE upper(iobject_type)
         WHEN 'ZELTO.CARPHOTOS' THEN
             EXISTS (SELECT 1 FROM quendrix.pl_inventory i
-                    WHERE i.id = iowner_id AND (i.pool_id = ipool_id OR i.dovrel_pool_id = ipool_id))
+                    WHERE i.id = iowner_id AND (i.pool_id = ipool_id OR i.dovrel_pool_id = ipool_id)
+                      AND NOT EXISTS (SELECT 1 FROM quendrix.s3file f
+                                      WHERE f.object_type = 'CARPHOTOS' AND f.object_id = iowner_id
+                                        AND f.pool_id NOT IN (i.pool_id, coalesce(i.dovrel_pool_id, i.pool_id))))
         WHEN 'ZELTO.TOWCALLS' THEN
             EXISTS (SELECT 1 FROM quendrix.pl_tow_call t WHERE t.id = iowner_id AND t.pool_id = ipool_id)
+            AND NOT EXISTS (SELECT 1 FROM quendrix.s3file f
+                            WHERE f.object_type = 'TOWCALLS' AND f.object_id = iowner_id AND f.pool_id <> ipool_id)
         WHEN 'ZELTO.COMPANIES' THEN
             EXISTS (SELECT 1 FROM quendrix.pl_company c JOIN quendrix.pl_pool p ON p.id = ipool_id
                     WHERE c.id = iowner_id AND c.domain_id IN (p.vendor_domain_id, p.buyer_domain_id))

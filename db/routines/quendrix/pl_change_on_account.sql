@@ -24,6 +24,8 @@ DECLARE
     receipt integer;
 BEGIN
     PERFORM pl_account_holder_check(kind, iid);
+    PERFORM pl_require_action_right(CASE WHEN nvl(itake, 0) <> 0 THEN 'actDelFromAccount' ELSE 'actAddOnAccount' END,
+                                    'change a buyer''s money on account');
     IF iamount IS NULL OR iamount = 0 THEN
         RETURN 0;
     END IF;

@@ -8,6 +8,14 @@ AS $function$
 DECLARE
     fk record;
 BEGIN
+    -- A pool's credit limit for both holders: the kept holder's stays, the other goes with its holder.
+    IF tbl = 'quendrix.pl_company'::regclass THEN
+        DELETE FROM pl_account_limit G WHERE G.company_id = old_id
+          AND EXISTS (SELECT 1 FROM pl_account_limit K WHERE K.company_id = new_id AND K.pool_id = G.pool_id);
+    ELSIF tbl = 'quendrix.pl_orgbox'::regclass THEN
+        DELETE FROM pl_account_limit G WHERE G.orgbox_id = old_id
+          AND EXISTS (SELECT 1 FROM pl_account_limit K WHERE K.orgbox_id = new_id AND K.pool_id = G.pool_id);
+    END IF;
     FOR fk IN
         SELECT c.conrelid::regclass AS child, a.attname AS col
         FROM pg_constraint c

@@ -1,7 +1,9 @@
 -- after: 0002_users_and_roles
 -- Whether the session may run the client action of that name: no rule of its role disables or
 -- hides it, unless a rule of the user's own, or of another role the user holds, names the same
--- action on the same form (as the client applies them). No session: no right.
+-- action on the same form (as the client applies them). No session: no right. A role's rights
+-- come with its tabs: a session whose role, and every other role the user holds, has no tab (a
+-- role that cannot work in the client) holds no action right, whatever its rules leave open.
 CREATE OR REPLACE FUNCTION quendrix.pl_session_action_right(icontrol text)
  RETURNS boolean
  LANGUAGE plpgsql
@@ -12,6 +14,12 @@ DECLARE
     me app_session_identity := session_identity();
 BEGIN
     IF me.user_id IS NULL THEN
+        RETURN false;
+    END IF;
+    IF EXISTS (SELECT 1 FROM app_roles r WHERE r.id = me.role_id AND nvl(btrim(r.tabs), '') = '')
+       AND NOT EXISTS (SELECT 1 FROM app_roles r
+                       WHERE nvl(btrim(r.tabs), '') <> ''
+                         AND r.id IN (SELECT a.roleid FROM app_access a WHERE a.userid = me.user_id)) THEN
         RETURN false;
     END IF;
     RETURN NOT EXISTS (

@@ -37,6 +37,9 @@ BEGIN
     UPDATE quendrix.pl_inventory
     SET pool_id = ipoolid, needs_attention = 1, action_pending = 1, ctrl_num = octrlnum
     WHERE id = iinventoryid;
+    -- The vehicle's stored files go with it (a vehicle's files are its pool's alone).
+    UPDATE quendrix.s3file SET pool_id = ipoolid
+    WHERE object_type = 'CARPHOTOS' AND object_id = iinventoryid AND pool_id = source_pool;
 END
 $function$;
 REVOKE ALL ON FUNCTION quendrix.pl_transfer_assignment(iinventoryid integer, ipoolid integer, OUT octrlnum bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

@@ -25,6 +25,9 @@ BEGIN
     -- Balances join only when both are the session's pool's money (or no pool's).
     PERFORM pl_account_state('company', new_buyer_id);
     PERFORM pl_account_state('company', old_buyer_id);
+    -- A pool's credit limit for both companies: the kept company's stays.
+    DELETE FROM pl_account_limit G WHERE G.company_id = old_buyer_id
+      AND EXISTS (SELECT 1 FROM pl_account_limit K WHERE K.company_id = new_buyer_id AND K.pool_id = G.pool_id);
     FOR col IN
         SELECT DISTINCT cl.relname AS tbl, a.attname AS att
         FROM pg_attribute a

@@ -1,6 +1,6 @@
--- after: 1252_account_kept_by_one_pool
--- Bidders with their company: the Buyers list. Balances and limits are the session's pool's: an
--- account another pool keeps shows none.
+-- after: 2203_credit_limits_of_each_pool
+-- Bidders with their company: the Buyers list. Balances are the session's pool's (an account
+-- another pool keeps shows none), and so are the credit limits (each pool's own).
 CREATE OR REPLACE VIEW v_pl_buyers WITH (security_invoker = true) AS
 SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax, o.email,
        o.active, o.active AS orgbox_active, nvl(o.is_company_owner, 0) AS owner,
@@ -21,10 +21,10 @@ SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.z
        CASE WHEN li.id IS NULL THEN 0 ELSE 1 END AS has_web_login, li.login_name AS web_login_name,
        0 AS vb_exist, 0 AS vb_1, 0 AS vb_2, 0 AS vb_3,
        CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.on_account END::numeric(12, 2) AS on_account,
-       CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.credit_limit END::numeric(12, 2) AS credit_limit,
+       (SELECT L.credit_limit FROM pl_account_limit L WHERE L.pool_id = (SELECT session_pool_id()) AND L.orgbox_id = o.id) AS credit_limit,
        CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.on_account END::numeric(12, 2)
            AS company_on_account,
-       CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.credit_limit END::numeric(12, 2)
+       (SELECT L.credit_limit FROM pl_account_limit L WHERE L.pool_id = (SELECT session_pool_id()) AND L.company_id = c.id)
            AS company_credit_limit,
        nvl(c.auto_delivery, 0) AS auto_delivery, nvl(c.auto_draft_fee, 0) AS auto_draft,
        nvl(c.auto_misc_fee, 0) AS auto_misc, nvl(c.auto_gate_fee, 0) AS auto_gate,

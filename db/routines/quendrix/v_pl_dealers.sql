@@ -1,4 +1,4 @@
--- after: 0059_vendor_companies
+-- after: 2203_credit_limits_of_each_pool
 -- Dealers: the vendor companies that buy as well.
 CREATE OR REPLACE VIEW quendrix.v_pl_dealers WITH (security_invoker=true) AS
  SELECT v.id,

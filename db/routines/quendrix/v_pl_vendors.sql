@@ -1,4 +1,4 @@
--- after: 0059_vendor_companies
+-- after: 2203_credit_limits_of_each_pool
 -- ---- Views ----------------------------------------------------------------------------------
 -- The vendor list: the company with the names of its type and payment settings.
 CREATE OR REPLACE VIEW quendrix.v_pl_vendors WITH (security_invoker=true) AS
@@ -25,7 +25,7 @@ CREATE OR REPLACE VIEW quendrix.v_pl_vendors WITH (security_invoker=true) AS
     c.paid_sale_amount,
     c.paid_if_final_title_in,
     c.paid_payment_type,
-    c.credit_limit,
+    (SELECT L.credit_limit FROM pl_account_limit L WHERE L.pool_id = (SELECT session_pool_id()) AND L.company_id = c.id) AS credit_limit,
     c.manual_alarm,
     c.paid_amount,
     c.paid_date,

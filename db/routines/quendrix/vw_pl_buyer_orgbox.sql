@@ -1,4 +1,4 @@
--- after: 1252_account_kept_by_one_pool
+-- after: 2203_credit_limits_of_each_pool
 -- The bidders' view also tells whether a bidder registered for virtual bidding. The balances and
 -- limits are the session's pool's: an account another pool keeps holds none of this pool's money
 -- (the desk shows no balance and no credit there).
@@ -9,12 +9,12 @@ SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.z
        CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.on_account END::numeric(12, 2)
            AS company_on_account,
        o.notes AS bidder_notes,
-       CASE WHEN c.account_pool_id IS NULL OR c.account_pool_id = (SELECT session_pool_id()) THEN c.credit_limit END::numeric(12, 2)
+       (SELECT L.credit_limit FROM pl_account_limit L WHERE L.pool_id = (SELECT session_pool_id()) AND L.company_id = c.id)
            AS company_credit_limit,
        (SELECT count(*) FROM vb_billing_item i WHERE i.pl_orgbox_id = o.id) AS vb_exist,
        CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.on_account END::numeric(12, 2)
            AS bidder_on_account,
-       CASE WHEN o.account_pool_id IS NULL OR o.account_pool_id = (SELECT session_pool_id()) THEN o.credit_limit END::numeric(12, 2)
+       (SELECT L.credit_limit FROM pl_account_limit L WHERE L.pool_id = (SELECT session_pool_id()) AND L.orgbox_id = o.id)
            AS bidder_credit_limit
 FROM pl_orgbox o
 JOIN pl_company c ON c.id = o.company_id
