@@ -456,6 +456,8 @@ private:
     // The row, put into edit when it is neither in edit nor in insert.
     void editMaster();
     void setMaster(const char *field, const QVariant &value);
+    // Leaving the title code list: the id follows the code shown (none without a code).
+    void titleCodeLeft();
     // Apply: posts the row when it has changes; false (message shown) when that failed.
     bool applyEdits();
     void masterStateChanged();

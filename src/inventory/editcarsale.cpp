@@ -624,3 +624,22 @@ void TfrmEditCar::actQSaleCarExecute()
     RefreshDataSet(adsMaster);
     btnOkClick();
 }
+
+void TfrmEditCar::titleCodeLeft()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || cmbTitleCode->DataLink().ReadOnly())
+        return;
+    const QString code = text(adsMaster, "TITLE_CODE");
+    QVariant id;
+    if (!code.isEmpty()) {
+        // A code the list does not hold keeps its id; validation names it.
+        if (!adsTitleCode->Active() || !adsTitleCode->Locate(QStringLiteral("sdesc"), code))
+            return;
+        id = adsTitleCode->FieldByName(QStringLiteral("id"))->Value();
+    }
+    // Only a real change edits the vehicle, so that leaving the list marks nothing as changed.
+    if (text(adsMaster, "TITLE_CODE_ID") == (id.isValid() && !id.isNull() ? TField::ValueText(id).trimmed() : QString()))
+        return;
+    setMaster("TITLE_CODE_ID", id);
+    lblTitleCode->setToolTip(QStringLiteral("Title Code ID: ") + text(adsMaster, "TITLE_CODE_ID"));
+}

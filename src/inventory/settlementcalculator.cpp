@@ -1,4 +1,5 @@
 #include "inventory/settlementcalculator.h"
+#include "frame/connection/modalresult.h"
 
 #include "frame/ucl/formatfloat.h"
 
@@ -392,8 +393,8 @@ void TfrmSettlementCalculator::btnSaveTransferFeeClick()
     TransferFee = feeOf(dm->GetUserSetting(kTransferFee));
 }
 
-void ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
+bool ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
 {
     TfrmSettlementCalculator calculator(parent, &dataModule);
-    calculator.Execute(inventoryId, false);
+    return calculator.Execute(inventoryId, false) == ModalResult::Ok;
 }

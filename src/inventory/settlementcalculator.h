@@ -76,5 +76,5 @@ private:
     bool m_loading = false;
 };
 
-// Shows the calculator for the vehicle.
-void ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent = nullptr);
+// Shows the calculator for the vehicle; true when it was closed with OK.
+bool ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 // the pool, a user's allowed searches shown selected (a setting with other text than ids selects
 // only the ids), saved in the order they were picked and removed when none is picked; an
 // ordinary session can neither grant itself searches nor write them.
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
@@ -12,6 +13,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -142,6 +144,45 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT stringtype || '/' || skey || '/' || svalue FROM quendrix.qx_string WHERE id = %1").arg(added))
                      .toString(),
                  QStringLiteral("34/WFLOW/(make='HONDA')"));
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
+    // The searches are edited in the grid as the user types: a caption, a group and an order
+    // typed into a new row's cells are written with it.
+    void searchTypedIntoTheGrid()
+    {
+        TfrmEditWorkflow editor(nullptr, m_dm.get());
+        editor.PoolCode = QStringLiteral("wflow");
+        ModalWatcher watcher(QMessageBox::Ok);
+        qint64 added = 0;
+        RunWhenShown(watcher, editor, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.nbInsert->trigger();
+            added = editor.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+            const auto typeInto = [&editor](const char *field, const QString &text) {
+                editor.Grid->setFocus();
+                editor.Grid->setCurrentIndex(editor.Grid->model()->index(editor.adsMaster->RecNo() - 1,
+                                                                         editor.Grid->ColumnOfField(QLatin1String(field))));
+                for (const QChar key : text)
+                    QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+            };
+            typeInto("svalue1", QStringLiteral("C"));
+            typeInto("sdesc", QStringLiteral("Trucks"));
+            typeInto("svalue2", QStringLiteral("3"));
+            editor.txtSValue->setFocus();
+            QTest::keyClicks(editor.txtSValue, QStringLiteral("(type='TRUCK')"));
+            editor.Grid->setFocus();
+            editor.btnOk->click();
+        });
+        QCOMPARE(editor.Execute(0), 1);
+        QVERIFY(added > 0);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', svalue1, sdesc, svalue2, svalue) FROM quendrix.qx_string "
+                                      "WHERE id = %1").arg(added))
+                     .toString(),
+                 QStringLiteral("C/Trucks/3/(type='TRUCK')"));
         QVERIFY(watcher.texts.isEmpty());
     }
 

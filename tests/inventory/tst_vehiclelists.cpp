@@ -512,6 +512,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
     }
 
+    // "Copy Selected Items" gives the stock numbers in the order the user picked the vehicles.
+    void copySelectedItemsInSelectionOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.FormActivate();
+        const int idColumn = list.adsMaster->FieldByName(QStringLiteral("id"))->Index();
+        const auto clickVehicle = [&list, idColumn](qint64 id, Qt::KeyboardModifiers modifiers) {
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+                if (list.adsMaster->CellValue(row, idColumn).toLongLong() == id) {
+                    const QModelIndex cell = list.gridMain->model()->index(row, list.gridMain->horizontalHeader()->logicalIndex(0));
+                    list.gridMain->scrollTo(cell);
+                    QTest::mouseClick(list.gridMain->viewport(), Qt::LeftButton, modifiers, list.gridMain->visualRect(cell).center());
+                }
+            }
+        };
+        clickVehicle(7, {});
+        clickVehicle(112, Qt::ControlModifier);
+        clickVehicle(12, Qt::ControlModifier);
+        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral(",")); };
+        list.itmCopySelectedItems->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1007,1112,1012"));
+        QCOMPARE(list.GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")), QStringLiteral("7,112,12"));
+    }
+
     // "Select All" (and a Shift-click range) also selects the rows a find hides; what the user
     // does with the selection reaches only the rows on the screen.
     // The current vehicle is always one the list shows. A find of one vehicle, then that

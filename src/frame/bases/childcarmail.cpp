@@ -123,7 +123,8 @@ void TfrmChildCarData::CollectMailItems(int recipientKind)
 {
     const bool hasStock = adsMaster->FindField(QStringLiteral("ctrl_num"));
     const bool hasClaim = adsMaster->FindField(QStringLiteral("claim_num"));
-    const QList<int> rows = gridMain->SelectedRows();
+    // Body lines and stock lists follow the order the user picked the vehicles in.
+    const QList<int> rows = gridMain->SelectedRowsInSelectionOrder();
     for (const int row : rows) {
         adsMaster->SetRecNo(row + 1);
         Mailing.Add(GetMailRecipient(recipientKind), GetMailLine(recipientKind),
