@@ -512,6 +512,58 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
     }
 
+    // Payments and charges change the detail's totals, so the detail is read again after them;
+    // the settlement calculator re-reads the vehicle when it closes with OK, not when cancelled.
+    void accountWindowsReadTheVehicleAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("payments") << QStringLiteral("actChecks") << false << QStringLiteral("payments 12") << true;
+        QTest::newRow("charges") << QStringLiteral("actCharges") << false << QStringLiteral("charges 12") << true;
+        QTest::newRow("settlement OK") << QStringLiteral("actSettlementCalculator") << true << QStringLiteral("settlement 12") << true;
+        QTest::newRow("settlement cancelled") << QStringLiteral("actSettlementCalculator") << false << QStringLiteral("settlement 12")
+                                              << false;
+    }
+    void accountWindowsReadTheVehicleAgain()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, ok);
+        QFETCH(QString, opened);
+        QFETCH(bool, readAgain);
+        ListDm dm;
+        prepare(dm);
+        VehicleListWindowsRecorder windows;
+        windows.settlementOk = ok;
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12});
+        QTRY_VERIFY(list.adsDetail->Active());
+        const qsizetype before = dm.connection.opened.size();
+        QAction *step = list.findChild<QAction *>(action);
+        QVERIFY(step && step->isEnabled());
+        step->trigger();
+        QCOMPARE(windows.asked, QStringList{opened});
+        bool detailRead = false;
+        for (const ScriptedConnection::Call &call : dm.connection.opened.mid(before))
+            detailRead = detailRead || call.sql.contains(QLatin1String("V_PL_DETAIL"));
+        QCOMPARE(detailRead, readAgain);
+    }
+
+    // "Selected" of the vehicle comments report is offered whatever the selection.
+    void selectedCommentsReportAlwaysOffered()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        list.gridMain->clearSelection();
+        list.gridMain->selectionModel()->clearCurrentIndex();
+        list.UpdateActions();
+        QVERIFY(list.findChild<QAction *>(QStringLiteral("itmSelectedVehiclesComments"))->isEnabled());
+    }
+
     // "Copy Selected Items" gives the stock numbers in the order the user picked the vehicles.
     void copySelectedItemsInSelectionOrder()
     {
