@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 #include <QToolButton>
 #include <QMenu>
 
@@ -189,6 +190,51 @@ private Q_SLOTS:
             const QList<QLabel *> siblings = caption->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
             return std::any_of(siblings.cbegin(), siblings.cend(), [](const QLabel *l) { return l->text() == QLatin1String("/"); });
         }));
+    }
+
+    // A click on the representative's or the buyer's e-mail in the detail writes to it; a
+    // comment of several lines shows on light orange, one of one line on the window colour.
+    void detailMailLinksAndLongComments_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("multi");
+        QTest::newRow("representative, one-line comment") << QStringLiteral("lblADJUSTER_EMAIL") << QStringLiteral("rep@ins.example") << 0;
+        QTest::newRow("buyer, long comment") << QStringLiteral("lblBUYER_EMAIL") << QStringLiteral("buyer@yard.example") << 1;
+    }
+    void detailMailLinksAndLongComments()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, address);
+        QFETCH(int, multi);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.columns = kColumns;
+        dm.connection.rows = vehicles();
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("adjuster_email"), ColumnType::String, 50},
+                              {QStringLiteral("buyer_email"), ColumnType::String, 50}},
+                             {{qint64(12), QStringLiteral("rep@ins.example"), QStringLiteral("buyer@yard.example")}});
+        dm.connection.answer(QStringLiteral("pl_inventory_comment C"),
+                             {{QStringLiteral("cmts"), ColumnType::String, 100}, {QStringLiteral("multi"), ColumnType::Integer, 0}},
+                             {{QStringLiteral("Towed in\r\nkeys in office"), qint64(multi)}});
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QList<QUrl> opened;
+        list.OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.FormActivate();
+        selectRows(list, {12});
+        QTRY_COMPARE(list.findChild<QLabel *>(label)->text(), address);
+        QLabel *mail = list.findChild<QLabel *>(label);
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + address)});
+        QTRY_COMPARE(list.memoCmts->toPlainText(), QStringLiteral("Towed in\nkeys in office"));
+        QCOMPARE(list.memoCmts->palette().color(QPalette::Base),
+                 multi ? QColor(255, 223, 191) : QApplication::palette(list.memoCmts).color(QPalette::Base));
     }
 
     // The actions the repeat buttons and Enter run again: each carries a tag and is the
@@ -364,6 +410,11 @@ private Q_SLOTS:
         // The yard menu's choice: saved as the default with "Save Current View".
         list.ApplyYardFilter(QStringLiteral("0"), QStringLiteral("All Yards"));
         QCOMPARE(list.CurrentYardId, 0);
+        QCOMPARE(panel.last(), QStringLiteral("Yard: ALL"));
+        // Back from another tab that showed its own yard, the list shows its own again.
+        list.FormDeactivate();
+        panel << QStringLiteral("Yard: of another tab");
+        list.FormActivate();
         QCOMPARE(panel.last(), QStringLiteral("Yard: ALL"));
         list.SaveYardFilter();
         QCOMPARE(list.SavedYardId, 0);
@@ -551,12 +602,14 @@ private Q_SLOTS:
         QCOMPARE(detailRead, readAgain);
     }
 
-    // "Selected" of the vehicle comments report is offered whatever the selection.
+    // "Selected" of the vehicle comments report is offered whatever the selection; the fax
+    // button's action is "FAX" on the vehicle lists.
     void selectedCommentsReportAlwaysOffered()
     {
         ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
+        QCOMPARE(list.actFAX->text(), QStringLiteral("FAX"));
         list.FormActivate();
         list.gridMain->clearSelection();
         list.gridMain->selectionModel()->clearCurrentIndex();

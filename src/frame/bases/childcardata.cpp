@@ -688,6 +688,12 @@ QString TfrmChildCarData::yardName(int yardId) const
     return dm ? dm->GetFieldsById(yardId, QStringLiteral("PL_LOCATION"), QStringLiteral("SHORT_NAME")) : QString();
 }
 
+void TfrmChildCarData::FormActivate()
+{
+    TfrmNotCarData::FormActivate();
+    showYardText();
+}
+
 void TfrmChildCarData::showYardText()
 {
     Q_EMIT statusPanelText(4, YardStatusText);

@@ -39,6 +39,8 @@ void TfrmChildCarData::buildMailMenu()
     connect(itmEmailAdjuster, &QAction::triggered, this, [this] { SendEmailClick(MailRepresentative); });
     connect(itmEmailOther, &QAction::triggered, this, [this] { SendEmailClick(MailOther); });
     connect(popMail, &QMenu::aboutToShow, this, &TfrmChildCarData::popMailPopup);
+    // The vehicle lists call the fax action plainly "FAX" (the repeat button shows that too).
+    actFAX->setText(QStringLiteral("FAX"));
     for (const char *name : {"btnEMail", "btnFAX"}) {
         if (auto *button = findChild<QToolButton *>(QLatin1String(name))) {
             button->setMenu(popMail);
