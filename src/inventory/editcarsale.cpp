@@ -40,6 +40,13 @@ QToolButton *actionButton(QWidget *parent, QAction *action)
     return button;
 }
 
+QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *name)
+{
+    QToolButton *button = actionButton(parent, action);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
 } // namespace EditCarParts
 
 // ---- Building --------------------------------------------------------------------------------

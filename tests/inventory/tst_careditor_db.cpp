@@ -444,6 +444,25 @@ private Q_SLOTS:
         QCOMPARE(offered, (QList<bool>{false, true, false}));
     }
 
+    // "Open DPV Car" is on the popup of the header's DPV status and its caption, which every
+    // vehicle shows; a vehicle without a partner says so.
+    void openDpvCarFromTheStatusPopup()
+    {
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool onHeader = false;
+        run(editor, id, false, [&] {
+            onHeader = editor.cmbDPVStatus->isVisible() && editor.cmbDPVStatus->actions().contains(editor.actOpenDPVCar)
+                    && editor.lblDPVStatus && editor.lblDPVStatus->buddy() == editor.cmbDPVStatus
+                    && editor.lblDPVStatus->actions().contains(editor.actOpenDPVCar);
+            editor.cmbDPVStatus->actions().constFirst()->trigger();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(onHeader);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("This is not a DPV Car!")});
+    }
+
     void closeBoxAsksAboutChangesAndReturnsOkAfterApply()
     {
         const qint64 id = newVehicle();
