@@ -397,9 +397,16 @@ void TfrmEditCarCheckIn::buildOtherPages()
         image->installEventFilter(this);
         imgPic.append(image);
     }
+    // Each slot under its caption, as on the car editor's photos page.
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 4; ++col)
-            pictures->addWidget(imgPic.at(kSlotLayout[row][col] - 1), row, col);
+        for (int col = 0; col < 4; ++col) {
+            const int slot = kSlotLayout[row][col];
+            auto *caption = new QLabel(PhotoSlotCaption(slot), tsPictures);
+            caption->setObjectName(QStringLiteral("lblPic%1").arg(slot));
+            caption->setBuddy(imgPic.at(slot - 1));
+            pictures->addWidget(caption, row * 2, col);
+            pictures->addWidget(imgPic.at(slot - 1), row * 2 + 1, col);
+        }
     }
     connect(pgCheckIn, &QTabWidget::currentChanged, this, [this] {
         if (pgCheckIn->currentWidget() == tsPictures && !PhotosLoaded)

@@ -507,6 +507,9 @@ private Q_SLOTS:
         };
         editor.Execute(kNewId, false);
         QCOMPARE(vin, QStringLiteral("1FTRX18W"));
+        // The picture slots show their captions above them.
+        QCOMPARE(editor.tsPictures->findChild<QLabel *>(QStringLiteral("lblPic1"))->text(), QStringLiteral("Left Front"));
+        QCOMPARE(editor.tsPictures->findChild<QLabel *>(QStringLiteral("lblPic12"))->text(), QStringLiteral("Picture 12"));
         QVERIFY(idAfterLeaving.isNull() || !idAfterLeaving.isValid());
     }
 
