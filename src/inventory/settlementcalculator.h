@@ -74,6 +74,9 @@ private:
     std::optional<QString> getUrl(const QUrl &url);
 
     bool m_loading = false;
+    // A transfer fee typed into the Retaining settlement, used until it is saved or the
+    // window closes.
+    std::optional<Money> m_typedFee;
 };
 
 // Shows the calculator for the vehicle; true when it was closed with OK.
