@@ -2,6 +2,7 @@
 // sub-filter and the stored yard, row colours, finds on the client and saved filter files, the
 // attention flag with its comment, and the Locate tab's server find narrowed with "+".
 #include "frame/bases/childcardata.h"
+#include "frame/bases/gridprinthook.h"
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -610,6 +611,8 @@ private Q_SLOTS:
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         QCOMPARE(list.actFAX->text(), QStringLiteral("FAX"));
+        // Its grid prints as a plain list of the rows, without totals.
+        QVERIFY(!GridPrintExtras(list.gridMain).Totals);
         list.FormActivate();
         list.gridMain->clearSelection();
         list.gridMain->selectionModel()->clearCurrentIndex();

@@ -274,6 +274,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
                 {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
                  {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
+    AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
+            flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing"));
     // Only the tabs that deal with photos (Inventory, Auctions) put it in their Status menu.
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
