@@ -241,6 +241,35 @@ private Q_SLOTS:
         }
     }
 
+    // The User Items grid has the title type and the charge figures among its columns; the view
+    // gives them per vehicle.
+    void userItemsShowTitleTypeAndCharges()
+    {
+        TfrmWorkflow tab;
+        tab.SetDataModule(m_dm.get());
+        tab.FormActivate();
+        QVERIFY(tab.adsMaster->Active());
+        QStringList titles;
+        for (int column = 0; column < tab.gridMain->model()->columnCount(); ++column)
+            if (!tab.gridMain->isColumnHidden(column))
+                titles << tab.gridMain->model()->headerData(column, Qt::Horizontal).toString();
+        for (const char *title : {"Title Type", "Adv.Charges", "Prepaids", "Auct.Charges"})
+            QVERIFY2(titles.contains(QLatin1String(title)), title);
+
+        const qint64 code = value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (15, 'WFLOW', "
+                                                 "'Clear Title') RETURNING id")).toLongLong();
+        const qint64 car = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, title_code_id) VALUES "
+                                                "((SELECT id FROM quendrix.pl_pool WHERE code = 'WFLOW'), 7001, %1) RETURNING id").arg(code))
+                               .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 5, 'Tow', 100), (%1, 5, 'Storage', 25.50), (%1, 6, 'Gate', 40)").arg(car)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type) VALUES "
+                                          "(%1, (SELECT pool_id FROM quendrix.pl_inventory WHERE id = %1), 1, 60, 2)").arg(car)));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', title_type, adv_charges_amount, adv_charges_paid, pool_charges_amount) "
+                                      "FROM quendrix.v_pl_workflow WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("Clear Title/125.50/60.00/40.00"));
+    }
+
     void ordinarySessionsCannotGrantOrWriteSearches()
     {
         QSqlDatabase clerk = m_db->openSession(QStringLiteral("workflow-clerk"), QStringLiteral("zelto_session_user"),
