@@ -131,6 +131,8 @@ public:
 
     // CR Data: the inspector's condition and the vehicle's condition-report problems.
     TDBComboBox *cmbGeneralCondition;
+    // "Final Title Approved By", with the names typed before (history "TitleApprovedBy").
+    TDBComboBox *cmbFinalTitleApprovedBy = nullptr;
     TDBGrid *grdCRData;
     QToolButton *btnCRReports;
     QMenu *popCRReports;

@@ -56,6 +56,8 @@ QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *nam
 // A drop-down list of captions over a column that stores a value for each.
 TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
                           const char *field, const QList<std::pair<const char *, int>> &items);
+// The typed-value history of the title approver's box.
+inline const QString kTitleApprovedBy = QStringLiteral("TitleApprovedBy");
 // The DPV states of DPV_READY_TO_PAY.
 extern const QList<std::pair<const char *, int>> kDpvStatus;
 

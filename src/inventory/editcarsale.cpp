@@ -5,6 +5,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -129,8 +130,14 @@ void TfrmEditCar::buildTitlePage()
                                     QStringLiteral("FINAL_TITLE_APPROVAL_REQ_DATE"));
     approval->AddField<TDBDateEdit>(QStringLiteral("Final Title Approved Date"), "dtpFinalTitleApproved", adsMaster,
                                     QStringLiteral("FINAL_TITLE_APPROVED_DATE"));
-    approval->AddField<TDBEdit>(QStringLiteral("Final Title Approved By"), "txtFinalTitleApprovedBy", adsMaster,
-                                QStringLiteral("FINAL_TITLE_APPROVED_BY"));
+    // Who approves titles repeats: the box offers the names typed before.
+    cmbFinalTitleApprovedBy = approval->AddField<TDBComboBox>(QStringLiteral("Final Title Approved By"), "cmbFinalTitleApprovedBy",
+                                                              adsMaster, QStringLiteral("FINAL_TITLE_APPROVED_BY"));
+    cmbFinalTitleApprovedBy->setEditable(true);
+    cmbFinalTitleApprovedBy->setInsertPolicy(QComboBox::NoInsert);
+    connect(cmbFinalTitleApprovedBy->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        TMruHistory(kTitleApprovedBy).Add(cmbFinalTitleApprovedBy->currentText().trimmed());
+    });
     approval->AddField<TDBDateEdit>(QStringLiteral("Non Exec.Title In"), "dtpNonExecTitleIn", adsMaster,
                                     QStringLiteral("NON_EXEC_TITLE_IN_DATE"))
         ->setToolTip(QStringLiteral("Date You received a title that still needs paperwork (POA, Lien Release, etc.)..."));

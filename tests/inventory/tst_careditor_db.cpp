@@ -463,6 +463,35 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("This is not a DPV Car!")});
     }
 
+    // The title approver is typed into a box that offers the names typed before.
+    void titleApproverKeepsItsHistory()
+    {
+        TMruHistory history(QStringLiteral("TitleApprovedBy"));
+        const qint64 id = newVehicle();
+        for (const QString &name : {QStringLiteral("Ann Able"), QStringLiteral("Bo Baker")}) {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            QStringList offered;
+            run(editor, id, false, [&] {
+                editor.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
+                for (int i = 0; i < editor.cmbFinalTitleApprovedBy->count(); ++i)
+                    offered << editor.cmbFinalTitleApprovedBy->itemText(i);
+                editor.cmbFinalTitleApprovedBy->setFocus();
+                editor.cmbFinalTitleApprovedBy->lineEdit()->selectAll();
+                QTest::keyClicks(editor.cmbFinalTitleApprovedBy->lineEdit(), name);
+                editor.findChild<QWidget *>(QStringLiteral("txtMileageTitle"))->setFocus();
+                editor.btnOk->click();
+            }, watcher);
+            QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+            QCOMPARE(value(QStringLiteral("SELECT final_title_approved_by FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), name);
+            if (name == QLatin1String("Bo Baker"))
+                QVERIFY2(offered.contains(QStringLiteral("Ann Able")), qPrintable(offered.join(u'|')));
+        }
+        QCOMPARE(history.Entries().mid(0, 2), (QStringList{QStringLiteral("Bo Baker"), QStringLiteral("Ann Able")}));
+    }
+
     void closeBoxAsksAboutChangesAndReturnsOkAfterApply()
     {
         const qint64 id = newVehicle();
