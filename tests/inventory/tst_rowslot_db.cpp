@@ -50,6 +50,18 @@ void typeIntoFocus(const QString &keys)
     }
 }
 
+// The walk on the screen, emptied, with the grid taking the keys.
+bool showForTyping(TfrmRenumberInventory &walk)
+{
+    walk.LoadData();
+    walk.show();
+    walk.activateWindow();
+    if (!QTest::qWaitForWindowActive(&walk))
+        return false;
+    walk.grdInventory->setFocus();
+    return true;
+}
+
 QStringList walkRows(TAstaClientDataSet *data)
 {
     QStringList rows;
@@ -202,11 +214,7 @@ private Q_SLOTS:
         {
             auto dm = clerk(QStringLiteral("walk_typed"));
             TfrmRenumberInventory walk(nullptr, dm.get());
-            walk.LoadData();
-            walk.show();
-            walk.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&walk));
-            walk.grdInventory->setFocus();
+            QVERIFY(showForTyping(walk));
             typeIntoFocus(keys);
             ModalWatcher watcher;
             walk.btnValidate->click();
@@ -226,11 +234,7 @@ private Q_SLOTS:
         {
             auto dm = clerk(QStringLiteral("walk_numbers"));
             TfrmRenumberInventory walk(nullptr, dm.get());
-            walk.LoadData();
-            walk.show();
-            walk.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&walk));
-            walk.grdInventory->setFocus();
+            QVERIFY(showForTyping(walk));
             ModalWatcher watcher(QMessageBox::Yes);
             typeIntoFocus(QStringLiteral("01002\nC\n3\n1002\nD\n4\n12a\n"));
             QCOMPARE(watcher.texts.size(), 1);

@@ -89,6 +89,13 @@ void clickTitle(TDBGrid *grid, int column, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
 }
 
+// Clicks a row's second cell the way a user does, with the given keys held.
+void clickCell(TDBGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QRect cell = grid->visualRect(grid->Model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
 // Shows the options the grid's cells are drawn with.
 class OptionProbe : public TDBGridDelegate
 {
@@ -391,12 +398,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.grid->SetMultiSelect(true);
-        auto clickRow = [&w](int row, Qt::KeyboardModifiers modifiers) {
-            const QRect cell = w.grid->visualRect(w.grid->Model()->index(row, 1));
-            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, modifiers, cell.center());
-        };
-        clickRow(4, {});
-        clickRow(1, Qt::ControlModifier);
+        clickCell(w.grid, 4, {});
+        clickCell(w.grid, 1, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRows(), (QList<int>{1, 4}));
         QCOMPARE(w.ds.RecNo(), 2);
         // A title sort clears the multi-selection; the current row stays with its data.
@@ -415,26 +418,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.grid->SetMultiSelect(true);
-        auto clickRow = [&w](int row, Qt::KeyboardModifiers modifiers) {
-            const QRect cell = w.grid->visualRect(w.grid->Model()->index(row, 1));
-            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, modifiers, cell.center());
-        };
-        clickRow(3, {});
-        clickRow(0, Qt::ControlModifier);
-        clickRow(5, Qt::ControlModifier);
+        clickCell(w.grid, 3, {});
+        clickCell(w.grid, 0, Qt::ControlModifier);
+        clickCell(w.grid, 5, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRows(), (QList<int>{0, 3, 5}));
         QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{3, 0, 5}));
-        clickRow(0, Qt::ControlModifier);
-        clickRow(0, Qt::ControlModifier);
+        clickCell(w.grid, 0, Qt::ControlModifier);
+        clickCell(w.grid, 0, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{3, 5, 0}));
-        clickRow(4, {});
-        clickRow(1, Qt::ShiftModifier);
+        clickCell(w.grid, 4, {});
+        clickCell(w.grid, 1, Qt::ShiftModifier);
         QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{4, 1, 2, 3}));
-        clickRow(5, {});
-        clickRow(2, Qt::ControlModifier);
+        clickCell(w.grid, 5, {});
+        clickCell(w.grid, 2, Qt::ControlModifier);
         clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("NAME")));
-        clickRow(4, Qt::ControlModifier);
-        clickRow(1, Qt::ControlModifier);
+        clickCell(w.grid, 4, Qt::ControlModifier);
+        clickCell(w.grid, 1, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{4, 1}));
     }
 
