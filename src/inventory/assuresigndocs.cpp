@@ -169,7 +169,9 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
         if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
             button->setPopupMode(QToolButton::InstantPopup);
     }
+    // The signers are typed into the grid as well as into the panel below it.
     Grid->SetEditable(true);
+    Grid->SetTypingEdits(true);
     ReportFileExists = [](const QString &fileName) {
         return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty();
     };
@@ -351,6 +353,18 @@ void TfrmAssureSignDocs::UpdateActions()
     }
     if (auto *relation = pnlEdit->findChild<TDBComboBox *>(QStringLiteral("cmbCondition")))
         relation->DataLink().SetReadOnly(!editable);
+    // In the grid only the signers' cells take typing; the envelope's ids, status and error are
+    // the service's.
+    static const QStringList signers{QStringLiteral("FIRST_NAME"),   QStringLiteral("LAST_NAME"),   QStringLiteral("E_MAIL"),
+                                     QStringLiteral("FIRST_NAME_2"), QStringLiteral("LAST_NAME_2"), QStringLiteral("E_MAIL_2"),
+                                     QStringLiteral("FIRST_NAME_3"), QStringLiteral("LAST_NAME_3"), QStringLiteral("E_MAIL_3"),
+                                     QStringLiteral("CONDITION")};
+    if (adsMaster->Active()) {
+        for (int column = 0; column < adsMaster->FieldCount(); ++column) {
+            TField *field = adsMaster->Field(column);
+            field->ReadOnly = !editable || !signers.contains(field->FieldName().toUpper());
+        }
+    }
 }
 
 QString TfrmAssureSignDocs::documentPdf(qint64 envelopeId, qint64 documentId, const QString &code)

@@ -17,6 +17,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QMenu>
@@ -208,6 +209,28 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name, last_name, first_name_2, e_mail_2) "
                                           "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
                      QStringLiteral("Ann/Roe/Tom/tom@example.com"));
+
+            // The grid takes typing in a signer's cell; the status cell is the service's and
+            // typing there only searches.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), envelope));
+            window.Grid->setFocus();
+            window.Grid->setCurrentIndex(window.Grid->model()->index(window.adsMaster->RecNo() - 1,
+                                                                     window.Grid->ColumnOfField(QStringLiteral("last_name_2"))));
+            for (const QChar key : QStringLiteral("Lee"))
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY(window.actSaveEnv->isEnabled());
+            window.actSaveEnv->trigger();
+            window.Grid->setCurrentIndex(window.Grid->model()->index(window.adsMaster->RecNo() - 1,
+                                                                     window.Grid->ColumnOfField(QStringLiteral("status_words"))));
+            QTest::keyClick(window.Grid, 'x');
+            QVERIFY(!window.adsMaster->isEditing());
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name_2, last_name_2, status) "
+                                          "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
+                     QStringLiteral("Tom/Lee/CREATED_IN_ZELTO"));
 
             // Preview: made once, then opened; a form that cannot be made is named.
             window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));
