@@ -89,6 +89,17 @@ void clickTitle(TDBGrid *grid, int column, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
 }
 
+// The list on the screen, open, rows selectable several at a time.
+bool showWithSeveralSelectable(ListWindow &w)
+{
+    w.form.show();
+    if (!QTest::qWaitForWindowExposed(&w.form, kHangMs))
+        return false;
+    w.ds.Open();
+    w.grid->SetMultiSelect(true);
+    return true;
+}
+
 // Clicks a row's second cell the way a user does, with the given keys held.
 void clickCell(TDBGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
 {
@@ -394,10 +405,7 @@ private Q_SLOTS:
     {
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
-        w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
-        w.ds.Open();
-        w.grid->SetMultiSelect(true);
+        QVERIFY(showWithSeveralSelectable(w));
         clickCell(w.grid, 4, {});
         clickCell(w.grid, 1, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRows(), (QList<int>{1, 4}));
@@ -414,10 +422,7 @@ private Q_SLOTS:
     {
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
-        w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
-        w.ds.Open();
-        w.grid->SetMultiSelect(true);
+        QVERIFY(showWithSeveralSelectable(w));
         clickCell(w.grid, 3, {});
         clickCell(w.grid, 0, Qt::ControlModifier);
         clickCell(w.grid, 5, Qt::ControlModifier);
