@@ -217,10 +217,10 @@ public:
             EditVehicleEvents(*dm, inventoryId, &list);
     }
 
-    void ShowSettlementCalculator(TfrmChildCarData &list, qint64 inventoryId) override
+    bool ShowSettlementCalculator(TfrmChildCarData &list, qint64 inventoryId) override
     {
-        if (TdmMain *dm = dataModuleOf(list))
-            ::ShowSettlementCalculator(*dm, inventoryId, &list);
+        TdmMain *dm = dataModuleOf(list);
+        return dm && ::ShowSettlementCalculator(*dm, inventoryId, &list);
     }
 
     void ShowCarsLayout(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName) override

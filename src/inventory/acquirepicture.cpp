@@ -314,6 +314,7 @@ TfrmVid::TfrmVid(const QString &fileName, int width, int height, std::unique_ptr
     ImagePanel->hide();
 
     connect(btnCapture, &QPushButton::clicked, this, &TfrmVid::Capture);
+    VideoWindow->installEventFilter(this);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSetup, &QPushButton::clicked, this, &TfrmVid::setupVideo);
@@ -386,6 +387,15 @@ bool TfrmVid::StartPreview()
     showVideo();
     adjustSize();
     return true;
+}
+
+bool TfrmVid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == VideoWindow && event->type() == QEvent::MouseButtonDblClick) {
+        Capture();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmVid::Capture()

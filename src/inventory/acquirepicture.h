@@ -138,6 +138,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    // A double click on the video captures, as the capture button does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showVideo();

@@ -38,9 +38,11 @@ TfrmAllLienDocs::TfrmAllLienDocs(QWidget *parent, TdmMain *dataModule)
     setWindowTitle(QStringLiteral("All Lien Documents Status"));
     resize(1150, 600);
     LocalFilters = false;
-    adsMaster->SetSQL(QStringLiteral("select I.* from v_pl_inventory_lien I where I.pool_id = :id and :filter order by I.ctrl_num"));
+    // "x" is only the place of the check column that ticks the selected rows.
+    adsMaster->SetSQL(QStringLiteral("select 0 as x, I.* from v_pl_inventory_lien I where I.pool_id = :id and :filter order by I.ctrl_num"));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
-    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+    SetColumns({{QStringLiteral("x"), QStringLiteral("X")},
+                {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                 {QStringLiteral("claim_num"), QStringLiteral("Claim #")},
                 {QStringLiteral("year"), QStringLiteral("Year")},
                 {QStringLiteral("make"), QStringLiteral("Make")},
@@ -59,6 +61,10 @@ TfrmAllLienDocs::TfrmAllLienDocs(QWidget *parent, TdmMain *dataModule)
     dbNavigator->hide();
     Grid->SetEditable(false);
     Grid->SetMultiSelect(true);
+    Grid->Model()->SetRowChecks(QStringLiteral("x"), [this](int row) {
+        return Grid->selectionModel() && Grid->selectionModel()->isRowSelected(row, {});
+    });
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Grid->Model()->RowChecksChanged(); });
 
     tbLien = Named("tbLien", new QToolBar(pnlCenter));
     actSelectAll = Named("actSelectAll", new QAction(QStringLiteral("Select All"), this));

@@ -4,6 +4,7 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/reportfileseams.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -72,6 +73,16 @@ TfrmSignatureEnvelopes::TfrmSignatureEnvelopes(QWidget *parent, TdmMain *dataMod
         center->insertWidget(0, tbEnvelopes);
         center->addWidget(gridDocs);
     }
+    // Envelopes are made only by the windows' own actions, and one goes only while it is unsent
+    // and empty: the grid's navigator inserts and deletes nothing (a deleted envelope would take
+    // its documents with it).
+    for (QAction *button : {nbInsert, nbDelete}) {
+        button->setVisible(false);
+        button->setEnabled(false);
+    }
+    auto *navigator = static_cast<TDBNavigator *>(dbNavigator);
+    navigator->InsertStep = [] {};
+    navigator->DeleteStep = [] {};
     // The documents follow the envelope.
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmSignatureEnvelopes::openDocuments);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmSignatureEnvelopes::openDocuments);
@@ -158,7 +169,9 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
         if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
             button->setPopupMode(QToolButton::InstantPopup);
     }
+    // The signers are typed into the grid as well as into the panel below it.
     Grid->SetEditable(true);
+    Grid->SetTypingEdits(true);
     ReportFileExists = [](const QString &fileName) {
         return !TSeam<TReportFiles>::Get().FindReportFile(fileName).isEmpty();
     };
@@ -322,7 +335,8 @@ void TfrmAssureSignDocs::UpdateActions()
     const bool unsent = CurrentEnvelopeId() > 0 && CurrentStatus() == kCreated;
     const bool hasDocs = adsDocs->Active() && !adsDocs->IsEmpty();
     actAddOwnerEnv->setEnabled(!inventoryText("owner_email").isEmpty());
-    actAddPackage->setEnabled(!inventoryText("owner_email").isEmpty() && !mnuPackages->isEmpty());
+    // A package's envelope may be made first and its signers' e-mails typed in afterwards.
+    actAddPackage->setEnabled(!mnuPackages->isEmpty());
     actAddLienholderEnv->setEnabled(inventoryText("lienholder_id").toLongLong() >= 1 && !inventoryText("lienholder_email").isEmpty());
     actDeleteEnv->setEnabled(unsent && !hasDocs);
     actDeleteDoc->setEnabled(unsent && hasDocs);
@@ -339,6 +353,18 @@ void TfrmAssureSignDocs::UpdateActions()
     }
     if (auto *relation = pnlEdit->findChild<TDBComboBox *>(QStringLiteral("cmbCondition")))
         relation->DataLink().SetReadOnly(!editable);
+    // In the grid only the signers' cells take typing; the envelope's ids, status and error are
+    // the service's.
+    static const QStringList signers{QStringLiteral("FIRST_NAME"),   QStringLiteral("LAST_NAME"),   QStringLiteral("E_MAIL"),
+                                     QStringLiteral("FIRST_NAME_2"), QStringLiteral("LAST_NAME_2"), QStringLiteral("E_MAIL_2"),
+                                     QStringLiteral("FIRST_NAME_3"), QStringLiteral("LAST_NAME_3"), QStringLiteral("E_MAIL_3"),
+                                     QStringLiteral("CONDITION")};
+    if (adsMaster->Active()) {
+        for (int column = 0; column < adsMaster->FieldCount(); ++column) {
+            TField *field = adsMaster->Field(column);
+            field->ReadOnly = !editable || !signers.contains(field->FieldName().toUpper());
+        }
+    }
 }
 
 QString TfrmAssureSignDocs::documentPdf(qint64 envelopeId, qint64 documentId, const QString &code)
@@ -474,7 +500,7 @@ void TfrmAssureSignDocs::actAddLienholderEnvExecute()
 void TfrmAssureSignDocs::actDeleteEnvExecute()
 {
     const qint64 id = CurrentEnvelopeId();
-    if (id <= 0
+    if (id <= 0 || CurrentStatus() != kCreated || (adsDocs->Active() && !adsDocs->IsEmpty())
         || QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Envelope?"),
                                  QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)

@@ -113,7 +113,7 @@ TfrmEditCarComments::TfrmEditCarComments(QWidget *parent, TdmMain *dataModule)
     SetColumns(OwnerCommentColumns()
                << TListColumn{QStringLiteral("comment_stock_num"), QStringLiteral("Stock #")}
                << TListColumn{QStringLiteral("parent_comment"), QStringLiteral("Parent Comment")});
-    Grid->SetCheckBoxFields({QStringLiteral("private")});
+    Grid->SetCheckBoxFields({QStringLiteral("private"), QStringLiteral("parent_comment")});
     updateActions();
 }
 
@@ -140,13 +140,15 @@ qint64 TfrmEditCarComments::OwnerId() const
     return param && !param->IsNull() ? param->AsInteger() : Id;
 }
 
-void TfrmEditCarComments::FillCannedComments()
+void TfrmEditCarComments::FillCannedComments(bool byCaption)
 {
     mnuCannedComments->clear();
     if (!DataModule())
         return;
-    const QString sql = QStringLiteral("Select sDesc, sValue, sValue1 from QX_String Where StringType=%1 and "
-                                       "upper(skey)=%2 Order by sValue1, sDesc")
+    const QString sql = (byCaption ? QStringLiteral("Select sDesc, sValue, sValue1 from QX_String Where StringType=%1 and "
+                                                    "skey=%2 Order by sDesc")
+                                   : QStringLiteral("Select sDesc, sValue, sValue1 from QX_String Where StringType=%1 and "
+                                                    "upper(skey)=%2 Order by sValue1, sDesc"))
                             .arg(GetCommentStringType())
                             .arg(QuoteString(DataModule()->LoginDomain().toUpper(), QStringLiteral("'")));
     try {

@@ -74,7 +74,9 @@ protected:
     void SetSource(const TCommentSource &source);
     // The owner key new comments get (the window's "id" parameter).
     virtual qint64 OwnerId() const;
-    void FillCannedComments();
+    // The vehicle's menu groups the comments (by sValue1); the comment manager's tabs list them
+    // by caption alone, under the key exactly as stored.
+    void FillCannedComments(bool byCaption = false);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -38,12 +38,12 @@ TfrmFRCarComments::TfrmFRCarComments(TdmMain *dataModule, QWidget *parent)
     grdUsers->SetMultiSelect(true);
     if (dataModule) {
         grdUsers->SetDataSet(dataModule->qryAppUsers);
+        grdUsers->ShowColumns({{QStringLiteral("fullname"), QStringLiteral("User Name")}});
         grdUsers->setToolTip(QStringLiteral("The users whose comments are reported when \"Display All Comments\" is off"));
     }
 
     auto *page = new QWidget(PageControl1);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("User Name"), page));
     layout->addWidget(grdUsers, 1);
     auto *row = new QHBoxLayout;
     row->addWidget(btnSelectAll);

@@ -115,7 +115,7 @@ void TfrmCommentManager::openPage(int page)
     const TCommentPageSource &source = kCommentPages[page];
     SetSource(OwnerCommentSource(QLatin1String(source.table), QLatin1String(source.keyColumn), source.stringType));
     PageControl1->setToolTip(QStringLiteral("%1 ID: %2").arg(PageControl1->tabText(page).trimmed()).arg(PageKey(page)));
-    FillCannedComments();
+    FillCannedComments(true);
     adsMaster->ParamByName(QStringLiteral("id"))->SetValue(PageKey(page));
     attempt([this] { adsMaster->Open(); });
 }

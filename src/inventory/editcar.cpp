@@ -7,6 +7,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/dialogs/mruprompt.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -344,6 +345,7 @@ void TfrmEditCar::FormShow()
     const bool rewrite = InsertMode && PoolNumber(DataModule(), "allow_rewrite_ctrl_num") == 1;
     txtCtrlNum->DataLink().SetReadOnly(!rewrite);
     txtCtrlNum->setReadOnly(!rewrite);
+    cmbFinalTitleApprovedBy->SetItems(TMruHistory(EditCarParts::kTitleApprovedBy).DropDownItems());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         LoadLookups();

@@ -131,6 +131,8 @@ public:
 
     // CR Data: the inspector's condition and the vehicle's condition-report problems.
     TDBComboBox *cmbGeneralCondition;
+    // "Final Title Approved By", with the names typed before (history "TitleApprovedBy").
+    TDBComboBox *cmbFinalTitleApprovedBy = nullptr;
     TDBGrid *grdCRData;
     QToolButton *btnCRReports;
     QMenu *popCRReports;
@@ -456,6 +458,8 @@ private:
     // The row, put into edit when it is neither in edit nor in insert.
     void editMaster();
     void setMaster(const char *field, const QVariant &value);
+    // Leaving the title code list: the id follows the code shown (none without a code).
+    void titleCodeLeft();
     // Apply: posts the row when it has changes; false (message shown) when that failed.
     bool applyEdits();
     void masterStateChanged();

@@ -18,6 +18,7 @@
 #include "inventory/editcrdata.h"
 #include "inventory/photorules.h"
 #include "inventory/virtualkeyboard.h"
+#include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
 
 #include <QApplication>
@@ -179,6 +180,7 @@ void TfrmEditCarCheckIn::buildVehiclePage()
     auto *vehicle = new TFormRows(vehicleBox);
     vehicleBox->setLayout(vehicle);
     txtVIN = vehicle->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", adsMaster, QStringLiteral("VIN"));
+    TypedInCapitals(txtVIN);
     actDecodeVIN = new QAction(QStringLiteral("&Vin"), this);
     actDecodeVIN->setObjectName(QStringLiteral("actDecodeVIN"));
     actDecodeVIN->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -219,6 +221,7 @@ void TfrmEditCarCheckIn::buildVehiclePage()
     txtMinimumBid = vehicle->AddField<TDBEdit>(QStringLiteral("Minimum Bid:"), "txtMinimumBid", adsMaster, QStringLiteral("MINIMUM_BID"));
     cmbTitleCode = vehicle->AddField<TDBLookupCombo>(QStringLiteral("Title Code:"), "cmbTitleCode", adsMaster, QStringLiteral("TITLE_CODE"));
     cmbTitleCode->SetLookup(adsTitleCode, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    cmbTitleCode->installEventFilter(this);
     connect(cmbTitleCode, &QComboBox::activated, this, [this] {
         if (adsTitleCode->Active() && adsTitleCode->Locate(QStringLiteral("sdesc"), cmbTitleCode->currentText())) {
             adsMaster->Edit();
@@ -394,9 +397,16 @@ void TfrmEditCarCheckIn::buildOtherPages()
         image->installEventFilter(this);
         imgPic.append(image);
     }
+    // Each slot under its caption, as on the car editor's photos page.
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 4; ++col)
-            pictures->addWidget(imgPic.at(kSlotLayout[row][col] - 1), row, col);
+        for (int col = 0; col < 4; ++col) {
+            const int slot = kSlotLayout[row][col];
+            auto *caption = new QLabel(PhotoSlotCaption(slot), tsPictures);
+            caption->setObjectName(QStringLiteral("lblPic%1").arg(slot));
+            caption->setBuddy(imgPic.at(slot - 1));
+            pictures->addWidget(caption, row * 2, col);
+            pictures->addWidget(imgPic.at(slot - 1), row * 2 + 1, col);
+        }
     }
     connect(pgCheckIn, &QTabWidget::currentChanged, this, [this] {
         if (pgCheckIn->currentWidget() == tsPictures && !PhotosLoaded)
@@ -772,6 +782,15 @@ void TfrmEditCarCheckIn::TakePicture(int slot)
 
 bool TfrmEditCarCheckIn::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the title code without a code leaves no id behind.
+    if (watched == cmbTitleCode && event->type() == QEvent::FocusOut && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        const TField *code = adsMaster->FindField(QStringLiteral("TITLE_CODE"));
+        TField *id = adsMaster->FindField(QStringLiteral("TITLE_CODE_ID"));
+        if (code && id && code->AsString().trimmed().isEmpty() && !id->IsNull()) {
+            adsMaster->Edit();
+            id->Clear();
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         const int slot = int(imgPic.indexOf(qobject_cast<QLabel *>(watched))) + 1;
         if (slot > 0) {

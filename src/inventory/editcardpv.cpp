@@ -57,14 +57,6 @@ TDBMemo *matchingNote(QWidget *owner, const char *name, TAstaClientDataSet *mast
     return memo;
 }
 
-// A second button of an action shown on another page too, under a name of its own.
-QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *name)
-{
-    QToolButton *button = actionButton(parent, action);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 void TfrmEditCar::buildDPVPage()

@@ -72,7 +72,10 @@ QWidget *TfrmEditCar::buildIntegration(QWidget *page)
     layout->addLayout(ids);
     layout->addLayout(buttons);
     layout->addWidget(via);
+    // The buttons follow the row as it is edited (a driver picked enables "Tow Create...").
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCar::UpdateIntegrationButtons);
+    connect(adsMaster, &TAstaClientDataSet::fieldChanged, this, &TfrmEditCar::UpdateIntegrationButtons);
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditCar::UpdateIntegrationButtons);
     return status;
 }
 

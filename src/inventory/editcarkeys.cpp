@@ -89,6 +89,8 @@ bool TfrmEditCar::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (watched == cmbTitleCode && event->type() == QEvent::FocusOut)
+        titleCodeLeft();
     if (auto *control = qobject_cast<QWidget *>(watched); control && m_focusWatched.contains(control)) {
         if (event->type() == QEvent::FocusIn) {
             SavedControlColor = control->palette().color(QPalette::Base);

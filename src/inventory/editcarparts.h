@@ -51,9 +51,13 @@ inline QString text(const TAstaClientDataSet *dataSet, const char *field)
 
 // A tool button that shows and runs the action, named after it ("btn" + its name less "act").
 QToolButton *actionButton(QWidget *parent, QAction *action);
+// A second button of an action shown on another page too, under a name of its own.
+QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *name);
 // A drop-down list of captions over a column that stores a value for each.
 TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
                           const char *field, const QList<std::pair<const char *, int>> &items);
+// The typed-value history of the title approver's box.
+inline const QString kTitleApprovedBy = QStringLiteral("TitleApprovedBy");
 // The DPV states of DPV_READY_TO_PAY.
 extern const QList<std::pair<const char *, int>> kDpvStatus;
 

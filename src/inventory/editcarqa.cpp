@@ -173,14 +173,27 @@ TfrmEditCarAssignment::TfrmEditCarAssignment(TdmMain *dataModule, QWidget *paren
         m_phraseMemo->setFocus();
     });
 
-    // The DPV partner.
-    lblDPVStatus = Named("lblDPVStatus", new QLabel(QStringLiteral("DPV Status"), tsDPV));
-    tsDPV->layout()->addWidget(lblDPVStatus);
+    // The DPV partner, from the popup of the DPV status in the header (always shown) and on the
+    // DPV tab: each status box and its caption.
     actOpenDPVCar = new QAction(QStringLiteral("Open DPV Car"), this);
     actOpenDPVCar->setObjectName(QStringLiteral("actOpenDPVCar"));
-    lblDPVStatus->setContextMenuPolicy(Qt::ActionsContextMenu);
-    lblDPVStatus->addAction(actOpenDPVCar);
     connect(actOpenDPVCar, &QAction::triggered, this, &TfrmEditCarAssignment::actOpenDPVCarExecute);
+    lblDPVStatus = nullptr;
+    const QList<QLabel *> captions = findChildren<QLabel *>();
+    for (QWidget *status : std::initializer_list<QWidget *>{cmbDPVStatus, cmbDPVReadyToPay}) {
+        QList<QWidget *> popups{status};
+        for (QLabel *caption : captions)
+            if (caption->buddy() == status)
+                popups << caption;
+        for (QWidget *popup : std::as_const(popups)) {
+            popup->setContextMenuPolicy(Qt::ActionsContextMenu);
+            popup->addAction(actOpenDPVCar);
+        }
+        if (!lblDPVStatus && popups.size() > 1) {
+            lblDPVStatus = qobject_cast<QLabel *>(popups.at(1));
+            lblDPVStatus->setObjectName(QStringLiteral("lblDPVStatus"));
+        }
+    }
 
     buildTowCallPage();
 }
@@ -244,7 +257,10 @@ void TfrmEditCarAssignment::buildTowCallPage()
                                                "Address, etc..."));
     auto *layout = new QVBoxLayout(tshTowOutTowCall);
     layout->addWidget(gbTowCall);
-    layout->addLayout(ButtonRow({btnOpenTowCall, btnStorageInvoice, btnRecalcVFP, btnClearPayeeId, btnClearPayee}));
+    // The vehicle's charges and payments are at hand here too.
+    layout->addLayout(ButtonRow({btnOpenTowCall, btnStorageInvoice, btnRecalcVFP, btnClearPayeeId, btnClearPayee,
+                                 EditCarParts::namedActionButton(tshTowOutTowCall, actVendorCharges, "btnTowCallCharges"),
+                                 EditCarParts::namedActionButton(tshTowOutTowCall, actVendorPayments, "btnTowCallPayments")}));
     layout->addStretch(1);
 
     connect(pcTowOut, &QTabWidget::currentChanged, this, [this] {
@@ -295,6 +311,8 @@ void TfrmEditCarAssignment::OpenTowCallPage()
     for (QPushButton *button : {btnOpenTowCall, btnClearPayeeId, btnClearPayee})
         button->setEnabled(hasCall);
     btnStorageInvoice->setEnabled(adsTowCall->Active() && !adsTowCall->IsEmpty());
+    // Estimated charges are recalculated only until the vendor is billed.
+    btnRecalcVFP->setEnabled(fieldText(adsMaster, "VENDOR_BILLED_DATE").isEmpty());
     if (hasCall) {
         if (DataModule())
             adsPayee->SetConnection(DataModule()->DataConnection());

@@ -44,6 +44,7 @@ public:
     // Picks the invoice's payee office in the lookup dialog and copies its name and address.
     void PickPayee();
     QPushButton *btnOpenTowCall, *btnStorageInvoice, *btnRecalcVFP, *btnClearPayeeId, *btnClearPayee;
+    // The header's caption of the DPV status.
     QLabel *lblDPVStatus;
     QAction *actOpenDPVCar;
 

@@ -5,6 +5,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/carauctions.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/dialogs/mruprompt.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -37,6 +38,13 @@ QToolButton *actionButton(QWidget *parent, QAction *action)
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
     button->setDefaultAction(action);
+    return button;
+}
+
+QToolButton *namedActionButton(QWidget *parent, QAction *action, const char *name)
+{
+    QToolButton *button = actionButton(parent, action);
+    button->setObjectName(QLatin1String(name));
     return button;
 }
 
@@ -122,8 +130,14 @@ void TfrmEditCar::buildTitlePage()
                                     QStringLiteral("FINAL_TITLE_APPROVAL_REQ_DATE"));
     approval->AddField<TDBDateEdit>(QStringLiteral("Final Title Approved Date"), "dtpFinalTitleApproved", adsMaster,
                                     QStringLiteral("FINAL_TITLE_APPROVED_DATE"));
-    approval->AddField<TDBEdit>(QStringLiteral("Final Title Approved By"), "txtFinalTitleApprovedBy", adsMaster,
-                                QStringLiteral("FINAL_TITLE_APPROVED_BY"));
+    // Who approves titles repeats: the box offers the names typed before.
+    cmbFinalTitleApprovedBy = approval->AddField<TDBComboBox>(QStringLiteral("Final Title Approved By"), "cmbFinalTitleApprovedBy",
+                                                              adsMaster, QStringLiteral("FINAL_TITLE_APPROVED_BY"));
+    cmbFinalTitleApprovedBy->setEditable(true);
+    cmbFinalTitleApprovedBy->setInsertPolicy(QComboBox::NoInsert);
+    connect(cmbFinalTitleApprovedBy->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        TMruHistory(kTitleApprovedBy).Add(cmbFinalTitleApprovedBy->currentText().trimmed());
+    });
     approval->AddField<TDBDateEdit>(QStringLiteral("Non Exec.Title In"), "dtpNonExecTitleIn", adsMaster,
                                     QStringLiteral("NON_EXEC_TITLE_IN_DATE"))
         ->setToolTip(QStringLiteral("Date You received a title that still needs paperwork (POA, Lien Release, etc.)..."));
@@ -623,4 +637,23 @@ void TfrmEditCar::actQSaleCarExecute()
     // The row now carries the sale the server wrote; OK saves nothing over it.
     RefreshDataSet(adsMaster);
     btnOkClick();
+}
+
+void TfrmEditCar::titleCodeLeft()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || cmbTitleCode->DataLink().ReadOnly())
+        return;
+    const QString code = text(adsMaster, "TITLE_CODE");
+    QVariant id;
+    if (!code.isEmpty()) {
+        // A code the list does not hold keeps its id; validation names it.
+        if (!adsTitleCode->Active() || !adsTitleCode->Locate(QStringLiteral("sdesc"), code))
+            return;
+        id = adsTitleCode->FieldByName(QStringLiteral("id"))->Value();
+    }
+    // Only a real change edits the vehicle, so that leaving the list marks nothing as changed.
+    if (text(adsMaster, "TITLE_CODE_ID") == (id.isValid() && !id.isNull() ? TField::ValueText(id).trimmed() : QString()))
+        return;
+    setMaster("TITLE_CODE_ID", id);
+    lblTitleCode->setToolTip(QStringLiteral("Title Code ID: ") + text(adsMaster, "TITLE_CODE_ID"));
 }

@@ -43,6 +43,9 @@ TfrmEditWorkflow::TfrmEditWorkflow(QWidget *parent, TdmMain *dataModule)
     SequenceName = QStringLiteral("seq_qx_string");
     SetColumns({{QStringLiteral("svalue1"), QStringLiteral("Group Name/#")}, {QStringLiteral("sdesc"), QStringLiteral("User Items Name")},
                 {QStringLiteral("svalue"), QStringLiteral("Value")}, {QStringLiteral("svalue2"), QStringLiteral("Order #")}});
+    // The searches are written in the grid itself: caption, group and order as the user types.
+    Grid->SetEditable(true);
+    Grid->SetTypingEdits(true);
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
         adsMaster->FieldByName(QStringLiteral("stringtype"))->SetValue(34);
         adsMaster->FieldByName(QStringLiteral("skey"))->SetValue(PoolCode.trimmed().toUpper());

@@ -277,6 +277,15 @@ bool TfrmParseDMVLinkFeed::ApplyInquiryReply(const QString &reply)
         return false;
     }
     const auto tag = [&reply](const char *name) { return InquiryTag(reply, QLatin1String(name)); };
+    const std::pair<const char *, const char *> dates[] = {{"VEHICLE_EXPIRES", "plateExpiration"},
+                                                           {"DATE_LAST_REGISTRATION", "registrationDate"}};
+    // A date that does not read stops the parse before anything is written, as in the feed.
+    for (const auto &[column, name] : dates) {
+        if (!tag(name).isEmpty() && !RegistrationDate(tag(name)).isValid()) {
+            QMessageBox::critical(this, windowTitle(), QStringLiteral("'%1' is not a valid date").arg(tag(name)));
+            return false;
+        }
+    }
     edit(adsDMVData);
     setText(adsDMVData, QStringLiteral("ORIGINAL_PAYLOAD"), QString(reply).replace(QStringLiteral("><"), QStringLiteral(">\r<")));
     const std::pair<const char *, const char *> columns[] = {{"VEHICLE_VIN", "vin"},
@@ -286,14 +295,9 @@ bool TfrmParseDMVLinkFeed::ApplyInquiryReply(const QString &reply)
                                                              {"LIENHOLDER_NAME", "lienholders"}};
     for (const auto &[column, name] : columns)
         setText(adsDMVData, QLatin1String(column), tag(name));
-    const std::pair<const char *, const char *> dates[] = {{"VEHICLE_EXPIRES", "plateExpiration"},
-                                                           {"DATE_LAST_REGISTRATION", "registrationDate"}};
     for (const auto &[column, name] : dates) {
-        if (tag(name).isEmpty())
-            continue;
-        const QDate date = RegistrationDate(tag(name));
-        if (date.isValid())
-            adsDMVData->FieldByName(QLatin1String(column))->SetValue(QDateTime(date, QTime()));
+        if (!tag(name).isEmpty())
+            adsDMVData->FieldByName(QLatin1String(column))->SetValue(QDateTime(RegistrationDate(tag(name)), QTime()));
     }
     // The vehicle keeps its own title number, owner and plate.
     const auto fill = [this](const QString &column, const QString &value) {

@@ -44,7 +44,11 @@ TdlgPreviewPictures::TdlgPreviewPictures(TdmMain *dataModule, QWidget *parent)
     }
     cbSize->setToolTip(QStringLiteral("Picture size"));
     for (const TPictureSize &size : LoadPictureSizes(dataModule))
-        cbSize->addItem(size.Description.isEmpty() ? QStringLiteral("%1 x %2").arg(size.Width).arg(size.Height) : size.Description);
+        cbSize->addItem(size.Description.isEmpty() ? QStringLiteral("%1 x %2").arg(size.Width).arg(size.Height) : size.Description,
+                        size.Id);
+    // The size in force: the pool's default, which pictures are shrunk to.
+    if (const int current = cbSize->findData(DefaultPictureSizeId(dataModule)); current >= 0)
+        cbSize->setCurrentIndex(current);
 
     auto *ok = NamedButton(this, "btnOk", QStringLiteral("OK"));
     auto *cancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));

@@ -5,6 +5,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -83,10 +84,46 @@ const QString kDoneDesc = QStringLiteral("done_desc");
 
 QList<ColumnDesc> walkColumns()
 {
-    return {{kStock, ColumnType::String, 20},    {kRow, ColumnType::String, 3},         {kSlot, ColumnType::String, 3},
+    return {{kStock, ColumnType::Integer, 0},    {kRow, ColumnType::String, 3},         {kSlot, ColumnType::String, 3},
             {kNewStock, ColumnType::Integer, 0}, {kValidDone, ColumnType::Integer, 0},  {kValidDesc, ColumnType::String, 256},
             {kReady, ColumnType::Integer, 0},    {kDone, ColumnType::Integer, 0},       {kDoneDesc, ColumnType::String, 256}};
 }
+
+bool isMoveKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// The walk's cells: Tab, Enter and Space typed into a cell's editor keep what was typed and
+// move on as they do on the grid itself, instead of closing the editor where it is.
+class TWalkCellDelegate : public TDBGridDelegate
+{
+public:
+    TWalkCellDelegate(QObject *parent, std::function<void()> moveOn)
+        : TDBGridDelegate(parent)
+        , m_moveOn(std::move(moveOn))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (!editor || !isMoveKey(event))
+            return TDBGridDelegate::eventFilter(object, event);
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // After the editor is gone, so the move starts from the grid.
+        QTimer::singleShot(0, this, m_moveOn);
+        return true;
+    }
+
+private:
+    std::function<void()> m_moveOn;
+};
 
 } // namespace
 
@@ -104,7 +141,18 @@ TfrmRenumberInventory::TfrmRenumberInventory(QWidget *parent, TdmMain *dataModul
     grdInventory = Named("grdInventory", new TDBGrid(pnlClient));
     grdInventory->SetDataSet(adsTempInventory);
     grdInventory->SetEditable(true);
+    grdInventory->SetTypingEdits(true);
+    grdInventory->setItemDelegate(new TWalkCellDelegate(grdInventory, [this] { moveToNextCell(); }));
     grdInventory->installEventFilter(this);
+    // The walk keeps the order it was entered in (the last position of a vehicle wins): a title
+    // copies its column instead of sorting.
+    grdInventory->SetTitleSortEnabled(false);
+    connect(grdInventory, &TDBGrid::TitleButtonClicked, this, &TfrmRenumberInventory::copyColumn);
+    dbNavigator = Named("dbNavigator", new TDBNavigator(pnlClient));
+    dbNavigator->SetDataSet(adsTempInventory);
+    for (QAction *move : {dbNavigator->nbFirst, dbNavigator->nbPrior, dbNavigator->nbNext, dbNavigator->nbLast, dbNavigator->nbCancel,
+                          dbNavigator->nbRefresh})
+        move->setVisible(false);
     // Written rows green, rows ready to be written light green, the result columns silver; a
     // highlighted cell shows the colour in its text instead.
     {
@@ -130,6 +178,7 @@ TfrmRenumberInventory::TfrmRenumberInventory(QWidget *parent, TdmMain *dataModul
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {btnClearData, btnValidate, btnRenumber})
         buttons->addWidget(button);
+    buttons->addWidget(dbNavigator);
     buttons->addStretch();
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
@@ -218,13 +267,33 @@ void TfrmRenumberInventory::storeEntries(const QList<TRenumberEntry> &entries)
     }
 }
 
-void TfrmRenumberInventory::AddEntry(const QString &stock, const QString &row, const QString &slot)
+bool TfrmRenumberInventory::AddEntry(const QString &stock, const QString &row, const QString &slot)
 {
     adsTempInventory->Append();
-    adsTempInventory->FieldByName(kStock)->SetValue(stock);
+    try {
+        adsTempInventory->FieldByName(kStock)->SetValue(stock.trimmed());
+    } catch (const EConvertError &error) {
+        adsTempInventory->Cancel();
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return false;
+    }
     adsTempInventory->FieldByName(kRow)->SetValue(row.toUpper());
     adsTempInventory->FieldByName(kSlot)->SetValue(slot.toUpper());
     adsTempInventory->Post();
+    return true;
+}
+
+void TfrmRenumberInventory::copyColumn(const QString &fieldName)
+{
+    const TField *field = adsTempInventory->FindField(fieldName);
+    if (!field)
+        return;
+    QString text;
+    for (int row = 0; row < adsTempInventory->RecordCount(); ++row)
+        text += TField::ValueText(adsTempInventory->CellValue(row, field->Index())) + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(text);
+    QMessageBox::information(this, windowTitle(),
+                             QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(field->FieldName().toUpper()));
 }
 
 // A change of an entry outside a run: a written row stays as it was; any other row must be
@@ -270,8 +339,7 @@ TRenumberLookups TfrmRenumberInventory::poolLookups()
 
 void TfrmRenumberInventory::btnValidateClick()
 {
-    if (adsTempInventory->isEditing())
-        adsTempInventory->Post();
+    postPending();
     if (adsTempInventory->IsEmpty()) {
         QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
         return;
@@ -284,8 +352,7 @@ void TfrmRenumberInventory::btnValidateClick()
 
 void TfrmRenumberInventory::btnRenumberClick()
 {
-    if (adsTempInventory->isEditing())
-        adsTempInventory->Post();
+    postPending();
     if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -346,13 +413,16 @@ void TfrmRenumberInventory::actPasteDataExecute()
         if (line.isEmpty())
             continue;
         const int tab = int(line.indexOf(QLatin1Char('\t')));
+        // A line whose stock # is no number stops the paste where it is.
         if (tab < 0) {
-            AddEntry(line, QString(), QString());
+            if (!AddEntry(line, QString(), QString()))
+                return;
             continue;
         }
         const QString rest = line.mid(tab + 1);
         const int second = int(rest.indexOf(QLatin1Char('\t')));
-        AddEntry(line.left(tab), second < 0 ? QString() : rest.left(second), second < 0 ? rest : rest.mid(second + 1));
+        if (!AddEntry(line.left(tab), second < 0 ? QString() : rest.left(second), second < 0 ? rest : rest.mid(second + 1)))
+            return;
     }
 }
 
@@ -360,24 +430,48 @@ void TfrmRenumberInventory::actPasteDataExecute()
 // from Slot to the next row's Stock # (a new row at the end).
 bool TfrmRenumberInventory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grdInventory && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            const QModelIndex current = grdInventory->currentIndex();
-            const QString field = grdInventory->FieldNameAt(current.column());
-            if (field.compare(kStock, Qt::CaseInsensitive) == 0 || field.compare(kRow, Qt::CaseInsensitive) == 0) {
-                grdInventory->setCurrentIndex(current.siblingAtColumn(grdInventory->ColumnOfField(field == kStock ? kRow : kSlot)));
-            } else {
-                if (adsTempInventory->isEditing())
-                    adsTempInventory->Post();
-                if (adsTempInventory->RecNo() >= adsTempInventory->RecordCount())
-                    adsTempInventory->Append();
-                else
-                    adsTempInventory->SetRecNo(adsTempInventory->RecNo() + 1);
-                grdInventory->setCurrentIndex(grdInventory->model()->index(adsTempInventory->RecNo() - 1, grdInventory->ColumnOfField(kStock)));
-            }
-            return true;
+    if (watched == grdInventory && isMoveKey(event)) {
+        moveToNextCell();
+        return true;
+    }
+    // The first code typed into an empty walk starts its first row.
+    if (watched == grdInventory && event->type() == QEvent::KeyPress && adsTempInventory->Active()
+        && adsTempInventory->RecordCount() == 0 && !adsTempInventory->isEditing()) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            adsTempInventory->Append();
+            grdInventory->setCurrentIndex(grdInventory->model()->index(0, grdInventory->ColumnOfField(kStock)));
         }
     }
     return TfrmEditData::eventFilter(watched, event);
+}
+
+// A new row left blank (the one the last Enter started) is dropped, not written as an entry.
+void TfrmRenumberInventory::postPending()
+{
+    if (!adsTempInventory->isEditing())
+        return;
+    bool blank = adsTempInventory->state() == TDataSet::dsInsert;
+    for (const QString &field : {kStock, kRow, kSlot})
+        blank = blank && adsTempInventory->FieldByName(field)->AsString().trimmed().isEmpty();
+    if (blank)
+        adsTempInventory->Cancel();
+    else
+        adsTempInventory->Post();
+}
+
+void TfrmRenumberInventory::moveToNextCell()
+{
+    const QModelIndex current = grdInventory->currentIndex();
+    const QString field = grdInventory->FieldNameAt(current.column());
+    if (current.isValid() && (field.compare(kStock, Qt::CaseInsensitive) == 0 || field.compare(kRow, Qt::CaseInsensitive) == 0)) {
+        grdInventory->setCurrentIndex(current.siblingAtColumn(grdInventory->ColumnOfField(field == kStock ? kRow : kSlot)));
+        return;
+    }
+    postPending();
+    if (adsTempInventory->RecNo() >= adsTempInventory->RecordCount())
+        adsTempInventory->Append();
+    else
+        adsTempInventory->SetRecNo(adsTempInventory->RecNo() + 1);
+    grdInventory->setCurrentIndex(grdInventory->model()->index(adsTempInventory->RecNo() - 1, grdInventory->ColumnOfField(kStock)));
 }

@@ -6,6 +6,7 @@
 class QPushButton;
 class TDBEdit;
 class TDBGrid;
+class TDBNavigator;
 class TLocalTable;
 
 // "Set Row and Slot": the yard position of one vehicle; the caller's row and slot are put in
@@ -46,6 +47,8 @@ public:
     QPushButton *btnValidate;
     QPushButton *btnRenumber;
     QPushButton *btnClose;
+    // Insert, delete and post of the walk's rows.
+    TDBNavigator *dbNavigator;
     QAction *actCopyData;
     QAction *actPasteData;
 
@@ -54,7 +57,8 @@ public:
 
     // The walk as entered, and its validation written back into the table.
     QList<TRenumberEntry> Entries() const;
-    void AddEntry(const QString &stock, const QString &row, const QString &slot);
+    // False (with the error shown, nothing added) when the stock # is no number.
+    bool AddEntry(const QString &stock, const QString &row, const QString &slot);
 
 public Q_SLOTS:
     void btnClearDataClick();
@@ -70,6 +74,10 @@ private:
     void storeEntries(const QList<TRenumberEntry> &entries);
     void showResultColumns(bool validation, bool done);
     void rowEdited(int column);
+    // Tab, Enter and Space: Stock # to Row to Slot, and from Slot to the next row's Stock #.
+    void moveToNextCell();
+    void postPending();
+    void copyColumn(const QString &fieldName);
     TRenumberLookups poolLookups();
 
     std::unique_ptr<TLocalTable> m_table;

@@ -1,4 +1,5 @@
 #include "inventory/settlementcalculator.h"
+#include "frame/connection/modalresult.h"
 
 #include "frame/ucl/formatfloat.h"
 
@@ -156,6 +157,24 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
     TFormRows *retaining = group(QStringLiteral("Retaining"),
                                  {acv, salvage, tax, QStringLiteral("Transfer Fee"), deductible, total, lien, owner}, RetainingEdits);
     edtTransferFee = RetainingEdits.at(3);
+    // The fee is the one result the user sets: typed in, it counts in the Retaining settlement
+    // and "Save..." keeps it for everyone.
+    edtTransferFee->setReadOnly(false);
+    connect(edtTransferFee, &QLineEdit::textEdited, this, &TfrmSettlementCalculator::updateButtons);
+    connect(edtTransferFee, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = edtTransferFee->text().trimmed();
+        if (typed.isEmpty() || (m_typedFee && typed == number(*m_typedFee)))
+            return;
+        const std::optional<Money> fee = Money::fromDecimalText(typed);
+        if (!fee) {
+            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("'%1' is not a valid amount").arg(typed));
+            edtTransferFee->setText(number(m_typedFee.value_or(TransferFee)));
+            return;
+        }
+        m_typedFee = fee;
+        if (!NotRetainingEdits.first()->text().isEmpty())
+            showResults();
+    });
     btnSaveTransferFee = NamedButton(pnlClient, "btnSaveTransferFee", QStringLiteral("Save..."));
     btnCopyRetaining = NamedButton(pnlClient, "btnCopyRetaining", QStringLiteral("Copy To Clipboard Retaining"));
     retaining->Add(QString(), btnSaveTransferFee);
@@ -292,7 +311,7 @@ TSettlementInputs TfrmSettlementCalculator::Inputs() const
     in.Payoff = value(adsDMV, "payoff_amount");
     in.HasLienholder = adsLienholder->Active() && !adsLienholder->IsEmpty();
     in.SalesTaxRate = rate();
-    in.TransferFee = TransferFee;
+    in.TransferFee = m_typedFee.value_or(TransferFee);
     return in;
 }
 
@@ -390,10 +409,12 @@ void TfrmSettlementCalculator::btnSaveTransferFeeClick()
         return;
     }
     TransferFee = feeOf(dm->GetUserSetting(kTransferFee));
+    m_typedFee.reset();
+    showResults();
 }
 
-void ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
+bool ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
 {
     TfrmSettlementCalculator calculator(parent, &dataModule);
-    calculator.Execute(inventoryId, false);
+    return calculator.Execute(inventoryId, false) == ModalResult::Ok;
 }

@@ -74,7 +74,10 @@ private:
     std::optional<QString> getUrl(const QUrl &url);
 
     bool m_loading = false;
+    // A transfer fee typed into the Retaining settlement, used until it is saved or the
+    // window closes.
+    std::optional<Money> m_typedFee;
 };
 
-// Shows the calculator for the vehicle.
-void ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent = nullptr);
+// Shows the calculator for the vehicle; true when it was closed with OK.
+bool ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent = nullptr);

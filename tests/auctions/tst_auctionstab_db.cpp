@@ -6,6 +6,7 @@
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "listfilterdialogrecorder.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -89,6 +90,27 @@ private Q_SLOTS:
         // The next auction date's vehicles: the one vehicle twice, once per sale.
         QCOMPARE(cells(list.adsMaster, "CODE"), (QStringList{"TAB-A", "TAB-B"}));
         QCOMPARE(cells(list.adsMaster, "CTRL_NUM"), (QStringList{"1201", "1201"}));
+    }
+
+    // "Specific Auction By Code" picks one of the pool's auctions from the filter dialog's list;
+    // the list then shows that sale alone.
+    void specificAuctionIsPickedFromThePoolsAuctions()
+    {
+        auto dm = dataModule();
+        TfrmAuctions list;
+        list.SetDataModule(dm.get());
+        ListFilterDialogRecorder dialog;
+        TFilterAnswer picked;
+        picked.Value = QStringLiteral("TAB-B");
+        dialog.answers = {picked};
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("Specific Auction By Code"));
+        QCOMPARE(dialog.pages(), QStringList{QStringLiteral("0|Auction Code|Auction Code||select to_char(the_date)||'   '||id as key,"
+                                                            "code as display from pl_auction where pool_id=%1 order by upper(code),"
+                                                            "the_date|").arg(m_demo)});
+        QCOMPARE(cells(list.adsMaster, "CODE"), QStringList{"TAB-B"});
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The edited row is fetched again by vehicle and auction: the other sale's row keeps its values.

@@ -6,6 +6,7 @@
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
 #include "inventory/photosdaemon.h"
+#include "inventory/previewpictures.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -113,6 +115,44 @@ private Q_SLOTS:
         QCOMPARE(fake->opens, 2);
         QVERIFY(watcher.texts.isEmpty());
         vid.reject();
+    }
+
+    // A double click on the video captures the frame, as the capture button does.
+    void doubleClickOnTheVideoCaptures()
+    {
+        TfrmVid vid(m_dir.filePath(QStringLiteral("dbl.jpg")), 200, 150, std::make_unique<FakeCamera>());
+        vid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vid));
+        QVERIFY(vid.VideoWindow->isVisible());
+        ModalWatcher watcher;
+        QTest::mouseDClick(vid.VideoWindow, Qt::LeftButton);
+        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(!vid.VideoWindow->isVisible());
+        QVERIFY(vid.ImageWindow->isVisible());
+        QVERIFY(QFileInfo::exists(vid.FrameFile()));
+        vid.reject();
+    }
+
+    // The preview's picture size shows the size in force, the pool's default.
+    void previewShowsThePoolsPictureSize()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("from pl_pool"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("img_default_size_id"), ColumnType::Integer, 0}},
+                             {{qint64(3), qint64(2)}});
+        dm.connection.answer(QStringLiteral("PL_Picture_Size"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("description"), ColumnType::String, 40},
+                              {QStringLiteral("width"), ColumnType::Integer, 0}, {QStringLiteral("height"), ColumnType::Integer, 0},
+                              {QStringLiteral("jpeg_quality"), ColumnType::Integer, 0}},
+                             {{qint64(1), QStringLiteral("Small"), qint64(320), qint64(240), qint64(80)},
+                              {qint64(2), QStringLiteral("Medium"), qint64(640), qint64(480), qint64(85)},
+                              {qint64(3), QStringLiteral("Large"), qint64(1280), qint64(960), qint64(90)}});
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+        TdlgPreviewPictures preview(&dm);
+        QCOMPARE(preview.cbSize->count(), 3);
+        QCOMPARE(preview.cbSize->currentText(), QStringLiteral("Medium"));
     }
 
     void sourceWithoutChoicesSaysSo()

@@ -100,6 +100,14 @@ private Q_SLOTS:
             QVERIFY(!window.MarkActions.at(4)->isEnabled());
             selectStocks(window, {QStringLiteral("2001"), QStringLiteral("2003")});
             QCOMPARE(window.SelectedVehicles(), (QList<qint64>{601, 603}));
+            // The check column "X" ticks the selected rows.
+            const int ticks = window.Grid->ColumnOfField(QStringLiteral("x"));
+            QCOMPARE(window.Grid->model()->headerData(ticks, Qt::Horizontal).toString(), QStringLiteral("X"));
+            QList<int> ticked;
+            for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                if (window.Grid->model()->index(row, ticks).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                    ticked << row;
+            QCOMPARE(ticked, (QList<int>{0, 2}));
             QVERIFY(window.MarkActions.at(4)->isEnabled());
             ModalWatcher watcher(QMessageBox::Yes);
             window.MarkActions.at(4)->trigger();

@@ -17,6 +17,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QMenu>
@@ -110,6 +111,12 @@ private Q_SLOTS:
                      QStringLiteral("POA,ODOMETER"));
             QVERIFY(window.actSend->isEnabled());
             QVERIFY(!window.actDeleteEnv->isEnabled());
+            // Nor does the grid's navigator delete it with its documents, or start a bare envelope.
+            QVERIFY(!window.nbDelete->isVisible() && !window.nbInsert->isVisible());
+            window.nbDelete->trigger();
+            window.nbInsert->trigger();
+            QCOMPARE(window.adsMaster->state(), TDataSet::dsBrowse);
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE env_id = %1").arg(package)), QStringLiteral("2"));
 
             QVERIFY(window.actAddLienholderEnv->isEnabled());
             window.actAddLienholderEnv->trigger();
@@ -142,11 +149,19 @@ private Q_SLOTS:
                                .arg(package)),
                      QStringLiteral("1"));
 
-            // A second vehicle gets its lien row on opening.
+            // A second vehicle gets its lien row on opening. Its owner has no e-mail yet: the owner
+            // envelope waits for one, a package's envelope is made and its e-mail typed in later.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET owner_email = NULL WHERE id = 502")));
             window.Id = 502;
             window.PrepareVehicle();
             QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv WHERE inventory_id = 502")), QStringLiteral("1"));
             QVERIFY(!window.actAddLienholderEnv->isEnabled());
+            QVERIFY(!window.actAddOwnerEnv->isEnabled());
+            QVERIFY(window.actAddPackage->isEnabled());
+            window.mnuPackages->actions().constLast()->trigger();
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', trim(concat_ws(' ', e.first_name, e.last_name)), coalesce(e.e_mail, '-'), d.doc_code) FROM quendrix.pl_inventory_env e "
+                                          "JOIN quendrix.pl_inventory_doc d ON d.env_id = e.id WHERE e.inventory_id = 502")),
+                     QStringLiteral("Prince/-/BOS"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("signatures"));
     }
@@ -194,6 +209,28 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name, last_name, first_name_2, e_mail_2) "
                                           "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
                      QStringLiteral("Ann/Roe/Tom/tom@example.com"));
+
+            // The grid takes typing in a signer's cell; the status cell is the service's and
+            // typing there only searches.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), envelope));
+            window.Grid->setFocus();
+            window.Grid->setCurrentIndex(window.Grid->model()->index(window.adsMaster->RecNo() - 1,
+                                                                     window.Grid->ColumnOfField(QStringLiteral("last_name_2"))));
+            for (const QChar key : QStringLiteral("Lee"))
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY(window.actSaveEnv->isEnabled());
+            window.actSaveEnv->trigger();
+            window.Grid->setCurrentIndex(window.Grid->model()->index(window.adsMaster->RecNo() - 1,
+                                                                     window.Grid->ColumnOfField(QStringLiteral("status_words"))));
+            QTest::keyClick(window.Grid, 'x');
+            QVERIFY(!window.adsMaster->isEditing());
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name_2, last_name_2, status) "
+                                          "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
+                     QStringLiteral("Tom/Lee/CREATED_IN_ZELTO"));
 
             // Preview: made once, then opened; a form that cannot be made is named.
             window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));

@@ -115,6 +115,12 @@ private Q_SLOTS:
         report->SetCarIds(QStringLiteral("501, x, 502"));
         QCOMPARE(report->CarIds(), QStringLiteral("501,502"));
         report->chkDisplayAll->setChecked(false);
+        // The users are listed by their names alone.
+        QStringList titles;
+        for (int column = 0; column < report->grdUsers->model()->columnCount(); ++column)
+            if (!report->grdUsers->isColumnHidden(column))
+                titles << report->grdUsers->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList{QStringLiteral("User Name")});
         report->grdUsers->selectRow(1);
         report->edtKeyword->setText(QStringLiteral("o'key%"));
         QVERIFY2(report->RunCommentsReport(), qPrintable(messages.join(QLatin1Char('\n'))));

@@ -417,6 +417,81 @@ private Q_SLOTS:
         QCOMPARE(value(files).toString(), QStringLiteral("PickupOrder PDF UElDS1VQ%1").arg(id));
     }
 
+    // The integration buttons follow the row as it is edited: a pickup driver typed in offers
+    // "Tow Create..." before the vehicle is saved, and taking it out withdraws it.
+    void towCreateFollowsTheTypedDriver()
+    {
+        const qint64 yard = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'Driver Yard') "
+                                                 "RETURNING id").arg(m_pool)).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", location_id"), QStringLiteral(", %1").arg(yard));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::No);
+        QList<bool> offered;
+        run(editor, id, false, [&] {
+            auto *create = editor.findChild<QPushButton *>(QStringLiteral("btnTowCreate"));
+            auto *driver = editor.findChild<TDBEdit *>(QStringLiteral("txtDispatchDriver"));
+            QVERIFY(create && driver);
+            offered << create->isEnabled();
+            driver->setFocus();
+            QTest::keyClicks(driver, QStringLiteral("Quick Tow"));
+            Q_EMIT driver->editingFinished();
+            offered << create->isEnabled();
+            driver->clear();
+            Q_EMIT driver->editingFinished();
+            offered << create->isEnabled();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(offered, (QList<bool>{false, true, false}));
+    }
+
+    // "Open DPV Car" is on the popup of the header's DPV status and its caption, which every
+    // vehicle shows; a vehicle without a partner says so.
+    void openDpvCarFromTheStatusPopup()
+    {
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool onHeader = false;
+        run(editor, id, false, [&] {
+            onHeader = editor.cmbDPVStatus->isVisible() && editor.cmbDPVStatus->actions().contains(editor.actOpenDPVCar)
+                    && editor.lblDPVStatus && editor.lblDPVStatus->buddy() == editor.cmbDPVStatus
+                    && editor.lblDPVStatus->actions().contains(editor.actOpenDPVCar);
+            editor.cmbDPVStatus->actions().constFirst()->trigger();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(onHeader);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("This is not a DPV Car!")});
+    }
+
+    // The title approver is typed into a box that offers the names typed before.
+    void titleApproverKeepsItsHistory()
+    {
+        TMruHistory history(QStringLiteral("TitleApprovedBy"));
+        const qint64 id = newVehicle();
+        for (const QString &name : {QStringLiteral("Ann Able"), QStringLiteral("Bo Baker")}) {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            QStringList offered;
+            run(editor, id, false, [&] {
+                editor.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
+                for (int i = 0; i < editor.cmbFinalTitleApprovedBy->count(); ++i)
+                    offered << editor.cmbFinalTitleApprovedBy->itemText(i);
+                editor.cmbFinalTitleApprovedBy->setFocus();
+                editor.cmbFinalTitleApprovedBy->lineEdit()->selectAll();
+                QTest::keyClicks(editor.cmbFinalTitleApprovedBy->lineEdit(), name);
+                editor.findChild<QWidget *>(QStringLiteral("txtMileageTitle"))->setFocus();
+                editor.btnOk->click();
+            }, watcher);
+            QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+            QCOMPARE(value(QStringLiteral("SELECT final_title_approved_by FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), name);
+            if (name == QLatin1String("Bo Baker"))
+                QVERIFY2(offered.contains(QStringLiteral("Ann Able")), qPrintable(offered.join(u'|')));
+        }
+        QCOMPARE(history.Entries().mid(0, 2), (QStringList{QStringLiteral("Bo Baker"), QStringLiteral("Ann Able")}));
+    }
+
     void closeBoxAsksAboutChangesAndReturnsOkAfterApply()
     {
         const qint64 id = newVehicle();
@@ -733,6 +808,40 @@ private Q_SLOTS:
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
         QCOMPARE(result, 1);
         QCOMPARE(value(stored).toString(), QStringLiteral("-/-"));
+    }
+
+    // Passing through the title code list puts the id right: a stale id follows the code shown,
+    // and without a code no id stays behind; the vehicle then saves without a title complaint.
+    void leavingTheTitleCodeSetsItsId_data()
+    {
+        QTest::addColumn<bool>("withCode");
+        QTest::newRow("stale id of the code shown") << true;
+        QTest::newRow("id without a code") << false;
+    }
+    void leavingTheTitleCodeSetsItsId()
+    {
+        QFETCH(bool, withCode);
+        const QString caption = withCode ? QStringLiteral("Junk Certificate") : QStringLiteral("Parts Only");
+        const qint64 code = value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (15, 'EDCAR', "
+                                                 "'%1') RETURNING id").arg(caption)).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", title_code, title_code_id, vfp_id"),
+                                     QStringLiteral(", %1, %2, %3").arg(withCode ? u'\'' + caption + u'\'' : QStringLiteral("NULL"))
+                                         .arg(code + 1000).arg(m_vfp));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        const int result = run(editor, id, false, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.pcCarInfo->setCurrentWidget(editor.tsTitle);
+            editor.cmbTitleCode->setFocus();
+            editor.findChild<QWidget *>(QStringLiteral("txtMileageTitle"))->setFocus();
+            editor.btnOk->click();
+        }, watcher);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(result, 1);
+        QCOMPARE(value(QStringLiteral("SELECT coalesce(title_code, '-') || '/' || coalesce(title_code_id::text, '-') "
+                                      "FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 withCode ? QStringLiteral("Junk Certificate/%1").arg(code) : QStringLiteral("-/-"));
     }
 
     // "Charges..." asks whether a changed vehicle is saved first: Yes stores the change before the

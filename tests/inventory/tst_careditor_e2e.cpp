@@ -443,6 +443,8 @@ private Q_SLOTS:
         QVERIFY2(text.indexOf(QStringLiteral("Final Invoice %1").arg(id)) >= 0, qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("Claim # CLM-77")), 3);
         QCOMPARE(converter.Skipped, QStringList{brokenName + QStringLiteral(": could not be read")});
+        // The scan's PDF stays beside the scan in the work folder.
+        QCOMPARE(PdfPageCount(QDir(converter.OutputFolder).filePath(QStringLiteral("%1/%1_TowReceipt_front, left.pdf").arg(id))), 1);
         QVERIFY(!m_clerk->Session.FullName.isEmpty());
         QCOMPARE(pdfInfo(pdf, "Author"), m_clerk->Session.FullName);
         QCOMPARE(pdfInfo(pdf, "Creator"), QStringLiteral("Zelto"));

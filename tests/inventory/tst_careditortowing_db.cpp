@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <memory>
@@ -265,6 +266,34 @@ private Q_SLOTS:
             QCOMPARE(watcher.texts, QStringList{QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")});
             QCOMPARE(value(fees).toInt(), answer == QMessageBox::Yes ? 1 : 0);
         }
+    }
+
+    // The tow call page offers the recalculation only until the vendor is billed, and has the
+    // vehicle's charges and payments at hand.
+    void towCallPageRecalcAndAccounts_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::newRow("not billed") << false;
+        QTest::newRow("billed") << true;
+    }
+    void towCallPageRecalcAndAccounts()
+    {
+        QFETCH(bool, billed);
+        const qint64 id = newVehicle(QStringLiteral(", vendor_billed_date"), billed ? QStringLiteral(", sysdate()") : QStringLiteral(", NULL"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool recalc = false;
+        QList<QAction *> accounts;
+        run(editor, id, [&] {
+            editor.pcTowOut->setCurrentWidget(editor.tshTowOutTowCall);
+            recalc = editor.btnRecalcVFP->isEnabled();
+            for (const char *name : {"btnTowCallCharges", "btnTowCallPayments"})
+                if (auto *button = editor.tshTowOutTowCall->findChild<QToolButton *>(QLatin1String(name)))
+                    accounts << button->defaultAction();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(recalc, !billed);
+        QCOMPARE(accounts, (QList<QAction *>{editor.actVendorCharges, editor.actVendorPayments}));
     }
 
     void zoneFollowsTheDistance_data()

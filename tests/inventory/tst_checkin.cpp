@@ -59,7 +59,7 @@ QList<ColumnDesc> vehicleColumns()
     for (const char *name : {"VIN", "YEAR", "MAKE", "MODEL", "BODY_TYPE", "ENGINE", "TYPE", "VIN_TYPE", "CLASS", "VIN_CLASS",
                              "TRANSMISSION", "TRIM_LEVEL", "NICB_MAKE", "INTERNAL_STATUS", "ANNOUNCEMENT", "PICTURE1", "PICTURE2",
                              "PICTURE3", "PICTURE4", "PICTURE5", "PICTURE6", "PICTURE7", "PICTURE8", "PICTURE9", "PICTURE10",
-                             "PICTURE11", "PICTURE12"})
+                             "PICTURE11", "PICTURE12", "TITLE_CODE"})
         columns.append({QLatin1String(name), ColumnType::String, 100});
     return columns;
 }
@@ -473,6 +473,44 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.contains(QStringLiteral("Cannot compress this file/picture to Zelto standard!")));
         QVERIFY(!editor.imgPic.at(2)->pixmap().isNull());
         QVERIFY(editor.imgPic.at(3)->pixmap().isNull());
+    }
+
+    // A typed VIN is upper case; leaving the title code with no code leaves no stale id.
+    void typedVinAndTitleCodeLeftEmpty()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmEditCarCheckIn editor(&dm);
+        ModalWatcher watcher;
+        QString vin;
+        QVariant idAfterLeaving;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                editor.txtVIN->setFocus();
+                editor.txtVIN->clear();
+                QTest::keyClicks(editor.txtVIN, QStringLiteral("1ftrx18w"));
+                vin = editor.txtVIN->text();
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QStringLiteral("TITLE_CODE"))->Clear();
+                editor.adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->SetValue(15);
+                editor.pgCheckIn->setCurrentWidget(editor.tsVehicle);
+                editor.cmbTitleCode->setFocus();
+                editor.txtVIN->setFocus();
+                idAfterLeaving = editor.adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->Value();
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(kNewId, false);
+        QCOMPARE(vin, QStringLiteral("1FTRX18W"));
+        // The picture slots show their captions above them.
+        QCOMPARE(editor.tsPictures->findChild<QLabel *>(QStringLiteral("lblPic1"))->text(), QStringLiteral("Left Front"));
+        QCOMPARE(editor.tsPictures->findChild<QLabel *>(QStringLiteral("lblPic12"))->text(), QStringLiteral("Picture 12"));
+        QVERIFY(idAfterLeaving.isNull() || !idAfterLeaving.isValid());
     }
 
     // Condition-report problems from check-in: a new one is stored as its editor opens and the

@@ -25,16 +25,17 @@ const QList<ColumnDesc> kCommentColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("assignment_id"), ColumnType::Integer, 0},
     {QStringLiteral("user_id"), ColumnType::Integer, 0},     {QStringLiteral("added_date"), ColumnType::DateTime, 0},
     {QStringLiteral("username"), ColumnType::String, 50},    {QStringLiteral("cmts"), ColumnType::String, 2048},
-    {QStringLiteral("private"), ColumnType::Integer, 0},     {QStringLiteral("old_comment"), ColumnType::Integer, 0}};
+    {QStringLiteral("private"), ColumnType::Integer, 0},     {QStringLiteral("old_comment"), ColumnType::Integer, 0},
+    {QStringLiteral("parent_comment"), ColumnType::Integer, 0}};
 
 // Rows: 1 the user's own from today, 2 the user's own from three days ago, 3 another user's
 // from today. The session's user is 12.
 QList<QVariantList> commentRows()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return {{qint64(1), qint64(5), qint64(12), now, QStringLiteral("jsmith"), QStringLiteral("Keys in the office"), qint64(0), qint64(0)},
-            {qint64(2), qint64(5), qint64(12), now.addDays(-3), QStringLiteral("jsmith"), QStringLiteral("Title asked for"), qint64(0), qint64(3)},
-            {qint64(3), qint64(5), qint64(40), now, QStringLiteral("mdelgado"), QStringLiteral("Buyer called"), qint64(1), qint64(0)}};
+    return {{qint64(1), qint64(5), qint64(12), now, QStringLiteral("jsmith"), QStringLiteral("Keys in the office"), qint64(0), qint64(0), qint64(0)},
+            {qint64(2), qint64(5), qint64(12), now.addDays(-3), QStringLiteral("jsmith"), QStringLiteral("Title asked for"), qint64(0), qint64(3), qint64(0)},
+            {qint64(3), qint64(5), qint64(40), now, QStringLiteral("mdelgado"), QStringLiteral("Buyer called"), qint64(1), qint64(0), qint64(1)}};
 }
 
 int statements(const ScriptedConnection &server, const char *verb)
@@ -179,6 +180,10 @@ private Q_SLOTS:
         const QModelIndex flag = editor->Grid->model()->index(2, editor->Grid->ColumnOfField(QStringLiteral("private")));
         QCOMPARE(flag.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(flag.data(Qt::DisplayRole).toString().isEmpty());
+        // So does the mark of a comment of the linked vehicle.
+        const int parent = editor->Grid->ColumnOfField(QStringLiteral("parent_comment"));
+        QCOMPARE(editor->Grid->model()->index(2, parent).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(editor->Grid->model()->index(0, parent).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(!editor->actMarkPrivate->isEnabled());
         QVERIFY(editor->actUnmarkPrivate->isEnabled());
         editor->actUnmarkPrivate->trigger();
@@ -255,6 +260,13 @@ private Q_SLOTS:
 
         manager.PageControl1->setCurrentIndex(TfrmCommentManager::pgOffice);
         QCOMPARE(manager.PageControl1->toolTip(), QStringLiteral("Office ID: 7"));
+        // The office's canned comments, by caption.
+        QString canned;
+        for (const ScriptedConnection::Call &call : dm->connection.opened)
+            if (call.sql.contains(QLatin1String("QX_String")))
+                canned = call.sql;
+        QVERIFY2(canned.contains(QLatin1String("StringType=19 and skey='")) && canned.endsWith(QLatin1String("Order by sDesc")),
+                 qPrintable(canned));
         QVERIFY(manager.adsMaster->SQL().contains(QLatin1String("from pl_orgbox_comment C where C.orgbox_id = :id")));
         QCOMPARE(manager.adsMaster->ParamByName(QStringLiteral("id"))->AsInteger(), qint64(7));
         QCOMPARE(manager.adsMaster->UpdateTableName, QStringLiteral("pl_orgbox_comment"));

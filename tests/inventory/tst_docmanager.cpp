@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <QComboBox>
@@ -223,6 +224,40 @@ private Q_SLOTS:
         QCOMPARE(history.params.find("key")->toInteger(), qint64(6));
         QCOMPARE(history.params.asString("directory"), QStringLiteral("ZELTO.PEOPLE"));
         QCOMPARE(w.store->calls.last(), QStringLiteral("list Zelto.People 6"));
+    }
+
+    // The history sorts by a title's column; a column sorted before comes back the other way
+    // while the window lives.
+    void historySortRemembersEachColumnsDirection()
+    {
+        Window w;
+        w.dm.connection.forgetAnswers();
+        w.dm.connection.answer(QStringLiteral("app_scanned_images"),
+                               {{QStringLiteral("action_date"), ColumnType::DateTime, 0}, {QStringLiteral("action"), ColumnType::String, 20},
+                                {QStringLiteral("user_name"), ColumnType::String, 50}, {QStringLiteral("file_type"), ColumnType::String, 50}},
+                               {{QDateTime(QDate(2026, 1, 1), QTime(12, 0)), QStringLiteral("ADD"), QStringLiteral("AMY"), QStringLiteral("TITLE")},
+                                {QDateTime(QDate(2026, 1, 2), QTime(12, 0)), QStringLiteral("DELETE"), QStringLiteral("ZED"), QStringLiteral("BOS")}});
+        w.manager.CarId = 41;
+        w.manager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.manager));
+        TAstaClientDataSet *history = w.manager.Grid->DataSet();
+        QCOMPARE(history->RecordCount(), 2);
+        const auto clickTitle = [&w](const char *field) {
+            QHeaderView *header = w.manager.Grid->horizontalHeader();
+            const int column = w.manager.Grid->ColumnOfField(QLatin1String(field));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+        };
+        const auto users = [history] {
+            return QStringList{history->CellValue(0, history->FieldByName(QStringLiteral("user_name"))->Index()).toString(),
+                               history->CellValue(1, history->FieldByName(QStringLiteral("user_name"))->Index()).toString()};
+        };
+        clickTitle("user_name");
+        QCOMPARE(users(), (QStringList{"AMY", "ZED"}));
+        clickTitle("file_type");
+        QCOMPARE(users(), (QStringList{"ZED", "AMY"}));
+        clickTitle("user_name");
+        QCOMPARE(users(), (QStringList{"ZED", "AMY"}));
     }
 
     void fileActions()

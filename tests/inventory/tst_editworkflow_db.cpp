@@ -2,6 +2,7 @@
 // the pool, a user's allowed searches shown selected (a setting with other text than ids selects
 // only the ids), saved in the order they were picked and removed when none is picked; an
 // ordinary session can neither grant itself searches nor write them.
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
@@ -12,6 +13,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -145,6 +147,45 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.isEmpty());
     }
 
+    // The searches are edited in the grid as the user types: a caption, a group and an order
+    // typed into a new row's cells are written with it.
+    void searchTypedIntoTheGrid()
+    {
+        TfrmEditWorkflow editor(nullptr, m_dm.get());
+        editor.PoolCode = QStringLiteral("wflow");
+        ModalWatcher watcher(QMessageBox::Ok);
+        qint64 added = 0;
+        RunWhenShown(watcher, editor, [&] {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.nbInsert->trigger();
+            added = editor.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+            const auto typeInto = [&editor](const char *field, const QString &text) {
+                editor.Grid->setFocus();
+                editor.Grid->setCurrentIndex(editor.Grid->model()->index(editor.adsMaster->RecNo() - 1,
+                                                                         editor.Grid->ColumnOfField(QLatin1String(field))));
+                for (const QChar key : text)
+                    QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+            };
+            typeInto("svalue1", QStringLiteral("C"));
+            typeInto("sdesc", QStringLiteral("Trucks"));
+            typeInto("svalue2", QStringLiteral("3"));
+            editor.txtSValue->setFocus();
+            QTest::keyClicks(editor.txtSValue, QStringLiteral("(type='TRUCK')"));
+            editor.Grid->setFocus();
+            editor.btnOk->click();
+        });
+        QCOMPARE(editor.Execute(0), 1);
+        QVERIFY(added > 0);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', svalue1, sdesc, svalue2, svalue) FROM quendrix.qx_string "
+                                      "WHERE id = %1").arg(added))
+                     .toString(),
+                 QStringLiteral("C/Trucks/3/(type='TRUCK')"));
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
     // A title sort of the lower grid moves the rows under the selection: what is stored is
     // still what the grid shows selected, in the order it was picked.
     void titleSortKeepsTheStoredChoice()
@@ -198,6 +239,35 @@ private Q_SLOTS:
             tab.UpdateActions();
             QCOMPARE(tab.actUserItemsConfig->isEnabled(), admin);
         }
+    }
+
+    // The User Items grid has the title type and the charge figures among its columns; the view
+    // gives them per vehicle.
+    void userItemsShowTitleTypeAndCharges()
+    {
+        TfrmWorkflow tab;
+        tab.SetDataModule(m_dm.get());
+        tab.FormActivate();
+        QVERIFY(tab.adsMaster->Active());
+        QStringList titles;
+        for (int column = 0; column < tab.gridMain->model()->columnCount(); ++column)
+            if (!tab.gridMain->isColumnHidden(column))
+                titles << tab.gridMain->model()->headerData(column, Qt::Horizontal).toString();
+        for (const char *title : {"Title Type", "Adv.Charges", "Prepaids", "Auct.Charges"})
+            QVERIFY2(titles.contains(QLatin1String(title)), title);
+
+        const qint64 code = value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (15, 'WFLOW', "
+                                                 "'Clear Title') RETURNING id")).toLongLong();
+        const qint64 car = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, title_code_id) VALUES "
+                                                "((SELECT id FROM quendrix.pl_pool WHERE code = 'WFLOW'), 7001, %1) RETURNING id").arg(code))
+                               .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 5, 'Tow', 100), (%1, 5, 'Storage', 25.50), (%1, 6, 'Gate', 40)").arg(car)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type) VALUES "
+                                          "(%1, (SELECT pool_id FROM quendrix.pl_inventory WHERE id = %1), 1, 60, 2)").arg(car)));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', title_type, adv_charges_amount, adv_charges_paid, pool_charges_amount) "
+                                      "FROM quendrix.v_pl_workflow WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("Clear Title/125.50/60.00/40.00"));
     }
 
     void ordinarySessionsCannotGrantOrWriteSearches()

@@ -248,8 +248,8 @@ private Q_SLOTS:
                   action, shown);
     }
 
-    // The paired status finds of every list: arbitration, sale status, item type and missing
-    // parts; "Not ..." and "No ..." keep the vehicles recorded as 0 only.
+    // The status finds of every list: arbitration, sale status, item type, missing parts and
+    // early towing; "Not ..." and "No ..." keep the vehicles recorded as 0 only.
     void statusFindsKeepTheirVehicles_data()
     {
         QTest::addColumn<QString>("action");
@@ -262,6 +262,7 @@ private Q_SLOTS:
         QTest::newRow("non-vehicle items") << QStringLiteral("actFindNonVehicleItems") << QList<qint64>{53};
         QTest::newRow("missing parts") << QStringLiteral("actFindMissParts") << QList<qint64>{51};
         QTest::newRow("no missing parts") << QStringLiteral("actFindNotMissParts") << QList<qint64>{53};
+        QTest::newRow("early towing") << QStringLiteral("actFindEarlyTowing") << QList<qint64>{52};
     }
 
     void statusFindsKeepTheirVehicles()
@@ -273,10 +274,11 @@ private Q_SLOTS:
                    {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
                    {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
                    {QStringLiteral("not_vehicle"), ColumnType::Integer, 0},
-                   {QStringLiteral("missing_parts"), ColumnType::Integer, 0}},
-                  {{qint64(51), qint64(1051), 1, kDay, QVariant(), 1},
-                   {qint64(52), qint64(1052), 0, QVariant(), 0, QVariant()},
-                   {qint64(53), qint64(1053), QVariant(), kDay, 1, 0}},
+                   {QStringLiteral("missing_parts"), ColumnType::Integer, 0},
+                   {QStringLiteral("early_towing"), ColumnType::Integer, 0}},
+                  {{qint64(51), qint64(1051), 1, kDay, QVariant(), 1, 0},
+                   {qint64(52), qint64(1052), 0, QVariant(), 0, QVariant(), 1},
+                   {qint64(53), qint64(1053), QVariant(), kDay, 1, 0, QVariant()}},
                   action, shown);
     }
 

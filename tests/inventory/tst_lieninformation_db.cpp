@@ -160,6 +160,8 @@ private Q_SLOTS:
         QStringList answers = {
             QStringLiteral("<DDIReply><errorCode>0000</errorCode><typeErrorCode>0101</typeErrorCode>"
                            "<typeMessage>Plate type unknown</typeMessage><rawOwnerName>X</rawOwnerName></DDIReply>"),
+            QStringLiteral("<DDIReply><errorCode>0000</errorCode><typeErrorCode>0000</typeErrorCode><plateNumber>BAD-1</plateNumber>"
+                           "<registrationDate>13/45/25</registrationDate></DDIReply>"),
             QStringLiteral("<DDIReply><errorCode>0000</errorCode><typeErrorCode>0000</typeErrorCode><vin>2FTRX18W1XCA12345</vin>"
                            "<plateNumber>NV-77</plateNumber><type>NV</type><rawOwnerName>JO SMITH</rawOwnerName>"
                            "<ownerAddress>1 MAIN</ownerAddress><lienholders>HARBOR BANK</lienholders><titleNumber>T-NEW</titleNumber>"
@@ -178,6 +180,11 @@ private Q_SLOTS:
         QVERIFY(sent.contains("<contactPhone>555010-2030</contactPhone>"));
         QVERIFY(sent.contains("<type>NV</type>"));
         QCOMPARE(watcher.texts.last(), QStringLiteral("DDI Error:\r\n[0101] Plate type unknown"));
+        QVERIFY(!window.actApply->isEnabled());
+
+        // A date of the reply that does not read stops the parse: nothing of it is taken.
+        window.actDDIInquiry->trigger();
+        QCOMPARE(watcher.texts.last(), QStringLiteral("'13/45/25' is not a valid date"));
         QVERIFY(!window.actApply->isEnabled());
 
         window.actDDIInquiry->trigger();

@@ -6,6 +6,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/rowslot.h"
 #include "modalwatcher.h"
@@ -14,6 +15,9 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +32,43 @@ using Dm = OfflineDataModule<SqlConnection>;
 QVariant cell(TAstaClientDataSet *data, int row, const char *field)
 {
     return data->CellValue(row, data->FieldByName(QLatin1String(field))->Index());
+}
+
+// Types as the user or a scanner does, into whatever has the focus: "\n" is Enter, "\t" Tab.
+void typeIntoFocus(const QString &keys)
+{
+    for (const QChar key : keys) {
+        QWidget *target = QApplication::focusWidget();
+        if (key == u'\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (key == u'\t')
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, key.toLatin1());
+        // An editor hands its text over after the key that closes it.
+        QCoreApplication::processEvents();
+    }
+}
+
+// The walk on the screen, emptied, with the grid taking the keys.
+bool showForTyping(TfrmRenumberInventory &walk)
+{
+    walk.LoadData();
+    walk.show();
+    walk.activateWindow();
+    if (!QTest::qWaitForWindowActive(&walk))
+        return false;
+    walk.grdInventory->setFocus();
+    return true;
+}
+
+QStringList walkRows(TAstaClientDataSet *data)
+{
+    QStringList rows;
+    for (int row = 0; row < data->RecordCount(); ++row)
+        rows << cell(data, row, "ctrl_num").toString() + u'/' + cell(data, row, "row").toString() + u'/'
+                    + cell(data, row, "slot").toString();
+    return rows;
 }
 
 } // namespace
@@ -156,6 +197,81 @@ private Q_SLOTS:
                                                  QStringLiteral("There are no vehicles to be RENUMBER.")}));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("walk_window"));
+    }
+
+    // A scanner ends each code with Enter; a clerk may type Tab or Space instead: either way the
+    // codes fill the table column by column, row after row, and validate as typed.
+    void typedWalkFillsTheTable_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("scanner, Enter after each code") << QStringLiteral("1001\nA\n1\n300000000502\nB\n2\n");
+        QTest::newRow("typed with Tab") << QStringLiteral("1001\tA\t1\t300000000502\tB\t2\t");
+        QTest::newRow("typed with Space") << QStringLiteral("1001 A 1 300000000502 B 2 ");
+    }
+    void typedWalkFillsTheTable()
+    {
+        QFETCH(QString, keys);
+        {
+            auto dm = clerk(QStringLiteral("walk_typed"));
+            TfrmRenumberInventory walk(nullptr, dm.get());
+            QVERIFY(showForTyping(walk));
+            typeIntoFocus(keys);
+            ModalWatcher watcher;
+            walk.btnValidate->click();
+            QCOMPARE(watcher.texts, QStringList());
+            QCOMPARE(walkRows(walk.adsTempInventory), (QStringList{QStringLiteral("1001/A/1"), QStringLiteral("300000000502/B/2")}));
+            QCOMPARE(cell(walk.adsTempInventory, 0, "valid_desc").toString(), QStringLiteral("OK."));
+            QCOMPARE(cell(walk.adsTempInventory, 1, "new_ctrl_num").toLongLong(), qint64(1002));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("walk_typed"));
+    }
+
+    // The stock # is a number: "012" is the vehicle of "12" (the earlier entry is dropped) and
+    // letters are refused with the field's error. The navigator inserts and deletes rows; a
+    // column title copies its column instead of sorting the walk.
+    void stockNumbersNavigatorAndColumnCopy()
+    {
+        {
+            auto dm = clerk(QStringLiteral("walk_numbers"));
+            TfrmRenumberInventory walk(nullptr, dm.get());
+            QVERIFY(showForTyping(walk));
+            ModalWatcher watcher(QMessageBox::Yes);
+            typeIntoFocus(QStringLiteral("01002\nC\n3\n1002\nD\n4\n12a\n"));
+            QCOMPARE(watcher.texts.size(), 1);
+            QVERIFY2(watcher.texts.constFirst().contains(QLatin1String("12a")), qPrintable(watcher.texts.constFirst()));
+            // Back from the message to the grid, on the same row's Row.
+            walk.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&walk));
+            walk.grdInventory->setFocus();
+            typeIntoFocus(QStringLiteral("E\n5\n"));
+            walk.btnValidate->click();
+            // The row the last Enter started and nothing was typed into is dropped.
+            QCOMPARE(walkRows(walk.adsTempInventory),
+                     (QStringList{QStringLiteral("1002/C/3"), QStringLiteral("1002/D/4"), QStringLiteral("/E/5")}));
+            QCOMPARE(cell(walk.adsTempInventory, 0, "valid_desc").toString(), QStringLiteral("Loop!!! Position will be removed."));
+            QCOMPARE(cell(walk.adsTempInventory, 2, "valid_desc").toString(), QStringLiteral("Bad Stock #."));
+
+            // The wrong row goes with the navigator's Delete; Insert starts a new one.
+            QVERIFY(walk.dbNavigator->isVisibleTo(&walk));
+            QVERIFY(walk.dbNavigator->nbInsert->isVisible() && walk.dbNavigator->nbDelete->isVisible() && walk.dbNavigator->nbPost->isVisible());
+            QVERIFY(!walk.dbNavigator->nbFirst->isVisible());
+            walk.adsTempInventory->SetRecNo(3);
+            walk.dbNavigator->nbDelete->trigger();
+            QCOMPARE(walk.adsTempInventory->RecordCount(), 2);
+            walk.dbNavigator->nbInsert->trigger();
+            QVERIFY(walk.adsTempInventory->state() == TDataSet::dsInsert);
+            walk.dbNavigator->nbPost->trigger();
+
+            watcher.texts.clear();
+            QHeaderView *header = walk.grdInventory->horizontalHeader();
+            const int rowColumn = walk.grdInventory->ColumnOfField(QStringLiteral("row"));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(rowColumn) + header->sectionSize(rowColumn) / 2, header->height() / 2));
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C\r\nD\r\n\r\n"));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("This \"ROW\" Column Values Are Copied into Clipboard!!!")});
+            QVERIFY(walk.grdInventory->SortFields().isEmpty());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("walk_numbers"));
     }
 
     void setRowSlotPutsSetInForTheUser()

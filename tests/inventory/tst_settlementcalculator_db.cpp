@@ -114,6 +114,24 @@ private Q_SLOTS:
             QVERIFY(copied->text().contains(QStringLiteral("\tNot Retaining:")));
             QVERIFY(copied->text().contains(QStringLiteral("\tRetaining:")));
             QVERIFY(copied->html().contains(QStringLiteral("<b>Payable to Owner</b></td><td><b>Dana Whitfield</b>")));
+
+            // A transfer fee typed in counts in the Retaining settlement and its copy; a clerk's
+            // "Save..." of it for everyone is refused by the database and said.
+            QVERIFY(!calculator.edtTransferFee->isReadOnly());
+            calculator.edtTransferFee->setFocus();
+            calculator.edtTransferFee->selectAll();
+            QTest::keyClicks(calculator.edtTransferFee, QStringLiteral("35"));
+            Q_EMIT calculator.edtTransferFee->editingFinished();
+            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8651.25"));
+            calculator.btnCopyRetaining->click();
+            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("$35.00\tTransfer fee")));
+            watcher.setAnswer(QMessageBox::Yes);
+            watcher.texts.clear();
+            QVERIFY(calculator.btnSaveTransferFee->isEnabled());
+            calculator.btnSaveTransferFee->click();
+            QCOMPARE(watcher.texts.value(0), QStringLiteral("Do You Want To Save this value as new TitleTransfer Fee?"));
+            QVERIFY2(watcher.texts.value(1).contains(QLatin1String("Only an administrator")), qPrintable(watcher.texts.join(u'|')));
+            QCOMPARE(calculator.RetainingEdits.at(5)->text(), QStringLiteral("8651.25"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("calculator"));
     }

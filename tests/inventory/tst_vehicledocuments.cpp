@@ -243,8 +243,8 @@ private Q_SLOTS:
         QVERIFY(!found->isEnabled());
     }
 
-    // Three vehicles of one representative make one mail; a second representative makes a
-    // second mail, announced first.
+    // Three vehicles of one representative make one mail, in the order they were picked; a
+    // second representative makes a second mail, announced first.
     void mailGroupsByRepresentative()
     {
         open();
@@ -261,6 +261,12 @@ private Q_SLOTS:
         QCOMPARE(sent.at(0).Subject, QStringLiteral("Stock #(s): 1021, 1022, 1023"));
         QCOMPARE(sent.at(0).Body.count(QStringLiteral("fuseaction=assignment.view&carid=")), 3);
         QVERIFY(watcher.texts.isEmpty());
+        // The stock numbers and lines follow the order the vehicles were picked in.
+        sent.clear();
+        selectRows(*list, {2, 0, 1});
+        list->itmEmailAdjuster->trigger();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).Subject, QStringLiteral("Stock #(s): 1023, 1021, 1022"));
 
         sent.clear();
         selectRows(*list, {0, 3});

@@ -2,6 +2,7 @@
 // sub-filter and the stored yard, row colours, finds on the client and saved filter files, the
 // attention flag with its comment, and the Locate tab's server find narrowed with "+".
 #include "frame/bases/childcardata.h"
+#include "frame/bases/gridprinthook.h"
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 #include <QToolButton>
 #include <QMenu>
 
@@ -189,6 +191,51 @@ private Q_SLOTS:
             const QList<QLabel *> siblings = caption->parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
             return std::any_of(siblings.cbegin(), siblings.cend(), [](const QLabel *l) { return l->text() == QLatin1String("/"); });
         }));
+    }
+
+    // A click on the representative's or the buyer's e-mail in the detail writes to it; a
+    // comment of several lines shows on light orange, one of one line on the window colour.
+    void detailMailLinksAndLongComments_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("multi");
+        QTest::newRow("representative, one-line comment") << QStringLiteral("lblADJUSTER_EMAIL") << QStringLiteral("rep@ins.example") << 0;
+        QTest::newRow("buyer, long comment") << QStringLiteral("lblBUYER_EMAIL") << QStringLiteral("buyer@yard.example") << 1;
+    }
+    void detailMailLinksAndLongComments()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, address);
+        QFETCH(int, multi);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.columns = kColumns;
+        dm.connection.rows = vehicles();
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("adjuster_email"), ColumnType::String, 50},
+                              {QStringLiteral("buyer_email"), ColumnType::String, 50}},
+                             {{qint64(12), QStringLiteral("rep@ins.example"), QStringLiteral("buyer@yard.example")}});
+        dm.connection.answer(QStringLiteral("pl_inventory_comment C"),
+                             {{QStringLiteral("cmts"), ColumnType::String, 100}, {QStringLiteral("multi"), ColumnType::Integer, 0}},
+                             {{QStringLiteral("Towed in\r\nkeys in office"), qint64(multi)}});
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QList<QUrl> opened;
+        list.OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.FormActivate();
+        selectRows(list, {12});
+        QTRY_COMPARE(list.findChild<QLabel *>(label)->text(), address);
+        QLabel *mail = list.findChild<QLabel *>(label);
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + address)});
+        QTRY_COMPARE(list.memoCmts->toPlainText(), QStringLiteral("Towed in\nkeys in office"));
+        QCOMPARE(list.memoCmts->palette().color(QPalette::Base),
+                 multi ? QColor(255, 223, 191) : QApplication::palette(list.memoCmts).color(QPalette::Base));
     }
 
     // The actions the repeat buttons and Enter run again: each carries a tag and is the
@@ -365,6 +412,11 @@ private Q_SLOTS:
         list.ApplyYardFilter(QStringLiteral("0"), QStringLiteral("All Yards"));
         QCOMPARE(list.CurrentYardId, 0);
         QCOMPARE(panel.last(), QStringLiteral("Yard: ALL"));
+        // Back from another tab that showed its own yard, the list shows its own again.
+        list.FormDeactivate();
+        panel << QStringLiteral("Yard: of another tab");
+        list.FormActivate();
+        QCOMPARE(panel.last(), QStringLiteral("Yard: ALL"));
         list.SaveYardFilter();
         QCOMPARE(list.SavedYardId, 0);
         const ScriptedConnection::Call &saved = dm.connection.executed.last();
@@ -510,6 +562,90 @@ private Q_SLOTS:
         list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QString()); };
         list.itmCopySelectedItems->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
+    }
+
+    // Payments and charges change the detail's totals, so the detail is read again after them;
+    // the settlement calculator re-reads the vehicle when it closes with OK, not when cancelled.
+    void accountWindowsReadTheVehicleAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("payments") << QStringLiteral("actChecks") << false << QStringLiteral("payments 12") << true;
+        QTest::newRow("charges") << QStringLiteral("actCharges") << false << QStringLiteral("charges 12") << true;
+        QTest::newRow("settlement OK") << QStringLiteral("actSettlementCalculator") << true << QStringLiteral("settlement 12") << true;
+        QTest::newRow("settlement cancelled") << QStringLiteral("actSettlementCalculator") << false << QStringLiteral("settlement 12")
+                                              << false;
+    }
+    void accountWindowsReadTheVehicleAgain()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, ok);
+        QFETCH(QString, opened);
+        QFETCH(bool, readAgain);
+        ListDm dm;
+        prepare(dm);
+        VehicleListWindowsRecorder windows;
+        windows.settlementOk = ok;
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12});
+        QTRY_VERIFY(list.adsDetail->Active());
+        const qsizetype before = dm.connection.opened.size();
+        QAction *step = list.findChild<QAction *>(action);
+        QVERIFY(step && step->isEnabled());
+        step->trigger();
+        QCOMPARE(windows.asked, QStringList{opened});
+        bool detailRead = false;
+        for (const ScriptedConnection::Call &call : dm.connection.opened.mid(before))
+            detailRead = detailRead || call.sql.contains(QLatin1String("V_PL_DETAIL"));
+        QCOMPARE(detailRead, readAgain);
+    }
+
+    // "Selected" of the vehicle comments report is offered whatever the selection; the fax
+    // button's action is "FAX" on the vehicle lists.
+    void selectedCommentsReportAlwaysOffered()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QCOMPARE(list.actFAX->text(), QStringLiteral("FAX"));
+        // Its grid prints as a plain list of the rows, without totals.
+        QVERIFY(!GridPrintExtras(list.gridMain).Totals);
+        list.FormActivate();
+        list.gridMain->clearSelection();
+        list.gridMain->selectionModel()->clearCurrentIndex();
+        list.UpdateActions();
+        QVERIFY(list.findChild<QAction *>(QStringLiteral("itmSelectedVehiclesComments"))->isEnabled());
+    }
+
+    // "Copy Selected Items" gives the stock numbers in the order the user picked the vehicles.
+    void copySelectedItemsInSelectionOrder()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.FormActivate();
+        const int idColumn = list.adsMaster->FieldByName(QStringLiteral("id"))->Index();
+        const auto clickVehicle = [&list, idColumn](qint64 id, Qt::KeyboardModifiers modifiers) {
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+                if (list.adsMaster->CellValue(row, idColumn).toLongLong() == id) {
+                    const QModelIndex cell = list.gridMain->model()->index(row, list.gridMain->horizontalHeader()->logicalIndex(0));
+                    list.gridMain->scrollTo(cell);
+                    QTest::mouseClick(list.gridMain->viewport(), Qt::LeftButton, modifiers, list.gridMain->visualRect(cell).center());
+                }
+            }
+        };
+        clickVehicle(7, {});
+        clickVehicle(112, Qt::ControlModifier);
+        clickVehicle(12, Qt::ControlModifier);
+        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QStringLiteral(",")); };
+        list.itmCopySelectedItems->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1007,1112,1012"));
+        QCOMPARE(list.GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")), QStringLiteral("7,112,12"));
     }
 
     // "Select All" (and a Shift-click range) also selects the rows a find hides; what the user

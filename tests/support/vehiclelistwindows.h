@@ -20,6 +20,7 @@ public:
     bool carSaved = false;
     bool lienOk = false;
     bool floorPlanSaved = false;
+    bool settlementOk = false;
     bool accepted = false;
     qint64 newAssignmentId = 0;
     qint64 wizardId = 0;
@@ -36,7 +37,7 @@ public:
     qint64 AddNewAssignment(TfrmChildCarData &) override { return note(QStringLiteral("add new")), newAssignmentId; }
     void EditComments(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("comments %1").arg(id)); }
     void EditEvents(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("events %1").arg(id)); }
-    void ShowSettlementCalculator(TfrmChildCarData &, qint64 id) override { note(QStringLiteral("settlement %1").arg(id)); }
+    bool ShowSettlementCalculator(TfrmChildCarData &, qint64 id) override { return note(QStringLiteral("settlement %1").arg(id)), settlementOk; }
     void ShowCarsLayout(TfrmChildCarData &, const QString &ids, qint64 yardId, const QString &yardName) override
     {
         note(QStringLiteral("layout %1 yard %2 %3").arg(ids).arg(yardId).arg(yardName));

@@ -384,7 +384,11 @@ CREATE OR REPLACE VIEW quendrix.v_pl_workflow WITH (security_invoker=true) AS
     au.type AS auction_type,
     bc.code AS buyer_code,
     bc.name AS buyer_name,
-    b.name AS bidder_name
+    b.name AS bidder_name,
+    tc.sdesc AS title_type,
+    ch.adv_charges_amount,
+    pp.adv_charges_paid,
+    ch.pool_charges_amount
    FROM pl_inventory i
      LEFT JOIN pl_location l ON l.id = i.location_id
      LEFT JOIN pl_orgbox f ON f.id = i.filing_id
@@ -392,7 +396,19 @@ CREATE OR REPLACE VIEW quendrix.v_pl_workflow WITH (security_invoker=true) AS
      LEFT JOIN pl_orgbox a ON a.id = i.adjuster_id
      LEFT JOIN pl_auction au ON au.id = i.auction_id
      LEFT JOIN pl_orgbox b ON b.id = i.buyer_id
-     LEFT JOIN pl_company bc ON bc.id = b.company_id;
+     LEFT JOIN pl_company bc ON bc.id = b.company_id
+     LEFT JOIN qx_string tc ON tc.id = i.title_code_id
+     CROSS JOIN LATERAL ( SELECT COALESCE(sum(c.amount) FILTER (WHERE c.charge_type_id = 5), 0) AS adv_charges_amount,
+            COALESCE(sum(c.amount) FILTER (WHERE c.charge_type_id = 6), 0) AS pool_charges_amount
+           FROM pl_inventory_charges c
+          WHERE c.inventory_id = i.id) ch
+     CROSS JOIN LATERAL ( SELECT COALESCE(sum(
+                CASE
+                    WHEN nvl(p.incoming, 0) = 0 THEN - p.amount
+                    ELSE p.amount
+                END), 0) AS adv_charges_paid
+           FROM pl_vendor_payment p
+          WHERE p.inventory_id = i.id AND p.type = 2) pp;
 REVOKE ALL ON quendrix.v_pl_workflow FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.v_pl_workflow TO zelto_admin;
 GRANT DELETE, INSERT, SELECT, UPDATE ON quendrix.v_pl_workflow TO zelto_user;

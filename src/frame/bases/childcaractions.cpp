@@ -116,9 +116,10 @@ void TfrmChildCarData::buildVehicleActions()
             .Repeat(10)
             .NotInMenu(),
         TListAction("actSettlementCalculator", QStringLiteral("Settlement Calculator..."), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleListWindows>::Get().ShowSettlementCalculator(*this, CurrentKey().toLongLong());
-        }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
+            // The calculator may store the transfer fee on the vehicle.
+            if (!CurrentKey().isNull() && TSeam<TVehicleListWindows>::Get().ShowSettlementCalculator(*this, CurrentKey().toLongLong()))
+                RefreshEditedRecord();
+        }).Test([this] { return !CurrentKey().isNull(); })
             .NotInMenu(),
         TListAction("actSchedPickup", QStringLiteral("Pickup Schedule..."), R::Always,
                     [this] { TSeam<TVehicleIntakeWindows>::Get().PickupSchedule(*this); })
@@ -142,13 +143,18 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
         TListAction("actChecks", QStringLiteral("Payments"), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleAccountWindows>::Get().EditPayments(*this, CurrentKey().toLongLong());
+            if (CurrentKey().isNull())
+                return;
+            TSeam<TVehicleAccountWindows>::Get().EditPayments(*this, CurrentKey().toLongLong());
+            // The detail's charges, prepaids and result change with the vehicle's payments.
+            actRefreshDetail->trigger();
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
         TListAction("actCharges", QStringLiteral("Charges"), R::Custom, [this] {
-            if (!CurrentKey().isNull())
-                TSeam<TVehicleAccountWindows>::Get().EditCharges(*this, CurrentKey().toLongLong());
+            if (CurrentKey().isNull())
+                return;
+            TSeam<TVehicleAccountWindows>::Get().EditCharges(*this, CurrentKey().toLongLong());
+            actRefreshDetail->trigger();
         }).Test([this] { return RuleHolds(TActionRule::OnlyOne); })
             .NotInMenu(),
         TListAction("actOriginalTitleIn", QStringLiteral("Original Title In"), R::OnlyOne, [this] { titleAction(1); })
@@ -166,7 +172,7 @@ void TfrmChildCarData::buildVehicleActions()
             .Button("btnShowCarLayout").NotInMenu(),
         TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Always, [this] { commentsReport(true); })
             .Menu(QStringLiteral("Reports|Vehicle Comments")),
-        TListAction("itmSelectedVehiclesComments", QStringLiteral("Selected"), R::AtLeastOne, [this] { commentsReport(false); })
+        TListAction("itmSelectedVehiclesComments", QStringLiteral("Selected"), R::Always, [this] { commentsReport(false); })
             .Menu(QStringLiteral("Reports|Vehicle Comments")),
 
         // ---- Status actions ----

@@ -115,12 +115,26 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     });
     static_cast<TFlowLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
     btnFilter->setToolTip(QStringLiteral("To Find Vehicles By ..."));
-    // A sub-filter's document prompt is a pick of the document types; the chosen type's name
-    // replaces the prompt. Every other prompt stays the base's.
+    // A sub-filter's prompt is a page of the lists' filter dialog; a prompt for an auction on
+    // the Auctions tab picks one of the pool's auctions by code. The dates stay the base's
+    // prompt, and the document prompt is a pick of the document types whose chosen type's name
+    // replaces the prompt.
     PromptSubFilter = [this, other = PromptSubFilter](int kind, const QString &caption, const QString &value,
                                                        const QString &value2) -> std::optional<QString> {
-        if (kind != 14)
-            return other ? other(kind, caption, value, value2) : std::nullopt;
+        if (kind != 14) {
+            const QString lookup = kind == 0 && objectName() == QLatin1String("frmAuctions") && Dm()
+                                       ? QStringLiteral("select to_char(the_date)||'   '||id as key,code as display from pl_auction "
+                                                        "where pool_id=%1 order by upper(code),the_date")
+                                             .arg(Dm()->Session.PoolId)
+                                       : QString();
+            // A lookup page without its choices would offer nothing: that prompt stays typed.
+            if (kind == 4 || kind == 5 || (kind == 0 && lookup.isEmpty()) || !PromptFilterPage)
+                return other ? other(kind, caption, value, value2) : std::nullopt;
+            TFilterAnswer answer;
+            if (!PromptFilterPage(kind, caption, caption, QString(), lookup, false, answer))
+                return std::nullopt;
+            return answer.Value;
+        }
         QStringList shown;
         for (const auto &[display, type] : SubFilterDocumentTypes())
             shown << display;
@@ -274,6 +288,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     pairedFinds(QStringLiteral("Missing Parts Status"), "missing_parts",
                 {{"actFindMissParts", "Missing Parts", "missing_parts", "1", CarFilter::Equals, 1},
                  {"actFindNotMissParts", "No Missing Parts", "missing_parts", "0", CarFilter::Equals, 1}});
+    AddFind(mnuStatus, "actFindEarlyTowing", QStringLiteral("Early Towing"), R::Custom,
+            flagFind("early_towing", QStringLiteral("1"), CarFilter::Equals, 1), has("early_towing"));
     // Only the tabs that deal with photos (Inventory, Auctions) put it in their Status menu.
     actFindNeedPhotos = AddFind(mnuStatus, "actFindNeedPhotos", QStringLiteral("Need Photos"), R::Custom,
                                 flagFind("PICTURE1", QString(), CarFilter::Empty, 0), has("picture1"));
@@ -686,6 +702,12 @@ QString TfrmChildCarData::yardName(int yardId) const
     }
     TdmMain *dm = Dm();
     return dm ? dm->GetFieldsById(yardId, QStringLiteral("PL_LOCATION"), QStringLiteral("SHORT_NAME")) : QString();
+}
+
+void TfrmChildCarData::FormActivate()
+{
+    TfrmNotCarData::FormActivate();
+    showYardText();
 }
 
 void TfrmChildCarData::showYardText()

@@ -191,6 +191,8 @@ public:
     // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
+    // A click on the representative's or the buyer's e-mail in the detail writes to it.
+    QAction *actMailAdjusterEmail = nullptr, *actMailBuyerEmail = nullptr;
     // Set by a list whose vehicles belong to other pools: the captions and the buyer payment
     // button "$" only beep, opening nothing.
     bool DetailLinksOnlyBeep = false;
@@ -427,6 +429,8 @@ public:
     QLabel *lblProceeds;
 
     void RefreshEditedRecord() override;
+    // Every activation shows the list's own yard in the status bar: another tab may have shown its own.
+    void FormActivate() override;
     void CurrentRowSettled() override;
     bool RowPassesFilter(int row) const override;
     bool HasLocalFilter() const override;

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -108,6 +109,12 @@ void TfrmChildCarData::showComment()
 {
     TField *cmts = adsTracking->Active() && !adsTracking->IsEmpty() ? adsTracking->FindField(QStringLiteral("cmts")) : nullptr;
     memoCmts->setPlainText(cmts ? cmts->AsString() : QString());
+    // A comment of several lines shows on light orange, so that the user scrolls for the rest.
+    const TField *multi = cmts ? adsTracking->FindField(QStringLiteral("multi")) : nullptr;
+    QPalette palette = memoCmts->palette();
+    palette.setColor(QPalette::Base, multi && multi->AsInteger() > 0 ? QColor(0xFF, 0xDF, 0xBF)
+                                                                   : QApplication::palette(memoCmts).color(QPalette::Base));
+    memoCmts->setPalette(palette);
 }
 
 // ---- The detail pages -----------------------------------------------------------------------
@@ -366,6 +373,23 @@ void TfrmChildCarData::buildDetailLinks()
     actEditBidder = link("actEditBidder", QStringLiteral("Edit Buyer Bidder..."), [this] {
         return TSeam<TVehicleDetailDoors>::Get().EditBidder(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
     }, {QStringLiteral("capBUYER_NAME")});
+    const auto mailLink = [this](const char *name, const char *column) {
+        auto *action = new QAction(QStringLiteral("Send E-Mail..."), this);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, column] {
+            const QString address = detailText(column).trimmed();
+            // The address is encoded so that it cannot add fields of its own.
+            if (!address.isEmpty() && OpenUrl)
+                OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@.-_+"))));
+        });
+        const QList<QLabel *> labels = findChildren<QLabel *>(QStringLiteral("lbl") + QString::fromLatin1(column).toUpper());
+        for (QLabel *label : labels)
+            new TDetailCaptionClick(label, action);
+        return action;
+    };
+    actMailAdjusterEmail = mailLink("actMailAdjusterEmail", "adjuster_email");
+    actMailBuyerEmail = mailLink("actMailBuyerEmail", "buyer_email");
 }
 
 qint64 TfrmChildCarData::detailNumber(const char *column) const
@@ -393,6 +417,10 @@ void TfrmChildCarData::editVendorOrgbox(const char *column)
 void TfrmChildCarData::updateDetailLinks()
 {
     const bool row = adsDetail->Active() && !adsDetail->IsEmpty();
+    if (actMailAdjusterEmail) {
+        actMailAdjusterEmail->setEnabled(!detailText("adjuster_email").trimmed().isEmpty());
+        actMailBuyerEmail->setEnabled(!detailText("buyer_email").trimmed().isEmpty());
+    }
     if (DetailLinksOnlyBeep) {
         for (QAction *link : {actEditYard, actEditVendor, actEditOffice, actEditAdjuster, actEditAddress, actEditBuyer, actEditBidder})
             link->setEnabled(row);

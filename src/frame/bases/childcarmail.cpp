@@ -39,6 +39,8 @@ void TfrmChildCarData::buildMailMenu()
     connect(itmEmailAdjuster, &QAction::triggered, this, [this] { SendEmailClick(MailRepresentative); });
     connect(itmEmailOther, &QAction::triggered, this, [this] { SendEmailClick(MailOther); });
     connect(popMail, &QMenu::aboutToShow, this, &TfrmChildCarData::popMailPopup);
+    // The vehicle lists call the fax action plainly "FAX" (the repeat button shows that too).
+    actFAX->setText(QStringLiteral("FAX"));
     for (const char *name : {"btnEMail", "btnFAX"}) {
         if (auto *button = findChild<QToolButton *>(QLatin1String(name))) {
             button->setMenu(popMail);
@@ -123,7 +125,8 @@ void TfrmChildCarData::CollectMailItems(int recipientKind)
 {
     const bool hasStock = adsMaster->FindField(QStringLiteral("ctrl_num"));
     const bool hasClaim = adsMaster->FindField(QStringLiteral("claim_num"));
-    const QList<int> rows = gridMain->SelectedRows();
+    // Body lines and stock lists follow the order the user picked the vehicles in.
+    const QList<int> rows = gridMain->SelectedRowsInSelectionOrder();
     for (const int row : rows) {
         adsMaster->SetRecNo(row + 1);
         Mailing.Add(GetMailRecipient(recipientKind), GetMailLine(recipientKind),

@@ -19,7 +19,7 @@ QString TfrmChildCarData::GetSelectedValues(const QString &fieldName, const QStr
     if (!field)
         return QString();
     QStringList values;
-    const QList<int> rows = gridMain->SelectedRows();
+    const QList<int> rows = gridMain->SelectedRowsInSelectionOrder();
     for (const int row : rows)
         values << TField::ValueText(adsMaster->CellValue(row, field->Index()));
     return values.join(separator);

@@ -708,7 +708,9 @@ void TfrmNotCarData::OfferDetailFieldsToPrint(TAstaClientDataSet *detail, const 
     auto *printDetail = new TAstaClientDataSet(this);
     printDetail->setObjectName(detail->objectName() + QStringLiteral("Print"));
     TGridPrintExtras extras;
-    extras.Sources = [detail] {
+    extras.Sources = [detail, printDetail] {
+        // Asked once at the start of each print: the detail read for the last one is stale.
+        printDetail->Close();
         QStringList sources;
         if (detail->Active()) {
             for (const QString &field : detail->FieldNames())

@@ -90,7 +90,8 @@ public:
     virtual void EditComments(TfrmChildCarData &list, qint64 inventoryId) = 0;
     // The vehicle's events ("Events...").
     virtual void EditEvents(TfrmChildCarData &list, qint64 inventoryId) = 0;
-    virtual void ShowSettlementCalculator(TfrmChildCarData &list, qint64 inventoryId) = 0;
+    // True when the calculator was closed with OK.
+    virtual bool ShowSettlementCalculator(TfrmChildCarData &list, qint64 inventoryId) = 0;
     // "Show Cars Layout": the vehicles (a comma list of ids) on the map of the yard.
     virtual void ShowCarsLayout(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName) = 0;
     // The signature envelopes of a vehicle, and those of the pool.

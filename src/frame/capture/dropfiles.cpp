@@ -94,19 +94,19 @@ bool StoreDroppedDocuments(TfrmMDIChildData *list, const QStringList &files, con
         return false;
     if (type.toUpper() == QLatin1String("TITLEAPPROVAL"))
         type += QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    QString failed;
+    // Each file is stored by its own call: one that fails does not keep the others back.
+    QStringList failed;
     {
         const WaitCursor wait;
         for (const QString &file : files) {
-            if (!DroppedDocumentStore()(list, type, key, file, objectType)) {
-                failed = file;
-                break;
-            }
+            if (!DroppedDocumentStore()(list, type, key, file, objectType))
+                failed << file;
         }
     }
     if (!failed.isEmpty()) {
         QMessageBox::warning(list, list->windowTitle(),
-                             QStringLiteral("The file \"%1\" could not be stored.").arg(failed));
+                             failed.size() == 1 ? QStringLiteral("The file \"%1\" could not be stored.").arg(failed.constFirst())
+                                                : QStringLiteral("These files could not be stored:\n%1").arg(failed.join(u'\n')));
         return false;
     }
     return true;

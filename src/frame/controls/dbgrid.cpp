@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -185,6 +187,7 @@ void TDBGrid::detachDataSet()
     setModel(nullptr);
     delete oldSelection;
     delete oldModel;
+    m_selectionOrder.clear();
     m_shownFields.clear();
     m_capturedFields.clear();
     m_capturedColumns.clear();
@@ -218,6 +221,7 @@ void TDBGrid::SetDataSet(TAstaClientDataSet *dataSet)
         followDataSet();
     });
     m_connections << connect(dataSet, &TAstaClientDataSet::afterScroll, this, &TDBGrid::followDataSet);
+    m_connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDBGrid::trackSelection);
     // The dataset is already half gone when it says so: let go of it without asking it anything.
     m_connections << connect(dataSet, &QObject::destroyed, this, &TDBGrid::detachDataSet);
     m_model->SetHighlightRules(m_pendingRules);
@@ -238,7 +242,18 @@ void TDBGrid::SetEditable(bool on)
 {
     if (m_model)
         m_model->SetEditable(on);
-    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+    EditTriggers triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers;
+    // The typed key is handed to the editor only under this trigger.
+    if (on && m_typingEdits)
+        triggers |= QAbstractItemView::AnyKeyPressed;
+    setEditTriggers(triggers);
+}
+
+void TDBGrid::SetTypingEdits(bool on)
+{
+    m_typingEdits = on;
+    if (editTriggers() != QAbstractItemView::NoEditTriggers)
+        SetEditable(true);
 }
 
 void TDBGrid::SetMultiSelect(bool on)
@@ -268,6 +283,38 @@ QList<int> TDBGrid::SelectedRows() const
     if (rows.isEmpty() && currentIndex().isValid() && !isRowHidden(currentIndex().row()))
         rows << currentIndex().row();
     return rows;
+}
+
+QList<int> TDBGrid::SelectedRowsInSelectionOrder() const
+{
+    QList<int> rows = SelectedRows();
+    QHash<int, int> rank;
+    for (const QPersistentModelIndex &index : m_selectionOrder)
+        if (index.isValid() && !rank.contains(index.row()))
+            rank.insert(index.row(), int(rank.size()));
+    std::stable_sort(rows.begin(), rows.end(), [&rank](int a, int b) {
+        return rank.value(a, std::numeric_limits<int>::max()) < rank.value(b, std::numeric_limits<int>::max());
+    });
+    return rows;
+}
+
+void TDBGrid::trackSelection(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (!selectionModel()->hasSelection()) {
+        m_selectionOrder.clear();
+        return;
+    }
+    if (!deselected.isEmpty()) {
+        QSet<int> gone;
+        for (const QItemSelectionRange &range : deselected)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (!selectionModel()->isRowSelected(row, {}))
+                    gone.insert(row);
+        m_selectionOrder.removeIf([&gone](const QPersistentModelIndex &index) { return !index.isValid() || gone.contains(index.row()); });
+    }
+    for (const QItemSelectionRange &range : selected)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_selectionOrder << QPersistentModelIndex(m_model->index(row, 0));
 }
 
 QStringList TDBGrid::fieldNames() const
@@ -547,15 +594,26 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
         Q_EMIT TitleButtonClicked(field);
         return;
     }
+    if (!m_titleSort) {
+        Q_EMIT TitleButtonClicked(field);
+        return;
+    }
     const QString name = SortFieldName(field);
     auto existing = std::find_if(m_sortFields.begin(), m_sortFields.end(),
                                  [&name](const TmyCustomSortField &f) { return f.Name == name; });
-    if (existing != m_sortFields.end())
-        existing->Descending = !existing->Descending;
-    else if (modifiers & Qt::ControlModifier)
-        m_sortFields << TmyCustomSortField{name, false};
-    else
-        m_sortFields = {TmyCustomSortField{name, false}};
+    bool descending = false;
+    if (existing != m_sortFields.end()) {
+        descending = existing->Descending = !existing->Descending;
+    } else {
+        // A column sorted before comes back the other way round.
+        const auto known = m_sortDirections.constFind(name);
+        descending = known != m_sortDirections.cend() && !known.value();
+        if (modifiers & Qt::ControlModifier)
+            m_sortFields << TmyCustomSortField{name, descending};
+        else
+            m_sortFields = {TmyCustomSortField{name, descending}};
+    }
+    m_sortDirections.insert(name, descending);
     ApplyGridSort();
     if (MultiSelect())
         clearSelection();
@@ -566,6 +624,8 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
 void TDBGrid::SetSortFields(const QList<TmyCustomSortField> &fields)
 {
     m_sortFields = fields;
+    for (const TmyCustomSortField &f : fields)
+        m_sortDirections.insert(f.Name, f.Descending);
     updateSortIndicators();
 }
 
@@ -689,6 +749,10 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Typing into an editable cell edits it: the key opens the editor and lands in it.
+    if (m_typingEdits && !command && !text.isEmpty() && text.at(0).isPrint() && state() != EditingState && currentIndex().isValid()
+        && (model()->flags(currentIndex()) & Qt::ItemIsEditable) && edit(currentIndex(), AnyKeyPressed, event))
+        return;
     // Space on a check box the user may change ticks it, unless a search is being typed.
     const QModelIndex current = currentIndex();
     const bool tick = event->key() == Qt::Key_Space && m_searchText.isEmpty() && current.isValid()

@@ -4,6 +4,7 @@
 #include "frame/ucl/ucl.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 #include <QPair>
@@ -92,6 +93,11 @@ public:
     // Cells can be edited where their field allows: a double click or F2 opens the cell's
     // editor (typing still searches); off by default.
     void SetEditable(bool on);
+    // With editing on, a printable key typed on an editable cell opens its editor with that
+    // key, as a spreadsheet does (a scanner's code lands in the cell); read-only cells still
+    // search. Off by default.
+    void SetTypingEdits(bool on);
+    bool TypingEdits() const { return m_typingEdits; }
 
     // Several rows may be selected (Ctrl and Shift clicks); off by default.
     void SetMultiSelect(bool on);
@@ -99,6 +105,9 @@ public:
     // Rows (0-based, ascending) of the selection that are shown; the current row alone without
     // multi-selection, and none when a filter hides it.
     QList<int> SelectedRows() const;
+    // The same rows in the order they joined the selection (the new rows of a range in list
+    // order); rows whose selection the grid did not see come last, in list order.
+    QList<int> SelectedRowsInSelectionOrder() const;
 
     // The field shown in a column (logical index), and the column showing a field (-1: none).
     QString FieldNameAt(int column) const;
@@ -106,9 +115,14 @@ public:
 
     // ---- Title sort ----
     // What a click on a column title does: the column's entry flips its direction when it is
-    // in the sort; else Ctrl appends it ascending; else it becomes the only sort column. The
-    // rows are sorted at once and the current row stays current.
+    // in the sort; else Ctrl appends it; else it becomes the only sort column. A column enters
+    // ascending the first time and the other way from its last sort after that: the direction
+    // is remembered per field while the grid lives. The rows are sorted at once and the
+    // current row stays current.
     void TitleButtonClick(int column, Qt::KeyboardModifiers modifiers);
+    // Off: a title click sorts nothing and only signals TitleButtonClicked, for a grid whose
+    // row order is the user's own. On by default.
+    void SetTitleSortEnabled(bool on) { m_titleSort = on; }
     const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
     // Replaces the sort without applying it (ApplyGridSort does).
     void SetSortFields(const QList<TmyCustomSortField> &fields);
@@ -219,6 +233,7 @@ private:
     void fieldsChanged();
     void dropMissingRuleFields();
     void updateSortIndicators();
+    void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void scheduleLayoutSave();
     QStringList fieldNames() const;
     int rowHeight() const;
@@ -229,6 +244,12 @@ private:
     QList<QMetaObject::Connection> m_connections;
 
     QList<TmyCustomSortField> m_sortFields;
+    // The direction each sort entry last had (true: descending), kept across sorts and clears.
+    QHash<QString, bool> m_sortDirections;
+    bool m_titleSort = true;
+    bool m_typingEdits = false;
+    // Rows in the order they were selected.
+    QList<QPersistentModelIndex> m_selectionOrder;
 
     QString m_searchText;
     // Where the typed text matched last (-1: it did not), and in which column.

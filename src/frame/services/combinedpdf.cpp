@@ -80,6 +80,34 @@ bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, 
     return MergePdfFiles(parts, outputPath, TPdfInfo{}, error);
 }
 
+namespace {
+
+QString pictureToPdfBeside(const QString &fileName, const QString &target)
+{
+    if (!QFileInfo(fileName).isFile())
+        return QString();
+    QFile::remove(target);
+    return ImagesToPdf({fileName}, target, nullptr) ? target : QString();
+}
+
+QString besideAsPdf(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
+QString TDocConverter::TiffToPDF(const QString &fileName)
+{
+    return pictureToPdfBeside(fileName, besideAsPdf(fileName));
+}
+
+QString TDocConverter::JpegToPDF(const QString &fileName)
+{
+    return pictureToPdfBeside(fileName, besideAsPdf(fileName));
+}
+
 TDocConverter::TDocConverter(TdmMainBASE *dataModule)
     // The run's own folder: in the shared temporary folder other accounts could read a
     // vehicle's documents, or put their own file where the mail takes its attachment.
@@ -146,13 +174,30 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
         const QString path = WorkFolder + fileName;
         QFile::remove(path);
         if (m_dm->GetStoredFile(ownerId, name, path, objectType) && QFileInfo(path).isFile()) {
-            if (IsCombinablePicture(path))
-                status(QStringLiteral(" Combined PDF-file: Converting file %1...").arg(name));
             local << path;
         } else {
             Skipped << name + QStringLiteral(": could not be downloaded");
         }
     }
+    // Scans become PDFs beside them, which stay in the work folder with the documents. A stored
+    // PDF of the same name keeps its file: the scan's PDF then carries the scan's extension too.
+    for (QString &path : local) {
+        if (!IsCombinablePicture(path))
+            continue;
+        status(QStringLiteral(" Combined PDF-file: Converting file %1...").arg(QFileInfo(path).fileName()));
+        const QString beside = besideAsPdf(path);
+        const bool taken = std::any_of(local.cbegin(), local.cend(),
+                                       [&beside](const QString &other) { return other.compare(beside, Qt::CaseInsensitive) == 0; });
+        const bool tiff = QFileInfo(path).suffix().startsWith(QLatin1String("tif"), Qt::CaseInsensitive);
+        const QString pdf = taken ? pictureToPdfBeside(path, path + QStringLiteral(".pdf")) : tiff ? TiffToPDF(path) : JpegToPDF(path);
+        if (pdf.isEmpty()) {
+            Skipped << QFileInfo(path).fileName() + QStringLiteral(": could not be read");
+            path.clear();
+        } else {
+            path = pdf;
+        }
+    }
+    local.removeAll(QString());
     const QString output = WorkFolder + QFileInfo(fileName).fileName();
     QStringList unreadable;
     const bool combined = CombineDocumentsToPdf(firstPages + local, output, &LastError, &unreadable);

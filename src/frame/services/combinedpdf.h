@@ -67,6 +67,12 @@ public:
     // on every page; empty when the tow call has none.
     QString BuildTowCallPDF(qint64 towCallId);
 
+    // A TIFF scan (every page, in order) or a JPEG picture as a PDF beside it: the same name with
+    // the extension ".pdf"; empty when the file is missing or could not be converted. The PDFs
+    // stay with the downloaded documents in the work folder.
+    static QString TiffToPDF(const QString &fileName);
+    static QString JpegToPDF(const QString &fileName);
+
 private:
     QString buildCar(qint64 carId, const QString &requested);
     // The key's folder inside OutputFolder becomes WorkFolder (made when missing); false when it

@@ -98,10 +98,15 @@ QList<TPictureSize> LoadPictureSizes(TdmMain *dm)
     return loaded;
 }
 
+int DefaultPictureSizeId(TdmMain *dm)
+{
+    return poolInt(dm, "img_default_size_id");
+}
+
 QString ShrinkPicture(TdmMain *dm, const QString &jpegPath)
 {
     const QList<TPictureSize> sizes = LoadPictureSizes(dm);
-    const TPictureSize *chosen = findSize(sizes, poolInt(dm, "img_default_size_id"));
+    const TPictureSize *chosen = findSize(sizes, DefaultPictureSizeId(dm));
     const TPictureSize target = chosen ? *chosen : TPictureSize();
     QString error;
     // The run's own temporary folder: the shared one would let two uploads of like-named

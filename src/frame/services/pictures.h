@@ -29,6 +29,8 @@ QString ShrinkPictureFile(const QString &jpegPath, const TPictureSize &target, c
 // The data module's sizes: every row of pl_picture_size within the pool's img_max_size_id,
 // read once per run.
 QList<TPictureSize> LoadPictureSizes(TdmMain *dataModule);
+// The id of the pool's default picture size, the one pictures are shrunk to (0: none).
+int DefaultPictureSizeId(TdmMain *dataModule);
 // The photo to upload: shrunk to the pool's img_default_size_id (426 x 320 at 90 without one)
 // into the temporary folder; the given path, after a message, when that fails.
 QString ShrinkPicture(TdmMain *dataModule, const QString &jpegPath);

@@ -286,7 +286,7 @@ Layout GridPrintLayout(const TGridPrintSpec &spec)
     footer.objects << pages;
 
     layout.bands = {header, data, footer};
-    if (!summary.objects.isEmpty())
+    if (spec.Totals && !summary.objects.isEmpty())
         layout.bands.insert(2, summary);
     return layout;
 }
@@ -352,6 +352,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     spec.Striped = striped;
     spec.Landscape = landscape;
     spec.Magnification = magnification;
+    spec.Totals = gridExtras.Totals;
     QString error;
     const QList<RenderedPage> pages = RenderGridPrint(spec, dataSet, &error);
     if (pages.isEmpty()) {

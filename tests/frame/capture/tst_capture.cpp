@@ -60,12 +60,16 @@ struct StoredDocument
 struct RecordedDrops
 {
     QList<StoredDocument> stored;
+    // Files whose store fails, as a refused upload does.
+    QStringList refused;
     const TStoreDroppedDocument original = DroppedDocumentStore();
 
     RecordedDrops()
     {
         DroppedDocumentStore() = [this](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
                                         const QString &objectType) {
+            if (refused.contains(file))
+                return false;
             stored.append({type, key, file, objectType});
             return true;
         };
@@ -322,6 +326,14 @@ private Q_SLOTS:
             QCOMPARE(stored.at(i).file, files.at(i));
             QCOMPARE(stored.at(i).objectType, QStringLiteral("Zelto.CarPhotos"));
         }
+
+        // A file that cannot be stored is named; the files after it are stored all the same.
+        drops.refused = {files.at(0)};
+        watcher.texts.clear();
+        drop();
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.constLast().file, files.at(1));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The file \"%1\" could not be stored.").arg(files.at(0))});
     }
 
     // A mail program that names its attachments without handing them over as files: the user

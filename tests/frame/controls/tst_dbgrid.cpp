@@ -13,6 +13,7 @@
 #include "scriptedconnection.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -88,6 +89,24 @@ void clickTitle(TDBGrid *grid, int column, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
 }
 
+// The list on the screen, open, rows selectable several at a time.
+bool showWithSeveralSelectable(ListWindow &w)
+{
+    w.form.show();
+    if (!QTest::qWaitForWindowExposed(&w.form, kHangMs))
+        return false;
+    w.ds.Open();
+    w.grid->SetMultiSelect(true);
+    return true;
+}
+
+// Clicks a row's second cell the way a user does, with the given keys held.
+void clickCell(TDBGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QRect cell = grid->visualRect(grid->Model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
 // Shows the options the grid's cells are drawn with.
 class OptionProbe : public TDBGridDelegate
 {
@@ -139,6 +158,13 @@ private Q_SLOTS:
             << QStringList{"-GRIDMAIN:AMOUNT", "GRIDMAIN:NAME"};
         QTest::newRow("a plain click on another column sorts by it alone")
             << QStringList{"AMOUNT", "^NAME", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
+        // The direction of a column is kept while the grid lives: it comes back the other way.
+        QTest::newRow("a column clicked again after another sorts the other way")
+            << QStringList{"ID", "SOLD", "ID"} << QList<qint64>{6, 5, 4, 3, 2, 1} << QStringList{"-GRIDMAIN:ID"};
+        QTest::newRow("twice flipped, back again ascending")
+            << QStringList{"ID", "ID", "SOLD", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
+        QTest::newRow("Ctrl appends a known column flipped")
+            << QStringList{"SOLD", "ID", "^SOLD"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID", "-GRIDMAIN:SOLD"};
         QTest::newRow("text with two columns, case ignored")
             << QStringList{"STATUS", "^ID", "ID"} << QList<qint64>{5, 2, 4, 6, 3, 1}
             << QStringList{"GRIDMAIN:STATUS", "-GRIDMAIN:ID"};
@@ -379,22 +405,84 @@ private Q_SLOTS:
     {
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
-        w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
-        w.ds.Open();
-        w.grid->SetMultiSelect(true);
-        auto clickRow = [&w](int row, Qt::KeyboardModifiers modifiers) {
-            const QRect cell = w.grid->visualRect(w.grid->Model()->index(row, 1));
-            QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, modifiers, cell.center());
-        };
-        clickRow(4, {});
-        clickRow(1, Qt::ControlModifier);
+        QVERIFY(showWithSeveralSelectable(w));
+        clickCell(w.grid, 4, {});
+        clickCell(w.grid, 1, Qt::ControlModifier);
         QCOMPARE(w.grid->SelectedRows(), (QList<int>{1, 4}));
         QCOMPARE(w.ds.RecNo(), 2);
         // A title sort clears the multi-selection; the current row stays with its data.
         clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("NAME")));
         QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
         QCOMPARE(w.grid->SelectedRows(), QList<int>{w.ds.RecNo() - 1});
+    }
+
+    // The rows in the order the user picked them: a row taken out and picked again goes last,
+    // a Shift range adds its new rows in list order, a title sort starts the order afresh.
+    void selectionOrder()
+    {
+        ScriptedConnection c = buyersConnection();
+        ListWindow w(c);
+        QVERIFY(showWithSeveralSelectable(w));
+        clickCell(w.grid, 3, {});
+        clickCell(w.grid, 0, Qt::ControlModifier);
+        clickCell(w.grid, 5, Qt::ControlModifier);
+        QCOMPARE(w.grid->SelectedRows(), (QList<int>{0, 3, 5}));
+        QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{3, 0, 5}));
+        clickCell(w.grid, 0, Qt::ControlModifier);
+        clickCell(w.grid, 0, Qt::ControlModifier);
+        QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{3, 5, 0}));
+        clickCell(w.grid, 4, {});
+        clickCell(w.grid, 1, Qt::ShiftModifier);
+        QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{4, 1, 2, 3}));
+        clickCell(w.grid, 5, {});
+        clickCell(w.grid, 2, Qt::ControlModifier);
+        clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("NAME")));
+        clickCell(w.grid, 4, Qt::ControlModifier);
+        clickCell(w.grid, 1, Qt::ControlModifier);
+        QCOMPARE(w.grid->SelectedRowsInSelectionOrder(), (QList<int>{4, 1}));
+    }
+
+    void typingIntoCells_data()
+    {
+        QTest::addColumn<bool>("typingEdits");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("currentId");
+        QTest::newRow("typing edits the cell") << true << false << QStringLiteral("zeta") << qint64(1);
+        QTest::newRow("a read-only cell searches") << true << true << QStringLiteral("charlie") << qint64(4);
+        QTest::newRow("without typing edits the grid searches") << false << false << QStringLiteral("charlie") << qint64(4);
+    }
+
+    // An editable grid that takes typing: the first key opens the cell's editor, the rest land
+    // in it and Enter keeps the text; elsewhere typing searches as before.
+    void typingIntoCells()
+    {
+        QFETCH(bool, typingEdits);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, name);
+        QFETCH(qint64, currentId);
+        ScriptedConnection c = buyersConnection();
+        ListWindow w(c);
+        w.form.show();
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form, kHangMs));
+        w.ds.Open();
+        w.grid->SetEditable(true);
+        w.grid->SetTypingEdits(typingEdits);
+        w.ds.FieldByName(QStringLiteral("NAME"))->ReadOnly = readOnly;
+        w.grid->setFocus();
+        w.grid->setCurrentIndex(w.grid->model()->index(0, w.grid->ColumnOfField(QStringLiteral("NAME"))));
+        const QString typed = typingEdits && !readOnly ? QStringLiteral("zeta") : QStringLiteral("ch");
+        // The keyboard goes where the focus is, as it does for the user.
+        for (const QChar key : typed)
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor hands its text over once the key has been handled.
+        QCoreApplication::processEvents();
+        if (w.ds.isEditing())
+            w.ds.Post();
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), currentId);
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("NAME"))->AsString(), name);
     }
 
     // The check column of a selection grid: each tick adds its row, a second tick on a row takes

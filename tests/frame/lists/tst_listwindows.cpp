@@ -881,6 +881,13 @@ private Q_SLOTS:
         QCOMPARE(extras.Value(2, QStringLiteral("Info->cmts")).toString(), QStringLiteral("Pays late"));
         QVERIFY(dm->connection.log.last().contains(QStringLiteral("pl_company_comment")));
         QVERIFY(!extras.Value(2, QStringLiteral("name")).isValid());
+        // The next print reads the detail afresh, also for the row the last one ended on.
+        dm->connection.forgetAnswers();
+        dm->connection.answer(QStringLiteral("pl_company_comment"),
+                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("cmts"), ColumnType::String, 40}},
+                              {{qint64(7), QStringLiteral("Paid up")}});
+        extras.Sources();
+        QCOMPARE(extras.Value(2, QStringLiteral("Info->cmts")).toString(), QStringLiteral("Paid up"));
     }
 
     void tooShortValueClears()

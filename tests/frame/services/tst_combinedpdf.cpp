@@ -240,6 +240,43 @@ private Q_SLOTS:
         QCOMPARE(PdfPageCount(output), 3);
     }
 
+    // A scan becomes a PDF beside it, of as many pages as it has; a missing or unreadable file
+    // gives no PDF.
+    void scanConvertedBesideIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("three-page TIFF") << QStringLiteral("20_Title_1.tif") << 3;
+        QTest::newRow("JPEG") << QStringLiteral("20_Photo_1.jpg") << 1;
+        QTest::newRow("missing") << QStringLiteral("20_Gone_1.jpg") << 0;
+        QTest::newRow("unreadable") << QStringLiteral("20_Broken_1.tif") << 0;
+    }
+    void scanConvertedBesideIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, pages);
+        const QString scan = path(name);
+        if (name.contains(QLatin1String("Title")))
+            QVERIFY(writeTiffPages(scan, {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}));
+        if (name.contains(QLatin1String("Photo"))) {
+            QImage picture(300, 200, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QVERIFY(picture.save(scan, "JPG"));
+        }
+        if (name.contains(QLatin1String("Broken"))) {
+            QFile broken(scan);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture");
+        }
+        const QString pdf = name.endsWith(QLatin1String(".tif")) ? TDocConverter::TiffToPDF(scan) : TDocConverter::JpegToPDF(scan);
+        if (pages == 0) {
+            QCOMPARE(pdf, QString());
+            return;
+        }
+        QCOMPARE(pdf, path(QFileInfo(name).completeBaseName() + QStringLiteral(".pdf")));
+        QCOMPARE(PdfPageCount(pdf), pages);
+    }
+
     // A picture or PDF that cannot be read is left out and named; the others still make the file.
     void unreadableDocumentIsLeftOutAndNamed()
     {

@@ -339,6 +339,26 @@ private Q_SLOTS:
         }
     }
 
+    // A print of a window that lists its rows plainly has no totals band; others keep theirs.
+    void totalsOnlyWhereAsked_data()
+    {
+        QTest::addColumn<bool>("totals");
+        QTest::newRow("with totals") << true;
+        QTest::newRow("plain list") << false;
+    }
+    void totalsOnlyWhereAsked()
+    {
+        QFETCH(bool, totals);
+        TGridPrintSpec spec;
+        spec.Columns = {{QStringLiteral("num"), QStringLiteral("Check #"), 20},
+                        {QStringLiteral("amount"), QStringLiteral("Amount"), 30, QString(), QString(), QStringLiteral("#,##0.00")}};
+        spec.Totals = totals;
+        bool summary = false;
+        for (const Band &band : GridPrintLayout(spec).bands)
+            summary = summary || band.type == Band::Type::Summary;
+        QCOMPARE(summary, totals);
+    }
+
     // Printed from its preview, the grid goes out once, to the printer chosen in the print
     // dialog (the grid usage's printer is proposed).
     void printedFromThePreviewLeavesOneJob()
