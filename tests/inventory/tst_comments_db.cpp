@@ -79,6 +79,9 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES (901, 801, 'B1', 'Acme Salvage')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (902, 901, 1, 'Main office')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (501, 3, 1001, 'FORD'), (601, 4, 2001, 'KIA')")));
+        // The comment keys the sessions name below are ones their sequence has drawn: a key
+        // ahead of it would be replaced by the next one.
+        QVERIFY(exec(QStringLiteral("SELECT setval('seq_pl_company_comment', 1000)")));
     }
     void init()
     {

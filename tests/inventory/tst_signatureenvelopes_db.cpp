@@ -40,7 +40,10 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         for (const char *sql : {"INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
-                                "INSERT INTO pl_inventory (id, pool_id, ctrl_num, action_pending) VALUES (501, 3, 1001, 1), (502, 3, 1002, 1), (601, 4, 2001, 1)"})
+                                "INSERT INTO pl_inventory (id, pool_id, ctrl_num, action_pending) VALUES (501, 3, 1001, 1), (502, 3, 1002, 1), (601, 4, 2001, 1)",
+                                // The envelope keys the clerk names below are ones their sequence has drawn: a key
+                                // ahead of it would be replaced by the next one.
+                                "SELECT setval('seq_pl_inventory_env', 1000)"})
             QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
     }
 
