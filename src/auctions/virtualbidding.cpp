@@ -333,6 +333,8 @@ void TfrmVirtualBidding::buildControls()
     lblCurrentBid->setFont(huge);
     txtBidValue = Named("txtBidValue", new QLineEdit(grpBidding));
     txtBidValue->setProperty("bidTag", 0);
+    // Place Bid follows the amount box as the clerk types.
+    connect(txtBidValue, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
     btnPlaceBid = vbBidButton(grpBidding, "btnPlaceBid", QStringLiteral("Place &Bid"), 0);
     btnBid1 = vbBidButton(grpBidding, "btnBid1", QStringLiteral("+1 x Bid"), 1);
     btnBid2 = vbBidButton(grpBidding, "btnBid2", QStringLiteral("+2 x Bid"), 2);
@@ -821,15 +823,21 @@ void TfrmVirtualBidding::openCars()
         adsCars->Open();
     if (keep > 0)
         locateCar(keep);
-    if (m_dataModule) {
-        const QString rate = m_dataModule->GetSQLValue(QStringLiteral(
-            "select round(avg(AI.sale_amount/I.acv*100),2) as recovery_rate from pl_auction_inventory AI, pl_inventory I "
-            "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
-                                                            .arg(AuctionId)
-                                                            .arg(SaleLineId));
-        lblSaleLineRecovery->setText(PercentText(rate));
-    }
+    readRecoveryRate();
     UpdateActions();
+}
+
+// The sale line's recovery over what it sold so far; a sale changes it.
+void TfrmVirtualBidding::readRecoveryRate()
+{
+    if (!m_dataModule)
+        return;
+    const QString rate = m_dataModule->GetSQLValue(QStringLiteral(
+        "select round(avg(AI.sale_amount/I.acv*100),2) as recovery_rate from pl_auction_inventory AI, pl_inventory I "
+        "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
+                                                        .arg(AuctionId)
+                                                        .arg(SaleLineId));
+    lblSaleLineRecovery->setText(PercentText(rate));
 }
 
 bool TfrmVirtualBidding::locateCar(int inventoryId)
@@ -881,6 +889,7 @@ void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
     if (keep > 0)
         locateCar(keep);
     Progress.Set(QStringLiteral("Refresh Grid: Recovery Rates in process..."));
+    readRecoveryRate();
     SuppressRowWork = false;
     gridSaleLineCars->viewport()->update();
     UpdateActions();

@@ -295,6 +295,7 @@ protected:
     void openSaleLines();
     void refreshVehicleRows(bool withCurrent);
     void rereadRow(int inventoryId);
+    void readRecoveryRate();
     void rowChanged();
     void setButtonOffer(QPushButton *button, qint64 amount);
     void applyAmounts(const ParamList &event);

@@ -773,6 +773,133 @@ private Q_SLOTS:
         QVERIFY(!vb->AutoClock->isActive());
         QVERIFY(!vb->lblAutoTimer->isVisible());
     }
+
+    // A short sale line: 921 in bidding, 922 still to sell. A row read again gives nothing new,
+    // so the list stays as scripted; the server holds 921 unsold once it is settled.
+    static void scriptBlock(OfflineDataModule<ScriptedConnection> &dm, const QString &soldOn, const QString &recovery)
+    {
+        dm.DataAccessEnabled = true;
+        ScriptedConnection &connection = dm.connection;
+        connection.forgetAnswers();
+        QList<ColumnDesc> columns;
+        for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "IS_SOLD", "SALE_DATE", "VIRBID_STATUS", "ACV"})
+            columns.append({QLatin1String(name), QByteArray(name).contains("_DATE") || QByteArray(name) == "RUN_NUMBER"
+                                                     ? ColumnType::String : ColumnType::Integer, 20});
+        connection.answer(QStringLiteral("AI.id=:id"), columns, {});
+        connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
+                          {{921, 121, QStringLiteral("A021"), 0, QVariant(), 2, 0}, {922, 122, QStringLiteral("A022"), 0, QVariant(), 0, 0}});
+        const QList<ColumnDesc> value = {{QStringLiteral("value"), ColumnType::String, 20}};
+        connection.answer(QStringLiteral("virbid_inventory_id="), value, {{QStringLiteral("4")}});
+        connection.answer(QStringLiteral("select sale_date from pl_inventory"), value, {{soldOn}});
+        connection.answer(QStringLiteral("recovery_rate"), value, {{recovery}});
+    }
+    static QStringList statusCalls(const ScriptedConnection &connection)
+    {
+        QStringList calls;
+        for (const auto &call : connection.called) {
+            if (call.sql.contains(QLatin1String("SETSALELINESTATUS")))
+                calls << QStringLiteral("%1:%2").arg(call.params.value("NINVENTORYID").toInt()).arg(call.params.value("NSTATUS").toInt());
+        }
+        return calls;
+    }
+
+    // Place Bid follows the amount box as the clerk types into it, while the bidding is open.
+    void placeBidFollowsTheAmountBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("amount") << QStringLiteral("1500") << true;
+        QTest::newRow("not a number: refused when placed") << QStringLiteral("abc") << true;
+        QTest::newRow("blanks") << QStringLiteral("   ") << false;
+        QTest::newRow("nothing") << QString() << false;
+    }
+    void placeBidFollowsTheAmountBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(921));
+        vb->BidsOpen = vb->SaleInProgress = true;
+        vb->UpdateActions();
+        QVERIFY(!vb->btnPlaceBid->isEnabled());
+        QTest::keyClicks(vb->txtBidValue, typed);
+        QCOMPARE(vb->btnPlaceBid->isEnabled(), enabled);
+        QCOMPARE(vb->actPlaceBid->isEnabled(), enabled);
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            QTest::keyClick(vb->txtBidValue, Qt::Key_Backspace);
+        QVERIFY(!vb->btnPlaceBid->isEnabled());
+    }
+
+    // The sale line's recovery is read again with the rows, not only when the list opens.
+    void saleLineRecoveryFollowsTheRows()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QStringLiteral("40"));
+        auto vb = console(false, &dm);
+        QCOMPARE(vb->lblSaleLineRecovery->text(), QStringLiteral("40.0%"));
+        scriptBlock(dm, QString(), QStringLiteral("55.55"));
+        vb->actRefreshRecord->trigger();
+        QCOMPARE(vb->lblSaleLineRecovery->text(), QStringLiteral("55.6%"));
+    }
+
+    // Gone and No Sale with the auto-auctioneer on: once settled, the box is ticked again and the
+    // run puts the next vehicle on the block, once.
+    void autoAuctioneerTakesTheNextCarOnce_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("Gone, not sold") << true;
+        QTest::newRow("No Sale") << false;
+    }
+    void autoAuctioneerTakesTheNextCarOnce()
+    {
+        QFETCH(bool, gone);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        vb->Settle = [](int, bool, bool &continueBidding) {
+            continueBidding = false;
+            return false;
+        };
+        m_transport->active = true;
+        vb->btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->BidsOpen = vb->SaleInProgress = vb->GoingExpired = true;
+        vb->UpdateActions();
+        dm.connection.called.clear();
+        (gone ? vb->btnGone : vb->btnNoSale)->click();
+        QVERIFY(vb->cbAuto->isChecked());
+        QCOMPARE(vb->CurrentCarId, 922);
+        QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")), QStringList{QStringLiteral("922:1")});
+    }
+
+    // No Sale of a vehicle another client sold stops at the error box: the auto-auctioneer stays
+    // as it was and nothing is written.
+    void noSaleOfASoldCarLeavesTheAutoAuctioneer()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QStringLiteral("12/13/2026"), QString());
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        vb->btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->BidsOpen = vb->SaleInProgress = vb->GoingExpired = true;
+        vb->UpdateActions();
+        dm.connection.called.clear();
+        vb->btnNoSale->click();
+        QCOMPARE(errors, QStringList{QStringLiteral("This Vehicle Has Already Been SOLD On 12/13/2026!!!")});
+        QVERIFY(vb->cbAuto->isChecked());
+        QCOMPARE(statusCalls(dm.connection), QStringList{QStringLiteral("921:8")});
+        QCOMPARE(vb->CurrentCarId, 921);
+    }
 };
 
 QTEST_MAIN(TestVirtualBidding)
