@@ -110,7 +110,8 @@ private Q_SLOTS:
     }
 
     // Every amount of the list reads one way, whether its column has a format of its own (ACV)
-    // or not (Min.Bid, the sale and its fees): thousands separators and cents.
+    // or not (Min.Bid, the sale and its fees): thousands separators and cents. The total is
+    // the sale and every fee charged, the yard's fees (gate, title) among them.
     void amountsReadAlike()
     {
         const QString car = QStringLiteral("(SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1201)").arg(m_demo);
@@ -118,13 +119,16 @@ private Q_SLOTS:
                                                           "FROM quendrix.pl_inventory WHERE id = %1").arg(car))
                                    .toString();
         QVERIFY2(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = 15000, minimum_bid = 4750.5 WHERE id = %1; "
-                                           "UPDATE quendrix.pl_auction_inventory SET sale_amount = 12900.5, buyer_fee = 350 "
+                                           "UPDATE quendrix.pl_auction_inventory SET sale_amount = 12900.5, buyer_fee = 350, "
+                                           "gate_fee = 25, load_fee = 10, storage_fee = 40, renege_fee = 5, title_fee = 75 "
                                            "WHERE auction_id = 99001")
                                 .arg(car)),
                  qPrintable(m_db->error()));
         const auto restore = qScopeGuard([&] {
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET (acv, minimum_bid) = (%1) WHERE id = %2; "
-                                      "UPDATE quendrix.pl_auction_inventory SET sale_amount = NULL, buyer_fee = NULL WHERE auction_id = 99001")
+                                      "UPDATE quendrix.pl_auction_inventory SET sale_amount = NULL, buyer_fee = NULL, "
+                                      "gate_fee = NULL, load_fee = NULL, storage_fee = NULL, renege_fee = NULL, title_fee = NULL "
+                                      "WHERE auction_id = 99001")
                            .arg(before, car));
         });
         auto dm = dataModule();
@@ -136,9 +140,10 @@ private Q_SLOTS:
         QVERIFY(list.adsMaster->Locate(QStringLiteral("CODE"), QStringLiteral("TAB-A")));
         const int row = list.adsMaster->RecNo() - 1;
         QStringList shown;
-        for (const char *field : {"ACV", "MINIMUM_BID", "SALE_AMOUNT", "BUYER_FEE"})
+        for (const char *field : {"ACV", "MINIMUM_BID", "SALE_AMOUNT", "BUYER_FEE", "TOTAL_AMOUNT"})
             shown << list.gridMain->model()->data(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QLatin1String(field)))).toString();
-        QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00"),
+                                    QStringLiteral("13,405.50")}));
         list.gridMain->scrollTo(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QStringLiteral("SALE_AMOUNT"))));
         SaveWindowShotsAtScreenSizes(list, "auctionstab_amounts");
     }
