@@ -199,6 +199,12 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
         connect(field, &QLineEdit::textChanged, this, &TfrmEditVirtualBid::UpdateActions);
     connect(cmbWillCall, &QComboBox::currentTextChanged, this, &TfrmEditVirtualBid::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::rowChanged, this, &TfrmEditVirtualBid::UpdateActions);
+    // A vehicle sold for good takes no change: an edit begun on it is refused once the control
+    // that began it is done, and undone.
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] {
+        if (adsMaster->state() == TDataSet::dsEdit && !text("SALE_DATE").isEmpty())
+            QMetaObject::invokeMethod(this, &TfrmEditVirtualBid::refuseSoldEdit, Qt::QueuedConnection);
+    });
 
     SendToAudience = [this](const QString &message) {
         if (m_calls)
@@ -388,6 +394,23 @@ bool TfrmEditVirtualBid::alreadySold()
         return false;
     QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(text("SALE_DATE")));
     return true;
+}
+
+void TfrmEditVirtualBid::refuseSoldEdit()
+{
+    if (adsMaster->state() != TDataSet::dsEdit || !alreadySold())
+        return;
+    adsMaster->Cancel();
+}
+
+void TfrmEditVirtualBid::PostAll()
+{
+    // Nothing typed into a sold vehicle's record is posted, however the dialog closes.
+    if (adsMaster->state() == TDataSet::dsEdit && !text("SALE_DATE").isEmpty()) {
+        refuseSoldEdit();
+        return;
+    }
+    TfrmEditData::PostAll();
 }
 
 bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)

@@ -517,6 +517,35 @@ private Q_SLOTS:
                  QStringLiteral(",true"));
     }
 
+    // A vehicle sold for good takes no change: what the clerk types into its record is refused
+    // with the sold message and undone, and Continue Bidding posts none of it.
+    void winningBidOfASoldVehicleTakesNoEdit()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1, bidcurbid = 800, bid_amount = 800, sale_amount = 800, "
+                                    "is_sold = 1, buyer_auction_id = 101, buyer_id = 951 WHERE inventory_id = 701")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2026-12-01' WHERE id = 701")));
+        const QSqlDatabase clerk = clerkSession();
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QStringList heard;
+        bool editing = true;
+        QString amount;
+        const int result = runSettlement(dm, watcher, 701, heard, [&](TfrmEditVirtualBid &dialog) {
+            type(dialog.edtAmount, QStringLiteral("999"));
+            QCoreApplication::processEvents();
+            editing = dialog.adsMaster->state() == TDataSet::dsEdit;
+            amount = dialog.adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->AsDecimalText();
+            dialog.btnContinue->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(!watcher.texts.filter(QStringLiteral("This Vehicle Has Already Been SOLD On")).isEmpty());
+        QVERIFY(!editing);
+        QCOMPARE(amount, QStringLiteral("800.00"));
+        QCOMPARE(row(QStringLiteral("SELECT bid_amount::int, sale_amount::int, is_sold FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 QStringLiteral("800,800,1"));
+    }
+
     // ---- The start price ----
 
     // The dialog opens empty on "First Physical Bid"; OK is refused for 0, text, and an online
