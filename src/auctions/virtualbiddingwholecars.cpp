@@ -490,9 +490,11 @@ void TfrmVirtualBiddingWholeCars::visitRow()
         if (f && f->AsString().trimmed().isEmpty() && !value.isEmpty())
             f->SetAsString(value);
     };
-    // A car keeps the auctioneer and block clerk it has; only empty ones take the names last picked.
-    fill("AUCTIONEER_NAME", RememberedAuctioneer);
-    fill("BLOCK_CLERK_NAME", RememberedBlockClerk);
+    // The cars the list passes are run by the auctioneer and block clerk last picked: a name of
+    // another run gives way, also to none when nobody was picked since the list opened.
+    for (const auto &[name, remembered] : {std::pair{"AUCTIONEER_NAME", &RememberedAuctioneer}, std::pair{"BLOCK_CLERK_NAME", &RememberedBlockClerk}})
+        if (TField *f = field(name); f && f->AsString().trimmed() != remembered->trimmed())
+            f->SetAsString(*remembered);
     if (TField *received = field("TITLE_STATE_RECEIVED_DATE"))
         fill("TITLE_IN_HANDS", received->IsNull() ? QStringLiteral("NO") : QStringLiteral("YES"));
     if (field("REPRESENTATIVE_NAME") && field("REPRESENTATIVE_NAME")->AsString().trimmed().isEmpty() && m_dataModule) {

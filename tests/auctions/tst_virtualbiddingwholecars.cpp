@@ -62,6 +62,22 @@ void scriptCars(Dm &dm)
                           car(804, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none)});
     dm.connection.answer(QStringLiteral("stringtype=39"), {{QStringLiteral("sdesc"), ColumnType::String, 255}},
                          {{QStringLiteral("Bob Harlan")}, {QStringLiteral("Troy Whitaker")}});
+    dm.connection.answer(QStringLiteral("stringtype=40"), {{QStringLiteral("sdesc"), ColumnType::String, 255}},
+                         {{QStringLiteral("Gina Patel")}, {QStringLiteral("Lou Barrett")}});
+}
+
+// The clerk picks who runs the cars from the Auctioneer and Block Clerk lists (an empty name
+// picks nothing).
+void pickRunners(TfrmVirtualBiddingWholeCars &vb, const QString &auctioneer, const QString &clerk)
+{
+    for (const auto &[combo, name] : {std::pair{vb.cmbAuctioneer, auctioneer}, std::pair{vb.cmbBlockClerk, clerk}}) {
+        if (name.isEmpty())
+            continue;
+        const int at = combo->findText(name);
+        QVERIFY2(at > 0, qPrintable(name));
+        combo->setCurrentIndex(at);
+        Q_EMIT combo->activated(at);
+    }
 }
 
 // The auction-data columns each post of the list wrote, by vehicle, in order.
@@ -131,9 +147,10 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { m_errors.clear(); }
 
-    // A car the list passes keeps its own auctioneer and block clerk; only empty ones take the
-    // names last picked, and an empty title-in flag follows the title's arrival.
-    void visitedCarsTakeRememberedNamesOnlyWhereEmpty()
+    // A car the list passes takes the auctioneer and block clerk last picked, in place of the
+    // names it had (none before anybody was picked), and an empty title-in flag follows the
+    // title's arrival.
+    void visitedCarsTakeTheNamesLastPicked()
     {
         Dm dm;
         scriptCars(dm);
@@ -143,8 +160,8 @@ private Q_SLOTS:
         for (const QAction *act : vb->popSaleLineCars->actions())
             menu << act->text();
         QCOMPARE(menu, (QStringList{QStringLiteral("Refresh Current Record"), QStringLiteral("Refresh All")}));
-        // Nothing picked yet: the first car is complete, nothing is written.
-        QVERIFY(inventoryUpdates(dm).isEmpty());
+        // Nothing picked yet: the first car's names of another run give way to none.
+        QCOMPARE(inventoryUpdates(dm), QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=|")});
         QCOMPARE(vb->cmbAuctioneer->count(), 3);
         const int troy = vb->cmbAuctioneer->findText(QStringLiteral("Troy Whitaker"));
         vb->cmbAuctioneer->setCurrentIndex(troy);
@@ -155,9 +172,10 @@ private Q_SLOTS:
         vb->RememberedBlockClerk = QStringLiteral("Lou Barrett");
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 802));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 803));
-        QCOMPARE(inventoryUpdates(dm), (QStringList{QStringLiteral("801:AUCTIONEER_NAME=Troy Whitaker"),
+        QCOMPARE(inventoryUpdates(dm), (QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=|"),
+                                                    QStringLiteral("801:AUCTIONEER_NAME=Troy Whitaker"),
                                                     QStringLiteral("802:AUCTIONEER_NAME, BLOCK_CLERK_NAME, TITLE_IN_HANDS=Troy Whitaker|Lou Barrett|YES"),
-                                                    QStringLiteral("803:BLOCK_CLERK_NAME=Lou Barrett")}));
+                                                    QStringLiteral("803:AUCTIONEER_NAME, BLOCK_CLERK_NAME=Troy Whitaker|Lou Barrett")}));
         QCOMPARE(vb->txtFindRun->text(), QStringLiteral("A003"));
         QCOMPARE(vb->txtFindStock->text(), QStringLiteral("103"));
         QCOMPARE(vb->txtFindStock->toolTip(), QStringLiteral("Inventory ID: 803... "));
@@ -165,7 +183,7 @@ private Q_SLOTS:
         vb->txtFindRun->setText(QStringLiteral("a002"));
         QTest::keyClick(vb->txtFindRun, Qt::Key_Return);
         QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 802);
-        QCOMPARE(inventoryUpdates(dm).size(), 3);
+        QCOMPARE(inventoryUpdates(dm).size(), 4);
     }
 
     // The floor reads as amounts read everywhere, on the console and on the auctioneer's screen
@@ -184,24 +202,29 @@ private Q_SLOTS:
     }
 
     // Set As Current Car refuses a car without auctioneer, block clerk or title-in flag and puts
-    // nothing on the block.
+    // nothing on the block. Before anybody was picked, no car has an auctioneer, whatever it had.
     void setAsCurrentCarRefusals_data()
     {
+        QTest::addColumn<QString>("auctioneer");
+        QTest::addColumn<QString>("clerk");
         QTest::addColumn<int>("car");
         QTest::addColumn<bool>("dropTitle");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no auctioneer") << 802 << false << "Auctioneer Name must be set!";
-        QTest::newRow("no block clerk") << 804 << false << "Block Clerk Name must be set!";
-        QTest::newRow("no title-in flag") << 801 << true << "Title In must be set!";
+        QTest::newRow("nobody picked") << QString() << QString() << 801 << false << "Auctioneer Name must be set!";
+        QTest::newRow("no block clerk") << "Troy Whitaker" << QString() << 804 << false << "Block Clerk Name must be set!";
+        QTest::newRow("no title-in flag") << "Troy Whitaker" << "Lou Barrett" << 801 << true << "Title In must be set!";
     }
     void setAsCurrentCarRefusals()
     {
+        QFETCH(QString, auctioneer);
+        QFETCH(QString, clerk);
         QFETCH(int, car);
         QFETCH(bool, dropTitle);
         QFETCH(QString, error);
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, auctioneer, clerk);
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), car));
         if (dropTitle)
             vb->adsCars->FieldByName(QStringLiteral("TITLE_IN_HANDS"))->SetValue(QVariant());
@@ -223,6 +246,7 @@ private Q_SLOTS:
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
         vb->SetAsCurrentCar();
         QCOMPARE(vb->CurrentCarId, 801);
@@ -275,6 +299,7 @@ private Q_SLOTS:
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
         vb->SetAsCurrentCar();
         vb->txtStart->setText(QStringLiteral("1500"));
@@ -296,8 +321,9 @@ private Q_SLOTS:
         for (const ScriptedConnection::Call &call : dm.connection.executed)
             QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
         if (refusal.isEmpty()) {
-            // The console moved on: the next car, without its auctioneer, is the only thing refused.
-            QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
+            // The console moved on: the next car, run by the same auctioneer, is on the block.
+            QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+            QCOMPARE(vb->CurrentCarId, 802);
         } else {
             QCOMPARE(m_errors, QStringList{refusal});
             QCOMPARE(vb->CurrentCarId, 801);
