@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -137,6 +138,14 @@ private:
         return it == labels.cend() ? nullptr : *it;
     }
     // The user chooses an entry of a drop-down list.
+    // The column shown first, left to right.
+    static int firstShownColumn(const QTableView *grid)
+    {
+        for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual)
+            if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(visual)))
+                return visual;
+        return -1;
+    }
     static void pick(QComboBox &box, const QString &text)
     {
         const int index = box.findText(text);
@@ -930,6 +939,33 @@ private Q_SLOTS:
         window.Find();
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
         QCOMPARE(cells(window.adsMaster, "ID").join(u','), QStringLiteral("8840,8841,8842"));
+        // The selection shows in the first column, X; a click on its title selects every row,
+        // and a second one none.
+        window.show();
+        const int xColumn = window.Grid->ColumnOfField(QStringLiteral("selected"));
+        QCOMPARE(window.Grid->horizontalHeader()->visualIndex(xColumn), firstShownColumn(window.Grid));
+        QCOMPARE(window.Grid->model()->headerData(xColumn, Qt::Horizontal).toString(), QStringLiteral("X"));
+        const auto clickX = [&] {
+            QHeaderView *header = window.Grid->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(xColumn) + header->sectionSize(xColumn) / 2, header->height() / 2));
+        };
+        const auto ticks = [&] {
+            QStringList marks;
+            for (int row = 0; row < window.Grid->model()->rowCount(); ++row)
+                marks << QString::number(window.Grid->model()->data(window.Grid->model()->index(row, xColumn), Qt::CheckStateRole).toInt());
+            return marks.join(u',');
+        };
+        QCOMPARE(ticks(), QStringLiteral("0,0,0"));
+        clickX();
+        QCOMPARE(window.SelectedCount(), 3);
+        QCOMPARE(ticks(), QStringLiteral("2,2,2"));
+        clickX();
+        QCOMPARE(window.SelectedCount(), 0);
+        QCOMPARE(ticks(), QStringLiteral("0,0,0"));
+        window.Grid->selectRow(1);
+        clickX();
+        QCOMPARE(window.SelectedCount(), 0);
         window.SelectAll();
         QCOMPARE(window.SelectedCount(), 3);
         QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$124.75"));
