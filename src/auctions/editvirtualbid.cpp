@@ -332,15 +332,8 @@ void TfrmEditVirtualBid::LoadData()
                            .arg(WinnerText(winner, poolValue("bc_do_not_show_buyer_num").toInt() > 0), text("WILLCALL")));
     }
     // The buyer domain's placeholder bidders of the internet platforms, which Save checks.
-    if (dm && dm->qryBuyerDomain && !dm->qryBuyerDomain->Active()) {
-        const auto progress = ProgressScope(Progress, QStringLiteral("Looking for CORVANE/RUVO proxy data..."));
-        try {
-            dm->qryBuyerDomain->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.BuyerDomainId);
-            dm->qryBuyerDomain->Open();
-        } catch (const std::exception &) {
-            // Save reads the placeholders itself; the dialog goes on without them.
-        }
-    }
+    OpenBuyerDomain(
+        dm, [this](const QString &text) { if (Progress) Progress->Push(text); }, [this] { if (Progress) Progress->Pop(); });
     UpdateActions();
     focusBuyerNumber();
 }

@@ -11,6 +11,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
@@ -165,6 +166,8 @@ private Q_SLOTS:
         auto vb = console(true);
         QCOMPARE(vb->lblAuctioneer->text(), QStringLiteral("Viewer"));
         QVERIFY(!vb->btnStartBidding->isVisible());
+        for (QPushButton *listButton : {vb->btnNextCar, vb->btnFindNextCar, vb->btnSetAsCurrentCar, vb->btnClearBid})
+            QVERIFY2(!listButton->isVisible(), qPrintable(listButton->objectName()));
         QVERIFY(vb->memoHistory->isVisible());
         vb->HandleVBMessage(vbList({{"MsgName", "PENDING_CAR"}, {"inventory_id", 12}, {"status", 1}}));
         QCOMPARE(vb->CurrentCarId, 12);
@@ -210,6 +213,12 @@ private Q_SLOTS:
         QCOMPARE(vb->SaleLineId, 7);
         QCOMPARE(vb->cmbSaleLine->count(), 2);
         QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane B cars"));
+        // The drop-down names each line with its lane.
+        const QAbstractItemModel *list = vb->cmbSaleLine->model();
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->headerData(0, Qt::Horizontal).toString() + u'/' + list->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Sale Line/Sale Lane"));
+        QCOMPARE(list->index(1, 0).data().toString() + u'/' + list->index(1, 1).data().toString(), QStringLiteral("Lane B cars/B"));
     }
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
@@ -248,16 +257,29 @@ private Q_SLOTS:
                            car(909, none, 0, none, 3, 0, 0, none), car(910, none, 0, none, 8, 0, 0, none)});
     }
 
-    // The clerk's console opens on the first car still to sell, past those sold earlier (a sale
-    // date without the sold flag is a sale too); a viewer follows the block instead.
-    void openingSkipsTheCarsSold()
+    // The clerk's console opens on the first car of the list, also one sold earlier (which is
+    // not put on the block); Find Next Car goes on to the first car still to sell (a sale date
+    // without the sold flag is a sale too). The status bar names the bid server and the main one.
+    void openingOnTheFirstCar()
     {
+        const QString host = GetServerHost();
+        const int port = GetServerPort();
+        const auto restore = qScopeGuard([&] {
+            SetServerHost(host);
+            SetServerPortText(QString::number(port));
+        });
+        SetServerHost(QStringLiteral("main.example"));
+        SetServerPortText(QStringLiteral("8090"));
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm, false, true);
         auto vb = console(false, &dm);
+        QCOMPARE(vb->pnlHost->text(), QStringLiteral("Host: main.example:8090"));
         QCOMPARE(vb->adsCars->RecordCount(), 5);
+        QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(904));
+        QVERIFY(!vb->btnSetAsCurrentCar->isEnabled());
+        vb->btnFindNextCar->click();
         QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(908));
-        QVERIFY(vb->actSetAsCurrentCar->isEnabled());
+        QVERIFY(vb->btnSetAsCurrentCar->isEnabled());
     }
 
     void carsListColoursAndClearBid()
@@ -875,6 +897,32 @@ private Q_SLOTS:
         QVERIFY(vb->cbAuto->isChecked());
         QCOMPARE(vb->CurrentCarId, 922);
         QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")), QStringList{QStringLiteral("922:1")});
+    }
+
+    // The countdown of the sale line's last vehicle ends unsold: the run the clerk ticked closes
+    // the console at once, without a word of its own.
+    void handTickedRunClosesAfterTheLastVehicle()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        QStringList told;
+        vb->ShowInformation = [&told](const QString &text) { told << text; };
+        vb->ShowError = [&told](const QString &text) { told << text; };
+        m_transport->active = true;
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 922));
+        vb->btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->BidsOpen = vb->SaleInProgress = true;
+        vb->tmrAutoBidding->setInterval(0);
+        vb->tmrAutoBidding->start();
+        QVERIFY(QTest::qWaitFor([&] { return !vb->isVisible(); }, 5000));
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")),
+                 (QStringList{QStringLiteral("922:1"), QStringLiteral("922:8"), QStringLiteral("922:4")}));
     }
 
     // No Sale of a vehicle another client sold stops at the error box: the auto-auctioneer stays

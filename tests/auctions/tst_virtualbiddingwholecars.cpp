@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -29,16 +30,16 @@ using Dm = OfflineDataModule<ScriptedConnection>;
 
 // The sale line's cars: 801 complete, 802 without any auction data (its title came in), 803
 // with its own auctioneer only, 804 with an auctioneer but no block clerk.
-void scriptCars(Dm &dm)
+void scriptCars(Dm &dm, bool rereadGivesServersNames = false)
 {
     dm.DataAccessEnabled = true;
     QList<ColumnDesc> columns;
     const QStringList texts = {QStringLiteral("RUN_NUMBER"),      QStringLiteral("SALE_DATE"),         QStringLiteral("AUCTIONEER_NAME"),
                                QStringLiteral("BLOCK_CLERK_NAME"), QStringLiteral("TITLE_IN_HANDS"), QStringLiteral("TITLE_STATE_RECEIVED_DATE"),
-                               QStringLiteral("REPRESENTATIVE_NAME"), QStringLiteral("PICTURE1")};
+                               QStringLiteral("REPRESENTATIVE_NAME"), QStringLiteral("PICTURE1"), QStringLiteral("WILLCALL")};
     for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "SALE_DATE", "IS_SOLD", "VIRBID_STATUS", "ACV", "FILING_ID",
                              "AUCTIONEER_NAME", "BLOCK_CLERK_NAME", "TITLE_IN_HANDS", "TITLE_STATE_RECEIVED_DATE",
-                             "REPRESENTATIVE_NAME", "PICTURE1"}) {
+                             "REPRESENTATIVE_NAME", "PICTURE1", "WILLCALL"}) {
         const bool text = texts.contains(QLatin1String(name));
         columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 255 : 0});
     }
@@ -51,10 +52,14 @@ void scriptCars(Dm &dm)
     const auto car = [&](qint64 id, qint64 status, const QVariant &auctioneer, const QVariant &clerk, const QVariant &title,
                          const QVariant &received) {
         return QVariantList{id, id - 700, QStringLiteral("A%1").arg(id - 800, 3, 10, QLatin1Char('0')), none, 0, status, 5000, 77,
-                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString(), floor, previousMax};
+                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString(), QStringLiteral("No"), floor,
+                            previousMax};
     };
-    // A row read again finds nothing new: the list keeps its rows.
-    dm.connection.answer(QStringLiteral("AI.id=:id"), columns, {});
+    // A row read again finds nothing new (the list keeps its rows), or 801 as the server holds it.
+    dm.connection.answer(QStringLiteral("AI.id=:id"), columns,
+                         rereadGivesServersNames ? QList<QVariantList>{car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"),
+                                                                           QStringLiteral("YES"), none)}
+                                                 : QList<QVariantList>{});
     dm.connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
                          {car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"), QStringLiteral("YES"), none),
                           car(802, 0, none, none, none, QStringLiteral("12/01/2026")),
@@ -154,8 +159,11 @@ private Q_SLOTS:
     {
         Dm dm;
         scriptCars(dm);
+        QVERIFY(!dm.qryBuyerDomain->Active());
         auto vb = console(&dm);
         QCOMPARE(vb->adsCars->RecordCount(), 4);
+        // The buyer domain's placeholder bidders are read as the console opens.
+        QVERIFY(dm.qryBuyerDomain->Active());
         QStringList menu;
         for (const QAction *act : vb->popSaleLineCars->actions())
             menu << act->text();
@@ -184,6 +192,22 @@ private Q_SLOTS:
         QTest::keyClick(vb->txtFindRun, Qt::Key_Return);
         QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 802);
         QCOMPARE(inventoryUpdates(dm).size(), 4);
+    }
+
+    // A cleared bid is followed by the row's own handling: the row read again takes the names
+    // last picked once more.
+    void clearBidVisitsTheRowAgain()
+    {
+        Dm dm;
+        scriptCars(dm, true);
+        auto vb = console(&dm);
+        vb->Confirm = [](const QString &) { return true; };
+        pickRunners(*vb, QStringLiteral("Troy Whitaker"), QStringLiteral("Lou Barrett"));
+        vb->btnSaveAuctioneer->click();
+        dm.connection.executed.clear();
+        vb->ClearBid();
+        QCOMPARE(inventoryUpdates(dm),
+                 QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=Troy Whitaker|Lou Barrett")});
     }
 
     // The floor reads as amounts read everywhere, on the console and on the auctioneer's screen
@@ -370,7 +394,19 @@ private Q_SLOTS:
         auto viewer = console(&dm, true);
         viewer->UpdateActions();
         QVERIFY(!viewer->actSetStatus->isEnabled());
-        QVERIFY(!viewer->btnLights[0]->isEnabled());
+        // A viewer sees the lights and Save Auction Data, and uses neither; the find buttons go.
+        for (QPushButton *button : {viewer->btnLights[0], viewer->btnLights[4], viewer->btnSaveAuctioneer}) {
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        }
+        QVERIFY(!viewer->btnFindRun->isVisible());
+        // The list shows the run, the stock number and the will call.
+        QStringList titles;
+        const QHeaderView *header = viewer->gridSaleLineCars->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (const int column = header->logicalIndex(visual); !viewer->gridSaleLineCars->isColumnHidden(column))
+                titles << viewer->gridSaleLineCars->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Run #"), QStringLiteral("Stock #"), QStringLiteral("WillCall")}));
     }
 
     // Lights reach the console's buttons and panels and every auctioneer screen; lights of another
