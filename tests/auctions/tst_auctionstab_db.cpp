@@ -144,6 +144,10 @@ private Q_SLOTS:
             shown << list.gridMain->model()->data(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QLatin1String(field)))).toString();
         QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00"),
                                     QStringLiteral("13,405.50")}));
+        // The auction vehicle view gives the same total beside the buyer's own columns.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT total_amount::text || '/' || coalesce(buyer_num, '-') FROM quendrix.vw_pl_auction_inventory "
+                                            "WHERE auction_id = 99001")).toString(),
+                 QStringLiteral("13405.50/-"));
         list.gridMain->scrollTo(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QStringLiteral("SALE_AMOUNT"))));
         SaveWindowShotsAtScreenSizes(list, "auctionstab_amounts");
     }
