@@ -86,6 +86,26 @@ private:
     TfrmBuildSaleLine *m_owner;
 };
 
+// Space ends the entry in a cell's editor as Tab and Enter do: a scanner's separator, never a
+// character of a stock or run number.
+class TSaleListDelegate : public TSelectedColourDelegate
+{
+public:
+    using TSelectedColourDelegate::TSelectedColourDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        return TSelectedColourDelegate::eventFilter(object, event);
+    }
+};
+
 // The list's fields by column, as copying and printing name them.
 const char *const kSaleListFields[] = {"CTRL_NUM", "SEQ_NUMBER", "NEW_CTRL_NUM", "VALID_DONE", "VALID_DESC", "READY_INSERT", "DONE", "DONE_DESC"};
 
@@ -127,7 +147,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColDoneMessage, QHeaderView::Stretch);
     grdTempSaleLine->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
-    grdTempSaleLine->setItemDelegate(new TSelectedColourDelegate(grdTempSaleLine));
+    grdTempSaleLine->setItemDelegate(new TSaleListDelegate(grdTempSaleLine));
     rgInputType = Named("rgInputType", new TRadioGroup(QStringLiteral("Input Type"), this));
     rgInputType->SetItems({QStringLiteral("Stock #"), QStringLiteral("Stock # - Run #")});
     edStartRunNumber = Named("edStartRunNumber", new QLineEdit(QStringLiteral("1"), this));

@@ -184,16 +184,23 @@ private Q_SLOTS:
             special << act->text();
         QVERIFY2(special.contains(QStringLiteral("No ACV")) && special.contains(QStringLiteral("No Minimum Bid")),
                  qPrintable(special.join(u'|')));
-        QStringList actionMenu, abandonments;
+        QStringList actionMenu, abandonments, legalHold;
         for (QAction *act : list.MainMenu1->actions()) {
-            actionMenu << act->text();
+            actionMenu << (act->objectName().isEmpty() ? act->text() : act->objectName());
             if (act->menu() && act->text() == QLatin1String("Abandonments"))
                 for (QAction *item : act->menu()->actions())
                     abandonments << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+            if (act->menu() && act->text() == QLatin1String("Legal Hold"))
+                for (QAction *item : act->menu()->actions())
+                    legalHold << item->objectName();
         }
+        // The car view report, legal hold and the DPV photo copy are Action menu entries here.
+        for (const char *name : {"actCarView", "actCopyDPVPhotos"})
+            QVERIFY2(actionMenu.contains(QLatin1String(name)), qPrintable(actionMenu.join(u'|')));
+        QCOMPARE(legalHold, (QStringList{QStringLiteral("actSetLegalHold"), QStringLiteral("actClearLegalHold")}));
         QCOMPARE(abandonments, (QStringList{QStringLiteral("actSetAbandVendor"), QStringLiteral("actClearAbandDate"), QStringLiteral("-"),
                                             QStringLiteral("actSetApplDate"), QStringLiteral("actClearApplDate")}));
-        QVERIFY2(actionMenu.contains(list.actMarkOffLot->text()), qPrintable(actionMenu.join(u'|')));
+        QVERIFY2(actionMenu.contains(list.actMarkOffLot->objectName()), qPrintable(actionMenu.join(u'|')));
     }
 };
 

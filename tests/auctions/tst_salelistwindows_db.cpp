@@ -145,6 +145,50 @@ private Q_SLOTS:
                                        QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 
+    // Typed into the list as a scanner types it: Space, like Enter, ends an entry in the cell's
+    // editor and moves on, with "Stock # - Run #" from the stock number to the run number first.
+    void enteredAsScanned_data()
+    {
+        QTest::addColumn<int>("inputType");
+        QTest::addColumn<QString>("typed"); // ' ' Space, '\n' Enter
+        QTest::addColumn<QString>("rows");  // stock/run of each row
+        QTest::newRow("Stock #") << 0 << QStringLiteral("1001 1002 1003\n") << QStringLiteral("1001/ 1002/ 1003/ /");
+        QTest::newRow("Stock # - Run #") << 1 << QStringLiteral("1003 7 1004 8\n") << QStringLiteral("1003/7 1004/8 /");
+    }
+    void enteredAsScanned()
+    {
+        QFETCH(int, inputType);
+        QFETCH(QString, typed);
+        QFETCH(QString, rows);
+        TfrmBuildSaleLine window(m_dm.get());
+        window.AuctionId = 801;
+        window.SaleLineId = 811;
+        window.ClearData();
+        window.AddEntry(QString());
+        window.SetInputType(inputType);
+        window.show();
+        QTableWidget *grid = window.grdTempSaleLine;
+        grid->setFocus();
+        grid->setCurrentCell(0, TfrmBuildSaleLine::ColStock);
+        for (const QChar c : std::as_const(typed)) {
+            QWidget *target = grid->indexWidget(grid->currentIndex());
+            if (!target)
+                target = grid;
+            if (c == u' ')
+                QTest::keyClick(target, Qt::Key_Space);
+            else if (c == u'\n')
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClicks(target, QString(c));
+        }
+        // The editor takes Enter once the key is done with (a call it queues).
+        QCoreApplication::processEvents();
+        QStringList entered;
+        for (const TSaleListRow &row : window.Rows())
+            entered << row.Entry + u'/' + row.RunNumber;
+        QCOMPARE(entered.join(u' '), rows);
+    }
+
     void failingMoveMarksNothing()
     {
         ModalWatcher watcher(QMessageBox::Yes);
