@@ -79,11 +79,13 @@ public:
 class AuctionDeskWindows final : public TAuctionDeskWindows
 {
 public:
-    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) override
+    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
         const int vendors = dataModule.Session.VendorDomainId;
         const int buyers = dataModule.Session.BuyerDomainId;
-        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
+        // An office is of type 1, a representative of type 3, a bidder of type 6.
+        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain, int type) {
+            editor.PresetType = type;
             editor.SetDomainId(domain);
             editor.SetCompanyId(companyId);
             editor.Execute(key, false);
@@ -97,23 +99,24 @@ public:
         }
         case TAuctionParty::SellerOffice: {
             TfrmEditVendorOffice editor(parent, &dataModule);
-            orgbox(editor, vendors);
+            orgbox(editor, vendors, 1);
             break;
         }
         case TAuctionParty::SellerRepresentative: {
             TfrmEditVendorAdjuster editor(parent, &dataModule);
-            orgbox(editor, vendors);
+            orgbox(editor, vendors, 3);
             break;
         }
         case TAuctionParty::BuyerCompany: {
             TfrmEditBuyer editor(parent, &dataModule);
             editor.DomainId = buyers;
+            editor.FocusBidderId = bidderId;
             editor.Execute(key, false);
             break;
         }
         case TAuctionParty::BuyerBidder: {
             TfrmEditBuyerOrgbox editor(parent, &dataModule);
-            orgbox(editor, buyers);
+            orgbox(editor, buyers, TfrmEditBuyerOrgbox::kBidderType);
             break;
         }
         }

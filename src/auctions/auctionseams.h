@@ -42,8 +42,9 @@ class TAuctionDeskWindows
 {
 public:
     // The party's editor on its key; companyId is the company of an office, representative or
-    // bidder (the company itself for a company).
-    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) = 0;
+    // bidder (the company itself for a company); a buyer company's editor shows bidderId first.
+    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId,
+                           qint64 bidderId) = 0;
     // The representative and office picker over the login's vendor domain, preset to
     // representativeId: true after OK with an office chosen, both ids then set (the
     // representative 0 when the office alone was chosen).

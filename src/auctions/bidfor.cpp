@@ -355,6 +355,7 @@ void TfrmBidFor::takeOutputs()
         SaleLineId = cellText(adsSaleLines, row, "SALE_LINE_ID").toLongLong();
         AuctionSaleLineText = cellText(adsSaleLines, row, "AUCTION_SALELINE");
         RunNumber = RunNumberValue(edtRunNumber->text());
+        InventoryId = 0;
         BidderId = 0;
         BidAmount = 0;
         BidWatch = 0;

@@ -277,6 +277,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.SaleLineId, qint64(812));
         QCOMPARE(dialog.AuctionSaleLineText, QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane B"));
         QCOMPARE(dialog.RunNumber, 12);
+        // The fields of the other modes are cleared, the vehicle's id among them.
+        QCOMPARE(dialog.InventoryId, qint64(0));
         QCOMPARE(dialog.BidderId, qint64(0));
         QCOMPARE(dialog.BidAmount, qint64(0));
         QVERIFY(dialog.BidderCaption.isEmpty());

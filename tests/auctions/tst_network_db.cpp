@@ -751,6 +751,14 @@ private Q_SLOTS:
         auto dialog = saleDialog(*dm, 8830, run);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
+        // The buyer's and the fee plan's lists show their columns.
+        QCOMPARE(dialog->cmbBuyer->model()->columnCount(), 8);
+        QCOMPARE(dialog->cmbBuyer->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("COMPANY_NAME"));
+        QStringList planTitles;
+        for (int column = 0; column < dialog->cmbVFP->model()->columnCount(); ++column)
+            planTitles << dialog->cmbVFP->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(planTitles, (QStringList{"Name", "Code", "Order", "Active", "Start Date", "End Date", "Notes"}));
+        QVERIFY(dialog->memVFPComments->isReadOnly());
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         dialog->edtProceedAmount->setText(QStringLiteral("850"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("12A"));

@@ -53,9 +53,10 @@ public:
         return pickedUp(dataModule, inventoryId, parent);
     }
 
-    void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId) override
+    void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
-        asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId);
+        asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId)
+                     + (bidderId ? QStringLiteral(" bidder %1").arg(bidderId) : QString());
     }
     bool PickRepresentative(TdmMain &, QWidget *, qint64 &representativeId, qint64 &officeId) override
     {
