@@ -96,6 +96,12 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
     imgCar->setFixedSize(200, 150);
     imgCar->setFrameShape(QFrame::Box);
     info->addWidget(imgCar, 0, 2, row, 1);
+    // The data module's picture menu: its "Load Picture" switch decides whether photos load.
+    imgCar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgCar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (TdmMain *dm = DataModule())
+            dm->popLoadPicture->popup(imgCar->mapToGlobal(at));
+    });
     auto *divider = new QFrame(grpBidInfo);
     divider->setFrameShape(QFrame::HLine);
     info->addWidget(divider, row++, 0, 1, 3);

@@ -394,7 +394,12 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList heard;
         QStringList seen;
-        runSettlement(dm, watcher, 703, heard, [&seen](TfrmEditVirtualBid &dialog) {
+        bool pictureMenu = false;
+        runSettlement(dm, watcher, 703, heard, [&seen, &pictureMenu, &dm](TfrmEditVirtualBid &dialog) {
+            // The picture's menu is the data module's, with its "Load Picture" switch.
+            Q_EMIT dialog.imgCar->customContextMenuRequested(QPoint(5, 5));
+            pictureMenu = dm.popLoadPicture->isVisible() && dm.popLoadPicture->actions().contains(dm.mniLoadPicture);
+            dm.popLoadPicture->hide();
             const auto focused = [&dialog] { return dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(); };
             const auto afterSave = [&dialog] { return dialog.btnSave->nextInFocusChain()->objectName(); };
             for (int round = 0; round < 2; ++round) {
@@ -410,6 +415,7 @@ private Q_SLOTS:
             seen << focused();
             dialog.btnNoSale->click();
         });
+        QVERIFY(pictureMenu);
         QCOMPARE(seen, (QStringList{QStringLiteral("btnCall/btnCall"), QStringLiteral("btnCall/btnSale"), QStringLiteral("Yes"),
                                     QStringLiteral("btnCall/btnCall"), QStringLiteral("btnSale")}));
     }
