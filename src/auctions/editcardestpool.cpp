@@ -146,6 +146,9 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             btnRepresentative = rows->Add(QString(), Named("btnRepresentative", new QPushButton(QStringLiteral("Rep?"), tshMain)));
             btnRepresentative->setAccessibleName(QStringLiteral("Rep?"));
             btnRepresentative->setToolTip(QStringLiteral("Select Representative and Vendor/Office by representative name..."));
+            // The vendor, office and representative are the origin pool's: their button is off
+            // here, as their boxes are.
+            btnRepresentative->setEnabled(false);
         }
         auto *box = rows->AddField<TDBEdit>(QLatin1String(s.caption), s.name, adsMaster, QLatin1String(s.field));
         box->DataLink().SetReadOnly(!s.editable);

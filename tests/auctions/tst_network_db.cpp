@@ -593,7 +593,8 @@ private Q_SLOTS:
 
     // The editor writes what the destination changed, and only that: a field changed meanwhile
     // by someone else keeps its value; the change lands in the vehicle's history with the
-    // destination's user. "Rep?" sets an office and representative of the network's vendors.
+    // destination's user. The representative picker (its "Rep?" button off on this page) sets an
+    // office and representative of the network's vendors.
     void editorWritesTheDestinationsChanges()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
@@ -607,7 +608,8 @@ private Q_SLOTS:
         editor.Key = 8804;
         editor.PrepareData();
         editor.LoadData();
-        QVERIFY(editor.btnRepresentative->isEnabled());
+        // The vendor's, office's and representative's button is off, as their boxes are.
+        QVERIFY(!editor.btnRepresentative->isEnabled());
         const auto type = [&editor](const char *name, const QString &text) {
             auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
             QVERIFY2(box && !box->isReadOnly(), name);
