@@ -1,4 +1,6 @@
 #include "auctions/salelinelayout.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -104,7 +106,12 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     layout->addWidget(vehicle);
     layout->addLayout(filterRow);
     layout->addWidget(grdSaleLines, 1);
-    layout->addLayout(ButtonRow({}, {btnAssign, btnCancel}));
+    btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
+        TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLines, windowTitle(), windowTitle(),
+                                           m_dataModule ? m_dataModule->Session.FullName : QString());
+    });
+    layout->addLayout(ButtonRow({btnPrintGrid}, {btnAssign, btnCancel}));
     const auto assign = [this] {
         if (AssignToAuction())
             accept();

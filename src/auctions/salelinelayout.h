@@ -42,6 +42,7 @@ public:
     QComboBox *cmbFilter;
     QPushButton *btnAssign;
     QPushButton *btnCancel;
+    QPushButton *btnPrintGrid;
 
     // The "Vehicle To Add" box's value of a caption ("Year", "Dealer Name", ...).
     QString VehicleText(const QString &caption) const;

@@ -221,6 +221,25 @@ private Q_SLOTS:
         window.txtStockNumber->setText(QStringLiteral("1003"));
         window.Set();
         QCOMPARE(beeps, 1);
+        // "Print" hands the grid print the work list as shown.
+        {
+            GridPrintsRecorder prints;
+            QString header, first;
+            prints.readGrid = [&](TDBGrid &grid) {
+                QStringList titles;
+                for (int c = 0; c < grid.Model()->columnCount(); ++c)
+                    if (!grid.isColumnHidden(c))
+                        titles << grid.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                header = titles.join(u',');
+                first = grid.Model()->rowCount() > 0 ? grid.Model()->index(0, 0).data().toString() : QString();
+            };
+            window.btnPrintGrid->click();
+            QCOMPARE(prints.printed.size(), 1);
+            QVERIFY2(prints.printed.constFirst().startsWith(QStringLiteral("ReNumber Sale Line|ReNumber Sale Line|")),
+                     qPrintable(prints.printed.constFirst()));
+            QVERIFY2(!header.isEmpty(), "the shown columns");
+            QCOMPARE(first, window.grdTempSaleLine->item(0, 0)->text());
+        }
 
         // Another clerk puts a vehicle on the line meanwhile: the write is refused as a whole.
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
@@ -294,6 +313,15 @@ private Q_SLOTS:
         for (int row = 0; row < window.VehicleCount(); ++row)
             order << window.Vehicle(row).value(QStringLiteral("RUN_NUMBER")).toString();
         QCOMPARE(order, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("B001")}));
+        // "Print" hands the grid print the list as shown.
+        {
+            GridPrintsRecorder prints;
+            int printedRows = -1;
+            prints.readGrid = [&printedRows](TDBGrid &grid) { printedRows = grid.Model()->rowCount(); };
+            window.btnPrintGrid->click();
+            QCOMPARE(prints.printed.size(), 1);
+            QCOMPARE(printedRows, window.grdMaster->rowCount());
+        }
         // The DPV copy on the first row; its original's photo is fetched when its row is reached.
         QVERIFY(window.btnCopyDpvPhotos->isEnabled());
         window.GoToRow(1);
