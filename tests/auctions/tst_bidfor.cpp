@@ -3,6 +3,7 @@
 // it opens, whose placement closes it as cancelled.
 #include "auctions/auctionservices.h"
 #include "auctions/bidfor.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/connection/modalresult.h"
@@ -283,6 +284,47 @@ private Q_SLOTS:
         QCOMPARE(dialog.BidAmount, qint64(0));
         QVERIFY(dialog.BidderCaption.isEmpty());
         QVERIFY(dm.connection.called.isEmpty());
+    }
+
+    // The wide lookup of the sale lines: one column "Auction and Sale Line", 427 wide, the rows in
+    // the order the box lists them; the chosen one is shown.
+    void wideSaleLineLookup()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        QStringList titles, rows;
+        int width = 0;
+        bool acted = false;
+        watcher.onDialog = [&](QWidget *shown) {
+            if (shown == &dialog && !std::exchange(acted, true)) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    dialog.btnSaleLineLookup->click();
+                    dialog.btnOk->click();
+                });
+            } else if (auto *lookup = qobject_cast<TDBLookupDialog *>(shown)) {
+                QTimer::singleShot(0, lookup, [&, lookup] {
+                    TDBGrid *grid = lookup->grdLookup;
+                    for (int c = 0; c < grid->model()->columnCount(); ++c)
+                        if (!grid->isColumnHidden(c))
+                            titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+                    const int column = grid->ColumnOfField(QStringLiteral("AUCTION_SALELINE"));
+                    width = grid->columnWidth(column);
+                    for (int r = 0; r < grid->model()->rowCount(); ++r)
+                        rows << grid->model()->index(r, column).data().toString();
+                    grid->DataSet()->SetRecNo(2);
+                    lookup->btnOk->click();
+                });
+            }
+        };
+        QCOMPARE(dialog.AssignToAuction(777, 0, 0, 1), ModalResult::Ok);
+        QCOMPARE(titles, QStringList{QStringLiteral("Auction and Sale Line")});
+        QCOMPARE(width, 427);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows.at(0).endsWith(QLatin1String("Lane A")) && rows.at(1).endsWith(QLatin1String("Lane B")), qPrintable(rows.join(u'|')));
+        QCOMPARE(dialog.SaleLineId, qint64(812));
     }
 
     // "Sale Line Layout..." places the vehicle on the chosen sale line itself, so Bid For ends
