@@ -2,6 +2,7 @@
 
 #include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/tableprint.h"
 #include "common/zexception.h"
 #include "frame/bases/gridprintseams.h"
 #include "frame/controls/dbgrid.h"
@@ -496,21 +497,13 @@ void TfrmBuildSaleLine::Print()
     for (const TSaleListRow &row : std::as_const(m_rows))
         rows.append({row.Entry, row.RunNumber, row.NewStock ? QVariant(*row.NewStock) : QVariant(), int(row.Validated), row.Message,
                      int(row.Ready), int(row.Done), row.DoneMessage});
-    TLocalTable table(columns, rows);
-    TAstaClientDataSet list(nullptr, &table);
-    list.SetSQL(QStringLiteral("local sale list"));
-    list.Open();
-    TDBGrid grid(this);
-    grid.hide();
-    grid.SetDataSet(&list);
     QList<std::pair<QString, QString>> shown;
     for (int c = 0; c < ColumnCount; ++c) {
         if (!grdTempSaleLine->isColumnHidden(c))
             shown.append({QLatin1String(kSaleListFields[c]), grdTempSaleLine->horizontalHeaderItem(c)->text()});
     }
-    grid.ShowColumns(shown);
-    grid.SetCheckBoxFields({QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")});
-    TSeam<TGridPrints>::Get().PrintGrid(this, &grid, windowTitle(), windowTitle(), m_dataModule->Session.FullName);
+    PrintRows(this, columns, rows, shown, {QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")},
+              windowTitle(), m_dataModule->Session.FullName);
 }
 
 bool TfrmBuildSaleLine::CheckStartRunNumber()

@@ -37,6 +37,13 @@ bool PrintTable(QWidget *owner, const QTableWidget *table, const QString &title,
         }
         rows.append(row);
     }
+    return PrintRows(owner, columns, rows, shown, {}, title, footer);
+}
+
+bool PrintRows(QWidget *owner, const QList<ColumnDesc> &columns, const QList<QVariantList> &rows,
+               const QList<std::pair<QString, QString>> &shown, const QStringList &checkBoxFields, const QString &title,
+               const QString &footer)
+{
     TLocalTable data(columns, rows);
     TAstaClientDataSet list(nullptr, &data);
     list.SetSQL(QStringLiteral("local table"));
@@ -45,5 +52,6 @@ bool PrintTable(QWidget *owner, const QTableWidget *table, const QString &title,
     grid.hide();
     grid.SetDataSet(&list);
     grid.ShowColumns(shown);
+    grid.SetCheckBoxFields(checkBoxFields);
     return TSeam<TGridPrints>::Get().PrintGrid(owner, &grid, title, title, footer);
 }

@@ -815,6 +815,19 @@ private Q_SLOTS:
         connection.answer(QStringLiteral("select sale_date from pl_inventory"), value, {{soldOn}});
         connection.answer(QStringLiteral("recovery_rate"), value, {{recovery}});
     }
+    // The row's vehicle on the block, bidding open with its going time over, the auto-auctioneer
+    // running (ticked without starting anything); the calls so far forgotten.
+    static void goingExpiredUnderTheAutoAuctioneer(TfrmVirtualBidding &vb, OfflineDataModule<ScriptedConnection> &dm)
+    {
+        vb.btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb.cbAuto);
+            vb.cbAuto->setChecked(true);
+        }
+        vb.BidsOpen = vb.SaleInProgress = vb.GoingExpired = true;
+        vb.UpdateActions();
+        dm.connection.called.clear();
+    }
     static QStringList statusCalls(const ScriptedConnection &connection)
     {
         QStringList calls;
@@ -885,14 +898,7 @@ private Q_SLOTS:
             return false;
         };
         m_transport->active = true;
-        vb->btnSetAsCurrentCar->click();
-        {
-            const QSignalBlocker quiet(vb->cbAuto);
-            vb->cbAuto->setChecked(true);
-        }
-        vb->BidsOpen = vb->SaleInProgress = vb->GoingExpired = true;
-        vb->UpdateActions();
-        dm.connection.called.clear();
+        goingExpiredUnderTheAutoAuctioneer(*vb, dm);
         (gone ? vb->btnGone : vb->btnNoSale)->click();
         QVERIFY(vb->cbAuto->isChecked());
         QCOMPARE(vb->CurrentCarId, 922);
@@ -934,14 +940,7 @@ private Q_SLOTS:
         auto vb = console(false, &dm);
         QStringList errors;
         vb->ShowError = [&](const QString &text) { errors << text; };
-        vb->btnSetAsCurrentCar->click();
-        {
-            const QSignalBlocker quiet(vb->cbAuto);
-            vb->cbAuto->setChecked(true);
-        }
-        vb->BidsOpen = vb->SaleInProgress = vb->GoingExpired = true;
-        vb->UpdateActions();
-        dm.connection.called.clear();
+        goingExpiredUnderTheAutoAuctioneer(*vb, dm);
         vb->btnNoSale->click();
         QCOMPARE(errors, QStringList{QStringLiteral("This Vehicle Has Already Been SOLD On 12/13/2026!!!")});
         QVERIFY(vb->cbAuto->isChecked());
