@@ -130,6 +130,11 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
                                    {QStringLiteral("PRIME"), QStringLiteral("Prime")},
                                    {QStringLiteral("BLOCKED"), QStringLiteral("Block.")}});
         grdSaleLines->SetCheckBoxFields({QStringLiteral("RESERVED"), QStringLiteral("PRIME"), QStringLiteral("BLOCKED")});
+        grdSaleLines->SetColumnWidthsInChars({{QStringLiteral("AUCTION_DATE"), 20},
+                                              {QStringLiteral("AUCTION_CODE"), 23},
+                                              {QStringLiteral("SALE_LINE_NAME"), 23},
+                                              {QStringLiteral("RUN_NUMBER"), 8},
+                                              {QStringLiteral("RESERVE_FEE"), 11}});
         ApplyFilter(cmbFilter->currentIndex());
     });
 }

@@ -339,15 +339,23 @@ private Q_SLOTS:
         dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), placed);
         ModalWatcher watcher;
         TfrmBidFor dialog(&dm);
+        QHash<QString, int> widths;
         watcher.onDialog = [&](QWidget *shown) {
             if (shown == &dialog) {
                 QTimer::singleShot(0, &dialog, [&] { dialog.btnSaleLineLayout->click(); });
             } else if (auto *layout = qobject_cast<TfrmSaleLineLayout *>(shown)) {
-                QTimer::singleShot(0, layout, [layout] { layout->btnAssign->click(); });
+                QTimer::singleShot(0, layout, [layout, &widths] {
+                    for (const auto &[field, chars] : layout->grdSaleLines->ColumnWidthsInChars())
+                        widths.insert(field.toUpper(), chars);
+                    layout->btnAssign->click();
+                });
             }
         };
         const int result = dialog.AssignToAuction(777, 801, 812, 0);
         QCOMPARE(result, ModalResult::Cancel);
+        // The list's widths, in characters.
+        QCOMPARE(widths.value(QStringLiteral("AUCTION_CODE")), 23);
+        QCOMPARE(widths.value(QStringLiteral("RUN_NUMBER")), 8);
         const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_available_run_numbers"));
         QVERIFY(lines);
         QCOMPARE(lines->params.asInteger(QStringLiteral("inventory_id")), 777);
