@@ -3,6 +3,7 @@
 #include "frame/tabs/seam.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -101,6 +102,12 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     filterLabel->setBuddy(cmbFilter);
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(cmbFilter);
+    dbNavigator = Named("dbNavigator", new TDBNavigator(this));
+    dbNavigator->SetDataSet(adsSaleLines);
+    for (QAction *edit : {dbNavigator->nbInsert, dbNavigator->nbDelete, dbNavigator->nbPost, dbNavigator->nbCancel})
+        edit->setVisible(false);
+    dbNavigator->RefreshStep = [this] { readSlots(); };
+    filterRow->addWidget(dbNavigator);
     filterRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(vehicle);

@@ -5,6 +5,7 @@
 #include "auctions/bidfor.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/connection/modalresult.h"
 #include "modalwatcher.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -340,13 +342,27 @@ private Q_SLOTS:
         ModalWatcher watcher;
         TfrmBidFor dialog(&dm);
         QHash<QString, int> widths;
+        QStringList navigator;
+        qsizetype reads = 0;
         watcher.onDialog = [&](QWidget *shown) {
             if (shown == &dialog) {
                 QTimer::singleShot(0, &dialog, [&] { dialog.btnSaleLineLayout->click(); });
             } else if (auto *layout = qobject_cast<TfrmSaleLineLayout *>(shown)) {
-                QTimer::singleShot(0, layout, [layout, &widths] {
+                QTimer::singleShot(0, layout, [&, layout] {
                     for (const auto &[field, chars] : layout->grdSaleLines->ColumnWidthsInChars())
                         widths.insert(field.toUpper(), chars);
+                    for (const QAction *action : layout->dbNavigator->actions())
+                        if (action->isVisible())
+                            navigator << action->text();
+                    // Refresh reads the free run numbers again.
+                    const auto readsNow = [&dm] {
+                        return std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(), [](const auto &call) {
+                            return call.sql.contains(QLatin1String("pl_available_run_numbers"));
+                        });
+                    };
+                    const qsizetype before = readsNow();
+                    layout->dbNavigator->nbRefresh->trigger();
+                    reads = readsNow() - before;
                     layout->btnAssign->click();
                 });
             }
@@ -356,6 +372,8 @@ private Q_SLOTS:
         // The list's widths, in characters.
         QCOMPARE(widths.value(QStringLiteral("AUCTION_CODE")), 23);
         QCOMPARE(widths.value(QStringLiteral("RUN_NUMBER")), 8);
+        QCOMPARE(navigator, (QStringList{"First", "Prior", "Next", "Last", "Refresh"}));
+        QCOMPARE(reads, qsizetype(1));
         const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_available_run_numbers"));
         QVERIFY(lines);
         QCOMPARE(lines->params.asInteger(QStringLiteral("inventory_id")), 777);
