@@ -16,6 +16,7 @@
 #include "intake/representativepicker.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/editcarqa.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
@@ -28,6 +29,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <QDialog>
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +41,24 @@ public:
     bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
     {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
+    }
+
+    QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCarAssignment *editor = CarEditor(dataModule);
+        if (!editor || editor->isVisible())
+            return nullptr;
+        // A window of the caller's while it is shown, so that the caller's modality does not
+        // shut it out; the data module's again once the caller is done.
+        const Qt::WindowFlags flags = editor->windowFlags();
+        editor->setParent(parent, flags);
+        if (auto *caller = qobject_cast<QDialog *>(parent))
+            QObject::connect(caller, &QDialog::finished, editor, [editor, flags] {
+                editor->hide();
+                editor->setParent(nullptr, flags);
+            }, Qt::SingleShotConnection);
+        editor->ExecuteModeless(inventoryId, false);
+        return editor;
     }
 
     void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override

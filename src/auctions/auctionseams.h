@@ -17,6 +17,9 @@ class TAuctionVehicleWindows
 public:
     // The car editor; the answer is true when it closed with OK (the caller reads the row again).
     virtual bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The car editor without blocking the caller, which stays usable beside it; the window
+    // shown (null when the editor is busy elsewhere).
+    virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;

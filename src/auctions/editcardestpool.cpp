@@ -228,6 +228,14 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             ->setToolTip(QLatin1String(d.hint));
     titleRows->setRowStretch(titleRows->rowCount(), 1);
     connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
+    // Closing this editor closes the local copy's too.
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_localCar) {
+            m_localCar->close();
+            m_localCar->hide();
+        }
+        m_localCar = nullptr;
+    });
     left->setRowStretch(left->rowCount(), 1);
 
     auto *page = new QHBoxLayout(tshNetwork);
@@ -537,7 +545,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
     TAuctionVehicleWindows &windows = TSeam<TAuctionVehicleWindows>::Get();
     switch (window) {
     case LocalWindow::OpenCar:
-        windows.EditCar(*dm, local, this);
+        m_localCar = windows.ShowCar(*dm, local, this);
         break;
     case LocalWindow::Comments:
         windows.EditComments(*dm, local, this);

@@ -531,6 +531,16 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toString(), QStringLiteral("1HGCM82633A004352"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("front.jpg"));
         QCOMPARE(editor.txtLocalCtrlNum->text(), q.value(1).toString());
+        // "Open Local Car" shows the copy beside this editor, which stays usable; closing this
+        // editor closes that one too.
+        {
+            AuctionSeamsRecorder seams;
+            editor.btnOpenLocalCar->click();
+            QCOMPARE(seams.asked, QStringList{QStringLiteral("shown car %1").arg(local)});
+            QVERIFY(seams.shownCar.isVisible());
+            Q_EMIT editor.finished(0);
+            QVERIFY(!seams.shownCar.isVisible());
+        }
         editor.PageControl->setCurrentWidget(editor.tshNetwork);
         SaveWindowShot(editor, "editcardestpool");
 

@@ -4,6 +4,7 @@
 #include "frame/tabs/seam.h"
 
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <QUrl>
 
@@ -37,6 +38,14 @@ public:
     {
         opened(QStringLiteral("car"), inventoryId);
         return carSaved;
+    }
+    // The car shown beside its caller: a plain window of the recorder's own.
+    QWidget shownCar;
+    QWidget *ShowCar(TdmMain &, qint64 inventoryId, QWidget *) override
+    {
+        opened(QStringLiteral("shown car"), inventoryId);
+        shownCar.show();
+        return &shownCar;
     }
     void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
     void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("charges"), inventoryId); }
