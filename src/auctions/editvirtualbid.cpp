@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -573,6 +574,7 @@ bool TfrmEditVirtualBid::SaveBid()
         entry.Fee = value("BUYER_FEE");
         entry.WillCall = text("WILLCALL");
         entry.Choice = text("WILLCALL_CHOICE");
+        entry.ClearCall = m_clearCall;
         SaleRoutines::TSaleOutcome recorded;
         try {
             const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
@@ -611,6 +613,7 @@ void TfrmEditVirtualBid::SaleBid()
     setField("WILLCALL_CHOICE", QVariant());
     setField("COUNTER_OFFER_AMOUNT", QVariant());
     setField("WILLCALL_TALKED_TO", QVariant());
+    const QScopedValueRollback<bool> clearing(m_clearCall, true);
     SaveBid();
 }
 
@@ -621,6 +624,7 @@ void TfrmEditVirtualBid::CallBid()
     setField("COUNTER_OFFER_AMOUNT", QVariant());
     setField("WILLCALL_TALKED_TO", QVariant());
     setField("IS_SOLD", QVariant());
+    const QScopedValueRollback<bool> clearing(m_clearCall, true);
     SaveBid();
 }
 

@@ -119,4 +119,6 @@ private:
     TfrmEditBidEntryBuyerFee *m_feeEditor = nullptr;
     TfrmEditBidEntryWillCall *m_willCallEditor = nullptr;
     bool m_callBeforeSale = false;
+    // Set while Sale or Call saves: the server starts the will call afresh.
+    bool m_clearCall = false;
 };

@@ -341,6 +341,40 @@ private Q_SLOTS:
         QCOMPARE(m_progress.Current(), QString());
     }
 
+    // Sale and Call start the will call afresh: the talk with the seller and, for a sale, an
+    // earlier counter offer go; Save keeps them.
+    void winningBidSaleAndCallStartAfresh_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("stored"); // willcall, talked to, counter offer, is_sold
+        QTest::newRow("Save") << "btnSave" << "No,Sam,1800,1";
+        QTest::newRow("Sale") << "btnSale" << "No,null,null,1";
+        QTest::newRow("Call") << "btnCall" << "Yes,null,0,null";
+    }
+    void winningBidSaleAndCallStartAfresh()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, stored);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 2000, bidmaxbid = 2000, "
+                                    "willcall_talked_to = 'Sam', counter_offer_amount = 1800 WHERE inventory_id = 704")
+                         .arg(kOnlineBidder)));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = 1500 WHERE id = 704")));
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 704));
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QStringList heard;
+        const int result = runSettlement(dm, watcher, 704, heard, [&button](TfrmEditVirtualBid &dialog) {
+            dialog.findChild<QPushButton *>(button)->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT willcall, willcall_talked_to, counter_offer_amount::int, is_sold FROM pl_auction_inventory "
+                                    "WHERE inventory_id = 704")),
+                 stored);
+    }
+
     // A will call the vendor confirmed through the dialog's Will Call sells on Save.
     void winningBidCalledAndConfirmed()
     {
