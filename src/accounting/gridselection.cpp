@@ -38,23 +38,12 @@ QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order)
 
 void selectAllOnTitleClick(TDBGrid *grid)
 {
-    QObject::connect(grid, &TDBGrid::TitleButtonClicked, grid, [grid](const QString &field) {
-        if (field.compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0)
-            return;
-        if (grid->selectionModel()->hasSelection())
-            grid->clearSelection();
-        else
-            grid->selectAll();
-    });
+    grid->SelectAllOnTitleClick(QStringLiteral("selected"));
 }
 
 void showSelectionColumn(TDBGrid *grid)
 {
-    grid->SetMultiSelect(true);
-    grid->Model()->SetRowChecks(QStringLiteral("selected"),
-                                [grid](int row) { return grid->selectionModel() && grid->selectionModel()->isRowSelected(row, {}); });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid, [grid] { grid->Model()->RowChecksChanged(); });
-    selectAllOnTitleClick(grid);
+    grid->ShowSelectionColumn(QStringLiteral("selected"));
 }
 
 } // namespace GridSelection

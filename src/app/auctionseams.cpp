@@ -16,6 +16,7 @@
 #include "intake/representativepicker.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/editcarqa.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
@@ -28,6 +29,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <QDialog>
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +41,24 @@ public:
     bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *) override
     {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
+    }
+
+    QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
+    {
+        TfrmEditCarAssignment *editor = CarEditor(dataModule);
+        if (!editor || editor->isVisible())
+            return nullptr;
+        // A window of the caller's while it is shown, so that the caller's modality does not
+        // shut it out; the data module's again once the caller is done.
+        const Qt::WindowFlags flags = editor->windowFlags();
+        editor->setParent(parent, flags);
+        if (auto *caller = qobject_cast<QDialog *>(parent))
+            QObject::connect(caller, &QDialog::finished, editor, [editor, flags] {
+                editor->hide();
+                editor->setParent(nullptr, flags);
+            }, Qt::SingleShotConnection);
+        editor->ExecuteModeless(inventoryId, false);
+        return editor;
     }
 
     void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) override
@@ -79,11 +100,13 @@ public:
 class AuctionDeskWindows final : public TAuctionDeskWindows
 {
 public:
-    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) override
+    void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
         const int vendors = dataModule.Session.VendorDomainId;
         const int buyers = dataModule.Session.BuyerDomainId;
-        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
+        // An office is of type 1, a representative of type 3, a bidder of type 6.
+        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain, int type) {
+            editor.PresetType = type;
             editor.SetDomainId(domain);
             editor.SetCompanyId(companyId);
             editor.Execute(key, false);
@@ -97,23 +120,24 @@ public:
         }
         case TAuctionParty::SellerOffice: {
             TfrmEditVendorOffice editor(parent, &dataModule);
-            orgbox(editor, vendors);
+            orgbox(editor, vendors, 1);
             break;
         }
         case TAuctionParty::SellerRepresentative: {
             TfrmEditVendorAdjuster editor(parent, &dataModule);
-            orgbox(editor, vendors);
+            orgbox(editor, vendors, 3);
             break;
         }
         case TAuctionParty::BuyerCompany: {
             TfrmEditBuyer editor(parent, &dataModule);
             editor.DomainId = buyers;
+            editor.FocusBidderId = bidderId;
             editor.Execute(key, false);
             break;
         }
         case TAuctionParty::BuyerBidder: {
             TfrmEditBuyerOrgbox editor(parent, &dataModule);
-            orgbox(editor, buyers);
+            orgbox(editor, buyers, TfrmEditBuyerOrgbox::kBidderType);
             break;
         }
         }

@@ -47,6 +47,7 @@
 #include "printing/labels/printcard.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <memory>
 
@@ -167,7 +168,15 @@ public:
 
     void RunNumberReservation(TfrmChildCarData &list, int poolId) override
     {
-        TfrmRunNumberReservation(dataModuleOf(list), &list).Execute(poolId);
+        // One window for the main window's life: its day, auction and sale line stay from one
+        // opening to the next.
+        TdmMain *dataModule = dataModuleOf(list);
+        if (!m_reservation || m_reservationModule != dataModule) {
+            delete m_reservation;
+            m_reservation = new TfrmRunNumberReservation(dataModule, list.window());
+            m_reservationModule = dataModule;
+        }
+        m_reservation->Execute(poolId);
     }
 
     void NetworkCarsPayment(TfrmChildCarData &list, int poolId) override
@@ -186,6 +195,10 @@ public:
         TfrmBuyerPayments payments(&list, dataModuleOf(list));
         payments.Execute(buyerId, false);
     }
+
+private:
+    QPointer<TfrmRunNumberReservation> m_reservation;
+    QPointer<TdmMain> m_reservationModule;
 };
 
 // The inventory subsystem's windows over the list's data module.

@@ -17,6 +17,9 @@ class TAuctionVehicleWindows
 public:
     // The car editor; the answer is true when it closed with OK (the caller reads the row again).
     virtual bool EditCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
+    // The car editor without blocking the caller, which stays usable beside it; the window
+    // shown (null when the editor is busy elsewhere).
+    virtual QWidget *ShowCar(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditComments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
     virtual void EditInternalCharges(TdmMain &dataModule, qint64 inventoryId, QWidget *parent) = 0;
@@ -42,8 +45,9 @@ class TAuctionDeskWindows
 {
 public:
     // The party's editor on its key; companyId is the company of an office, representative or
-    // bidder (the company itself for a company).
-    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId) = 0;
+    // bidder (the company itself for a company); a buyer company's editor shows bidderId first.
+    virtual void EditParty(TdmMain &dataModule, QWidget *parent, TAuctionParty party, qint64 key, qint64 companyId,
+                           qint64 bidderId) = 0;
     // The representative and office picker over the login's vendor domain, preset to
     // representativeId: true after OK with an office chosen, both ids then set (the
     // representative 0 when the office alone was chosen).

@@ -121,6 +121,20 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
     return picture;
 }
 
+void OpenBuyerDomain(TdmMain *dm, const std::function<void(const QString &)> &push, const std::function<void()> &pop)
+{
+    if (!dm || !dm->qryBuyerDomain || dm->qryBuyerDomain->Active())
+        return;
+    push(QStringLiteral("Looking for CORVANE/RUVO proxy data..."));
+    try {
+        dm->qryBuyerDomain->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.BuyerDomainId);
+        dm->qryBuyerDomain->Open();
+    } catch (const std::exception &) {
+        // Left unread: the sale reads the placeholders itself.
+    }
+    pop();
+}
+
 bool ProceedDespiteOnlineBid(QWidget *parent)
 {
     return QMessageBox::question(parent, QStringLiteral("Confirm"),

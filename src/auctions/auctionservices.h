@@ -43,6 +43,10 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
 bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms);
 // "There is OnLine Bid for This Vehicle...": true when the clerk goes on with another bidder.
 bool ProceedDespiteOnlineBid(QWidget *parent);
+// Reads the user's buyer domain (its placeholder bidders) into the data module, unless it is
+// read already, under the progress text "Looking for CORVANE/RUVO proxy data..."; a failure
+// leaves it unread (the sale reads the placeholders itself).
+void OpenBuyerDomain(TdmMain *dm, const std::function<void(const QString &)> &push, const std::function<void()> &pop);
 
 // A vehicle's photo (its picture1 file) from the server's file store, kept in the run's own
 // folder once fetched; empty when there is none or it cannot be had.

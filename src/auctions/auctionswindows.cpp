@@ -100,6 +100,11 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
     none("actFindNoMinBid", QStringLiteral("No Minimum Bid"), "minimum_bid");
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {actMarkOffLot});
+    // The sale day's vehicle actions of this tab, in its Action menu: the car view report,
+    // legal hold and the DPV photo copy.
+    AddToActionMenu(QString(), {findChild<QAction *>(QStringLiteral("actCarView"))});
+    AddToActionMenu(QStringLiteral("Legal Hold"), {actSetLegalHold, actClearLegalHold});
+    AddListActions({CopyDPVPhotosAction()});
     mnuStatus->addAction(actFindNeedPhotos);
     actBuildSaleLines = AddListActions({TListAction("actBuildSaleLines", QStringLiteral("Build Sale Lines..."), TActionRule::Always, [this] {
                                             if (TfrmBuildSaleLines *window = SaleLines())

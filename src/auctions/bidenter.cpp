@@ -139,11 +139,20 @@ TfrmBidEnter::TfrmBidEnter(TdmMain *dataModule, QWidget *parent)
         }
     });
     // Every way off a row passes the leave-row check first: clicks and keys in the grid here,
-    // the window's own moves through CanLeaveRow; the navigator keeps only its refresh.
+    // the navigator's moves and the window's own through CanLeaveRow.
     Grid->installEventFilter(this);
     Grid->viewport()->installEventFilter(this);
-    for (QAction *button : {nbFirst, nbPrior, nbNext, nbLast})
-        button->setVisible(false);
+    for (const auto &pair : {std::pair{nbFirst, &TAstaClientDataSet::First}, std::pair{nbPrior, &TAstaClientDataSet::Prior},
+                             std::pair{nbNext, &TAstaClientDataSet::Next}, std::pair{nbLast, &TAstaClientDataSet::Last}}) {
+        const auto move = pair.second;
+        disconnect(pair.first, &QAction::triggered, nullptr, nullptr);
+        connect(pair.first, &QAction::triggered, this, [this, move] {
+            // What is being typed belongs to the row as the grid would take it.
+            Grid->setFocus();
+            if (CanLeaveRow())
+                (adsMaster->*move)();
+        });
+    }
 
     buildPanels();
     buildActions();

@@ -143,7 +143,11 @@ TfrmBidFor::TfrmBidFor(TdmMain *dataModule, QWidget *parent)
     connect(btnSaleLineLookup, &QToolButton::clicked, this, [this] {
         TDBLookupDialog lookup(this);
         lookup.setWindowTitle(QStringLiteral("Auction - Sale Line Lookup"));
+        // The sale lines in date order, as the box lists them (its rows are the same rows).
+        lookup.KeepOrder = true;
         lookup.SetLookup(adsSaleLines, QStringLiteral("AUCTION_SALELINE"), QStringLiteral("AUCTION_SALELINE"));
+        lookup.grdLookup->ShowColumns({{QStringLiteral("AUCTION_SALELINE"), QStringLiteral("Auction and Sale Line")}});
+        lookup.grdLookup->setColumnWidth(lookup.grdLookup->ColumnOfField(QStringLiteral("AUCTION_SALELINE")), 427);
         lookup.resize(460, 360);
         if (m_saleLineRow >= 0)
             adsSaleLines->SetRecNo(m_saleLineRow + 1);
@@ -355,6 +359,7 @@ void TfrmBidFor::takeOutputs()
         SaleLineId = cellText(adsSaleLines, row, "SALE_LINE_ID").toLongLong();
         AuctionSaleLineText = cellText(adsSaleLines, row, "AUCTION_SALELINE");
         RunNumber = RunNumberValue(edtRunNumber->text());
+        InventoryId = 0;
         BidderId = 0;
         BidAmount = 0;
         BidWatch = 0;

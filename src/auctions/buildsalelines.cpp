@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDrag>
@@ -217,10 +218,19 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     connect(cmbInventoryStatus, &QComboBox::activated, this, &TfrmBuildSaleLines::ChooseStatusFilter);
     connect(txtAuction_Is_Ready, &QCheckBox::clicked, this, &TfrmBuildSaleLines::setOnlineBids);
     connect(grdInventory, &QAbstractItemView::doubleClicked, this, [this] { addCurrentVehicle(); });
+    // The search box names the vehicle the list is on, and is yellow while it has the focus.
+    connect(adsInventory, &TAstaClientDataSet::afterScroll, this, [this] {
+        // What the user types stays as typed while the search moves the list.
+        if (!m_searching)
+            schCtrl_Num->setText(adsInventory->Active() && !adsInventory->IsEmpty() ? text(adsInventory, "CTRL_NUM") : QString());
+    });
+    connect(adsInventory, &TAstaClientDataSet::afterOpen, this, [this] { Q_EMIT adsInventory->afterScroll(); });
+    schCtrl_Num->setStyleSheet(QStringLiteral("QLineEdit:focus { background-color: yellow; }"));
     connect(schCtrl_Num, &QLineEdit::textEdited, this, [this](const QString &typed) {
         const QString wanted = typed.trimmed();
         if (wanted.isEmpty() || !adsInventory->Active())
             return;
+        const QScopedValueRollback<bool> searching(m_searching, true);
         for (int row = 0; row < adsInventory->RecordCount(); ++row) {
             adsInventory->SetRecNo(row + 1);
             if (text(adsInventory, "CTRL_NUM").startsWith(wanted)) {
@@ -321,12 +331,11 @@ void TfrmBuildSaleLines::LoadData()
         for (const StatusFilter &filter : kStatusFilters)
             m_statusFilters << QString::fromLatin1(filter.condition).replace(QStringLiteral("%1"), next);
     }
-    cmbAuction->clear();
-    // An auction as the yard knows it: its code and date; its id means nothing to a person.
-    for (adsMaster->First(); !adsMaster->Eof(); adsMaster->Next())
-        cmbAuction->addItem(QStringLiteral("%1   %2").arg(text(adsMaster, "CODE"),
-                                                        adsMaster->FieldByName(QStringLiteral("THE_DATE"))->Value().toDateTime().toString(
-                                                            QStringLiteral("MM/dd/yyyy hh:mm"))));
+    // The box shows an auction's code; its list gives the code, the date and the id.
+    FillComboBox(cmbAuction, adsMaster, QStringLiteral("CODE"), QStringLiteral("ID"));
+    ShowComboColumns(cmbAuction, adsMaster, QStringLiteral("ID"),
+                     {{QStringLiteral("CODE"), QStringLiteral("Code")}, {QStringLiteral("THE_DATE"), QStringLiteral("Date")},
+                      {QStringLiteral("ID"), QStringLiteral("ID")}});
     adsMaster->First();
     if (m_scope == -1) {
         // The yard the user saved for this window, read at the first showing only.
@@ -336,17 +345,8 @@ void TfrmBuildSaleLines::LoadData()
     }
     lblLocation->setText(yardText());
     if (!adsMaster->IsEmpty()) {
-        // The sale day's work is today's auction: the window opens on it (else on the session's
-        // active auction, else on the newest).
-        int today = -1, active = -1, row = 0;
-        for (adsMaster->First(); !adsMaster->Eof(); adsMaster->Next(), ++row) {
-            if (today < 0 && adsMaster->FieldByName(QStringLiteral("THE_DATE"))->Value().toDateTime().date() == QDate::currentDate())
-                today = row;
-            if (active < 0 && DataModule() && number(adsMaster, "ID") == DataModule()->Session.ActiveAuctionId)
-                active = row;
-        }
-        adsMaster->First();
-        ChooseAuction(today >= 0 ? today : active >= 0 ? active : 0);
+        // Each showing starts from the first auction of the list (the newest).
+        ChooseAuction(0);
     } else {
         updateButtons();
     }
@@ -440,7 +440,6 @@ void TfrmBuildSaleLines::reopenSaleLine()
                                   {QStringLiteral("LICENSE_PLATE_NUM"), QStringLiteral("License #")}, {QStringLiteral("VIN"), QStringLiteral("VIN")},
                                   {QStringLiteral("IS_SOLD"), QStringLiteral("Sold")}, {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
     selectRemembered();
-    openAvailable();
     updateButtons();
 }
 
@@ -454,11 +453,9 @@ void TfrmBuildSaleLines::reopenVehicleLists()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        // The line's reading reads the available vehicles after it.
+        openAvailable();
         if (CurrentSaleLineId() != 0)
             reopenSaleLine();
-        else
-            openAvailable();
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -470,18 +467,16 @@ void TfrmBuildSaleLines::openAvailable()
 {
     const QVariant current = adsInventory->Active() && !adsInventory->IsEmpty() ? QVariant(number(adsInventory, "INVENTORY_ID")) : QVariant();
     const int filter = qMax(0, cmbInventoryStatus->currentIndex());
-    // Both conditions come from this window's fixed texts and the yard scope's number. A vehicle
-    // on any line of the chosen auction is not available to it any more.
+    // Both conditions come from this window's fixed texts and the yard scope's number; the status
+    // filters say which auctions a vehicle may already be in.
     adsInventory->Close();
     adsInventory->SetConnection(DataModule()->DataConnection());
     adsInventory->SetSQL(QStringLiteral("select  0  SEQ_ORDER, 0 SALE_LINE_ID, 0  AUCTION_ID, CTRL_NUM, ID INVENTORY_ID, "
                                         "'0' SALE_ROW, '0' SALE_SLOT, YEAR, MAKE, MODEL, CLAIM_NUM, SALE_DATE, VENDOR_NAME "
                                         "from VW_PL_INVENTORY where %1 and %2 and pool_id = :pool_id "
-                                        "and id not in (select inventory_id from pl_auction_inventory where auction_id = :auction_id) "
                                         "order by upper(make), upper(model), year")
                              .arg(m_statusFilters.value(filter, QLatin1String(kStatusFilters[0].condition)), YardCondition(m_scope)));
     adsInventory->ParamByName(QStringLiteral("pool_id"))->SetValue(Key.toLongLong());
-    adsInventory->ParamByName(QStringLiteral("auction_id"))->SetValue(CurrentAuctionId());
     adsInventory->Open();
     if (adsInventory->RecordCount() > 0) {
         grdInventory->ShowColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")}, {QStringLiteral("YEAR"), QStringLiteral("Year")},

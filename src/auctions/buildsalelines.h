@@ -141,4 +141,6 @@ private:
     TDBGrid *m_pressGrid = nullptr;
     TfrmRenumberSaleLine *m_renumber = nullptr;
     TfrmBuildSaleLine *m_moveList = nullptr;
+    // The search box's typing moves the list: the box keeps the typed text meanwhile.
+    bool m_searching = false;
 };

@@ -76,6 +76,8 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("bidcurbid"), QStringLiteral("High Bid")},
                 {QStringLiteral("bidmaxbid"), QStringLiteral("BidWatch")}});
     Grid->Model()->SetCheckBoxFields({QStringLiteral("IS_SOLD")});
+    // Bid Amt and High Bid are corrected in the grid; the read-only fields keep the rest shut.
+    Grid->SetEditable(true);
     ConfirmDelete = false;
     for (QAction *action : {nbInsert, nbDelete, nbPost, nbCancel})
         action->setVisible(false);

@@ -146,6 +146,9 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             btnRepresentative = rows->Add(QString(), Named("btnRepresentative", new QPushButton(QStringLiteral("Rep?"), tshMain)));
             btnRepresentative->setAccessibleName(QStringLiteral("Rep?"));
             btnRepresentative->setToolTip(QStringLiteral("Select Representative and Vendor/Office by representative name..."));
+            // The vendor, office and representative are the origin pool's: their button is off
+            // here, as their boxes are.
+            btnRepresentative->setEnabled(false);
         }
         auto *box = rows->AddField<TDBEdit>(QLatin1String(s.caption), s.name, adsMaster, QLatin1String(s.field));
         box->DataLink().SetReadOnly(!s.editable);
@@ -225,6 +228,14 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             ->setToolTip(QLatin1String(d.hint));
     titleRows->setRowStretch(titleRows->rowCount(), 1);
     connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
+    // Closing this editor closes the local copy's too.
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_localCar) {
+            m_localCar->close();
+            m_localCar->hide();
+        }
+        m_localCar = nullptr;
+    });
     left->setRowStretch(left->rowCount(), 1);
 
     auto *page = new QHBoxLayout(tshNetwork);
@@ -534,7 +545,7 @@ void TfrmEditCarDestPool::localWindow(LocalWindow window)
     TAuctionVehicleWindows &windows = TSeam<TAuctionVehicleWindows>::Get();
     switch (window) {
     case LocalWindow::OpenCar:
-        windows.EditCar(*dm, local, this);
+        m_localCar = windows.ShowCar(*dm, local, this);
         break;
     case LocalWindow::Comments:
         windows.EditComments(*dm, local, this);

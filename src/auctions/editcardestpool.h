@@ -3,6 +3,7 @@
 #include "common/paramlist.h"
 #include "frame/bases/editdata.h"
 
+#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -99,6 +100,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The local copy shown beside this editor by "Open Local Car"; it goes when this one closes.
+    QPointer<QWidget> m_localCar;
     qint64 number(const char *field) const;
     void reread();
     // The yard and county lists of the open vehicle; errors shown.

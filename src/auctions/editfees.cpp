@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct TFeeField
@@ -47,11 +50,14 @@ const TFeeField kOtherFees[] = {
     {"delivery_fee", "Delivery Fee:", "edtDeliveryFee", "DELIVERY FEE"},
 };
 
-// Every amount of the sale record a paid vehicle keeps (the bid amount is no part of what the
-// buyer pays, but it is part of the sale as the buyer saw it).
+// The amounts of the sale record, for their display format.
 const char *const kAmountFields[] = {"bid_amount", "sale_amount", "buyer_fee", "draft_fee", "misc_fee", "tax_fee", "late_fee",
                                      "internet_fee", "load_fee", "storage_fee", "renege_fee", "title_fee", "gate_fee",
                                      "delivery_fee"};
+
+// The sale itself of a paid vehicle stays as the buyer paid it, whatever the sum: the database's
+// guard of a paid sale refuses any change of these.
+const char *const kPaidSaleFields[] = {"bid_amount", "sale_amount", "buyer_fee"};
 
 // The delivery columns a company location fills.
 const char *const kLocationFields[] = {"delivery_address", "delivery_city", "delivery_county", "delivery_state",
@@ -201,21 +207,8 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
                 return;
             }
     };
-    // The log lines land with the sale record, in the post's transaction, or not at all.
-    adsMaster->AfterWrite = [this] {
-        TdmMain *dm = DataModule();
-        if (!dm || !adsMaster->Connection())
-            return;
-        for (const TFeeChange &change : FeeChanges()) {
-            ParamList params;
-            params.add(QStringLiteral("iid"), m_inventoryId);
-            params.add(QStringLiteral("ifee_name"), change.label);
-            params.add(QStringLiteral("iold"), QVariant::fromValue(amountOf(change.before)));
-            params.add(QStringLiteral("inew"), QVariant::fromValue(amountOf(change.after)));
-            adsMaster->Connection()->ExecSQL(
-                QStringLiteral("select pkg_pl_except_event.log_change_buyerfees(:iid, :ifee_name, :iold, :inew)"), params);
-        }
-    };
+    // The log lines of each post are written once the edit's transaction is committed.
+    connect(adsMaster, &TAstaClientDataSet::beforePost, this, [this] { m_loggedChanges += FeeChanges(); });
 
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     Inform = MessageOrError(this, QStringLiteral("Information"), QStringLiteral("Error"));
@@ -340,20 +333,70 @@ bool TfrmEditFees::vehiclePaid()
                 .isEmpty();
 }
 
+void TfrmEditFees::FinishEdit(int modalResult)
+{
+    // A finish that failed before logged nothing: its posts were rolled back.
+    m_loggedChanges.clear();
+    TfrmEditData::FinishEdit(modalResult);
+}
+
+void TfrmEditFees::AfterFinishEdit()
+{
+    TfrmEditData::AfterFinishEdit();
+    const QList<TFeeChange> changes = std::exchange(m_loggedChanges, {});
+    TDataConnection *connection = adsMaster->Connection();
+    if (!connection)
+        return;
+    for (const TFeeChange &change : changes) {
+        ParamList params;
+        params.add(QStringLiteral("iid"), m_inventoryId);
+        params.add(QStringLiteral("ifee_name"), change.label);
+        params.add(QStringLiteral("iold"), QVariant::fromValue(amountOf(change.before)));
+        params.add(QStringLiteral("inew"), QVariant::fromValue(amountOf(change.after)));
+        try {
+            connection->ExecSQL(QStringLiteral("select pkg_pl_except_event.log_change_buyerfees(:iid, :ifee_name, :iold, :inew)"), params);
+        } catch (const ZException &) {
+            // The change is saved; a line the log refuses is left out.
+        }
+    }
+}
+
+Money TfrmEditFees::paidTotalOnScreen() const
+{
+    Money total = amountOf(adsMaster->FieldByName(QStringLiteral("sale_amount"))->Value())
+        + amountOf(adsMaster->FieldByName(QStringLiteral("buyer_fee"))->Value());
+    for (const TFeeField &fee : kOtherFees)
+        total += amountOf(adsMaster->FieldByName(QLatin1String(fee.field))->Value());
+    return total;
+}
+
+std::optional<Money> TfrmEditFees::paidTotalStored()
+{
+    ParamList params;
+    params.add(QStringLiteral("inventory_id"), m_inventoryId);
+    params.add(QStringLiteral("auction_id"), m_auctionId);
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return std::nullopt;
+    return Money::fromDecimalText(
+        dm->GetSQLValue(QStringLiteral("select pl_sale_total_due(AI) as total_buyer_amount from pl_auction_inventory AI where inventory_id = :inventory_id and auction_id = :auction_id"),
+                        params)
+            .trimmed());
+}
+
 bool TfrmEditFees::ValidateData()
 {
     if (!TfrmEditData::ValidateData())
         return false;
-    // A paid vehicle keeps each of its amounts, not only their sum: the buyer paid these.
-    if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->isEditing() && vehiclePaid()) {
-        for (const char *field : kAmountFields) {
-            const TField *f = adsMaster->FindField(QLatin1String(field));
-            if (f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value())) {
-                Inform(QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"),
-                       true);
-                return false;
-            }
-        }
+    // A paid vehicle keeps what the buyer paid: the sale amount and the twelve fees add up to the
+    // total the database holds now (fees may move between themselves), and the sale itself stays.
+    if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->isEditing() && vehiclePaid()
+        && (paidTotalOnScreen() != paidTotalStored() || std::any_of(std::begin(kPaidSaleFields), std::end(kPaidSaleFields), [this](const char *field) {
+                const TField *f = adsMaster->FindField(QLatin1String(field));
+                return f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value());
+            }))) {
+        Inform(QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"), true);
+        return false;
     }
     // A delivery date needs the address to deliver to.
     if (adsCar->Active() && !adsCar->IsEmpty() && !adsCar->FieldByName(QStringLiteral("delivery_date"))->IsNull()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/money.h"
 #include "frame/bases/editdata.h"
 
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QPushButton;
@@ -51,6 +53,9 @@ public:
     void PrepareData() override;
     void LoadData() override;
     bool ValidateData() override;
+    void FinishEdit(int modalResult) override;
+    // The change log of the saved record (lowered fees, changed amounts); its errors are ignored.
+    void AfterFinishEdit() override;
     void ShowValidationMessages() override;
 
     // The change-log lines a post of the sale record writes: label, old and new value.
@@ -76,7 +81,14 @@ public Q_SLOTS:
 private:
     void readCounties();
     bool vehiclePaid();
+    // What the buyer owes for the sale: as the boxes show it, and as the database holds it now
+    // (none when it cannot be read).
+    Money paidTotalOnScreen() const;
+    std::optional<Money> paidTotalStored();
     QString carText(const char *field) const;
+
+    // The log lines of the edit's posts, taken before each post's values become the row's.
+    QList<TFeeChange> m_loggedChanges;
 
     qint64 m_auctionId = 0;
     qint64 m_inventoryId = 0;

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -96,6 +97,12 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
     imgCar->setFixedSize(200, 150);
     imgCar->setFrameShape(QFrame::Box);
     info->addWidget(imgCar, 0, 2, row, 1);
+    // The data module's picture menu: its "Load Picture" switch decides whether photos load.
+    imgCar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgCar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (TdmMain *dm = DataModule())
+            dm->popLoadPicture->popup(imgCar->mapToGlobal(at));
+    });
     auto *divider = new QFrame(grpBidInfo);
     divider->setFrameShape(QFrame::HLine);
     info->addWidget(divider, row++, 0, 1, 3);
@@ -199,6 +206,12 @@ TfrmEditVirtualBid::TfrmEditVirtualBid(TdmMain *dataModule, QWidget *parent)
         connect(field, &QLineEdit::textChanged, this, &TfrmEditVirtualBid::UpdateActions);
     connect(cmbWillCall, &QComboBox::currentTextChanged, this, &TfrmEditVirtualBid::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::rowChanged, this, &TfrmEditVirtualBid::UpdateActions);
+    // A vehicle sold for good takes no change: an edit begun on it is refused once the control
+    // that began it is done, and undone.
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] {
+        if (adsMaster->state() == TDataSet::dsEdit && !text("SALE_DATE").isEmpty())
+            QMetaObject::invokeMethod(this, &TfrmEditVirtualBid::refuseSoldEdit, Qt::QueuedConnection);
+    });
 
     SendToAudience = [this](const QString &message) {
         if (m_calls)
@@ -326,15 +339,8 @@ void TfrmEditVirtualBid::LoadData()
                            .arg(WinnerText(winner, poolValue("bc_do_not_show_buyer_num").toInt() > 0), text("WILLCALL")));
     }
     // The buyer domain's placeholder bidders of the internet platforms, which Save checks.
-    if (dm && dm->qryBuyerDomain && !dm->qryBuyerDomain->Active()) {
-        const auto progress = ProgressScope(Progress, QStringLiteral("Looking for CORVANE/RUVO proxy data..."));
-        try {
-            dm->qryBuyerDomain->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.BuyerDomainId);
-            dm->qryBuyerDomain->Open();
-        } catch (const std::exception &) {
-            // Save reads the placeholders itself; the dialog goes on without them.
-        }
-    }
+    OpenBuyerDomain(
+        dm, [this](const QString &text) { if (Progress) Progress->Push(text); }, [this] { if (Progress) Progress->Pop(); });
     UpdateActions();
     focusBuyerNumber();
 }
@@ -388,6 +394,23 @@ bool TfrmEditVirtualBid::alreadySold()
         return false;
     QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(text("SALE_DATE")));
     return true;
+}
+
+void TfrmEditVirtualBid::refuseSoldEdit()
+{
+    if (adsMaster->state() != TDataSet::dsEdit || !alreadySold())
+        return;
+    adsMaster->Cancel();
+}
+
+void TfrmEditVirtualBid::PostAll()
+{
+    // Nothing typed into a sold vehicle's record is posted, however the dialog closes.
+    if (adsMaster->state() == TDataSet::dsEdit && !text("SALE_DATE").isEmpty()) {
+        refuseSoldEdit();
+        return;
+    }
+    TfrmEditData::PostAll();
 }
 
 bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
@@ -551,6 +574,7 @@ bool TfrmEditVirtualBid::SaveBid()
         entry.Fee = value("BUYER_FEE");
         entry.WillCall = text("WILLCALL");
         entry.Choice = text("WILLCALL_CHOICE");
+        entry.ClearCall = m_clearCall;
         SaleRoutines::TSaleOutcome recorded;
         try {
             const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
@@ -589,6 +613,7 @@ void TfrmEditVirtualBid::SaleBid()
     setField("WILLCALL_CHOICE", QVariant());
     setField("COUNTER_OFFER_AMOUNT", QVariant());
     setField("WILLCALL_TALKED_TO", QVariant());
+    const QScopedValueRollback<bool> clearing(m_clearCall, true);
     SaveBid();
 }
 
@@ -599,6 +624,7 @@ void TfrmEditVirtualBid::CallBid()
     setField("COUNTER_OFFER_AMOUNT", QVariant());
     setField("WILLCALL_TALKED_TO", QVariant());
     setField("IS_SOLD", QVariant());
+    const QScopedValueRollback<bool> clearing(m_clearCall, true);
     SaveBid();
 }
 

@@ -73,6 +73,7 @@ public:
 
     void PrepareData() override;
     void LoadData() override;
+    void PostAll() override;
 
     bool SaveBid();
     void SaleBid();
@@ -103,6 +104,8 @@ private:
     void swapCallAndSale();
     void closeWith(TCloseIntent intent, int result);
     bool alreadySold();
+    // An edit of a sold vehicle's record: the sold message, and the edit cancelled.
+    void refuseSoldEdit();
     QString poolValue(const char *column) const;
     // The amount typed in the Amount box (nullopt when empty); false, after saying why and
     // selecting the box, when the text is no amount.
@@ -116,4 +119,6 @@ private:
     TfrmEditBidEntryBuyerFee *m_feeEditor = nullptr;
     TfrmEditBidEntryWillCall *m_willCallEditor = nullptr;
     bool m_callBeforeSale = false;
+    // Set while Sale or Call saves: the server starts the will call afresh.
+    bool m_clearCall = false;
 };

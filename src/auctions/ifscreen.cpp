@@ -89,17 +89,21 @@ const QString kIfResults = QStringLiteral(
     "AI.model, AI.is_sold, AI.is_paid from vw_pl_auction_inventory AI left join pl_orgbox O on O.id = AI.bidder_id "
     "left join pl_company C on C.id = O.company_id where AI.auction_id = :auction_id order by AI.run_number");
 
-QList<TListColumn> ifBuyerColumns()
+// The "Buyer" page's grids are a character wider here and there than the "Seller" page's.
+QList<TListColumn> ifBuyerColumns(bool buyerPage)
 {
-    return {{QStringLiteral("PADDLE_NUM"), QStringLiteral("Bidder #"), 10},   {QStringLiteral("NAME"), QStringLiteral("Bidder Name"), 34},
-            {QStringLiteral("PHONE"), QStringLiteral("Bidder Phone #"), 22}, {QStringLiteral("COMPANY_NAME"), QStringLiteral("Buyer Comapny"), 40},
-            {QStringLiteral("CHECKIN_DATE"), QStringLiteral("Check In"), 24},  {QStringLiteral("CHECKOUT_DATE"), QStringLiteral("Check Out"), 25}};
+    return {{QStringLiteral("PADDLE_NUM"), QStringLiteral("Bidder #"), 10},
+            {QStringLiteral("NAME"), QStringLiteral("Bidder Name"), buyerPage ? 35 : 34},
+            {QStringLiteral("PHONE"), QStringLiteral("Bidder Phone #"), 22},
+            {QStringLiteral("COMPANY_NAME"), QStringLiteral("Buyer Comapny"), 40},
+            {QStringLiteral("CHECKIN_DATE"), QStringLiteral("Check In"), buyerPage ? 25 : 24},
+            {QStringLiteral("CHECKOUT_DATE"), QStringLiteral("Check Out"), 25}};
 }
 
-QList<TListColumn> ifSellerColumns()
+QList<TListColumn> ifSellerColumns(bool buyerPage)
 {
     return {{QStringLiteral("VENDOR_CODE"), QStringLiteral("Seller #"), 7},
-            {QStringLiteral("VENDOR_NAME"), QStringLiteral("Seller Company Name"), 53},
+            {QStringLiteral("VENDOR_NAME"), QStringLiteral("Seller Company Name"), buyerPage ? 54 : 53},
             {QStringLiteral("FILING_ENTITY_NAME"), QStringLiteral("Seller Office Name"), 49},
             {QStringLiteral("TOTAL_NOT_SOLD"), QStringLiteral("Remaining"), 9},
             {QStringLiteral("TOTAL_CARS"), QStringLiteral("Total"), 9},
@@ -108,22 +112,22 @@ QList<TListColumn> ifSellerColumns()
             {QStringLiteral("TOTAL_DECLINES"), QStringLiteral("Declined"), 9}};
 }
 
-QList<TListColumn> ifCarColumns()
+QList<TListColumn> ifCarColumns(bool buyerPage)
 {
     return {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run#"), 8},
             {QStringLiteral("VENDOR_CODE"), QStringLiteral("Seller #"), 8},
             {QStringLiteral("BUYER_NUM"), QStringLiteral("Buyer #"), 8},
             {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock#"), 12},
-            {QStringLiteral("VIN"), QStringLiteral("VIN"), 21},
+            {QStringLiteral("VIN"), QStringLiteral("VIN"), buyerPage ? 22 : 21},
             {QStringLiteral("YEAR"), QStringLiteral("Year"), 5},
             {QStringLiteral("MAKE"), QStringLiteral("Make"), 16},
             {QStringLiteral("MODEL"), QStringLiteral("Model"), 20},
             {QStringLiteral("BID_AMOUNT"), QStringLiteral("Bid Amt."), 10},
             {QStringLiteral("COUNTER_OFFER_AMOUNT"), QStringLiteral("Counter Amt."), 10},
             {QStringLiteral("MINIMUM_BID"), QStringLiteral("Floor Amt."), 10},
-            {QStringLiteral("PREVIOUS_MAXBID"), QStringLiteral("Prev.Max."), 10},
+            {QStringLiteral("PREVIOUS_MAXBID"), QStringLiteral("Prev.Max."), buyerPage ? 9 : 10},
             {QStringLiteral("IS_SOLD"), QStringLiteral("Sold"), 4},
-            {QStringLiteral("WILLCALL"), QStringLiteral("IF Status"), 7}};
+            {QStringLiteral("WILLCALL"), QStringLiteral("IF Status"), buyerPage ? 8 : 7}};
 }
 
 QList<std::pair<QString, QStringList>> ifBuyerInfoRows(const QString &bidderField)
@@ -156,26 +160,26 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     pcPages->addTab(buyerSheet, QStringLiteral("Buyer"));
     pcPages->addTab(resultsSheet, QStringLiteral("Results"));
 
-    S.Parties = new TDeskGrid(sellerSheet, dataModule, "adsS_Buyers", "gridS_Buyers", kIfBuyers.arg(kIfVehicle), ifBuyerColumns());
+    S.Parties = new TDeskGrid(sellerSheet, dataModule, "adsS_Buyers", "gridS_Buyers", kIfBuyers.arg(kIfVehicle), ifBuyerColumns(false));
     S.Parties->Follow(adsMaster, {{QStringLiteral("ID"), QStringLiteral("id")}});
-    S.Middle = new TDeskGrid(sellerSheet, dataModule, "adsS_Vendors", "gridS_Sellers", kIfSellerOffices.arg(kIfCounts), ifSellerColumns());
+    S.Middle = new TDeskGrid(sellerSheet, dataModule, "adsS_Vendors", "gridS_Sellers", kIfSellerOffices.arg(kIfCounts), ifSellerColumns(false));
     S.Middle->Follow(S.Parties->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                           {QStringLiteral("BUYER_ID"), QStringLiteral("bidder_id")}});
     S.Cars = new TDeskGrid(sellerSheet, dataModule, "adsS_Cars", "gridS_Cars", kIfCars.arg(QStringLiteral("I.filing_id = :filing_id")),
-                           ifCarColumns());
+                           ifCarColumns(false));
     S.Cars->Follow(S.Middle->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                        {QStringLiteral("FILING_ID"), QStringLiteral("filing_id")}});
     S.ChosenFrom = S.Parties;
     S.ChosenField = QStringLiteral("BUYER_ID");
     S.CarField = QStringLiteral("BIDDER_ID");
 
-    B.Parties = new TDeskGrid(buyerSheet, dataModule, "adsB_Vendors", "gridB_Sellers", kIfAllOffices.arg(kIfCounts), ifSellerColumns());
+    B.Parties = new TDeskGrid(buyerSheet, dataModule, "adsB_Vendors", "gridB_Sellers", kIfAllOffices.arg(kIfCounts), ifSellerColumns(true));
     B.Parties->Follow(adsMaster, {{QStringLiteral("ID"), QStringLiteral("auction_id")}});
-    B.Middle = new TDeskGrid(buyerSheet, dataModule, "adsB_Buyers", "gridB_Buyers", kIfOfficeBuyers.arg(kIfVehicle), ifBuyerColumns());
+    B.Middle = new TDeskGrid(buyerSheet, dataModule, "adsB_Buyers", "gridB_Buyers", kIfOfficeBuyers.arg(kIfVehicle), ifBuyerColumns(true));
     B.Middle->Follow(B.Parties->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                           {QStringLiteral("FILING_ID"), QStringLiteral("filing_id")}});
     B.Cars = new TDeskGrid(buyerSheet, dataModule, "adsB_Cars", "gridB_Cars", kIfCars.arg(QStringLiteral("I.bidder_id = :buyer_id")),
-                           ifCarColumns());
+                           ifCarColumns(true));
     B.Cars->Follow(B.Middle->DataSet, {{QStringLiteral("AUCTION_ID"), QStringLiteral("auction_id")},
                                        {QStringLiteral("BUYER_ID"), QStringLiteral("buyer_id")}});
     B.ChosenFrom = B.Parties;
@@ -440,19 +444,19 @@ void TfrmIFScreen::EditParty(Page &page, Party party)
     TAuctionDeskWindows &windows = TSeam<TAuctionDeskWindows>::Get();
     switch (party) {
     case Party::SellerCompany:
-        windows.EditParty(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"), 0);
         break;
     case Party::SellerOffice:
-        windows.EditParty(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"), 0);
         break;
     case Party::SellerRepresentative:
-        windows.EditParty(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"));
+        windows.EditParty(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"), 0);
         break;
     case Party::BuyerCompany:
-        windows.EditParty(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"));
+        windows.EditParty(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"), value("BIDDER_ID"));
         break;
     case Party::BuyerBidder:
-        windows.EditParty(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"));
+        windows.EditParty(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"), 0);
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "auctions/auctionseams.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/tableprint.h"
 #include "common/zexception.h"
 #include "frame/bases/gridprintseams.h"
 #include "frame/controls/dbgrid.h"
@@ -86,6 +87,26 @@ private:
     TfrmBuildSaleLine *m_owner;
 };
 
+// Space ends the entry in a cell's editor as Tab and Enter do: a scanner's separator, never a
+// character of a stock or run number.
+class TSaleListDelegate : public TSelectedColourDelegate
+{
+public:
+    using TSelectedColourDelegate::TSelectedColourDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        return TSelectedColourDelegate::eventFilter(object, event);
+    }
+};
+
 // The list's fields by column, as copying and printing name them.
 const char *const kSaleListFields[] = {"CTRL_NUM", "SEQ_NUMBER", "NEW_CTRL_NUM", "VALID_DONE", "VALID_DESC", "READY_INSERT", "DONE", "DONE_DESC"};
 
@@ -127,7 +148,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColDoneMessage, QHeaderView::Stretch);
     grdTempSaleLine->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
-    grdTempSaleLine->setItemDelegate(new TSelectedColourDelegate(grdTempSaleLine));
+    grdTempSaleLine->setItemDelegate(new TSaleListDelegate(grdTempSaleLine));
     rgInputType = Named("rgInputType", new TRadioGroup(QStringLiteral("Input Type"), this));
     rgInputType->SetItems({QStringLiteral("Stock #"), QStringLiteral("Stock # - Run #")});
     edStartRunNumber = Named("edStartRunNumber", new QLineEdit(QStringLiteral("1"), this));
@@ -476,21 +497,13 @@ void TfrmBuildSaleLine::Print()
     for (const TSaleListRow &row : std::as_const(m_rows))
         rows.append({row.Entry, row.RunNumber, row.NewStock ? QVariant(*row.NewStock) : QVariant(), int(row.Validated), row.Message,
                      int(row.Ready), int(row.Done), row.DoneMessage});
-    TLocalTable table(columns, rows);
-    TAstaClientDataSet list(nullptr, &table);
-    list.SetSQL(QStringLiteral("local sale list"));
-    list.Open();
-    TDBGrid grid(this);
-    grid.hide();
-    grid.SetDataSet(&list);
     QList<std::pair<QString, QString>> shown;
     for (int c = 0; c < ColumnCount; ++c) {
         if (!grdTempSaleLine->isColumnHidden(c))
             shown.append({QLatin1String(kSaleListFields[c]), grdTempSaleLine->horizontalHeaderItem(c)->text()});
     }
-    grid.ShowColumns(shown);
-    grid.SetCheckBoxFields({QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")});
-    TSeam<TGridPrints>::Get().PrintGrid(this, &grid, windowTitle(), windowTitle(), m_dataModule->Session.FullName);
+    PrintRows(this, columns, rows, shown, {QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")},
+              windowTitle(), m_dataModule->Session.FullName);
 }
 
 bool TfrmBuildSaleLine::CheckStartRunNumber()

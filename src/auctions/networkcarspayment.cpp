@@ -34,7 +34,7 @@ namespace {
 
 // The list goes in as one bound text, split on the server: nothing typed becomes SQL.
 const QString kListSql = QStringLiteral(
-    "select * from V_PL_DEFICIT where pool_id=:id and network_proceed_result is not null "
+    "select 0 as selected, V.* from V_PL_DEFICIT V where pool_id=:id and network_proceed_result is not null "
     "and (case cast(:kind as integer) when 1 then ctrl_num::text when 2 then alt_stock_num when 3 then vin end) = any(string_to_array(:list, ',')) "
     "and :filter order by ctrl_num");
 
@@ -52,7 +52,8 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     adsMaster->ParamByName(QStringLiteral("kind"))->SetDataType(ParamType::Integer);
     adsMaster->ParamByName(QStringLiteral("kind"))->SetValue(0);
     adsMaster->ParamByName(QStringLiteral("list"))->SetValue(QString());
-    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+    SetColumns({{QStringLiteral("selected"), QStringLiteral("X")},
+                {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
                 {QStringLiteral("claim_num"), QStringLiteral("Claim #")},
                 {QStringLiteral("yard_name"), QStringLiteral("Yard")},
                 {QStringLiteral("alt_stock_num"), QStringLiteral("Alt.Stock #")},
@@ -67,7 +68,7 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
                 {QStringLiteral("adv_charges"), QStringLiteral("Adv.Charges")},
                 {QStringLiteral("network_charges_prepaid"), QStringLiteral("Prepaids")},
                 {QStringLiteral("network_final_result"), QStringLiteral("Proceed")}});
-    Grid->SetMultiSelect(true);
+    Grid->ShowSelectionColumn(QStringLiteral("selected"));
     dbNavigator->hide();
     pnlEdit->hide();
 

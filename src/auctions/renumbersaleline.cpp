@@ -1,4 +1,5 @@
 #include "auctions/renumbersaleline.h"
+#include "auctions/tableprint.h"
 
 #include "frame/controls/combofill.h"
 #include "frame/controls/formbuilder.h"
@@ -78,6 +79,7 @@ TfrmRenumberSaleLine::TfrmRenumberSaleLine(TdmMain *dataModule, QWidget *parent)
     btnOK = NamedButton(this, "btnOK", QStringLiteral("ReNumber Sale Line"),
                         QStringLiteral("Save All New Values as New Run #'s and New Sale Line For the Vehicles..."));
     btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
 
     auto *entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("New Run #"), this));
@@ -92,7 +94,7 @@ TfrmRenumberSaleLine::TfrmRenumberSaleLine(TdmMain *dataModule, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(entry);
     layout->addWidget(grdTempSaleLine, 1);
-    layout->addLayout(ButtonRow({}, {btnOK, btnCancel}));
+    layout->addLayout(ButtonRow({btnPrintGrid}, {btnOK, btnCancel}));
 
     txtRunNumber->installEventFilter(this);
     txtStockNumber->installEventFilter(this);
@@ -105,6 +107,9 @@ TfrmRenumberSaleLine::TfrmRenumberSaleLine(TdmMain *dataModule, QWidget *parent)
             accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
+        PrintTable(this, grdTempSaleLine, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
+    });
     connect(grdTempSaleLine->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         SortByTitle(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });

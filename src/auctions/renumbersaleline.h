@@ -34,6 +34,7 @@ public:
     QPushButton *btnClear;
     QPushButton *btnOK;
     QPushButton *btnCancel;
+    QPushButton *btnPrintGrid;
 
     // Reads the sale line unless recover asks for the kept work of the same sale line, and shows
     // the screen; the modal result (OK once the new places are written).

@@ -1,4 +1,5 @@
 #include "auctions/reserveslots.h"
+#include "auctions/tableprint.h"
 #include "auctions/auctionamounts.h"
 
 #include "frame/controls/formbuilder.h"
@@ -45,6 +46,10 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
     grdMaster->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdMaster->setItemDelegate(new TSelectedColourDelegate(grdMaster));
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
+        PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
+    });
     PromptText = [](QWidget *owner, const QString &title, const QString &prompt, QString &answer) {
         bool ok = false;
         answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, answer, &ok);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QPushButton;
 class QTableWidget;
 class TdmMain;
 
@@ -36,6 +37,8 @@ public:
 
     QComboBox *cmbFilter;
     QTableWidget *grdMaster;
+    // The grid print of the slots as shown.
+    QPushButton *btnPrintGrid;
 
     // Asks for a text (title, prompt, the answer in and out); false when cancelled. Replaceable
     // so that a test can answer.

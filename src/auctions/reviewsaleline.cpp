@@ -1,4 +1,5 @@
 #include "auctions/reviewsaleline.h"
+#include "auctions/tableprint.h"
 
 #include "auctions/auctionamounts.h"
 #include "auctions/auctionseams.h"
@@ -128,6 +129,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     lblCounter = Named("lblCounter", new QLabel(this));
     chkDownload6 = Named("chkDownload6", new QCheckBox(QStringLiteral("Download 6 pictures"), this));
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
+    btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
     actEditVehicle = Named("actEditVehicle", new QAction(QStringLiteral("Edit Vehicle..."), this));
     actCopyDpvPhotos = Named("actCopyDpvPhotos", new QAction(QStringLiteral("Copy Photos for DPV Car"), this));
     actRefresh = Named("actRefresh", new QAction(QStringLiteral("Refresh"), this));
@@ -157,12 +159,15 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(ButtonRow({cmbFilter, dbNavigator, btnCopyDpvPhotos}));
     layout->addLayout(middle, 1);
-    layout->addLayout(ButtonRow({btnDownloadAll, lblCounter, chkDownload6}, {btnClose}));
+    layout->addLayout(ButtonRow({btnDownloadAll, lblCounter, chkDownload6}, {btnPrintGrid, btnClose}));
 
     FetchPhoto = [this](qint64 vehicleId, const QString &fileName, const QString &localPath) {
         return m_dataModule->GetStoredFile(vehicleId, fileName, localPath, QStringLiteral("Zelto.CarPhotos"));
     };
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
+        PrintTable(this, grdMaster, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
+    });
     connect(btnCopyDpvPhotos, &QPushButton::clicked, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(actCopyDpvPhotos, &QAction::triggered, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(btnDownloadAll, &QPushButton::clicked, this, [this] { DownloadAllPictures(); });

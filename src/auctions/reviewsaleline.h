@@ -44,6 +44,7 @@ public:
     QLabel *lblCounter;
     QCheckBox *chkDownload6;
     QPushButton *btnClose;
+    QPushButton *btnPrintGrid;
     QAction *actEditVehicle;
     QAction *actCopyDpvPhotos;
     QAction *actRefresh;

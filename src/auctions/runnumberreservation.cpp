@@ -144,7 +144,7 @@ TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget 
     layout->addLayout(band);
     layout->addLayout(ButtonRow({cmbFilter, dbNavigator, btnAddDefaultLayout, btnSetClear, btnClearAll, btnClearDealer, btnClearType}));
     layout->addWidget(grdMaster, 1);
-    layout->addLayout(ButtonRow({btnSaleLineLayouts, lblSelected}, {btnOK}));
+    layout->addLayout(ButtonRow({btnSaleLineLayouts, lblSelected}, {btnPrintGrid, btnOK}));
 
     connect(edDate, &QDateEdit::dateChanged, this, &TfrmRunNumberReservation::SetDate);
     connect(cmbAuction, &QComboBox::activated, this, [this] { ChooseAuction(cmbAuction->currentData().toLongLong()); });

@@ -1,6 +1,9 @@
 #include "auctions/salelinelayout.h"
+#include "frame/bases/gridprintseams.h"
+#include "frame/tabs/seam.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -99,12 +102,23 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     filterLabel->setBuddy(cmbFilter);
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(cmbFilter);
+    dbNavigator = Named("dbNavigator", new TDBNavigator(this));
+    dbNavigator->SetDataSet(adsSaleLines);
+    for (QAction *edit : {dbNavigator->nbInsert, dbNavigator->nbDelete, dbNavigator->nbPost, dbNavigator->nbCancel})
+        edit->setVisible(false);
+    dbNavigator->RefreshStep = [this] { readSlots(); };
+    filterRow->addWidget(dbNavigator);
     filterRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(vehicle);
     layout->addLayout(filterRow);
     layout->addWidget(grdSaleLines, 1);
-    layout->addLayout(ButtonRow({}, {btnAssign, btnCancel}));
+    btnPrintGrid = NamedButton(this, "btnPrintGrid", QStringLiteral("Print"));
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
+        TSeam<TGridPrints>::Get().PrintGrid(this, grdSaleLines, windowTitle(), windowTitle(),
+                                           m_dataModule ? m_dataModule->Session.FullName : QString());
+    });
+    layout->addLayout(ButtonRow({btnPrintGrid}, {btnAssign, btnCancel}));
     const auto assign = [this] {
         if (AssignToAuction())
             accept();
@@ -123,6 +137,11 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
                                    {QStringLiteral("PRIME"), QStringLiteral("Prime")},
                                    {QStringLiteral("BLOCKED"), QStringLiteral("Block.")}});
         grdSaleLines->SetCheckBoxFields({QStringLiteral("RESERVED"), QStringLiteral("PRIME"), QStringLiteral("BLOCKED")});
+        grdSaleLines->SetColumnWidthsInChars({{QStringLiteral("AUCTION_DATE"), 20},
+                                              {QStringLiteral("AUCTION_CODE"), 23},
+                                              {QStringLiteral("SALE_LINE_NAME"), 23},
+                                              {QStringLiteral("RUN_NUMBER"), 8},
+                                              {QStringLiteral("RESERVE_FEE"), 11}});
         ApplyFilter(cmbFilter->currentIndex());
     });
 }

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TAstaClientDataSet;
 class TDBGrid;
+class TDBNavigator;
 class TdmMain;
 
 // "Available Run #(s)": the free run-number slots of the pool's auctions for one vehicle - those
@@ -42,6 +43,9 @@ public:
     QComboBox *cmbFilter;
     QPushButton *btnAssign;
     QPushButton *btnCancel;
+    QPushButton *btnPrintGrid;
+    // The list's moves and its refresh (the free slots read again); nothing is edited here.
+    TDBNavigator *dbNavigator;
 
     // The "Vehicle To Add" box's value of a caption ("Year", "Dealer Name", ...).
     QString VehicleText(const QString &caption) const;

@@ -46,7 +46,7 @@ TfrmSaleLineReserveFee::TfrmSaleLineReserveFee(TdmMain *dataModule, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(ButtonRow({cmbFilter, btnAddRunNumbers}, {btnBlock, btnUnblock, btnMarkPrime, btnClearPrime, btnSetFee, btnDelete}));
     layout->addWidget(grdMaster, 1);
-    layout->addLayout(ButtonRow({}, {btnExit}));
+    layout->addLayout(ButtonRow({}, {btnPrintGrid, btnExit}));
 
     connect(btnAddRunNumbers, &QPushButton::clicked, this, &TfrmSaleLineReserveFee::AddRunNumbers);
     connect(btnBlock, &QPushButton::clicked, this,

@@ -45,6 +45,7 @@ TSaleOutcome SettleAtConsole(TDataConnection &connection, int saleLineId, const 
     ParamList params;
     addEntry(params, entry);
     params.add(QStringLiteral("ISALELINEID"), qint64(saleLineId));
+    params.add(QStringLiteral("ICLEARCALL"), qint64(entry.ClearCall ? 1 : 0));
     return outcome(connection.CallProc(QStringLiteral("QUENDRIX.PL_VB_SETTLE_SALE"), params));
 }
 

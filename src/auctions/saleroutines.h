@@ -23,6 +23,9 @@ struct TSaleEntry
     QVariant Fee;
     QString WillCall;
     QString Choice;
+    // The console's Sale and Call: the will call starts afresh (no talk with the seller, and for
+    // a sale no counter offer of an earlier call).
+    bool ClearCall = false;
 };
 
 // What the server recorded.

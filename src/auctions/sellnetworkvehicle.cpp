@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -104,6 +105,26 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
         infoRows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->setReadOnly(true);
     cmbVFP = infoRows->AddField<TDBLookupCombo>(QStringLiteral("Vehicle Vendor Fee Plan:"), "cmbVFP", adsMaster, QStringLiteral("VFP_ID"));
     cmbVFP->SetLookup(adsVFP, QStringLiteral("ID"), QStringLiteral("PLAN_NAME"));
+    cmbVFP->SetListColumns({{QStringLiteral("PLAN_NAME"), QStringLiteral("Name")},
+                            {QStringLiteral("PLAN_CODE"), QStringLiteral("Code")},
+                            {QStringLiteral("MATCHING_ORDER"), QStringLiteral("Order")},
+                            {QStringLiteral("ACTIVE"), QStringLiteral("Active")},
+                            {QStringLiteral("STARTDATE"), QStringLiteral("Start Date")},
+                            {QStringLiteral("ENDDATE"), QStringLiteral("End Date")},
+                            {QStringLiteral("PLAN_CHARGE_NOTES"), QStringLiteral("Notes")}});
+    memVFPComments = infoRows->Add(QString(), Named("memVFPComments", new QPlainTextEdit(info)));
+    memVFPComments->setReadOnly(true);
+    memVFPComments->setMaximumHeight(60);
+    connect(cmbVFP, &QComboBox::currentIndexChanged, this, [this] {
+        QString comments;
+        const QVariant plan = cmbVFP->KeyValue();
+        const TField *id = adsVFP->Active() ? adsVFP->FindField(QStringLiteral("ID")) : nullptr;
+        const TField *text = adsVFP->Active() ? adsVFP->FindField(QStringLiteral("VFP_COMMENTS")) : nullptr;
+        for (int row = 0; id && text && plan.isValid() && row < adsVFP->RecordCount(); ++row)
+            if (adsVFP->CellValue(row, id->Index()).toLongLong() == plan.toLongLong())
+                comments = adsVFP->CellValue(row, text->Index()).toString();
+        memVFPComments->setPlainText(comments);
+    });
     btnSaveVFP = infoRows->Add(QString(), Named("btnSaveVFP", new QPushButton(QStringLiteral("Save Vendor Fee Plan"), info)));
     column->addWidget(info);
 
@@ -205,6 +226,11 @@ void TfrmSellAsNetworkVehicle::fillChoices()
                                           adsSaleLines->FieldByName(QStringLiteral("SALE_LINE_ID"))->Value()});
     }
     FillComboBox(cmbBuyer, adsBuyers, QStringLiteral("NAME"), QStringLiteral("ID"));
+    ShowComboColumns(cmbBuyer, adsBuyers, QStringLiteral("ID"),
+                     {{QStringLiteral("NAME"), QStringLiteral("NAME")}, {QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS1")},
+                      {QStringLiteral("CITY"), QStringLiteral("CITY")}, {QStringLiteral("STATE"), QStringLiteral("STATE")},
+                      {QStringLiteral("ZIP"), QStringLiteral("ZIP")}, {QStringLiteral("COMPANY_NAME"), QStringLiteral("COMPANY_NAME")},
+                      {QStringLiteral("COMPANY_CODE"), QStringLiteral("COMPANY_CODE")}, {QStringLiteral("ID"), QStringLiteral("ID")}});
     cmbSaleLine->setCurrentIndex(cmbSaleLine->findText(LastSaleLine()));
     cmbBuyer->setCurrentIndex(cmbBuyer->findText(LastBuyer()));
     for (QLineEdit *box : {edtBidPaid, edtProceedAmount, edtProceedCheckNum})

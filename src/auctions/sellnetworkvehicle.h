@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class TDBLookupCombo;
 
@@ -28,6 +29,8 @@ public:
     QComboBox *cmbSaleLine;
     QComboBox *cmbBuyer;
     TDBLookupCombo *cmbVFP;
+    // The comments of the plan chosen in cmbVFP, read only.
+    QPlainTextEdit *memVFPComments;
     QPushButton *btnSaveVFP;
     // The vehicle's charges and its vendor/seller payments; the sums above are read again after.
     QPushButton *btnCharges;

@@ -19,6 +19,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/menus/saledayseams.h"
+#include "frame/startup/startupsettings.h"
 #include "frame/tabs/seam.h"
 
 #include <QAction>
@@ -271,15 +272,7 @@ void TfrmVirtualBidding::buildControls()
     auto *inventoryLayout = new QVBoxLayout(grpSaleLineInventory);
     inventoryLayout->addLayout(ButtonRow({btnNextCar, btnFindNextCar, btnSetAsCurrentCar, btnClearBid}));
     inventoryLayout->addWidget(gridSaleLineCars, 1);
-    connect(adsCars, &TAstaClientDataSet::afterOpen, this, [this] {
-        gridSaleLineCars->ShowColumns({{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
-                                       {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
-                                       {QStringLiteral("YEAR"), QStringLiteral("Year")},
-                                       {QStringLiteral("MAKE"), QStringLiteral("Make")},
-                                       {QStringLiteral("MODEL"), QStringLiteral("Model")},
-                                       {QStringLiteral("COLOR"), QStringLiteral("Color")},
-                                       {QStringLiteral("WILLCALL"), QStringLiteral("WillCall")}});
-    });
+    connect(adsCars, &TAstaClientDataSet::afterOpen, this, [this] { gridSaleLineCars->ShowColumns(CarsColumns); });
     connect(gridSaleLineCars, &QAbstractItemView::doubleClicked, this, [this] {
         if (BidsOpen || SaleInProgress)
             locateCar(CurrentCarId);
@@ -333,6 +326,8 @@ void TfrmVirtualBidding::buildControls()
     lblCurrentBid->setFont(huge);
     txtBidValue = Named("txtBidValue", new QLineEdit(grpBidding));
     txtBidValue->setProperty("bidTag", 0);
+    // Place Bid follows the amount box as the clerk types.
+    connect(txtBidValue, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
     btnPlaceBid = vbBidButton(grpBidding, "btnPlaceBid", QStringLiteral("Place &Bid"), 0);
     btnBid1 = vbBidButton(grpBidding, "btnBid1", QStringLiteral("+1 x Bid"), 1);
     btnBid2 = vbBidButton(grpBidding, "btnBid2", QStringLiteral("+2 x Bid"), 2);
@@ -654,16 +649,6 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
         m_dataModule->mniLoadPicture->setChecked(!isNumber || loadPicture > 0);
     }
     openCars();
-    // The clerk's console opens on the first vehicle still to sell: the list starts with the
-    // cars sold earlier, and one of them shown on opening reads as the car on the block.
-    if (!ViewerMode && RowPresent() && (rowInteger("IS_SOLD") > 0 || !rowText("SALE_DATE").isEmpty())) {
-        for (adsCars->First(); !adsCars->Eof(); adsCars->Next()) {
-            if (rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty())
-                break;
-        }
-        if (adsCars->Eof())
-            adsCars->First();
-    }
     resetBidding();
     memoHistory->clear();
 
@@ -673,6 +658,8 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     cmbSaleLine->setEnabled(!ViewerMode);
     grpSaleLineInventory->setEnabled(!ViewerMode);
     btnStartBidding->setVisible(!ViewerMode);
+    for (QPushButton *button : {btnNextCar, btnFindNextCar, btnSetAsCurrentCar, btnClearBid})
+        button->setVisible(!ViewerMode);
     // The history stays readable for a viewer: only the bidding controls are hidden.
     for (QWidget *child : grpBidding->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setVisible(!ViewerMode || child == memoHistory);
@@ -722,6 +709,8 @@ void TfrmVirtualBidding::openSaleLines()
         return;
     adsSaleLine->Open();
     FillComboBox(cmbSaleLine, adsSaleLine, QStringLiteral("NAME"), QStringLiteral("ID"), {.Select = SaleLineId});
+    ShowComboColumns(cmbSaleLine, adsSaleLine, QStringLiteral("ID"),
+                     {{QStringLiteral("NAME"), QStringLiteral("Sale Line")}, {QStringLiteral("LABEL"), QStringLiteral("Sale Lane")}});
 }
 
 void TfrmVirtualBidding::CloseConsole()
@@ -753,6 +742,8 @@ void TfrmVirtualBidding::showBidServerState()
     if (m_open && !m_connection->Connected())
         text += m_connection->Connecting() ? QStringLiteral(" (connecting...)") : QStringLiteral(" (NOT CONNECTED)");
     pnlVBHost->setText(text);
+    // The main server beside it: where this client's own statements go.
+    pnlHost->setText(QStringLiteral("Host: %1:%2").arg(GetServerHost().trimmed()).arg(GetServerPort()));
 }
 
 QString TfrmVirtualBidding::NoBidServerText(const QString &host, int port)
@@ -821,15 +812,21 @@ void TfrmVirtualBidding::openCars()
         adsCars->Open();
     if (keep > 0)
         locateCar(keep);
-    if (m_dataModule) {
-        const QString rate = m_dataModule->GetSQLValue(QStringLiteral(
-            "select round(avg(AI.sale_amount/I.acv*100),2) as recovery_rate from pl_auction_inventory AI, pl_inventory I "
-            "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
-                                                            .arg(AuctionId)
-                                                            .arg(SaleLineId));
-        lblSaleLineRecovery->setText(PercentText(rate));
-    }
+    readRecoveryRate();
     UpdateActions();
+}
+
+// The sale line's recovery over what it sold so far; a sale changes it.
+void TfrmVirtualBidding::readRecoveryRate()
+{
+    if (!m_dataModule)
+        return;
+    const QString rate = m_dataModule->GetSQLValue(QStringLiteral(
+        "select round(avg(AI.sale_amount/I.acv*100),2) as recovery_rate from pl_auction_inventory AI, pl_inventory I "
+        "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
+                                                        .arg(AuctionId)
+                                                        .arg(SaleLineId));
+    lblSaleLineRecovery->setText(PercentText(rate));
 }
 
 bool TfrmVirtualBidding::locateCar(int inventoryId)
@@ -881,6 +878,7 @@ void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
     if (keep > 0)
         locateCar(keep);
     Progress.Set(QStringLiteral("Refresh Grid: Recovery Rates in process..."));
+    readRecoveryRate();
     SuppressRowWork = false;
     gridSaleLineCars->viewport()->update();
     UpdateActions();

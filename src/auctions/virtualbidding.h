@@ -271,6 +271,14 @@ protected:
 
     // The list's query up to its conditions ("... from v_pl_auction_inventory AI,pl_inventory I ").
     virtual QString CarsSelect() const;
+    // The vehicle list's columns (field, title).
+    QList<std::pair<QString, QString>> CarsColumns = {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
+                                                      {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
+                                                      {QStringLiteral("YEAR"), QStringLiteral("Year")},
+                                                      {QStringLiteral("MAKE"), QStringLiteral("Make")},
+                                                      {QStringLiteral("MODEL"), QStringLiteral("Model")},
+                                                      {QStringLiteral("COLOR"), QStringLiteral("Color")},
+                                                      {QStringLiteral("WILLCALL"), QStringLiteral("WillCall")}};
     // The console's two columns, for the controls a derived console adds.
     QVBoxLayout *LeftColumn = nullptr;
     QVBoxLayout *RightColumn = nullptr;
@@ -295,6 +303,7 @@ protected:
     void openSaleLines();
     void refreshVehicleRows(bool withCurrent);
     void rereadRow(int inventoryId);
+    void readRecoveryRate();
     void rowChanged();
     void setButtonOffer(QPushButton *button, qint64 amount);
     void applyAmounts(const ParamList &event);

@@ -210,10 +210,7 @@ void TfrmVirtualBidding::autoNextVehicle()
 {
     FindNextCar();
     if (!RowPresent()) {
-        // The sale-day run goes on with the next line and says when it is done; a run the clerk
-        // ticked here says itself why the console closes.
-        if (!AutoRequested)
-            ShowInformation(QStringLiteral("The Auto-Auctioneer has run every vehicle of this sale line: the console closes."));
+        // The sale line is done: the console closes (a sale-day run goes on with the next line).
         reject();
         return;
     }

@@ -397,6 +397,7 @@ void TfrmVirtualBidding::Gone()
     // console reaches its bid server again.
     if (RefuseSaleWithoutBidServer())
         return;
+    const bool automatic = cbAuto->isChecked();
     const auto resume = pauseAutoAuctioneer();
     // The bidding stops on the server first: a console that cannot stop it settles nothing.
     if (stopRefused(setStatus(CurrentCarId, Paused)))
@@ -433,7 +434,9 @@ void TfrmVirtualBidding::Gone()
     }
     resetBidding();
     FindNextCar();
-    SetAsCurrentCar();
+    // Ticked again as Gone ends, the auto-auctioneer puts the vehicle found on the block itself.
+    if (!automatic)
+        SetAsCurrentCar();
 }
 
 bool TfrmVirtualBidding::stopRefused(const QString &refusal)
@@ -449,10 +452,12 @@ bool TfrmVirtualBidding::stopRefused(const QString &refusal)
 
 void TfrmVirtualBidding::NoSale()
 {
-    const auto resume = pauseAutoAuctioneer();
+    // A vehicle sold meanwhile stops No Sale before the auto-auctioneer is touched.
     setStatus(CurrentCarId, Paused);
     if (alreadySold(CurrentCarId))
         return;
+    const bool automatic = cbAuto->isChecked();
+    const auto resume = pauseAutoAuctioneer();
     const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;
@@ -470,7 +475,8 @@ void TfrmVirtualBidding::NoSale()
     resetBidding();
     if (actFindNextCar->isEnabled())
         FindNextCar();
-    SetAsCurrentCar();
+    if (!automatic)
+        SetAsCurrentCar();
 }
 
 void TfrmVirtualBidding::SendMessage()

@@ -143,6 +143,9 @@ void TfrmVirtualBidding::ClearBid()
     }
     rereadRow(inventoryId);
     gridSaleLineCars->viewport()->update();
+    // The cleared row is handled as a row just moved to (the whole-car console writes its
+    // auction data again).
+    Q_EMIT adsCars->afterScroll();
     UpdateActions();
 }
 

@@ -102,6 +102,9 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
         "pl_orgbox where id=:filing_id) and type=3) order by upper(name)"));
 
     buildWholeCarControls();
+    CarsColumns = {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
+                   {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
+                   {QStringLiteral("WILLCALL"), QStringLiteral("WillCall")}};
     // The remembered names last as long as one opening of the list.
     connect(adsCars, &TAstaClientDataSet::afterClose, this, [this] {
         RememberedAuctioneer.clear();
@@ -326,11 +329,9 @@ void TfrmVirtualBiddingWholeCars::applyLayout()
                              static_cast<QWidget *>(cmbStatus), static_cast<QWidget *>(cmbTitleIN), static_cast<QWidget *>(txtFindRun),
                              static_cast<QWidget *>(txtFindStock)})
         control->setEnabled(!ViewerMode);
+    // A viewer still sees the lights lit (their large type) and Save, both disabled for it.
     btnFindRun->setVisible(!ViewerMode);
     btnFindStock->setVisible(!ViewerMode);
-    btnSaveAuctioneer->setVisible(!ViewerMode);
-    for (QPushButton *button : btnLights)
-        button->setVisible(!ViewerMode);
 }
 
 void TfrmVirtualBiddingWholeCars::fillList(TDBComboBox *combo, TAstaClientDataSet *list)
@@ -380,6 +381,9 @@ void TfrmVirtualBiddingWholeCars::OpenConsole(int auctionId, int saleLineId)
     TfrmVirtualBidding::OpenConsole(auctionId, saleLineId);
     openLookups();
     applyLayout();
+    // The buyer domain's placeholder bidders, which Sold and IF look buyers up among.
+    OpenBuyerDomain(
+        m_dataModule, [this](const QString &text) { Progress.Push(text); }, [this] { Progress.Pop(); });
     ApplyLights(QString());
     visitRow();
     UpdateActions();
@@ -490,9 +494,11 @@ void TfrmVirtualBiddingWholeCars::visitRow()
         if (f && f->AsString().trimmed().isEmpty() && !value.isEmpty())
             f->SetAsString(value);
     };
-    // A car keeps the auctioneer and block clerk it has; only empty ones take the names last picked.
-    fill("AUCTIONEER_NAME", RememberedAuctioneer);
-    fill("BLOCK_CLERK_NAME", RememberedBlockClerk);
+    // The cars the list passes are run by the auctioneer and block clerk last picked: a name of
+    // another run gives way, also to none when nobody was picked since the list opened.
+    for (const auto &[name, remembered] : {std::pair{"AUCTIONEER_NAME", &RememberedAuctioneer}, std::pair{"BLOCK_CLERK_NAME", &RememberedBlockClerk}})
+        if (TField *f = field(name); f && f->AsString().trimmed() != remembered->trimmed())
+            f->SetAsString(*remembered);
     if (TField *received = field("TITLE_STATE_RECEIVED_DATE"))
         fill("TITLE_IN_HANDS", received->IsNull() ? QStringLiteral("NO") : QStringLiteral("YES"));
     if (field("REPRESENTATIVE_NAME") && field("REPRESENTATIVE_NAME")->AsString().trimmed().isEmpty() && m_dataModule) {
@@ -798,6 +804,8 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
             ShowError(QStringLiteral("Buyer #%1 is not registered for this auction!").arg(*badge));
         return;
     }
+    if (alreadySold(carId))
+        return;
     // The auction row, the vehicle's sale and the fee land together before anyone hears of it.
     showStatus(QStringLiteral("Updating the car record and auction record..."));
     QString message;

@@ -720,13 +720,7 @@ void TfrmLocate::buildActionMenu()
     recalcVfp->setText(QStringLiteral("Recalculate VFP..."));
     AddToActionMenu(QString(), {recalcVfp});
     AddListActions({
-        TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
-            .Test([this] {
-                const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num"))
-                                                                                  : nullptr;
-                return stock && stock->AsString().trimmed().startsWith(QLatin1String("100"));
-            })
-            .Repeat(30),
+        CopyDPVPhotosAction().Repeat(30),
         TListAction::Separator(),
         DownloadDocumentsAction(),
     });
@@ -797,28 +791,6 @@ void TfrmLocate::setForcedDPVPrice()
     // The car editor opens on its DPV page with the price to type.
     if (EditCar(key.toLongLong(), 5))
         actRefreshDetail->trigger();
-}
-
-void TfrmLocate::copyDPVPhotos()
-{
-    TdmMain *dm = Dm();
-    const QVariant key = CurrentKey();
-    if (!dm || key.isNull())
-        return;
-    ParamList params;
-    params.add(QStringLiteral("id"), key.toLongLong());
-    params.add(QStringLiteral("pool_id"), PoolId());
-    bool numeric = false;
-    const qint64 original = dm->GetSQLValue(QStringLiteral("select I.dpv_original_id from pl_inventory I where id=:id and "
-                                                           "pool_id=:pool_id"),
-                                            params)
-                                .trimmed()
-                                .toLongLong(&numeric);
-    if (!numeric || original <= 0)
-        return;
-    if (!dm->CopyCarPhotos(QString::number(original), key.toString()))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The photos of the first-step vehicle could not be copied to this vehicle."));
 }
 
 void TfrmLocate::actDecodeVINExecute()

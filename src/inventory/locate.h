@@ -81,7 +81,6 @@ public:
     // "Change Vehicle Yard...": the chosen yard for every selected vehicle, then the list again.
     void changeYard();
     // Copies the photos of the DPV vehicle's first-step vehicle to it; a failed copy is shown.
-    void copyDPVPhotos();
     // The date column of a date find's tag; empty for an unknown tag.
     static QString DateColumn(int tag);
 

@@ -132,7 +132,8 @@ private Q_SLOTS:
     }
 
     // Every amount of the list reads one way, whether its column has a format of its own (ACV)
-    // or not (Min.Bid, the sale and its fees): thousands separators and cents.
+    // or not (Min.Bid, the sale and its fees): thousands separators and cents. The total is
+    // the sale and every fee charged, the yard's fees (gate, title) among them.
     void amountsReadAlike()
     {
         const QString car = QStringLiteral("(SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1201)").arg(m_demo);
@@ -140,13 +141,16 @@ private Q_SLOTS:
                                                           "FROM quendrix.pl_inventory WHERE id = %1").arg(car))
                                    .toString();
         QVERIFY2(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET acv = 15000, minimum_bid = 4750.5 WHERE id = %1; "
-                                           "UPDATE quendrix.pl_auction_inventory SET sale_amount = 12900.5, buyer_fee = 350 "
+                                           "UPDATE quendrix.pl_auction_inventory SET sale_amount = 12900.5, buyer_fee = 350, "
+                                           "gate_fee = 25, load_fee = 10, storage_fee = 40, renege_fee = 5, title_fee = 75 "
                                            "WHERE auction_id = 99001")
                                 .arg(car)),
                  qPrintable(m_db->error()));
         const auto restore = qScopeGuard([&] {
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET (acv, minimum_bid) = (%1) WHERE id = %2; "
-                                      "UPDATE quendrix.pl_auction_inventory SET sale_amount = NULL, buyer_fee = NULL WHERE auction_id = 99001")
+                                      "UPDATE quendrix.pl_auction_inventory SET sale_amount = NULL, buyer_fee = NULL, "
+                                      "gate_fee = NULL, load_fee = NULL, storage_fee = NULL, renege_fee = NULL, title_fee = NULL "
+                                      "WHERE auction_id = 99001")
                            .arg(before, car));
         });
         auto dm = dataModule();
@@ -158,9 +162,14 @@ private Q_SLOTS:
         QVERIFY(list.adsMaster->Locate(QStringLiteral("CODE"), QStringLiteral("TAB-A")));
         const int row = list.adsMaster->RecNo() - 1;
         QStringList shown;
-        for (const char *field : {"ACV", "MINIMUM_BID", "SALE_AMOUNT", "BUYER_FEE"})
+        for (const char *field : {"ACV", "MINIMUM_BID", "SALE_AMOUNT", "BUYER_FEE", "TOTAL_AMOUNT"})
             shown << list.gridMain->model()->data(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QLatin1String(field)))).toString();
-        QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("15,000.00"), QStringLiteral("4,750.50"), QStringLiteral("12,900.50"), QStringLiteral("350.00"),
+                                    QStringLiteral("13,405.50")}));
+        // The auction vehicle view gives the same total beside the buyer's own columns.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT total_amount::text || '/' || coalesce(buyer_num, '-') FROM quendrix.vw_pl_auction_inventory "
+                                            "WHERE auction_id = 99001")).toString(),
+                 QStringLiteral("13405.50/-"));
         list.gridMain->scrollTo(list.gridMain->model()->index(row, list.gridMain->ColumnOfField(QStringLiteral("SALE_AMOUNT"))));
         SaveWindowShotsAtScreenSizes(list, "auctionstab_amounts");
     }
@@ -197,16 +206,23 @@ private Q_SLOTS:
             special << act->text();
         QVERIFY2(special.contains(QStringLiteral("No ACV")) && special.contains(QStringLiteral("No Minimum Bid")),
                  qPrintable(special.join(u'|')));
-        QStringList actionMenu, abandonments;
+        QStringList actionMenu, abandonments, legalHold;
         for (QAction *act : list.MainMenu1->actions()) {
-            actionMenu << act->text();
+            actionMenu << (act->objectName().isEmpty() ? act->text() : act->objectName());
             if (act->menu() && act->text() == QLatin1String("Abandonments"))
                 for (QAction *item : act->menu()->actions())
                     abandonments << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+            if (act->menu() && act->text() == QLatin1String("Legal Hold"))
+                for (QAction *item : act->menu()->actions())
+                    legalHold << item->objectName();
         }
+        // The car view report, legal hold and the DPV photo copy are Action menu entries here.
+        for (const char *name : {"actCarView", "actCopyDPVPhotos"})
+            QVERIFY2(actionMenu.contains(QLatin1String(name)), qPrintable(actionMenu.join(u'|')));
+        QCOMPARE(legalHold, (QStringList{QStringLiteral("actSetLegalHold"), QStringLiteral("actClearLegalHold")}));
         QCOMPARE(abandonments, (QStringList{QStringLiteral("actSetAbandVendor"), QStringLiteral("actClearAbandDate"), QStringLiteral("-"),
                                             QStringLiteral("actSetApplDate"), QStringLiteral("actClearApplDate")}));
-        QVERIFY2(actionMenu.contains(list.actMarkOffLot->text()), qPrintable(actionMenu.join(u'|')));
+        QVERIFY2(actionMenu.contains(list.actMarkOffLot->objectName()), qPrintable(actionMenu.join(u'|')));
     }
 };
 

@@ -305,28 +305,48 @@ private Q_SLOTS:
         QVERIFY(buyerFocused);
     }
 
-    // A row with an amount but neither a sale nor a will call cannot be left: the message, the
-    // typed values dropped, the grid on the same vehicle.
+    // A row with an amount but neither a sale nor a will call cannot be left, by the grid or by
+    // the navigator: the message, the typed values dropped, the grid on the same vehicle.
+    void leavingAnUnfinishedSaleIsRefused_data()
+    {
+        QTest::addColumn<bool>("byNavigator");
+        QTest::newRow("grid") << false;
+        QTest::newRow("navigator") << true;
+    }
     void leavingAnUnfinishedSaleIsRefused()
     {
+        QFETCH(bool, byNavigator);
         Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
-        qint64 stayedOn = 0;
+        qint64 stayedOn = 0, movedTo = 0;
         QString amount = QStringLiteral("?");
+        bool navigatorShown = false;
         runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            navigatorShown = window.nbFirst->isVisible() && window.nbPrior->isVisible() && window.nbNext->isVisible()
+                && window.nbLast->isVisible();
+            const auto next = [&] {
+                if (byNavigator) {
+                    window.nbNext->trigger();
+                } else {
+                    window.Grid->setFocus();
+                    QTest::keyClick(window.Grid, Qt::Key_Down);
+                }
+            };
             type(window.txtAmount, QStringLiteral("500"));
-            window.Grid->setFocus();
-            QTest::keyClick(window.Grid, Qt::Key_Down);
+            next();
             stayedOn = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
             amount = window.adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->AsString();
             // Once dropped, the row may be left.
-            QTest::keyClick(window.Grid, Qt::Key_Down);
+            next();
+            movedTo = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
         });
+        QVERIFY(navigatorShown);
         QCOMPARE(watcher.texts.count(QStringLiteral("Sale is not completed. Complete the Sale or Clear the Bid (Clear or Cancel "
                                                     "buttons)!!!")),
                  1);
         QCOMPARE(stayedOn, 701);
+        QVERIFY(movedTo != 701);
         QCOMPARE(amount, QString());
         QCOMPARE(row(QStringLiteral("SELECT bid_amount FROM pl_auction_inventory WHERE inventory_id = 701")), QStringLiteral("null"));
     }

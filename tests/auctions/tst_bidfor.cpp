@@ -3,7 +3,9 @@
 // it opens, whose placement closes it as cancelled.
 #include "auctions/auctionservices.h"
 #include "auctions/bidfor.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/connection/modalresult.h"
 #include "modalwatcher.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -277,10 +280,53 @@ private Q_SLOTS:
         QCOMPARE(dialog.SaleLineId, qint64(812));
         QCOMPARE(dialog.AuctionSaleLineText, QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane B"));
         QCOMPARE(dialog.RunNumber, 12);
+        // The fields of the other modes are cleared, the vehicle's id among them.
+        QCOMPARE(dialog.InventoryId, qint64(0));
         QCOMPARE(dialog.BidderId, qint64(0));
         QCOMPARE(dialog.BidAmount, qint64(0));
         QVERIFY(dialog.BidderCaption.isEmpty());
         QVERIFY(dm.connection.called.isEmpty());
+    }
+
+    // The wide lookup of the sale lines: one column "Auction and Sale Line", 427 wide, the rows in
+    // the order the box lists them; the chosen one is shown.
+    void wideSaleLineLookup()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        QStringList titles, rows;
+        int width = 0;
+        bool acted = false;
+        watcher.onDialog = [&](QWidget *shown) {
+            if (shown == &dialog && !std::exchange(acted, true)) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    dialog.btnSaleLineLookup->click();
+                    dialog.btnOk->click();
+                });
+            } else if (auto *lookup = qobject_cast<TDBLookupDialog *>(shown)) {
+                QTimer::singleShot(0, lookup, [&, lookup] {
+                    TDBGrid *grid = lookup->grdLookup;
+                    for (int c = 0; c < grid->model()->columnCount(); ++c)
+                        if (!grid->isColumnHidden(c))
+                            titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+                    const int column = grid->ColumnOfField(QStringLiteral("AUCTION_SALELINE"));
+                    width = grid->columnWidth(column);
+                    for (int r = 0; r < grid->model()->rowCount(); ++r)
+                        rows << grid->model()->index(r, column).data().toString();
+                    grid->DataSet()->SetRecNo(2);
+                    lookup->btnOk->click();
+                });
+            }
+        };
+        QCOMPARE(dialog.AssignToAuction(777, 0, 0, 1), ModalResult::Ok);
+        QCOMPARE(titles, QStringList{QStringLiteral("Auction and Sale Line")});
+        QCOMPARE(width, 427);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows.at(0).endsWith(QLatin1String("Lane A")) && rows.at(1).endsWith(QLatin1String("Lane B")), qPrintable(rows.join(u'|')));
+        QCOMPARE(dialog.SaleLineId, qint64(812));
     }
 
     // "Sale Line Layout..." places the vehicle on the chosen sale line itself, so Bid For ends
@@ -295,15 +341,39 @@ private Q_SLOTS:
         dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), placed);
         ModalWatcher watcher;
         TfrmBidFor dialog(&dm);
+        QHash<QString, int> widths;
+        QStringList navigator;
+        qsizetype reads = 0;
         watcher.onDialog = [&](QWidget *shown) {
             if (shown == &dialog) {
                 QTimer::singleShot(0, &dialog, [&] { dialog.btnSaleLineLayout->click(); });
             } else if (auto *layout = qobject_cast<TfrmSaleLineLayout *>(shown)) {
-                QTimer::singleShot(0, layout, [layout] { layout->btnAssign->click(); });
+                QTimer::singleShot(0, layout, [&, layout] {
+                    for (const auto &[field, chars] : layout->grdSaleLines->ColumnWidthsInChars())
+                        widths.insert(field.toUpper(), chars);
+                    for (const QAction *action : layout->dbNavigator->actions())
+                        if (action->isVisible())
+                            navigator << action->text();
+                    // Refresh reads the free run numbers again.
+                    const auto readsNow = [&dm] {
+                        return std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(), [](const auto &call) {
+                            return call.sql.contains(QLatin1String("pl_available_run_numbers"));
+                        });
+                    };
+                    const qsizetype before = readsNow();
+                    layout->dbNavigator->nbRefresh->trigger();
+                    reads = readsNow() - before;
+                    layout->btnAssign->click();
+                });
             }
         };
         const int result = dialog.AssignToAuction(777, 801, 812, 0);
         QCOMPARE(result, ModalResult::Cancel);
+        // The list's widths, in characters.
+        QCOMPARE(widths.value(QStringLiteral("AUCTION_CODE")), 23);
+        QCOMPARE(widths.value(QStringLiteral("RUN_NUMBER")), 8);
+        QCOMPARE(navigator, (QStringList{"First", "Prior", "Next", "Last", "Refresh"}));
+        QCOMPARE(reads, qsizetype(1));
         const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_available_run_numbers"));
         QVERIFY(lines);
         QCOMPARE(lines->params.asInteger(QStringLiteral("inventory_id")), 777);

@@ -188,8 +188,9 @@ private Q_SLOTS:
     }
 
     // A past auction, for a clerk: told once, every change shut, a scanned vehicle refused.
-    // The window opens on today's auction, not on the newest (a later one).
-    void opensOnTodaysAuction()
+    // The window opens on the first auction of the list (the newest), shown by its code; its
+    // list gives code, date and id. The search box names the vehicle the list is on.
+    void opensOnTheFirstAuction()
     {
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
@@ -203,13 +204,22 @@ private Q_SLOTS:
         script(dm.connection);
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher(QMessageBox::Yes);
-        QString shown;
+        QString shown, listed, searched;
+        QStringList titles;
         runWindow(window, watcher, [&] {
             shown = window.cmbAuction->currentText();
+            const QAbstractItemModel *list = window.cmbAuction->model();
+            for (int column = 0; column < list->columnCount(); ++column)
+                titles << list->headerData(column, Qt::Horizontal).toString();
+            listed = list->index(1, 0).data().toString() + u'/' + list->index(1, 2).data().toString();
+            window.adsInventory->SetRecNo(2);
+            searched = window.schCtrl_Num->text();
             SaveWindowShot(window, "build-sale-lines-auction");
         });
-        // Named by code and date, without the auction's id.
-        QCOMPARE(shown, QStringLiteral("TODAY   ") + QDateTime(today, QTime(10, 0)).toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+        QCOMPARE(shown, QStringLiteral("NEXT"));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Code"), QStringLiteral("Date"), QStringLiteral("ID")}));
+        QCOMPARE(listed, QStringLiteral("TODAY/803"));
+        QCOMPARE(searched, QStringLiteral("2002"));
     }
 
     void pastAuctionIsReadOnlyForAClerk()

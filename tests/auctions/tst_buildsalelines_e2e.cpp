@@ -110,8 +110,9 @@ private Q_SLOTS:
             window.DropVehicles({m_vehicles.at(0), m_vehicles.at(1), m_vehicles.at(2)}, -1, false);
             QCOMPARE(layout(), QStringLiteral("A001=%1 A002=%2 A003=%3").arg(m_vehicles.at(0)).arg(m_vehicles.at(1)).arg(m_vehicles.at(2)));
             QCOMPARE(window.adsSaleLineInventory->RecordCount(), 3);
-            // A vehicle on a line of the auction is no longer offered to it.
-            QCOMPARE(window.adsInventory->RecordCount(), 0);
+            // The vehicle list stays as read until the filter or the yard changes: the status
+            // filter says which auctions its vehicles may be in.
+            QCOMPARE(window.adsInventory->RecordCount(), 3);
             window.adsSaleLineInventory->SetRecNo(1);
             window.btnSwapDown->click();
             window.adsSaleLineInventory->SetRecNo(3);
@@ -120,8 +121,7 @@ private Q_SLOTS:
             window.adsSaleLineInventory->SetRecNo(1);
             window.btnDelete->click();
             QCOMPARE(layout(), QStringLiteral("A002=%1 A007=%2").arg(m_vehicles.at(0)).arg(m_vehicles.at(2)));
-            QCOMPARE(window.adsInventory->RecordCount(), 1);
-            QCOMPARE(window.adsInventory->FieldByName(QStringLiteral("INVENTORY_ID"))->Value().toLongLong(), m_vehicles.at(1));
+            QCOMPARE(window.adsInventory->RecordCount(), 3);
             // A vehicle of the auction again: asked first, then moved to the end; also when its
             // sale line has no name.
             QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET name = NULL WHERE id = 8821")));
@@ -154,13 +154,13 @@ private Q_SLOTS:
             QCOMPARE(window.adsInventory->RecordCount(), 0);
             window.SetYardScope(8811);
             QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: YARD1"));
-            QCOMPARE(window.adsInventory->RecordCount(), 1);
+            QCOMPARE(window.adsInventory->RecordCount(), 3);
             window.SaveCurrentView();
 
             // The old sale is shut for a clerk.
             window.ChooseAuction(1);
             QVERIFY(window.PastAuction());
-            // The old sale holds none of them: all three are offered to it.
+            // Another auction chosen: the vehicle list stays as read.
             QCOMPARE(window.adsInventory->RecordCount(), 3);
             QVERIFY(!window.btnDelete->isEnabled());
             window.btnClose->click();

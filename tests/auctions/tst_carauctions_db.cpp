@@ -12,6 +12,7 @@
 #include "vehicledocumentsrecorder.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +151,57 @@ private Q_SLOTS:
         QCOMPARE(notes.size(), 1);
         QVERIFY2(notes.first().startsWith(QStringLiteral("DEL Removed from auction %1 (2024-Mar-05 A123), run # A101").arg(m_unsold)),
                  qPrintable(notes.first()));
+    }
+
+    // Bid Amt and High Bid are corrected by typing into the grid (F2, the amount, Enter, then
+    // another row posts it); every other column takes no editor.
+    void bidsCorrectedInTheGrid_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("stored"); // bid_amount/bidcurbid/sale_amount/run_number afterwards
+        QTest::newRow("Bid Amt") << "BID_AMOUNT" << true << "1750/1500//A101";
+        QTest::newRow("High Bid") << "BIDCURBID" << true << "1500/1750//A101";
+        QTest::newRow("Sale Amt") << "SALE_AMOUNT" << false << "1500/1500//A101";
+        QTest::newRow("Run #") << "RUN_NUMBER" << false << "1500/1500//A101";
+    }
+    void bidsCorrectedInTheGrid()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, editable);
+        QFETCH(QString, stored);
+        OfflineDataModule<SqlConnection> dm(m_user);
+        dm.DataAccessEnabled = true;
+        TfrmCarAuctions window(&dm);
+        bool opened = !editable;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("A123")));
+            const QModelIndex cell = window.Grid->model()->index(window.adsMaster->RecNo() - 1, window.Grid->ColumnOfField(field));
+            window.Grid->setFocus();
+            window.Grid->setCurrentIndex(cell);
+            QTest::keyClick(window.Grid, Qt::Key_F2);
+            auto *editor = qobject_cast<QLineEdit *>(window.Grid->indexWidget(cell));
+            opened = editor != nullptr;
+            if (editor) {
+                editor->selectAll();
+                QTest::keyClicks(editor, QStringLiteral("1750"));
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            // Another row: the corrected one is posted.
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("B200")));
+            window.btnOk->click();
+        });
+        window.Execute(int(m_car));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(opened, editable);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', bid_amount::int, bidcurbid::int, coalesce(sale_amount::int::text, ''), "
+                                            "run_number) FROM quendrix.pl_auction_inventory WHERE auction_id = %1 AND inventory_id = %2")
+                                 .arg(m_unsold)
+                                 .arg(m_car))
+                     .toString(),
+                 stored);
     }
 
     // A vehicle that sold after the list was read stays; the re-read list shows it sold.

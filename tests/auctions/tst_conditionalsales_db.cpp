@@ -397,6 +397,15 @@ private Q_SLOTS:
             QCOMPARE(column(window.S.Cars->DataSet, "CTRL_NUM"), (QStringList{"1705", "1706"}));
             // Buyer page: offices with "@All" first; office South chosen puts its vehicles first.
             window.pcPages->setCurrentIndex(1);
+            // Its grids are a character wider in places than the seller page's.
+            const auto width = [](TDeskGrid *desk, const char *field) {
+                return desk->Grid->columnWidth(desk->Grid->ColumnOfField(QLatin1String(field)));
+            };
+            QVERIFY(width(window.B.Middle, "NAME") > width(window.S.Parties, "NAME"));
+            QVERIFY(width(window.B.Middle, "CHECKOUT_DATE") == width(window.S.Parties, "CHECKOUT_DATE"));
+            QVERIFY(width(window.B.Parties, "VENDOR_NAME") > width(window.S.Middle, "VENDOR_NAME"));
+            QVERIFY(width(window.B.Cars, "VIN") > width(window.S.Cars, "VIN"));
+            QVERIFY(width(window.B.Cars, "PREVIOUS_MAXBID") < width(window.S.Cars, "PREVIOUS_MAXBID"));
             QCOMPARE(column(window.B.Parties->DataSet, "VENDOR_NAME").first(), QStringLiteral("@All"));
             QVERIFY(window.B.Parties->DataSet->Locate(QStringLiteral("FILING_ID"), 933));
             QCOMPARE(column(window.B.Middle->DataSet, "NAME"), (QStringList{"Fred Floor"}));
@@ -436,17 +445,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("party");
         QTest::addColumn<qint64>("key");
         QTest::addColumn<qint64>("company");
+        QTest::addColumn<QString>("more");
         using Party = TfrmIFScreen::Party;
-        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931);
+        QTest::newRow("seller company") << "boxS_Seller" << "Company" << int(Party::SellerCompany) << qint64(931) << qint64(931) << QString();
         QTest::newRow("seller office phone") << "boxS_Seller" << "Office Phone" << int(Party::SellerOffice) << qint64(932)
-                                             << qint64(931);
+                                             << qint64(931) << QString();
         QTest::newRow("representative") << "boxS_Seller" << "Representative" << int(Party::SellerRepresentative) << qint64(934)
-                                        << qint64(931);
-        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941);
+                                        << qint64(931) << QString();
+        QTest::newRow("bidder") << "boxS_Buyer" << "Bidder" << int(Party::BuyerBidder) << qint64(951) << qint64(941) << QString();
+        // The buyer's company editor shows the vehicle's bidder first.
         QTest::newRow("buyer office phone") << "boxS_Buyer" << "Office Phone" << int(Party::BuyerCompany) << qint64(941)
-                                            << qint64(941);
+                                            << qint64(941) << QStringLiteral(" bidder 951");
         QTest::newRow("buyer page, seller office") << "boxB_Seller" << "Office" << int(Party::SellerOffice) << qint64(932)
-                                                   << qint64(931);
+                                                   << qint64(931) << QString();
     }
     void ifDeskLinks()
     {
@@ -455,6 +466,7 @@ private Q_SLOTS:
         QFETCH(int, party);
         QFETCH(qint64, key);
         QFETCH(qint64, company);
+        QFETCH(QString, more);
         AuctionSeamsRecorder seams;
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
@@ -474,7 +486,7 @@ private Q_SLOTS:
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
-        QCOMPARE(seams.asked, QStringList{QStringLiteral("party %1 %2 %3").arg(party).arg(key).arg(company)});
+        QCOMPARE(seams.asked, QStringList{QStringLiteral("party %1 %2 %3").arg(party).arg(key).arg(company) + more});
     }
 
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.

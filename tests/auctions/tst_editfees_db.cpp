@@ -15,6 +15,8 @@
 #include "windowshot.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -200,35 +202,85 @@ private Q_SLOTS:
                  25);
     }
 
-    // A paid vehicle keeps every amount, also when the sum stays; its delivery data still change.
+    // A paid vehicle keeps what the buyer paid: the sale amount and the twelve fees may move
+    // between themselves at the same total, the sale itself (bid, sale amount, buyer fee) stays,
+    // and its delivery data still change. Typed into the boxes as the clerk types.
+    void paidVehicle_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // box=text
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("stored"); // bid/sale/buyer/misc/draft fee afterwards
+        QTest::newRow("fees moved, same total") << QStringList{"edtMiscFee=10", "edtDraftFee=10"} << true << "1000/1000/150/10/10";
+        QTest::newRow("a fee raised") << QStringList{"edtMiscFee=30"} << false << "1000/1000/150/20/";
+        QTest::newRow("buyer fee moved to a fee") << QStringList{"edtBuyerFee=140", "edtMiscFee=30"} << false << "1000/1000/150/20/";
+        QTest::newRow("bid amount") << QStringList{"edtBidAmount=1200"} << false << "1000/1000/150/20/";
+        QTest::newRow("delivery only") << QStringList{"edtAddress1=1 Pier Ave"} << true << "1000/1000/150/20/";
+    }
     void paidVehicle()
     {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, saved);
+        QFETCH(QString, stored);
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET paid_date = DATE '2024-03-06' WHERE id = %1").arg(m_car)));
         QStringList told;
         bool stayedOpen = false;
-        run(
+        const int result = run(
             QStringLiteral("All"),
-            [&stayedOpen](TfrmEditFees &window) {
-                set(window.adsMaster, "buyer_fee", 160);
-                set(window.adsMaster, "misc_fee", 10);
+            [&](TfrmEditFees &window) {
+                for (const QString &entry : std::as_const(typed)) {
+                    auto *box = window.findChild<QLineEdit *>(entry.section(u'=', 0, 0));
+                    QVERIFY2(box, qPrintable(entry));
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, entry.section(u'=', 1));
+                    QTest::keyClick(box, Qt::Key_Tab);
+                }
                 window.btnOk->click();
                 stayedOpen = window.isVisible();
-                window.btnCancel->click();
+                if (stayedOpen)
+                    window.btnCancel->click();
             },
             &told);
-        QVERIFY(stayedOpen);
-        QCOMPARE(told, QStringList{QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale "
-                                                  "amount!")});
-        QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_fee::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
-                     .toInt(),
-                 150);
-        const int result = run(QStringLiteral("All"), [](TfrmEditFees &window) {
-            set(window.adsCar, "delivery_address", QStringLiteral("1 Pier Ave"));
+        QCOMPARE(result, saved ? int(ModalResult::Ok) : int(ModalResult::Cancel));
+        QCOMPARE(stayedOpen, !saved);
+        QCOMPARE(told, saved ? QStringList() : QStringList{QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot "
+                                                                          "change any buyer fee or sale amount!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', bid_amount::int, sale_amount::int, buyer_fee::int, misc_fee::int, "
+                                            "coalesce(draft_fee::int::text, '')) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1")
+                                 .arg(m_car))
+                     .toString(),
+                 stored);
+        if (typed.first().startsWith(QLatin1String("edtAddress1")))
+            QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
+                     QStringLiteral("1 Pier Ave"));
+    }
+
+    // The change log is no condition of the save: a log line the database refuses leaves the
+    // lowered fee saved, without its line.
+    void logRefusedSaveStands()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.refuse_fee_log() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN IF NEW.event_type = 'CHANGE_BUYERFEES' THEN RAISE EXCEPTION 'the log is full'; END IF; RETURN NEW; END$$; "
+            "CREATE TRIGGER refuse_fee_log BEFORE INSERT ON quendrix.pl_exception_event FOR EACH ROW "
+            "EXECUTE FUNCTION quendrix.refuse_fee_log()")));
+        const auto restore = qScopeGuard([this] {
+            m_db->exec(QStringLiteral("DROP TRIGGER refuse_fee_log ON quendrix.pl_exception_event; DROP FUNCTION quendrix.refuse_fee_log()"));
+        });
+        const int result = run(QStringLiteral("Fees"), [](TfrmEditFees &window) {
+            auto *misc = window.findChild<QLineEdit *>(QStringLiteral("edtMiscFee"));
+            misc->setFocus();
+            misc->selectAll();
+            QTest::keyClicks(misc, QStringLiteral("5"));
+            QTest::keyClick(misc, Qt::Key_Tab);
             window.btnOk->click();
         });
         QCOMPARE(result, int(ModalResult::Ok));
-        QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
-                 QStringLiteral("1 Pier Ave"));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT misc_fee::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 5);
+        QVERIFY(logLines().isEmpty());
     }
 
     // The sale data are corrected from the values the window read: a sale changed meanwhile

@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -137,6 +138,14 @@ private:
         return it == labels.cend() ? nullptr : *it;
     }
     // The user chooses an entry of a drop-down list.
+    // The column shown first, left to right.
+    static int firstShownColumn(const QTableView *grid)
+    {
+        for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual)
+            if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(visual)))
+                return visual;
+        return -1;
+    }
     static void pick(QComboBox &box, const QString &text)
     {
         const int index = box.findText(text);
@@ -522,6 +531,16 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toString(), QStringLiteral("1HGCM82633A004352"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("front.jpg"));
         QCOMPARE(editor.txtLocalCtrlNum->text(), q.value(1).toString());
+        // "Open Local Car" shows the copy beside this editor, which stays usable; closing this
+        // editor closes that one too.
+        {
+            AuctionSeamsRecorder seams;
+            editor.btnOpenLocalCar->click();
+            QCOMPARE(seams.asked, QStringList{QStringLiteral("shown car %1").arg(local)});
+            QVERIFY(seams.shownCar.isVisible());
+            Q_EMIT editor.finished(0);
+            QVERIFY(!seams.shownCar.isVisible());
+        }
         editor.PageControl->setCurrentWidget(editor.tshNetwork);
         SaveWindowShot(editor, "editcardestpool");
 
@@ -584,7 +603,8 @@ private Q_SLOTS:
 
     // The editor writes what the destination changed, and only that: a field changed meanwhile
     // by someone else keeps its value; the change lands in the vehicle's history with the
-    // destination's user. "Rep?" sets an office and representative of the network's vendors.
+    // destination's user. The representative picker (its "Rep?" button off on this page) sets an
+    // office and representative of the network's vendors.
     void editorWritesTheDestinationsChanges()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
@@ -598,7 +618,8 @@ private Q_SLOTS:
         editor.Key = 8804;
         editor.PrepareData();
         editor.LoadData();
-        QVERIFY(editor.btnRepresentative->isEnabled());
+        // The vendor's, office's and representative's button is off, as their boxes are.
+        QVERIFY(!editor.btnRepresentative->isEnabled());
         const auto type = [&editor](const char *name, const QString &text) {
             auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
             QVERIFY2(box && !box->isReadOnly(), name);
@@ -742,6 +763,14 @@ private Q_SLOTS:
         auto dialog = saleDialog(*dm, 8830, run);
         QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
+        // The buyer's and the fee plan's lists show their columns.
+        QCOMPARE(dialog->cmbBuyer->model()->columnCount(), 8);
+        QCOMPARE(dialog->cmbBuyer->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("COMPANY_NAME"));
+        QStringList planTitles;
+        for (int column = 0; column < dialog->cmbVFP->model()->columnCount(); ++column)
+            planTitles << dialog->cmbVFP->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(planTitles, (QStringList{"Name", "Code", "Order", "Active", "Start Date", "End Date", "Notes"}));
+        QVERIFY(dialog->memVFPComments->isReadOnly());
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         dialog->edtProceedAmount->setText(QStringLiteral("850"));
         dialog->edtProceedCheckNum->setText(QStringLiteral("12A"));
@@ -930,6 +959,33 @@ private Q_SLOTS:
         window.Find();
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
         QCOMPARE(cells(window.adsMaster, "ID").join(u','), QStringLiteral("8840,8841,8842"));
+        // The selection shows in the first column, X; a click on its title selects every row,
+        // and a second one none.
+        window.show();
+        const int xColumn = window.Grid->ColumnOfField(QStringLiteral("selected"));
+        QCOMPARE(window.Grid->horizontalHeader()->visualIndex(xColumn), firstShownColumn(window.Grid));
+        QCOMPARE(window.Grid->model()->headerData(xColumn, Qt::Horizontal).toString(), QStringLiteral("X"));
+        const auto clickX = [&] {
+            QHeaderView *header = window.Grid->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(xColumn) + header->sectionSize(xColumn) / 2, header->height() / 2));
+        };
+        const auto ticks = [&] {
+            QStringList marks;
+            for (int row = 0; row < window.Grid->model()->rowCount(); ++row)
+                marks << QString::number(window.Grid->model()->data(window.Grid->model()->index(row, xColumn), Qt::CheckStateRole).toInt());
+            return marks.join(u',');
+        };
+        QCOMPARE(ticks(), QStringLiteral("0,0,0"));
+        clickX();
+        QCOMPARE(window.SelectedCount(), 3);
+        QCOMPARE(ticks(), QStringLiteral("2,2,2"));
+        clickX();
+        QCOMPARE(window.SelectedCount(), 0);
+        QCOMPARE(ticks(), QStringLiteral("0,0,0"));
+        window.Grid->selectRow(1);
+        clickX();
+        QCOMPARE(window.SelectedCount(), 0);
         window.SelectAll();
         QCOMPARE(window.SelectedCount(), 3);
         QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$124.75"));

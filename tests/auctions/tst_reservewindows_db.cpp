@@ -8,6 +8,9 @@
 #include "auctions/runnumberreservation.h"
 #include "auctions/salelinereservefee.h"
 #include "auctions/tablenavigator.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "gridprintsrecorder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -183,6 +186,15 @@ private Q_SLOTS:
 
         window.ChooseSaleLine(812);
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
+        // "Print" hands the grid print the slots as shown: the three of lane B.
+        {
+            GridPrintsRecorder prints;
+            int printedRows = -1;
+            prints.readGrid = [&printedRows](TDBGrid &grid) { printedRows = grid.Model()->rowCount(); };
+            window.btnPrintGrid->click();
+            QCOMPARE(prints.printed.size(), 1);
+            QCOMPARE(printedRows, 3);
+        }
         window.SelectRows({0, 2});
         window.btnClearDealer->click();
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));

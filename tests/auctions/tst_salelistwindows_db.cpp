@@ -145,6 +145,50 @@ private Q_SLOTS:
                                        QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 
+    // Typed into the list as a scanner types it: Space, like Enter, ends an entry in the cell's
+    // editor and moves on, with "Stock # - Run #" from the stock number to the run number first.
+    void enteredAsScanned_data()
+    {
+        QTest::addColumn<int>("inputType");
+        QTest::addColumn<QString>("typed"); // ' ' Space, '\n' Enter
+        QTest::addColumn<QString>("rows");  // stock/run of each row
+        QTest::newRow("Stock #") << 0 << QStringLiteral("1001 1002 1003\n") << QStringLiteral("1001/ 1002/ 1003/ /");
+        QTest::newRow("Stock # - Run #") << 1 << QStringLiteral("1003 7 1004 8\n") << QStringLiteral("1003/7 1004/8 /");
+    }
+    void enteredAsScanned()
+    {
+        QFETCH(int, inputType);
+        QFETCH(QString, typed);
+        QFETCH(QString, rows);
+        TfrmBuildSaleLine window(m_dm.get());
+        window.AuctionId = 801;
+        window.SaleLineId = 811;
+        window.ClearData();
+        window.AddEntry(QString());
+        window.SetInputType(inputType);
+        window.show();
+        QTableWidget *grid = window.grdTempSaleLine;
+        grid->setFocus();
+        grid->setCurrentCell(0, TfrmBuildSaleLine::ColStock);
+        for (const QChar c : std::as_const(typed)) {
+            QWidget *target = grid->indexWidget(grid->currentIndex());
+            if (!target)
+                target = grid;
+            if (c == u' ')
+                QTest::keyClick(target, Qt::Key_Space);
+            else if (c == u'\n')
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClicks(target, QString(c));
+        }
+        // The editor takes Enter once the key is done with (a call it queues).
+        QCoreApplication::processEvents();
+        QStringList entered;
+        for (const TSaleListRow &row : window.Rows())
+            entered << row.Entry + u'/' + row.RunNumber;
+        QCOMPARE(entered.join(u' '), rows);
+    }
+
     void failingMoveMarksNothing()
     {
         ModalWatcher watcher(QMessageBox::Yes);
@@ -177,6 +221,25 @@ private Q_SLOTS:
         window.txtStockNumber->setText(QStringLiteral("1003"));
         window.Set();
         QCOMPARE(beeps, 1);
+        // "Print" hands the grid print the work list as shown.
+        {
+            GridPrintsRecorder prints;
+            QString header, first;
+            prints.readGrid = [&](TDBGrid &grid) {
+                QStringList titles;
+                for (int c = 0; c < grid.Model()->columnCount(); ++c)
+                    if (!grid.isColumnHidden(c))
+                        titles << grid.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                header = titles.join(u',');
+                first = grid.Model()->rowCount() > 0 ? grid.Model()->index(0, 0).data().toString() : QString();
+            };
+            window.btnPrintGrid->click();
+            QCOMPARE(prints.printed.size(), 1);
+            QVERIFY2(prints.printed.constFirst().startsWith(QStringLiteral("ReNumber Sale Line|ReNumber Sale Line|")),
+                     qPrintable(prints.printed.constFirst()));
+            QVERIFY2(!header.isEmpty(), "the shown columns");
+            QCOMPARE(first, window.grdTempSaleLine->item(0, 0)->text());
+        }
 
         // Another clerk puts a vehicle on the line meanwhile: the write is refused as a whole.
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
@@ -250,6 +313,15 @@ private Q_SLOTS:
         for (int row = 0; row < window.VehicleCount(); ++row)
             order << window.Vehicle(row).value(QStringLiteral("RUN_NUMBER")).toString();
         QCOMPARE(order, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("B001")}));
+        // "Print" hands the grid print the list as shown.
+        {
+            GridPrintsRecorder prints;
+            int printedRows = -1;
+            prints.readGrid = [&printedRows](TDBGrid &grid) { printedRows = grid.Model()->rowCount(); };
+            window.btnPrintGrid->click();
+            QCOMPARE(prints.printed.size(), 1);
+            QCOMPARE(printedRows, window.grdMaster->rowCount());
+        }
         // The DPV copy on the first row; its original's photo is fetched when its row is reached.
         QVERIFY(window.btnCopyDpvPhotos->isEnabled());
         window.GoToRow(1);

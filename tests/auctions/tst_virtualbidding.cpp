@@ -11,6 +11,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
@@ -165,6 +166,8 @@ private Q_SLOTS:
         auto vb = console(true);
         QCOMPARE(vb->lblAuctioneer->text(), QStringLiteral("Viewer"));
         QVERIFY(!vb->btnStartBidding->isVisible());
+        for (QPushButton *listButton : {vb->btnNextCar, vb->btnFindNextCar, vb->btnSetAsCurrentCar, vb->btnClearBid})
+            QVERIFY2(!listButton->isVisible(), qPrintable(listButton->objectName()));
         QVERIFY(vb->memoHistory->isVisible());
         vb->HandleVBMessage(vbList({{"MsgName", "PENDING_CAR"}, {"inventory_id", 12}, {"status", 1}}));
         QCOMPARE(vb->CurrentCarId, 12);
@@ -210,6 +213,12 @@ private Q_SLOTS:
         QCOMPARE(vb->SaleLineId, 7);
         QCOMPARE(vb->cmbSaleLine->count(), 2);
         QCOMPARE(vb->cmbSaleLine->currentText(), QStringLiteral("Lane B cars"));
+        // The drop-down names each line with its lane.
+        const QAbstractItemModel *list = vb->cmbSaleLine->model();
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->headerData(0, Qt::Horizontal).toString() + u'/' + list->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Sale Line/Sale Lane"));
+        QCOMPARE(list->index(1, 0).data().toString() + u'/' + list->index(1, 1).data().toString(), QStringLiteral("Lane B cars/B"));
     }
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
@@ -248,16 +257,29 @@ private Q_SLOTS:
                            car(909, none, 0, none, 3, 0, 0, none), car(910, none, 0, none, 8, 0, 0, none)});
     }
 
-    // The clerk's console opens on the first car still to sell, past those sold earlier (a sale
-    // date without the sold flag is a sale too); a viewer follows the block instead.
-    void openingSkipsTheCarsSold()
+    // The clerk's console opens on the first car of the list, also one sold earlier (which is
+    // not put on the block); Find Next Car goes on to the first car still to sell (a sale date
+    // without the sold flag is a sale too). The status bar names the bid server and the main one.
+    void openingOnTheFirstCar()
     {
+        const QString host = GetServerHost();
+        const int port = GetServerPort();
+        const auto restore = qScopeGuard([&] {
+            SetServerHost(host);
+            SetServerPortText(QString::number(port));
+        });
+        SetServerHost(QStringLiteral("main.example"));
+        SetServerPortText(QStringLiteral("8090"));
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm, false, true);
         auto vb = console(false, &dm);
+        QCOMPARE(vb->pnlHost->text(), QStringLiteral("Host: main.example:8090"));
         QCOMPARE(vb->adsCars->RecordCount(), 5);
+        QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(904));
+        QVERIFY(!vb->btnSetAsCurrentCar->isEnabled());
+        vb->btnFindNextCar->click();
         QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(908));
-        QVERIFY(vb->actSetAsCurrentCar->isEnabled());
+        QVERIFY(vb->btnSetAsCurrentCar->isEnabled());
     }
 
     void carsListColoursAndClearBid()
@@ -772,6 +794,158 @@ private Q_SLOTS:
         QVERIFY(!vb->tmrAutoBidding->isActive());
         QVERIFY(!vb->AutoClock->isActive());
         QVERIFY(!vb->lblAutoTimer->isVisible());
+    }
+
+    // A short sale line: 921 in bidding, 922 still to sell. A row read again gives nothing new,
+    // so the list stays as scripted; the server holds 921 unsold once it is settled.
+    static void scriptBlock(OfflineDataModule<ScriptedConnection> &dm, const QString &soldOn, const QString &recovery)
+    {
+        dm.DataAccessEnabled = true;
+        ScriptedConnection &connection = dm.connection;
+        connection.forgetAnswers();
+        QList<ColumnDesc> columns;
+        for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "IS_SOLD", "SALE_DATE", "VIRBID_STATUS", "ACV"})
+            columns.append({QLatin1String(name), QByteArray(name).contains("_DATE") || QByteArray(name) == "RUN_NUMBER"
+                                                     ? ColumnType::String : ColumnType::Integer, 20});
+        connection.answer(QStringLiteral("AI.id=:id"), columns, {});
+        connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
+                          {{921, 121, QStringLiteral("A021"), 0, QVariant(), 2, 0}, {922, 122, QStringLiteral("A022"), 0, QVariant(), 0, 0}});
+        const QList<ColumnDesc> value = {{QStringLiteral("value"), ColumnType::String, 20}};
+        connection.answer(QStringLiteral("virbid_inventory_id="), value, {{QStringLiteral("4")}});
+        connection.answer(QStringLiteral("select sale_date from pl_inventory"), value, {{soldOn}});
+        connection.answer(QStringLiteral("recovery_rate"), value, {{recovery}});
+    }
+    // The row's vehicle on the block, bidding open with its going time over, the auto-auctioneer
+    // running (ticked without starting anything); the calls so far forgotten.
+    static void goingExpiredUnderTheAutoAuctioneer(TfrmVirtualBidding &vb, OfflineDataModule<ScriptedConnection> &dm)
+    {
+        vb.btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb.cbAuto);
+            vb.cbAuto->setChecked(true);
+        }
+        vb.BidsOpen = vb.SaleInProgress = vb.GoingExpired = true;
+        vb.UpdateActions();
+        dm.connection.called.clear();
+    }
+    static QStringList statusCalls(const ScriptedConnection &connection)
+    {
+        QStringList calls;
+        for (const auto &call : connection.called) {
+            if (call.sql.contains(QLatin1String("SETSALELINESTATUS")))
+                calls << QStringLiteral("%1:%2").arg(call.params.value("NINVENTORYID").toInt()).arg(call.params.value("NSTATUS").toInt());
+        }
+        return calls;
+    }
+
+    // Place Bid follows the amount box as the clerk types into it, while the bidding is open.
+    void placeBidFollowsTheAmountBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("amount") << QStringLiteral("1500") << true;
+        QTest::newRow("not a number: refused when placed") << QStringLiteral("abc") << true;
+        QTest::newRow("blanks") << QStringLiteral("   ") << false;
+        QTest::newRow("nothing") << QString() << false;
+    }
+    void placeBidFollowsTheAmountBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        QCOMPARE(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger(), qint64(921));
+        vb->BidsOpen = vb->SaleInProgress = true;
+        vb->UpdateActions();
+        QVERIFY(!vb->btnPlaceBid->isEnabled());
+        QTest::keyClicks(vb->txtBidValue, typed);
+        QCOMPARE(vb->btnPlaceBid->isEnabled(), enabled);
+        QCOMPARE(vb->actPlaceBid->isEnabled(), enabled);
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            QTest::keyClick(vb->txtBidValue, Qt::Key_Backspace);
+        QVERIFY(!vb->btnPlaceBid->isEnabled());
+    }
+
+    // The sale line's recovery is read again with the rows, not only when the list opens.
+    void saleLineRecoveryFollowsTheRows()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QStringLiteral("40"));
+        auto vb = console(false, &dm);
+        QCOMPARE(vb->lblSaleLineRecovery->text(), QStringLiteral("40.0%"));
+        scriptBlock(dm, QString(), QStringLiteral("55.55"));
+        vb->actRefreshRecord->trigger();
+        QCOMPARE(vb->lblSaleLineRecovery->text(), QStringLiteral("55.6%"));
+    }
+
+    // Gone and No Sale with the auto-auctioneer on: once settled, the box is ticked again and the
+    // run puts the next vehicle on the block, once.
+    void autoAuctioneerTakesTheNextCarOnce_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("Gone, not sold") << true;
+        QTest::newRow("No Sale") << false;
+    }
+    void autoAuctioneerTakesTheNextCarOnce()
+    {
+        QFETCH(bool, gone);
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        vb->Settle = [](int, bool, bool &continueBidding) {
+            continueBidding = false;
+            return false;
+        };
+        m_transport->active = true;
+        goingExpiredUnderTheAutoAuctioneer(*vb, dm);
+        (gone ? vb->btnGone : vb->btnNoSale)->click();
+        QVERIFY(vb->cbAuto->isChecked());
+        QCOMPARE(vb->CurrentCarId, 922);
+        QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")), QStringList{QStringLiteral("922:1")});
+    }
+
+    // The countdown of the sale line's last vehicle ends unsold: the run the clerk ticked closes
+    // the console at once, without a word of its own.
+    void handTickedRunClosesAfterTheLastVehicle()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QString(), QString());
+        auto vb = console(false, &dm);
+        QStringList told;
+        vb->ShowInformation = [&told](const QString &text) { told << text; };
+        vb->ShowError = [&told](const QString &text) { told << text; };
+        m_transport->active = true;
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 922));
+        vb->btnSetAsCurrentCar->click();
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->BidsOpen = vb->SaleInProgress = true;
+        vb->tmrAutoBidding->setInterval(0);
+        vb->tmrAutoBidding->start();
+        QVERIFY(QTest::qWaitFor([&] { return !vb->isVisible(); }, 5000));
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(statusCalls(dm.connection).filter(QStringLiteral("922:")),
+                 (QStringList{QStringLiteral("922:1"), QStringLiteral("922:8"), QStringLiteral("922:4")}));
+    }
+
+    // No Sale of a vehicle another client sold stops at the error box: the auto-auctioneer stays
+    // as it was and nothing is written.
+    void noSaleOfASoldCarLeavesTheAutoAuctioneer()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptBlock(dm, QStringLiteral("12/13/2026"), QString());
+        auto vb = console(false, &dm);
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        goingExpiredUnderTheAutoAuctioneer(*vb, dm);
+        vb->btnNoSale->click();
+        QCOMPARE(errors, QStringList{QStringLiteral("This Vehicle Has Already Been SOLD On 12/13/2026!!!")});
+        QVERIFY(vb->cbAuto->isChecked());
+        QCOMPARE(statusCalls(dm.connection), QStringList{QStringLiteral("921:8")});
+        QCOMPARE(vb->CurrentCarId, 921);
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -29,16 +30,16 @@ using Dm = OfflineDataModule<ScriptedConnection>;
 
 // The sale line's cars: 801 complete, 802 without any auction data (its title came in), 803
 // with its own auctioneer only, 804 with an auctioneer but no block clerk.
-void scriptCars(Dm &dm)
+void scriptCars(Dm &dm, bool rereadGivesServersNames = false)
 {
     dm.DataAccessEnabled = true;
     QList<ColumnDesc> columns;
     const QStringList texts = {QStringLiteral("RUN_NUMBER"),      QStringLiteral("SALE_DATE"),         QStringLiteral("AUCTIONEER_NAME"),
                                QStringLiteral("BLOCK_CLERK_NAME"), QStringLiteral("TITLE_IN_HANDS"), QStringLiteral("TITLE_STATE_RECEIVED_DATE"),
-                               QStringLiteral("REPRESENTATIVE_NAME"), QStringLiteral("PICTURE1")};
+                               QStringLiteral("REPRESENTATIVE_NAME"), QStringLiteral("PICTURE1"), QStringLiteral("WILLCALL")};
     for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "SALE_DATE", "IS_SOLD", "VIRBID_STATUS", "ACV", "FILING_ID",
                              "AUCTIONEER_NAME", "BLOCK_CLERK_NAME", "TITLE_IN_HANDS", "TITLE_STATE_RECEIVED_DATE",
-                             "REPRESENTATIVE_NAME", "PICTURE1"}) {
+                             "REPRESENTATIVE_NAME", "PICTURE1", "WILLCALL"}) {
         const bool text = texts.contains(QLatin1String(name));
         columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 255 : 0});
     }
@@ -51,10 +52,14 @@ void scriptCars(Dm &dm)
     const auto car = [&](qint64 id, qint64 status, const QVariant &auctioneer, const QVariant &clerk, const QVariant &title,
                          const QVariant &received) {
         return QVariantList{id, id - 700, QStringLiteral("A%1").arg(id - 800, 3, 10, QLatin1Char('0')), none, 0, status, 5000, 77,
-                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString(), floor, previousMax};
+                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString(), QStringLiteral("No"), floor,
+                            previousMax};
     };
-    // A row read again finds nothing new: the list keeps its rows.
-    dm.connection.answer(QStringLiteral("AI.id=:id"), columns, {});
+    // A row read again finds nothing new (the list keeps its rows), or 801 as the server holds it.
+    dm.connection.answer(QStringLiteral("AI.id=:id"), columns,
+                         rereadGivesServersNames ? QList<QVariantList>{car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"),
+                                                                           QStringLiteral("YES"), none)}
+                                                 : QList<QVariantList>{});
     dm.connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
                          {car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"), QStringLiteral("YES"), none),
                           car(802, 0, none, none, none, QStringLiteral("12/01/2026")),
@@ -62,6 +67,22 @@ void scriptCars(Dm &dm)
                           car(804, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none)});
     dm.connection.answer(QStringLiteral("stringtype=39"), {{QStringLiteral("sdesc"), ColumnType::String, 255}},
                          {{QStringLiteral("Bob Harlan")}, {QStringLiteral("Troy Whitaker")}});
+    dm.connection.answer(QStringLiteral("stringtype=40"), {{QStringLiteral("sdesc"), ColumnType::String, 255}},
+                         {{QStringLiteral("Gina Patel")}, {QStringLiteral("Lou Barrett")}});
+}
+
+// The clerk picks who runs the cars from the Auctioneer and Block Clerk lists (an empty name
+// picks nothing).
+void pickRunners(TfrmVirtualBiddingWholeCars &vb, const QString &auctioneer, const QString &clerk)
+{
+    for (const auto &[combo, name] : {std::pair{vb.cmbAuctioneer, auctioneer}, std::pair{vb.cmbBlockClerk, clerk}}) {
+        if (name.isEmpty())
+            continue;
+        const int at = combo->findText(name);
+        QVERIFY2(at > 0, qPrintable(name));
+        combo->setCurrentIndex(at);
+        Q_EMIT combo->activated(at);
+    }
 }
 
 // The auction-data columns each post of the list wrote, by vehicle, in order.
@@ -131,20 +152,24 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { m_errors.clear(); }
 
-    // A car the list passes keeps its own auctioneer and block clerk; only empty ones take the
-    // names last picked, and an empty title-in flag follows the title's arrival.
-    void visitedCarsTakeRememberedNamesOnlyWhereEmpty()
+    // A car the list passes takes the auctioneer and block clerk last picked, in place of the
+    // names it had (none before anybody was picked), and an empty title-in flag follows the
+    // title's arrival.
+    void visitedCarsTakeTheNamesLastPicked()
     {
         Dm dm;
         scriptCars(dm);
+        QVERIFY(!dm.qryBuyerDomain->Active());
         auto vb = console(&dm);
         QCOMPARE(vb->adsCars->RecordCount(), 4);
+        // The buyer domain's placeholder bidders are read as the console opens.
+        QVERIFY(dm.qryBuyerDomain->Active());
         QStringList menu;
         for (const QAction *act : vb->popSaleLineCars->actions())
             menu << act->text();
         QCOMPARE(menu, (QStringList{QStringLiteral("Refresh Current Record"), QStringLiteral("Refresh All")}));
-        // Nothing picked yet: the first car is complete, nothing is written.
-        QVERIFY(inventoryUpdates(dm).isEmpty());
+        // Nothing picked yet: the first car's names of another run give way to none.
+        QCOMPARE(inventoryUpdates(dm), QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=|")});
         QCOMPARE(vb->cmbAuctioneer->count(), 3);
         const int troy = vb->cmbAuctioneer->findText(QStringLiteral("Troy Whitaker"));
         vb->cmbAuctioneer->setCurrentIndex(troy);
@@ -155,9 +180,10 @@ private Q_SLOTS:
         vb->RememberedBlockClerk = QStringLiteral("Lou Barrett");
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 802));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 803));
-        QCOMPARE(inventoryUpdates(dm), (QStringList{QStringLiteral("801:AUCTIONEER_NAME=Troy Whitaker"),
+        QCOMPARE(inventoryUpdates(dm), (QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=|"),
+                                                    QStringLiteral("801:AUCTIONEER_NAME=Troy Whitaker"),
                                                     QStringLiteral("802:AUCTIONEER_NAME, BLOCK_CLERK_NAME, TITLE_IN_HANDS=Troy Whitaker|Lou Barrett|YES"),
-                                                    QStringLiteral("803:BLOCK_CLERK_NAME=Lou Barrett")}));
+                                                    QStringLiteral("803:AUCTIONEER_NAME, BLOCK_CLERK_NAME=Troy Whitaker|Lou Barrett")}));
         QCOMPARE(vb->txtFindRun->text(), QStringLiteral("A003"));
         QCOMPARE(vb->txtFindStock->text(), QStringLiteral("103"));
         QCOMPARE(vb->txtFindStock->toolTip(), QStringLiteral("Inventory ID: 803... "));
@@ -165,7 +191,23 @@ private Q_SLOTS:
         vb->txtFindRun->setText(QStringLiteral("a002"));
         QTest::keyClick(vb->txtFindRun, Qt::Key_Return);
         QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 802);
-        QCOMPARE(inventoryUpdates(dm).size(), 3);
+        QCOMPARE(inventoryUpdates(dm).size(), 4);
+    }
+
+    // A cleared bid is followed by the row's own handling: the row read again takes the names
+    // last picked once more.
+    void clearBidVisitsTheRowAgain()
+    {
+        Dm dm;
+        scriptCars(dm, true);
+        auto vb = console(&dm);
+        vb->Confirm = [](const QString &) { return true; };
+        pickRunners(*vb, QStringLiteral("Troy Whitaker"), QStringLiteral("Lou Barrett"));
+        vb->btnSaveAuctioneer->click();
+        dm.connection.executed.clear();
+        vb->ClearBid();
+        QCOMPARE(inventoryUpdates(dm),
+                 QStringList{QStringLiteral("801:AUCTIONEER_NAME, BLOCK_CLERK_NAME=Troy Whitaker|Lou Barrett")});
     }
 
     // The floor reads as amounts read everywhere, on the console and on the auctioneer's screen
@@ -184,24 +226,29 @@ private Q_SLOTS:
     }
 
     // Set As Current Car refuses a car without auctioneer, block clerk or title-in flag and puts
-    // nothing on the block.
+    // nothing on the block. Before anybody was picked, no car has an auctioneer, whatever it had.
     void setAsCurrentCarRefusals_data()
     {
+        QTest::addColumn<QString>("auctioneer");
+        QTest::addColumn<QString>("clerk");
         QTest::addColumn<int>("car");
         QTest::addColumn<bool>("dropTitle");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no auctioneer") << 802 << false << "Auctioneer Name must be set!";
-        QTest::newRow("no block clerk") << 804 << false << "Block Clerk Name must be set!";
-        QTest::newRow("no title-in flag") << 801 << true << "Title In must be set!";
+        QTest::newRow("nobody picked") << QString() << QString() << 801 << false << "Auctioneer Name must be set!";
+        QTest::newRow("no block clerk") << "Troy Whitaker" << QString() << 804 << false << "Block Clerk Name must be set!";
+        QTest::newRow("no title-in flag") << "Troy Whitaker" << "Lou Barrett" << 801 << true << "Title In must be set!";
     }
     void setAsCurrentCarRefusals()
     {
+        QFETCH(QString, auctioneer);
+        QFETCH(QString, clerk);
         QFETCH(int, car);
         QFETCH(bool, dropTitle);
         QFETCH(QString, error);
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, auctioneer, clerk);
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), car));
         if (dropTitle)
             vb->adsCars->FieldByName(QStringLiteral("TITLE_IN_HANDS"))->SetValue(QVariant());
@@ -223,6 +270,7 @@ private Q_SLOTS:
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
         vb->SetAsCurrentCar();
         QCOMPARE(vb->CurrentCarId, 801);
@@ -275,6 +323,7 @@ private Q_SLOTS:
         Dm dm;
         scriptCars(dm);
         auto vb = console(&dm);
+        pickRunners(*vb, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"));
         QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
         vb->SetAsCurrentCar();
         vb->txtStart->setText(QStringLiteral("1500"));
@@ -296,8 +345,9 @@ private Q_SLOTS:
         for (const ScriptedConnection::Call &call : dm.connection.executed)
             QVERIFY2(!call.sql.contains(QLatin1String("pl_auction_inventory"), Qt::CaseInsensitive), qPrintable(call.sql));
         if (refusal.isEmpty()) {
-            // The console moved on: the next car, without its auctioneer, is the only thing refused.
-            QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
+            // The console moved on: the next car, run by the same auctioneer, is on the block.
+            QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+            QCOMPARE(vb->CurrentCarId, 802);
         } else {
             QCOMPARE(m_errors, QStringList{refusal});
             QCOMPARE(vb->CurrentCarId, 801);
@@ -344,7 +394,19 @@ private Q_SLOTS:
         auto viewer = console(&dm, true);
         viewer->UpdateActions();
         QVERIFY(!viewer->actSetStatus->isEnabled());
-        QVERIFY(!viewer->btnLights[0]->isEnabled());
+        // A viewer sees the lights and Save Auction Data, and uses neither; the find buttons go.
+        for (QPushButton *button : {viewer->btnLights[0], viewer->btnLights[4], viewer->btnSaveAuctioneer}) {
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        }
+        QVERIFY(!viewer->btnFindRun->isVisible());
+        // The list shows the run, the stock number and the will call.
+        QStringList titles;
+        const QHeaderView *header = viewer->gridSaleLineCars->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (const int column = header->logicalIndex(visual); !viewer->gridSaleLineCars->isColumnHidden(column))
+                titles << viewer->gridSaleLineCars->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Run #"), QStringLiteral("Stock #"), QStringLiteral("WillCall")}));
     }
 
     // Lights reach the console's buttons and panels and every auctioneer screen; lights of another

@@ -87,6 +87,11 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
         clerk->OpenConsole(961, saleLine);
         if (!WaitUntil([&] { return clerk->Connection()->Connected(); }, kHangMs))
             return nullptr;
+        // The clerk names who runs the cars; the cars the list passes from now on take the names.
+        clerk->RememberedAuctioneer = QStringLiteral("Bob Harlan");
+        clerk->RememberedBlockClerk = QStringLiteral("Gina Patel");
+        clerk->adsCars->Last();
+        clerk->adsCars->First();
         return clerk;
     }
 

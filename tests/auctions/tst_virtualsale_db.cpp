@@ -341,6 +341,40 @@ private Q_SLOTS:
         QCOMPARE(m_progress.Current(), QString());
     }
 
+    // Sale and Call start the will call afresh: the talk with the seller and, for a sale, an
+    // earlier counter offer go; Save keeps them.
+    void winningBidSaleAndCallStartAfresh_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("stored"); // willcall, talked to, counter offer, is_sold
+        QTest::newRow("Save") << "btnSave" << "No,Sam,1800,1";
+        QTest::newRow("Sale") << "btnSale" << "No,null,null,1";
+        QTest::newRow("Call") << "btnCall" << "Yes,null,0,null";
+    }
+    void winningBidSaleAndCallStartAfresh()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, stored);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 2000, bidmaxbid = 2000, "
+                                    "willcall_talked_to = 'Sam', counter_offer_amount = 1800 WHERE inventory_id = 704")
+                         .arg(kOnlineBidder)));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = 1500 WHERE id = 704")));
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 704));
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QStringList heard;
+        const int result = runSettlement(dm, watcher, 704, heard, [&button](TfrmEditVirtualBid &dialog) {
+            dialog.findChild<QPushButton *>(button)->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT willcall, willcall_talked_to, counter_offer_amount::int, is_sold FROM pl_auction_inventory "
+                                    "WHERE inventory_id = 704")),
+                 stored);
+    }
+
     // A will call the vendor confirmed through the dialog's Will Call sells on Save.
     void winningBidCalledAndConfirmed()
     {
@@ -394,7 +428,12 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList heard;
         QStringList seen;
-        runSettlement(dm, watcher, 703, heard, [&seen](TfrmEditVirtualBid &dialog) {
+        bool pictureMenu = false;
+        runSettlement(dm, watcher, 703, heard, [&seen, &pictureMenu, &dm](TfrmEditVirtualBid &dialog) {
+            // The picture's menu is the data module's, with its "Load Picture" switch.
+            Q_EMIT dialog.imgCar->customContextMenuRequested(QPoint(5, 5));
+            pictureMenu = dm.popLoadPicture->isVisible() && dm.popLoadPicture->actions().contains(dm.mniLoadPicture);
+            dm.popLoadPicture->hide();
             const auto focused = [&dialog] { return dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(); };
             const auto afterSave = [&dialog] { return dialog.btnSave->nextInFocusChain()->objectName(); };
             for (int round = 0; round < 2; ++round) {
@@ -410,6 +449,7 @@ private Q_SLOTS:
             seen << focused();
             dialog.btnNoSale->click();
         });
+        QVERIFY(pictureMenu);
         QCOMPARE(seen, (QStringList{QStringLiteral("btnCall/btnCall"), QStringLiteral("btnCall/btnSale"), QStringLiteral("Yes"),
                                     QStringLiteral("btnCall/btnCall"), QStringLiteral("btnSale")}));
     }
@@ -515,6 +555,35 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', bid_amount, buyer_auction_id, willcall), no_sale_date = trunc(sysdate()) "
                                     "FROM pl_auction_inventory WHERE inventory_id = 703")),
                  QStringLiteral(",true"));
+    }
+
+    // A vehicle sold for good takes no change: what the clerk types into its record is refused
+    // with the sold message and undone, and Continue Bidding posts none of it.
+    void winningBidOfASoldVehicleTakesNoEdit()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1, bidcurbid = 800, bid_amount = 800, sale_amount = 800, "
+                                    "is_sold = 1, buyer_auction_id = 101, buyer_id = 951 WHERE inventory_id = 701")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2026-12-01' WHERE id = 701")));
+        const QSqlDatabase clerk = clerkSession();
+        Dm dm(clerk);
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QStringList heard;
+        bool editing = true;
+        QString amount;
+        const int result = runSettlement(dm, watcher, 701, heard, [&](TfrmEditVirtualBid &dialog) {
+            type(dialog.edtAmount, QStringLiteral("999"));
+            QCoreApplication::processEvents();
+            editing = dialog.adsMaster->state() == TDataSet::dsEdit;
+            amount = dialog.adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->AsDecimalText();
+            dialog.btnContinue->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(!watcher.texts.filter(QStringLiteral("This Vehicle Has Already Been SOLD On")).isEmpty());
+        QVERIFY(!editing);
+        QCOMPARE(amount, QStringLiteral("800.00"));
+        QCOMPARE(row(QStringLiteral("SELECT bid_amount::int, sale_amount::int, is_sold FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 QStringLiteral("800,800,1"));
     }
 
     // ---- The start price ----

@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -210,21 +211,26 @@ private Q_SLOTS:
     }
 
     // A Sold that does not go through leaves the car waiting for the clerk's decision, nothing
-    // written or printed: Cancel at the prompt, or a price the console shows that is not the
-    // database's current bid (an event it missed), which the server refuses.
+    // written or printed: Cancel at the prompt, a car another client sold meanwhile, or a price
+    // the console shows that is not the database's current bid (an event it missed), which the
+    // server refuses.
     void soldNotDone_data()
     {
         QTest::addColumn<QString>("badge"); // empty: Cancel
         QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("soldMeanwhile");
         QTest::addColumn<QString>("error");
-        QTest::newRow("cancelled at the prompt") << QString() << 1200 << QString();
-        QTest::newRow("an old price") << QStringLiteral("101") << 1100
+        QTest::newRow("cancelled at the prompt") << QString() << 1200 << false << QString();
+        QTest::newRow("sold meanwhile") << QStringLiteral("101") << 1200 << true
+                                        << QStringLiteral("This Vehicle Has Already Been SOLD On ");
+        QTest::newRow("an old price") << QStringLiteral("101") << 1100 << false
                                       << QStringLiteral("The current bid of this vehicle is $1,200.00, not $1,100.00");
     }
     void soldNotDone()
     {
         QFETCH(QString, badge);
         QFETCH(int, shown);
+        QFETCH(bool, soldMeanwhile);
         QFETCH(QString, error);
         const QSqlDatabase session = m_db->openSession(QStringLiteral("clerk%1").arg(QTest::currentDataTag()),
                                                        QStringLiteral("zelto_session_user"), 3, false);
@@ -236,6 +242,9 @@ private Q_SLOTS:
         vb->AskBadge = [badge](const QString &, const QString &, const QString &) {
             return badge.isEmpty() ? std::optional<QString>() : std::optional<QString>(badge);
         };
+        if (soldMeanwhile)
+            QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = DATE '2026-12-01' WHERE id = 703")));
+        const auto unsold = qScopeGuard([this] { exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL WHERE id = 703")); });
         vb->Settle(false);
         QCOMPARE(m_errors.size(), error.isEmpty() ? 0 : 1);
         if (!error.isEmpty())

@@ -4,6 +4,7 @@
 #include "frame/tabs/seam.h"
 
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <QUrl>
 
@@ -38,6 +39,14 @@ public:
         opened(QStringLiteral("car"), inventoryId);
         return carSaved;
     }
+    // The car shown beside its caller: a plain window of the recorder's own.
+    QWidget shownCar;
+    QWidget *ShowCar(TdmMain &, qint64 inventoryId, QWidget *) override
+    {
+        opened(QStringLiteral("shown car"), inventoryId);
+        shownCar.show();
+        return &shownCar;
+    }
     void EditComments(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("comments"), inventoryId); }
     void EditCharges(TdmMain &, qint64 inventoryId, QWidget *) override { opened(QStringLiteral("charges"), inventoryId); }
     void EditInternalCharges(TdmMain &, qint64 inventoryId, QWidget *) override
@@ -53,9 +62,10 @@ public:
         return pickedUp(dataModule, inventoryId, parent);
     }
 
-    void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId) override
+    void EditParty(TdmMain &, QWidget *, TAuctionParty party, qint64 key, qint64 companyId, qint64 bidderId) override
     {
-        asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId);
+        asked << QStringLiteral("party %1 %2 %3").arg(int(party)).arg(key).arg(companyId)
+                     + (bidderId ? QStringLiteral(" bidder %1").arg(bidderId) : QString());
     }
     bool PickRepresentative(TdmMain &, QWidget *, qint64 &representativeId, qint64 &officeId) override
     {

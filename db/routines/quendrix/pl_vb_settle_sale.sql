@@ -2,8 +2,9 @@
 -- The winning bid dialog's Save at the live console: the vehicle its console stopped, at the
 -- high bid the database took (an amount typed otherwise is refused), to the internet bidder who
 -- holds it or, for a floor bid, to the buyer the clerk named; will call and fee as the dialog has
--- them.
-CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric)
+-- them. ICLEARCALL 1 (the dialog's Sale and Call) starts the will call afresh: no talk with the
+-- seller and, for a sale, no counter offer of an earlier call.
+CREATE OR REPLACE FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer DEFAULT 0, OUT iissold integer, OUT nsaleamount numeric)
  RETURNS record
  LANGUAGE plpgsql
  SECURITY DEFINER
@@ -32,10 +33,18 @@ BEGIN
     END IF;
     PERFORM pkg_pl_sale.require_winner(ai, ibuyerid);
     SELECT * INTO r FROM pkg_pl_sale.record(ai, ibuyerid, ibadge, ai.bidcurbid, nbuyerfee, swillcall, swillcallchoice);
+    IF nvl(iclearcall, 0) <> 0 THEN
+        PERFORM pkg_pl_sale.open_pass(iauctionid, iinventoryid);
+        UPDATE pl_auction_inventory x
+        SET willcall_talked_to = NULL,
+            counter_offer_amount = CASE WHEN x.willcall = 'Yes' THEN x.counter_offer_amount END
+        WHERE x.id = ai.id;
+        PERFORM pkg_pl_sale.close_pass(iauctionid, iinventoryid);
+    END IF;
     iissold := r.iissold;
     nsaleamount := r.nsaleamount;
 END
 $function$;
-REVOKE ALL ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
-GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;
+REVOKE ALL ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_admin;
+GRANT EXECUTE ON FUNCTION quendrix.pl_vb_settle_sale(iauctionid integer, isalelineid integer, iinventoryid integer, ibuyerid integer, ibadge integer, nbidamount numeric, nbuyerfee numeric, swillcall character varying, swillcallchoice character varying, iclearcall integer, OUT iissold integer, OUT nsaleamount numeric) TO zelto_user;

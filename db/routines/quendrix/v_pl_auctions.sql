@@ -17,8 +17,7 @@ SELECT A.code, A.the_date, AI.auction_id, AI.sale_line_id, SL.name AS sale_line_
        AI.willcall, AI.willcall_choice, AI.willcall_talked_to, AI.bid_amount, AI.buyer_id AS bidder_id, AI.counter_offer_amount,
        AI.is_sold, AI.is_paid, AI.receipt_id, AI.sale_amount, AI.buyer_fee, AI.draft_fee, AI.misc_fee, AI.tax_fee,
        AI.delivery_fee, AI.internet_fee, AI.late_fee,
-       nvl(AI.sale_amount, 0) + nvl(AI.buyer_fee, 0) + nvl(AI.draft_fee, 0) + nvl(AI.misc_fee, 0) + nvl(AI.tax_fee, 0)
-           + nvl(AI.delivery_fee, 0) + nvl(AI.internet_fee, 0) + nvl(AI.late_fee, 0) AS total_amount,
+       pl_sale_total_due(AI) AS total_amount,
        AI.buyer_id::varchar(25) AS buyer_id, I.bid_amt, I.bid_paid, B.name AS buyer_name, BC.name AS buyer_company,
        BC.code AS buyer_num
 FROM pl_auction_inventory AI

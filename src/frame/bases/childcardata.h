@@ -222,6 +222,11 @@ public:
     // that offer it put this entry into their menus.
     TListAction DownloadDocumentsAction();
     void DownloadAllDocuments();
+    // "Copy Photos for DPV Car": the photos of the current vehicle's first-step original copied
+    // to it; offered for a DPV stock number (one beginning with 100). The lists that offer it
+    // put this entry into their menus.
+    TListAction CopyDPVPhotosAction();
+    void CopyDPVPhotos();
 
     // Brings the vehicle tab of that caption to the front (the main window's SelectTab) and
     // returns it; null when there is none. Tests replace it.

@@ -128,6 +128,37 @@ TListAction TfrmChildCarData::DownloadDocumentsAction()
         .Test([this] { return Session().IsAdmin; });
 }
 
+TListAction TfrmChildCarData::CopyDPVPhotosAction()
+{
+    return TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), TActionRule::Custom, [this] { CopyDPVPhotos(); })
+        .Test([this] {
+            const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num")) : nullptr;
+            return stock && stock->AsString().trimmed().startsWith(QLatin1String("100"));
+        });
+}
+
+void TfrmChildCarData::CopyDPVPhotos()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), key.toLongLong());
+    params.add(QStringLiteral("pool_id"), PoolId());
+    bool numeric = false;
+    const qint64 original = dm->GetSQLValue(QStringLiteral("select I.dpv_original_id from pl_inventory I where id=:id and "
+                                                           "pool_id=:pool_id"),
+                                            params)
+                                .trimmed()
+                                .toLongLong(&numeric);
+    if (!numeric || original <= 0)
+        return;
+    if (!dm->CopyCarPhotos(QString::number(original), key.toString()))
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The photos of the first-step vehicle could not be copied to this vehicle."));
+}
+
 void TfrmChildCarData::DownloadAllDocuments()
 {
     TdmMain *dm = Dm();

@@ -261,6 +261,26 @@ void TDBGrid::SetMultiSelect(bool on)
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void TDBGrid::SelectAllOnTitleClick(const QString &fieldName)
+{
+    connect(this, &TDBGrid::TitleButtonClicked, this, [this, fieldName](const QString &field) {
+        if (field.compare(fieldName, Qt::CaseInsensitive) != 0)
+            return;
+        if (selectionModel()->hasSelection())
+            clearSelection();
+        else
+            selectAll();
+    });
+}
+
+void TDBGrid::ShowSelectionColumn(const QString &fieldName)
+{
+    SetMultiSelect(true);
+    m_model->SetRowChecks(fieldName, [this](int row) { return selectionModel() && selectionModel()->isRowSelected(row, {}); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_model->RowChecksChanged(); });
+    SelectAllOnTitleClick(fieldName);
+}
+
 bool TDBGrid::MultiSelect() const
 {
     return selectionMode() == QAbstractItemView::ExtendedSelection;

@@ -102,6 +102,11 @@ public:
     // Several rows may be selected (Ctrl and Shift clicks); off by default.
     void SetMultiSelect(bool on);
     bool MultiSelect() const;
+    // A click on the title of the check column fieldName selects every row, or none when some are.
+    void SelectAllOnTitleClick(const QString &fieldName);
+    // Multi-selection shown in the rows' check column fieldName (a field of the rows), its title
+    // as in SelectAllOnTitleClick.
+    void ShowSelectionColumn(const QString &fieldName);
     // Rows (0-based, ascending) of the selection that are shown; the current row alone without
     // multi-selection, and none when a filter hides it.
     QList<int> SelectedRows() const;

@@ -77,7 +77,7 @@ bool TDBLookupDialog::Execute()
         return false;
     if (!m_lookup->Active())
         m_lookup->Open();
-    if (grdLookup->SortFields().isEmpty() && m_lookup->FindField(m_displayField)) {
+    if (!KeepOrder && grdLookup->SortFields().isEmpty() && m_lookup->FindField(m_displayField)) {
         grdLookup->SetSortFields({{m_displayField, false}});
         grdLookup->ApplyGridSort();
     }

@@ -27,6 +27,9 @@ public:
     void SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName);
     void SetLookup(TAstaClientDataSet *lookup, const QString &keyField, const QString &displayField);
 
+    // Rows without a sort of the grid's own are shown sorted by the display field, unless this is
+    // set: then they keep the order they were read in.
+    bool KeepOrder = false;
     // Shows the rows with the field's current key selected; OK writes the chosen key. True for OK.
     bool Execute();
     // The key of the lookup's current row.
