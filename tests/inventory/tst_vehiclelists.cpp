@@ -495,7 +495,7 @@ private Q_SLOTS:
         // A leading "~" turns "contains" into "does not contain".
         QVERIFY(list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("~ford"), QString(), 3, 3));
         QCOMPARE(list.FilterRecords.constFirst().Kind, 7);
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in Make")); // the column's title
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in MAKE")); // the field as the find names it
         QCOMPARE(visibleRows(list), 2);
 
         // Too short: the message, and no filter at all.
@@ -1039,8 +1039,8 @@ private Q_SLOTS:
         for (qsizetype i = reads; i < dm.connection.opened.size(); ++i)
             queries += dm.connection.opened.at(i).sql.contains(QLatin1String("V_PL_LOCATE")) ? 1 : 0;
         QCOMPARE(queries, 0);
-        // The label names the columns by their titles.
-        QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, Make ~ toyota"));
+        // The label names the fields as the finds name them.
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, MAKE ~ toyota"));
 
         // "All" reads every vehicle of the pool again, not only those the find returned.
         locate.ClearFilter();

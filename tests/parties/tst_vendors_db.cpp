@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -347,7 +348,13 @@ private Q_SLOTS:
             QTest::keyClicks(name, QStringLiteral("Harbor Mutual"));
             // The typed name is the field's once the box loses the focus, as a click elsewhere does.
             editor.pgTabs->setFocus();
-            editor.adsMaster->FieldByName(QStringLiteral("address"))->SetValue(QStringLiteral("9 Dock St"));
+            // Both address lines as the user types them.
+            for (const auto &[box, text] : {std::pair{"edtAddress", "9 Dock St"}, std::pair{"edtAddress2", "Pier 3"}}) {
+                auto *edit = editor.findChild<QLineEdit *>(QLatin1String(box));
+                QTest::keyClicks(edit, QLatin1String(text));
+                // Leaving the box stores it (Return would press the dialog's default button).
+                Q_EMIT edit->editingFinished();
+            }
             editor.adsMaster->FieldByName(QStringLiteral("city"))->SetValue(QStringLiteral("Clearwater"));
             editor.adsMaster->Post();
             editor.navLocations->nbInsert->trigger();
@@ -380,6 +387,14 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
         QCOMPARE(firstLocationDefault.toInt(), 1);
         QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
+        // The company keeps its second address line; its first location starts with it too.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT address || '/' || address2 FROM quendrix.pl_company WHERE id = %1").arg(id))
+                     .toString(),
+                 QStringLiteral("9 Dock St/Pier 3"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address || '/' || delivery_address2 FROM quendrix.pl_company_shipto "
+                                            "WHERE company_id = %1 AND default_address = 1").arg(id))
+                     .toString(),
+                 QStringLiteral("9 Dock St/Pier 3"));
         QCOMPARE(secondLocationDefault.toInt(), 0);
         QCOMPARE(decoded, QStringList(3, QStringLiteral("33756")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', delivery_city, delivery_county, delivery_state, delivery_country) "

@@ -211,11 +211,8 @@ void TfrmChildCarData::showCounts()
 void TfrmChildCarData::UpdateFilterLabel()
 {
     QStringList texts;
-    for (TFilterRec f : std::as_const(FilterRecords)) {
-        if (CarFilter::NamesColumn(f.Kind))
-            f.Field = ListFilter::ColumnCaption(gridMain, f.Field);
+    for (const TFilterRec &f : std::as_const(FilterRecords))
         texts << CarFilter::FilterText(f);
-    }
     const QString text = FilterRecords.isEmpty() ? QStringLiteral("All") : texts.join(QStringLiteral(", "));
     lblFilter->setText(text);
     lblFilter->setToolTip(text);

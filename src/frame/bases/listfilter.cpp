@@ -1,5 +1,4 @@
 #include "frame/bases/listfilter.h"
-#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QDate>
@@ -76,18 +75,6 @@ QString Caption(int kind, const QString &field, const QString &value, const QStr
     default:
         return field + QStringLiteral(" =Wild Filter= ") + value + QStringLiteral(" and ") + value2;
     }
-}
-
-QString ColumnCaption(const QTableView *grid, const QString &field)
-{
-    const auto *dataGrid = qobject_cast<const TDBGrid *>(grid);
-    if (!dataGrid || !dataGrid->model())
-        return field;
-    const int column = dataGrid->ColumnOfField(field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
-    if (column < 0 || column >= dataGrid->model()->columnCount())
-        return field;
-    const QString title = dataGrid->model()->headerData(column, Qt::Horizontal).toString();
-    return title.isEmpty() ? field : title;
 }
 
 QString LikeLiteral(const QString &text)

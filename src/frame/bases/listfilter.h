@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QTableView;
-
 // The filter-building rules of the non-vehicle lists, apart from any window: captions, the
 // server conditions (typed values only as bound parameters or quoted literals) and the local
 // row test. Field names are never typed: callers pass them from code or from the dataset.
@@ -52,9 +50,6 @@ QString DateKey(const QVariant &value);
 
 // What lblFilter shows for a filter.
 QString Caption(int kind, const QString &field, const QString &value, const QString &value2);
-// The title of the grid's column showing a field (a table prefix such as "I." ignored), so that a
-// filter reads as the list does; the field itself where no column shows it.
-QString ColumnCaption(const QTableView *grid, const QString &field);
 
 // The text as a LIKE pattern that matches it literally (backslash, % and _ escaped with a backslash,
 // the default escape character).

@@ -315,7 +315,7 @@ bool TfrmNotCarData::SetFieldFilter(const QString &fieldName, const QString &val
 
 void TfrmNotCarData::applyFilter(const QString &caption)
 {
-    FilterCaption = ListFilter::Caption(FilterKind, ListFilter::ColumnCaption(gridMain, FilterFieldName), FilterValue, FilterValue2);
+    FilterCaption = ListFilter::Caption(FilterKind, FilterFieldName, FilterValue, FilterValue2);
     if (!caption.isEmpty())
         FilterCaption = caption;
     const bool active = FilterKind != ListFilter::All;

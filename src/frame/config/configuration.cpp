@@ -37,7 +37,9 @@ using Values = QList<std::pair<QString, QString>>;
 // How a column of the pool row is shown on its page.
 // Group starts a titled box that holds the fields after it, up to the next group; Spin is a
 // whole number stepped within its range.
-enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group, Spin };
+// Beside: a number box on the row of the field before it, under that row's one caption; its own
+// caption only names it in its hint.
+enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown, Group, Spin, Beside };
 
 struct PoolField
 {
@@ -175,9 +177,9 @@ const QList<PoolField> kHidden = {
     {"allow_rewrite_ctrl_num", "Allow Rewrite Stock #", Kind::Flag},
     {"scanning", "Allow Scanning", Kind::Flag},
     {"domain_shortname", "Domain Code"},
-    {"img_photos_x", "Image X", Kind::Number},
-    {"img_photos_y", "Image Y", Kind::Number},
-    {"img_photos_z", "Image Z", Kind::Number},
+    {"img_photos_x", "Image X/Y/Z", Kind::Number},
+    {"img_photos_y", "Image Y", Kind::Beside},
+    {"img_photos_z", "Image Z", Kind::Beside},
     {"img_default_size_id", "Image Size ID", Kind::Number},
     {"qx_userid", "QX User ID", Kind::Number},
     {"davu_userid", "DAVU User ID", Kind::Number},
@@ -441,6 +443,24 @@ QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
         case Kind::Number:
             rows->AddField<TDBEdit>(caption, name.constData(), pool, column);
             break;
+        case Kind::Beside: {
+            auto *edit = Named(name.constData(), new TDBEdit(rows->Owner()));
+            edit->SetDataSource(pool, column);
+            edit->setToolTip(caption);
+            const int row = rows->rowCount() - 1;
+            QLayoutItem *item = rows->itemAtPosition(row, 1);
+            auto *line = qobject_cast<QHBoxLayout *>(item->layout());
+            if (!line) {
+                QWidget *first = item->widget();
+                rows->removeWidget(first);
+                line = new QHBoxLayout;
+                line->setContentsMargins(0, 0, 0, 0);
+                line->addWidget(first);
+                rows->addLayout(line, row, 1);
+            }
+            line->addWidget(edit);
+            break;
+        }
         }
     }
     layout->addStretch(1);

@@ -224,8 +224,8 @@ TfrmLogHistoryCompany::TfrmLogHistoryCompany(QWidget *parent, TdmMain *dataModul
     auto *rows = static_cast<TFormRows *>(pnlHeader->layout());
     addField(rows, QStringLiteral("Company #"), "dbCode", adsMaster, QStringLiteral("code"));
     addField(rows, QStringLiteral("Name"), "dbName", adsMaster, QStringLiteral("name"));
-    // A company keeps one address line.
     addField(rows, QStringLiteral("Address 1"), "dbAddress", adsMaster, QStringLiteral("address"));
+    addField(rows, QStringLiteral("Address 2"), "dbAddress2", adsMaster, QStringLiteral("address2"));
     addField(rows, QStringLiteral("Company ID"), "dbId", adsMaster, QStringLiteral("id"));
     addPair(rows, QStringLiteral("Phone/FAX"), adsMaster, "dbPhone", QStringLiteral("phone"), "dbFax",
             QStringLiteral("fax"));

@@ -52,9 +52,12 @@ void givePool(Dm &dm, qint64 dpv = 0)
           col("ctrl_num", ColumnType::Integer), col("stale_titles", ColumnType::Integer), col("dpv", ColumnType::Integer),
           col("domain_shortname", ColumnType::String), col("license_states", ColumnType::String),
           col("dpv_buyer_id", ColumnType::Integer), col("dpv_adjuster_id", ColumnType::Integer),
-          col("dpv_filing_id", ColumnType::Integer), col("label_printer", ColumnType::String)},
+          col("dpv_filing_id", ColumnType::Integer), col("label_printer", ColumnType::String),
+          col("img_photos_x", ColumnType::Integer), col("img_photos_y", ColumnType::Integer),
+          col("img_photos_z", ColumnType::Integer)},
          {{qint64(3), QStringLiteral("DEMO"), QStringLiteral("Demo Pool"), qint64(41), qint64(30), dpv,
-           QStringLiteral("dm"), QString(), qint64(61), qint64(72), qint64(81), QString()}}});
+           QStringLiteral("dm"), QString(), qint64(61), qint64(72), qint64(81), QString(), qint64(4), qint64(8),
+           qint64(12)}}});
 }
 
 // id and name, and a second text column, of a lookup or list.
@@ -597,6 +600,47 @@ private Q_SLOTS:
         auto *box = qobject_cast<QGroupBox *>(widget->parentWidget());
         QVERIFY(box);
         QCOMPARE(box->title(), group);
+    }
+
+    // The three photo counts share one row under one caption; each box edits its own column.
+    void photoCountsShareOneRow()
+    {
+        Dm dm;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshHiddenSettings");
+        QList<QLineEdit *> boxes;
+        for (const char *name : {"dbe_img_photos_x", "dbe_img_photos_y", "dbe_img_photos_z"}) {
+            boxes << editor.Page(QStringLiteral("tshHiddenSettings"))->findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(boxes.constLast(), name);
+        }
+        QCOMPARE(boxes.at(0)->text() + u'/' + boxes.at(1)->text() + u'/' + boxes.at(2)->text(), QStringLiteral("4/8/12"));
+        const QGridLayout *rows = nullptr;
+        int row = -1, column = -1, span = 0;
+        for (const QGridLayout *grid : boxes.at(0)->parentWidget()->findChildren<QGridLayout *>()) {
+            for (int i = 0; i < grid->count(); ++i) {
+                QLayoutItem *item = grid->itemAt(i);
+                if (item->layout() && item->layout()->indexOf(boxes.at(0)) >= 0) {
+                    rows = grid;
+                    grid->getItemPosition(i, &row, &column, &span, &span);
+                    QCOMPARE(item->layout()->indexOf(boxes.at(1)), 1);
+                    QCOMPARE(item->layout()->indexOf(boxes.at(2)), 2);
+                }
+            }
+        }
+        QVERIFY(rows);
+        QCOMPARE(column, 1);
+        auto *label = qobject_cast<QLabel *>(rows->itemAtPosition(row, 0)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Image X/Y/Z"));
+        // Typing into the middle box changes only its own column.
+        boxes.at(1)->selectAll();
+        QTest::keyClicks(boxes.at(1), QStringLiteral("6"));
+        Q_EMIT boxes.at(1)->editingFinished();
+        QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("img_photos_y"))->AsInteger(), 6);
+        QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("img_photos_x"))->AsInteger(), 4);
+        QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("img_photos_z"))->AsInteger(), 12);
+        editor.btnCancel->click();
     }
 
     // The stale thresholds and the bidding timers are spin boxes with their range and step; the

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,7 +116,8 @@ private Q_SLOTS:
         trail(m_car, QStringLiteral("INS"), QStringLiteral("PL_SOMETHING_ELSE"));
         const qint64 domain = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('History') "
                                                          "RETURNING id")).toLongLong();
-        m_company = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name) VALUES (%1, 'Acme') "
+        m_company = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, address, address2) "
+                                               "VALUES (%1, 'Acme', '12 Main St', 'Suite 4') "
                                                "RETURNING id").arg(domain)).toLongLong();
         trail(m_company, QStringLiteral("UPD"), QStringLiteral("PL_TOW_AGREEMENT_DETAIL"));
         trail(m_company, QStringLiteral("UPD"), QStringLiteral("pl_company"));
@@ -156,8 +158,15 @@ private Q_SLOTS:
         viewer.PrepareData();
         viewer.LoadData();
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Logging Company History"));
-        QCOMPARE(headerCaptions(viewer), (QStringList{"Company #", "Name", "Address 1", "Company ID", "Phone/FAX", "City",
-                                                      "State", "Zip", "E-Mail"}));
+        QCOMPARE(headerCaptions(viewer), (QStringList{"Company #", "Name", "Address 1", "Address 2", "Company ID",
+                                                      "Phone/FAX", "City", "State", "Zip", "E-Mail"}));
+        // Both address lines of the company show, read only.
+        for (const auto &[name, text] : {std::pair{"dbAddress", "12 Main St"}, std::pair{"dbAddress2", "Suite 4"}}) {
+            const auto *edit = viewer.findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(edit, name);
+            QCOMPARE(edit->text(), QLatin1String(text));
+            QVERIFY(edit->isReadOnly());
+        }
         QCOMPARE(shown(viewer), (QStringList{"Company/Edit", "Company/Insert", "Tow Agreement/Edit"}));
         choose(viewer.cmbType, QStringLiteral("Tow Agreement"));
         QCOMPARE(shown(viewer), QStringList{"Tow Agreement/Edit"});

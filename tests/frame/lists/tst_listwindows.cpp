@@ -775,9 +775,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("contains") << "name" << "smith" << "" << 3 << QStringList{"3"} << "smith in Name";
-        QTest::newRow("~ negates") << "name" << "~smith" << "" << 3 << QStringList{"1", "2", "4"} << "smith in Name";
-        QTest::newRow("quote") << "name" << "o'brien motors" << "" << 2 << QStringList{"1"} << "Name ~ o'brien motors";
+        QTest::newRow("contains") << "name" << "smith" << "" << 3 << QStringList{"3"} << "smith in name";
+        QTest::newRow("~ negates") << "name" << "~smith" << "" << 3 << QStringList{"1", "2", "4"} << "smith in name";
+        QTest::newRow("quote") << "name" << "o'brien motors" << "" << 2 << QStringList{"1"} << "name ~ o'brien motors";
         QTest::newRow("saved rows") << "id" << "2,4" << "" << 14 << QStringList{"2", "4"} << "Saved Stock #'s";
         QTest::newRow("non selected") << "id" << "2,4" << "" << 15 << QStringList{"1", "3"} << "Non Selected Rows";
         QTest::newRow("wild") << "aut" << "code" << "name" << 9 << QStringList{"4"} << "aut =Wild Filter= code and name";
@@ -805,17 +805,22 @@ private Q_SLOTS:
         QCOMPARE(visibleIds(list), (QStringList{"1", "2", "3", "4"}));
     }
 
-    // The label names a filtered column by its title, whatever case the find used.
-    void filterLabelShowsTheColumnTitle()
+    // The label names the filtered field as the find gave it, whatever title its column shows.
+    void filterLabelNamesTheField()
     {
         TfrmTestList list(dm.get());
         list.FormActivate();
         list.adsMaster->FieldByName(QStringLiteral("name"))->DisplayLabel = QStringLiteral("Company Name");
         list.SetFieldFilter(QStringLiteral("NAME"), QStringLiteral("smith"), QString(), 3);
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("smith in Company Name"));
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("smith in NAME"));
+        QCOMPARE(list.lblFilter->toolTip(), QStringLiteral("smith in NAME"));
+        list.SetFieldFilter(QStringLiteral("code"), QString(), QString(), 20);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("code is empty"));
         list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("AUT"), QString(), 1);
-        // A column nobody titled is named in words, not by its field.
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("Code = AUT"));
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("code = AUT"));
+        // A caption given with the filter stands in for the built one.
+        list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("AUT"), QString(), 1, 0, QStringLiteral("Autos"));
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("Autos"));
     }
 
     // A click on the filter's label clears the filter.
