@@ -149,6 +149,7 @@ private:
     void buildActions();
     void updateActions();
     void refreshKeeping(qint64 auctionId);
+    QString closingSummary(qint64 auctionId, qint64 saleLineId);
     // Runs one statement with bound values; false after showing why.
     bool execute(const QString &sql, const ParamList &params, qint64 *rows = nullptr);
     QString value(const char *field) const;
