@@ -66,6 +66,9 @@ TfrmEditAuction::TfrmEditAuction(TdmMain *dataModule, QWidget *parent)
 
     auto *rows = new TFormRows(pnlClient);
     edtCode = rows->AddField<TDBEdit>(QStringLiteral("Auction Code"), "edtCode", adsMaster, QStringLiteral("CODE"));
+    lblAuctionId = Named("lblAuctionId", new QLabel(pnlClient));
+    lblAuctionId->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->Add(QStringLiteral("Auction ID"), lblAuctionId);
     edtDate = rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date and Time"), "edtDate", adsMaster, QStringLiteral("THE_DATE"));
     auto *note = new QLabel(QStringLiteral(
                                 "The time of the auction is ACTUALLY the time to STOP taking online/proxy bids (Eastern Time). This should "
@@ -170,6 +173,7 @@ void TfrmEditAuction::LoadData()
     lockFields();
     edtCode->setFocus();
     edtCode->setToolTip(QStringLiteral("Auction ID: %1...").arg(Key.toString()));
+    lblAuctionId->setText(adsMaster->IsEmpty() ? QString() : adsMaster->FieldByName(QStringLiteral("ID"))->AsString());
 }
 
 void TfrmEditAuction::lockFields()

@@ -45,6 +45,8 @@ public:
     TAstaClientDataSet *adsAuctionType;
     TAstaClientDataSet *adsLocation;
     TDBEdit *edtCode;
+    // The auction's id, which the bidder simulator is started with.
+    QLabel *lblAuctionId = nullptr;
     TDBDateTimeEdit *edtDate;
     TDBComboBox *cmbType;
     TDBLookupCombo *cmbYard;

@@ -12,6 +12,7 @@
 #include "poolclerk.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -160,6 +161,9 @@ private Q_SLOTS:
             types.removeAll(QString());
             QCOMPARE(types, (QStringList{QStringLiteral("DIRECT SALE"), QStringLiteral("NETWORK SALE"), QStringLiteral("SALVAGE")}));
             QCOMPARE(editor.VehicleCount(), 1);
+            // The id the bidder simulator is started with is shown beside the code.
+            QVERIFY(editor.lblAuctionId->isVisible());
+            QCOMPARE(editor.lblAuctionId->text(), QStringLiteral("903"));
             QVERIFY(!editor.edtCode->isEnabled());
             QVERIFY(!editor.edtDate->isEnabled());
             QVERIFY(!editor.cmbType->isEnabled());
