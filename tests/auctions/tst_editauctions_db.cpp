@@ -10,6 +10,7 @@
 #include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QLabel>
@@ -164,6 +165,7 @@ private Q_SLOTS:
             // The id the bidder simulator is started with is shown beside the code.
             QVERIFY(editor.lblAuctionId->isVisible());
             QCOMPARE(editor.lblAuctionId->text(), QStringLiteral("903"));
+            SaveWindowShotsAtScreenSizes(editor, "editauction");
             QVERIFY(!editor.edtCode->isEnabled());
             QVERIFY(!editor.edtDate->isEnabled());
             QVERIFY(!editor.cmbType->isEnabled());
