@@ -618,7 +618,7 @@ bool TfrmBidEnter::eventFilter(QObject *watched, QEvent *event)
         return TfrmEditGrid::eventFilter(watched, event);
     }
     if (rowLocked() && field != txtRunNumber && !tabOrEnter) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return true;
     }
     if (!tabOrEnter || !rowPresent())

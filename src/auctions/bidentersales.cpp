@@ -308,7 +308,7 @@ void TfrmBidEnter::EditBuyerFee()
     if (!dm || !rowPresent())
         return;
     if (!text("SALE_DATE").isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return;
     }
     const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
@@ -340,7 +340,7 @@ void TfrmBidEnter::EditWillCall()
     if (!rowPresent())
         return;
     if (!text("SALE_DATE").isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        QMessageBox::critical(this, QStringLiteral("Error"), already(TField::ValueText(value("SALE_DATE"))));
         return;
     }
     if (adsMaster->state() == TDataSet::dsEdit) {

@@ -66,6 +66,9 @@ TfrmEditAuction::TfrmEditAuction(TdmMain *dataModule, QWidget *parent)
 
     auto *rows = new TFormRows(pnlClient);
     edtCode = rows->AddField<TDBEdit>(QStringLiteral("Auction Code"), "edtCode", adsMaster, QStringLiteral("CODE"));
+    lblAuctionId = Named("lblAuctionId", new QLabel(pnlClient));
+    lblAuctionId->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->Add(QStringLiteral("Auction ID"), lblAuctionId);
     edtDate = rows->AddField<TDBDateTimeEdit>(QStringLiteral("Date and Time"), "edtDate", adsMaster, QStringLiteral("THE_DATE"));
     auto *note = new QLabel(QStringLiteral(
                                 "The time of the auction is ACTUALLY the time to STOP taking online/proxy bids (Eastern Time). This should "
@@ -170,6 +173,7 @@ void TfrmEditAuction::LoadData()
     lockFields();
     edtCode->setFocus();
     edtCode->setToolTip(QStringLiteral("Auction ID: %1...").arg(Key.toString()));
+    lblAuctionId->setText(adsMaster->IsEmpty() ? QString() : adsMaster->FieldByName(QStringLiteral("ID"))->AsString());
 }
 
 void TfrmEditAuction::lockFields()
@@ -710,7 +714,45 @@ bool TfrmEditAuctions::RunSaleLineRoutine(const QString &routine, bool selected,
     const bool done = execute(sql, params);
     refreshKeeping(id);
     SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), line);
+    if (done && !open && !ar)
+        QMessageBox::information(this, QStringLiteral("Information"), closingSummary(id, selected ? line : 0));
     return done;
+}
+
+// What a closing did, read back: a close that charged nobody looks like one that failed unless
+// the clerk is told how many vehicles it took, what it charged and which vehicles no fee plan
+// could charge.
+QString TfrmEditAuctions::closingSummary(qint64 auctionId, qint64 saleLineId)
+{
+    const QString closed = saleLineId > 0 ? QStringLiteral("The sale line is closed") : QStringLiteral("The auction's sale lines are closed");
+    TAstaClientDataSet counts(this, DataModule()->DataConnection());
+    counts.SetSQL(QStringLiteral(
+        "select count(*) as cars, count(case when nvl(AI.is_sold, 0) = 1 then 1 end) as sold, "
+        "count(case when I.vfp_id is null then 1 end) as no_plan, "
+        "(select count(*) from pl_inventory_charges X where X.closed_id = P.auction_id "
+        "and (P.sale_line_id = 0 or X.closed_sale_line_id = P.sale_line_id)) as charges "
+        "from (select cast(:auction_id as integer) as auction_id, cast(:sale_line_id as integer) as sale_line_id) P "
+        "join pl_auction_inventory AI on AI.auction_id = P.auction_id and (P.sale_line_id = 0 or AI.sale_line_id = P.sale_line_id) "
+        "join pl_inventory I on I.id = AI.inventory_id "
+        "group by P.auction_id, P.sale_line_id"));
+    counts.ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    counts.ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
+    try {
+        counts.Open();
+    } catch (const ZException &e) {
+        return QStringLiteral("%1; what closing charged could not be read: %2").arg(closed, e.message());
+    }
+    if (counts.IsEmpty())
+        return QStringLiteral("%1. No vehicle stands on it, so nothing was charged.").arg(closed);
+    const auto number = [&counts](const char *field) { return counts.FieldByName(QLatin1String(field))->AsInteger(); };
+    QString text = QStringLiteral("%1: %2 vehicle(s), %3 of them sold.\r\nVendor charges made at closing: %4.")
+                       .arg(closed)
+                       .arg(number("cars"))
+                       .arg(number("sold"))
+                       .arg(number("charges"));
+    if (number("no_plan") > 0)
+        text += QStringLiteral("\r\n%1 vehicle(s) have no vendor fee plan: closing charges them nothing.").arg(number("no_plan"));
+    return text;
 }
 
 void TfrmEditAuctions::ChangeSaleLane()

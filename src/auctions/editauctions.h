@@ -45,6 +45,8 @@ public:
     TAstaClientDataSet *adsAuctionType;
     TAstaClientDataSet *adsLocation;
     TDBEdit *edtCode;
+    // The auction's id, which the bidder simulator is started with.
+    QLabel *lblAuctionId = nullptr;
     TDBDateTimeEdit *edtDate;
     TDBComboBox *cmbType;
     TDBLookupCombo *cmbYard;
@@ -149,6 +151,7 @@ private:
     void buildActions();
     void updateActions();
     void refreshKeeping(qint64 auctionId);
+    QString closingSummary(qint64 auctionId, qint64 saleLineId);
     // Runs one statement with bound values; false after showing why.
     bool execute(const QString &sql, const ParamList &params, qint64 *rows = nullptr);
     QString value(const char *field) const;

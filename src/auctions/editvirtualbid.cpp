@@ -392,7 +392,8 @@ bool TfrmEditVirtualBid::alreadySold()
 {
     if (text("SALE_DATE").isEmpty())
         return false;
-    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(text("SALE_DATE")));
+    QMessageBox::critical(this, QStringLiteral("Error"),
+                          QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(TField::ValueText(value("SALE_DATE"))));
     return true;
 }
 

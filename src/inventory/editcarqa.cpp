@@ -1,5 +1,7 @@
 #include "inventory/editcarqa.h"
 
+#include "inventory/editcarparts.h"
+
 #include "frame/connection/modalresult.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"

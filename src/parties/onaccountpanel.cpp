@@ -233,14 +233,20 @@ bool TOnAccountPanel::ChangeCreditLimit()
         return false;
     const bool read = adsAccount->Active() && !adsAccount->IsEmpty();
     const QString current = read ? adsAccount->FieldByName(QStringLiteral("credit_limit"))->AsString() : QString();
-    const std::optional<QString> typed = AskCreditLimit(current);
-    if (!typed || *typed == current)
-        return false;
-    // A text that is no amount ends the action as Cancel does: the holder keeps the limit it has.
-    const std::optional<Money> limit = ParseAmount(*typed);
-    if (!limit)
-        return false;
-    return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"), {{QStringLiteral("ILIMIT"), QVariant::fromValue(*limit)}});
+    // A text that is no amount is refused, saying so, and offered again to be put right; the
+    // holder keeps the limit it has until an amount is given.
+    QString offered = current;
+    for (;;) {
+        const std::optional<QString> typed = AskCreditLimit(offered);
+        if (!typed || *typed == current)
+            return false;
+        QString why;
+        if (const std::optional<Money> limit = ParseAmount(*typed, &why))
+            return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"),
+                        {{QStringLiteral("ILIMIT"), QVariant::fromValue(*limit)}});
+        ShowError(why);
+        offered = *typed;
+    }
 }
 
 std::optional<Money> TOnAccountPanel::ParseAmount(const QString &text, QString *why)

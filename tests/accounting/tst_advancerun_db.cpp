@@ -912,18 +912,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sold");
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("pending");
         QTest::newRow("after the sale") << "0" << "30" << "current_date" << "null"
-                                        << "Vendor Payment Condition: 30 days after sale date; next due %+30";
+                                        << "Vendor Payment Condition: 30 days after sale date; next due %+30" << QString();
+        // Due by the rule, but open without its action pending set: no run takes it.
+        QTest::newRow("open, action pending not set") << "1" << "3" << "current_date - 7" << "current_date"
+                                                      << "Vendor Payment Condition: 3 days after sale date, if buyer paid; %n car(s) not "
+                                                         "marked open (no action pending): no run takes them"
+                                                      << "null";
         QTest::newRow("buyer has not paid") << "1" << "0" << "current_date - 9" << "null"
-                                            << "Vendor Payment Condition: 0 days after sale date, if buyer paid; %n car(s) not paid by the buyer";
+                                            << "Vendor Payment Condition: 0 days after sale date, if buyer paid; %n car(s) not paid by the buyer"
+                                            << QString();
         QTest::newRow("paid, days to run") << "1" << "10" << "current_date - 3" << "current_date"
-                                           << "Vendor Payment Condition: 10 days after sale date, if buyer paid; next due %+7";
+                                           << "Vendor Payment Condition: 10 days after sale date, if buyer paid; next due %+7" << QString();
         QTest::newRow("after the buyer's payment") << "2" << "5" << "current_date - 9" << "current_date - 1"
-                                                   << "Vendor Payment Condition: 5 days after buyer paid date; next due %+4";
+                                                   << "Vendor Payment Condition: 5 days after buyer paid date; next due %+4" << QString();
         QTest::newRow("buyer not paid, after payment") << "2" << "5" << "current_date - 9" << "null"
-                                                       << "Vendor Payment Condition: 5 days after buyer paid date; %n car(s) not paid by the buyer";
+                                                       << "Vendor Payment Condition: 5 days after buyer paid date; %n car(s) not paid by the buyer"
+                                                       << QString();
         QTest::newRow("no rule") << "null" << "0" << "current_date - 9" << "current_date - 9"
-                                 << "Vendor Payment Condition: none set (never paid in a run)";
+                                 << "Vendor Payment Condition: none set (never paid in a run)" << QString();
     }
     void notDueVendorsSayWhy()
     {
@@ -933,6 +941,9 @@ private Q_SLOTS:
         QFETCH(QString, sold);
         QFETCH(QString, paid);
         QFETCH(QString, reason);
+        QFETCH(QString, pending);
+        if (pending.isEmpty())
+            pending = QStringLiteral("action_pending");
         const QString pelican = QStringLiteral("Pelican Bay Insurance");
         auto dm = clerkModule();
         const auto open = [](TfrmAdvanceVendorSelection &dialog) {
@@ -953,20 +964,20 @@ private Q_SLOTS:
         const QString vehicles = QStringLiteral("(SELECT I.id FROM quendrix.pl_inventory I JOIN quendrix.pl_orgbox O ON O.id = I.filing_id "
                                                 "JOIN quendrix.pl_company C ON C.id = O.company_id WHERE I.pool_id = 1 AND C.code = 'PBI' "
                                                 "AND I.vendor_paid_date IS NULL AND I.vendor_billed_date IS NULL)");
-        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE public.kept_cars AS SELECT id, sale_date, paid_date FROM quendrix.pl_inventory "
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE public.kept_cars AS SELECT id, sale_date, paid_date, action_pending FROM quendrix.pl_inventory "
                                           "WHERE id IN %1; CREATE TABLE public.kept_rule AS SELECT id, adv_vendor_pay_type, "
                                           "adv_vendor_pay_days FROM quendrix.pl_company WHERE is_vendor = 1 AND code = 'PBI'")
                                .arg(vehicles)));
         const auto restore = qScopeGuard([this] {
-            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET sale_date = K.sale_date, paid_date = K.paid_date "
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET sale_date = K.sale_date, paid_date = K.paid_date, action_pending = K.action_pending "
                                       "FROM public.kept_cars K WHERE K.id = I.id; UPDATE quendrix.pl_company C SET "
                                       "adv_vendor_pay_type = K.adv_vendor_pay_type, adv_vendor_pay_days = K.adv_vendor_pay_days "
                                       "FROM public.kept_rule K WHERE K.id = C.id; DROP TABLE public.kept_cars; DROP TABLE public.kept_rule"));
         });
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = %1 + time '10:00', paid_date = %2 + time '15:00' "
-                                          "WHERE id IN (SELECT id FROM public.kept_cars); UPDATE quendrix.pl_company SET "
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = %1 + time '10:00', paid_date = %2 + time '15:00', "
+                                          "action_pending = %5 WHERE id IN (SELECT id FROM public.kept_cars); UPDATE quendrix.pl_company SET "
                                           "adv_vendor_pay_type = %3, adv_vendor_pay_days = %4 WHERE id IN (SELECT id FROM public.kept_rule)")
-                               .arg(sold, paid == u"null" ? QStringLiteral("null::date") : paid, rule, days)));
+                               .arg(sold, paid == u"null" ? QStringLiteral("null::date") : paid, rule, days, pending)));
         const auto dayFrom = [this](int days) {
             return text(QStringLiteral("SELECT to_char(current_date + %1, 'MM/DD/YYYY')").arg(days));
         };

@@ -3,6 +3,7 @@
 // number find, and a vehicle in two auctions whose edited row alone is fetched again; the run
 // number find and the vehicle actions the tab places.
 #include "auctions/auctionswindows.h"
+#include "auctions/buildsalelines.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -14,6 +15,8 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -223,6 +226,32 @@ private Q_SLOTS:
         QCOMPARE(abandonments, (QStringList{QStringLiteral("actSetAbandVendor"), QStringLiteral("actClearAbandDate"), QStringLiteral("-"),
                                             QStringLiteral("actSetApplDate"), QStringLiteral("actClearApplDate")}));
         QVERIFY2(actionMenu.contains(list.actMarkOffLot->objectName()), qPrintable(actionMenu.join(u'|')));
+    }
+
+    // The lists of vehicles ready to sell that Build Sale Lines offers hold no closed vehicle:
+    // each would only be refused when picked.
+    void closedVehiclesAreNotOfferedAsReady()
+    {
+        auto dm = dataModule();
+        TfrmBuildSaleLines window(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QStringList offered;
+        RunWhenShown(watcher, window, [&] {
+            for (const char *caption : {"Ready For Sale", "Ready For Sale Not In Future Auctions"}) {
+                const int index = window.cmbInventoryStatus->findText(QLatin1String(caption));
+                QVERIFY2(index >= 0, caption);
+                window.cmbInventoryStatus->setCurrentIndex(index);
+                Q_EMIT window.cmbInventoryStatus->activated(index);
+                QVERIFY2(window.adsInventory->RecordCount() > 0, caption);
+                offered += cells(window.adsInventory, "INVENTORY_ID");
+            }
+            window.btnClose->click();
+        });
+        window.Execute(m_demo, false);
+        QVERIFY(!offered.isEmpty());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(ctrl_num::text, ' ' ORDER BY ctrl_num) FROM quendrix.pl_inventory "
+                                            "WHERE id IN (%1) AND action_pending = 0").arg(offered.join(u','))).toString(),
+                 QString());
     }
 };
 

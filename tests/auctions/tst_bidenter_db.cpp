@@ -538,6 +538,29 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', sale_date, buyer_id, bid_amt) FROM pl_inventory WHERE id = 702")), QString());
     }
 
+    // A sold vehicle's buyer fee and will call are refused with the day it was sold, written as a
+    // date is everywhere, not as the text of a timestamp.
+    void soldRowTellsTheDayAsADate()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 400, sale_amount = 400, buyer_id = 951, "
+                                    "buyer_auction_id = 101 WHERE inventory_id = 701")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = TIMESTAMP '2030-05-06 10:45' WHERE id = 701")));
+        Dm dm(clerkSession());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        runWindow(dm, watcher, 701, [](TfrmBidEnter &window) {
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger(), 701);
+            QVERIFY(window.actBuyerFee->isEnabled());
+            window.actBuyerFee->trigger();
+            // Typing into the sold row's amount is refused the same way.
+            window.txtAmount->setFocus();
+            QTest::keyClick(window.txtAmount, Qt::Key_5);
+        });
+        const QString refusal = QStringLiteral("This Vehicle Has Already Been SOLD On 05/06/2030 10:45:00!!!\r\nIf It Was Sold On This "
+                                               "Auction, You Can CLEAR The BID And Change SALE Data.");
+        QCOMPARE(watcher.texts, (QStringList{refusal, refusal}));
+    }
+
     // The database keeps a paid sale as it was paid: no change of its result, no clearing.
     void paidSaleStaysAsPaid()
     {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -173,6 +174,73 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT value FROM quendrix.app_user_settings WHERE value_name = 'SUBLOCATION' "
                                       "AND tab_name = 'BUILDING SALE LINES'")).toString(), QStringLiteral("8811"));
         QVERIFY(watcher.texts.contains(QStringLiteral("You cannot edit this Sale \"OLD-SALE\" as auction date is in the past!!!")));
+    }
+
+    // A vehicle waiting on an open line of another sale of today or later is not put on a second
+    // line: the clerk is told where it stands (its sale named, the date as a date); once it has
+    // a result there, or that line is closed, it goes on.
+    void oneOpenLineAtATime()
+    {
+        const QDateTime dayTime(QDate::currentDate(), QTime(10, 45));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction (id, pool_id, code, type, the_date) VALUES "
+                                          "(8803, %1, 'DAY-SALE', 'Regular', trunc(sysdate()) + interval '10 hours 45 minutes')")
+                               .arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (8803, 8822)")));
+        const qint64 car = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, location_id, "
+                                                "title_state_received_date) VALUES (%1, 88020, 'Audi', 8811, sysdate()) RETURNING id")
+                                     .arg(m_pool))
+                               .toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                          "VALUES (8803, %1, 8822, 4)").arg(car)));
+        const auto placedInNext = [&] {
+            return value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE auction_id = 8801 AND inventory_id = %1")
+                             .arg(car))
+                .toInt();
+        };
+        const auto addByStock = [](TfrmBuildSaleLines &window) {
+            window.schCtrl_Num->setFocus();
+            window.schCtrl_Num->clear();
+            QTest::keyClicks(window.schCtrl_Num, QStringLiteral("88020"));
+            QTest::keyClick(window.schCtrl_Num, Qt::Key_Return);
+        };
+        TfrmBuildSaleLines window(nullptr, m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, window, [&] {
+            const int next = window.cmbAuction->findText(QStringLiteral("NEXT-SALE"), Qt::MatchStartsWith);
+            QVERIFY(next >= 0);
+            window.cmbAuction->setCurrentIndex(next);
+            window.ChooseAuction(next);
+            QCOMPARE(window.cmbSaleLines->currentText(), QStringLiteral("Lane A"));
+            addByStock(window);
+            QCOMPARE(placedInNext(), 0);
+            const QString refusal = QStringLiteral("Stock #88020 stands in Auction: DAY-SALE (%1) - Lane B, Run #B004.")
+                                        .arg(dayTime.toString(QStringLiteral("MM/dd/yyyy HH:mm")));
+            QVERIFY2(std::any_of(watcher.texts.cbegin(), watcher.texts.cend(),
+                                 [&](const QString &text) { return text.contains(refusal); }),
+                     qPrintable(watcher.texts.join(QStringLiteral(" | "))));
+            // Its line closed, the vehicle stands there no longer.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_sale_line SET closed_date = sysdate() "
+                                              "WHERE auction_id = 8803 AND sale_line_id = 8822")));
+            addByStock(window);
+            QCOMPARE(placedInNext(), 1);
+            // Back on the open line of the day and given no sale there: placed again.
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = 8801 AND inventory_id = %1; "
+                                              "UPDATE quendrix.pl_auction_sale_line SET closed_date = NULL WHERE auction_id = 8803")
+                                   .arg(car)));
+            window.SetYardScope(8811);
+            addByStock(window);
+            QCOMPARE(placedInNext(), 0);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET no_sale_date = trunc(sysdate()) "
+                                              "WHERE auction_id = 8803 AND inventory_id = %1").arg(car)));
+            addByStock(window);
+            QCOMPARE(placedInNext(), 1);
+            window.btnClose->click();
+        });
+        try {
+            window.Execute(m_pool, false);
+        } catch (const ZException &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 };
 

@@ -10,8 +10,10 @@
 #include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
+#include "windowshot.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -160,6 +162,10 @@ private Q_SLOTS:
             types.removeAll(QString());
             QCOMPARE(types, (QStringList{QStringLiteral("DIRECT SALE"), QStringLiteral("NETWORK SALE"), QStringLiteral("SALVAGE")}));
             QCOMPARE(editor.VehicleCount(), 1);
+            // The id the bidder simulator is started with is shown beside the code.
+            QVERIFY(editor.lblAuctionId->isVisible());
+            QCOMPARE(editor.lblAuctionId->text(), QStringLiteral("903"));
+            SaveWindowShotsAtScreenSizes(editor, "editauction");
             QVERIFY(!editor.edtCode->isEnabled());
             QVERIFY(!editor.edtDate->isEnabled());
             QVERIFY(!editor.cmbType->isEnabled());
@@ -232,13 +238,48 @@ private Q_SLOTS:
             // The new interim auction is current.
             QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1-I"));
         });
-        // The empty auction is deleted after its own question.
+        // The empty auction is deleted after its own question; each close says what it did.
+        const QString unplanned = QStringLiteral(": 1 vehicle(s), 0 of them sold.\r\nVendor charges made at closing: 0.\r\n"
+                                                 "1 vehicle(s) have no vendor fee plan: closing charges them nothing.");
         QCOMPARE(watcher.texts, (QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles."),
-                                             QStringLiteral(" Do you really want to delete this auction?")}));
+                                             QStringLiteral(" Do you really want to delete this auction?"),
+                                             QStringLiteral("The sale line is closed") + unplanned,
+                                             QStringLiteral("The auction's sale lines are closed") + unplanned}));
         QCOMPARE(watcher.titles.value(1), QStringLiteral("Delete Record ..."));
         QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903 AND closed_date IS NOT NULL")),
                  QStringLiteral("1"));
+    }
+
+    // Closing a line says what it did: the vehicles it took, the vendor charges it made, and the
+    // vehicles no fee plan could charge (a close that charged nobody otherwise looks failed).
+    void closingSaysWhatItDid()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (73, 'Vendors three'); "
+                                    "INSERT INTO pl_company (id, domain_id, code, name, is_vendor) VALUES (74, 73, 'V3', 'Vendor three', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, active, plan_code) VALUES (71, 74, 1, 'P3SALE')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt, event_trigger) "
+                                    "VALUES (71, 'FIXED', 'Sale Fee', 25, 'CLOSE SALE LINE')")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vfp_id = 71 WHERE id = 801")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 900 WHERE inventory_id = 801")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (903, 802, 811, 2)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        runList(watcher, [](TfrmEditAuctions &window) {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
+            QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), 811));
+            QVERIFY(window.actCloseSaleLine->isEnabled());
+            window.actCloseSaleLine->trigger();
+        });
+        const QString charged = row(QStringLiteral("SELECT string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ') "
+                                                   "FROM pl_inventory_charges WHERE closed_id = 903"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_inventory_charges WHERE closed_id = 903")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET vfp_id = NULL")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_vfp_charge WHERE vfp_id = 71; DELETE FROM pl_vfp WHERE id = 71; "
+                                    "DELETE FROM pl_company WHERE id = 74; DELETE FROM pl_domain WHERE id = 73")));
+        QCOMPARE(charged, QStringLiteral("801 Sale Fee 25.00"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The sale line is closed: 2 vehicle(s), 1 of them sold.\r\n"
+                                                           "Vendor charges made at closing: 1.\r\n"
+                                                           "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
     }
 };
 

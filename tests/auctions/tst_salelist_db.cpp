@@ -3,12 +3,25 @@
 // hands back the refused stock numbers, and the renumbering that is all or nothing.
 #include "testdb.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+const QString kStandsElsewhere =
+    QStringLiteral("0|1040|Stock #1040 stands in Auction: DAY (%1) - Lane B, Run #B003. Take it off that sale line first.");
+// Today's sale at 10:45 as the refusal writes its date.
+QString dayOfSale()
+{
+    return QDateTime(QDate::currentDate(), QTime(10, 45)).toString(QStringLiteral("MM/dd/yyyy HH:mm"));
+}
+
+} // namespace
 
 class TestSaleListDb : public QObject
 {
@@ -67,13 +80,17 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, dpv_paid_date) VALUES "
                                     "(520, 3, 1234, 'KIA', sysdate()), (521, 3, 1001234, 'KIA', NULL), (601, 4, 2001, 'KIA', NULL)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, action_pending) VALUES (530, 3, 1030, 'VW', 0)")));
+        // 1040 waits on Lane B of today's sale.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (540, 3, 1040, 'VW')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES "
-                                    "(801, 3, 'NEXT', trunc(sysdate()) + 2), (802, 3, 'OLD', trunc(sysdate()) - 5)")));
+                                    "(801, 3, 'NEXT', trunc(sysdate()) + 2), (802, 3, 'OLD', trunc(sysdate()) - 5), "
+                                    "(803, 3, 'DAY', trunc(sysdate()) + interval '10 hours 45 minutes')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES "
                                     "(811, 3, 'Lane A', 'A'), (812, 3, 'Lane B', 'B')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (801, 811), (801, 812), (802, 811)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (801, 811), (801, 812), (802, 811), "
+                                    "(803, 812)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, is_sold) "
-                                    "VALUES (802, 506, 811, 1, 1)")));
+                                    "VALUES (802, 506, 811, 1, 1), (803, 540, 812, 3, 0)")));
         m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), 3, false);
         m_stranger = m_db->openSession(QStringLiteral("stranger"), QStringLiteral("zelto_session_user"), 4, false);
         QVERIFY(m_clerk.isOpen() && m_stranger.isOpen());
@@ -92,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("paid DPV: its copy") << qint64(1234) << "1|1001234|OK. Stock #1001234 (the DPV copy) will be placed.";
         QTest::newRow("sold elsewhere") << qint64(1006) << "0|1006|Stock #1006 is sold.";
         QTest::newRow("closed") << qint64(1030) << "0|1030|Stock #1030 is closed.";
+        QTest::newRow("waiting on another sale's open line") << qint64(1040) << kStandsElsewhere.arg(dayOfSale());
         QTest::newRow("unknown") << qint64(9999) << "0||There is no Stock #9999 in this pool.";
         QTest::newRow("another pool's") << qint64(2001) << "0||There is no Stock #2001 in this pool.";
     }
@@ -113,6 +131,11 @@ private Q_SLOTS:
         QCOMPARE(move(m_clerk, 8, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9\n1030\t10")), QStringLiteral(",1003,1006,9999,1030,"));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = 8")), QStringLiteral(",1003,1006,9999,1030,"));
+        // A vehicle waiting on another sale's open line stays there, in a list as alone.
+        QCOMPARE(move(m_clerk, 13, QStringLiteral("1040\t12")), QStringLiteral(",1040,"));
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT string_agg(auction_id || ':' || run_number, ' ') FROM pl_auction_inventory "
+                                             "WHERE inventory_id = 540")),
+                 QStringLiteral("803:B003"));
         // Another pool's session neither reads the result nor moves into the line.
         QCOMPARE(row(m_stranger, QStringLiteral("SELECT count(*) FROM app_result")), QStringLiteral("0"));
         QVERIFY(move(m_stranger, 9, QStringLiteral("2001\t1")).startsWith(QLatin1String("error:")));
@@ -135,6 +158,8 @@ private Q_SLOTS:
                                     QStringLiteral("9999|0||There is no Stock #9999 in this pool."),
                                     QStringLiteral("2001|0||There is no Stock #2001 in this pool."), QStringLiteral("1001|1|1001|OK."),
                                     QStringLiteral("1001|1|1001|OK.")}));
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT ready_set, new_ctrl_num, test_desc FROM pl_test_addcars_to_sale(801, 811, '1040')")),
+                 kStandsElsewhere.arg(dayOfSale()));
         // A line of a past auction refuses every row with the line's reason.
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT string_agg(test_desc, '/') FROM pl_test_addcars_to_sale(802, 811, '1001,1002')")),
                  QStringLiteral("You cannot edit Sale \"OLD\", as its date is in the past./"

@@ -210,8 +210,8 @@ private Q_SLOTS:
     }
 
     // Money taken and paid goes through the server: the balance and the history follow; an
-    // empty comment or a zero amount writes nothing; a typed limit that is no number, or the
-    // same limit, is ignored, a new one is stored once.
+    // empty comment or a zero amount writes nothing; a typed limit that is no number is refused
+    // and offered again, the same limit is ignored, a new one is stored once.
     void onAccountThroughTheServer()
     {
         const qint64 id = bidder(m_public, QStringLiteral("Pat Public"));
@@ -220,6 +220,7 @@ private Q_SLOTS:
         QStringList errors;
         QStringList balances;
         QStringList menu; // the panel's context menu
+        QStringList offered;
         int rows = -1;
         runEditor(editor, id, [&] {
             TOnAccountPanel *panel = editor.OnAccount;
@@ -242,7 +243,13 @@ private Q_SLOTS:
             answer(40.25, QStringLiteral("paid in"));
             panel->actAddOnAccount->trigger();
             balances << panel->edtOnAccount->text();
-            for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("500.00"), QStringLiteral("$1,750")}) {
+            // The refused text comes back in the prompt to be corrected; a cancel there leaves it.
+            panel->AskCreditLimit = [&offered](const QString &shown) {
+                offered << shown;
+                return offered.size() == 1 ? std::optional<QString>(QStringLiteral("abc")) : std::nullopt;
+            };
+            panel->actCreditLimit->trigger();
+            for (const QString &typed : {QStringLiteral("500.00"), QStringLiteral("$1,750")}) {
                 panel->AskCreditLimit = [typed](const QString &) { return std::optional<QString>(typed); };
                 panel->actCreditLimit->trigger();
             }
@@ -251,8 +258,11 @@ private Q_SLOTS:
             for (const QAction *item : panel->actions())
                 menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
         });
-        // A limit that is no amount ends the action without a word, as Cancel does; nothing changes.
-        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!")}));
+        // A limit that is no amount is refused, naming the field; nothing changes.
+        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!"),
+                                      QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
+        QCOMPARE(offered.value(1), QStringLiteral("abc"));
+        QCOMPARE(offered.size(), 2);
         QCOMPARE(menu, (QStringList{QStringLiteral("Print Buyer Receipt"), QStringLiteral("-"), QStringLiteral("Change Credit Limit..."),
                                     QStringLiteral("Buyer Makes Payment On Account..."), QStringLiteral("Buyer Takes Money From Account..."),
                                     QStringLiteral("-"), QStringLiteral("Refresh")}));

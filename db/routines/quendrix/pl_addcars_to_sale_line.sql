@@ -50,6 +50,7 @@ BEGIN
       AND NOT EXISTS (SELECT 1 FROM pl_auction_inventory AI WHERE AI.auction_id = iauction
                       AND AI.sale_line_id = isale_line AND AI.seq_order = L.place)
       AND NOT EXISTS (SELECT 1 FROM pl_auction_inventory AI WHERE AI.inventory_id = L.car_id AND nvl(AI.is_sold, 0) = 1)
+      AND pl_sale_line_elsewhere(L.car_id, iauction) = ''
       AND (admin OR NOT EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = L.car_id AND nvl(I.action_pending, 1) = 0));
     together := coalesce(together, '{}');
 

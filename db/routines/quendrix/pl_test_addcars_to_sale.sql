@@ -37,7 +37,7 @@ BEGIN
                 THEN format('Stock #%s is sold.', V.car_stock)
             WHEN NOT admin AND EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = V.car_id AND nvl(I.action_pending, 1) = 0)
                 THEN format('Stock #%s is closed.', V.car_stock)
-            ELSE '' END AS why
+            ELSE pl_sale_line_elsewhere(V.car_id, iauction) END AS why
     ) R
     ORDER BY V.ord;
 END

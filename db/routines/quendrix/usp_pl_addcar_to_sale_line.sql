@@ -29,6 +29,10 @@ BEGIN
         error_message := format('Stock #%s is sold.', stock);
         RETURN;
     END IF;
+    error_message := pl_sale_line_elsewhere(inventoryid, auctionid);
+    IF error_message <> '' THEN
+        RETURN;
+    END IF;
     SELECT AI.sale_line_id, AI.seq_order, nvl(AI.is_sold, 0) AS is_sold INTO placed
     FROM pl_auction_inventory AI WHERE AI.auction_id = auctionid AND AI.inventory_id = inventoryid
     FOR UPDATE;

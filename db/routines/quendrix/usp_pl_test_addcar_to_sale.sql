@@ -25,6 +25,10 @@ BEGIN
     IF test_desc <> '' THEN
         RETURN;
     END IF;
+    test_desc := pl_sale_line_elsewhere(car.inventory_id, auctionid);
+    IF test_desc <> '' THEN
+        RETURN;
+    END IF;
     ready_set := 1;
     test_desc := CASE WHEN car.ctrl_num <> ctrlnum THEN format('OK. Stock #%s (the DPV copy) will be placed.', car.ctrl_num)
                       ELSE 'OK.' END;
