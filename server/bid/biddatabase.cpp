@@ -244,6 +244,23 @@ BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventor
     return bid;
 }
 
+BidDatabase::Bid BidDatabase::refuseKeyedBid(int bidderId, int auctionId, int inventoryId, qint64 amount, const QString &key,
+                                             const QString &refusal)
+{
+    BoundParams params = ints({bidderId, auctionId, inventoryId, amount});
+    params.add(PgType::Text, key.toUtf8());
+    params.add(PgType::Text, refusal.toUtf8());
+    const PgResultPtr result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, revent FROM "
+                                                  "pkg_pl_bidding.bidder_refuse_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
+                                   params);
+    Bid bid;
+    bid.taken = text(result.get(), 0, 0).toInt() > 0;
+    bid.message = text(result.get(), 0, 1);
+    bid.amount = text(result.get(), 0, 2).toLongLong();
+    bid.eventSeq = text(result.get(), 0, 3).toLongLong();
+    return bid;
+}
+
 BidDatabase::BidStatus BidDatabase::bidStatus(int bidderId, const QString &key)
 {
     BoundParams params = ints({bidderId});
