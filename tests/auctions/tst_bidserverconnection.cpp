@@ -462,7 +462,7 @@ private Q_SLOTS:
         ScriptedConnection connection;
         connection.procResult = list({{"RRETVAL", retval}, {"RMSG", message}});
         if (!error.isEmpty())
-            connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), error);
+            connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"), error);
         TBiddingCalls calls(&connection);
         calls.AuctionId = 961;
         QStringList history, shown, status;
