@@ -70,4 +70,12 @@ private:
     std::vector<std::unique_ptr<PgConnection>> m_idle;
     int m_open = 0;
     DatabaseCondition m_condition;
+    // The outage being logged: a crash changes the database's words many times in a few
+    // milliseconds (not running, starting up, recovering ...); the first is logged, a root
+    // cause (a full disk) when it appears, the others counted into the line that ends it.
+    QMutex m_outageMutex;
+    bool m_down = false;
+    qint64 m_downSinceMs = 0;
+    int m_changes = 0;
+    QString m_lastWords;
 };
