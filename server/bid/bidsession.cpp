@@ -244,7 +244,8 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
         m_server.io(m_ioThread).sendAndFinish(m_link, Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
-        ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_peer, ServerLog::clean(m_userName), reason));
+        // One line each at a human pace; a storm of them (bidders retrying through an outage) is counted.
+        loginRefusalLog().refused(m_peer + QLatin1Char(' ') + ServerLog::clean(m_userName), QStringLiteral("login refused, ") + reason);
         return;
     }
     m_server.throttle().succeeded(key, m_address);
