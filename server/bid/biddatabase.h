@@ -116,6 +116,7 @@ public:
     Bid refuseKeyedBid(int bidderId, int auctionId, int inventoryId, qint64 amount, const QString &key, const QString &refusal);
 
 private:
+    static Bid ruled(const PGresult *result);
     PgResultPtr run(const QString &sql, const BoundParams &params);
     PgResultPtr read(const QString &sql, const BoundParams &params);
 

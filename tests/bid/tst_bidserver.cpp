@@ -91,6 +91,15 @@ private:
         return QString();
     }
 
+    // The vehicle sold and the sale line closed when the test ends, however it ends.
+    [[nodiscard]] auto offTheBlockAtTheEnd(int inventoryId)
+    {
+        return qScopeGuard([this, inventoryId] {
+            setStatus(inventoryId, 8);
+            setStatus(0, 0);
+        });
+    }
+
     QString setStatus(int inventoryId, int status, int saleLine = 951)
     {
         return bidclerk::setStatus(*m_clerk, 961, saleLine, inventoryId, status);
@@ -543,10 +552,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk);
         QCOMPARE(putOnTheBlock(972), QString());
-        const auto close = qScopeGuard([this] {
-            setStatus(972, 8);
-            setStatus(0, 0);
-        });
+        const auto close = offTheBlockAtTheEnd(972);
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
         QVERIFY(ann && bob);
@@ -613,10 +619,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk);
         QCOMPARE(putOnTheBlock(972), QString());
-        const auto close = qScopeGuard([this] {
-            setStatus(972, 8);
-            setStatus(0, 0);
-        });
+        const auto close = offTheBlockAtTheEnd(972);
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         QVERIFY(ann);
         const std::unique_ptr<TestClient> holder = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
