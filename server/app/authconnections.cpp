@@ -64,6 +64,8 @@ void AuthConnections::release(std::unique_ptr<PgConnection> db)
 
 void AuthConnections::noteFailure(const PgError &error)
 {
+    if (m_reportTo)
+        return m_reportTo->noteFailure(error);
     // A database that is away may be away for want of disk space: its data's file system says.
     const DatabaseCondition::Kind kind = DatabaseCondition::classify(error.sqlState(), error.message()).kind;
     const qint64 free = kind == DatabaseCondition::Kind::None || DatabaseCondition::isRootCause(kind)
@@ -94,6 +96,8 @@ void AuthConnections::noteFailure(const PgError &error)
 
 void AuthConnections::noteSuccess()
 {
+    if (m_reportTo)
+        return m_reportTo->noteSuccess();
     if (!m_condition.succeeded())
         return;
     QString line = QStringLiteral("the database answers again");
