@@ -38,6 +38,26 @@ path_hash() {
 # on this kind of machine every process (even a subshell) costs milliseconds of CPU.
 port_in_use() { { true 3<>"/dev/tcp/127.0.0.1/$1"; } 2>/dev/null; }
 
+# port_listeners PORT: the ids of the processes that listen on TCP PORT (any address), one a line:
+# the sockets in LISTEN state from the kernel's tables, then who holds them open. Another user's
+# process is named only to root; for anyone else it is missing from the list.
+port_listeners() {
+    local hex file inode
+    local -a inodes=()
+    printf -v hex '%04X' "$1"
+    for file in /proc/net/tcp /proc/net/tcp6; do
+        [ -r "$file" ] || continue
+        # sl local remote state queues timer retransmits uid timeout inode ...
+        while read -r _ local _ state _ _ _ _ _ inode _; do
+            [ "$state" = 0A ] && [ "${local##*:}" = "$hex" ] && inodes+=("$inode")
+        done <"$file"
+    done
+    for inode in "${inodes[@]}"; do
+        # Processes that end meanwhile make find fail: what it found still counts.
+        find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null || true
+    done | cut -d/ -f3 | sort -u
+}
+
 # pause SECONDS: waits without starting a process (sleep is one, each time a loop waits): a read
 # with a time limit on a pipe that never brings anything, opened on the first pause and kept.
 # A program started to outlive the script goes without it (drop_pause_pipe in its subshell).

@@ -19,6 +19,7 @@ AccessWatch::AccessWatch(const ServerContext &context)
     : m_context(context)
     , m_connection(context.settings.database, 1, &context.settings.limits)
 {
+    m_connection.reportTo(*context.auth);
 }
 
 AccessWatch::~AccessWatch()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/authconnections.h"
-#include "app/outagelog.h"
+#include "core/outagelog.h"
 
 #include <QThread>
 

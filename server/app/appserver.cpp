@@ -33,6 +33,9 @@ constexpr rlim_t kDescriptorReserve = 32;
 // the thread exists.
 constexpr rlim_t kDescriptorsPerStartingThread = 2;
 
+// How often the queued logins look for a place among the connections that wait to log in.
+constexpr int kQueuePollMs = 20;
+
 // The descriptors this process has open now.
 rlim_t openDescriptors()
 {
@@ -54,7 +57,10 @@ AppServer::AppServer(const ServerContext &context, QObject *parent)
     : QTcpServer(parent)
     , m_context(context)
     , m_trimTimer(new QTimer(this))
+    , m_queueTimer(new QTimer(this))
 {
+    m_queueTimer->setInterval(kQueuePollMs);
+    connect(m_queueTimer, &QTimer::timeout, this, &AppServer::admitQueued);
     // What a session used (its TLS state, socket buffers, result chunks) was allocated in its
     // own thread's malloc arena. Once freed, glibc keeps it in those arenas (each up to the
     // trim threshold, and free pages between live blocks always), so a server that once held
@@ -112,11 +118,70 @@ void AppServer::take(qintptr socketDescriptor, const QString &balancer)
         ::close(int(socketDescriptor));
         return;
     }
-    const quint64 ticket = behindBalancer ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
-    if (!behindBalancer && ticket == 0) {
+    // Those that came before it and wait go first.
+    const quint64 ticket =
+        behindBalancer || !m_queued.empty() ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
+    if (!behindBalancer && ticket == 0)
+        return queueLogin(socketDescriptor, address);
+    startSession(socketDescriptor, address, ticket, behindBalancer);
+}
+
+void AppServer::queueLogin(qintptr socketDescriptor, const QString &address)
+{
+    const ServerLimits &limits = m_context.settings.limits;
+    // An address that holds its share already waits no better in the queue: it is the one
+    // keeping the others out.
+    if (m_queued.size() >= size_t(limits.maxQueuedLogins) || m_context.registry.pendingFullFor(address, limits)) {
         m_context.registry.refuse(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
+    if (m_queued.empty()) {
+        ServerLog::info(QStringLiteral("more connections than %1 wait to log in: the next ones wait for a place, each up to %2 s")
+                            .arg(limits.maxPendingLogins)
+                            .arg(limits.loginQueueWait));
+        m_queueSinceMs = QDeadlineTimer::current().deadline();
+        m_queuedInAll = 0;
+        m_queueGaveUp = 0;
+    }
+    ++m_queuedInAll;
+    m_queued.push_back({socketDescriptor, address, QDeadlineTimer::current().deadline()});
+    if (!m_queueTimer->isActive())
+        m_queueTimer->start();
+}
+
+void AppServer::admitQueued()
+{
+    const ServerLimits &limits = m_context.settings.limits;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    while (!m_queued.empty()) {
+        const Queued next = m_queued.front();
+        if (limits.loginQueueWait > 0 && now - next.sinceMs >= qint64(limits.loginQueueWait) * 1000) {
+            m_queued.pop_front();
+            ++m_queueGaveUp;
+            m_context.registry.refuse(next.descriptor, QStringLiteral("waited %1 s for a place among the connections that have not "
+                                                                     "logged in (from %2)")
+                                                           .arg(limits.loginQueueWait)
+                                                           .arg(next.address));
+            continue;
+        }
+        const quint64 ticket = m_context.registry.admitPending(next.address, limits);
+        if (ticket == 0)
+            break;
+        m_queued.pop_front();
+        startSession(next.descriptor, next.address, ticket, false);
+    }
+    if (!m_queued.empty() || !m_queueTimer->isActive())
+        return;
+    m_queueTimer->stop();
+    ServerLog::info(QStringLiteral("no connection waits for a place to log in any more, after %1 s: %2 waited, %3 of them closed after "
+                                   "waiting too long")
+                        .arg(double(now - m_queueSinceMs) / 1000.0, 0, 'f', 1)
+                        .arg(m_queuedInAll)
+                        .arg(m_queueGaveUp));
+}
+
+void AppServer::startSession(qintptr socketDescriptor, const QString &address, quint64 ticket, bool behindBalancer)
+{
     auto *thread = new QThread(this);
     auto *session = new Session(socketDescriptor, address, ticket, m_context, behindBalancer);
     session->moveToThread(thread);
@@ -147,6 +212,10 @@ int AppServer::sendToSessions(const std::function<void(Session &)> &send)
 bool AppServer::shutDown()
 {
     close();
+    m_queueTimer->stop();
+    for (const Queued &queued : m_queued)
+        ::close(int(queued.descriptor));
+    m_queued.clear();
     if (m_balancer)
         m_balancer->close();
     m_context.registry.forEach(

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 
 #include <atomic>
+#include <deque>
 
 class BalancerSocket;
 class QThread;
@@ -35,6 +36,12 @@ protected:
 private:
     // A connection from a client (balancer empty) or from the balancer (its peer, for the log).
     void take(qintptr socketDescriptor, const QString &balancer);
+    void startSession(qintptr socketDescriptor, const QString &address, quint64 ticket, bool behindBalancer);
+    // A morning's logins beyond the connections that may wait to log in at once wait here, in
+    // the order they came, for a place (up to [Limits] MaxQueuedLogins, each at most
+    // LoginQueueWait seconds), instead of being closed at once.
+    void queueLogin(qintptr socketDescriptor, const QString &address);
+    void admitQueued();
 
     const ServerContext &m_context;
     BalancerSocket *m_balancer = nullptr;
@@ -43,4 +50,16 @@ private:
     QTimer *m_trimTimer = nullptr;
     // Session threads started but not yet running their event loop.
     std::atomic<int> m_startingThreads = 0;
+    struct Queued
+    {
+        qintptr descriptor = -1;
+        QString address;
+        qint64 sinceMs = 0;
+    };
+    std::deque<Queued> m_queued;
+    // Of the present wait, for its closing line.
+    qint64 m_queueSinceMs = 0;
+    qint64 m_queuedInAll = 0;
+    qint64 m_queueGaveUp = 0;
+    QTimer *m_queueTimer = nullptr;
 };

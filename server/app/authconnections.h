@@ -51,7 +51,10 @@ public:
     }
 
     // Why the database fails, as far as the server's connections (these and the sessions') saw.
-    DatabaseCondition &condition() { return m_condition; }
+    DatabaseCondition &condition() { return m_reportTo ? m_reportTo->condition() : m_condition; }
+    // What these connections learn goes to main's condition and log: the server has one view of
+    // its database, and an outage is one line in its log, not one per group of connections.
+    void reportTo(AuthConnections &main) { m_reportTo = &main; }
     // Notes a database error of any of the server's connections; the log says the database's own
     // reason once when the database as a whole starts to fail (or fails otherwise).
     void noteFailure(const PgError &error);
@@ -70,4 +73,13 @@ private:
     std::vector<std::unique_ptr<PgConnection>> m_idle;
     int m_open = 0;
     DatabaseCondition m_condition;
+    AuthConnections *m_reportTo = nullptr;
+    // The outage being logged: a crash changes the database's words many times in a few
+    // milliseconds (not running, starting up, recovering ...); the first is logged, a root
+    // cause (a full disk) when it appears, the others counted into the line that ends it.
+    QMutex m_outageMutex;
+    bool m_down = false;
+    qint64 m_downSinceMs = 0;
+    int m_changes = 0;
+    QString m_lastWords;
 };

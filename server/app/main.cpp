@@ -232,6 +232,7 @@ int main(int argc, char *argv[])
                                                      &settings.limits);
     context.work = std::make_unique<AuthConnections>(settings.database, settings.limits.workConnections,
                                                      &settings.limits);
+    context.work->reportTo(*context.auth);
     forgetEndedSessions(*context.auth);
     if (const QString problems = sessionRoleProblems(*context.auth, settings.database); !problems.isEmpty()) {
         ServerLog::error(QStringLiteral("refusing to start: ") + problems);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/outagelog.h"
+#include "core/outagelog.h"
 
 #include <QObject>
 #include <QString>

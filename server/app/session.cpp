@@ -12,6 +12,7 @@
 #include "common/protocolerror.h"
 #include "core/pgconnection.h"
 #include "core/pgtypes.h"
+#include "core/refusallog.h"
 #include "core/serverlog.h"
 
 #include <QDateTime>
@@ -428,12 +429,13 @@ void Session::sendAnswer(quint32 requestId, qint32 number, const ParamList &answ
     sendFrame(FrameKind::Answer, requestId, CodedParams{number, answer}.encode());
 }
 
-void Session::close(const QString &reason)
+void Session::close(const QString &reason, bool logged)
 {
     if (m_closing || m_finished)
         return;
     m_closing = true;
-    ServerLog::info(QStringLiteral("%1: closing: %2").arg(describe(), reason));
+    if (logged)
+        ServerLog::info(QStringLiteral("%1: closing: %2").arg(describe(), reason));
     if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
         finish();
         return;
@@ -657,8 +659,11 @@ void Session::refuseLogin(quint32 requestId, const QString &refusal, const QStri
     LoginVerdict verdict{false, message, details};
     verdict.details.add(QStringLiteral("Refusal"), refusal);
     sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
+    // One line per refusal while they come at a human pace; a storm of them (every workstation
+    // retrying through an outage, a guesser) is counted, not written line by line.
+    loginRefusalLog().refused(describe(), reason);
     // One attempt per connection: guessing passwords costs a new connection each time.
-    close(reason);
+    close(reason, false);
 }
 
 void Session::passwordChanged()
@@ -755,12 +760,11 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
             return true;
         });
     if (retrySeconds > 0) {
-        ServerLog::info(QStringLiteral("%1: busy with other logins; told to try again in %2 s").arg(describe()).arg(retrySeconds));
         ParamList details;
         details.add(QStringLiteral("RetryAfter"), retrySeconds);
         refuseLogin(requestId, QStringLiteral("Busy"),
                     QStringLiteral("The server is busy with other logins; logging in again in %1 seconds").arg(retrySeconds),
-                    QStringLiteral("busy with other logins"), details);
+                    QStringLiteral("busy with other logins; told to try again in %1 s").arg(retrySeconds), details);
         return;
     }
     m_loginUnderWay = true;
@@ -775,16 +779,15 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     const QString macs = reportedMacs(login.params);
     const QString throttleName = login.userName.left(200);
     if (!dbError.isEmpty()) {
-        ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), dbError));
         refuseLogin(requestId, QStringLiteral("Unavailable"),
                     unavailable.isEmpty() ? QStringLiteral("The server cannot check logins at the moment") : unavailable,
-                    QStringLiteral("login not checked"));
+                    QStringLiteral("cannot check the login: ") + dbError);
         return;
     }
     if (!check.accepted) {
         m_context.throttle.failed(throttleName, m_address);
-        ServerLog::warning(QStringLiteral("%1: login refused (%2) macs=%3").arg(describe(), check.reason, macs));
-        refuseLogin(requestId, QStringLiteral("Password"), QStringLiteral("Login failed"), QStringLiteral("login refused"));
+        refuseLogin(requestId, QStringLiteral("Password"), QStringLiteral("Login failed"),
+                    QStringLiteral("login refused (%1) macs=%2").arg(check.reason, macs));
         return;
     }
     m_context.throttle.succeeded(throttleName, m_address);
@@ -793,23 +796,21 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
     const SessionRegistry::Place place =
         m_context.registry.takeSessionPlace(maxSessions, check.identity.userId, maxPerUser);
     if (place == SessionRegistry::Place::ServerFull) {
-        ServerLog::warning(QStringLiteral("%1: server full (%2 sessions)").arg(describe()).arg(maxSessions));
         ParamList details;
         details.add(QStringLiteral("MaxUsers"), maxSessions);
         refuseLogin(requestId, QStringLiteral("ServerFull"),
-                    QStringLiteral("Server full: the limit is %1 sessions").arg(maxSessions), QStringLiteral("server full"),
-                    details);
+                    QStringLiteral("Server full: the limit is %1 sessions").arg(maxSessions),
+                    QStringLiteral("server full (%1 sessions)").arg(maxSessions), details);
         return;
     }
     if (place == SessionRegistry::Place::UserFull) {
-        ServerLog::warning(QStringLiteral("%1: user has %2 sessions already").arg(describe()).arg(maxPerUser));
         ParamList details;
         details.add(QStringLiteral("MaxSessionsPerUser"), maxPerUser);
         refuseLogin(requestId, QStringLiteral("UserSessions"),
                     QStringLiteral("Too many sessions: this user may have at most %1 sessions at once; "
                                    "log out of another workstation first")
                         .arg(maxPerUser),
-                    QStringLiteral("too many sessions of the user"), details);
+                    QStringLiteral("user has %1 sessions already").arg(maxPerUser), details);
         return;
     }
     m_hasPlace = true;
@@ -819,18 +820,15 @@ void Session::finishLogin(quint32 requestId, const LoginRequest &login, const Lo
         loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
     } catch (const PgError &error) {
-        ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
-                             .arg(describe(), DatabaseCondition::logText(error.sqlState(), error.message())));
         m_context.auth->noteFailure(error);
         refuseLogin(requestId, QStringLiteral("Unavailable"),
                     m_context.auth->condition().unavailableText(error.sqlState(), error.message()),
-                    QStringLiteral("no database"));
+                    QStringLiteral("cannot open the session's database connection: ")
+                        + DatabaseCondition::logText(error.sqlState(), error.message()));
         return;
     } catch (const EDatabaseError &error) {
-        ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
-                             .arg(describe(), error.message()));
         refuseLogin(requestId, QStringLiteral("Unavailable"), QStringLiteral("The database is not available"),
-                    QStringLiteral("no database"));
+                    QStringLiteral("cannot open the session's database connection: ") + error.message());
         return;
     }
     endPending();

@@ -48,6 +48,8 @@ public:
     // session: one already added whose ticket this is (a balancer's, admitted at its header).
     quint64 admitPending(const QString &address, const ServerLimits &limits, Session *session = nullptr);
     void pendingDone(quint64 ticket);
+    // Whether the address holds as many connections that have not logged in as it may.
+    bool pendingFullFor(const QString &address, const ServerLimits &limits);
     // Takes one of the server's maxSessions places for a login of the user, of whom at most
     // maxPerUser sessions may be open at once.
     enum class Place { Taken, ServerFull, UserFull };
@@ -126,7 +128,8 @@ public:
     void sendAnswer(quint32 requestId, qint32 number, const ParamList &answer);
     void acknowledgeSessionSettings(const ParamList &ack);
     // Sends what is pending, then ends the connection.
-    void close(const QString &reason);
+    // logged false: the caller has written the line (or counted it, as a refused login's).
+    void close(const QString &reason, bool logged = true);
     // Closes the connection unless it has logged in by now (it gave way to a newer one).
     void evictIfPending();
     // The peer and, once known, the login name: for log lines.

@@ -46,6 +46,12 @@ void SessionRegistry::refuse(qintptr descriptor, const QString &reason)
     ::close(int(descriptor));
 }
 
+bool SessionRegistry::pendingFullFor(const QString &address, const ServerLimits &limits)
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_pending.countFrom(address) >= limits.maxPendingPerAddress;
+}
+
 void SessionRegistry::pendingDone(quint64 ticket)
 {
     const QMutexLocker lock(&m_mutex);

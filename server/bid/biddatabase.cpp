@@ -43,6 +43,19 @@ QJsonObject json(const PGresult *result, int row, int column)
 
 } // namespace
 
+// A bid's verdict: taken, message, amount, holder, next amount, event (NULL where not known).
+BidDatabase::Bid BidDatabase::ruled(const PGresult *result)
+{
+    Bid bid;
+    bid.taken = text(result, 0, 0).toInt() > 0;
+    bid.message = text(result, 0, 1);
+    bid.amount = text(result, 0, 2).toLongLong();
+    bid.holder = text(result, 0, 3).toLongLong();
+    bid.bid1 = text(result, 0, 4).toLongLong();
+    bid.eventSeq = text(result, 0, 5).toLongLong();
+    return bid;
+}
+
 BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName, const ServerLimits *own)
     : m_settings(settings)
     , m_applicationName(applicationName)
@@ -223,7 +236,7 @@ BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventor
 {
     PgResultPtr result;
     if (key.isEmpty()) {
-        result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint FROM "
+        result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint, NULL FROM "
                                     "pkg_pl_bidding.bidder_place_bid($1::int, $2::int, $3::int, $4, $5)"),
                      ints({bidderId, auctionId, inventoryId, amount, maximum}));
     } else {
@@ -233,15 +246,19 @@ BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventor
                                     "pkg_pl_bidding.bidder_place_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
                      params);
     }
-    Bid bid;
-    bid.taken = text(result.get(), 0, 0).toInt() > 0;
-    bid.message = text(result.get(), 0, 1);
-    bid.amount = text(result.get(), 0, 2).toLongLong();
-    bid.holder = text(result.get(), 0, 3).toLongLong();
-    bid.bid1 = text(result.get(), 0, 4).toLongLong();
-    if (!key.isEmpty())
-        bid.eventSeq = text(result.get(), 0, 5).toLongLong();
-    return bid;
+    return ruled(result.get());
+}
+
+BidDatabase::Bid BidDatabase::refuseKeyedBid(int bidderId, int auctionId, int inventoryId, qint64 amount, const QString &key,
+                                             const QString &refusal)
+{
+    BoundParams params = ints({bidderId, auctionId, inventoryId, amount});
+    params.add(PgType::Text, key.toUtf8());
+    params.add(PgType::Text, refusal.toUtf8());
+    const PgResultPtr result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, NULL, NULL, revent FROM "
+                                                  "pkg_pl_bidding.bidder_refuse_keyed_bid($1::int, $2::int, $3::int, $4, $5, $6)"),
+                                   params);
+    return ruled(result.get());
 }
 
 BidDatabase::BidStatus BidDatabase::bidStatus(int bidderId, const QString &key)

@@ -111,8 +111,12 @@ public:
         qint64 eventSeq = 0;
     };
     BidStatus bidStatus(int bidderId, const QString &key);
+    // A keyed bid refused below the vehicle's next amount: what the key holds when it is known
+    // (a bid sent again), else the refusal, written under the key.
+    Bid refuseKeyedBid(int bidderId, int auctionId, int inventoryId, qint64 amount, const QString &key, const QString &refusal);
 
 private:
+    static Bid ruled(const PGresult *result);
     PgResultPtr run(const QString &sql, const BoundParams &params);
     PgResultPtr read(const QString &sql, const BoundParams &params);
 

@@ -10,7 +10,9 @@
 // announced it, shared by the server's thread (which writes it) and the I/O threads (which read
 // it). A bid below it cannot win: it is answered at once, where it is read, without waking the
 // server's thread or asking the database (which refuses such a bid all the same and rules every
-// bid this lets through). Rebuilt from the events after a restart, like all of the server's state.
+// bid this lets through). A keyed one is answered by what its key holds, which only the database
+// knows: it may have been taken before the others bid higher. Rebuilt from the events after a
+// restart, like all of the server's state.
 class BidFloors
 {
 public:

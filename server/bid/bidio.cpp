@@ -518,7 +518,9 @@ bool BidIoThread::answerHere(BidLink *link, const Frame &frame)
         } else if (link->m_auctionId > 0) {
             const qint64 amount = list.params.asInteger("amt", -1);
             const qint64 inventoryId = list.params.asInteger("inventory_id", 0);
-            if (amount > 0 && inventoryId > 0)
+            // A keyed bid may have been taken before (sent again after a lost answer): its key
+            // is looked up before its amount is judged, off this thread.
+            if (amount > 0 && inventoryId > 0 && list.params.asString("BidKey").isEmpty())
                 refusal = m_floors.refusal(link->m_auctionId, inventoryId, link->m_bidderId, amount);
         }
         if (refusal.isEmpty())

@@ -70,10 +70,7 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     , m_listener(settings.shared.database, "zelto-bidserver-listen", nullptr, {kPeersChannel})
     , m_rooms({})
     , m_queue(m_floors, {[this](const BidQueue::Bid &bid) { sendBid(bid); },
-                         [this](const BidQueue::Bid &bid, const QString &refusal) {
-                             if (BidSession *session = m_sessions.value(bid.sessionId))
-                                 session->refuseBid(bid.requestId, bid.number, refusal);
-                         }})
+                         [this](const BidQueue::Bid &bid, const QString &refusal) { refuseBid(bid, refusal); }})
 {
     BidRooms::Hooks hooks;
     hooks.send = [this](const QList<BidRooms::Member *> &members, const QByteArray &frames) { sendToMembers(members, frames); };
@@ -422,9 +419,32 @@ void BidServer::sendBid(const BidQueue::Bid &bid)
             // The bids racing a taken one are refused at once from now on, whoever is still there.
             if (ruled && ruled->taken)
                 m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder, noted);
+            noteBidRuled(ruled.has_value(), error);
             if (BidSession *session = m_sessions.value(bid.sessionId))
                 session->answerBid(bid.requestId, bid.number, ruled, error);
             m_queue.ruled(bid.auctionId, bid.inventoryId);
+        });
+}
+
+void BidServer::refuseBid(const BidQueue::Bid &bid, const QString &refusal)
+{
+    if (bid.key.isEmpty()) {
+        if (BidSession *session = m_sessions.value(bid.sessionId))
+            session->refuseBid(bid.requestId, bid.number, refusal);
+        return;
+    }
+    // A keyed bid may be one sent again after its answer was lost, taken long before the others
+    // bid higher: its key is looked up first, and what happened to it is the answer.
+    m_work->post<BidDatabase::Bid>(
+        bid.sessionId,
+        [bid, refusal](BidDatabase &database) {
+            return database.refuseKeyedBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.key, refusal);
+        },
+        this,
+        [this, bid](const std::optional<BidDatabase::Bid> &known, const QString &error) {
+            noteBidRuled(known.has_value(), error);
+            if (BidSession *session = m_sessions.value(bid.sessionId))
+                session->answerBid(bid.requestId, bid.number, known, error);
         });
 }
 

@@ -8,6 +8,7 @@
 #include "bid/bidsettings.h"
 #include "core/eventlistener.h"
 #include "core/loginthrottle.h"
+#include "core/outagelog.h"
 #include "core/pendinglogins.h"
 
 #include <QHash>
@@ -79,6 +80,10 @@ public:
     // An internet bidder's bid, in turn with the others on its vehicle; false when too many wait.
     // The answer goes to the session (if it is still there) once the bid is ruled.
     bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
+    // A bid below the vehicle's next amount: a keyed one is answered by what its key holds.
+    void refuseBid(const BidQueue::Bid &bid, const QString &refusal);
+    // A bid (or a question about one) the database ruled, or could not.
+    void noteBidRuled(bool ruled, const QString &error) { ruled ? void(m_bidFailures.succeeded()) : void(m_bidFailures.failed(error)); }
 
 protected:
     void incomingConnection(qintptr descriptor) override { accept(descriptor, QString()); }
@@ -114,6 +119,9 @@ private:
     LoginThrottle m_throttle;
     PendingLogins m_pendingLogins;
     BidFloors m_floors; // from the events sent and the bids taken
+    // Bids the database could not rule (it is away, its disk full): a line when it starts and
+    // one when bids are ruled again, with the count, not one per bid.
+    OutageLog m_bidFailures{QStringLiteral("rule bids")};
     BidRooms m_rooms;
     BidQueue m_queue;
     BidPeers m_peers;

@@ -244,7 +244,8 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
         m_server.io(m_ioThread).sendAndFinish(m_link, Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
-        ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_peer, ServerLog::clean(m_userName), reason));
+        // One line each at a human pace; a storm of them (bidders retrying through an outage) is counted.
+        loginRefusalLog().refused(m_peer + QLatin1Char(' ') + ServerLog::clean(m_userName), QStringLiteral("login refused, ") + reason);
         return;
     }
     m_server.throttle().succeeded(key, m_address);
@@ -426,10 +427,10 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
     const QString key = request.params.asString("BidKey");
     if (!key.isEmpty() && !validBidKey(key))
         return refuse(QStringLiteral("Invalid bid key"));
-    if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
-        return refuse(refusal);
     // The answer comes once the database has ruled; the event thread goes on meanwhile.
     const BidQueue::Bid bid{m_id, requestId, request.number, m_bidderId, m_auctionId, inventoryId, amount, maximum, key};
+    if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
+        return m_server.refuseBid(bid, refusal);
     if (!m_server.placeBid(bid))
         return refuse(QStringLiteral("Too many bids wait for this vehicle: bid again"));
 }
@@ -460,12 +461,12 @@ void BidSession::handleBidStatus(quint32 requestId, const CodedParams &request)
         m_id, [bidderId = m_bidderId, key](BidDatabase &database) { return database.bidStatus(bidderId, key); }, server,
         [server, id, requestId, number](const std::optional<BidDatabase::BidStatus> &status, const QString &error) {
             BidSession *self = server->session(id);
+            server->noteBidRuled(status.has_value(), error);
             if (!self)
                 return;
             ParamList answer;
             if (!status) {
                 // Not known yet: the bidder asks again once the database is back.
-                ServerLog::warning(QStringLiteral("a bid status failed: ") + error);
                 answer.add(QStringLiteral("Status"), qint64(-2));
                 answer.add(QStringLiteral("Message"), QStringLiteral("The bid server cannot reach its database: ask again"));
             } else {
@@ -492,7 +493,6 @@ void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional
 {
     ParamList answer;
     if (!bid) {
-        ServerLog::warning(QStringLiteral("a bid failed: ") + error);
         answer.add(QStringLiteral("Result"), qint64(0));
         // A sale line held longer than the server's lock time-out (a console's transaction) ends
         // the bid's wait: the line goes on with the next bid.

@@ -1,7 +1,10 @@
 #include "core/databasecondition.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QMutexLocker>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -99,6 +102,26 @@ bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &messag
     m_current = reason;
     const Reason after = toldAt(nowMs);
     return after.kind != before.kind || after.words != before.words;
+}
+
+bool DatabaseCondition::failed(const QByteArray &sqlState, const QString &message, qint64 freeBytes, qint64 nowMs)
+{
+    const Kind kind = classify(sqlState, message).kind;
+    if (freeBytes >= 0 && freeBytes < kLowDiskBytes && (kind == Kind::Unreachable || kind == Kind::Starting || kind == Kind::ShuttingDown))
+        return failed("53100",
+                      QStringLiteral("%1 (No space left on device: the file system of its data has %2 MB free)")
+                          .arg(message.section(QLatin1Char('\n'), 0, 0).simplified())
+                          .arg(freeBytes / (1024 * 1024)),
+                      nowMs);
+    return failed(sqlState, message, nowMs);
+}
+
+qint64 DatabaseCondition::freeBytesAt(const QString &path)
+{
+    struct statvfs fs = {};
+    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
 bool DatabaseCondition::succeeded(qint64 nowMs)

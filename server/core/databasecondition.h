@@ -56,6 +56,15 @@ public:
     // clock, for tests.
     static constexpr qint64 kRootCauseMs = 15 * 60 * 1000;
     bool failed(const QByteArray &sqlState, const QString &message, qint64 nowMs = now());
+    // As failed(), knowing the free space of the file system that holds the database's data
+    // (-1: not known). A database that stopped because its disk is full (its write-ahead log
+    // could not grow) says only that it is not running or starting up, and its own log on that
+    // disk may have lost the line that says why: with less than kLowDiskBytes free there, the
+    // full disk is the reason, said to users and logged.
+    static constexpr qint64 kLowDiskBytes = 64LL * 1024 * 1024;
+    bool failed(const QByteArray &sqlState, const QString &message, qint64 freeBytes, qint64 nowMs);
+    // The bytes free for an unprivileged user on the file system of path; -1 when not known.
+    static qint64 freeBytesAt(const QString &path);
     // The database answered. True when a failure was remembered.
     bool succeeded(qint64 nowMs = now());
 
@@ -64,9 +73,11 @@ public:
     // The text of a login refused because the database failed so.
     QString unavailableText(const QByteArray &sqlState, const QString &message, qint64 nowMs = now()) const;
 
+    // A cause that outlasts the outage it brings (a full disk, a lack of memory).
+    static bool isRootCause(Kind kind) { return kind == Kind::DiskFull || kind == Kind::OutOfMemory; }
+
 private:
     static qint64 now();
-    static bool isRootCause(Kind kind) { return kind == Kind::DiskFull || kind == Kind::OutOfMemory; }
     // The root cause still told at nowMs (Kind::None when none); the caller holds the lock.
     Reason rootAt(qint64 nowMs) const;
     // What users would be told now (the lock held).

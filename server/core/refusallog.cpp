@@ -44,3 +44,9 @@ RefusalLog &refusalLog()
     static RefusalLog instance;
     return instance;
 }
+
+RefusalLog &loginRefusalLog()
+{
+    static RefusalLog instance;
+    return instance;
+}

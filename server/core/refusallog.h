@@ -42,3 +42,5 @@ private:
 
 // The process's own: every server writes its refusals through this one.
 RefusalLog &refusalLog();
+// The refused logins' own, so that a storm of them leaves room for the connections' lines.
+RefusalLog &loginRefusalLog();

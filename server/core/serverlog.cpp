@@ -87,4 +87,21 @@ QString clean(const QString &text, qsizetype maxLength)
     return out;
 }
 
+QString escapedBytes(const QByteArray &bytes, qsizetype maxBytes)
+{
+    QString out;
+    for (const char c : bytes.left(maxBytes)) {
+        const auto byte = uchar(c);
+        if (byte == '\\')
+            out += QStringLiteral("\\\\");
+        else if (byte >= 0x20 && byte < 0x7f)
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    if (bytes.size() > maxBytes)
+        out += QStringLiteral("...");
+    return out;
+}
+
 } // namespace ServerLog

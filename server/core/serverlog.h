@@ -18,5 +18,8 @@ void error(const QString &line);
 // Text from outside (user names, client reports) made safe for one log line: control
 // characters become blanks and overlong text is cut.
 QString clean(const QString &text, qsizetype maxLength = 200);
+// Bytes a client sent, as a log may show them: printable ASCII as it is, every other byte as
+// \xNN (a backslash as \\), at most maxBytes of them, then "...".
+QString escapedBytes(const QByteArray &bytes, qsizetype maxBytes);
 
 } // namespace ServerLog

@@ -118,12 +118,15 @@ QString ServerSettings::loadIni(const QString &path)
     database.sessionUser = iniText(ini, QStringLiteral("Database/SessionUser"), database.sessionUser);
     database.adminUser = iniText(ini, QStringLiteral("Database/AdminUser"), database.adminUser);
     database.authUser = iniText(ini, QStringLiteral("Database/AuthUser"), database.authUser);
+    database.dataFolder = iniText(ini, QStringLiteral("Database/DataFolder"), database.dataFolder);
 
     const std::pair<const char *, int *> limitKeys[] = {
         {"MaxSessions", &limits.maxSessions},
         {"MaxSessionsPerUser", &limits.maxSessionsPerUser},
         {"MaxPendingLogins", &limits.maxPendingLogins},
         {"MaxPendingPerAddress", &limits.maxPendingPerAddress},
+        {"MaxQueuedLogins", &limits.maxQueuedLogins},
+        {"LoginQueueWait", &limits.loginQueueWait},
         {"StatementTimeout", &limits.statementTimeout},
         {"LockTimeout", &limits.lockTimeout},
         {"IdleInTransactionTimeout", &limits.idleInTransactionTimeout},

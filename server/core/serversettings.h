@@ -18,6 +18,9 @@ struct DatabaseSettings
     QString sessionUser = QStringLiteral("zelto_session_user");
     QString adminUser = QStringLiteral("zelto_session_admin");
     QString authUser = QStringLiteral("zelto_auth");
+    // The cluster's data folder, when it is on this machine: its file system's free space tells
+    // a database stopped by a full disk from one merely down. Empty: not looked at.
+    QString dataFolder;
 };
 
 // What one server and its sessions may use ([Limits]); times in seconds, 0 turns a time-out off.
@@ -27,6 +30,8 @@ struct ServerLimits
     int maxSessionsPerUser = 10;    // ... of one user at once; 0: no limit of its own
     int maxPendingLogins = 256;     // connections that have not logged in yet, in total
     int maxPendingPerAddress = 64;  // ... and from one address
+    int maxQueuedLogins = 1024;     // connections beyond maxPendingLogins that wait for a place
+    int loginQueueWait = 10;        // ... at most this long; then they are closed
     int statementTimeout = 600;     // a client's statement runs at most this long
     int lockTimeout = 60;           // a statement waits at most this long for a lock
     int idleInTransactionTimeout = 120; // a transaction left idle this long is rolled back

@@ -2,6 +2,7 @@
 
 #include "core/balancersocket.h"
 #include "core/refusallog.h"
+#include "core/serverlog.h"
 #include "licenseparser/licenseelements.h"
 
 #include <QPointer>
@@ -135,7 +136,7 @@ void LicenseParserServer::serve(QSslSocket *socket, const QString &peer)
                 length = line.mid(colon + 1).trimmed().toLongLong();
         }
         if (request.size() != 3 || request.at(0) != "POST")
-            return finish(405, QStringLiteral("not a POST: \"%1\"").arg(QString::fromLatin1(lines.first().trimmed().left(80))));
+            return finish(405, QStringLiteral("not a POST: \"%1\"").arg(ServerLog::escapedBytes(lines.first().trimmed(), 80)));
         if (length < 0 || length > kMaxBodyBytes)
             return finish(413, QStringLiteral("a body of %1 bytes").arg(length));
         if (buffer->size() < end + 4 + length)

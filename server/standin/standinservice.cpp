@@ -1,6 +1,7 @@
 #include "standin/standinservice.h"
 
 #include "core/refusallog.h"
+#include "core/serverlog.h"
 
 #include <QHash>
 #include <QTcpSocket>
@@ -74,7 +75,7 @@ void TStandInServer::answer(QTcpSocket *socket)
         refusalLog().refused(peerOf(*socket), QStringLiteral("request answered %1: %2")
                                                    .arg(reply.Status)
                                                    .arg(headerEnd < 0 ? QStringLiteral("headers longer than %1 bytes").arg(MaxRequestBytes)
-                                                                      : QString::fromLatin1(line.mid(0, 2).join(' ').left(120))));
+                                                                      : ServerLog::escapedBytes(line.mid(0, 2).join(' '), 120)));
     socket->write("HTTP/1.1 " + QByteArray::number(reply.Status) + (reply.Status == 200 ? " OK" : " Error")
                   + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.Body.size())
                   + "\r\nConnection: close\r\n\r\n" + reply.Body);

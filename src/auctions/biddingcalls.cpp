@@ -7,10 +7,13 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QUuid>
 
 namespace {
 
-const QString kPlaceBid = QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID");
+// Every bid carries a key of its own, under which the database answers a bid that comes again
+// with the first one's outcome.
+const QString kPlaceBid = QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED");
 const QString kBidInProcess = QStringLiteral("Place Bid in process...");
 
 ParamList bidParams(int bidder, int alias, int auctionId, int inventoryId, Money amount, int agent, const QString &logText,
@@ -39,10 +42,22 @@ TBiddingCalls::TBiddingCalls(TDataConnection *connection, QObject *parent)
 {
 }
 
-bool TBiddingCalls::RunBid(const ParamList &params)
+bool TBiddingCalls::RunBid(const ParamList &bid)
 {
+    // The same bid sent again after its answer was lost (the connection went, the clerk presses
+    // again) goes under the first one's key: the database answers how that one ended and never
+    // takes it twice. Any other bid is a new one.
+    QString signature;
+    for (const ParamItem &item : bid)
+        signature += item.name() + QLatin1Char('=') + item.toString() + QLatin1Char('\n');
+    if (signature != m_unansweredBid || m_unansweredKey.isEmpty())
+        m_unansweredKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_unansweredBid.clear();
+    ParamList params = bid;
+    params.add(QStringLiteral("SBIDKEY"), m_unansweredKey);
     try {
         const ParamList answer = m_connection->CallProc(kPlaceBid, params);
+        m_unansweredKey.clear();
         if (answer.asInteger("RRETVAL") > 0)
             return true;
         const QString message = answer.asString("RMSG").trimmed();
@@ -50,7 +65,13 @@ bool TBiddingCalls::RunBid(const ParamList &params)
             return true;
         Q_EMIT historyLine(QStringLiteral("Error Bid Attempt: %1").arg(message));
         return false;
+    } catch (const EDatabaseError &e) {
+        // The database's answer: the bid was ruled (or refused) and is not waiting for one.
+        m_unansweredKey.clear();
+        Q_EMIT errorShown(QStringLiteral("ERROR Placeing BID: %1").arg(e.message()));
+        return false;
     } catch (const ZException &e) {
+        m_unansweredBid = signature;
         Q_EMIT errorShown(QStringLiteral("ERROR Placeing BID: %1").arg(e.message()));
         return false;
     }

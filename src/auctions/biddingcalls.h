@@ -57,4 +57,7 @@ private:
     QString Run(const char *procedure, int inventoryId, const ParamList &extra);
 
     TDataConnection *m_connection;
+    // The last bid whose answer never came (its parameters) and its key, sent with it again.
+    QString m_unansweredBid;
+    QString m_unansweredKey;
 };

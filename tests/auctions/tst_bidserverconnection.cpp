@@ -462,7 +462,7 @@ private Q_SLOTS:
         ScriptedConnection connection;
         connection.procResult = list({{"RRETVAL", retval}, {"RMSG", message}});
         if (!error.isEmpty())
-            connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), error);
+            connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"), error);
         TBiddingCalls calls(&connection);
         calls.AuctionId = 961;
         QStringList history, shown, status;
@@ -490,6 +490,52 @@ private Q_SLOTS:
 
     // The repeat takes the high bidder, its alias and maximum; a proxy (current below maximum)
     // bids as an agent. No winning bid: the history says so and nothing is called.
+    // A bid whose answer went with the connection is sent again, when the clerk bids the same
+    // again, under the first one's key (the database answers it with the first one's outcome);
+    // a bid answered, or another bid, goes under a key of its own.
+    void aBidSentAgainAfterALostAnswerKeepsItsKey()
+    {
+        struct LosingConnection : ScriptedConnection
+        {
+            int lose = 0;
+            ParamList CallProc(const QString &name, const ParamList &params) override
+            {
+                if (lose > 0) {
+                    --lose;
+                    called.append({name, params});
+                    throw ZException(QStringLiteral("The connection to the application server was lost."));
+                }
+                return ScriptedConnection::CallProc(name, params);
+            }
+        } connection;
+        connection.procResult = list({{"RRETVAL", 1}, {"RMSG", ""}});
+        TBiddingCalls calls(&connection);
+        calls.AuctionId = 961;
+        const auto keyOf = [&](int call) { return connection.called.at(call).params.asString("SBIDKEY"); };
+        connection.lose = 1;
+        QVERIFY(!calls.PlaceBid(971, 500, TBiddingCalls::Floor));
+        QVERIFY(calls.PlaceBid(971, 500, TBiddingCalls::Floor));
+        QCOMPARE(connection.called.size(), 2);
+        QVERIFY(!keyOf(0).isEmpty());
+        QCOMPARE(keyOf(1), keyOf(0));
+        // Answered: the same amount again is a new bid.
+        QVERIFY(calls.PlaceBid(971, 500, TBiddingCalls::Floor));
+        QVERIFY(keyOf(2) != keyOf(1));
+        // Lost, then another bid: that one is new, and the lost one is not sent under its key again.
+        connection.lose = 1;
+        QVERIFY(!calls.PlaceBid(971, 525, TBiddingCalls::Floor));
+        QVERIFY(calls.PlaceBid(971, 550, TBiddingCalls::Floor));
+        QVERIFY(calls.PlaceBid(971, 525, TBiddingCalls::Floor));
+        QVERIFY(keyOf(4) != keyOf(3));
+        QVERIFY(keyOf(5) != keyOf(3));
+        // A refusal from the database is an answer too.
+        connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"), QStringLiteral("refused"));
+        QVERIFY(!calls.PlaceBid(971, 575, TBiddingCalls::Floor));
+        connection.procErrors.clear();
+        QVERIFY(calls.PlaceBid(971, 575, TBiddingCalls::Floor));
+        QVERIFY(keyOf(7) != keyOf(6));
+    }
+
     void repeatLastBid()
     {
         ScriptedConnection connection;

@@ -673,7 +673,7 @@ private Q_SLOTS:
         OfflineDataModule<ScriptedConnection> dm;
         scriptCars(dm, true);
         auto vb = console(false, &dm);
-        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), QStringLiteral("the bid server is away"));
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"), QStringLiteral("the bid server is away"));
         vb->ShowError = [](const QString &) {};
         int asked = 0;
         vb->AskStartPrice = [&asked](int) -> std::optional<TfrmVirtualBidding::TStartPrice> {

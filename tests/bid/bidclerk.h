@@ -26,8 +26,9 @@ inline QString setStatus(TestClient &session, int auctionId, int saleLine, int i
     return session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"), params).error;
 }
 
-// A floor bid of the auctioneer's console: RRETVAL (-1 without an answer).
-inline qint64 floorBid(TestClient &session, int auctionId, int inventoryId, double amount, int type)
+// A floor bid of the auctioneer's console, under the console's own key when one is given:
+// RRETVAL (-1 without an answer).
+inline qint64 floorBid(TestClient &session, int auctionId, int inventoryId, double amount, int type, const QString &key = {})
 {
     ParamList params;
     const QList<std::pair<QString, QVariant>> inputs = {
@@ -39,7 +40,12 @@ inline qint64 floorBid(TestClient &session, int auctionId, int inventoryId, doub
     for (const auto &[name, value] : inputs)
         params.add(name, value);
     params.addNull(QStringLiteral("RRETVAL"), ParamType::Integer, ParamDirection::Output);
-    return session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), params).values.asInteger("RRETVAL", -1);
+    if (!key.isEmpty())
+        params.add(QStringLiteral("SBIDKEY"), key);
+    return session
+        .call(key.isEmpty() ? QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID") : QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID_KEYED"),
+              params)
+        .values.asInteger("RRETVAL", -1);
 }
 
 } // namespace bidclerk

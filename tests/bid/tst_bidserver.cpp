@@ -21,6 +21,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTest>
+#include <QUuid>
+#include <QDateTime>
 
 #include <algorithm>
 #include <functional>
@@ -87,6 +89,15 @@ private:
                 return refusal;
         }
         return QString();
+    }
+
+    // The vehicle sold and the sale line closed when the test ends, however it ends.
+    [[nodiscard]] auto offTheBlockAtTheEnd(int inventoryId)
+    {
+        return qScopeGuard([this, inventoryId] {
+            setStatus(inventoryId, 8);
+            setStatus(0, 0);
+        });
     }
 
     QString setStatus(int inventoryId, int status, int saleLine = 951)
@@ -532,6 +543,75 @@ private Q_SLOTS:
         QCOMPARE(setStatus(0, 0), QString());
     }
 
+    // A bidder whose answer was lost sends the keyed bid again after others have bid higher:
+    // the key is looked up before the amount is judged, so the bid is answered as taken (with
+    // its event), once, however often it comes. A new key below the next amount is refused, and
+    // answered so again when it comes again. A console's floor bid sent again under its key after
+    // a lost answer is taken once as well.
+    void aBidSentAgainUnderItsKeyIsAnsweredAsTakenOnce()
+    {
+        QVERIFY(m_clerk);
+        QCOMPARE(putOnTheBlock(972), QString());
+        const auto close = offTheBlockAtTheEnd(972);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
+        QVERIFY(ann && bob);
+        const auto bid1 = [&] {
+            return m_db->value(QStringLiteral("SELECT (pkg_pl_bidding.bid_state(961, 972)->>'bid1')::bigint")).toLongLong();
+        };
+        const auto bid = [](Follower &bidder, qint64 amount, const QString &key) {
+            const quint32 id = bidder.client.placeBid(972, amount, 0, key);
+            if (!WaitUntil([&] { return bidder.answers.contains(id); }, kHangMs))
+                return ParamList();
+            return bidder.answers.value(id);
+        };
+        const auto historyOf = [&](int bidder) {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972 AND bidder_id = %1").arg(bidder))
+                .toLongLong();
+        };
+        const auto holder = [&] {
+            return m_db->value(QStringLiteral("SELECT (pkg_pl_bidding.bid_state(961, 972)->>'bidderid')::int")).toInt();
+        };
+        const qint64 bobBids = historyOf(9112);
+        const QString key = QStringLiteral("resent-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        const qint64 first = bid1();
+        const ParamList taken = bid(*bob, first, key);
+        QCOMPARE(taken.asInteger("Result", -1), 1);
+        QVERIFY(taken.asInteger("EventSeq", 0) > 0);
+        // Ann bids higher (her own maximum may have done so already).
+        for (int tries = 0; tries < 3 && holder() != 9111; ++tries)
+            QCOMPARE(bid(*ann, bid1(), QString()).asInteger("Result", -1), 1);
+        QCOMPARE(holder(), 9111);
+        const qint64 higher = bid1();
+        QVERIFY(higher > first);
+        // Every server thread knows the higher amount: a plain bid of the first amount is refused.
+        QVERIFY(WaitUntil(
+            [&] { return !bob->namedEvents().isEmpty() && bob->namedEvents().constLast().asInteger("bid1") == higher; }, kHangMs));
+        QCOMPARE(bid(*bob, first, QString()).asString("Message"), QStringLiteral("The bid must be at least %1").arg(higher));
+        // Sent again under its key, it was taken, and is answered so, once.
+        for (int again = 0; again < 2; ++again) {
+            const ParamList resent = bid(*bob, first, key);
+            QCOMPARE(resent.asInteger("Result", -1), 1);
+            QCOMPARE(resent.asInteger("amt", -1), first);
+            QCOMPARE(resent.asInteger("EventSeq", -1), taken.asInteger("EventSeq", 0));
+        }
+        QCOMPARE(historyOf(9112), bobBids + 1);
+
+        const QString low = key + QStringLiteral("-low");
+        for (int again = 0; again < 2; ++again) {
+            const ParamList refused = bid(*bob, first, low);
+            QCOMPARE(refused.asInteger("Result", -1), 0);
+            QCOMPARE(refused.asString("Message"), QStringLiteral("The bid must be at least %1").arg(higher));
+        }
+
+        // The console's floor bid: the first answer is lost, the same bid comes again.
+        const qint64 floorBids = historyOf(1);
+        const QString floorKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(bidclerk::floorBid(*m_clerk, 961, 972, double(higher), 4, floorKey), 1);
+        QCOMPARE(bidclerk::floorBid(*m_clerk, 961, 972, double(higher), 4, floorKey), 1);
+        QCOMPARE(historyOf(1), floorBids + 1);
+    }
+
     // A clerk's session holds the sale line's row in an open transaction: a bid on it waits for
     // the server's lock time-out, not for the clerk, and is answered as not taken while the row
     // is still held; once it is free, bids are taken again.
@@ -539,10 +619,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk);
         QCOMPARE(putOnTheBlock(972), QString());
-        const auto close = qScopeGuard([this] {
-            setStatus(972, 8);
-            setStatus(0, 0);
-        });
+        const auto close = offTheBlockAtTheEnd(972);
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         QVERIFY(ann);
         const std::unique_ptr<TestClient> holder = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);

@@ -14,10 +14,12 @@
 #include <QHostAddress>
 #include <QLocalSocket>
 #include <QTcpSocket>
+#include <QThread>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -26,6 +28,8 @@ namespace {
 const QString kPassword = QStringLiteral("Pw-for-limit-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 const QString kBob = QStringLiteral("DOM\\bob");
+// The lines a minute the servers' refusal logs write before they only count.
+constexpr int kRefusalLinesPerMinute = 50;
 
 // Tries again until an attempt that has effects of its own (a connection, a login) succeeds. Not
 // QTRY_VERIFY: it evaluates its expression again after it held, an attempt more, made while the
@@ -194,6 +198,39 @@ private Q_SLOTS:
         QVERIFY(idle.at(0)->state() == QAbstractSocket::UnconnectedState || idle.at(2)->state() == QAbstractSocket::UnconnectedState);
     }
 
+    // A workstation that comes when the room for connections waiting to log in is full (a
+    // morning's logins) waits for a place instead of being closed at once, and logs in once one
+    // frees; the log says when such waits start and end.
+    void aLoginBeyondTheWaitingRoomWaitsForAPlace()
+    {
+        const auto server = startServer({{QStringLiteral("MaxPendingLogins"), QStringLiteral("2")}});
+        QVERIFY(server->isRunning());
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (const char *from : {"127.0.0.2", "127.0.0.3"})
+            idle.push_back(idleConnection(*server, QLatin1String(from)));
+        QVERIFY(allLeftOpen(idle, 200));
+        // The workstation's own blocking connect and login, on a thread of their own.
+        std::atomic<int> loggedIn = -1;
+        QString error;
+        const std::unique_ptr<QThread> workstation(QThread::create([&] {
+            TestClient client(*server);
+            client.setSourceAddress(QStringLiteral("127.0.0.4"));
+            const bool in = client.connectAndLogin(kAlice, kPassword);
+            error = client.error();
+            loggedIn = in ? 1 : 0;
+        }));
+        workstation->start();
+        const auto joined = qScopeGuard([&] { workstation->wait(); });
+        QVERIFY2(WaitUntil([&] { return server->log().contains(QLatin1String("the next ones wait for a place")); }, kHangMs),
+                 qPrintable(server->log().right(600)));
+        QCOMPARE(loggedIn.load(), -1);
+        idle.front()->abort();
+        QVERIFY(WaitUntil([&] { return loggedIn.load() != -1; }, kHangMs));
+        QVERIFY2(loggedIn.load() == 1, qPrintable(error));
+        QVERIFY(WaitUntil([&] { return server->log().contains(QLatin1String("no connection waits for a place to log in any more")); },
+                          kHangMs));
+    }
+
     // Behind a balancer the connections waiting to log in count under the client its header
     // names, not under the balancer: one client at its cap keeps no other out, and a connection
     // that goes gives its place back.
@@ -267,6 +304,57 @@ private Q_SLOTS:
             QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Password"));
         }
         qInfo("bob logged in after %lld ms during the storm", bobMs);
+    }
+
+    // Workstations retrying refused logins (wrong passwords, made-up names, every client at once
+    // after an outage) cost the log a bounded number of lines: past its allowance each refusal
+    // is only counted, not written (nor its connection's close), however many come.
+    void refusedLoginStormWritesABoundedLog()
+    {
+        const auto server = startServer({});
+        QVERIFY(server->isRunning());
+        const auto lines = [&] { return server->log().split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        const qsizetype before = lines().size();
+        // From several addresses and under new names each, so the throttle does not slow them.
+        constexpr int kAddresses = 6;
+        constexpr int kPerAddress = 25;
+        int refused = 0;
+        for (int a = 0; a < kAddresses; ++a) {
+            std::vector<std::unique_ptr<TestClient>> clients;
+            std::vector<quint32> ids;
+            for (int i = 0; i < kPerAddress; ++i) {
+                clients.push_back(std::make_unique<TestClient>(*server));
+                clients.back()->setSourceAddress(QStringLiteral("127.0.1.%1").arg(a + 1));
+                QVERIFY2(clients.back()->connectToServer(), qPrintable(clients.back()->error()));
+                ids.push_back(clients.back()->send(
+                    FrameKind::Login, LoginRequest{QStringLiteral("DOM\\storm%1x%2").arg(a).arg(i), QStringLiteral("wrong"),
+                                                   QStringLiteral("zelto"), QStringLiteral("5.93.0.1"), {}}
+                                          .encode()));
+            }
+            for (size_t i = 0; i < clients.size(); ++i) {
+                const std::optional<Frame> answer = clients[i]->waitFor(ids[i], kHangMs);
+                QVERIFY(answer.has_value());
+                refused += !LoginVerdict::decode(answer->body).accepted;
+            }
+            // The server closes each refused connection after its line (or its count).
+            QVERIFY(WaitUntil(
+                [&] {
+                    return std::all_of(clients.cbegin(), clients.cend(), [](const std::unique_ptr<TestClient> &client) {
+                        return client->socket().state() == QAbstractSocket::UnconnectedState;
+                    });
+                },
+                kHangMs));
+        }
+        QCOMPARE(refused, kAddresses * kPerAddress);
+        const QStringList added = lines().mid(before);
+        const qsizetype refusalLines = std::count_if(added.cbegin(), added.cend(), [](const QString &line) {
+            return line.contains(QLatin1String("login refused"));
+        });
+        QVERIFY2(refusalLines >= 1 && refusalLines <= kRefusalLinesPerMinute,
+                 qPrintable(QStringLiteral("%1 refusal lines of %2").arg(refusalLines).arg(refused)));
+        qInfo("%d refused logins wrote %lld lines (%lld of them refusals)", refused, qint64(added.size()), qint64(refusalLines));
+        QVERIFY2(added.size() <= kRefusalLinesPerMinute + 10,
+                 qPrintable(QStringLiteral("%1 lines for %2 refused logins").arg(added.size()).arg(refused)));
     }
 
     void stalledTransactionLetsItsLocksGo()

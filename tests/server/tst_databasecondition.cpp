@@ -170,6 +170,47 @@ private Q_SLOTS:
         QCOMPARE(condition.unavailableText("08001", QStringLiteral("Connection refused"), t),
                  QStringLiteral("The system is unavailable because its database is out of memory"));
     }
+
+    // A database stopped by a full disk says only that it is not running or starting up (the
+    // line that said why may be lost with the disk): with next to nothing free where its data
+    // is, users hear of the disk; with room there, or where the space is not known, what the
+    // database says.
+    void aFullDataDiskIsTheReasonOfAnOutage_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<QString>("told");
+        const QString notRunning = QStringLiteral("Cannot connect to the database: failed: No such file or directory");
+        const QString starting = QStringLiteral("FATAL:  the database system is starting up");
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("not running, 3 MB free") << QByteArray("08001") << notRunning << 3 * mb << QStringLiteral("out of disk space");
+        QTest::newRow("starting up, nothing free") << QByteArray("57P03") << starting << qint64(0) << QStringLiteral("out of disk space");
+        QTest::newRow("not running, 10 GB free") << QByteArray("08001") << notRunning << 10240 * mb << QStringLiteral("not running");
+        QTest::newRow("not running, space not known") << QByteArray("08001") << notRunning << qint64(-1) << QStringLiteral("not running");
+        QTest::newRow("a statement's own error") << QByteArray("23505") << QStringLiteral("duplicate key value") << qint64(0)
+                                                << QString();
+    }
+    void aFullDataDiskIsTheReasonOfAnOutage()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, message);
+        QFETCH(qint64, freeBytes);
+        QFETCH(QString, told);
+        DatabaseCondition condition;
+        const qint64 t = 1'000'000;
+        QCOMPARE(condition.failed(state, message, freeBytes, t), !told.isEmpty());
+        QCOMPARE(condition.unavailableText(state, message, t),
+                 told.isEmpty() ? QStringLiteral("The server cannot check logins at the moment")
+                                : QStringLiteral("The system is unavailable because its database is ") + told);
+    }
+
+    void freeSpaceOfAFolder()
+    {
+        QVERIFY(DatabaseCondition::freeBytesAt(QStringLiteral("/")) >= 0);
+        QCOMPARE(DatabaseCondition::freeBytesAt(QStringLiteral("/no/such/folder/here")), qint64(-1));
+        QCOMPARE(DatabaseCondition::freeBytesAt(QString()), qint64(-1));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDatabaseCondition)

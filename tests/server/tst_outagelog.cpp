@@ -1,7 +1,7 @@
 // A task tried again every second while the database is away writes one line when it starts
 // failing and one when it works again, whatever the length of the outage; the summary says how
 // long and how many tries, and a second outage is told as a new one.
-#include "app/outagelog.h"
+#include "core/outagelog.h"
 
 #include <QTest>
 

@@ -2,6 +2,7 @@
 // human pace, and only counts a flood: its lines per window are bounded, the count of the unwritten
 // ones comes with the next line written, and a peer cannot forge a second line.
 #include "core/refusallog.h"
+#include "core/serverlog.h"
 
 #include <QTest>
 
@@ -47,6 +48,28 @@ private Q_SLOTS:
         // An overlong reason is cut, so one request cannot make a line of megabytes.
         log.refused(QStringLiteral("10.0.0.1:2"), QString(100'000, QLatin1Char('x')));
         QVERIFY(lines.last().size() < 1'000);
+    }
+
+    // What a client sent is shown as printable ASCII, every other byte (and the backslash that
+    // would make an escape ambiguous) escaped, and cut.
+    void clientBytesAreEscapedAndCut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("GET /x") << 80 << QStringLiteral("GET /x");
+        QTest::newRow("control and high bytes") << QByteArray("a\r\n\x1b[0m\xc3\xa9\x00z", 11) << 80
+                                                << QStringLiteral("a\\x0d\\x0a\\x1b[0m\\xc3\\xa9\\x00z");
+        QTest::newRow("backslash") << QByteArray("a\\x41") << 80 << QStringLiteral("a\\\\x41");
+        QTest::newRow("cut") << QByteArray(10, 'x') << 4 << QStringLiteral("xxxx...");
+        QTest::newRow("empty") << QByteArray() << 4 << QString();
+    }
+    void clientBytesAreEscapedAndCut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, maxBytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ServerLog::escapedBytes(bytes, maxBytes), shown);
     }
 };
 

@@ -77,12 +77,22 @@ private Q_SLOTS:
         };
         const auto good = ask("GET /salestax/33602 HTTP/1.1");
         const auto unknown = ask("GET /admin/../etc HTTP/1.1");
+        // Bytes that are no text (a scanner's probe, a TLS hello) are shown escaped and cut.
+        const auto binary = ask("\x16\x03\x01\xff\x1b[2J /" + QByteArray(500, 'A') + " HTTP/1.1");
         const quint16 goodPort = good->localPort();
         const quint16 unknownPort = unknown->localPort();
+        const quint16 binaryPort = binary->localPort();
         QTRY_VERIFY_WITH_TIMEOUT(good->state() == QAbstractSocket::UnconnectedState
-                                     && unknown->state() == QAbstractSocket::UnconnectedState,
+                                     && unknown->state() == QAbstractSocket::UnconnectedState
+                                     && binary->state() == QAbstractSocket::UnconnectedState,
                                  kHangMs);
         QCOMPARE(refusalsOf(unknownPort), QStringList{QStringLiteral("request answered 404: GET /admin/../etc")});
+        const QStringList binaryLines = refusalsOf(binaryPort);
+        QCOMPARE(binaryLines.size(), 1);
+        QVERIFY2(binaryLines.first().startsWith(QStringLiteral("request answered 4"))
+                     && binaryLines.first().contains(QStringLiteral(": \\x16\\x03\\x01\\xff\\x1b[2J /AAA")),
+                 qPrintable(binaryLines.first()));
+        QVERIFY2(binaryLines.first().endsWith(QStringLiteral("...")) && binaryLines.first().size() < 200, qPrintable(binaryLines.first()));
         QCOMPARE(refusalsOf(goodPort), QStringList());
     }
 

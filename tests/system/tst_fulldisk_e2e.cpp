@@ -239,6 +239,7 @@ private Q_SLOTS:
         }
         ballast.close();
 
+        const qsizetype logBefore = ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).size();
         // The clerk's postings until the database refuses one; each acknowledged one must last.
         int acknowledged = 0;
         QString refusal;
@@ -289,7 +290,13 @@ private Q_SLOTS:
         // the supervisor's record of its ends is outside the full file system.
         qInfo("the database ended %lld time(s) while the disk was full",
               qlonglong(ReadText(m_var + QStringLiteral("/supervise/postgres.ended")).count(QStringLiteral("ended with status"))));
-        QVERIFY(ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).contains(QStringLiteral("the database answers again")));
+        const QString outageLog = ReadText(m_var + QStringLiteral("/log/zelto-appserver.out")).mid(logBefore);
+        QVERIFY(outageLog.contains(QStringLiteral("the database answers again")));
+        // The outage is a line when it starts (and one more should a root cause show later),
+        // not one per change of the database's words through its crash and restarts.
+        const qsizetype outageLines = outageLog.count(QStringLiteral("logins are refused as unavailable until it answers again"));
+        qInfo("the outage wrote %lld line(s) of the database's condition", qlonglong(outageLines));
+        QVERIFY2(outageLines >= 1 && outageLines <= 3, qPrintable(outageLog.right(3000)));
     }
 
     void cleanupTestCase()

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +50,8 @@ class TestRunCommand : public QObject
     QString m_pathFirst;
     // Two servers of each kind behind HAProxy.
     bool m_balanced = false;
+    // The supervisors' pauses between starts at most 2 s (the waits for a server to come back).
+    bool m_shortPauses = false;
     // The README's command builds before it starts anything: the first run does, as a newcomer's
     // would; the later ones start the build as it is (what each proves is of the start, and the
     // build's check of every target cost each of them the same CPU again).
@@ -75,6 +78,8 @@ class TestRunCommand : public QObject
             env.insert(QStringLiteral("ZELTO_NO_BUILD"), QStringLiteral("1"));
         if (!m_pathFirst.isEmpty())
             env.insert(QStringLiteral("PATH"), m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        if (m_shortPauses)
+            env.insert(QStringLiteral("ZELTO_SUPERVISE_MAX_DELAY"), QStringLiteral("2"));
         if (m_balanced) {
             env.insert(QStringLiteral("ZELTO_APP_SERVERS"), QStringLiteral("2"));
             env.insert(QStringLiteral("ZELTO_BID_SERVERS"), QStringLiteral("2"));
@@ -84,15 +89,16 @@ class TestRunCommand : public QObject
         return env;
     }
 
-    // Runs scripts/run with the argument; its output (both channels) is kept for the messages.
-    bool Run(const QString &argument)
+    // Runs scripts/run with the argument (and those after it); its output (both channels) is kept
+    // for the messages.
+    bool Run(const QString &argument, const QStringList &more = {})
     {
         QProcess run;
         // An aborted test's run does not go on starting servers beside the watch's clean-up.
         EndWithTestProgram(run);
         run.setProcessEnvironment(Environment());
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("bash"), {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), argument});
+        run.start(QStringLiteral("bash"), QStringList{qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), argument} + more);
         if (!run.waitForStarted(kHangMs) || !run.waitForFinished(20 * 60 * 1000)) {
             run.kill();
             run.waitForFinished();
@@ -273,6 +279,94 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(today, qPrintable(QStringLiteral("the demo's sale day is %1 after the re-dating").arg(saleDay)));
+        Stop();
+    }
+
+    // Whatever the operator does, every part stays supervised, and a run that cannot start one
+    // says why: a port another program holds fails the run with that program named (its server
+    // takes the port once it is free); a server whose settings are broken fails the run and
+    // comes back by itself once they are mended; a program whose supervisor was killed, and a
+    // database running without one, are taken back.
+    void supervisionWhateverTheOperatorDoes()
+    {
+        m_shortPauses = true;
+        // Whatever fails here, the next test starts from nothing running.
+        const auto stopped = qScopeGuard([this] {
+            m_shortPauses = false;
+            if (QTest::currentTestFailed())
+                Run(QStringLiteral("stop"));
+        });
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        const QString pids = m_var + QStringLiteral("/pids/");
+        const auto pidOf = [&](const QString &file) { return ReadText(pids + file).toLongLong(); };
+
+        // The stand-in dies while its supervisor is held, and another program takes its port.
+        const qint64 standinSupervisor = pidOf(QStringLiteral("zelto-standin.supervisor"));
+        QVERIFY(Alive(standinSupervisor));
+        QCOMPARE(::kill(pid_t(standinSupervisor), SIGSTOP), 0);
+        auto resume = qScopeGuard([&] { ::kill(pid_t(standinSupervisor), SIGCONT); });
+        QCOMPARE(::kill(pid_t(pidOf(QStringLiteral("zelto-standin"))), SIGKILL), 0);
+        QVERIFY(WaitUntil([&] { return !Listening(m_standinPort); }, kHangMs));
+        QTcpServer squatter;
+        QVERIFY2(squatter.listen(QHostAddress::Any, quint16(m_standinPort)), qPrintable(squatter.errorString()));
+        resume.dismiss();
+        QCOMPARE(::kill(pid_t(standinSupervisor), SIGCONT), 0);
+        QVERIFY2(!Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("port %1, for zelto-standin, is held by another program (pid %2")
+                                           .arg(m_standinPort)
+                                           .arg(QCoreApplication::applicationPid())),
+                 qPrintable(OutputTail()));
+        squatter.close();
+        QVERIFY2(WaitUntil([&] { return Alive(pidOf(QStringLiteral("zelto-standin"))) && Listening(m_standinPort); }, kHangMs),
+                 qPrintable(ServerState()));
+        QCOMPARE(pidOf(QStringLiteral("zelto-standin.supervisor")), standinSupervisor);
+
+        // Broken settings: the bid server, restarted, cannot start; mended, it comes back alone.
+        const QString ini = m_var + QStringLiteral("/appserver.ini");
+        const QString settings = ReadText(ini);
+        QVERIFY(settings.contains(QStringLiteral("Key=tls/server.key")));
+        const auto writeSettings = [&](const QString &text) {
+            QFile file(ini);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8() + '\n') > 0;
+        };
+        QVERIFY(writeSettings(QString(settings).replace(QStringLiteral("Key=tls/server.key"), QStringLiteral("Key=tls/missing.key"))));
+        auto mend = qScopeGuard([&] { writeSettings(settings); });
+        QVERIFY2(!Run(QStringLiteral("restart"), {QStringLiteral("zelto-bidserver")}), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("zelto-bidserver stays supervised")), qPrintable(OutputTail()));
+        const qint64 bidSupervisor = pidOf(QStringLiteral("zelto-bidserver.supervisor"));
+        QVERIFY2(Alive(bidSupervisor), qPrintable(ServerState()));
+        mend.dismiss();
+        QVERIFY(writeSettings(settings));
+        QVERIFY2(WaitUntil([&] { return Alive(pidOf(QStringLiteral("zelto-bidserver"))) && Listening(m_bidPort); }, kHangMs),
+                 qPrintable(ServerState()));
+
+        // A killed supervisor, and a database whose supervisor went: the next run takes both back.
+        const qint64 parser = pidOf(QStringLiteral("zelto-licenseparser"));
+        QCOMPARE(::kill(pid_t(pidOf(QStringLiteral("zelto-licenseparser.supervisor"))), SIGKILL), 0);
+        QCOMPARE(::kill(pid_t(pidOf(QStringLiteral("postgres.supervisor"))), SIGKILL), 0);
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("zelto-licenseparser (pid %1) runs without a supervisor").arg(parser)),
+                 qPrintable(OutputTail()));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("the database runs without a supervisor")), qPrintable(OutputTail()));
+        for (const QString &part : {QStringLiteral("zelto-licenseparser"), QStringLiteral("postgres")}) {
+            QVERIFY2(Alive(pidOf(part + QStringLiteral(".supervisor"))), qPrintable(part + ServerState()));
+            QVERIFY2(Alive(pidOf(part)), qPrintable(part + ServerState()));
+        }
+        QVERIFY(!Alive(parser));
+        // The database's fast restart ended the server's connections to it: the first login
+        // after it may find one of them gone, and the client logs in again, as here.
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         TestClient client(TestEndpoint{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")});
+                         return client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password);
+                     },
+                     kHangMs),
+                 qPrintable(ServerState()));
+        QString saleDay;
+        bool today = false;
+        CheckServers(&saleDay, &today);
+        if (QTest::currentTestFailed())
+            return;
         Stop();
     }
 

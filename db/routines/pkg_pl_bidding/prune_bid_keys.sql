@@ -1,4 +1,4 @@
--- after: 2100_bid_keys_pruned
+-- after: 2270_console_bid_keys
 -- Deletes the bid keys made more than 48 hours ago; called by the bid server every hour and at
 -- its start (several servers may call it at once: each deletes what the others left). A key is
 -- needed while its bid may be sent again or asked about: a bidder program does so once it is
@@ -16,6 +16,8 @@ AS $function$
 BEGIN
     DELETE FROM vb_bid_key WHERE made_at < now() - interval '48 hours';
     GET DIAGNOSTICS rpruned = ROW_COUNT;
+    -- The consoles' keys are sent again within the same minutes, and kept as long.
+    DELETE FROM vb_console_bid_key WHERE made_at < now() - interval '48 hours';
 END
 $function$;
 REVOKE ALL ON FUNCTION pkg_pl_bidding.prune_bid_keys(OUT rpruned bigint) FROM PUBLIC, zelto_admin, zelto_auth, zelto_user;

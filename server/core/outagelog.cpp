@@ -1,4 +1,4 @@
-#include "app/outagelog.h"
+#include "core/outagelog.h"
 
 #include "core/serverlog.h"
 
