@@ -455,6 +455,8 @@ private Q_SLOTS:
 
     void saleLineRoutinesStayInTheirPool()
     {
+        // A car stands on one open sale line at a time: the one the check-in left it on goes first.
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM pl_auction_inventory WHERE auction_id = 9011 AND inventory_id = 901")));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) "
                                           "SELECT 902, id, 9902 FROM pl_pool WHERE code = 'DOM'")));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) "
