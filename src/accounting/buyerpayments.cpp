@@ -52,16 +52,14 @@ namespace {
 const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
                              "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
 
-// The count and sums of a list of vehicles as the totals shown with it: the bid amount where the
-// list has one, the sale amount, the fees that are not 0, and the total.
-QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, const char *saleField, const QString &totalCaption)
+// The other pools' footer: the count of their vehicles and every sum under it, each of the twelve
+// fees too when it is 0, the money as "$#,##0.00".
+QString vehicleTotals(const TAstaClientDataSet *data, const char *saleField, const QString &totalCaption)
 {
-    Money bid, sale, total;
+    Money sale, total;
     Money fees[std::size(kFees)];
     const int rows = data->Active() ? data->RecordCount() : 0;
     for (int row = 0; row < rows; ++row) {
-        if (bidField)
-            bid += GridSelection::cellMoney(data, row, bidField);
         sale += GridSelection::cellMoney(data, row, saleField);
         total += GridSelection::cellMoney(data, row, "total_amount");
         for (std::size_t f = 0; f < std::size(kFees); ++f)
@@ -69,17 +67,13 @@ QString vehicleTotals(const TAstaClientDataSet *data, const char *bidField, cons
     }
     static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
                                               "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
-    QString first = QStringLiteral("Vehicles: ") + QLocale(QLocale::English).toString(rows);
-    if (bidField)
-        first += QStringLiteral("    Bid Amount: ") + bid.format();
-    QStringList lines{first + QStringLiteral("    Sale Amount: ") + sale.format()};
+    QStringList lines{QStringLiteral("Vehicles: %1    Sale Amount: %2").arg(QLocale(QLocale::English).toString(rows), sale.formatCurrency())};
     QStringList feeTexts;
     for (std::size_t f = 0; f < std::size(kFees); ++f)
-        if (!fees[f].isZero())
-            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
-    // Three fees a line: all twelve on one line would make the desk wider than the screen.
-    for (qsizetype f = 0; f < feeTexts.size(); f += 3)
-        lines << feeTexts.mid(f, 3).join(QStringLiteral("    "));
+        feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].formatCurrency());
+    // Four fees a line: all twelve on one line would make the desk wider than the screen.
+    for (qsizetype f = 0; f < feeTexts.size(); f += 4)
+        lines << feeTexts.mid(f, 4).join(QStringLiteral("    "));
     lines << totalCaption + total.formatCurrency();
     return lines.join(QLatin1Char('\n'));
 }
@@ -558,7 +552,7 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     lblOtherPoolsTotals = Named("lblOtherPoolsTotals", new QLabel(others));
     othersLayout->addWidget(lblOtherPoolsTotals);
     connect(adsOtherPoolCars, &TAstaClientDataSet::afterOpen, this, [this] {
-        lblOtherPoolsTotals->setText(vehicleTotals(adsOtherPoolCars, nullptr, "bid_paid", QStringLiteral("Total Amt: ")));
+        lblOtherPoolsTotals->setText(vehicleTotals(adsOtherPoolCars, "bid_paid", QStringLiteral("Total Amt: ")));
     });
     pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
     connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);

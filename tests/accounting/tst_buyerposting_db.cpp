@@ -2095,7 +2095,9 @@ private Q_SLOTS:
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 2);
         QCOMPARE(desk.adsOtherPoolCars->FieldByName(QStringLiteral("pool_name"))->AsString(), QStringLiteral("SIS"));
         const QString totals = desk.lblOtherPoolsTotals->text();
-        for (const char *part : {"Vehicles: 2", "Sale Amount: 4,000.00", "Buyer Fees: 200.00", "Storage Fees: 51.00", "Total Amt: $4,251.00"})
+        // Every sum as money, the fees that are 0 too.
+        for (const char *part : {"Vehicles: 2", "Sale Amount: $4,000.00", "Buyer Fees: $200.00", "Storage Fees: $51.00", "Title Fees: $0.00",
+                                 "Total Amt: $4,251.00"})
             QVERIFY2(totals.contains(QLatin1String(part)), qPrintable(totals));
         openDesk(desk, stranger.at(1));
         QCOMPARE(desk.adsOtherPoolCars->RecordCount(), 1);
