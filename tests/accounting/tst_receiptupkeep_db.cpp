@@ -174,6 +174,25 @@ private Q_SLOTS:
         QCOMPARE(receiptRows(r.id), QStringLiteral("2 1430.00 -1, 11 -1100.00 0"));
     }
 
+    // A receipt that paid money back names its check to the buyer as its first payment, not the
+    // prepaid it spent; a prepaid is named only when the receipt has no payment.
+    void vehicleOutToARNamesTheFirstPayment()
+    {
+        const Receipt r = receipt(0, {1000, 300});
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE receipt_id = %1").arg(r.id)));
+        const QString row = QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (amount, the_date, payment_type_id, receipt_id, company_id, "
+                                           "orgbox_id, vendor_or_buyer, type, pool_id, complex, auto, outgoing, doc_number) VALUES "
+                                           "(%1, sysdate(), 2, %2, %3, %4, 'BUYER', 0, %5, 2, %6, %7, '%8')");
+        QVERIFY(m_db->exec(row.arg(2000).arg(r.id).arg(r.company).arg(r.bidder).arg(m_pool).arg(0).arg(0).arg(QStringLiteral("7001"))));
+        QVERIFY(m_db->exec(row.arg(570).arg(r.id).arg(r.company).arg(r.bidder).arg(m_pool).arg(2).arg(1).arg(QStringLiteral("8123"))));
+        QCOMPARE(answers(QStringLiteral("pkg_pl_complex_payment.remove_car_from_receipt(%1, %2, true, 1)").arg(r.id).arg(r.cars.first()), QString()),
+                 QString());
+        QCOMPARE(this->row(QStringLiteral("SELECT description FROM quendrix.pl_buyer_payment WHERE receipt_id IS NULL AND inventory_id = %1")
+                               .arg(r.cars.first())),
+                 QStringLiteral("For Unpaid Stock #%1: (Paid by Check #8123)")
+                     .arg(this->row(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(r.cars.first()))));
+    }
+
     // 25% of a vehicle of 4,000 total is an open A/R charge of 1,000.00, once the buyer plan has
     // a reject charge; without one nothing is generated.
     void rejectFee()

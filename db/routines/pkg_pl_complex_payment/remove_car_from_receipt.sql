@@ -61,8 +61,10 @@ BEGIN
     IF ito_ar THEN
         SELECT t.name || coalesce(' #' || coalesce(nullif(trim(p.doc_number), ''), p.num::text), '') INTO paid_by
         FROM pl_buyer_payment p JOIN pl_payment_type t ON t.id = p.payment_type_id
-        WHERE p.receipt_id = r.id AND nvl(p.amount, 0) > 0
-        ORDER BY nvl(p.complex, 0) = 2, p.id LIMIT 1;
+        WHERE p.receipt_id = r.id
+        -- The receipt's first payment (a check paid back to the buyer is one); its A/R prepaids
+        -- only when it has none.
+        ORDER BY NOT (nvl(p.complex, 0) = 0 OR (p.complex = 2 AND nvl(p.auto, 0) IN (1, 2))), p.id LIMIT 1;
         INSERT INTO pl_buyer_payment (amount, description, the_date, payment_type_id, receipt_id, num, company_id, orgbox_id,
                                       vendor_or_buyer, type, pool_id, user_id, complex, inventory_id, credit_from_receipt_id)
         VALUES (total, left(format('For Unpaid Stock #%s: (Paid by %s)', stock, coalesce(paid_by, '')), 100), sysdate(),
