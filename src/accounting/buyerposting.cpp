@@ -57,7 +57,7 @@ NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &
     TAstaClientDataSet receipt(nullptr, connection);
     receipt.SetSQL(QStringLiteral("insert into pl_buyer_payment_receipt (id, name, buyer_id, buyer_company_id, filing_id, vendor_company_id, "
                                   "till_number, pool_id, user_id, complex, is_draft, the_date) values (:id, :name, :buyer_id, "
-                                  ":buyer_company_id, 0, 0, 0, :pool_id, :user_id, :complex, :is_draft, :the_date)"));
+                                  ":buyer_company_id, 0, 0, 0, :pool_id, :user_id, :complex, :is_draft, coalesce(:the_date, trunc(sysdate())))"));
     receipt.ParamByName(QStringLiteral("id"))->SetValue(answer.receiptId);
     receipt.ParamByName(QStringLiteral("name"))->SetValue(draft.name.left(20));
     receipt.ParamByName(QStringLiteral("buyer_id"))->SetValue(draft.buyerId);
@@ -67,19 +67,21 @@ NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &
     receipt.ParamByName(QStringLiteral("complex"))->SetValue(draft.complexMode);
     receipt.ParamByName(QStringLiteral("is_draft"))->SetValue(isDraft(draft.payments) ? 1 : 0);
     receipt.ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::DateTime);
-    receipt.ParamByName(QStringLiteral("the_date"))->SetValue(draft.date.startOfDay());
+    // A receipt without a date is dated the day it is written.
+    receipt.ParamByName(QStringLiteral("the_date"))->SetValue(draft.date.isValid() ? QVariant(draft.date.startOfDay()) : QVariant());
     receipt.ExecSQL();
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
     for (const Payment &p : draft.payments) {
         TAstaClientDataSet payment(nullptr, connection);
         payment.SetSQL(QStringLiteral("insert into pl_buyer_payment (receipt_id, the_date, payment_type_id, num, doc_number, amount, "
                                       "description, fp_company_id, company_id, orgbox_id, vendor_or_buyer, type, outgoing, till_number, "
-                                      "complex, pool_id, user_id) values (:receipt_id, :the_date, :payment_type_id, cast(:num as numeric), "
+                                      "complex, pool_id, user_id) values (:receipt_id, coalesce(:the_date, trunc(sysdate())), :payment_type_id, cast(:num as numeric), "
                                       ":doc_number, :amount, :description, :fp_company_id, :company_id, :orgbox_id, 'BUYER', 0, 0, 0, 0, "
                                       ":pool_id, :user_id)"));
         payment.ParamByName(QStringLiteral("receipt_id"))->SetValue(answer.receiptId);
         payment.ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::DateTime);
-        payment.ParamByName(QStringLiteral("the_date"))->SetValue((p.date.isValid() ? p.date : draft.date).startOfDay());
+        const QDate paid = p.date.isValid() ? p.date : draft.date;
+        payment.ParamByName(QStringLiteral("the_date"))->SetValue(paid.isValid() ? QVariant(paid.startOfDay()) : QVariant());
         payment.ParamByName(QStringLiteral("num"))->SetDataType(ParamType::String);
         payment.ParamByName(QStringLiteral("payment_type_id"))->SetValue(p.typeId);
         // The document number is text; its number only when it is digits alone.

@@ -40,6 +40,10 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
     edtDate = Named("edtDate", new QDateEdit(pnlClient));
     edtDate->setCalendarPopup(true);
     edtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    // The box may stand empty (its least date, shown blank): the receipt then takes the day the
+    // database writes it on.
+    edtDate->setMinimumDate(QDate(1900, 1, 1));
+    edtDate->setSpecialValueText(QStringLiteral(" "));
     top->addWidget(edtDate);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("Receipt Number"), pnlClient));
@@ -129,7 +133,7 @@ TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
 
 QDate TfrmEditReceipt::ReceiptDate() const
 {
-    return edtDate->date();
+    return edtDate->date() == edtDate->minimumDate() ? QDate() : edtDate->date();
 }
 
 QComboBox *TfrmEditReceipt::typeBox(int row) const
@@ -156,8 +160,8 @@ void TfrmEditReceipt::PrepareData()
     LastMessage.clear();
     lblMessage->clear();
     grdPayments->setRowCount(0);
-    // Today, and a date is required: the box never stands empty.
-    edtDate->setDate(QDate::currentDate());
+    // Nothing preset: an empty date is the day the receipt is written.
+    edtDate->setDate(edtDate->minimumDate());
     ReceiptID = 0;
     edtReceiptNumber->clear();
     if (!m_dataModule || !m_dataModule->DataConnection())
@@ -373,10 +377,6 @@ bool TfrmEditReceipt::ValidateData()
     if (TotalPaid() != AmountNeeded) {
         grdPayments->setFocus();
         AddValidationMessage(QStringLiteral("The payments must add up to the amount due."));
-        return false;
-    }
-    if (!edtDate->date().isValid()) {
-        AddValidationMessage(QStringLiteral("The Receipt Date must be set!"));
         return false;
     }
     QString refusal = rowsRefusal();

@@ -1229,7 +1229,9 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).amount.toDecimalText(), QStringLiteral("51.00"));
         auto *type = qobject_cast<QComboBox *>(editor.grdPayments->cellWidget(0, 1));
         QVERIFY(type && type->findData(1) >= 0 && type->findData(5) < 0 && type->findData(7) < 0 && type->findData(11) < 0);
-        QCOMPARE(editor.ReceiptDate(), QDate::currentDate());
+        // The date is not preset: the receipt is dated the day it is written unless one is typed.
+        QCOMPARE(editor.ReceiptDate(), QDate());
+        QCOMPARE(editor.edtDate->text().trimmed(), QString());
         QVERIFY(editor.lblDiff->text().contains(QLatin1String("$0.00")));
     }
 
@@ -1307,6 +1309,9 @@ private Q_SLOTS:
                  QStringLiteral("1 1250.00"));
         QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toString(),
                  QStringLiteral("Cash"));
+        // The date box was left empty: the receipt is dated the day it was written.
+        QCOMPARE(value(QStringLiteral("SELECT to_char(the_date, 'YYYY-MM-DD') FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toString(),
+                 QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(printed, (QStringList{QStringLiteral("BuyerCarsForReceipt %1").arg(r), QStringLiteral("SaleReceipt %1").arg(car),
                                        QStringLiteral("GatePass %1").arg(car)}));
         QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
