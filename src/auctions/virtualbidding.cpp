@@ -51,7 +51,8 @@ namespace {
 const QString kVbCarsSelect = QStringLiteral(
     "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
     "AI.color,AI.vin,AI.picture1,AI.run_number, AI.bidder_id,AI.minimum_bid,AI.vendor_name,AI.filing_entity_name, "
-    "AI.mileage_current,AI.is_paid,AI.is_sold,AI.willcall,AI.sale_date,AI.the_date, (select NVL(virbid_status,0) from "
+    "AI.mileage_current,AI.is_paid,AI.is_sold,AI.willcall,AI.sale_date,AI.the_date, (select X.willcall_choice from "
+    "pl_auction_inventory X where X.auction_id=AI.auction_id and X.inventory_id=AI.id) as willcall_choice, (select NVL(virbid_status,0) from "
     "pl_auction_sale_line ASL where ASL.auction_id=AI.auction_id and ASL.sale_line_id=AI.sale_line_id and "
     "ASL.virbid_inventory_id=AI.id) as virbid_status, (select sum(IC.amount) as total_charges from pl_inventory_charges IC "
     "where IC.inventory_id=AI.id) as total_charges, I.vendor_billed_date,I.vendor_paid_date from v_pl_auction_inventory "
