@@ -7,6 +7,7 @@
 // itself after its last vehicle, and every vehicle it ran has a result in the sale's report.
 #include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "windowshot.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -102,6 +103,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->cbAuto->isChecked(); }, kHangMs));
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         QCOMPARE(auctioneer->CurrentCarId, 971);
+        SaveWindowShotsAtScreenSizes(*auctioneer, "autoauctioneer_bidding");
         internetBid(9111, 971, 200);
         const auto sold971 = [&] { return db(QStringLiteral("select is_sold from quendrix.pl_auction_inventory where inventory_id = 971")) == QLatin1String("1"); };
         // Once the console has the bid, the long first wait has done its part: the next vehicle,
