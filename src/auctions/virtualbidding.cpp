@@ -51,7 +51,8 @@ namespace {
 const QString kVbCarsSelect = QStringLiteral(
     "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
     "AI.color,AI.vin,AI.picture1,AI.run_number, AI.bidder_id,AI.minimum_bid,AI.vendor_name,AI.filing_entity_name, "
-    "AI.mileage_current,AI.is_paid,AI.is_sold,AI.willcall,AI.sale_date,AI.the_date, (select NVL(virbid_status,0) from "
+    "AI.mileage_current,AI.is_paid,AI.is_sold,AI.willcall,AI.sale_date,AI.the_date, (select X.willcall_choice from "
+    "pl_auction_inventory X where X.auction_id=AI.auction_id and X.inventory_id=AI.id) as willcall_choice, (select NVL(virbid_status,0) from "
     "pl_auction_sale_line ASL where ASL.auction_id=AI.auction_id and ASL.sale_line_id=AI.sale_line_id and "
     "ASL.virbid_inventory_id=AI.id) as virbid_status, (select sum(IC.amount) as total_charges from pl_inventory_charges IC "
     "where IC.inventory_id=AI.id) as total_charges, I.vendor_billed_date,I.vendor_paid_date from v_pl_auction_inventory "
@@ -283,7 +284,7 @@ void TfrmVirtualBidding::buildControls()
     // Current vehicle.
     auto *grpCurrentVehicle = Named("grpCurrentVehicle", new QGroupBox(QStringLiteral("Current Vehicle"), this));
     imgCar = Named("imgCar", new QLabel(grpCurrentVehicle));
-    imgCar->setFixedSize(240, 180);
+    imgCar->setFixedSize(176, 132);
     imgCar->setFrameShape(QFrame::Box);
     imgCar->setAlignment(Qt::AlignCenter);
     // The picture's menu switches the loading of photos and saves that choice for the user.
@@ -300,14 +301,25 @@ void TfrmVirtualBidding::buildControls()
     vehicleRows->AddField<TDBText>(QStringLiteral("Run #"), "dbtRunNumber", adsCars, QStringLiteral("RUN_NUMBER"));
     vehicleRows->AddField<TDBText>(QStringLiteral("Color"), "dbtColor", adsCars, QStringLiteral("COLOR"));
     vehicleRows->AddField<TDBText>(QStringLiteral("VIN"), "dbtVin", adsCars, QStringLiteral("VIN"));
-    vehicleRows->AddField<TDBText>(QStringLiteral("All Charges"), "dbtCharges", adsCars, QStringLiteral("TOTAL_CHARGES"));
-    vehicleRows->AddField<TDBText>(QStringLiteral("ACV"), "dbtAcv", adsCars, QStringLiteral("ACV"));
-    vehicleRows->AddField<TDBText>(QStringLiteral("Min. Bid"), "dbtMinimumBid", adsCars, QStringLiteral("MINIMUM_BID"));
-    vehicleRows->AddField<TDBText>(QStringLiteral("Mileage"), "dbtMileage", adsCars, QStringLiteral("MILEAGE_CURRENT"));
-    vehicleRows->AddField<TDBText>(QString(), "dbtFilingEntity", adsCars, QStringLiteral("FILING_ENTITY_NAME"));
-    txtRecovery = vehicleRows->Add(QStringLiteral("Recovery Rate:"), Named("txtRecovery", new QLabel(grpCurrentVehicle)));
-    lblSaleLineRecovery = vehicleRows->Add(QStringLiteral("Sale Line:"), Named("lblSaleLineRecovery", new QLabel(grpCurrentVehicle)));
-    lblLastPrice = vehicleRows->Add(QString(), Named("lblLastPrice", new QLabel(grpCurrentVehicle)));
+    // The amounts and rates stand in a second column: in one the group is taller than a
+    // 1024 x 768 screen leaves beside the bidding.
+    auto *amountRows = new TFormRows(grpCurrentVehicle);
+    amountRows->AddField<TDBText>(QStringLiteral("All Charges"), "dbtCharges", adsCars, QStringLiteral("TOTAL_CHARGES"));
+    amountRows->AddField<TDBText>(QStringLiteral("ACV"), "dbtAcv", adsCars, QStringLiteral("ACV"));
+    amountRows->AddField<TDBText>(QStringLiteral("Min. Bid"), "dbtMinimumBid", adsCars, QStringLiteral("MINIMUM_BID"));
+    amountRows->AddField<TDBText>(QStringLiteral("Mileage"), "dbtMileage", adsCars, QStringLiteral("MILEAGE_CURRENT"));
+    amountRows->AddField<TDBText>(QString(), "dbtFilingEntity", adsCars, QStringLiteral("FILING_ENTITY_NAME"));
+    txtRecovery = amountRows->Add(QStringLiteral("Recovery Rate:"), Named("txtRecovery", new QLabel(grpCurrentVehicle)));
+    lblSaleLineRecovery = amountRows->Add(QStringLiteral("Sale Line:"), Named("lblSaleLineRecovery", new QLabel(grpCurrentVehicle)));
+    lblLastPrice = amountRows->Add(QString(), Named("lblLastPrice", new QLabel(grpCurrentVehicle)));
+    // A long VIN, vendor name or rate text is cut in its row; it never widens the console past
+    // the screen (which would push the bid buttons out at the right).
+    for (TFormRows *rows : {vehicleRows, amountRows}) {
+        rows->setColumnStretch(1, 1);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (QLayoutItem *item = rows->itemAtPosition(row, 1); item && item->widget())
+                item->widget()->setSizePolicy(QSizePolicy::Ignored, item->widget()->sizePolicy().verticalPolicy());
+    }
     lblLastPrice->setFont(big);
     btnStartBidding = NamedButton(grpCurrentVehicle, "btnStartBidding", QStringLiteral("&Start Bidding"));
     auto *vehicleLayout = new QHBoxLayout(grpCurrentVehicle);
@@ -317,6 +329,7 @@ void TfrmVirtualBidding::buildControls()
     pictureColumn->addStretch(1);
     vehicleLayout->addLayout(pictureColumn);
     vehicleLayout->addLayout(vehicleRows, 1);
+    vehicleLayout->addLayout(amountRows, 1);
 
     // Bidding.
     grpBidding = Named("grpBidding", new QGroupBox(QStringLiteral("Bidding"), this));
@@ -324,6 +337,7 @@ void TfrmVirtualBidding::buildControls()
     QFont huge = big;
     huge.setPointSize(26);
     lblCurrentBid->setFont(huge);
+    lblCurrentBid->setSizePolicy(QSizePolicy::Ignored, lblCurrentBid->sizePolicy().verticalPolicy());
     txtBidValue = Named("txtBidValue", new QLineEdit(grpBidding));
     txtBidValue->setProperty("bidTag", 0);
     // Place Bid follows the amount box as the clerk types.
@@ -360,6 +374,9 @@ void TfrmVirtualBidding::buildControls()
     btnNoSale = NamedButton(grpBidding, "btnNoSale", QStringLiteral("&No Sale"));
     memoHistory = Named("memoHistory", new QPlainTextEdit(grpBidding));
     memoHistory->setReadOnly(true);
+    // Three lines at the least, so that on a 1024 x 768 screen the history stays in the window;
+    // a taller window gives it the rest.
+    memoHistory->setMinimumHeight(3 * memoHistory->fontMetrics().lineSpacing() + 2 * memoHistory->frameWidth() + 8);
     auto *bidGrid = new QGridLayout(grpBidding);
     bidGrid->addWidget(lblCurrentBid, 0, 0, 1, 3);
     bidGrid->addWidget(txtBidValue, 1, 0);

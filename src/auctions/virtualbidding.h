@@ -102,6 +102,9 @@ public:
     // every further bid.
     void RestartAutoCountdown();
     void AutoStartVehicle();
+    // The auto-auctioneer leaves a row alone: sold, or an IF its seller holds or declined.
+    bool AutoPassesRow();
+    void AutoFindNextCar();
     // Settles the vehicle at the end of its countdown through the server: 0 unsold, 1 sold,
     // 2 will call; winner is the audience's message of a sale or will call. -1 when the server
     // refused, after saying why.

@@ -45,8 +45,8 @@ void TfrmVirtualBidding::autoToggled(bool on)
         cbAuto->setChecked(false);
         return;
     }
-    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
-        FindNextCar();
+    if (AutoPassesRow()) {
+        AutoFindNextCar();
         if (!RowPresent()) {
             reject();
             return;
@@ -68,9 +68,28 @@ void TfrmVirtualBidding::autoToggled(bool on)
     cbAuto->setChecked(false);
 }
 
+bool TfrmVirtualBidding::AutoPassesRow()
+{
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty())
+        return true;
+    // An IF stands until its seller answers, and a seller who declined it has answered for the
+    // day: putting the vehicle on the block again would sell what the seller refused (or take
+    // the offer from its bidder). A no sale runs again; the clerk can still rerun an IF by hand.
+    const QString willCall = rowText("WILLCALL").trimmed();
+    return willCall == QLatin1String("Yes") || willCall == QLatin1String("Called")
+           || rowText("WILLCALL_CHOICE").trimmed() == QLatin1String("Declined");
+}
+
+void TfrmVirtualBidding::AutoFindNextCar()
+{
+    do
+        FindNextCar();
+    while (RowPresent() && AutoPassesRow());
+}
+
 void TfrmVirtualBidding::AutoStartVehicle()
 {
-    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+    if (AutoPassesRow()) {
         cbAuto->setChecked(false);
         return;
     }
@@ -208,7 +227,7 @@ void TfrmVirtualBidding::autoCountdownEnded()
 
 void TfrmVirtualBidding::autoNextVehicle()
 {
-    FindNextCar();
+    AutoFindNextCar();
     if (!RowPresent()) {
         // The sale line is done: the console closes (a sale-day run goes on with the next line).
         reject();

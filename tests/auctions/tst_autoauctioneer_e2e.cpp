@@ -2,14 +2,17 @@
 // lane B to their ends on its own. An internet bid keeps a vehicle going; at the end of its
 // countdown the vehicle is sold (or a will call below its minimum bid) to the internet bidder
 // through the server's settlement, and the viewer hears the winner; a vehicle nobody bid on
-// ends as a no sale; a bidder's pre-bid opens its vehicle and wins it. Each console closes
+// ends as a no sale; a bidder's pre-bid opens its vehicle and wins it; an IF its seller declined
+// stays off the block while an earlier no sale runs again. Each console closes
 // itself after its last vehicle, and every vehicle it ran has a result in the sale's report.
 #include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "windowshot.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -62,6 +65,14 @@ private Q_SLOTS:
         QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, minimum_bid) VALUES (974, 91, 4, 20)")));
         QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, "
                                                   "biduserid, bidaliasid, bidcurbid, bidmaxbid) VALUES (961, 974, 952, 2, 9111, 9111, 25, 25)")));
+        // After 974: 975 an IF its seller declined today (Bob's 300 below its minimum), which the
+        // run leaves alone, and 976 a no sale of earlier today, which runs again.
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, minimum_bid) VALUES (975, 91, 5, 900), "
+                                                  "(976, 91, 6, 0)")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, "
+                                                  "buyer_id, bid_amount, willcall, willcall_choice) VALUES (961, 975, 952, 3, 9112, 300, 'Yes', 'Declined')")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, no_sale_date) "
+                                                  "SELECT 961, 976, 952, 4, the_date FROM quendrix.pl_auction WHERE id = 961")));
         m_clerk = login(QStringLiteral("autoclerk"));
         QVERIFY(m_clerk);
         m_monitor = login(QStringLiteral("automonitor"));
@@ -92,6 +103,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->cbAuto->isChecked(); }, kHangMs));
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         QCOMPARE(auctioneer->CurrentCarId, 971);
+        SaveWindowShotsAtScreenSizes(*auctioneer, "autoauctioneer_bidding");
         internetBid(9111, 971, 200);
         const auto sold971 = [&] { return db(QStringLiteral("select is_sold from quendrix.pl_auction_inventory where inventory_id = 971")) == QLatin1String("1"); };
         // Once the console has the bid, the long first wait has done its part: the next vehicle,
@@ -117,7 +129,9 @@ private Q_SLOTS:
         auctioneer->CloseConsole();
         viewer->CloseConsole();
 
-        // Lane B: 973's internet bid of 500 stays below its minimum of 1,000: a will call.
+        // Lane B: 973's internet bid of 500 stays below its minimum of 1,000: a will call. Its
+        // bidder's office has no city or state now: the winner line names the bidder instead.
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = NULL, state = '' WHERE id = 9111")));
         std::unique_ptr<TfrmVirtualBidding> laneB = console(m_clerk.get(), false);
         laneB->AutoRequested = true;
         QStringList errors;
@@ -133,6 +147,9 @@ private Q_SLOTS:
         laneB->AutoFirstWait = kShortWait;
         QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+        const QString laneBHistory = laneB->memoHistory->toPlainText();
+        QVERIFY2(laneBHistory.contains(QRegularExpression(QStringLiteral("Winner: Ann, Paddle \\d+\\. WillCall: Yes"))), qPrintable(laneBHistory));
+        QVERIFY2(!laneBHistory.contains(QLatin1String("Winner: ,")), qPrintable(laneBHistory));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 973")),
                  QStringLiteral("Yes:500"));
@@ -140,11 +157,19 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, buyer_id, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 974")),
                  QStringLiteral("No:1:9111:25"));
+        // The declined IF never went on the block; the earlier no sale ran again and is one again.
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, willcall_choice, buyer_id, bid_amount::int, bidcurbid, biduserid) "
+                                   "from quendrix.pl_auction_inventory where inventory_id = 975")),
+                 QStringLiteral("Yes:Declined:9112:300"));
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, no_sale_date = a.the_date) "
+                                   "from quendrix.pl_auction_inventory ai join quendrix.pl_auction a on a.id = ai.auction_id "
+                                   "where inventory_id = 976")),
+                 QStringLiteral("100:1:t"));
         laneB->CloseConsole();
         // Every vehicle the run opened has its result in the sale's report; none is "Not Run".
         QCOMPARE(db(QStringLiteral("select string_agg(inventory_id || '=' || sale_status, ',' order by inventory_id) "
                                    "from quendrix.vw_pl_report_sale where auction_id = 961")),
-                 QStringLiteral("971=Sold,972=No Sale,973=Will Call,974=Sold"));
+                 QStringLiteral("971=Sold,972=No Sale,973=Will Call,974=Sold,975=Declined,976=No Sale"));
         QCOMPARE(db(QStringLiteral("select string_agg(virbid_status::text, ',' order by sale_line_id) from quendrix.pl_auction_sale_line "
                                    "where auction_id = 961")),
                  QStringLiteral("0,0"));

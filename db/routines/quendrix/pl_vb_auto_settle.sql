@@ -33,7 +33,12 @@ BEGIN
         RETURN;
     END IF;
     PERFORM pl_auction_register_bidder(iauctionid, ai.biduserid, 1);
-    SELECT ab.paddle_num, coalesce(b.city, '') || ', ' || coalesce(b.state, '') INTO paddle, place
+    -- The audience hears where the winner is from; a bidder whose office has no city or state
+    -- is named instead (with the paddle), so the line never reads "Winner: , .".
+    SELECT ab.paddle_num,
+           coalesce(nullif(concat_ws(', ', nullif(trim(b.city), ''), nullif(trim(b.state), '')), ''),
+                    concat_ws(', ', nullif(trim(b.name), ''), 'Paddle ' || ab.paddle_num))
+    INTO paddle, place
     FROM pl_auction_buyers ab JOIN pl_orgbox b ON b.id = ab.buyer_id
     WHERE ab.auction_id = iauctionid AND ab.buyer_id = ai.biduserid;
     SELECT i.minimum_bid INTO minimum FROM pl_inventory i WHERE i.id = iinventoryid;

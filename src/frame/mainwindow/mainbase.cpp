@@ -498,7 +498,11 @@ void TfrmMainBase::SetStatusPanels(const QList<TStatusPanel> &panels)
         m_panelCaptions << panels.at(i).text;
         m_panelWidths << panels.at(i).width;
         if (i == 0) {
+            // The first panel takes what the others leave: a long hint or progress text there is
+            // cut, never a reason for the main window to grow past the screen (it would not
+            // shrink back when the text goes).
             label->setMinimumWidth(0);
+            label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
             stbMain->addWidget(label, 1);
         } else {
             label->setFixedWidth(panels.at(i).width);

@@ -1,10 +1,14 @@
 // The sale day on a small screen (1024 x 768, the smallest the yard's desks have): the main
-// window opens inside the screen with every tab, and Bid Enter and the bidding console open
-// inside it with every button in reach (inside the window, or inside a part of it that scrolls).
+// window opens inside the screen with every tab and keeps its width whatever its status line
+// says, and Bid Enter, the bidding consoles and the vendor payment selection open inside it with
+// every button in reach (inside the window, or inside a part of it that scrolls; the salvage
+// console and the vendor payment selection with nothing to scroll).
 // ZELTO_TEST_SCREEN ("1280x800") runs it at another size; with ZELTO_SHOTS set it saves a
 // picture of each window for a look by eye.
+#include "accounting/advancevendorselection.h"
 #include "auctions/bidenter.h"
 #include "auctions/virtualbidding.h"
+#include "auctions/virtualbiddingwholecars.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "scriptedconnection.h"
@@ -15,9 +19,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusTipEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,18 +152,53 @@ private Q_SLOTS:
         SaveWindowShot(window, qPrintable(QStringLiteral("mainwindow-") + sizeName()));
     }
 
+    // A menu item's hint and a long progress text go to the first status panel: the panel cuts
+    // them, the main window keeps its width and its status bar stays whole.
+    void longStatusTextKeepsTheWindowWidth()
+    {
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
+        TfrmMain window;
+        AddSubsystemTabWindows(window);
+        window.SetRoleTabs(QStringLiteral("Summary,Locate,Accounting,Vendors"));
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int width = window.width();
+        QStatusTipEvent hint(QStringLiteral("Pay the selected vendors for their sold vehicles that are due, in one run of checks"));
+        QCoreApplication::sendEvent(&window, &hint);
+        window.SetPanelText(0, QStringLiteral("Advance Vendor Payment: ") + QString(40, u'W') + QStringLiteral(" - vendor 12 of 340..."));
+        QCoreApplication::processEvents();
+        const int free = window.screen()->availableGeometry().width();
+        QVERIFY2(window.minimumSizeHint().width() <= free,
+                 qPrintable(QStringLiteral("the main window needs %1: %2").arg(window.minimumSizeHint().width()).arg(widestPath(&window))));
+        QCOMPARE(window.width(), width);
+        QWidget *status = window.findChild<QWidget *>(QStringLiteral("stbMain"));
+        QVERIFY(status);
+        QVERIFY(window.rect().contains(QRect(status->mapTo(&window, QPoint(0, 0)), status->size())));
+        SaveWindowShot(window, qPrintable(QStringLiteral("mainwindow-longstatus-") + sizeName()));
+    }
+
     void saleDayWindowsFit_data()
     {
         QTest::addColumn<std::function<QDialog *(TdmMain *)>>("make");
         QTest::addColumn<QString>("shot");
         QTest::addColumn<QString>("exitButton");
+        // Whether the groups fit the screen whole, with nothing to scroll.
+        QTest::addColumn<bool>("fitsWhole");
         QTest::newRow("bid entry") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) { return new TfrmBidEnter(dm); })
                                    << "bidenter"
-                                   << "Exit";
+                                   << "Exit" << true;
         QTest::newRow("bidding console") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) {
             return new TfrmVirtualBidding(dm);
         }) << "console"
-                                         << "Exit";
+                                         << "Exit" << true;
+        QTest::newRow("whole-car console") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) {
+            return new TfrmVirtualBiddingWholeCars(dm);
+        }) << "wholecarconsole"
+                                           << "Exit" << false;
+        QTest::newRow("vendor payment") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) {
+            return new TfrmAdvanceVendorSelection(nullptr, dm);
+        }) << "advancevendorselection"
+                                        << "Cancel" << true;
     }
 
     // The window as it first shows: inside the free area, with Exit and every other button in
@@ -167,6 +208,7 @@ private Q_SLOTS:
         QFETCH(std::function<QDialog *(TdmMain *)>, make);
         QFETCH(QString, shot);
         QFETCH(QString, exitButton);
+        QFETCH(bool, fitsWhole);
         OfflineDataModule<ScriptedConnection> dm;
         std::unique_ptr<QDialog> window(make(&dm));
         TWindowPlacement::Forget(window->objectName());
@@ -188,6 +230,29 @@ private Q_SLOTS:
         QVERIFY2(exitShown, qPrintable(exitButton));
         const QStringList unreachable = unreachableButtons(window.get());
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
+        // With a vehicle's long texts shown, the window still asks for no more than the screen.
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            if (label->objectName().startsWith(QLatin1String("dbt")))
+                label->setText(QStringLiteral("SUNSHINE MUTUAL INSURANCE COMPANY OF THE GULF COAST - SALVAGE DIVISION"));
+        QCoreApplication::processEvents();
+        const QSize least = window->minimumSizeHint();
+        QVERIFY2(least.width() <= free.width() && least.height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3: %4").arg(shot).arg(least.width()).arg(least.height()).arg(widestPath(window.get()))));
+        // Where the window's groups sit in a scroll area for smaller screens, at this one they
+        // fit it whole: nothing to scroll, the history and every button in view.
+        if (auto *area = window->findChild<QScrollArea *>(); fitsWhole && area && area->widget()) {
+            const QSize content = area->widget()->minimumSizeHint();
+            const QSize view = area->maximumViewportSize();
+            QVERIFY2(content.width() <= view.width() && content.height() <= view.height(),
+                     qPrintable(QStringLiteral("%1 needs %2x%3 in %4x%5: %6")
+                                    .arg(shot)
+                                    .arg(content.width())
+                                    .arg(content.height())
+                                    .arg(view.width())
+                                    .arg(view.height())
+                                    .arg(widestPath(area->widget()))));
+        }
         SaveWindowShot(*window, qPrintable(shot + u'-' + sizeName()));
     }
 };
