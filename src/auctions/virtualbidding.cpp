@@ -257,9 +257,15 @@ void TfrmVirtualBidding::buildControls()
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);
-    auctionRows->Add(QString(), btnRegisterForAuction);
     auctionRows->Add(QStringLiteral("Sale Line:"), cmbSaleLine);
     auctionRows->Add(QString(), btnBidders);
+    // Register stands beside the short date and code, a row less for the group on a low screen.
+    auctionRows->addWidget(btnRegisterForAuction, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    auctionRows->removeWidget(cmbSaleLine);
+    auctionRows->addWidget(cmbSaleLine, 2, 1, 1, 2);
+    auctionRows->removeWidget(btnBidders);
+    auctionRows->addWidget(btnBidders, 3, 1, 1, 2, Qt::AlignRight);
+    auctionRows->setColumnStretch(1, 1);
     grpAuction->setLayout(auctionRows);
 
     // Sale-line inventory.

@@ -102,6 +102,8 @@ TfrmVirtualBiddingWholeCars::TfrmVirtualBiddingWholeCars(TdmMain *dataModule, QW
         "pl_orgbox where id=:filing_id) and type=3) order by upper(name)"));
 
     buildWholeCarControls();
+    // The window shows as the dealer console from the start, the salvage bid buttons hidden.
+    applyLayout();
     CarsColumns = {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
                    {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
                    {QStringLiteral("WILLCALL"), QStringLiteral("WillCall")}};
@@ -159,34 +161,62 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
         popSaleLineCars->removeAction(popSaleLineCars->actions().constLast());
 
     grpAuctionData = Named("grpAuctionData", new QGroupBox(QStringLiteral("Auction Data"), this));
-    auto *rows = new TFormRows(grpAuctionData);
-    rows->AddField<TDBText>(QStringLiteral("Floor"), "dbtFloor", adsCars, QStringLiteral("MINIMUM_BID"));
-    rows->AddField<TDBText>(QStringLiteral("Miles"), "dbtMiles", adsCars, QStringLiteral("MILEAGE_CURRENT"));
-    rows->AddField<TDBText>(QString(), "dbtVehicle", adsCars, QStringLiteral("VEHICLE"));
-    rows->AddField<TDBText>(QString(), "dbtVendor", adsCars, QStringLiteral("VENDOR_NAME"));
-    rows->AddField<TDBText>(QString(), "dbtOptions", adsCars, QStringLiteral("CAR_OPTIONS"))->setWordWrap(true);
-    rows->AddField<TDBText>(QStringLiteral("Title"), "dbtTitle", adsCars, QStringLiteral("TITLE_STATE"));
-    const auto list = [&](const char *name, const QString &caption, const char *field) {
-        TDBComboBox *combo = rows->AddField<TDBComboBox>(caption, name, adsCars, QLatin1String(field));
+    // Two fields to a row where they are short, so that the group leaves the car list room on a
+    // 1024 x 768 screen; a long vehicle, vendor or option text is cut and never widens the console.
+    auto *rows = new QGridLayout;
+    const auto place = [&](const QString &caption, QWidget *control, int row, int column, int span = 1) {
+        if (!caption.isEmpty()) {
+            auto *label = new QLabel(caption, grpAuctionData);
+            label->setBuddy(control);
+            rows->addWidget(label, row, column);
+        }
+        rows->addWidget(control, row, column + 1, 1, span);
+        return control;
+    };
+    const auto text = [&](const QString &caption, const char *name, const char *field, int row, int column, int span = 1) {
+        auto *label = Named(name, new TDBText(grpAuctionData));
+        label->SetDataSource(adsCars, QLatin1String(field));
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        place(caption, label, row, column, span);
+        return label;
+    };
+    text(QStringLiteral("Floor"), "dbtFloor", "MINIMUM_BID", 0, 0);
+    text(QStringLiteral("Miles"), "dbtMiles", "MILEAGE_CURRENT", 0, 2);
+    text(QString(), "dbtVehicle", "VEHICLE", 1, 0, 3);
+    text(QString(), "dbtVendor", "VENDOR_NAME", 2, 0, 3);
+    // Options take two lines at the most: room for them is kept, so a long list never squeezes
+    // the lights below.
+    QLabel *options = text(QString(), "dbtOptions", "CAR_OPTIONS", 3, 0, 3);
+    options->setWordWrap(true);
+    options->setFixedHeight(2 * options->fontMetrics().lineSpacing());
+    text(QStringLiteral("Title"), "dbtTitle", "TITLE_STATE", 4, 0);
+    const auto list = [&](const char *name, const QString &caption, const char *field, int row, int column) {
+        auto *combo = Named(name, new TDBComboBox(grpAuctionData));
+        combo->SetDataSource(adsCars, QLatin1String(field));
+        place(caption, combo, row, column);
         combo->setAccessibleName(caption);
-        combo->setMinimumContentsLength(18);
+        combo->setMinimumContentsLength(12);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // A name the list no longer holds still shows; typed text is written when the box is left.
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     };
-    cmbAuctioneer = list("cmbAuctioneer", QStringLiteral("Auctioneer"), "AUCTIONEER_NAME");
-    cmbBlockClerk = list("cmbBlockClerk", QStringLiteral("Block Clerk"), "BLOCK_CLERK_NAME");
-    cmbRepresentative = list("cmbRepresentative", QStringLiteral("Dealer Rep."), "REPRESENTATIVE_NAME");
-    cmbStatus = list("cmbStatus", QStringLiteral("Status"), "INTERNAL_STATUS");
-    cmbTitleIN = list("cmbTitleIN", QStringLiteral("Title IN"), "TITLE_IN_HANDS");
+    cmbTitleIN = list("cmbTitleIN", QStringLiteral("Title IN"), "TITLE_IN_HANDS", 4, 2);
+    cmbAuctioneer = list("cmbAuctioneer", QStringLiteral("Auctioneer"), "AUCTIONEER_NAME", 5, 0);
+    cmbBlockClerk = list("cmbBlockClerk", QStringLiteral("Block Clerk"), "BLOCK_CLERK_NAME", 5, 2);
+    cmbRepresentative = list("cmbRepresentative", QStringLiteral("Dealer Rep."), "REPRESENTATIVE_NAME", 6, 0);
+    cmbStatus = list("cmbStatus", QStringLiteral("Status"), "INTERNAL_STATUS", 6, 2);
     cmbTitleIN->setEditable(false);
     cmbTitleIN->SetItems({QStringLiteral("YES"), QStringLiteral("NO")});
-    memoAnnouncement = rows->AddField<TDBMemo>(QStringLiteral("Announcement"), "memoAnnouncement", adsCars, QStringLiteral("ANNOUNCEMENT"));
-    memoAnnouncement->setMaximumHeight(60);
+    memoAnnouncement = Named("memoAnnouncement", new TDBMemo(grpAuctionData));
+    memoAnnouncement->SetDataSource(adsCars, QStringLiteral("ANNOUNCEMENT"));
+    place(QStringLiteral("Announcement"), memoAnnouncement, 7, 0, 3);
+    memoAnnouncement->setMaximumHeight(44);
     memoAnnouncement->setAccessibleName(QStringLiteral("Announcement"));
+    rows->setColumnStretch(1, 1);
+    rows->setColumnStretch(3, 1);
     btnSaveAuctioneer = NamedButton(grpAuctionData, "btnSaveAuctioneer", QStringLiteral("Save Auction Data"));
-    rows->Add(QString(), btnSaveAuctioneer);
 
     txtFindRun = Named("txtFindRun", new QLineEdit(grpAuctionData));
     txtFindStock = Named("txtFindStock", new QLineEdit(grpAuctionData));
@@ -208,13 +238,17 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     findRow->addWidget(btnFindRun);
     findRow->addWidget(txtFindStock);
     findRow->addWidget(btnFindStock);
-    rows->addLayout(findRow, rows->rowCount(), 0, 1, 2);
+    rows->addLayout(findRow, 8, 0, 1, 4);
 
     auto *lightsBox = Named("grpLights", new QGroupBox(QStringLiteral("Lights"), grpAuctionData));
     auto *lightGrid = new QGridLayout(lightsBox);
+    lightGrid->setContentsMargins(6, 2, 6, 6);
+    lightGrid->setVerticalSpacing(2);
     for (int i = 0; i < TfrmAuctionerScreenWholeCars::kLights; ++i) {
         QPushButton *button = NamedButton(lightsBox, kLightNames[i], QLatin1String(kLightCaptions[i]), QLatin1String(kLightHints[i]));
         button->setProperty("lightTag", i + 1);
+        // As wide as its caption: the five stand beside Save in the group's width.
+        button->setMinimumSize(button->fontMetrics().horizontalAdvance(button->text()) + 20, button->sizeHint().height());
         button->setAccessibleName(QLatin1String(kLightHints[i]));
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, i == 4 ? QColor(96, 96, 96) : TfrmAuctionerScreenWholeCars::LightColors[size_t(i)]);
@@ -222,7 +256,7 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
         btnLights[size_t(i)] = button;
         auto *panel = Named(QByteArray("pnlLight").append(QByteArray::number(i + 1)).constData(), new QFrame(lightsBox));
         panel->setFrameShape(QFrame::Box);
-        panel->setMinimumHeight(16);
+        panel->setMinimumHeight(12);
         panel->setAccessibleName(QLatin1String(kLightHints[i]));
         pnlLights[size_t(i)] = panel;
         lightGrid->addWidget(button, 0, i);
@@ -232,7 +266,11 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
             actSetStatus->trigger();
         });
     }
-    rows->addWidget(lightsBox, rows->rowCount(), 0, 1, 2);
+    // Save stands beside the lights.
+    auto *lightsRow = new QHBoxLayout;
+    lightsRow->addWidget(lightsBox, 1);
+    lightsRow->addWidget(btnSaveAuctioneer, 0, Qt::AlignBottom);
+    rows->addLayout(lightsRow, 9, 0, 1, 4);
     grpAuctionData->setLayout(rows);
     LeftColumn->addWidget(grpAuctionData);
 

@@ -1,8 +1,8 @@
 // The sale day on a small screen (1024 x 768, the smallest the yard's desks have): the main
 // window opens inside the screen with every tab and keeps its width whatever its status line
 // says, and Bid Enter, the bidding consoles and the vendor payment selection open inside it with
-// every button in reach (inside the window, or inside a part of it that scrolls; the salvage
-// console and the vendor payment selection with nothing to scroll).
+// every button in reach (inside the window, or inside a part of it that scrolls; the bidding
+// consoles and the vendor payment selection with nothing to scroll).
 // ZELTO_TEST_SCREEN ("1280x800") runs it at another size; with ZELTO_SHOTS set it saves a
 // picture of each window for a look by eye.
 #include "accounting/advancevendorselection.h"
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTest::newRow("whole-car console") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) {
             return new TfrmVirtualBiddingWholeCars(dm);
         }) << "wholecarconsole"
-                                           << "Exit" << false;
+                                           << "Exit" << true;
         QTest::newRow("vendor payment") << std::function<QDialog *(TdmMain *)>([](TdmMain *dm) {
             return new TfrmAdvanceVendorSelection(nullptr, dm);
         }) << "advancevendorselection"
