@@ -149,6 +149,34 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Unable to start program ") + tool});
     }
 
+    // With no scanner attached the tool fails with its own words; the clerk is told plainly what
+    // happened and what to do, not shown the tool's output.
+    void noScannerIsSaidPlainly()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("scanimage"));
+        {
+            QFile script(tool);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho 'scanimage: no SANE devices found' >&2\nexit 1\n");
+        }
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
+        }
+        OfflineDataModule<ScriptedConnection> dm;
+        openPool(dm, 1);
+        TScanService service(&dm);
+        service.ScanFolder = dir.filePath(QStringLiteral("scan"));
+        ModalWatcher watcher;
+        const bool stored = service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false);
+        QSettings(AppIniFileName(), QSettings::IniFormat).remove(QStringLiteral("Tools"));
+        QVERIFY(!stored);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("No document was scanned: no scanner answered.\nCheck that the scanner is "
+                                                           "switched on and connected to this workstation, then scan again.")});
+    }
+
     // A driver that stops answering mid-batch (one page written, the next one half written)
     // must not hold the program forever: the tool is ended after the idle limit and the
     // user is told.
