@@ -68,6 +68,30 @@ QPushButton *vbBidButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
+// Calls back when a greyed button is clicked: a disabled button swallows the click without a
+// sign, and the clerk would take the bid as given.
+class TGreyedClickWatch final : public QObject
+{
+public:
+    TGreyedClickWatch(QObject *parent, std::function<void()> clicked)
+        : QObject(parent)
+        , m_clicked(std::move(clicked))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseButtonPress && widget && !widget->isEnabled())
+            m_clicked();
+        return false;
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
 } // namespace
 
 TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBidServerConnection *connection)
@@ -380,6 +404,20 @@ void TfrmVirtualBidding::buildControls()
     btnNoSale = NamedButton(grpBidding, "btnNoSale", QStringLiteral("&No Sale"));
     memoHistory = Named("memoHistory", new QPlainTextEdit(grpBidding));
     memoHistory->setReadOnly(true);
+    // The bid buttons are held for a moment after each bid comes in (longer after an internet
+    // bid); a floor bid clicked then is not taken, and the clerk is told so, to look at the new
+    // current bid before bidding again.
+    auto *greyedClicks = new TGreyedClickWatch(this, [this] {
+        if (ViewerMode || !SaleInProgress || !tmrDelay->isActive())
+            return;
+        QApplication::beep();
+        addHistory(QStringLiteral("Bid not taken: a new bid had just come in. Look at the current bid and bid again."));
+    });
+    for (QWidget *button : {static_cast<QWidget *>(btnPlaceBid), static_cast<QWidget *>(btnBid1), static_cast<QWidget *>(btnBid2),
+                            static_cast<QWidget *>(btnBid3), static_cast<QWidget *>(btnBid250), static_cast<QWidget *>(btnBid1000),
+                            static_cast<QWidget *>(btnBidRound), static_cast<QWidget *>(btnBid10), static_cast<QWidget *>(btnBid25),
+                            static_cast<QWidget *>(btnBid50), static_cast<QWidget *>(btnFloor)})
+        button->installEventFilter(greyedClicks);
     // Three lines at the least, so that on a 1024 x 768 screen the history stays in the window;
     // a taller window gives it the rest.
     memoHistory->setMinimumHeight(3 * memoHistory->fontMetrics().lineSpacing() + 2 * memoHistory->frameWidth() + 8);

@@ -7,6 +7,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/refusedtext.h"
 #include "frame/dialogs/mruprompt.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -675,7 +676,7 @@ void TfrmEditCar::reject()
 {
     if (pcCarInfo->currentWidget() == tsLien)
         pcCarInfo->setCurrentWidget(tsDamage);
-    if (!ClosingByOk && !ClosingByCancel && RecordChanged
+    if (!ClosingByOk && !ClosingByCancel && (RecordChanged || HoldsRefusedText(*this))
         && QMessageBox::question(this, windowTitle(),
                                  QStringLiteral("Vehicle has been changed. Do you want to close the Screen without saving "
                                                 "the changes?"))

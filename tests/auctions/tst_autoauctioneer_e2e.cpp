@@ -116,6 +116,10 @@ private Q_SLOTS:
                                 kHangMs));
         // The countdown was announced to the audience.
         QVERIFY(viewer->memoHistory->toPlainText().contains(QLatin1String("Going... 2 sec. left")));
+        // The internet bid names its bidder (no paddle yet: it is given at the sale), not only
+        // the company's buyer number that all its bidders share.
+        QVERIFY2(viewer->memoHistory->toPlainText().contains(QLatin1String("Bid 7001, bidder 9111")),
+                 qPrintable(viewer->memoHistory->toPlainText()));
         // 972 ends unsold and the console closes itself after it.
         QVERIFY(QTest::qWaitFor([&] { return !auctioneer->isVisible(); }, kHangMs));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, sale_amount::int, bid_amount::int) from quendrix.pl_auction_inventory "

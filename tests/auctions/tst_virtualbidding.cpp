@@ -113,6 +113,30 @@ private Q_SLOTS:
         QVERIFY(vb->memoHistory->toPlainText().endsWith(QLatin1String("Bid B-204")));
     }
 
+    // A floor bid clicked while the buttons are held after an internet bid is not taken, and
+    // the clerk is told so instead of believing it went in.
+    void clickOnHeldButtonsIsAnswered()
+    {
+        auto vb = console(false);
+        vb->InternetDelay = 60000;
+        vb->BidsOpen = vb->SaleInProgress = true;
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 2}, {"amt", 175}, {"text", "Bid B-204"}}));
+        QVERIFY(!vb->BidsOpen);
+        for (QPushButton *button : {vb->btnBid1, vb->btnFloor}) {
+            QVERIFY(!button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(vb->memoHistory->toPlainText().endsWith(
+                         QLatin1String("Bid not taken: a new bid had just come in. Look at the current bid and bid again.")),
+                     qPrintable(vb->memoHistory->toPlainText()));
+        }
+        QCOMPARE(vb->lblCurrentBid->text(), QStringLiteral("$175"));
+        // Once no bid is being held for, a greyed button says nothing.
+        vb->tmrDelay->stop();
+        const QString history = vb->memoHistory->toPlainText();
+        QTest::mouseClick(vb->btnBid1, Qt::LeftButton);
+        QCOMPARE(vb->memoHistory->toPlainText(), history);
+    }
+
     void userCountAndOtherSaleLines()
     {
         auto vb = console(false);

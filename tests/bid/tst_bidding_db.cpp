@@ -525,15 +525,20 @@ private Q_SLOTS:
                                                 "ORDER BY event_seq) FROM pl_vb_event WHERE event_seq > 8"))
                      .toString(),
                  QStringLiteral("Lot 7 next|1|00100"));
-        // The buyer number, or "Internet" when the pool hides it.
+        // The buyer number with the bidder's paddle of the auction (the bidder's number when not
+        // registered), so that bidders of one company are told apart; "Internet" when the pool
+        // hides buyer numbers.
         QCOMPARE(m_console->status(971, 1), QString());
         QCOMPARE(m_console->status(971, 2), QString());
         QCOMPARE(bidderBid(9111, 971, 100, 100), QStringLiteral("100/9111"));
-        QCOMPARE(server().run(QStringLiteral("UPDATE pl_pool SET bc_do_not_show_buyer_num = 1 WHERE id = 91")), QString());
+        QCOMPARE(server().run(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (961, 9112, 12)")),
+                 QString());
         QCOMPARE(bidderBid(9112, 971, 200, 200), QStringLiteral("200/9112"));
+        QCOMPARE(server().run(QStringLiteral("UPDATE pl_pool SET bc_do_not_show_buyer_num = 1 WHERE id = 91")), QString());
+        QCOMPARE(bidderBid(9111, 971, 300, 300), QStringLiteral("300/9111"));
         QCOMPARE(server().value(QStringLiteral("SELECT string_agg(params->>'text', '|' ORDER BY event_seq) FROM pl_vb_event WHERE msg_name = 'BID'"))
                      .toString(),
-                 QStringLiteral("Bid 7001|Bid Internet"));
+                 QStringLiteral("Bid 7001, bidder 9111|Bid 7002, paddle 12|Bid Internet"));
     }
 
     // The bid server hands events on from their notification: "auction:seq:params", the row as

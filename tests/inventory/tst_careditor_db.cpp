@@ -575,12 +575,17 @@ private Q_SLOTS:
     void textStillInTheBoxCountsAsAChange_data()
     {
         QTest::addColumn<bool>("byCloseBox");
-        QTest::newRow("Esc") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<bool>("typeModel");
+        QTest::newRow("Esc") << false << true;
+        QTest::newRow("close box") << true << true;
+        // The refused mileage alone is a change the user would lose.
+        QTest::newRow("Esc, refused mileage only") << false << false;
+        QTest::newRow("close box, refused mileage only") << true << false;
     }
     void textStillInTheBoxCountsAsAChange()
     {
         QFETCH(bool, byCloseBox);
+        QFETCH(bool, typeModel);
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher(QMessageBox::No);
@@ -609,7 +614,8 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             editor.txtModel->setFocus();
             editor.txtModel->selectAll();
-            QTest::keyClicks(editor.txtModel, QStringLiteral("Focus"));
+            if (typeModel)
+                QTest::keyClicks(editor.txtModel, QStringLiteral("Focus"));
             leave();
             openAfterNo = editor.isVisible();
             keptModel = editor.txtModel->text();
@@ -617,7 +623,7 @@ private Q_SLOTS:
             leave();
         }, watcher);
         QVERIFY2(openAfterNo, qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(keptModel, QStringLiteral("Focus"));
+        QCOMPARE(keptModel, typeModel ? QStringLiteral("Focus") : QString());
         QCOMPARE(keptMileage, QStringLiteral("45k"));
         QVERIFY2(watcher.texts.contains(QStringLiteral("Mileage: \"45k\" is not a whole number.")), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(watcher.texts.count(QStringLiteral("Vehicle has been changed. Do you want to close the Screen without "

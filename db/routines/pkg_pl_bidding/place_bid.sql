@@ -119,8 +119,14 @@ BEGIN
     ELSIF (SELECT coalesce(p.bc_do_not_show_buyer_num, 0) > 0 FROM pl_pool p WHERE p.id = pool) THEN
         bidder_text := 'Internet';
     ELSE
-        SELECT coalesce(c.code, 'Internet') INTO bidder_text
-        FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id WHERE o.id = holder;
+        -- Several bidders of one company bid against each other: the buyer number alone would
+        -- show them all alike, so the bidder's paddle of this auction (or, unregistered, the
+        -- bidder's number) follows it. No person's name: every follower of the sale reads this.
+        SELECT coalesce(c.code, 'Internet') || coalesce(', paddle ' || ab.paddle_num, ', bidder ' || o.id)
+        INTO bidder_text
+        FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+        LEFT JOIN pl_auction_buyers ab ON ab.auction_id = iauction AND ab.buyer_id = o.id
+        WHERE o.id = holder;
         bidder_text := coalesce(bidder_text, 'Internet');
     END IF;
     PERFORM pkg_pl_bidding.write_event(iauction, ai.sale_line_id, 'BID',

@@ -3,6 +3,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/refusedtext.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -409,7 +410,7 @@ void TfrmEditBase::btnCancelClick()
 
 void TfrmEditBase::reject()
 {
-    if (m_running && m_edited && !DiscardQuestion.isEmpty() && !ConfirmDiscard(DiscardQuestion))
+    if (m_running && (m_edited || HoldsRefusedText(*this)) && !DiscardQuestion.isEmpty() && !ConfirmDiscard(DiscardQuestion))
         return;
     if (m_running)
         btnCancelClick();

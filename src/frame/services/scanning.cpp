@@ -189,11 +189,12 @@ bool TScanService::runTool(const QString &folder, const QString &parameterText)
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
     const bool anyPage = std::any_of(files.cbegin(), files.cend(),
                                      [](const QString &name) { return !name.endsWith(kPartialSuffix); });
-    if (!anyPage && !stopped && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
-        const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    // The tool's own words ("no SANE devices found", a device URI) mean nothing to a clerk; the
+    // box says what to do about it.
+    if (!anyPage && !stopped && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
         QMessageBox::information(nullptr, kTitle,
-                                 QStringLiteral("No document was scanned: no scanner answered.\n%1").arg(detail.left(500)));
-    }
+                                 QStringLiteral("No document was scanned: no scanner answered.\nCheck that the scanner is switched "
+                                                "on and connected to this workstation, then scan again."));
     return anyPage;
 }
 

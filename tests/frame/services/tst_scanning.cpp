@@ -31,6 +31,24 @@ class TestScanning : public QObject
         dm.qryPool->Open();
     }
 
+    // A scan of vehicle 7 with the given scanning tool: the boxes shown. False in stored when
+    // nothing was stored.
+    static QStringList scanWith(const QString &tool, const QTemporaryDir &dir, bool &stored)
+    {
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
+        }
+        OfflineDataModule<ScriptedConnection> dm;
+        openPool(dm, 1);
+        TScanService service(&dm);
+        service.ScanFolder = dir.filePath(QStringLiteral("scan"));
+        ModalWatcher watcher;
+        stored = service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false);
+        QSettings(AppIniFileName(), QSettings::IniFormat).remove(QStringLiteral("Tools"));
+        return watcher.texts;
+    }
+
 private Q_SLOTS:
     void parameterText_data()
     {
@@ -134,19 +152,28 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString tool = dir.filePath(QStringLiteral("no-such-scanner"));
-        {
-            QSettings ini(AppIniFileName(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Tools/Scanner"), tool);
-        }
-        OfflineDataModule<ScriptedConnection> dm;
-        openPool(dm, 1);
-        TScanService service(&dm);
-        service.ScanFolder = dir.filePath(QStringLiteral("scan"));
-        ModalWatcher watcher;
-        const bool stored = service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false);
-        QSettings(AppIniFileName(), QSettings::IniFormat).remove(QStringLiteral("Tools"));
+        bool stored = true;
+        QCOMPARE(scanWith(tool, dir, stored), QStringList{QStringLiteral("Unable to start program ") + tool});
         QVERIFY(!stored);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Unable to start program ") + tool});
+    }
+
+    // With no scanner attached the tool fails with its own words; the clerk is told plainly what
+    // happened and what to do, not shown the tool's output.
+    void noScannerIsSaidPlainly()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("scanimage"));
+        {
+            QFile script(tool);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho 'scanimage: no SANE devices found' >&2\nexit 1\n");
+        }
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        bool stored = true;
+        QCOMPARE(scanWith(tool, dir, stored), QStringList{QStringLiteral("No document was scanned: no scanner answered.\nCheck that the "
+                                                                          "scanner is switched on and connected to this workstation, "
+                                                                          "then scan again.")});
+        QVERIFY(!stored);
     }
 
     // A driver that stops answering mid-batch (one page written, the next one half written)
