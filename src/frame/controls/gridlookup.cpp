@@ -200,9 +200,7 @@ void SetGridCheckBoxes(TDBGrid *grid, const QStringList &fieldNames)
 
 TDBGridKeyLookupDelegate::TDBGridKeyLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField,
                                                    QString rowKeyField, QObject *parent)
-    : TDBGridLookupDelegate(lookup, keyField, std::move(displayField), parent)
-    , m_lookup(lookup)
-    , m_lookupKeyField(std::move(keyField))
+    : TDBGridLookupDelegate(lookup, std::move(keyField), std::move(displayField), parent)
     , m_rowKeyField(std::move(rowKeyField))
 {
 }
@@ -227,14 +225,6 @@ void TDBGridKeyLookupDelegate::initStyleOption(QStyleOptionViewItem *option, con
             return;
         }
     option->text = index.data(Qt::DisplayRole).toString();
-}
-
-QWidget *TDBGridKeyLookupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    auto *box = static_cast<QComboBox *>(TDBGridLookupDelegate::createEditor(parent, option, index));
-    if (!ListColumns.isEmpty())
-        ShowComboColumns(box, m_lookup, m_lookupKeyField, ListColumns);
-    return box;
 }
 
 QVariant TDBGridKeyLookupDelegate::EditorKey(const QModelIndex &index) const

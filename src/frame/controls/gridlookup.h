@@ -105,13 +105,10 @@ public:
     TDBGridKeyLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField, QString rowKeyField,
                              QObject *parent = nullptr);
 
-    // Runs after a choice has written a new key into the row (the row is in edit).
+    // Runs after a choice has written a new key into the row (the row is in edit). The
+    // drop-down's columns are the base's ListColumns.
     std::function<void(const QVariant &key)> Chosen;
-    // The drop-down as a table of these lookup fields and titles, the display field first
-    // (a plain list when empty).
-    QList<std::pair<QString, QString>> ListColumns;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 protected:
@@ -121,8 +118,6 @@ protected:
 private:
     QVariant rowKey(const QModelIndex &index) const;
 
-    QPointer<TAstaClientDataSet> m_lookup;
-    QString m_lookupKeyField;
     QString m_rowKeyField;
 };
 
