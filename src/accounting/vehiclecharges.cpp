@@ -364,7 +364,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     setWindowTitle(QStringLiteral("Charges"));
     resize(980, 560);
     // A billed vehicle's charges are on the vendor's invoice: said whenever the window comes up.
-    BilledWarning = new TActivationWarning(this, [this] { return !VendorNotBilled; }, kBilledVehicleQuestion);
+    new TActivationWarning(this, [this] { return !VendorNotBilled; }, kBilledVehicleQuestion);
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
         "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "

@@ -12,7 +12,6 @@
 #include "common/money.h"
 
 class QAction;
-class TActivationWarning;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -154,7 +153,6 @@ public:
     qint64 PlanId = 0;
     // The vehicle's vendor is not billed yet: its charges change without a question.
     bool VendorNotBilled = true;
-    TActivationWarning *BilledWarning;
     TVehicleState State = TVehicleState::Plain;
     // The vendor office's e-mail, where mailed invoices go.
     QString VendorEmail;

@@ -71,7 +71,7 @@ TfrmEditChecks::TfrmEditChecks(QWidget *parent, TdmMain *dataModule)
     setWindowTitle(QStringLiteral("Vendor/Seller Payments"));
     resize(1040, 500);
     // The billed vehicle's payments are on the vendor's invoice: said whenever the window comes up.
-    BilledWarning = new TActivationWarning(this, [this] { return VendorBilled; }, kBilledVehicleText);
+    new TActivationWarning(this, [this] { return VendorBilled; }, kBilledVehicleText);
     const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
     actAddPrepaids = action("actAddPrepaids", QStringLiteral("Add Adv. Prepaids Check..."));
     actAddProceeds = action("actAddProceeds", QStringLiteral("Add Proceed Check..."));

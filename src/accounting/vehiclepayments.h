@@ -18,8 +18,6 @@ class QToolButton;
 // billed vehicle is compared with the vehicle's current financial result and, when they differ,
 // brought in line by the server; the vehicle's advance prepaids move to the vendor company's
 // A/R; checks and receipts are previewed and printed. Execute takes the inventory id.
-class TActivationWarning;
-
 class TfrmEditChecks : public TfrmEditGrid
 {
     Q_OBJECT
@@ -48,7 +46,6 @@ public:
     QAction *actPrintReceipt, *actPreviewReceiptCheck, *actPreviewSingleCheck, *actPrintSingleCheck;
     // The vehicle's vendor is billed: changes ask first, the resulting check may be adjusted.
     bool VendorBilled = false;
-    TActivationWarning *BilledWarning;
     // Yes/No and information boxes and the number input; tests replace them.
     std::function<bool(const QString &caption, const QString &text)> Ask;
     std::function<void(const QString &text)> Inform;
