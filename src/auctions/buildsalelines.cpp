@@ -13,6 +13,7 @@
 #include "frame/controls/combofill.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/sharedtitlesort.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -145,6 +146,8 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     grdInventory->SetMultiSelect(true);
     grdSaleLine->SetDataSet(adsSaleLineInventory);
     grdSaleLine->SetCheckBoxFields({QStringLiteral("IS_SOLD")});
+    // Both grids sort by one list of fields; each keeps the order it last took over a re-read.
+    new TSharedTitleSort({grdInventory, grdSaleLine}, this);
     grdSaleLine->setAcceptDrops(true);
     grdSaleLine->viewport()->setAcceptDrops(true);
     for (TDBGrid *grid : {grdInventory, grdSaleLine})
@@ -439,6 +442,7 @@ void TfrmBuildSaleLines::reopenSaleLine()
                                   {QStringLiteral("LOT_SLOT"), QStringLiteral("Slot")}, {QStringLiteral("COLOR"), QStringLiteral("Color")},
                                   {QStringLiteral("LICENSE_PLATE_NUM"), QStringLiteral("License #")}, {QStringLiteral("VIN"), QStringLiteral("VIN")},
                                   {QStringLiteral("IS_SOLD"), QStringLiteral("Sold")}, {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
+    grdSaleLine->ApplyGridSort();
     selectRemembered();
     updateButtons();
 }
@@ -482,6 +486,7 @@ void TfrmBuildSaleLines::openAvailable()
         grdInventory->ShowColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")}, {QStringLiteral("YEAR"), QStringLiteral("Year")},
                                    {QStringLiteral("MAKE"), QStringLiteral("Make")}, {QStringLiteral("MODEL"), QStringLiteral("Model")},
                                    {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
+        grdInventory->ApplyGridSort();
         if (!current.isValid() || !adsInventory->Locate(QStringLiteral("INVENTORY_ID"), current))
             grdInventory->selectRow(0);
     }

@@ -7,6 +7,7 @@
 #include "gridprintsrecorder.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -142,6 +143,51 @@ private Q_SLOTS:
         });
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE", {"AUCTIONID", "INVENTORYID1", "INVENTORYID2"}),
                  QStringList{"801,502,503"});
+    }
+
+    // Both grids sort by one list: a title listed already flips, whichever grid shows it; Ctrl
+    // appends; a plain click starts the list again. A field the grid lacks is passed over, the
+    // sale line's vehicle stays current, the list's selection is cleared, and a re-read keeps
+    // the order.
+    void titleSortSharesOneList()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        const QString stock = QStringLiteral("CTRL_NUM");
+        const QString make = QStringLiteral("MAKE");
+        QString first, second, third, fourth, reread;
+        qint64 current = 0;
+        qsizetype selected = -1;
+        runWindow(window, watcher, [&] {
+            window.adsSaleLineInventory->SetRecNo(2);
+            clickGridTitle(window.grdSaleLine, stock);
+            clickGridTitle(window.grdSaleLine, stock);
+            first = gridColumnTexts(window.grdSaleLine, stock);
+            current = window.adsSaleLineInventory->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            clickGridTitle(window.grdInventory, make);
+            window.grdInventory->selectAll();
+            clickGridTitle(window.grdInventory, stock, Qt::ControlModifier);
+            second = gridColumnTexts(window.grdInventory, stock);
+            selected = window.grdInventory->selectionModel()->selectedRows().size();
+            clickGridTitle(window.grdInventory, make);
+            third = gridColumnTexts(window.grdInventory, stock);
+            // The list's Stock # went in ascending: the sale line flips it (its own last sort
+            // was descending) and passes over Make, which it lacks.
+            clickGridTitle(window.grdSaleLine, stock);
+            fourth = gridColumnTexts(window.grdSaleLine, stock);
+            window.ChooseAuction(0);
+            reread = gridColumnTexts(window.grdSaleLine, stock);
+        });
+        QCOMPARE(first, QStringLiteral("1003 1002 1001"));
+        QCOMPARE(current, qint64(502));
+        QCOMPARE(second, QStringLiteral("2001 2003 2002"));
+        QCOMPARE(selected, qsizetype(0));
+        QCOMPARE(third, QStringLiteral("2002 2003 2001"));
+        QCOMPARE(fourth, QStringLiteral("1003 1002 1001"));
+        QCOMPARE(reread, fourth);
     }
 
     // Run numbers that are not 1 to 999 are refused before the database is asked; the database's

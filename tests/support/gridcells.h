@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QStringList>
 #include <QTest>
 
@@ -91,4 +92,23 @@ inline QString dropDownTitles(const QComboBox *box)
     for (int c = 0; box && c < box->model()->columnCount(); ++c)
         titles << box->model()->headerData(c, Qt::Horizontal).toString();
     return titles.size() > 1 ? titles.join(u'|') : QString();
+}
+
+// Clicks the title of the field's column as a user does, with the given keys held.
+inline void clickGridTitle(TDBGrid *grid, const QString &field, Qt::KeyboardModifiers modifiers = {})
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int column = grid->ColumnOfField(field);
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, QPoint(x, header->height() / 2));
+}
+
+// The texts of the field's column from the top row down, joined by spaces.
+inline QString gridColumnTexts(TDBGrid *grid, const QString &field)
+{
+    QStringList texts;
+    const int column = grid->ColumnOfField(field);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString();
+    return texts.join(u' ');
 }

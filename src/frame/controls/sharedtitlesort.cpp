@@ -1,0 +1,39 @@
+#include "frame/controls/sharedtitlesort.h"
+
+#include <algorithm>
+
+TSharedTitleSort::TSharedTitleSort(const QList<TDBGrid *> &grids, QObject *parent)
+    : QObject(parent)
+{
+    for (TDBGrid *grid : grids) {
+        // The grid's own sort stays off: its title clicks come here with the keys held.
+        grid->SetTitleSortEnabled(false);
+        connect(grid, &TDBGrid::TitleButtonClicked, this, [this, grid](const QString &field) {
+            const auto *header = static_cast<const TDBGridHeader *>(grid->horizontalHeader());
+            TitleClick(grid, field, header->ClickModifiers());
+        });
+    }
+}
+
+void TSharedTitleSort::TitleClick(TDBGrid *grid, const QString &field, Qt::KeyboardModifiers modifiers)
+{
+    const QString name = field.toUpper();
+    auto listed = std::find_if(m_fields.begin(), m_fields.end(), [&name](const TmyCustomSortField &f) { return f.Name == name; });
+    if (listed != m_fields.end())
+        listed->Descending = !listed->Descending;
+    else if (modifiers & Qt::ControlModifier)
+        m_fields << TmyCustomSortField{name, false};
+    else
+        m_fields = {TmyCustomSortField{name, false}};
+    // A field only the other grid has cannot order this one's rows: it is passed over.
+    QList<TmyCustomSortField> own;
+    for (const TmyCustomSortField &f : std::as_const(m_fields))
+        if (grid->ColumnOfField(f.Name) >= 0)
+            own << TmyCustomSortField{grid->SortFieldName(f.Name), f.Descending};
+    grid->SetSortFields(own);
+    grid->ApplyGridSort();
+    grid->clearSelection();
+    // Clearing took the mark off the current row of a single-selection grid: it is put back.
+    if (!grid->MultiSelect() && grid->currentIndex().isValid())
+        grid->selectRow(grid->currentIndex().row());
+}
