@@ -281,6 +281,54 @@ private Q_SLOTS:
                                                            "Vendor charges made at closing: 1.\r\n"
                                                            "1 vehicle(s) have no vendor fee plan: closing charges them nothing.")});
     }
+
+    // The demo's vendors have fee plans whose sale fee reaches the car at closing: closing a lane
+    // of today's demo sale charges each sold car its vendor's sale fee, and no car of the sale
+    // is without a plan.
+    void demoClosingChargesTheSaleFee()
+    {
+        TestDb demo(TestDb::demoTemplate());
+        REQUIRE_TESTDB(demo);
+        const auto value = [&demo](const char *sql) { return FirstRowText(demo, QLatin1String(sql)); };
+        const int pool = value("SELECT id FROM pl_pool WHERE code = 'DEMO'").toInt();
+        const qint64 auction = value("SELECT id FROM pl_auction a WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
+                                     "AND trunc(the_date) = trunc(sysdate()) AND upper(type) = 'REGULAR'")
+                                   .toLongLong();
+        const qint64 lane = value("SELECT sale_line_id FROM pl_auction_inventory e JOIN pl_auction a ON a.id = e.auction_id "
+                                  "WHERE trunc(a.the_date) = trunc(sysdate()) AND upper(a.type) = 'REGULAR' AND e.is_sold = 1 "
+                                  "ORDER BY sale_line_id LIMIT 1")
+                                .toLongLong();
+        QVERIFY(pool > 0 && auction > 0 && lane > 0);
+        QCOMPARE(value("SELECT count(*) FROM pl_auction_inventory e JOIN pl_inventory i ON i.id = e.inventory_id "
+                       "JOIN pl_auction a ON a.id = e.auction_id WHERE trunc(a.the_date) = trunc(sysdate()) "
+                       "AND upper(a.type) = 'REGULAR' AND i.vfp_id IS NULL"),
+                 QStringLiteral("0"));
+        auto dm = PoolClerk(demo, QStringLiteral("demo_closing_clerk"), pool, true);
+        TfrmEditAuctions window(dm.get());
+        window.Confirm = [](const QString &) { return true; };
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), auction));
+            QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), lane));
+            window.actCloseSaleLine->trigger();
+            window.done(ModalResult::Cancel);
+        });
+        window.Execute(pool);
+        const QString sold = FirstRowText(demo, QStringLiteral("SELECT string_agg(i.ctrl_num::text, ' ' ORDER BY i.ctrl_num) "
+                                                               "FROM pl_auction_inventory e JOIN pl_inventory i ON i.id = e.inventory_id "
+                                                               "WHERE e.auction_id = %1 AND e.sale_line_id = %2 AND e.is_sold = 1")
+                                                    .arg(auction)
+                                                    .arg(lane));
+        const QString charged = FirstRowText(demo, QStringLiteral("SELECT string_agg(i.ctrl_num::text, ' ' ORDER BY i.ctrl_num) "
+                                                                  "FROM pl_inventory_charges c JOIN pl_inventory i ON i.id = c.inventory_id "
+                                                                  "WHERE c.closed_id = %1 AND c.charge_name = 'Sale Fee' AND c.amount > 0")
+                                                       .arg(auction));
+        QVERIFY(!sold.isEmpty());
+        QCOMPARE(charged, sold);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(!watcher.texts.constFirst().contains(QStringLiteral("no vendor fee plan")), qPrintable(watcher.texts.constFirst()));
+        QVERIFY2(!watcher.texts.constFirst().contains(QStringLiteral("closing: 0.")), qPrintable(watcher.texts.constFirst()));
+    }
 };
 
 QTEST_MAIN(TestEditAuctionsDb)
