@@ -150,10 +150,12 @@ private Q_SLOTS:
     void enteredAsScanned_data()
     {
         QTest::addColumn<int>("inputType");
-        QTest::addColumn<QString>("typed"); // ' ' Space, '\n' Enter
+        QTest::addColumn<QString>("typed"); // ' ' Space, '\n' Enter, '\t' Tab
         QTest::addColumn<QString>("rows");  // stock/run of each row
         QTest::newRow("Stock #") << 0 << QStringLiteral("1001 1002 1003\n") << QStringLiteral("1001/ 1002/ 1003/ /");
         QTest::newRow("Stock # - Run #") << 1 << QStringLiteral("1003 7 1004 8\n") << QStringLiteral("1003/7 1004/8 /");
+        QTest::newRow("Stock #, Tab") << 0 << QStringLiteral("1001\t1002\t") << QStringLiteral("1001/ 1002/ /");
+        QTest::newRow("Stock # - Run #, Tab") << 1 << QStringLiteral("1003\t7\t1004\t8\t") << QStringLiteral("1003/7 1004/8 /");
     }
     void enteredAsScanned()
     {
@@ -178,6 +180,8 @@ private Q_SLOTS:
                 QTest::keyClick(target, Qt::Key_Space);
             else if (c == u'\n')
                 QTest::keyClick(target, Qt::Key_Return);
+            else if (c == u'\t')
+                QTest::keyClick(target, Qt::Key_Tab);
             else
                 QTest::keyClicks(target, QString(c));
         }
