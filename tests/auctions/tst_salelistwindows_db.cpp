@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QSqlQuery>
+#include <QHeaderView>
 #include <QTest>
 
 #include <memory>
@@ -264,27 +265,41 @@ private Q_SLOTS:
         QCOMPARE(window.Rows().size(), 3);
         QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
 
-        // Title clicks: Make, then Ctrl+click Old Run# twice (it joins, then flips); a plain click
-        // sorts by one column alone and again the other way.
+        // Title clicks as a user makes them: Make, then Ctrl+click Old Run# twice (it joins, then
+        // flips); a plain click sorts by one column alone and again the other way. The rows the
+        // screen shows are the list's, so a stock number set afterwards marks its own row.
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'KIA' WHERE id = 501")));
         QVERIFY(window.Load(801, 811, false));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto stocks = [&window] {
             QStringList order;
-            for (const TRenumberSaleRow &row : window.Rows())
-                order << QString::number(row.Stock);
+            for (int row = 0; row < window.grdTempSaleLine->rowCount(); ++row)
+                order << window.grdTempSaleLine->item(row, 0)->text();
             return order.join(u' ');
         };
-        window.SortByTitle(6, false);
-        window.SortByTitle(2, true);
+        const auto clickTitle = [&window](int column, Qt::KeyboardModifiers keys = {}) {
+            QHeaderView *header = window.grdTempSaleLine->horizontalHeader();
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, keys, QPoint(x, header->height() / 2));
+        };
+        clickTitle(6);
+        clickTitle(2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
-        window.SortByTitle(2, true);
+        clickTitle(2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
         QCOMPARE(window.SortColumns().size(), 2);
-        window.SortByTitle(0, false);
+        clickTitle(0);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
-        window.SortByTitle(0, false);
+        clickTitle(0);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         QCOMPARE(window.SortColumns().size(), 1);
+        QTest::keyClicks(window.txtStockNumber, QStringLiteral("1001"));
+        QTest::keyClick(window.txtStockNumber, Qt::Key_Return);
+        QCOMPARE(window.grdTempSaleLine->item(2, 0)->text(), QStringLiteral("1001"));
+        QCOMPARE(window.grdTempSaleLine->item(2, 4)->text(), QStringLiteral("1"));
+        QCOMPARE(window.grdTempSaleLine->currentRow(), 2);
+        window.hide();
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'FORD' WHERE id = 501")));
     }
 
