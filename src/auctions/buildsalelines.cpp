@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -207,7 +208,13 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     auto *layout = new QVBoxLayout(pnlClient);
     layout->addLayout(top);
     layout->addLayout(grids, 1);
-    layout->addLayout(ButtonRow({lblLocation}, {btnClose}));
+    layout->addLayout(ButtonRow({}, {btnClose}));
+    // The status bar's first panel names the yard scope; a click on it opens the yard menu.
+    auto *status = Named("StatusBar", new QStatusBar(pnlClient));
+    status->setSizeGripEnabled(false);
+    lblLocation->setAccessibleName(QStringLiteral("Location"));
+    status->addWidget(lblLocation);
+    layout->addWidget(status);
 
     PromptRunNumber = [](QWidget *parent, QString &value) {
         bool ok = false;

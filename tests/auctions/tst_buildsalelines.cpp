@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -372,6 +373,11 @@ private Q_SLOTS:
         runWindow(window, watcher, [&] {
             QCOMPARE(window.YardScope(), 0);
             QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL"));
+            // The yard is the status bar's first panel; a click on it opens the yard menu.
+            QVERIFY(qobject_cast<QStatusBar *>(window.lblLocation->parentWidget()));
+            QTest::mouseClick(window.lblLocation, Qt::LeftButton);
+            QVERIFY(window.popLocation->isVisible());
+            window.popLocation->hide();
             window.BuildYardMenu();
             QCOMPARE(items(), (QStringList{"ALL-", "ALL Non-Network", "ALL Network", "LKM", "Save Current View", "NET1"}));
             const auto allNetwork = window.popLocation->actions().at(2);
