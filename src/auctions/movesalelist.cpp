@@ -245,6 +245,8 @@ void TfrmBuildSaleLine::ClearData()
     m_rows.clear();
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady, ColDone, ColDoneMessage})
         grdTempSaleLine->setColumnHidden(column, true);
+    // A vehicle to open is the real stock number validation gives.
+    actEditCar->setEnabled(false);
     SetInputType(rgInputType->ItemIndex() < 0 ? 0 : rgInputType->ItemIndex());
     btnPrint->setToolTip(QStringLiteral("Print..."));
     render();
@@ -362,6 +364,7 @@ void TfrmBuildSaleLine::Validate()
     }
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady})
         grdTempSaleLine->setColumnHidden(column, false);
+    actEditCar->setEnabled(true);
     m_labels.clear();
     m_checked.clear();
     checkAll();

@@ -97,7 +97,10 @@ private Q_SLOTS:
         for (const char *entry : {"1001", "", "300000000502", "4711"})
             window.AddEntry(QLatin1String(entry));
         window.edStartRunNumber->setText(QStringLiteral("5"));
+        // "Edit Car..." opens the real stock number: offered once validation has shown it.
+        QVERIFY(!window.actEditCar->isEnabled());
         window.Validate();
+        QVERIFY(window.actEditCar->isEnabled());
         QCOMPARE(marks(window), QStringLiteral("R- R- R- --"));
         QCOMPARE(window.Rows().at(3).Message, QStringLiteral("There is no Stock #4711 in this pool."));
         window.MoveAdd();
