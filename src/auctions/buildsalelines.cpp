@@ -476,7 +476,6 @@ void TfrmBuildSaleLines::reopenVehicleLists()
 
 void TfrmBuildSaleLines::openAvailable()
 {
-    const QVariant current = adsInventory->Active() && !adsInventory->IsEmpty() ? QVariant(number(adsInventory, "INVENTORY_ID")) : QVariant();
     const int filter = qMax(0, cmbInventoryStatus->currentIndex());
     // Both conditions come from this window's fixed texts and the yard scope's number; the status
     // filters say which auctions a vehicle may already be in.
@@ -494,8 +493,10 @@ void TfrmBuildSaleLines::openAvailable()
                                    {QStringLiteral("MAKE"), QStringLiteral("Make")}, {QStringLiteral("MODEL"), QStringLiteral("Model")},
                                    {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name")}});
         grdInventory->ApplyGridSort();
-        if (!current.isValid() || !adsInventory->Locate(QStringLiteral("INVENTORY_ID"), current))
-            grdInventory->selectRow(0);
+        // A list read anew starts on its first vehicle, the one selected.
+        adsInventory->First();
+        grdInventory->clearSelection();
+        grdInventory->selectRow(0);
     }
 }
 

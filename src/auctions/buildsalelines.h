@@ -112,7 +112,7 @@ private:
     void loadSaleLines();
     void reopenSaleLine();
     void reopenVehicleLists();
-    // The vehicles that may still go on the chosen auction, at the same vehicle where it is still there.
+    // The vehicles the status filter and yard scope offer, the first one selected.
     void openAvailable();
     void applyPastAuctionRule();
     void updateButtons();

@@ -146,6 +146,35 @@ private Q_SLOTS:
                  QStringList{"801,502,503"});
     }
 
+    // Another status filter reads the vehicle list anew: it starts on its first vehicle, the
+    // only one selected, whichever vehicle was current before.
+    void filterChoiceStartsOnTheFirstVehicle()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        int current = 0;
+        qsizetype selected = -1;
+        QString filter;
+        runWindow(window, watcher, [&] {
+            window.adsInventory->SetRecNo(3);
+            window.cmbInventoryStatus->setFocus();
+            QTest::keyClick(window.cmbInventoryStatus, Qt::Key_Down);
+            filter = window.cmbInventoryStatus->currentText();
+            current = window.adsInventory->RecNo();
+            selected = window.grdInventory->selectionModel()->selectedRows().size();
+        });
+        QCOMPARE(filter, QStringLiteral("All Inventory"));
+        QCOMPARE(current, 1);
+        QCOMPARE(selected, qsizetype(1));
+        const auto lists = std::find_if(dm.connection.opened.crbegin(), dm.connection.opened.crend(),
+                                        [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
+        QVERIFY(lists != dm.connection.opened.crend());
+        QVERIFY(lists->sql.contains(QStringLiteral("( (SALE_DATE IS NULL) and (NVL(LEGAL_HOLD,0)=0) )")));
+    }
+
     // Both grids sort by one list: a title listed already flips, whichever grid shows it; Ctrl
     // appends; a plain click starts the list again. A field the grid lacks is passed over, the
     // sale line's vehicle stays current, the list's selection is cleared, and a re-read keeps
