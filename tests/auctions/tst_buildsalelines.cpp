@@ -75,6 +75,28 @@ QStringList callsOf(const ScriptedConnection &connection, const char *routine, s
     return calls;
 }
 
+// The window on the scripted answers, data access on.
+struct ScriptedWindow
+{
+    OfflineDataModule<ScriptedConnection> dm;
+    TfrmBuildSaleLines window{nullptr, &dm};
+    ModalWatcher watcher;
+
+    ScriptedWindow()
+    {
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+    }
+};
+
+// The last statement that read the vehicle list.
+QString lastVehicleListSql(const ScriptedConnection &connection)
+{
+    const auto found = std::find_if(connection.opened.crbegin(), connection.opened.crend(),
+                                    [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
+    return found != connection.opened.crend() ? found->sql : QString();
+}
+
 } // namespace
 
 class TestBuildSaleLines : public QObject
@@ -150,15 +172,12 @@ private Q_SLOTS:
     // only one selected, whichever vehicle was current before.
     void filterChoiceStartsOnTheFirstVehicle()
     {
-        OfflineDataModule<ScriptedConnection> dm;
-        dm.DataAccessEnabled = true;
-        script(dm.connection);
-        TfrmBuildSaleLines window(nullptr, &dm);
-        ModalWatcher watcher;
+        ScriptedWindow w;
+        TfrmBuildSaleLines &window = w.window;
         int current = 0;
         qsizetype selected = -1;
         QString filter;
-        runWindow(window, watcher, [&] {
+        runWindow(window, w.watcher, [&] {
             window.adsInventory->SetRecNo(3);
             window.cmbInventoryStatus->setFocus();
             QTest::keyClick(window.cmbInventoryStatus, Qt::Key_Down);
@@ -169,10 +188,7 @@ private Q_SLOTS:
         QCOMPARE(filter, QStringLiteral("All Inventory"));
         QCOMPARE(current, 1);
         QCOMPARE(selected, qsizetype(1));
-        const auto lists = std::find_if(dm.connection.opened.crbegin(), dm.connection.opened.crend(),
-                                        [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
-        QVERIFY(lists != dm.connection.opened.crend());
-        QVERIFY(lists->sql.contains(QStringLiteral("( (SALE_DATE IS NULL) and (NVL(LEGAL_HOLD,0)=0) )")));
+        QVERIFY(lastVehicleListSql(w.dm.connection).contains(QStringLiteral("( (SALE_DATE IS NULL) and (NVL(LEGAL_HOLD,0)=0) )")));
     }
 
     // Both grids sort by one list: a title listed already flips, whichever grid shows it; Ctrl
@@ -181,17 +197,14 @@ private Q_SLOTS:
     // the order.
     void titleSortSharesOneList()
     {
-        OfflineDataModule<ScriptedConnection> dm;
-        dm.DataAccessEnabled = true;
-        script(dm.connection);
-        TfrmBuildSaleLines window(nullptr, &dm);
-        ModalWatcher watcher;
+        ScriptedWindow w;
+        TfrmBuildSaleLines &window = w.window;
         const QString stock = QStringLiteral("CTRL_NUM");
         const QString make = QStringLiteral("MAKE");
         QString first, second, third, fourth, reread;
         qint64 current = 0;
         qsizetype selected = -1;
-        runWindow(window, watcher, [&] {
+        runWindow(window, w.watcher, [&] {
             window.adsSaleLineInventory->SetRecNo(2);
             clickGridTitle(window.grdSaleLine, stock);
             clickGridTitle(window.grdSaleLine, stock);
@@ -412,10 +425,7 @@ private Q_SLOTS:
             const auto allNetwork = window.popLocation->actions().at(2);
             allNetwork->trigger();
             QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL Network"));
-            const auto lists = std::find_if(dm.connection.opened.crbegin(), dm.connection.opened.crend(),
-                                            [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
-            QVERIFY(lists != dm.connection.opened.crend());
-            QVERIFY(lists->sql.contains(QStringLiteral("((-22=-22)and(location_id in")));
+            QVERIFY(lastVehicleListSql(dm.connection).contains(QStringLiteral("((-22=-22)and(location_id in")));
             window.SaveCurrentView();
             window.BuildYardMenu();
             QCOMPARE(items(), (QStringList{"ALL", "ALL Non-Network", "ALL Network*-", "LKM", "Save Current View", "NET1"}));
