@@ -16,6 +16,8 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,21 @@ private:
             cars << q.value(0).toString();
         return cars.join(u' ');
     }
+    // The list for lane A of the auction, empty.
+    static void onLaneA(TfrmBuildSaleLine &window)
+    {
+        window.AuctionId = 801;
+        window.SaleLineId = 811;
+        window.ClearData();
+    }
+    // Clicks a column title of the table as a user does.
+    static void clickTitle(QTableWidget *table, int column, Qt::KeyboardModifiers keys = {})
+    {
+        QHeaderView *header = table->horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, keys, QPoint(x, header->height() / 2));
+    }
+
     static QString marks(const TfrmBuildSaleLine &window)
     {
         QStringList parts;
@@ -90,9 +107,7 @@ private Q_SLOTS:
     {
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmBuildSaleLine window(m_dm.get());
-        window.AuctionId = 801;
-        window.SaleLineId = 811;
-        window.ClearData();
+        onLaneA(window);
         // A typed number, an empty place, a vehicle label of vehicle 502, and a stock number of no vehicle.
         for (const char *entry : {"1001", "", "300000000502", "4711"})
             window.AddEntry(QLatin1String(entry));
@@ -149,6 +164,56 @@ private Q_SLOTS:
                                        QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 
+    // The clipboard as the clerk uses it: pasted lines become rows (a blank line a blank row), a
+    // click on a column title copies that column and says so; a typed edit of a row that is done
+    // is refused and leaves it as it was; a start run number out of 1 to 999 is refused when the
+    // clerk leaves the box, which keeps the focus.
+    void clipboardAndEdits()
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmBuildSaleLine window(m_dm.get());
+        onLaneA(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::clipboard()->setText(QStringLiteral("1001\n\n 1002 \n"));
+        window.btnPaste->click();
+        QStringList entries;
+        for (const TSaleListRow &row : window.Rows())
+            entries << row.Entry;
+        QCOMPARE(entries, (QStringList{QStringLiteral("1001"), QString(), QStringLiteral("1002")}));
+        clickTitle(window.grdTempSaleLine, TfrmBuildSaleLine::ColStock);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1001\r\n\r\n1002\r\n"));
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("This \"CTRL_NUM\" Column Values Are Copied into Clipboard!!!"));
+
+        window.Validate();
+        window.MoveAdd();
+        QCOMPARE(marks(window).left(2), QStringLiteral("RD"));
+        QTableWidget *grid = window.grdTempSaleLine;
+        grid->setFocus();
+        grid->setCurrentCell(0, TfrmBuildSaleLine::ColStock);
+        QTest::keyClick(grid, Qt::Key_1);
+        QWidget *editor = grid->indexWidget(grid->currentIndex());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("009"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.Rows().at(0).Entry, QStringLiteral("1001"));
+        QCOMPARE(grid->item(0, TfrmBuildSaleLine::ColStock)->text(), QStringLiteral("1001"));
+        QVERIFY(watcher.texts.contains(QStringLiteral("Vehicle You try to EDIT was DONE!!!")));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.edStartRunNumber->setFocus();
+        window.edStartRunNumber->selectAll();
+        QTest::keyClicks(window.edStartRunNumber, QStringLiteral("0"));
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(watcher.texts.contains(QStringLiteral("Start Run # must be from 1 to 999!!!")));
+        QCOMPARE(window.focusWidget(), window.edStartRunNumber);
+        QCOMPARE(window.edStartRunNumber->selectedText(), QStringLiteral("0"));
+        window.hide();
+    }
+
     // Typed into the list as a scanner types it: Space, like Enter, ends an entry in the cell's
     // editor and moves on, with "Stock # - Run #" from the stock number to the run number first.
     void enteredAsScanned_data()
@@ -167,9 +232,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, rows);
         TfrmBuildSaleLine window(m_dm.get());
-        window.AuctionId = 801;
-        window.SaleLineId = 811;
-        window.ClearData();
+        onLaneA(window);
         window.AddEntry(QString());
         window.SetInputType(inputType);
         window.show();
@@ -201,9 +264,7 @@ private Q_SLOTS:
     {
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmBuildSaleLine window(m_dm.get());
-        window.AuctionId = 801;
-        window.SaleLineId = 811;
-        window.ClearData();
+        onLaneA(window);
         window.AddEntry(QStringLiteral("1001"));
         window.Validate();
         // The auction moved into the past since: the clerk may not change it any more.
@@ -281,20 +342,16 @@ private Q_SLOTS:
                 order << window.grdTempSaleLine->item(row, 0)->text();
             return order.join(u' ');
         };
-        const auto clickTitle = [&window](int column, Qt::KeyboardModifiers keys = {}) {
-            QHeaderView *header = window.grdTempSaleLine->horizontalHeader();
-            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, keys, QPoint(x, header->height() / 2));
-        };
-        clickTitle(6);
-        clickTitle(2, Qt::ControlModifier);
+        QTableWidget *table = window.grdTempSaleLine;
+        clickTitle(table, 6);
+        clickTitle(table, 2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
-        clickTitle(2, Qt::ControlModifier);
+        clickTitle(table, 2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
         QCOMPARE(window.SortColumns().size(), 2);
-        clickTitle(0);
+        clickTitle(table, 0);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
-        clickTitle(0);
+        clickTitle(table, 0);
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         QCOMPARE(window.SortColumns().size(), 1);
         QTest::keyClicks(window.txtStockNumber, QStringLiteral("1001"));
