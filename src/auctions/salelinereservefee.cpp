@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 bool slotIs(const QVariantMap &slot, const char *field, int value)
@@ -103,7 +105,10 @@ void TfrmSaleLineReserveFee::AddRunNumbers()
 {
     if (!Reopen())
         return;
-    const int last = SlotCount() == 0 ? 0 : Slot(SlotCount() - 1).value(QStringLiteral("SEQ_ORDER")).toInt();
+    // The last position, however the grid is sorted.
+    int last = 0;
+    for (int row = 0; row < SlotCount(); ++row)
+        last = std::max(last, Slot(row).value(QStringLiteral("SEQ_ORDER")).toInt());
     QString answer;
     if (!PromptText(this, QStringLiteral("How many Run #s To ADD"), QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last),
                     answer))
