@@ -291,7 +291,7 @@ private Q_SLOTS:
             QVERIFY(!editor.btnPost->isEnabled());
             QVERIFY(!editor.boxBuyer->isEnabled());
             QCOMPARE(editor.windowTitle(), QStringLiteral("Will Call Handling"));
-            QCOMPARE(editor.Label2->text(), QStringLiteral("Minimum Bid:"));
+            QCOMPARE(editor.Label2->text(), QStringLiteral("Minimum Bid"));
             editor.ChooseChoice(QStringLiteral("Counter"));
             QVERIFY(editor.btnPost->isEnabled());
             // Esc leaves the call open; only Cancel ends it.
@@ -305,7 +305,7 @@ private Q_SLOTS:
         m_dm->SetSession(session);
         runCall(701, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &editor) {
             QCOMPARE(editor.windowTitle(), QStringLiteral("IF Handling"));
-            QCOMPARE(editor.Label2->text(), QStringLiteral("Floor:"));
+            QCOMPARE(editor.Label2->text(), QStringLiteral("Floor"));
             QCOMPARE(editor.boxVendor->title(), QStringLiteral("Seller Behalf"));
             SaveWindowShot(editor, "editcall");
             QVERIFY(!editor.btnPost->isEnabled());
