@@ -171,10 +171,7 @@ void TReserveSlotsWindow::SortByTitle(int column, bool add)
     if (column < 0 || column >= m_columns.size())
         return;
     // A fee being typed is posted before the rows move under it.
-    if (QWidget *editor = grdMaster->indexWidget(grdMaster->currentIndex())) {
-        Q_EMIT grdMaster->itemDelegate()->commitData(editor);
-        Q_EMIT grdMaster->itemDelegate()->closeEditor(editor);
-    }
+    postTypedCell();
     const QVariant current = Slot(grdMaster->currentRow()).value(QStringLiteral("ID"));
     ClickTitleSort(m_sortFields, m_sortDirections, (objectName() + u':' + m_columns.at(column).Field).toUpper(), add);
     sortSlots();
@@ -182,6 +179,14 @@ void TReserveSlotsWindow::SortByTitle(int column, bool add)
     const int row = rowOfSlot(current);
     if (row >= 0)
         grdMaster->selectionModel()->setCurrentIndex(grdMaster->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TReserveSlotsWindow::postTypedCell()
+{
+    if (QWidget *editor = grdMaster->indexWidget(grdMaster->currentIndex())) {
+        Q_EMIT grdMaster->itemDelegate()->commitData(editor);
+        Q_EMIT grdMaster->itemDelegate()->closeEditor(editor);
+    }
 }
 
 void TReserveSlotsWindow::sortSlots()
@@ -222,8 +227,14 @@ int TReserveSlotsWindow::rowOfSlot(const QVariant &id) const
 void TReserveSlotsWindow::ApplyFilter(int index)
 {
     const TSlotFilter &filter = m_filters.at(std::clamp(index, 0, int(m_filters.size()) - 1));
-    for (int r = 0; r < m_slots.size(); ++r)
-        grdMaster->setRowHidden(r, !filter.second(m_slots.at(r)));
+    for (int r = 0; r < m_slots.size(); ++r) {
+        const bool hidden = !filter.second(m_slots.at(r));
+        grdMaster->setRowHidden(r, hidden);
+        // What the filter hides is no longer selected: the count and the actions are the shown rows'.
+        if (hidden)
+            grdMaster->selectionModel()->select(grdMaster->model()->index(r, 0),
+                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
 }
 
 void TReserveSlotsWindow::SelectRows(const QList<int> &rows)

@@ -75,6 +75,8 @@ protected:
     // Runs a routine's statement, shows its failure, reads the slots again and selects the row
     // that was current; false when it failed.
     bool runAction(const QString &sql, const QList<QPair<QString, QVariant>> &values);
+    // Posts a value still being typed into a cell.
+    void postTypedCell();
     // Any further state that follows the selection (buttons, labels).
     virtual void selectionChanged() {}
     // A value typed into an editable cell of a row.

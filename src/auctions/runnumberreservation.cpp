@@ -189,7 +189,6 @@ bool TfrmRunNumberReservation::Prepare()
 {
     if (m_poolId == 0)
         m_poolId = m_dataModule->Session.PoolId;
-    lblSelected->clear();
     try {
         fillChoices(cmbDealer, QString(), m_dataModule,
                     QStringLiteral("select V.id, V.name, V.code, V.address, V.city, V.state, V.zip, V.phone from vw_pl_company_vendor V "
@@ -227,6 +226,8 @@ bool TfrmRunNumberReservation::Prepare()
         QMessageBox::critical(parentWidget(), windowTitle(), e.message());
         return false;
     }
+    // Nothing has been selected yet: the count shows from the first selection on.
+    lblSelected->clear();
     updateActions();
     return true;
 }

@@ -61,7 +61,11 @@ TfrmSaleLineReserveFee::TfrmSaleLineReserveFee(TdmMain *dataModule, QWidget *par
             [this] { SetColumn(QStringLiteral("prime"), 0, QStringLiteral("Are You Sure You Want To CLEAR PRIME For Selected Run #s?")); });
     connect(btnSetFee, &QPushButton::clicked, this, &TfrmSaleLineReserveFee::SetFee);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSaleLineReserveFee::DeleteSlots);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExit, &QPushButton::clicked, this, [this] {
+        // A fee still being typed is posted on the way out.
+        postTypedCell();
+        accept();
+    });
 }
 
 int TfrmSaleLineReserveFee::Execute(qint64 saleLineId)

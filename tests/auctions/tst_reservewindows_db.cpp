@@ -285,6 +285,14 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringLiteral("Enter Additional Run #s (1..995)"));
         QCOMPARE(runs(grid, 0), QStringLiteral("2 4 1 3"));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+
+        // A fee still being typed when Exit is clicked is run 2's.
+        clickRow(grid, 0, 1);
+        QTest::keyClicks(grid, QStringLiteral("4"));
+        QTest::mouseClick(window.btnExit, Qt::LeftButton);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT reserve_fee::text FROM pl_auction_reserves WHERE seq_order = 2")).toString(),
+                 QStringLiteral("4.00"));
+        QVERIFY(!window.isVisible());
     }
 
     // The day's slots sort by their titles too; holding slots for a dealer, counting the
@@ -302,6 +310,8 @@ private Q_SLOTS:
         };
         AuctionSeamsRecorder seams;
         QVERIFY(window.Prepare());
+        // Nothing is counted before the first selection.
+        QCOMPARE(window.lblSelected->text(), QString());
         window.ChooseAuction(801);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -331,6 +341,19 @@ private Q_SLOTS:
         // The order holds when another sale line is chosen.
         window.ChooseSaleLine(812);
         QCOMPARE(shown(window), QStringLiteral("B3:0/0/0/BSM B2:1/0/0/ B1:0/0/0/"));
+
+        // A filter leaves selected only the rows it shows: the count, the actions and what they
+        // change are those rows'.
+        clickRow(grid, 0);
+        clickRow(grid, 2, 0, Qt::ShiftModifier);
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 3 row(s)..."));
+        QTest::keyClicks(window.cmbFilter, QStringLiteral("O"));
+        QCOMPARE(window.cmbFilter->currentText(), QStringLiteral("Occupied Run #(s)"));
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 1 row(s)..."));
+        QTest::keyClick(window.cmbFilter, Qt::Key_Down);
+        QCOMPARE(window.cmbFilter->currentText(), QStringLiteral("Blocked Run #(s)"));
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 0 row(s)..."));
+        QVERIFY(!window.actBlock->isEnabled());
     }
 
     // The choice boxes drop down as tables of their rows: the auctions with date, start time and
