@@ -656,6 +656,8 @@ void TDBGrid::SetSortFields(const QList<TmyCustomSortField> &fields)
 
 void TDBGrid::ClearSort()
 {
+    // An emptied sort list starts again: the next click on any title sorts ascending.
+    m_sortDirections.clear();
     SetSortFields({});
 }
 
