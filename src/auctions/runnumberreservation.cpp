@@ -127,17 +127,17 @@ TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget 
 
     auto *band = new QHBoxLayout;
     auto *choices = new TFormRows(this);
-    choices->Add(QStringLiteral("Date:"), edDate);
-    choices->Add(QStringLiteral("Auction:"), cmbAuction);
-    choices->Add(QStringLiteral("Sale Line:"), cmbSaleLine);
+    choices->Add(QStringLiteral("Date"), edDate);
+    choices->Add(QStringLiteral("Auction"), cmbAuction);
+    choices->Add(QStringLiteral("Sale Line"), cmbSaleLine);
     band->addLayout(choices, 1);
     auto *dealer = new TFormRows(this);
-    dealer->Add(QStringLiteral("Dealer:"), cmbDealer);
+    dealer->Add(QStringLiteral("Dealer"), cmbDealer);
     band->addLayout(dealer, 1);
     band->addWidget(btnSetDealer);
     band->addWidget(btnCreateAssignments);
     auto *type = new TFormRows(this);
-    type->Add(QStringLiteral("Type:"), cmbType);
+    type->Add(QStringLiteral("Type"), cmbType);
     band->addLayout(type, 1);
     band->addWidget(btnSetType);
     auto *layout = new QVBoxLayout(this);

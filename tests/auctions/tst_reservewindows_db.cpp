@@ -312,6 +312,11 @@ private Q_SLOTS:
         QVERIFY(window.Prepare());
         // Nothing is counted before the first selection.
         QCOMPARE(window.lblSelected->text(), QString());
+        QStringList captions;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            if (label->buddy())
+                captions << label->text();
+        QCOMPARE(captions, (QStringList{"Date", "Auction", "Sale Line", "Dealer", "Type"}));
         window.ChooseAuction(801);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
