@@ -65,6 +65,14 @@ private:
         return slots.join(u' ');
     }
 
+    // Every prompt of the window is answered with the text.
+    static void answerPrompts(TReserveSlotsWindow &window, const QString &text)
+    {
+        window.PromptText = [text](QWidget *, const QString &, const QString &, QString &answer) {
+            answer = text;
+            return true;
+        };
+    }
     // Clicks the title of a column as a user does, with Ctrl to add it to the sort.
     static void clickTitle(QTableWidget *grid, int column, Qt::KeyboardModifiers modifiers = {})
     {
@@ -166,10 +174,7 @@ private Q_SLOTS:
                                     "(0, 811, 1, 3, 0), (0, 811, 2, 3, 0), (0, 0, 1, 3, 0), (0, 0, 2, 3, 1), (0, 0, 3, 3, 0)")));
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmRunNumberReservation window(m_dm.get());
-        window.PromptText = [](QWidget *, const QString &, const QString &, QString &answer) {
-            answer = QStringLiteral("3");
-            return true;
-        };
+        answerPrompts(window, QStringLiteral("3"));
         AuctionSeamsRecorder seams;
         QVERIFY(window.Prepare());
         // The pool's next auction day, its auctions without the direct sale.
@@ -304,10 +309,7 @@ private Q_SLOTS:
                                     "(801, 812, 3, 3, 0)")));
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmRunNumberReservation window(m_dm.get());
-        window.PromptText = [](QWidget *, const QString &, const QString &, QString &answer) {
-            answer = QStringLiteral("2");
-            return true;
-        };
+        answerPrompts(window, QStringLiteral("2"));
         AuctionSeamsRecorder seams;
         QVERIFY(window.Prepare());
         // Nothing is counted before the first selection.
