@@ -9,8 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 
 TfrmVBBidders::TfrmVBBidders(QWidget *parent, TdmMain *dataModule)
