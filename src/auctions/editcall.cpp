@@ -175,7 +175,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     readOnly(QStringLiteral("Year:"), "edtYear", "YEAR", false);
     readOnly(QStringLiteral("Make:"), "edtMake", "MAKE", false);
     readOnly(QStringLiteral("Model:"), "edtModel", "MODEL", false);
-    readOnly(QStringLiteral("Minimum Bid:"), "edtMinimumBid", "MINIMUM_BID", true);
+    readOnly(QStringLiteral("Minimum Bid"), "edtMinimumBid", "MINIMUM_BID", true);
     Label2 = qobject_cast<QLabel *>(m_sellerControls.at(0));
     Label2->setObjectName(QStringLiteral("Label2"));
     readOnly(QStringLiteral("Bid Amount:"), "edtBidAmount", "BID_AMOUNT", true);
@@ -355,7 +355,7 @@ void TfrmEditCall::applyWording()
     rgWillCall->setTitle(wholeCar ? QStringLiteral("IF Status") : QStringLiteral("Will Call Status"));
     boxVendor->setTitle(wholeCar ? QStringLiteral("Seller Behalf") : QStringLiteral("Vendor Behalf"));
     rgWillCallChoice->setTitle(wholeCar ? QStringLiteral("IF Choice") : QStringLiteral("Will Call Choice"));
-    Label2->setText(wholeCar ? QStringLiteral("Floor:") : QStringLiteral("Minimum Bid:"));
+    Label2->setText(wholeCar ? QStringLiteral("Floor") : QStringLiteral("Minimum Bid"));
 }
 
 bool TfrmEditCall::ChoiceSet(const QString &choice)

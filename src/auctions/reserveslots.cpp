@@ -6,12 +6,15 @@
 #include "frame/controls/selectedcolourdelegate.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "common/decimal.h"
 #include "common/zexception.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QTableWidget>
@@ -22,6 +25,29 @@ namespace {
 
 const QColor kSlotBlocked(255, 183, 183);
 const QColor kSlotPrime(216, 219, 87);
+
+// Slot values in a grid's order: NULL first, numbers and amounts by value, text ignoring case.
+int compareSlotValues(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    if (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) {
+        const std::optional<Decimal> da = Decimal::fromVariant(a);
+        const std::optional<Decimal> db = Decimal::fromVariant(b);
+        if (da && db)
+            return Decimal::compare(*da, *db);
+        const QPartialOrdering order = QVariant::compare(a, b);
+        if (order == QPartialOrdering::Less)
+            return -1;
+        if (order == QPartialOrdering::Greater)
+            return 1;
+        if (order == QPartialOrdering::Equivalent)
+            return 0;
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -55,6 +81,11 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
         answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, answer, &ok);
         return ok;
     };
+    grdMaster->horizontalHeader()->setSortIndicatorShown(true);
+    grdMaster->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grdMaster->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(grdMaster->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortByTitle(column, m_titleModifiers.testFlag(Qt::ControlModifier)); });
     connect(cmbFilter, &QComboBox::activated, this, &TReserveSlotsWindow::ApplyFilter);
     connect(grdMaster, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     connect(grdMaster, &QTableWidget::cellChanged, this, [this](int row, int column) {
@@ -84,6 +115,7 @@ bool TReserveSlotsWindow::openSlots(const QString &sql, const QList<QPair<QStrin
 {
     try {
         m_slots = ReadRowMaps(m_dataModule, sql, values);
+        sortSlots();
     } catch (const ZException &e) {
         m_slots.clear();
         render();
@@ -126,11 +158,83 @@ void TReserveSlotsWindow::render()
     selectionChanged();
 }
 
+bool TReserveSlotsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The keys held with a click on a title: Ctrl adds its column to the sort.
+    if (event->type() == QEvent::MouseButtonPress && watched == grdMaster->horizontalHeader()->viewport())
+        m_titleModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TReserveSlotsWindow::SortByTitle(int column, bool add)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    // A fee being typed is posted before the rows move under it.
+    postTypedCell();
+    const QVariant current = Slot(grdMaster->currentRow()).value(QStringLiteral("ID"));
+    ClickTitleSort(m_sortFields, m_sortDirections, (objectName() + u':' + m_columns.at(column).Field).toUpper(), add);
+    sortSlots();
+    render();
+    const int row = rowOfSlot(current);
+    if (row >= 0)
+        grdMaster->selectionModel()->setCurrentIndex(grdMaster->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TReserveSlotsWindow::postTypedCell()
+{
+    if (QWidget *editor = grdMaster->indexWidget(grdMaster->currentIndex())) {
+        Q_EMIT grdMaster->itemDelegate()->commitData(editor);
+        Q_EMIT grdMaster->itemDelegate()->closeEditor(editor);
+    }
+}
+
+void TReserveSlotsWindow::sortSlots()
+{
+    QList<std::pair<QString, bool>> keys;
+    for (const TmyCustomSortField &field : std::as_const(m_sortFields))
+        keys.append({field.Name.mid(field.Name.indexOf(u':') + 1), field.Descending});
+    QHeaderView *header = grdMaster->horizontalHeader();
+    const auto first = std::find_if(m_columns.cbegin(), m_columns.cend(), [&keys](const TSlotColumn &column) {
+        return !keys.isEmpty() && column.Field.toUpper() == keys.first().first;
+    });
+    if (first == m_columns.cend())
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        header->setSortIndicator(int(first - m_columns.cbegin()), keys.first().second ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (keys.isEmpty())
+        return;
+    std::stable_sort(m_slots.begin(), m_slots.end(), [&keys](const QVariantMap &a, const QVariantMap &b) {
+        for (const auto &[field, descending] : keys) {
+            const int order = compareSlotValues(a.value(field), b.value(field));
+            if (order != 0)
+                return descending ? order > 0 : order < 0;
+        }
+        return false;
+    });
+}
+
+int TReserveSlotsWindow::rowOfSlot(const QVariant &id) const
+{
+    if (id.isNull())
+        return -1;
+    for (int r = 0; r < m_slots.size(); ++r)
+        if (m_slots.at(r).value(QStringLiteral("ID")) == id)
+            return r;
+    return -1;
+}
+
 void TReserveSlotsWindow::ApplyFilter(int index)
 {
     const TSlotFilter &filter = m_filters.at(std::clamp(index, 0, int(m_filters.size()) - 1));
-    for (int r = 0; r < m_slots.size(); ++r)
-        grdMaster->setRowHidden(r, !filter.second(m_slots.at(r)));
+    for (int r = 0; r < m_slots.size(); ++r) {
+        const bool hidden = !filter.second(m_slots.at(r));
+        grdMaster->setRowHidden(r, hidden);
+        // What the filter hides is no longer selected: the count and the actions are the shown rows'.
+        if (hidden)
+            grdMaster->selectionModel()->select(grdMaster->model()->index(r, 0),
+                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
 }
 
 void TReserveSlotsWindow::SelectRows(const QList<int> &rows)
@@ -160,7 +264,8 @@ QString TReserveSlotsWindow::selectedIds() const
 
 bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QString, QVariant>> &values)
 {
-    const int current = grdMaster->currentRow();
+    int current = grdMaster->currentRow();
+    const QVariant currentId = Slot(current).value(QStringLiteral("ID"));
     bool ok = true;
     try {
         ReadRowMaps(m_dataModule, sql, values);
@@ -169,6 +274,9 @@ bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QStrin
         ok = false;
     }
     Reopen();
+    // The slot that was current, wherever the order puts it now; a deleted one leaves its place.
+    if (const int row = rowOfSlot(currentId); row >= 0)
+        current = row;
     if (current >= 0 && current < m_slots.size()) {
         grdMaster->setCurrentCell(current, 0);
         SelectRows({current});

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "frame/controls/titlesort.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -49,6 +52,10 @@ public:
     void SelectRows(const QList<int> &rows);
     int SelectedCount() const;
     void ApplyFilter(int index);
+    // A click on a column's title sorts the slots as a grid's title sort does (a sorted column
+    // turns round, with add the column joins the sort); the selection is cleared, the current
+    // slot stays current, and the order holds when the slots are read again.
+    void SortByTitle(int column, bool add);
 
     // Reads the slots again; false (the error shown) when they could not be read.
     virtual bool Reopen() = 0;
@@ -68,18 +75,27 @@ protected:
     // Runs a routine's statement, shows its failure, reads the slots again and selects the row
     // that was current; false when it failed.
     bool runAction(const QString &sql, const QList<QPair<QString, QVariant>> &values);
+    // Posts a value still being typed into a cell.
+    void postTypedCell();
     // Any further state that follows the selection (buttons, labels).
     virtual void selectionChanged() {}
     // A value typed into an editable cell of a row.
     virtual void cellEdited(int row, const QString &field, const QString &text);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TdmMain *m_dataModule;
 
 private:
     void render();
+    void sortSlots();
+    // The shown row of the slot with the key, or -1.
+    int rowOfSlot(const QVariant &id) const;
 
     QList<TSlotColumn> m_columns;
     QList<TSlotFilter> m_filters;
     QList<QVariantMap> m_slots;
+    QList<TmyCustomSortField> m_sortFields;
+    QHash<QString, bool> m_sortDirections;
+    Qt::KeyboardModifiers m_titleModifiers;
     bool m_rendering = false;
 };

@@ -127,17 +127,17 @@ TfrmRunNumberReservation::TfrmRunNumberReservation(TdmMain *dataModule, QWidget 
 
     auto *band = new QHBoxLayout;
     auto *choices = new TFormRows(this);
-    choices->Add(QStringLiteral("Date:"), edDate);
-    choices->Add(QStringLiteral("Auction:"), cmbAuction);
-    choices->Add(QStringLiteral("Sale Line:"), cmbSaleLine);
+    choices->Add(QStringLiteral("Date"), edDate);
+    choices->Add(QStringLiteral("Auction"), cmbAuction);
+    choices->Add(QStringLiteral("Sale Line"), cmbSaleLine);
     band->addLayout(choices, 1);
     auto *dealer = new TFormRows(this);
-    dealer->Add(QStringLiteral("Dealer:"), cmbDealer);
+    dealer->Add(QStringLiteral("Dealer"), cmbDealer);
     band->addLayout(dealer, 1);
     band->addWidget(btnSetDealer);
     band->addWidget(btnCreateAssignments);
     auto *type = new TFormRows(this);
-    type->Add(QStringLiteral("Type:"), cmbType);
+    type->Add(QStringLiteral("Type"), cmbType);
     band->addLayout(type, 1);
     band->addWidget(btnSetType);
     auto *layout = new QVBoxLayout(this);
@@ -189,7 +189,6 @@ bool TfrmRunNumberReservation::Prepare()
 {
     if (m_poolId == 0)
         m_poolId = m_dataModule->Session.PoolId;
-    lblSelected->clear();
     try {
         fillChoices(cmbDealer, QString(), m_dataModule,
                     QStringLiteral("select V.id, V.name, V.code, V.address, V.city, V.state, V.zip, V.phone from vw_pl_company_vendor V "
@@ -227,6 +226,8 @@ bool TfrmRunNumberReservation::Prepare()
         QMessageBox::critical(parentWidget(), windowTitle(), e.message());
         return false;
     }
+    // Nothing has been selected yet: the count shows from the first selection on.
+    lblSelected->clear();
     updateActions();
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 bool slotIs(const QVariantMap &slot, const char *field, int value)
@@ -59,7 +61,11 @@ TfrmSaleLineReserveFee::TfrmSaleLineReserveFee(TdmMain *dataModule, QWidget *par
             [this] { SetColumn(QStringLiteral("prime"), 0, QStringLiteral("Are You Sure You Want To CLEAR PRIME For Selected Run #s?")); });
     connect(btnSetFee, &QPushButton::clicked, this, &TfrmSaleLineReserveFee::SetFee);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSaleLineReserveFee::DeleteSlots);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExit, &QPushButton::clicked, this, [this] {
+        // A fee still being typed is posted on the way out.
+        postTypedCell();
+        accept();
+    });
 }
 
 int TfrmSaleLineReserveFee::Execute(qint64 saleLineId)
@@ -103,7 +109,10 @@ void TfrmSaleLineReserveFee::AddRunNumbers()
 {
     if (!Reopen())
         return;
-    const int last = SlotCount() == 0 ? 0 : Slot(SlotCount() - 1).value(QStringLiteral("SEQ_ORDER")).toInt();
+    // The last position, however the grid is sorted.
+    int last = 0;
+    for (int row = 0; row < SlotCount(); ++row)
+        last = std::max(last, Slot(row).value(QStringLiteral("SEQ_ORDER")).toInt());
     QString answer;
     if (!PromptText(this, QStringLiteral("How many Run #s To ADD"), QStringLiteral("Enter Additional Run #s (1..%1)").arg(999 - last),
                     answer))

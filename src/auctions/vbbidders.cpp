@@ -3,13 +3,12 @@
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 
 TfrmVBBidders::TfrmVBBidders(QWidget *parent, TdmMain *dataModule)
@@ -57,23 +56,9 @@ TfrmVBBidders::TfrmVBBidders(QWidget *parent, TdmMain *dataModule)
 
     // Nothing is edited here: the footer takes the place of the entry panel.
     pnlEdit->hide();
-    auto *footer = Named("pnlFooter", new QWidget(pnlCenter));
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    lblFooterCount = Named("lblFooterCount", new QLabel(footer));
-    lblFooterPurchased = Named("lblFooterPurchased", new QLabel(footer));
-    lblFooterAmount = Named("lblFooterAmount", new QLabel(footer));
-    row->addWidget(new QLabel(QStringLiteral("Bidders:"), footer));
-    row->addWidget(lblFooterCount);
-    row->addSpacing(24);
-    row->addWidget(new QLabel(QStringLiteral("Purchased:"), footer));
-    row->addWidget(lblFooterPurchased);
-    row->addSpacing(24);
-    row->addWidget(new QLabel(QStringLiteral("Amount:"), footer));
-    row->addWidget(lblFooterAmount);
-    row->addStretch(1);
+    grdFooter = Named("grdFooter", new TGridFooter(Grid, pnlCenter));
     if (pnlCenter->layout())
-        pnlCenter->layout()->addWidget(footer);
+        pnlCenter->layout()->addWidget(grdFooter);
     ReloadFilters();
 }
 
@@ -100,7 +85,7 @@ void TfrmVBBidders::UpdateFooter()
         }
     }
     const QLocale english(QLocale::English);
-    lblFooterCount->setText(english.toString(rows));
-    lblFooterPurchased->setText(english.toString(purchased));
-    lblFooterAmount->setText(amount.formatCurrency());
+    grdFooter->SetText(QStringLiteral("username"), english.toString(rows));
+    grdFooter->SetText(QStringLiteral("purchased_cars"), english.toString(purchased));
+    grdFooter->SetText(QStringLiteral("purchased_amount"), amount.formatCurrency());
 }

@@ -2,7 +2,7 @@
 
 #include "frame/bases/editgrid.h"
 
-class QLabel;
+class TGridFooter;
 
 // "VB On-line bidder logging history": every internet bidder who logged in to the bid server
 // for one auction, with logins and logouts, the vehicles bid on and the vehicles bought and
@@ -14,9 +14,9 @@ class TfrmVBBidders : public TfrmEditGrid
 public:
     explicit TfrmVBBidders(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
-    QLabel *lblFooterCount;
-    QLabel *lblFooterPurchased;
-    QLabel *lblFooterAmount;
+    // The totals under their columns: the bidders under "Bidder Name", the vehicles bought
+    // under "Purchased", their amount under "Amount".
+    TGridFooter *grdFooter;
 
     void AddFilters() override;
     // The totals of the rows the chosen filter shows.

@@ -18,6 +18,7 @@
 #include "vehicledocumentsrecorder.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -291,7 +293,7 @@ private Q_SLOTS:
             QVERIFY(!editor.btnPost->isEnabled());
             QVERIFY(!editor.boxBuyer->isEnabled());
             QCOMPARE(editor.windowTitle(), QStringLiteral("Will Call Handling"));
-            QCOMPARE(editor.Label2->text(), QStringLiteral("Minimum Bid:"));
+            QCOMPARE(editor.Label2->text(), QStringLiteral("Minimum Bid"));
             editor.ChooseChoice(QStringLiteral("Counter"));
             QVERIFY(editor.btnPost->isEnabled());
             // Esc leaves the call open; only Cancel ends it.
@@ -305,7 +307,7 @@ private Q_SLOTS:
         m_dm->SetSession(session);
         runCall(701, QStringLiteral("BOTH"), watcher, [](TfrmEditCall &editor) {
             QCOMPARE(editor.windowTitle(), QStringLiteral("IF Handling"));
-            QCOMPARE(editor.Label2->text(), QStringLiteral("Floor:"));
+            QCOMPARE(editor.Label2->text(), QStringLiteral("Floor"));
             QCOMPARE(editor.boxVendor->title(), QStringLiteral("Seller Behalf"));
             SaveWindowShot(editor, "editcall");
             QVERIFY(!editor.btnPost->isEnabled());
@@ -434,6 +436,47 @@ private Q_SLOTS:
         window.Execute(kCallAuction, false);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(result(703), QStringLiteral("Called,Declined,null,2000,true"));
+    }
+
+    // A title click sorts the desk's vehicles, a second one the other way round; every opening
+    // starts with no sort, so a title sorted at the last opening sorts ascending again.
+    void ifDeskTitleSortStartsAfresh()
+    {
+        ModalWatcher watcher;
+        TfrmIFScreen window(m_dm.get());
+        const auto clickTitle = [&window](const char *field) {
+            TDBGrid *grid = window.S.Cars->Grid;
+            QHeaderView *header = grid->horizontalHeader();
+            const int at = grid->ColumnOfField(QLatin1String(field));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2, header->height() / 2));
+            return column(window.S.Cars->DataSet, field);
+        };
+        const auto sorted = [](QStringList values, bool descending) {
+            std::sort(values.begin(), values.end());
+            if (descending)
+                std::reverse(values.begin(), values.end());
+            return values;
+        };
+        QStringList orders;
+        const auto opening = [&](int clicks) {
+            RunWhenShown(watcher, window, [&] {
+                QVERIFY(column(window.S.Cars->DataSet, "CTRL_NUM").size() > 1);
+                for (int click = 0; click < clicks; ++click) {
+                    const QStringList shown = clickTitle("CTRL_NUM");
+                    orders << (shown == sorted(shown, false) ? QStringLiteral("up") : shown == sorted(shown, true) ? QStringLiteral("down")
+                                                                                                                     : shown.join(u','));
+                }
+                window.done(ModalResult::Ok);
+            });
+            window.Execute(kCallAuction, false);
+        };
+        opening(2);
+        opening(1);
+        QCOMPARE(orders, (QStringList{"up", "down", "up"}));
+        opening(1);
+        QCOMPARE(orders, (QStringList{"up", "down", "up", "up"}));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The captions under the IF desk's vehicles are links to the seller's and the buyer's

@@ -16,12 +16,15 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "testwaits.h"
 #include "windowshot.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +63,34 @@ private:
                               slot.value(QStringLiteral("VENDOR_CODE")).toString());
         }
         return slots.join(u' ');
+    }
+
+    // Every prompt of the window is answered with the text.
+    static void answerPrompts(TReserveSlotsWindow &window, const QString &text)
+    {
+        window.PromptText = [text](QWidget *, const QString &, const QString &, QString &answer) {
+            answer = text;
+            return true;
+        };
+    }
+    // Clicks the title of a column as a user does, with Ctrl to add it to the sort.
+    static void clickTitle(QTableWidget *grid, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        QHeaderView *header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    }
+    static void clickRow(QTableWidget *grid, int row, int column = 0, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(grid->model()->index(row, column)).center());
+    }
+    // The run numbers in grid order, as the grid's cells show them.
+    static QString runs(const QTableWidget *grid, int column)
+    {
+        QStringList cells;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            cells << grid->item(row, column)->text();
+        return cells.join(u' ');
     }
 
 private Q_SLOTS:
@@ -143,10 +174,7 @@ private Q_SLOTS:
                                     "(0, 811, 1, 3, 0), (0, 811, 2, 3, 0), (0, 0, 1, 3, 0), (0, 0, 2, 3, 1), (0, 0, 3, 3, 0)")));
         ModalWatcher watcher(QMessageBox::Yes);
         TfrmRunNumberReservation window(m_dm.get());
-        window.PromptText = [](QWidget *, const QString &, const QString &, QString &answer) {
-            answer = QStringLiteral("3");
-            return true;
-        };
+        answerPrompts(window, QStringLiteral("3"));
         AuctionSeamsRecorder seams;
         QVERIFY(window.Prepare());
         // The pool's next auction day, its auctions without the direct sale.
@@ -198,6 +226,141 @@ private Q_SLOTS:
         window.SelectRows({0, 2});
         window.btnClearDealer->click();
         QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
+    }
+
+    // A click on a title sorts a layout's slots (again: the other way round; Ctrl: by a second
+    // column too), and the actions, a fee typed into a cell and the run numbers still offered
+    // find the slots the user sees, not those at the same place before the sort.
+    void layoutSortsByTitle()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked, prime, "
+                                    "reserve_fee) VALUES (0, 811, 1, 3, 0, 0, 5), (0, 811, 2, 3, 1, 0, 1), (0, 811, 3, 3, 0, 0, 3), "
+                                    "(0, 811, 4, 3, 0, 0, 1)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmSaleLineReserveFee window(m_dm.get());
+        QString offered;
+        window.PromptText = [&offered](QWidget *, const QString &, const QString &prompt, QString &) {
+            offered = prompt;
+            return false;
+        };
+        QVERIFY(window.Load(811));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableWidget *grid = window.grdMaster;
+        clickTitle(grid, 1);
+        QCOMPARE(runs(grid, 0), QStringLiteral("2 4 3 1"));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 1);
+        QCOMPARE(window.SelectedCount(), 0);
+        clickTitle(grid, 1);
+        QCOMPARE(runs(grid, 0), QStringLiteral("1 3 2 4"));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        // Fee up, and among equal fees the open slot first, then the blocked one.
+        clickTitle(grid, 1);
+        clickTitle(grid, 2, Qt::ControlModifier);
+        QCOMPARE(runs(grid, 0), QStringLiteral("4 2 3 1"));
+        clickTitle(grid, 2, Qt::ControlModifier);
+        QCOMPARE(runs(grid, 0), QStringLiteral("2 4 3 1"));
+
+        // Blocking the last row shown blocks run 1, not run 4 (the fourth slot as read); the
+        // order stays and run 1 stays current and selected.
+        clickRow(grid, 3);
+        window.btnBlock->click();
+        QCOMPARE(runs(grid, 0), QStringLiteral("2 4 3 1"));
+        QCOMPARE(window.Slot(3).value(QStringLiteral("BLOCKED")).toInt(), 1);
+        QCOMPARE(window.Slot(1).value(QStringLiteral("BLOCKED")).toInt(), 0);
+        QCOMPARE(grid->currentRow(), 3);
+        QCOMPARE(window.SelectedCount(), 1);
+
+        // A fee typed into run 3's cell is run 3's; the slots are read again in the same order,
+        // so the new fee moves run 3 to its place and it stays current.
+        clickRow(grid, 2, 1);
+        QTest::keyClicks(grid, QStringLiteral("9"));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        WAIT_COMPARE(runs(grid, 0), QStringLiteral("2 4 1 3"));
+        QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("9.00"));
+        QCOMPARE(grid->currentRow(), 3);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT reserve_fee::text FROM pl_auction_reserves WHERE seq_order = 3")).toString(),
+                 QStringLiteral("9.00"));
+
+        // Four positions are taken, whatever row ends the view.
+        watcher.texts.clear();
+        window.btnAddRunNumbers->click();
+        QCOMPARE(offered, QStringLiteral("Enter Additional Run #s (1..995)"));
+        QCOMPARE(runs(grid, 0), QStringLiteral("2 4 1 3"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+
+        // A fee still being typed when Exit is clicked is run 2's.
+        clickRow(grid, 0, 1);
+        QTest::keyClicks(grid, QStringLiteral("4"));
+        QTest::mouseClick(window.btnExit, Qt::LeftButton);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT reserve_fee::text FROM pl_auction_reserves WHERE seq_order = 2")).toString(),
+                 QStringLiteral("4.00"));
+        QVERIFY(!window.isVisible());
+    }
+
+    // The day's slots sort by their titles too; holding slots for a dealer, counting the
+    // selection and the slot's own assignments follow the rows as shown.
+    void reservationsSortByTitle()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked) VALUES "
+                                    "(801, 811, 1, 3, 0), (801, 811, 2, 3, 0), (801, 812, 1, 3, 0), (801, 812, 2, 3, 1), "
+                                    "(801, 812, 3, 3, 0)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmRunNumberReservation window(m_dm.get());
+        answerPrompts(window, QStringLiteral("2"));
+        AuctionSeamsRecorder seams;
+        QVERIFY(window.Prepare());
+        // Nothing is counted before the first selection.
+        QCOMPARE(window.lblSelected->text(), QString());
+        QStringList captions;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            if (label->buddy())
+                captions << label->text();
+        QCOMPARE(captions, (QStringList{"Date", "Auction", "Sale Line", "Dealer", "Type"}));
+        window.ChooseAuction(801);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableWidget *grid = window.grdMaster;
+        QCOMPARE(shown(window), QStringLiteral("A1:0/0/0/ A2:0/0/0/ B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
+        clickTitle(grid, 3);
+        clickTitle(grid, 3);
+        QCOMPARE(shown(window), QStringLiteral("B3:0/0/0/ A2:0/0/0/ B2:1/0/0/ A1:0/0/0/ B1:0/0/0/"));
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 0 row(s)..."));
+
+        clickRow(grid, 0);
+        clickRow(grid, 1, 0, Qt::ControlModifier);
+        clickRow(grid, 2, 0, Qt::ControlModifier);
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 3 row(s)..."));
+        window.ChooseDealer(71);
+        window.actSetDealer->trigger();
+        // The blocked B2 takes no dealer.
+        QCOMPARE(shown(window), QStringLiteral("B3:0/0/0/BSM A2:0/0/0/BSM B2:1/0/0/ A1:0/0/0/ B1:0/0/0/"));
+
+        clickRow(grid, 1);
+        QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
+        window.actCreateAssignmentsForSlot->trigger();
+        QCOMPARE(seams.asked, QStringList{"assignments Bayside Motors/2/71"});
+        clickRow(grid, 3);
+        QVERIFY(!window.actCreateAssignmentsForSlot->isEnabled());
+
+        // The order holds when another sale line is chosen.
+        window.ChooseSaleLine(812);
+        QCOMPARE(shown(window), QStringLiteral("B3:0/0/0/BSM B2:1/0/0/ B1:0/0/0/"));
+
+        // A filter leaves selected only the rows it shows: the count, the actions and what they
+        // change are those rows'.
+        clickRow(grid, 0);
+        clickRow(grid, 2, 0, Qt::ShiftModifier);
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 3 row(s)..."));
+        QTest::keyClicks(window.cmbFilter, QStringLiteral("O"));
+        QCOMPARE(window.cmbFilter->currentText(), QStringLiteral("Occupied Run #(s)"));
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 1 row(s)..."));
+        QTest::keyClick(window.cmbFilter, Qt::Key_Down);
+        QCOMPARE(window.cmbFilter->currentText(), QStringLiteral("Blocked Run #(s)"));
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 0 row(s)..."));
+        QVERIFY(!window.actBlock->isEnabled());
     }
 
     // The choice boxes drop down as tables of their rows: the auctions with date, start time and

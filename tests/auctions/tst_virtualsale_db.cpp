@@ -10,6 +10,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridfooter.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -31,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -659,12 +661,26 @@ private Q_SLOTS:
             for (int r = 0; r < window.adsMaster->RecordCount(); ++r)
                 names << window.adsMaster->CellValue(r, window.adsMaster->FieldByName(QStringLiteral("username"))->Index()).toString();
             seen << window.cmbFilter->currentText() + QStringLiteral(": ") + names.join(u' ') + QStringLiteral(" | ")
-                        + window.lblFooterCount->text() + u' ' + window.lblFooterPurchased->text() + u' ' + window.lblFooterAmount->text();
+                        + window.grdFooter->Text(QStringLiteral("username")) + u' ' + window.grdFooter->Text(QStringLiteral("purchased_cars"))
+                        + u' ' + window.grdFooter->Text(QStringLiteral("purchased_amount"));
         };
         RunWhenShown(watcher, window, [&] {
             for (int filter = 0; filter < window.cmbFilter->count(); ++filter)
                 look(filter);
             SaveWindowShot(window, "vbbidders");
+            // Each total stands under its own column, also when the columns move.
+            window.Grid->horizontalHeader()->moveSection(window.Grid->horizontalHeader()->visualIndex(
+                                                             window.Grid->ColumnOfField(QStringLiteral("purchased_amount"))),
+                                                         0);
+            for (const char *field : {"username", "purchased_cars", "purchased_amount"}) {
+                const int column = window.Grid->ColumnOfField(QLatin1String(field));
+                const QTableWidgetItem *cell = window.grdFooter->itemAt(window.Grid->columnViewportPosition(column) + 2, 2);
+                QVERIFY(cell);
+                QCOMPARE(cell->text(), window.grdFooter->Text(QLatin1String(field)));
+                const QRect under = window.Grid->visualRect(window.Grid->model()->index(0, column));
+                QCOMPARE(window.grdFooter->visualItemRect(cell).left(), under.left());
+                QCOMPARE(window.grdFooter->visualItemRect(cell).width(), under.width());
+            }
             // Wendy's row: the second in user-name order.
             const auto cell = [&window](const char *field) {
                 return window.adsMaster->CellValue(1, window.adsMaster->FieldByName(QLatin1String(field))->Index()).toString();

@@ -1,4 +1,5 @@
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/titlesort.h"
 
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -598,6 +599,25 @@ void TDBGrid::SetColumnWidthsInChars(const QHash<QString, int> &widths)
 
 // ---- Title sort ---------------------------------------------------------------------------
 
+bool ClickTitleSort(QList<TmyCustomSortField> &fields, QHash<QString, bool> &directions, const QString &name, bool add)
+{
+    auto existing = std::find_if(fields.begin(), fields.end(), [&name](const TmyCustomSortField &f) { return f.Name == name; });
+    bool descending = false;
+    if (existing != fields.end()) {
+        descending = existing->Descending = !existing->Descending;
+    } else {
+        // A column sorted before comes back the other way round.
+        const auto known = directions.constFind(name);
+        descending = known != directions.cend() && !known.value();
+        if (add)
+            fields << TmyCustomSortField{name, descending};
+        else
+            fields = {TmyCustomSortField{name, descending}};
+    }
+    directions.insert(name, descending);
+    return descending;
+}
+
 QString TDBGrid::SortFieldName(const QString &fieldName) const
 {
     return (objectName() + u':' + fieldName).toUpper();
@@ -618,22 +638,7 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
         Q_EMIT TitleButtonClicked(field);
         return;
     }
-    const QString name = SortFieldName(field);
-    auto existing = std::find_if(m_sortFields.begin(), m_sortFields.end(),
-                                 [&name](const TmyCustomSortField &f) { return f.Name == name; });
-    bool descending = false;
-    if (existing != m_sortFields.end()) {
-        descending = existing->Descending = !existing->Descending;
-    } else {
-        // A column sorted before comes back the other way round.
-        const auto known = m_sortDirections.constFind(name);
-        descending = known != m_sortDirections.cend() && !known.value();
-        if (modifiers & Qt::ControlModifier)
-            m_sortFields << TmyCustomSortField{name, descending};
-        else
-            m_sortFields = {TmyCustomSortField{name, descending}};
-    }
-    m_sortDirections.insert(name, descending);
+    ClickTitleSort(m_sortFields, m_sortDirections, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier));
     ApplyGridSort();
     if (MultiSelect())
         clearSelection();
@@ -651,6 +656,8 @@ void TDBGrid::SetSortFields(const QList<TmyCustomSortField> &fields)
 
 void TDBGrid::ClearSort()
 {
+    // An emptied sort list starts again: the next click on any title sorts ascending.
+    m_sortDirections.clear();
     SetSortFields({});
 }
 

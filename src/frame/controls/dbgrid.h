@@ -122,7 +122,7 @@ public:
     // What a click on a column title does: the column's entry flips its direction when it is
     // in the sort; else Ctrl appends it; else it becomes the only sort column. A column enters
     // ascending the first time and the other way from its last sort after that: the direction
-    // is remembered per field while the grid lives. The rows are sorted at once and the
+    // is remembered per field until the sort is cleared. The rows are sorted at once and the
     // current row stays current.
     void TitleButtonClick(int column, Qt::KeyboardModifiers modifiers);
     // Off: a title click sorts nothing and only signals TitleButtonClicked, for a grid whose
@@ -131,6 +131,7 @@ public:
     const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
     // Replaces the sort without applying it (ApplyGridSort does).
     void SetSortFields(const QList<TmyCustomSortField> &fields);
+    // Empties the sort and forgets the columns' last directions.
     void ClearSort();
     // Sorts the rows by SortFields; nothing when it is empty or the dataset is not browsing.
     // No query runs. Datasets re-opened keep their server order until this runs again.
