@@ -6,6 +6,7 @@
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
 #include "auctions/tablenavigator.h"
+#include "auctions/tabletitlesort.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
@@ -56,6 +57,11 @@ QString reviewCaption(const QString &field)
         if (field == QLatin1String(column.field))
             return QLatin1String(column.title);
     return field;
+}
+
+QVariant reviewValue(const QVariantMap &car, int column)
+{
+    return car.value(QLatin1String(kReviewColumns[column].field));
 }
 
 // The read-only details of the current vehicle beside its photos; money figures as in the grid.
@@ -110,6 +116,8 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMaster->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    // The list is sorted, not the table's rows: row i of the grid stays vehicle i of the list.
+    m_titleSort = new TTableTitleSort(grdMaster, [this] { sortRows(); });
     dbNavigator = new TTableNavigator(grdMaster, this);
     dbNavigator->Editable = true;
     dbNavigator->GoToRow = [this](int row) { GoToRow(row); };
@@ -183,9 +191,8 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
             return;
         TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
         reopen();
-        for (int r = 0; r < m_cars.size(); ++r)
-            if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)
-                GoToRow(r);
+        if (const int row = rowOfVehicle(id); row >= 0)
+            GoToRow(row);
     });
     connect(grdMaster, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_rendering && row != previous)
@@ -195,6 +202,13 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
         if (!m_rendering && kReviewColumns[column].figure)
             SetFigure(row, QLatin1String(kReviewColumns[column].field), grdMaster->item(row, column)->text());
     });
+}
+
+TfrmReviewSaleLine::~TfrmReviewSaleLine()
+{
+    // A figure still being typed is committed as the window goes: by then there is no list to
+    // write it from.
+    disconnect(grdMaster, nullptr, this, nullptr);
 }
 
 QString TfrmReviewSaleLine::PhotoFolder(qint64 vehicleId)
@@ -212,6 +226,8 @@ int TfrmReviewSaleLine::Execute(qint64 auctionId)
 bool TfrmReviewSaleLine::Load(qint64 auctionId)
 {
     AuctionId = auctionId;
+    // Each showing starts in run order.
+    m_titleSort->Clear();
     if (!reopen())
         return false;
     GoToRow(m_cars.isEmpty() ? -1 : 0);
@@ -234,8 +250,26 @@ bool TfrmReviewSaleLine::reopen(bool quiet)
             QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
+    // A re-read keeps the order the titles chose.
+    m_titleSort->Sort(m_cars, reviewValue);
     render();
     return true;
+}
+
+void TfrmReviewSaleLine::sortRows()
+{
+    const qint64 id = Vehicle(grdMaster->currentRow()).value(QStringLiteral("ID")).toLongLong();
+    m_titleSort->Sort(m_cars, reviewValue);
+    render();
+    GoToRow(rowOfVehicle(id));
+}
+
+int TfrmReviewSaleLine::rowOfVehicle(qint64 id) const
+{
+    for (int r = 0; r < m_cars.size(); ++r)
+        if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)
+            return r;
+    return -1;
 }
 
 void TfrmReviewSaleLine::render()
