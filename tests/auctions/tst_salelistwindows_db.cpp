@@ -466,6 +466,7 @@ private Q_SLOTS:
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         QCOMPARE(titleColour(10), QStringLiteral("#808080"));
         QCOMPARE(titleColour(2), QStringLiteral("#ffff00"));
+        SaveWindowShot(window, "review-sale-line-sorted");
         clickTitle(0); // another title alone
         QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
         QCOMPARE(titleColour(2), QString());
