@@ -141,6 +141,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     actEditVehicle = Named("actEditVehicle", new QAction(QStringLiteral("Edit Vehicle..."), this));
     actCopyDpvPhotos = Named("actCopyDpvPhotos", new QAction(QStringLiteral("Copy Photos for DPV Car"), this));
     actRefresh = Named("actRefresh", new QAction(QStringLiteral("Refresh"), this));
+    actRefresh->setShortcut(Qt::Key_F5);
     grdMaster->setContextMenuPolicy(Qt::ActionsContextMenu);
     grdMaster->addActions({actEditVehicle, actCopyDpvPhotos, actRefresh});
 
@@ -179,20 +180,18 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     connect(btnCopyDpvPhotos, &QPushButton::clicked, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(actCopyDpvPhotos, &QAction::triggered, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(btnDownloadAll, &QPushButton::clicked, this, [this] { DownloadAllPictures(); });
+    // The menu's Refresh (F5) comes back to the vehicle it left, wherever the re-read puts it;
+    // the navigator's to the place.
     connect(actRefresh, &QAction::triggered, this, [this] {
-        const int row = grdMaster->currentRow();
-        reopen();
-        GoToRow(row);
+        reopenAtVehicle();
+        grdMaster->setFocus();
     });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
-        const int row = grdMaster->currentRow();
-        const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+        const qint64 id = Vehicle(grdMaster->currentRow()).value(QStringLiteral("ID")).toLongLong();
         if (id <= 0)
             return;
         TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
-        reopen();
-        if (const int row = rowOfVehicle(id); row >= 0)
-            GoToRow(row);
+        reopenAtVehicle();
     });
     connect(grdMaster, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_rendering && row != previous)
@@ -262,6 +261,15 @@ void TfrmReviewSaleLine::sortRows()
     m_titleSort->Sort(m_cars, reviewValue);
     render();
     GoToRow(rowOfVehicle(id));
+}
+
+void TfrmReviewSaleLine::reopenAtVehicle()
+{
+    const int row = grdMaster->currentRow();
+    const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+    reopen();
+    const int found = rowOfVehicle(id);
+    GoToRow(found >= 0 ? found : row);
 }
 
 int TfrmReviewSaleLine::rowOfVehicle(qint64 id) const

@@ -73,6 +73,8 @@ public:
 private:
     bool reopen(bool quiet = false);
     void sortRows();
+    // Reads the list again and comes back to the current vehicle (to the place when it is gone).
+    void reopenAtVehicle();
     int rowOfVehicle(qint64 id) const;
     void render();
     void loadPicture(QLabel *box, qint64 vehicleId, const QString &fileName, const QString &hint);

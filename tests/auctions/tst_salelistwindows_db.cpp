@@ -496,6 +496,21 @@ private Q_SLOTS:
 
         window.dbNavigator->nbRefresh->trigger();
         QCOMPARE(stocks(), QStringLiteral("1002 1001 1003"));
+
+        // F5 comes back to the vehicle it left wherever the re-read puts it; the navigator's
+        // refresh to the place.
+        clickTitle(10);
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(currentStock(), QStringLiteral("1002"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET acv = 50 WHERE id = 502")));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(grid, Qt::Key_F5);
+        QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(currentStock(), QStringLiteral("1002"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET acv = 999 WHERE id = 502")));
+        window.dbNavigator->nbRefresh->trigger();
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(currentStock(), QStringLiteral("1003"));
         QVERIFY(window.Load(801));
         QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
         QCOMPARE(titleColour(0), QString());
