@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
 
         // Title clicks: Make, then Ctrl+click Old Run# twice (it joins, then flips); a plain click
-        // sorts by one column alone and again the other way.
+        // on another title sorts by that column alone and again the other way.
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'KIA' WHERE id = 501")));
         QVERIFY(window.Load(801, 811, false));
         const auto stocks = [&window] {
@@ -276,6 +276,10 @@ private Q_SLOTS:
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         window.SortByTitle(2, true);
         QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(window.SortColumns().size(), 2);
+        // A plain click on a sorted title turns it and keeps the other column.
+        window.SortByTitle(6, false);
+        QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
         QCOMPARE(window.SortColumns().size(), 2);
         window.SortByTitle(0, false);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
