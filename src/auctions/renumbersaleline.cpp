@@ -1,4 +1,5 @@
 #include "auctions/renumbersaleline.h"
+#include "auctions/tabletitlesort.h"
 #include "auctions/tableprint.h"
 
 #include "frame/controls/combofill.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,38 +110,23 @@ TfrmRenumberSaleLine::TfrmRenumberSaleLine(TdmMain *dataModule, QWidget *parent)
     connect(btnPrintGrid, &QPushButton::clicked, this, [this] {
         PrintTable(this, grdTempSaleLine, windowTitle(), m_dataModule ? m_dataModule->Session.FullName : QString());
     });
-    connect(grdTempSaleLine->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        SortByTitle(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    m_titleSort = new TTableTitleSort(grdTempSaleLine, [this] { sortRows(); });
 }
 
 void TfrmRenumberSaleLine::SortByTitle(int column, bool add)
 {
-    if (column < 0 || column >= kRenumberColumnCount)
-        return;
-    const auto listed = std::find_if(m_sortColumns.begin(), m_sortColumns.end(),
-                                     [column](const std::pair<int, bool> &sort) { return sort.first == column; });
-    if (add) {
-        if (listed != m_sortColumns.end())
-            listed->second = !listed->second;
-        else
-            m_sortColumns.append({column, true});
-    } else {
-        const bool ascending = listed != m_sortColumns.end() ? !listed->second : true;
-        m_sortColumns = {{column, ascending}};
-    }
-    const QList<std::pair<int, bool>> keys = m_sortColumns;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&keys](const TRenumberSaleRow &a, const TRenumberSaleRow &b) {
-        for (const auto &[key, ascending] : keys) {
-            const QVariant left = kRenumberColumns[key].value(a);
-            const QVariant right = kRenumberColumns[key].value(b);
-            if (QVariant::compare(left, right) == QPartialOrdering::Less)
-                return ascending;
-            if (QVariant::compare(right, left) == QPartialOrdering::Less)
-                return !ascending;
-        }
-        return false;
-    });
+    m_titleSort->Click(column, add);
+    sortRows();
+}
+
+const QList<TTableTitleSort::Column> &TfrmRenumberSaleLine::SortColumns() const
+{
+    return m_titleSort->Columns();
+}
+
+void TfrmRenumberSaleLine::sortRows()
+{
+    m_titleSort->Sort(m_rows, [](const TRenumberSaleRow &row, int column) { return kRenumberColumns[column].value(row); });
     render();
 }
 
@@ -177,7 +162,7 @@ bool TfrmRenumberSaleLine::Load(qint64 auctionId, qint64 saleLineId, bool recove
             cars.ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
             cars.Open();
             m_rows.clear();
-            m_sortColumns.clear();
+            m_titleSort->Clear();
             for (int r = cars.RecordCount() - 1; r >= 0; --r) {
                 cars.SetRecNo(r + 1);
                 const auto text = [&cars](const char *field) { return cars.FieldByName(QLatin1String(field))->AsString(); };

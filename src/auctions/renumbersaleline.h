@@ -1,12 +1,12 @@
 #pragma once
 
 #include "auctions/salelistrules.h"
+#include "auctions/tabletitlesort.h"
 
 #include <QDialog>
 #include <QList>
 
 #include <functional>
-#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -53,11 +53,11 @@ public:
     // Asks first unless sure.
     void ClearNewValues(bool sure = false);
     void ChooseSaleLine(int index);
-    // A click on a column title: a plain click sorts by that column alone (again: the other way),
-    // with add (Ctrl held) the column joins the sort, or a listed one flips its direction.
+    // A click on a column title: a sorted column turns round; another joins the sort with add
+    // (Ctrl held) and otherwise sorts alone, ascending.
     void SortByTitle(int column, bool add);
-    // The sort in force: (column, ascending) pairs, first key first.
-    const QList<std::pair<int, bool>> &SortColumns() const { return m_sortColumns; }
+    // The sort in force, first key first.
+    const QList<TTableTitleSort::Column> &SortColumns() const;
     // Writes the new places; false (the error shown, the work kept) when the server refused.
     bool Renumber();
 
@@ -66,6 +66,7 @@ protected:
 
 private:
     void render();
+    void sortRows();
     qint64 chosenLine() const;
 
     TdmMain *m_dataModule;
@@ -74,5 +75,5 @@ private:
     qint64 m_saleLineId = 0;
     QString m_saleLineName;
     bool m_checked = false;
-    QList<std::pair<int, bool>> m_sortColumns;
+    TTableTitleSort *m_titleSort;
 };

@@ -6,6 +6,7 @@
 #include "auctions/buildsalelines.h"
 #include "auctions/reserveslots.h"
 #include "auctions/tablenavigator.h"
+#include "auctions/tabletitlesort.h"
 #include "common/decimal.h"
 #include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
@@ -56,6 +57,11 @@ QString reviewCaption(const QString &field)
         if (field == QLatin1String(column.field))
             return QLatin1String(column.title);
     return field;
+}
+
+QVariant reviewValue(const QVariantMap &car, int column)
+{
+    return car.value(QLatin1String(kReviewColumns[column].field));
 }
 
 // The read-only details of the current vehicle beside its photos; money figures as in the grid.
@@ -110,6 +116,8 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMaster->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    // The list is sorted, not the table's rows: row i of the grid stays vehicle i of the list.
+    m_titleSort = new TTableTitleSort(grdMaster, [this] { sortRows(); });
     dbNavigator = new TTableNavigator(grdMaster, this);
     dbNavigator->Editable = true;
     dbNavigator->GoToRow = [this](int row) { GoToRow(row); };
@@ -133,6 +141,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     actEditVehicle = Named("actEditVehicle", new QAction(QStringLiteral("Edit Vehicle..."), this));
     actCopyDpvPhotos = Named("actCopyDpvPhotos", new QAction(QStringLiteral("Copy Photos for DPV Car"), this));
     actRefresh = Named("actRefresh", new QAction(QStringLiteral("Refresh"), this));
+    actRefresh->setShortcut(Qt::Key_F5);
     grdMaster->setContextMenuPolicy(Qt::ActionsContextMenu);
     grdMaster->addActions({actEditVehicle, actCopyDpvPhotos, actRefresh});
 
@@ -171,21 +180,18 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     connect(btnCopyDpvPhotos, &QPushButton::clicked, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(actCopyDpvPhotos, &QAction::triggered, this, &TfrmReviewSaleLine::CopyDpvPhotos);
     connect(btnDownloadAll, &QPushButton::clicked, this, [this] { DownloadAllPictures(); });
+    // The menu's Refresh (F5) comes back to the vehicle it left, wherever the re-read puts it;
+    // the navigator's to the place.
     connect(actRefresh, &QAction::triggered, this, [this] {
-        const int row = grdMaster->currentRow();
-        reopen();
-        GoToRow(row);
+        reopenAtVehicle();
+        grdMaster->setFocus();
     });
     connect(actEditVehicle, &QAction::triggered, this, [this] {
-        const int row = grdMaster->currentRow();
-        const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+        const qint64 id = Vehicle(grdMaster->currentRow()).value(QStringLiteral("ID")).toLongLong();
         if (id <= 0)
             return;
         TSeam<TAuctionVehicleWindows>::Get().EditCar(*m_dataModule, id, this);
-        reopen();
-        for (int r = 0; r < m_cars.size(); ++r)
-            if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)
-                GoToRow(r);
+        reopenAtVehicle();
     });
     connect(grdMaster, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (!m_rendering && row != previous)
@@ -195,6 +201,13 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
         if (!m_rendering && kReviewColumns[column].figure)
             SetFigure(row, QLatin1String(kReviewColumns[column].field), grdMaster->item(row, column)->text());
     });
+}
+
+TfrmReviewSaleLine::~TfrmReviewSaleLine()
+{
+    // A figure still being typed is committed as the window goes: by then there is no list to
+    // write it from.
+    disconnect(grdMaster, nullptr, this, nullptr);
 }
 
 QString TfrmReviewSaleLine::PhotoFolder(qint64 vehicleId)
@@ -212,6 +225,8 @@ int TfrmReviewSaleLine::Execute(qint64 auctionId)
 bool TfrmReviewSaleLine::Load(qint64 auctionId)
 {
     AuctionId = auctionId;
+    // Each showing starts in run order.
+    m_titleSort->Clear();
     if (!reopen())
         return false;
     GoToRow(m_cars.isEmpty() ? -1 : 0);
@@ -234,8 +249,35 @@ bool TfrmReviewSaleLine::reopen(bool quiet)
             QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
+    // A re-read keeps the order the titles chose.
+    m_titleSort->Sort(m_cars, reviewValue);
     render();
     return true;
+}
+
+void TfrmReviewSaleLine::sortRows()
+{
+    const qint64 id = Vehicle(grdMaster->currentRow()).value(QStringLiteral("ID")).toLongLong();
+    m_titleSort->Sort(m_cars, reviewValue);
+    render();
+    GoToRow(rowOfVehicle(id));
+}
+
+void TfrmReviewSaleLine::reopenAtVehicle()
+{
+    const int row = grdMaster->currentRow();
+    const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+    reopen();
+    const int found = rowOfVehicle(id);
+    GoToRow(found >= 0 ? found : row);
+}
+
+int TfrmReviewSaleLine::rowOfVehicle(qint64 id) const
+{
+    for (int r = 0; r < m_cars.size(); ++r)
+        if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)
+            return r;
+    return -1;
 }
 
 void TfrmReviewSaleLine::render()

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class TTableNavigator;
+class TTableTitleSort;
 class TdmMain;
 
 // "Review Sale Line": the vehicles of an auction (or of one of its sale lines) in run order with
@@ -26,6 +27,7 @@ class TfrmReviewSaleLine : public QDialog
 
 public:
     explicit TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent = nullptr);
+    ~TfrmReviewSaleLine() override;
 
     qint64 AuctionId = 0;
     // One sale line; 0 for every sale line of the auction.
@@ -70,6 +72,10 @@ public:
 
 private:
     bool reopen(bool quiet = false);
+    void sortRows();
+    // Reads the list again and comes back to the current vehicle (to the place when it is gone).
+    void reopenAtVehicle();
+    int rowOfVehicle(qint64 id) const;
     void render();
     void loadPicture(QLabel *box, qint64 vehicleId, const QString &fileName, const QString &hint);
     bool cachePhoto(qint64 vehicleId, const QString &fileName);
@@ -78,6 +84,7 @@ private:
 
     TdmMain *m_dataModule;
     QList<QVariantMap> m_cars;
+    TTableTitleSort *m_titleSort;
     QList<QLabel *> m_details;
     bool m_rendering = false;
 };

@@ -12,6 +12,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -106,7 +107,23 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     dbNavigator->SetDataSet(adsSaleLines);
     for (QAction *edit : {dbNavigator->nbInsert, dbNavigator->nbDelete, dbNavigator->nbPost, dbNavigator->nbCancel})
         edit->setVisible(false);
-    dbNavigator->RefreshStep = [this] { readSlots(); };
+    // The navigator's refresh comes back to the place, a failed read is not shown; F5 comes back
+    // to the slot (by its id).
+    dbNavigator->RefreshStep = [this] {
+        const int place = adsSaleLines->Active() ? adsSaleLines->RecNo() : 0;
+        if (readSlots(true) && place > 1)
+            adsSaleLines->SetRecNo(std::min(place, adsSaleLines->RecordCount()));
+    };
+    actRefreshGrid = Named("actRefreshGrid", new QAction(QStringLiteral("&Refresh"), this));
+    actRefreshGrid->setShortcut(Qt::Key_F5);
+    addAction(actRefreshGrid);
+    connect(actRefreshGrid, &QAction::triggered, this, [this] {
+        const TField *id = adsSaleLines->Active() && !adsSaleLines->IsEmpty() ? adsSaleLines->FindField(QStringLiteral("ID")) : nullptr;
+        const QVariant kept = id ? id->Value() : QVariant();
+        if (readSlots() && kept.isValid() && !kept.isNull())
+            adsSaleLines->Locate(QStringLiteral("ID"), kept);
+        grdSaleLines->setFocus();
+    });
     filterRow->addWidget(dbNavigator);
     filterRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
@@ -203,7 +220,7 @@ void TfrmSaleLineLayout::readVehicle()
     }
 }
 
-bool TfrmSaleLineLayout::readSlots()
+bool TfrmSaleLineLayout::readSlots(bool quiet)
 {
     // The server lists the free slots held for the vehicle's dealer or its type first, then the
     // lowest free slot of each sale line; occupied slots never.
@@ -222,7 +239,8 @@ bool TfrmSaleLineLayout::readSlots()
     try {
         RefreshDataSet(adsSaleLines);
     } catch (const ZException &e) {
-        QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+        if (!quiet)
+            QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -44,8 +45,11 @@ public:
     QPushButton *btnAssign;
     QPushButton *btnCancel;
     QPushButton *btnPrintGrid;
-    // The list's moves and its refresh (the free slots read again); nothing is edited here.
+    // The list's moves and its refresh (the free slots read again, back at the same place);
+    // nothing is edited here.
     TDBNavigator *dbNavigator;
+    // F5: the free slots read again, back at the slot that was current.
+    QAction *actRefreshGrid;
 
     // The "Vehicle To Add" box's value of a caption ("Year", "Dealer Name", ...).
     QString VehicleText(const QString &caption) const;
@@ -60,7 +64,7 @@ public:
     void ApplyFilter(int index);
 
 private:
-    bool readSlots();
+    bool readSlots(bool quiet = false);
     void readVehicle();
 
     TdmMain *m_dataModule;

@@ -257,6 +257,8 @@ void TfrmVirtualBidding::buildControls()
     btnAudio = NamedButton(this, "btnAudio", QStringLiteral("Audio"));
     btnAuctioneerScreen = NamedButton(this, "btnAuctioneerScreen", QStringLiteral("Auctioneer Screen"), QStringLiteral("To Open another Auctioneer Screen..."));
     lblAuctioneer = Named("lblAuctioneer", new QLabel(QStringLiteral("Auctioneer"), this));
+    // The label names the role ("Auctioneer" or "Viewer"); the hint leads up to it.
+    lblAuctioneer->setToolTip(QStringLiteral("This Zelto Client activated the current Auction/Sale Line for VIRTUAL BIDDING as ..."));
     QFont big = lblAuctioneer->font();
     big.setPointSize(18);
     big.setBold(true);
@@ -714,8 +716,6 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
     memoHistory->clear();
 
     lblAuctioneer->setText(ViewerMode ? QStringLiteral("Viewer") : QStringLiteral("Auctioneer"));
-    lblAuctioneer->setToolTip(QStringLiteral("This Zelto Client activated the current Auction/Sale Line for VIRTUAL BIDDING as %1")
-                                  .arg(lblAuctioneer->text()));
     cmbSaleLine->setEnabled(!ViewerMode);
     grpSaleLineInventory->setEnabled(!ViewerMode);
     btnStartBidding->setVisible(!ViewerMode);

@@ -484,6 +484,54 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(read->params.asInteger(QStringLiteral("id")), 777);
     }
+
+    // F5 reads the free slots again and comes back to the slot that was current wherever it now
+    // stands; the navigator's refresh comes back to the place.
+    void layoutRefreshKeepsTheSlot()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        QList<ColumnDesc> slots;
+        for (const char *name : {"ID", "AUCTION_ID", "SALE_LINE_ID", "SEQ_ORDER"})
+            slots.append({QLatin1String(name), ColumnType::Integer, 0});
+        slots.append({QStringLiteral("RUN_NUMBER"), ColumnType::String, 10});
+        const auto answer = [&dm, &slots](const QList<int> &ids) {
+            QList<QVariantList> rows;
+            for (const int id : ids)
+                rows.append({qint64(id), qint64(801), qint64(812), qint64(id), QStringLiteral("B%1").arg(id, 3, 10, QLatin1Char('0'))});
+            dm.connection.forgetAnswers();
+            dm.connection.answer(QStringLiteral("pl_available_run_numbers"), slots, rows);
+        };
+        answer({1, 2, 3});
+        TfrmSaleLineLayout layout(&dm);
+        layout.VehicleId = QStringLiteral("777");
+        ModalWatcher watcher;
+        QStringList runs;
+        const auto current = [&layout]() -> QString {
+            return layout.adsSaleLines->FieldByName(QStringLiteral("RUN_NUMBER"))->AsString() + u'@'
+                   + QString::number(layout.adsSaleLines->RecNo());
+        };
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &layout)
+                return;
+            QTimer::singleShot(0, &layout, [&] {
+                layout.grdSaleLines->setFocus();
+                QTest::keyClick(layout.grdSaleLines, Qt::Key_Down);
+                runs << current();
+                answer({3, 4, 2, 1});
+                QVERIFY(QTest::qWaitForWindowActive(&layout));
+                QTest::keyClick(layout.grdSaleLines, Qt::Key_F5);
+                runs << current();
+                answer({1, 2, 3});
+                layout.dbNavigator->nbRefresh->trigger();
+                runs << current();
+                layout.reject();
+            });
+        };
+        layout.Execute();
+        QCOMPARE(runs, (QStringList{"B002@2", "B002@3", "B003@3"}));
+        QVERIFY(watcher.texts.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestBidFor)

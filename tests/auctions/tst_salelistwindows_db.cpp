@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -330,8 +331,9 @@ private Q_SLOTS:
         QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
 
         // Title clicks as a user makes them: Make, then Ctrl+click Old Run# twice (it joins, then
-        // flips); a plain click sorts by one column alone and again the other way. The rows the
-        // screen shows are the list's, so a stock number set afterwards marks its own row.
+        // flips); a plain click on a sorted title turns it and keeps the other column; a plain click
+        // on another title sorts by that column alone and again the other way. The rows the screen
+        // shows are the list's, so a stock number set afterwards marks its own row.
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'KIA' WHERE id = 501")));
         QVERIFY(window.Load(801, 811, false));
         window.show();
@@ -348,6 +350,9 @@ private Q_SLOTS:
         QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
         clickTitle(table, 2, Qt::ControlModifier);
         QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(window.SortColumns().size(), 2);
+        clickTitle(table, 6);
+        QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
         QCOMPARE(window.SortColumns().size(), 2);
         clickTitle(table, 0);
         QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
@@ -493,6 +498,105 @@ private Q_SLOTS:
         window.dbNavigator->nbRefresh->trigger();
         QCOMPARE(window.grdMaster->currentRow(), 1);
         QCOMPARE(window.grdMaster->item(1, 3)->text(), QStringLiteral("NEWVIN501"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
+    // Title clicks sort the review's vehicles (Ctrl joins a column, a sorted title turns), the
+    // current vehicle stays current, a figure typed into a sorted row is written to the vehicle
+    // it shows, and a refresh keeps the order while a new showing starts in run order.
+    void reviewTitleSort()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 812, 1), (801, 503, 811, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET acv = CASE id WHEN 501 THEN 300 ELSE 100 END WHERE id IN (501, 502, 503)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmReviewSaleLine window(m_dm.get());
+        window.FetchPhoto = [](qint64, const QString &, const QString &) { return false; };
+        QVERIFY(window.Load(801));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableWidget *grid = window.grdMaster;
+        const auto clickTitle = [grid](int column, Qt::KeyboardModifiers keys = {}) {
+            QHeaderView *titles = grid->horizontalHeader();
+            grid->scrollTo(grid->model()->index(0, column));
+            const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2);
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, keys, at);
+        };
+        const auto stocks = [grid] {
+            QStringList shown;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                shown << grid->item(row, 2)->text();
+            return shown.join(u' ');
+        };
+        const auto currentStock = [&window] {
+            return window.grpDetails->findChild<QLabel *>(QStringLiteral("dbtStockNumber"))->text();
+        };
+        const auto titleColour = [grid](int column) {
+            const QVariant brush = grid->horizontalHeaderItem(column)->data(Qt::BackgroundRole);
+            return brush.isValid() ? brush.value<QBrush>().color().name() : QString();
+        };
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(currentStock(), QStringLiteral("1003"));
+
+        clickTitle(10); // ACV: ties keep their run order
+        QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
+        QCOMPARE(grid->currentRow(), 0);
+        clickTitle(2, Qt::ControlModifier); // Stock # joins
+        QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(currentStock(), QStringLiteral("1003"));
+        clickTitle(2); // a sorted title turns, the sort keeps ACV
+        QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
+        QCOMPARE(titleColour(10), QStringLiteral("#808080"));
+        QCOMPARE(titleColour(2), QStringLiteral("#ffff00"));
+        SaveWindowShot(window, "review-sale-line-sorted");
+        clickTitle(0); // another title alone
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(titleColour(2), QString());
+        clickTitle(0);
+        QCOMPARE(stocks(), QStringLiteral("1002 1001 1003"));
+        QCOMPARE(currentStock(), QStringLiteral("1003"));
+
+        // Typed into the first row, now vehicle 502's: written to 502 and to nothing else.
+        grid->setFocus();
+        grid->setCurrentCell(0, 10);
+        QCOMPARE(currentStock(), QStringLiteral("1002"));
+        // The first key opens the cell's editor, the rest go into it.
+        QTest::keyClick(grid, Qt::Key_5);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("55"));
+        QCOMPARE(editor->text(), QStringLiteral("555"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits once it has seen the key
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(id || '=' || acv, ' ' ORDER BY id) FROM pl_inventory "
+                                            "WHERE id IN (501, 502, 503)")).toString(),
+                 QStringLiteral("501=300.00 502=555.00 503=100.00"));
+        QCOMPARE(grid->item(0, 10)->text(), QStringLiteral("555.00"));
+
+        window.dbNavigator->nbRefresh->trigger();
+        QCOMPARE(stocks(), QStringLiteral("1002 1001 1003"));
+
+        // F5 comes back to the vehicle it left wherever the re-read puts it; the navigator's
+        // refresh to the place.
+        clickTitle(10);
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(currentStock(), QStringLiteral("1002"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET acv = 50 WHERE id = 502")));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(grid, Qt::Key_F5);
+        QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(currentStock(), QStringLiteral("1002"));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET acv = 999 WHERE id = 502")));
+        window.dbNavigator->nbRefresh->trigger();
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(currentStock(), QStringLiteral("1003"));
+        QVERIFY(window.Load(801));
+        QCOMPARE(stocks(), QStringLiteral("1003 1001 1002"));
+        QCOMPARE(titleColour(0), QString());
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 };

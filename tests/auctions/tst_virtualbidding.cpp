@@ -189,6 +189,8 @@ private Q_SLOTS:
     {
         auto vb = console(true);
         QCOMPARE(vb->lblAuctioneer->text(), QStringLiteral("Viewer"));
+        QCOMPARE(vb->lblAuctioneer->toolTip(),
+                 QStringLiteral("This Zelto Client activated the current Auction/Sale Line for VIRTUAL BIDDING as ..."));
         QVERIFY(!vb->btnStartBidding->isVisible());
         for (QPushButton *listButton : {vb->btnNextCar, vb->btnFindNextCar, vb->btnSetAsCurrentCar, vb->btnClearBid})
             QVERIFY2(!listButton->isVisible(), qPrintable(listButton->objectName()));

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+
+class QTableWidget;
+
+// The title sort of a table whose rows the window keeps in a list of its own, so that row i of
+// the table stays item i of the list: the window sorts its list with Sort and shows it again.
+// A click on the title of a sorted column turns that column's direction; another column joins
+// the sort with Ctrl held and otherwise becomes the only one, ascending. Sorted titles are gray
+// when ascending and yellow when descending.
+class TTableTitleSort : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        int column = 0;
+        bool descending = false;
+        friend bool operator==(const Column &, const Column &) = default;
+    };
+
+    // Listens to the titles of table; sorted runs after each click the sort took, for the
+    // window to sort its list and show it again.
+    TTableTitleSort(QTableWidget *table, std::function<void()> sorted);
+
+    void Click(int column, bool add);
+    void Clear();
+    const QList<Column> &Columns() const { return m_columns; }
+
+    // A stable sort of rows by the sorted columns, valueOf(row, column) giving a row's value:
+    // NULL before any value, numbers and amounts by size, text by its case-folded form; a
+    // descending column reverses its whole order.
+    template <typename Row, typename ValueOf>
+    void Sort(QList<Row> &rows, ValueOf valueOf) const
+    {
+        if (m_columns.isEmpty())
+            return;
+        std::stable_sort(rows.begin(), rows.end(), [this, &valueOf](const Row &a, const Row &b) {
+            for (const Column &key : m_columns) {
+                const int order = CompareValues(valueOf(a, key.column), valueOf(b, key.column));
+                if (order != 0)
+                    return key.descending ? order > 0 : order < 0;
+            }
+            return false;
+        });
+    }
+    static int CompareValues(const QVariant &a, const QVariant &b);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void paintTitles();
+
+    QTableWidget *m_table;
+    std::function<void()> m_sorted;
+    QList<Column> m_columns;
+    Qt::KeyboardModifiers m_pressModifiers;
+};
