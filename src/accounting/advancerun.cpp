@@ -83,7 +83,9 @@ QString OrderCaption(int order)
     case 2:
         return QStringLiteral("Check # - Stock #");
     default:
-        return QString();
+        // A pool that never chose an order keeps the rows as the run read them; the report
+        // says which order that is rather than leaving its sorting lines blank.
+        return QStringLiteral("Vendor - Payee - Proceeds - Stock # (no order chosen in the pool's settings)");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +60,11 @@ TBuyerCallsTab::TBuyerCallsTab(TfrmBuyerPayments *desk)
             .arg(TfrmBuyerPayments::buyerCondition("AI.buyer_id")));
 
     auto *layout = new QVBoxLayout(this);
+    // The call actions as buttons above the list too, not only in its popup; the desk's actions
+    // fill the bar.
+    tbCalls = Named("tbCalls", new QToolBar(this));
+    tbCalls->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(tbCalls);
     auto *split = new QSplitter(Qt::Vertical, this);
     desk->grdCalls = desk->addList(split, "grdCalls", desk->adsWillCalls,
                                    {{QStringLiteral("willcall"), QStringLiteral("Will Call")},

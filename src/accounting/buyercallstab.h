@@ -5,6 +5,7 @@
 
 class QGroupBox;
 class QLineEdit;
+class QToolBar;
 class TfrmBuyerPayments;
 
 // "Calls/IFs" of the buyer payment desk: the buyer's open will calls and IFs (a conditional sale
@@ -19,6 +20,7 @@ class TBuyerCallsTab : public QWidget
 public:
     explicit TBuyerCallsTab(TfrmBuyerPayments *desk);
 
+    QToolBar *tbCalls;
     QGroupBox *gbSellerInfo;
     QGroupBox *gbCallInfo;
 

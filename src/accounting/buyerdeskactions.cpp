@@ -266,6 +266,17 @@ TBuyerDeskActions::TBuyerDeskActions(TBuyerDesk *desk)
     popCalls->addActions({actDecline, actDeclineAndNoSale, actDeclineAll});
     popCalls->addSeparator();
     popCalls->addActions({actPrintCalls, actRefreshCalls});
+    if (auto *bar = desk->DeskWindow()->findChild<QToolBar *>(QStringLiteral("tbCalls"))) {
+        for (QAction *a : popCalls->actions()) {
+            if (a->isSeparator())
+                bar->addSeparator();
+            else {
+                // A button's own text would drop the "..." that says the entry asks first.
+                a->setIconText(a->text());
+                bar->addAction(a);
+            }
+        }
+    }
     popupOn(desk->CallsGrid(), popCalls, [this] { UpdateActions(); });
     connect(actWillCallSeller, &QAction::triggered, this, [this] { EditCurrentCall(QStringLiteral("VENDOR")); });
     connect(actWillCallBuyer, &QAction::triggered, this, [this] { EditCurrentCall(QStringLiteral("BUYER")); });

@@ -225,9 +225,15 @@ void TfrmVendorComplexPayment::buildHeader()
         gridVendorARCharges->clearSelection();
         RereadLists();
     });
+    // The office's names are the drop-down's text and its vehicles' payee: a change shows at
+    // once, and the vehicles chosen under the old payee are chosen again.
     connect(actEditOffice, &QAction::triggered, this, [this] {
-        if (DataModule() && OfficeId > 0)
-            TfrmEditVendorOffice(this, DataModule()).Execute(OfficeId, false);
+        if (!DataModule() || OfficeId <= 0)
+            return;
+        if (TfrmEditVendorOffice(this, DataModule()).Execute(OfficeId, false) != QDialog::Accepted)
+            return;
+        loadCompany();
+        RereadLists();
     });
     connect(cmbFilingEntity, &QComboBox::activated, this, [this](int index) { ChooseOffice(cmbFilingEntity->itemData(index).toLongLong()); });
 }

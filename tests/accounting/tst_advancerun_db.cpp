@@ -362,7 +362,13 @@ private Q_SLOTS:
         QCOMPARE(vehicleTexts(result), (QStringList{"10:1paid:7", "20:0billed:00", "30:1paid:8"}));
         QCOMPARE(result.vehicles.first().checkNum, QStringLiteral("         7"));
         QCOMPARE(result.invoiceOrderCaption, QStringLiteral("Auction - Sale Line - Run #"));
-        QCOMPARE(byRun.finish(1, 5, 5).checkOrderCaption, QString());
+        // An order the pool never chose keeps the read order, and the caption names it.
+        for (const int unset : {-1, 5}) {
+            const Result kept = Builder(byRun).finish(1, unset, unset);
+            QCOMPARE(checkTexts(kept), (QStringList{"         1 A 100.00", "LOS B -10.00", "         2 C 300.00"}));
+            QCOMPARE(kept.checkOrderCaption, QStringLiteral("Vendor - Payee - Proceeds - Stock # (no order chosen in the pool's settings)"));
+            QCOMPARE(kept.invoiceOrderCaption, kept.checkOrderCaption);
+        }
     }
 
     // ---- The database ----

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -1726,7 +1727,8 @@ private Q_SLOTS:
 
     // The calls tab: the seller's entry for a call that is "Yes", the buyer's for one that is
     // "Called"; "Decline All..." declines every call of the list (neither sold nor paid) and the
-    // tab then counts none.
+    // tab then counts none. The bar above the list offers the popup's entries as buttons, enabled
+    // as the current call allows, and the clerk works the calls with them.
     void deskCallsAndDeclineAll()
     {
         const QList<qint64> ids = buyerCompany(QStringLiteral("CLS"), 0, 1);
@@ -1749,15 +1751,32 @@ private Q_SLOTS:
         openDesk(desk, ids.at(1));
         TBuyerDeskActions &a = *desk.DeskActions;
         QCOMPARE(desk.pgsBuyer->tabText(1), QStringLiteral("Calls (3)"));
+        desk.resize(1280, 800);
+        desk.show();
+        desk.pgsBuyer->setCurrentIndex(1);
+        auto *bar = desk.findChild<QToolBar *>(QStringLiteral("tbCalls"));
+        QVERIFY(bar && bar->isVisible());
+        SaveWindowShotsAtScreenSizes(desk, "buyerdesk_calls");
+        QStringList onBar;
+        for (QAction *action : bar->actions())
+            if (!action->isSeparator())
+                onBar << action->text();
+        QStringList inPopup;
+        for (QAction *action : a.popCalls->actions())
+            if (!action->isSeparator())
+                inPopup << action->text();
+        QCOMPARE(onBar, inPopup);
+        const auto button = [bar](QAction *action) { return qobject_cast<QToolButton *>(bar->widgetForAction(action)); };
+        QVERIFY(button(a.actWillCallBuyer) && button(a.actWillCallBuyer)->isVisible());
         QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), cars.at(0)));
-        QVERIFY(a.actWillCallSeller->isEnabled() && !a.actWillCallBuyer->isEnabled());
+        QVERIFY(button(a.actWillCallSeller)->isEnabled() && !button(a.actWillCallBuyer)->isEnabled());
         QVERIFY(desk.adsWillCalls->Locate(QStringLiteral("inventory_id"), cars.at(1)));
-        QVERIFY(!a.actWillCallSeller->isEnabled() && a.actWillCallBuyer->isEnabled());
-        a.actWillCallBuyer->trigger();
+        QVERIFY(!button(a.actWillCallSeller)->isEnabled() && button(a.actWillCallBuyer)->isEnabled());
+        QTest::mouseClick(button(a.actWillCallBuyer), Qt::LeftButton);
         QCOMPARE(editors.calls, QStringList{QStringLiteral("call BUYER %1").arg(cars.at(1))});
 
         ModalWatcher watcher(QMessageBox::Yes);
-        a.actDeclineAll->trigger();
+        QTest::mouseClick(button(a.actDeclineAll), Qt::LeftButton);
         QCOMPARE(watcher.texts.size(), 1); // the one question, no error
         QCOMPARE(desk.pgsBuyer->tabText(1), QStringLiteral("Calls (0)"));
         QCOMPARE(count(QStringLiteral("pl_auction_inventory WHERE inventory_id IN (%1, %2, %3) AND willcall = 'Called' AND "
@@ -1766,7 +1785,7 @@ private Q_SLOTS:
                            .arg(cars.at(1))
                            .arg(cars.at(2))),
                  3);
-        QVERIFY(!a.actDeclineAll->isEnabled());
+        QVERIFY(!button(a.actDeclineAll)->isEnabled());
     }
 
     // Which receipts the plain delete and the redates offer: today's, empty ones, and any but an

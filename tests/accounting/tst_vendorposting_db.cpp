@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -170,7 +171,9 @@ class TestVendorPostingDb : public QObject
 
     // Runs work in the window on the company as a clerk of the pool; questions answered Yes,
     // messages collected.
-    void inWindow(qint64 company, const std::function<void(TfrmVendorComplexPayment &)> &work, QStringList *messages = nullptr)
+    // Dialogs the work opens (an editor) go to other, else they are closed unanswered.
+    void inWindow(qint64 company, const std::function<void(TfrmVendorComplexPayment &)> &work, QStringList *messages = nullptr,
+                  const std::function<void(QWidget *)> &other = {})
     {
         OfflineDataModule<SqlConnection> dm(m_db->openSession(QStringLiteral("window%1").arg(++m_sessions),
                                                               QStringLiteral("zelto_session_user"), m_pool, false));
@@ -189,10 +192,13 @@ class TestVendorPostingDb : public QObject
         window.ShowError = note;
         window.OfficeId = 0;
         ModalWatcher watcher(QMessageBox::Ok);
-        RunWhenShown(watcher, window, [&] {
-            work(window);
-            window.btnOk->click();
-        });
+        RunWhenShown(
+            watcher, window,
+            [&] {
+                work(window);
+                window.btnOk->click();
+            },
+            other);
         window.Execute(int(company));
     }
 
@@ -548,6 +554,64 @@ private Q_SLOTS:
 
     // A vendor paid back its prepaid of 40 by cash, no vehicle selected: the payment has no payee
     // of its own, so the payments to the vendor name the company.
+    // The office edited from the window: its new name shows in the office drop-down and its
+    // vehicles' new payee in the list at once; the vehicle chosen under the old payee is chosen
+    // again. A cancelled edit leaves the choice as it was.
+    void editOfficeRereads()
+    {
+        const Vendor v = vendor(QStringLiteral("Renamed"), 2);
+        const qint64 car = soldAt(v.office, 400);
+        const auto retype = [](QWidget *editor, const char *field, const QString &text) {
+            auto *edit = editor->findChild<QLineEdit *>(QLatin1String(field));
+            QVERIFY(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            // Leaving the box stores it, as a click elsewhere does.
+            Q_EMIT edit->editingFinished();
+        };
+        bool saved = false;
+        inWindow(
+            v.company,
+            [&](TfrmVendorComplexPayment &w) {
+                const int office = w.cmbFilingEntity->findData(v.office);
+                QVERIFY(office > 0);
+                w.cmbFilingEntity->setCurrentIndex(office);
+                Q_EMIT w.cmbFilingEntity->activated(office);
+                QVERIFY(w.btnEditOffice->isEnabled());
+                const int payee = w.gridCars->ColumnOfField(QStringLiteral("payee"));
+                QCOMPARE(w.gridCars->model()->index(0, payee).data().toString(), QStringLiteral("Renamed Payee"));
+                pick(w.gridCars, w.adsMaster, car);
+                QCOMPARE(w.gridCars->selectionModel()->selectedRows().size(), 1);
+
+                saved = false;
+                QTest::mouseClick(w.btnEditOffice, Qt::LeftButton);
+                QCOMPARE(w.gridCars->model()->index(0, payee).data().toString(), QStringLiteral("Renamed Payee"));
+                QCOMPARE(w.gridCars->selectionModel()->selectedRows().size(), 1);
+
+                saved = true;
+                QTest::mouseClick(w.btnEditOffice, Qt::LeftButton);
+                QCOMPARE(w.cmbFilingEntity->currentText(), QStringLiteral("Harbor Office"));
+                QCOMPARE(w.cmbFilingEntity->currentData().toLongLong(), v.office);
+                QCOMPARE(w.gridCars->model()->index(0, payee).data().toString(), QStringLiteral("Harbor Payee"));
+                QCOMPARE(w.gridCars->selectionModel()->selectedRows().size(), 0);
+                QCOMPARE(w.lblSelectedTotal->text(), QStringLiteral("Selected Total (0): $0.00"));
+            },
+            nullptr,
+            [&](QWidget *editor) {
+                if (!saved) {
+                    qobject_cast<QDialog *>(editor)->reject();
+                    return;
+                }
+                retype(editor, "edtName", QStringLiteral("Harbor Office"));
+                retype(editor, "edtCompanyName", QStringLiteral("Harbor Payee"));
+                auto *ok = editor->findChild<QPushButton *>(QStringLiteral("btnOk"));
+                QVERIFY(ok);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+        QCOMPARE(value(QStringLiteral("SELECT name || ' / ' || company_name FROM quendrix.pl_orgbox WHERE id = %1").arg(v.office)).toString(),
+                 QStringLiteral("Harbor Office / Harbor Payee"));
+    }
+
     void refundWithoutVehicles()
     {
         const Vendor v = vendor(QStringLiteral("Refunded"), 2);

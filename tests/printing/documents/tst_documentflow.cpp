@@ -19,11 +19,13 @@
 #include "documenthost.h"
 #include "modalwatcher.h"
 #include "printing/preview/frpreview.h"
+#include "printing/engine/textmeasure.h"
 #include "testdatamodules.h"
 #include "frame/ucl/ucl.h"
 #include "common/reportforms.h"
 #include "common/zexception.h"
 #include "scopedrestore.h"
+#include "windowshot.h"
 
 #include <QDate>
 #include <QDir>
@@ -859,48 +861,87 @@ private Q_SLOTS:
 
     // The outgoing checks of a run print a copy of the run's own dataset under the title: no
     // report SQL is read, the run's dataset is left on its first row, and the copy is emptied and
-    // closed once the preview is closed.
+    // closed once the preview is closed. The page is headed by the report's name with the run's
+    // three lines (file, check and invoice order) under it, and a long payee prints whole, on
+    // as many lines as it needs, as do the three header lines.
     void outgoingChecks()
     {
         const QDateTime today(QDate(2026, 12, 13), QTime(1, 30));
+        const QString longPayee = QStringLiteral("Gulf Coast Auto Insurance Company - Miami Regional Total Loss Recovery Office");
         MemoryDataSet checks({{QStringLiteral("check_num"), ColumnType::String, 10}, {QStringLiteral("the_date"), ColumnType::DateTime, 0},
                               {QStringLiteral("payee"), ColumnType::String, 255}, {QStringLiteral("amount"), ColumnType::Float, 0},
                               {QStringLiteral("vendor"), ColumnType::String, 255}, {QStringLiteral("ctrl_num"), ColumnType::String, 255},
                               {QStringLiteral("Claim_num"), ColumnType::String, 50}, {QStringLiteral("Vehicle"), ColumnType::String, 255}},
-                             {{QStringLiteral("     10501"), today, QStringLiteral("Gulf Coast - Miami Office"), 2900.0,
+                             {{QStringLiteral("     10501"), today, longPayee, 2900.0,
                                QStringLiteral("Gulf Coast Auto Insurance"), QStringLiteral("      1007"), QStringLiteral("GC-87412"),
                                QStringLiteral("2015 TOYOTA COROLLA")},
                               {QStringLiteral("LOS"), today, QStringLiteral("Sunshine Mutual - Tampa"), -50.0,
                                QStringLiteral("Sunshine Mutual Insurance"), QStringLiteral("      1003"), QStringLiteral("GC-88213"),
                                QStringLiteral("2016 TOYOTA CAMRY")}});
         checks.get()->Last();
-        const QString title = QStringLiteral("Check Import File: QIF/20261213-0130.qif");
+        const QString title = QStringLiteral("Check Import File: /home/cashier/zelto/QIF/20261213-0130-4711.qif\r\n"
+                                             "Check Sorting: Auction - Sale Line - Run #\r\nInvoice Sorting: Stock #");
         ModalWatcher watcher;
         QString shown;
         QStringList found;
+        QList<RenderedPage> pages;
         int copied = -1;
         watcher.onDialog = [&](QWidget *dialog) {
             shown = dialog->windowTitle();
             copied = host->adsClone->RecordCount();
-            for (const QString &text : {title, QStringLiteral("10501"), QStringLiteral("Gulf Coast - Miami Office"),
-                                        QStringLiteral("2,900.00"), QStringLiteral("LOS"), QStringLiteral("-50.00"),
-                                        QStringLiteral("Total 2 check(s), $2,850.00")}) {
+            for (const QString &text : {QStringLiteral("Outgoing Checks"), QStringLiteral("10501"), QStringLiteral("2,900.00"),
+                                        QStringLiteral("LOS"), QStringLiteral("-50.00"), QStringLiteral("Total 2 check(s), $2,850.00")}) {
                 if (preview->FindText(text))
                     found << text;
             }
+            preview->ChoosePrint = [](PrintJob &) { return true; };
+            preview->SendPrint = [&pages](const QList<RenderedPage> &printed, const PrintJob &, QString *) {
+                pages = printed;
+                return true;
+            };
+            preview->PrintPages();
+            dialog->resize(1280, 800);
+            preview->SetZoomPercent(100);
+            SaveWindowShot(*dialog, "outgoingchecks");
             static_cast<QDialog *>(dialog)->reject();
         };
         PreviewOutgoingChecks(checks.get(), title);
         QCOMPARE(errors, QStringList());
         QCOMPARE(shown, title);
-        QCOMPARE(found.size(), 7);
+        QCOMPARE(found.size(), 6);
         QCOMPARE(copied, 2);
         QCOMPARE(checks.get()->RecNo(), 1);
         QCOMPARE(checks.get()->RecordCount(), 2);
         QVERIFY(!host->adsClone->Active());
         QCOMPARE(host->adsClone->RecordCount(), 0);
         QVERIFY(dm->connection.reportQueries().isEmpty());
-        QVERIFY(printed.isEmpty());
+
+        // The payee and the header print whole: their lines together are the text, each line
+        // fits the box the page gives it, and what follows the payee starts below its last line.
+        QCOMPARE(pages.size(), 1);
+        TextMeasure measure;
+        QHash<QString, QStringList> printed;
+        double payeeBottom = 0;
+        double totalTop = 0;
+        for (const PagePrimitive &item : pages.first().items) {
+            const auto *text = std::get_if<TextPrimitive>(&item);
+            if (!text)
+                continue;
+            if (text->object == u"GroupTotal" && totalTop == 0)
+                totalTop = text->rect.top();
+            if ((text->object != u"Val3" || text->text.startsWith(u"Sunshine")) && text->object != u"HeaderCenter")
+                continue;
+            double lineHeight = 0;
+            const QStringList lines = measure.lines(text->text, text->font, text->rect.width() - 1.0, &lineHeight);
+            QVERIFY2(lines.size() * lineHeight <= text->rect.height() + 0.6,
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 lines in %4 mm").arg(text->object, text->text).arg(lines.size()).arg(text->rect.height())));
+            printed[text->object] << text->text;
+            if (text->object == u"Val3")
+                payeeBottom = std::max(payeeBottom, text->rect.bottom());
+        }
+        QCOMPARE(printed.value(QStringLiteral("Val3")).join(u' ').simplified(), longPayee);
+        QCOMPARE(printed.value(QStringLiteral("HeaderCenter")).join(u' ').simplified(), QString(title).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        QVERIFY2(totalTop >= payeeBottom, qPrintable(QStringLiteral("%1 above %2").arg(totalTop).arg(payeeBottom)));
     }
 
     // Address labels of the Buyers list's buyers, in its order, across the sheet: two labels a
