@@ -195,9 +195,9 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
 int TfrmAccountingData::Execute(int id)
 {
     TdmMain *dm = DataModule();
-    // Only privileged users correct entries; the database refuses the others anyway.
-    Grid->setEditTriggers(dm && dm->IsPrivilegedUser() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                       : QAbstractItemView::NoEditTriggers);
+    // Only privileged users correct entries, typing into the cell; the database refuses the others anyway.
+    Grid->SetTypingEdits(true);
+    Grid->SetEditable(dm && dm->IsPrivilegedUser());
     nbPost->setVisible(dm && dm->IsPrivilegedUser());
     nbCancel->setVisible(dm && dm->IsPrivilegedUser());
     return TfrmAccountingJournal::Execute(id);

@@ -22,6 +22,7 @@
 
 #include <array>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMap>
@@ -389,6 +390,53 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE id = %1 AND trans_amount = 850").arg(entry)),
                  QStringLiteral("1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car)), QStringLiteral("1"));
+    }
+
+    // A privileged user corrects an entry where it stands, typing the amount into its cell; OK
+    // stores it. A clerk's typing only searches the list and changes nothing.
+    void correctionTypedIntoTheJournal_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("privileged") << true << QStringLiteral("875.50");
+        QTest::newRow("clerk") << false << QStringLiteral("900.00");
+    }
+    void correctionTypedIntoTheJournal()
+    {
+        QFETCH(bool, privileged);
+        QFETCH(QString, stored);
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, bid_amt) "
+                                                 "VALUES (%1, %2, timestamp '2026-09-03', 900)")
+                                      .arg(m_pool)
+                                      .arg(privileged ? 7401 : 7402));
+        const qint64 entry = insert(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, "
+                                                   "trans_name, trans_sign, trans_amount, period, trans_class) SELECT pool_id, id, "
+                                                   "ctrl_num, 'SALE', 'Vehicle Sold', 1, 900, timestamp '2026-09-01', 'CAR' "
+                                                   "FROM quendrix.pl_inventory WHERE id = %1")
+                                        .arg(car));
+        auto dm = dataModule(privileged);
+        TfrmAccountingData window(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), entry));
+            window.Grid->setFocus();
+            window.Grid->setCurrentIndex(
+                window.Grid->model()->index(window.adsMaster->RecNo() - 1, window.Grid->ColumnOfField(QStringLiteral("trans_amount"))));
+            for (const QChar key : QStringLiteral("875.50"))
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            window.btnOk->click();
+        });
+        window.Execute(int(car));
+        const QString amount = row(QStringLiteral("SELECT trans_amount::text FROM quendrix.pl_accounting WHERE id = %1").arg(entry));
+        // The pool's journal is the Accounting tab's below: the entry and its vehicle go again.
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(car));
+        QCOMPARE(amount, stored);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
     // The Accounting tab opens on no rows; "Create ALL Data..." writes the month's vehicle,
