@@ -24,6 +24,7 @@
 #include "testdb.h"
 #include "windowshot.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QColor>
@@ -524,6 +525,47 @@ private Q_SLOTS:
         QVERIFY(floorPlan->isEnabled());
         floorPlan->trigger();
         QCOMPARE(opened, QStringLiteral("3684"));
+    }
+
+    // An accepted till's date is corrected where it stands, typed into its "Till Accepted"
+    // cell; OK stores it. The same typing on a till not yet accepted changes nothing.
+    void acceptedDateTypedIntoItsCell_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("corrected");
+        QTest::newRow("accepted") << QStringLiteral("blockclerk") << true;
+        QTest::newRow("closed") << QStringLiteral("clerk") << false;
+    }
+    void acceptedDateTypedIntoItsCell()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, corrected);
+        const qint64 id = till(qPrintable(user), "BUYER");
+        QVERIFY(id > 0);
+        const QString before = text(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'MM/DD/YYYY HH24:MI'), 'none') "
+                                                   "FROM quendrix.pl_till WHERE id = %1").arg(id));
+        const QString typed = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" 06:45");
+        auto dm = dataModule();
+        TfrmOpenTills screen(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, screen, [&] {
+            screen.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            QVERIFY(screen.adsMaster->Locate(QStringLiteral("id"), id));
+            screen.Grid->setFocus();
+            screen.Grid->setCurrentIndex(
+                screen.Grid->model()->index(screen.adsMaster->RecNo() - 1, screen.Grid->ColumnOfField(QStringLiteral("accepted_date"))));
+            for (const QChar key : typed)
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            screen.btnOk->click();
+        });
+        screen.Execute(m_demo);
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'MM/DD/YYYY HH24:MI'), 'none') FROM quendrix.pl_till "
+                                     "WHERE id = %1").arg(id)),
+                 corrected ? typed : before);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 };
 
