@@ -9,6 +9,7 @@
 #include "common/money.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -18,6 +19,7 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -113,6 +115,20 @@ private:
         }
         window.Execute(int(car));
         QVERIFY(!window.isVisible());
+    }
+
+    // Types the text into the cell of the editor's current line and ends the edit with Enter.
+    static void typeIntoLine(TfrmEditInternalChargeBase &editor, const char *field, const QString &text)
+    {
+        editor.gridLines->setFocus();
+        editor.gridLines->setCurrentIndex(
+            editor.gridLines->model()->index(editor.adsLines->RecNo() - 1, editor.gridLines->ColumnOfField(QLatin1String(field))));
+        // The first key reaches the grid, which opens the cell's editor; the rest go to it.
+        QTest::keyClick(editor.gridLines, text.at(0).toLatin1());
+        for (const QChar key : text.mid(1))
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
 
     // Runs the editor once it shows: fill, then OK (or Cancel when fill says no).
@@ -276,9 +292,13 @@ private Q_SLOTS:
                 if (!shown.isVisible())
                     return false;
                 shown.adsMaster->FieldByName(QStringLiteral("tower_id"))->SetValue(m_tower);
-                shown.navLines->InsertRow();
-                shown.adsLines->FieldByName(QStringLiteral("charge_name"))->SetValue(QStringLiteral("Yard Transfer"));
-                shown.adsLines->FieldByName(QStringLiteral("amount"))->SetValue(QVariant::fromValue(*Money::parse(u"120.25")));
+                // The line is typed into the grid: its name picked by its first letter, its amount.
+                shown.activateWindow();
+                if (!QTest::qWaitForWindowActive(&shown))
+                    return false;
+                shown.navLines->nbInsert->trigger();
+                typeIntoLine(shown, "charge_name", QStringLiteral("Y"));
+                typeIntoLine(shown, "amount", QStringLiteral("120.25"));
                 SaveWindowShot(shown, "internalrelocation");
                 return true;
             });
