@@ -84,8 +84,11 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     RefreshPending = false;
 
     using R = TActionRule;
+    // The server keeps the journal's periods for privileged users: the others are not offered them.
     const auto period = [this](const char *name, const QString &caption, const char *procedure, const QString &menu) {
-        return TListAction(name, caption, R::Always, [this, procedure] { RunPeriodAction(QLatin1String(procedure)); }).Menu(menu);
+        return TListAction(name, caption, R::Custom, [this, procedure] { RunPeriodAction(QLatin1String(procedure)); })
+            .Menu(menu)
+            .Test([this] { return dataModule() && dataModule()->IsPrivilegedUser(); });
     };
     const QString cars = QStringLiteral("Car Related Data");
     const QString vendors = QStringLiteral("Vendor Related Data");

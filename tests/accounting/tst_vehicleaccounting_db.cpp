@@ -609,6 +609,39 @@ private Q_SLOTS:
         QCOMPARE(row(journal), first);
     }
 
+    // The tab offers the period actions to the privileged users the server lets change the
+    // journal; a clerk finds them disabled, and the privileged user's action asks for the date.
+    void tabPeriodActionsFollowTheRight_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::newRow("privileged") << true;
+        QTest::newRow("clerk") << false;
+    }
+    void tabPeriodActionsFollowTheRight()
+    {
+        QFETCH(bool, privileged);
+        auto dm = dataModule(privileged);
+        TfrmAccounting tab;
+        tab.SetDataModule(dm.get());
+        QStringList asked;
+        tab.AskPeriodDate = [&asked](const QString &caption, const QDate &) {
+            asked << caption;
+            return std::optional<QDate>();
+        };
+        ModalWatcher boxes(QMessageBox::No);
+        tab.FormActivate();
+        tab.UpdateActions();
+        QStringList enabled;
+        for (QAction *a : {tab.actCreateCData, tab.actDeleteCData, tab.actCreateVData, tab.actDeleteVData, tab.actCreateBData,
+                           tab.actDeleteBData, tab.actCreateAData, tab.actDeleteAData})
+            if (a->isEnabled())
+                enabled << a->text();
+        tab.actCreateAData->trigger();
+        QCOMPARE(enabled.size(), privileged ? 8 : 0);
+        QCOMPARE(asked, privileged ? QStringList{QStringLiteral("Select Accounting Period Date ...")} : QStringList());
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
     // A period call that fails on the way is the application handler's to show and report: the
     // tab shows no box of its own and does not read its list again.
     void periodCallFailureGoesToTheApplication()
