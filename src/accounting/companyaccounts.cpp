@@ -240,7 +240,9 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
     txtSelectedTotal = Named("txtTotalSelectedItems", new QLineEdit(pnlTop));
     txtSelectedTotal->setReadOnly(true);
     txtSelectedTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtSelectedTotal->setMaximumWidth(120);
+    // The total stays readable whole however narrow the window: the buttons beside it give way.
+    txtSelectedTotal->setMinimumWidth(txtSelectedTotal->fontMetrics().horizontalAdvance(QStringLiteral("$9,999,999.99")) + 12);
+    txtSelectedTotal->setMaximumWidth(txtSelectedTotal->minimumWidth() + 20);
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, lblSelected);
     top->insertWidget(top->count() - 1, txtSelectedTotal);

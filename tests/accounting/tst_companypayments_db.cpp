@@ -778,6 +778,9 @@ private Q_SLOTS:
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(receipt).arg(second));
             list.RefreshCharges();
             seen << list.lblSelected->text() << list.txtSelectedTotal->text();
+            // The selected total is read whole beside the buttons.
+            QVERIFY(list.txtSelectedTotal->contentsRect().width()
+                    > list.txtSelectedTotal->fontMetrics().horizontalAdvance(list.txtSelectedTotal->text()) + 4);
             list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
             list.cmbFilterChange();
             SaveWindowShot(list, "vendor_charges_list");
