@@ -12,6 +12,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -19,7 +20,6 @@
 #include "windowshot.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -115,20 +115,6 @@ private:
         }
         window.Execute(int(car));
         QVERIFY(!window.isVisible());
-    }
-
-    // Types the text into the cell of the editor's current line and ends the edit with Enter.
-    static void typeIntoLine(TfrmEditInternalChargeBase &editor, const char *field, const QString &text)
-    {
-        editor.gridLines->setFocus();
-        editor.gridLines->setCurrentIndex(
-            editor.gridLines->model()->index(editor.adsLines->RecNo() - 1, editor.gridLines->ColumnOfField(QLatin1String(field))));
-        // The first key reaches the grid, which opens the cell's editor; the rest go to it.
-        QTest::keyClick(editor.gridLines, text.at(0).toLatin1());
-        for (const QChar key : text.mid(1))
-            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
     }
 
     // Runs the editor once it shows: fill, then OK (or Cancel when fill says no).
@@ -297,8 +283,9 @@ private Q_SLOTS:
                 if (!QTest::qWaitForWindowActive(&shown))
                     return false;
                 shown.navLines->nbInsert->trigger();
-                typeIntoLine(shown, "charge_name", QStringLiteral("Y"));
-                typeIntoLine(shown, "amount", QStringLiteral("120.25"));
+                if (!typeOverGridCell(shown.gridLines, QStringLiteral("charge_name"), QStringLiteral("Y"))
+                    || !typeOverGridCell(shown.gridLines, QStringLiteral("amount"), QStringLiteral("120.25")))
+                    return false;
                 SaveWindowShot(shown, "internalrelocation");
                 return true;
             });

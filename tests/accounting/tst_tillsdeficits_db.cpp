@@ -17,6 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
@@ -24,7 +25,6 @@
 #include "testdb.h"
 #include "windowshot.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QColor>
@@ -548,23 +548,19 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmOpenTills screen(nullptr, dm.get());
         ModalWatcher watcher(QMessageBox::Ok);
+        bool editable = false;
         RunWhenShown(watcher, screen, [&] {
             screen.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&screen));
             QVERIFY(screen.adsMaster->Locate(QStringLiteral("id"), id));
-            screen.Grid->setFocus();
-            screen.Grid->setCurrentIndex(
-                screen.Grid->model()->index(screen.adsMaster->RecNo() - 1, screen.Grid->ColumnOfField(QStringLiteral("accepted_date"))));
-            for (const QChar key : typed)
-                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
+            editable = typeOverGridCell(screen.Grid, QStringLiteral("accepted_date"), typed);
             screen.btnOk->click();
         });
         screen.Execute(m_demo);
         QCOMPARE(text(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'MM/DD/YYYY HH24:MI'), 'none') FROM quendrix.pl_till "
                                      "WHERE id = %1").arg(id)),
                  corrected ? typed : before);
+        QCOMPARE(editable, corrected);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 };

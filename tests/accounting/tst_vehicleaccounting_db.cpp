@@ -13,6 +13,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "sqlconnection.h"
@@ -22,7 +23,6 @@
 
 #include <array>
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMap>
@@ -417,17 +417,12 @@ private Q_SLOTS:
         auto dm = dataModule(privileged);
         TfrmAccountingData window(nullptr, dm.get());
         ModalWatcher watcher(QMessageBox::Ok);
+        bool editable = false;
         RunWhenShown(watcher, window, [&] {
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), entry));
-            window.Grid->setFocus();
-            window.Grid->setCurrentIndex(
-                window.Grid->model()->index(window.adsMaster->RecNo() - 1, window.Grid->ColumnOfField(QStringLiteral("trans_amount"))));
-            for (const QChar key : QStringLiteral("875.50"))
-                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCoreApplication::processEvents();
+            editable = typeOverGridCell(window.Grid, QStringLiteral("trans_amount"), QStringLiteral("875.50"));
             window.btnOk->click();
         });
         window.Execute(int(car));
@@ -436,6 +431,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car));
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(car));
         QCOMPARE(amount, stored);
+        QCOMPARE(editable, privileged);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
