@@ -95,6 +95,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
         }
         readDependents();
     });
+    // A corrected entry shows at once in what still stands of the journal.
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmAccountingData::readDependents);
 
     // The vehicle above the journal, with the one-vehicle actions.
     auto *header = Named("pnlCar", new QWidget(this));

@@ -398,13 +398,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("privileged");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("privileged") << true << QStringLiteral("875.50");
-        QTest::newRow("clerk") << false << QStringLiteral("900.00");
+        QTest::addColumn<QString>("shown"); // the amount standing in the summary, as read
+        QTest::newRow("privileged") << true << QStringLiteral("875.50") << QStringLiteral("875.5");
+        QTest::newRow("clerk") << false << QStringLiteral("900.00") << QStringLiteral("900");
     }
     void correctionTypedIntoTheJournal()
     {
         QFETCH(bool, privileged);
         QFETCH(QString, stored);
+        QFETCH(QString, shown);
         const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, bid_amt) "
                                                  "VALUES (%1, %2, timestamp '2026-09-03', 900)")
                                       .arg(m_pool)
@@ -418,11 +420,15 @@ private Q_SLOTS:
         TfrmAccountingData window(nullptr, dm.get());
         ModalWatcher watcher(QMessageBox::Ok);
         bool editable = false;
+        QStringList standing;
         RunWhenShown(watcher, window, [&] {
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), entry));
             editable = typeOverGridCell(window.Grid, QStringLiteral("trans_amount"), QStringLiteral("875.50"));
+            // Posted, the correction shows in what stands of the vehicle's journal.
+            window.nbPost->trigger();
+            standing = column(window.adsCarData, "trans_amount");
             window.btnOk->click();
         });
         window.Execute(int(car));
@@ -432,6 +438,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(car));
         QCOMPARE(amount, stored);
         QCOMPARE(editable, privileged);
+        QCOMPARE(standing, QStringList{shown});
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
