@@ -72,6 +72,8 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
                 {QStringLiteral("BUYER_CODE"), QStringLiteral("Buyer #")},
                 {QStringLiteral("BUYER_NAME"), QStringLiteral("Buyer Name")}});
     adsMaster->SetDisplayFormat({QStringLiteral("TRANS_AMOUNT")}, QStringLiteral("#,##0.00"));
+    // A reversed entry is ticked, not a 1.
+    gridMain->SetCheckBoxFields({QStringLiteral("REVERSED")});
     // The journal has no mail, fax, comments or history of its own, and no detail.
     for (QAction *inherited : {actSendEmail, actFAX, actEditComments, actLogHistory})
         inherited->setVisible(false);

@@ -83,6 +83,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("buyer_id"), QStringLiteral("Buyer Id")},
                 {QStringLiteral("vendor_id"), QStringLiteral("Vendor Id")}});
     adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
+    // A reversed entry is ticked, not a 1.
+    Grid->SetCheckBoxFields({QStringLiteral("reversed")});
     // Entries are the server's; only their amount, vendor and buyer are corrected here.
     nbInsert->setVisible(false);
     nbDelete->setVisible(false);

@@ -412,8 +412,8 @@ private Q_SLOTS:
                                       .arg(m_pool)
                                       .arg(privileged ? 7401 : 7402));
         const qint64 entry = insert(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, "
-                                                   "trans_name, trans_sign, trans_amount, period, trans_class) SELECT pool_id, id, "
-                                                   "ctrl_num, 'SALE', 'Vehicle Sold', 1, 900, timestamp '2026-09-01', 'CAR' "
+                                                   "trans_name, trans_sign, trans_amount, period, trans_class, reversed) SELECT pool_id, id, "
+                                                   "ctrl_num, 'SALE', 'Vehicle Sold', 1, 900, timestamp '2026-09-01', 'CAR', 1 "
                                                    "FROM quendrix.pl_inventory WHERE id = %1")
                                         .arg(car));
         auto dm = dataModule(privileged);
@@ -421,10 +421,14 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Ok);
         bool editable = false;
         QStringList standing;
+        QVariant undo; // the reversed entry's "Undo" cell
         RunWhenShown(watcher, window, [&] {
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), entry));
+            undo = window.Grid->model()
+                       ->index(window.adsMaster->RecNo() - 1, window.Grid->ColumnOfField(QStringLiteral("reversed")))
+                       .data(Qt::CheckStateRole);
             editable = typeOverGridCell(window.Grid, QStringLiteral("trans_amount"), QStringLiteral("875.50"));
             // Posted, the correction shows in what stands of the vehicle's journal.
             window.nbPost->trigger();
@@ -439,6 +443,7 @@ private Q_SLOTS:
         QCOMPARE(amount, stored);
         QCOMPARE(editable, privileged);
         QCOMPARE(standing, QStringList{shown});
+        QCOMPARE(undo, QVariant(int(Qt::Checked)));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
@@ -539,6 +544,9 @@ private Q_SLOTS:
         items.value(QStringLiteral("Previous Year Data"))->trigger();
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
         items.value(QStringLiteral("Current Year Data"))->trigger();
+        // "Reversed" is a check box, clear on these entries.
+        QCOMPARE(tab.gridMain->model()->index(0, tab.gridMain->ColumnOfField(QStringLiteral("REVERSED"))).data(Qt::CheckStateRole),
+                 QVariant(int(Qt::Unchecked)));
         QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
@@ -572,6 +580,9 @@ private Q_SLOTS:
                 status << QStringLiteral("%1: %2").arg(text).arg(tab.adsMaster->Active() ? tab.adsMaster->RecordCount() : -1);
         });
         items.value(QStringLiteral("Current Year Data"))->trigger();
+        // "Reversed" is a check box, clear on these entries.
+        QCOMPARE(tab.gridMain->model()->index(0, tab.gridMain->ColumnOfField(QStringLiteral("REVERSED"))).data(Qt::CheckStateRole),
+                 QVariant(int(Qt::Unchecked)));
         QCOMPARE(tab.adsMaster->RecordCount(), all);
         QCOMPARE(status, (QStringList{QStringLiteral("Please Wait! Loading Data from the Database...: %1").arg(shownBefore), QStringLiteral(": %1").arg(all)}));
         QVERIFY(tab.SetFieldFilter(QStringLiteral("TRANS_CODE"), QStringLiteral("VARCHG"), QString(), 1));
