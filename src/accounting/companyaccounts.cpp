@@ -74,7 +74,7 @@ QString paymentsSql(const QString &condition)
                           "P.amount_original, P.outgoing, I.ctrl_num, I.vin, "
                           "(nvl(P.id_original, 0) > 0 and P.amount is distinct from P.amount_original)::int as is_piece "
                           "from pl_buyer_payment P "
-                          "join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
+                          "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
                           "left join pl_inventory I on I.id = P.inventory_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
                           "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.payment_type_id, P.id")
