@@ -72,6 +72,8 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
                 {QStringLiteral("BUYER_CODE"), QStringLiteral("Buyer #")},
                 {QStringLiteral("BUYER_NAME"), QStringLiteral("Buyer Name")}});
     adsMaster->SetDisplayFormat({QStringLiteral("TRANS_AMOUNT")}, QStringLiteral("#,##0.00"));
+    // A reversed entry is ticked, not a 1.
+    gridMain->SetCheckBoxFields({QStringLiteral("REVERSED")});
     // The journal has no mail, fax, comments or history of its own, and no detail.
     for (QAction *inherited : {actSendEmail, actFAX, actEditComments, actLogHistory})
         inherited->setVisible(false);
@@ -84,8 +86,11 @@ TfrmAccounting::TfrmAccounting(QWidget *parent)
     RefreshPending = false;
 
     using R = TActionRule;
+    // The server keeps the journal's periods for privileged users: the others are not offered them.
     const auto period = [this](const char *name, const QString &caption, const char *procedure, const QString &menu) {
-        return TListAction(name, caption, R::Always, [this, procedure] { RunPeriodAction(QLatin1String(procedure)); }).Menu(menu);
+        return TListAction(name, caption, R::Custom, [this, procedure] { RunPeriodAction(QLatin1String(procedure)); })
+            .Menu(menu)
+            .Test([this] { return dataModule() && dataModule()->IsPrivilegedUser(); });
     };
     const QString cars = QStringLiteral("Car Related Data");
     const QString vendors = QStringLiteral("Vendor Related Data");

@@ -83,6 +83,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("buyer_id"), QStringLiteral("Buyer Id")},
                 {QStringLiteral("vendor_id"), QStringLiteral("Vendor Id")}});
     adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
+    // A reversed entry is ticked, not a 1.
+    Grid->SetCheckBoxFields({QStringLiteral("reversed")});
     // Entries are the server's; only their amount, vendor and buyer are corrected here.
     nbInsert->setVisible(false);
     nbDelete->setVisible(false);
@@ -95,6 +97,8 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
         }
         readDependents();
     });
+    // A corrected entry shows at once in what still stands of the journal.
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmAccountingData::readDependents);
 
     // The vehicle above the journal, with the one-vehicle actions.
     auto *header = Named("pnlCar", new QWidget(this));
@@ -195,9 +199,9 @@ TfrmAccountingData::TfrmAccountingData(QWidget *parent, TdmMain *dataModule)
 int TfrmAccountingData::Execute(int id)
 {
     TdmMain *dm = DataModule();
-    // Only privileged users correct entries; the database refuses the others anyway.
-    Grid->setEditTriggers(dm && dm->IsPrivilegedUser() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                       : QAbstractItemView::NoEditTriggers);
+    // Only privileged users correct entries, typing into the cell; the database refuses the others anyway.
+    Grid->SetTypingEdits(true);
+    Grid->SetEditable(dm && dm->IsPrivilegedUser());
     nbPost->setVisible(dm && dm->IsPrivilegedUser());
     nbCancel->setVisible(dm && dm->IsPrivilegedUser());
     return TfrmAccountingJournal::Execute(id);

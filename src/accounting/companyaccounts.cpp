@@ -77,7 +77,7 @@ QString paymentsSql(const QString &condition)
                           "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
                           "left join pl_inventory I on I.id = P.inventory_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
-                          "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.id desc")
+                          "and (:subject = 0 or P.orgbox_id = :subject) and :filter order by P.the_date desc, P.payment_type_id, P.id")
         .arg(condition);
 }
 
@@ -235,11 +235,14 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
             EditCharge(id);
     });
     actDeleteCharge = addTopAction("actDeleteCharge", QStringLiteral("Delete"), [this] { DeleteCharge(); });
+    actRefreshCharges = addTopAction("actRefreshCharges", QStringLiteral("Refresh"), [this] { RefreshCharges(); });
     lblSelected = Named("lblTotalSelectedItems", new QLabel(pnlTop));
     txtSelectedTotal = Named("txtTotalSelectedItems", new QLineEdit(pnlTop));
     txtSelectedTotal->setReadOnly(true);
     txtSelectedTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtSelectedTotal->setMaximumWidth(120);
+    // The total stays readable whole however narrow the window: the buttons beside it give way.
+    txtSelectedTotal->setMinimumWidth(txtSelectedTotal->fontMetrics().horizontalAdvance(QStringLiteral("$9,999,999.99")) + 12);
+    txtSelectedTotal->setMaximumWidth(txtSelectedTotal->minimumWidth() + 20);
     auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
     top->insertWidget(top->count() - 1, lblSelected);
     top->insertWidget(top->count() - 1, txtSelectedTotal);
@@ -694,10 +697,16 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
             EditPayment(id->AsInteger());
     });
     actDeletePayment = addTopAction("actDeletePayment", QStringLiteral("Delete"), [this] { DeletePayment(); });
+    actRefreshPayments = addTopAction("actRefreshPayments", QStringLiteral("Refresh"), [this] { actRefreshGridExecute(); });
     addReceiptUndo(buyer ? QStringLiteral("Do You Want To Clear Payment Receipt for ALL Company Charges covered by this document?")
                          : QStringLiteral("Do You Want To Clear Payment Receipt for ALL Vendor A/R Charges covered by this document?"),
                    buyer ? QStringLiteral("Do You Want To Delete Payment of ALL Company Charges covered by this document?")
                          : QStringLiteral("Do You Want To Delete Payment of ALL Vendor A/R Charges covered by this document?"));
+    // The payment list's buttons read Add, Edit, Delete, Clear Receipt, Refresh, Delete Receipt.
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    auto *refresh = pnlTop->findChild<QPushButton *>(QStringLiteral("btnRefreshPayments"));
+    top->removeWidget(refresh);
+    top->insertWidget(top->indexOf(pnlTop->findChild<QPushButton *>(QStringLiteral("btnClearReceipt"))) + 1, refresh);
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateActions(); });
     updateActions();

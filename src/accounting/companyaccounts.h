@@ -93,6 +93,7 @@ public:
     QAction *actAddCharge;
     QAction *actEditCharge;
     QAction *actDeleteCharge;
+    QAction *actRefreshCharges;
     QAction *actMakePayment;
     QAction *actPrintReceipt;
     // The vehicle's charges of the side recalculated from its fee plan: "Recalc.VFP Charges" /
@@ -162,6 +163,7 @@ public:
     QAction *actAddPayment;
     QAction *actEditPayment;
     QAction *actDeletePayment;
+    QAction *actRefreshPayments;
 
     // The editor of a payment (0: a new one) with the list's company and entity preset; its
     // modal result.

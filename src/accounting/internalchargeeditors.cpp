@@ -86,6 +86,8 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
     auto *lines = Named("grpLines", new QGroupBox(QStringLiteral("Charges"), pnlClient));
     gridLines = Named("gridLines", new TDBGrid(lines));
     gridLines->SetDataSet(adsLines);
+    // A line's name, amount and comment are typed into their cells.
+    gridLines->SetTypingEdits(true);
     gridLines->ShowColumns({{QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
                             {QStringLiteral("amount"), QStringLiteral("Amount")},
                             {QStringLiteral("comments"), QStringLiteral("Comments")}});

@@ -4,6 +4,7 @@
 #include "frame/tabs/seam.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/bases/listprompts.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -69,7 +70,10 @@ TfrmOpenTills::TfrmOpenTills(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("ACCEPTED_DATE"), QStringLiteral("Till Accepted"), 22}});
     Grid->SetCheckBoxFields({QStringLiteral("CLOSED")});
     Grid->SetHighlightRules({TksGridHighLight(QStringLiteral("CLOSED"), 0, 3, ClosedColor, QColor(), QColor(), ClosedColor)});
+    // An accepted till's date is corrected by typing it into its cell, as every date is typed.
     Grid->SetEditable(true);
+    Grid->SetTypingEdits(true);
+    SetGridDateTimes(Grid, {QStringLiteral("ACCEPTED_DATE")});
     nbInsert->setVisible(false);
     nbDelete->setVisible(false);
 

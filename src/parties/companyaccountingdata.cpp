@@ -151,6 +151,8 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
                 {QStringLiteral("period"), QStringLiteral("A/C Period")},
                 {QStringLiteral("accounting_date"), QStringLiteral("A/C Date")}});
     adsMaster->SetDisplayFormat({QStringLiteral("trans_amount")}, QStringLiteral("#,##0.00"));
+    // A reversed entry is ticked, not a 1.
+    Grid->SetCheckBoxFields({QStringLiteral("reversed")});
     for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
         button->setVisible(false);
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QScopeGuard>
 #include <QSet>
 #include <QLineEdit>
@@ -481,6 +482,82 @@ private Q_SLOTS:
                                        QStringLiteral("Payments: 2    Amount: $50.00")}));
     }
 
+    // Each list has its own "Refresh" among the buttons over the grid: a row another
+    // workstation wrote after the list was read shows once the clerk clicks it. Payments of one
+    // day come by payment type, then as they were entered.
+    void listsRefreshFromTheirButton_data()
+    {
+        QTest::addColumn<bool>("payments");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("charges") << false
+                                 << QStringList{"Add", "Edit", "Delete", "Refresh", "Make Payment", "Clear Receipt", "Delete Receipt",
+                                                "Print Receipt Items"};
+        QTest::newRow("payments") << true << QStringList{"Add", "Edit", "Delete", "Clear Receipt", "Refresh", "Delete Receipt"};
+    }
+    void listsRefreshFromTheirButton()
+    {
+        QFETCH(bool, payments);
+        QFETCH(QStringList, buttons);
+        const auto write = [this, payments](int type) {
+            return payments ? insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                                    "type, vendor_or_buyer, pool_id, complex, the_date) "
+                                                    "VALUES (%1, %2, 15, %3, 4, 'VENDOR', %4, 2, date '2026-03-02')")
+                                         .arg(m_vendor)
+                                         .arg(m_office)
+                                         .arg(type)
+                                         .arg(m_pool))
+                            : insert(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, "
+                                                    "charge_name, amount) VALUES (%1, %2, 'VENDOR', 'Storage', 12)")
+                                         .arg(m_vendor)
+                                         .arg(m_pool));
+        };
+        const qint64 check = write(2);
+        const qint64 cash = write(1);
+        auto dm = dataModule();
+        std::unique_ptr<TfrmCompanyAccountRows> list;
+        if (payments)
+            list = std::make_unique<TfrmEditCompanyPayments>(dm.get());
+        else
+            list = std::make_unique<TfrmEditCompanyCharges>(dm.get());
+        const auto listed = [&list] {
+            QList<qint64> ids;
+            const TField *id = list->adsMaster->FindField(QStringLiteral("id"));
+            for (int row = 0; id && row < list->adsMaster->RecordCount(); ++row)
+                ids << list->adsMaster->CellValue(row, id->Index()).toLongLong();
+            return ids;
+        };
+        QStringList shown;
+        QList<qint64> before, after;
+        qint64 later = 0;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, *list, [&] {
+            const auto close = qScopeGuard([&list] { list->btnOk->click(); });
+            auto *top = list->pnlTop->layout();
+            for (int i = 0; i < top->count(); ++i)
+                if (auto *button = qobject_cast<QPushButton *>(top->itemAt(i)->widget()); button && button->isVisibleTo(list.get()))
+                    shown << button->text();
+            before = listed();
+            later = write(3);
+            auto *refresh = list->pnlTop->findChild<QPushButton *>(payments ? QStringLiteral("btnRefreshPayments")
+                                                                            : QStringLiteral("btnRefreshCharges"));
+            QVERIFY(refresh && refresh->isEnabled());
+            QTest::mouseClick(refresh, Qt::LeftButton);
+            after = listed();
+        });
+        list->Execute(int(m_vendor));
+        QCOMPARE(shown, buttons);
+        if (payments) {
+            QCOMPARE(before, (QList<qint64>{cash, check}));
+            QCOMPARE(after, (QList<qint64>{cash, check, later}));
+        } else {
+            QCOMPARE(before.size(), 2);
+            QVERIFY(after.contains(later) && after.size() == 3);
+        }
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_buyer_payment WHERE company_id = %1").arg(m_vendor));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_charges WHERE company_id = %1").arg(m_vendor));
+    }
+
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
     void doorOpensTheSidesEditor()
     {
@@ -701,6 +778,9 @@ private Q_SLOTS:
             m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET receipt_id = %1 WHERE id = %2").arg(receipt).arg(second));
             list.RefreshCharges();
             seen << list.lblSelected->text() << list.txtSelectedTotal->text();
+            // The selected total is read whole beside the buttons.
+            QVERIFY(list.txtSelectedTotal->contentsRect().width()
+                    > list.txtSelectedTotal->fontMetrics().horizontalAdvance(list.txtSelectedTotal->text()) + 4);
             list.cmbFilter->setCurrentIndex(list.cmbFilter->count() - 1); // "All"
             list.cmbFilterChange();
             SaveWindowShot(list, "vendor_charges_list");

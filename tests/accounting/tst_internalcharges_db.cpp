@@ -9,8 +9,10 @@
 #include "common/money.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -276,9 +278,14 @@ private Q_SLOTS:
                 if (!shown.isVisible())
                     return false;
                 shown.adsMaster->FieldByName(QStringLiteral("tower_id"))->SetValue(m_tower);
-                shown.navLines->InsertRow();
-                shown.adsLines->FieldByName(QStringLiteral("charge_name"))->SetValue(QStringLiteral("Yard Transfer"));
-                shown.adsLines->FieldByName(QStringLiteral("amount"))->SetValue(QVariant::fromValue(*Money::parse(u"120.25")));
+                // The line is typed into the grid: its name picked by its first letter, its amount.
+                shown.activateWindow();
+                if (!QTest::qWaitForWindowActive(&shown))
+                    return false;
+                shown.navLines->nbInsert->trigger();
+                if (!typeOverGridCell(shown.gridLines, QStringLiteral("charge_name"), QStringLiteral("Y"))
+                    || !typeOverGridCell(shown.gridLines, QStringLiteral("amount"), QStringLiteral("120.25")))
+                    return false;
                 SaveWindowShot(shown, "internalrelocation");
                 return true;
             });

@@ -17,6 +17,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/tabs/seam.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "paymentseamsrecorder.h"
 #include "sqlconnection.h"
@@ -524,6 +525,43 @@ private Q_SLOTS:
         QVERIFY(floorPlan->isEnabled());
         floorPlan->trigger();
         QCOMPARE(opened, QStringLiteral("3684"));
+    }
+
+    // An accepted till's date is corrected where it stands, typed into its "Till Accepted"
+    // cell; OK stores it. The same typing on a till not yet accepted changes nothing.
+    void acceptedDateTypedIntoItsCell_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("corrected");
+        QTest::newRow("accepted") << QStringLiteral("blockclerk") << true;
+        QTest::newRow("closed") << QStringLiteral("clerk") << false;
+    }
+    void acceptedDateTypedIntoItsCell()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, corrected);
+        const qint64 id = till(qPrintable(user), "BUYER");
+        QVERIFY(id > 0);
+        const QString before = text(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'MM/DD/YYYY HH24:MI'), 'none') "
+                                                   "FROM quendrix.pl_till WHERE id = %1").arg(id));
+        const QString typed = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" 06:45");
+        auto dm = dataModule();
+        TfrmOpenTills screen(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool editable = false;
+        RunWhenShown(watcher, screen, [&] {
+            screen.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&screen));
+            QVERIFY(screen.adsMaster->Locate(QStringLiteral("id"), id));
+            editable = typeOverGridCell(screen.Grid, QStringLiteral("accepted_date"), typed);
+            screen.btnOk->click();
+        });
+        screen.Execute(m_demo);
+        QCOMPARE(text(QStringLiteral("SELECT coalesce(to_char(accepted_date, 'MM/DD/YYYY HH24:MI'), 'none') FROM quendrix.pl_till "
+                                     "WHERE id = %1").arg(id)),
+                 corrected ? typed : before);
+        QCOMPARE(editable, corrected);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "gridcells.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "sqlconnection.h"
@@ -391,6 +392,61 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car)), QStringLiteral("1"));
     }
 
+    // A privileged user corrects an entry where it stands, typing the amount into its cell; OK
+    // stores it. A clerk's typing only searches the list and changes nothing.
+    void correctionTypedIntoTheJournal_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown"); // the amount standing in the summary, as read
+        QTest::newRow("privileged") << true << QStringLiteral("875.50") << QStringLiteral("875.5");
+        QTest::newRow("clerk") << false << QStringLiteral("900.00") << QStringLiteral("900");
+    }
+    void correctionTypedIntoTheJournal()
+    {
+        QFETCH(bool, privileged);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, bid_amt) "
+                                                 "VALUES (%1, %2, timestamp '2026-09-03', 900)")
+                                      .arg(m_pool)
+                                      .arg(privileged ? 7401 : 7402));
+        const qint64 entry = insert(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, "
+                                                   "trans_name, trans_sign, trans_amount, period, trans_class, reversed) SELECT pool_id, id, "
+                                                   "ctrl_num, 'SALE', 'Vehicle Sold', 1, 900, timestamp '2026-09-01', 'CAR', 1 "
+                                                   "FROM quendrix.pl_inventory WHERE id = %1")
+                                        .arg(car));
+        auto dm = dataModule(privileged);
+        TfrmAccountingData window(nullptr, dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        bool editable = false;
+        QStringList standing;
+        QVariant undo; // the reversed entry's "Undo" cell
+        RunWhenShown(watcher, window, [&] {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), entry));
+            undo = window.Grid->model()
+                       ->index(window.adsMaster->RecNo() - 1, window.Grid->ColumnOfField(QStringLiteral("reversed")))
+                       .data(Qt::CheckStateRole);
+            editable = typeOverGridCell(window.Grid, QStringLiteral("trans_amount"), QStringLiteral("875.50"));
+            // Posted, the correction shows in what stands of the vehicle's journal.
+            window.nbPost->trigger();
+            standing = column(window.adsCarData, "trans_amount");
+            window.btnOk->click();
+        });
+        window.Execute(int(car));
+        const QString amount = row(QStringLiteral("SELECT trans_amount::text FROM quendrix.pl_accounting WHERE id = %1").arg(entry));
+        // The pool's journal is the Accounting tab's below: the entry and its vehicle go again.
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(car));
+        QCOMPARE(amount, stored);
+        QCOMPARE(editable, privileged);
+        QCOMPARE(standing, QStringList{shown});
+        QCOMPARE(undo, QVariant(int(Qt::Checked)));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
     // The Accounting tab opens on no rows; "Create ALL Data..." writes the month's vehicle,
     // vendor and buyer entries from the money settled in it, and writing it again gives the
     // same rows; "Delete ALL Data..." removes them on the date alone; each run is in the
@@ -488,6 +544,9 @@ private Q_SLOTS:
         items.value(QStringLiteral("Previous Year Data"))->trigger();
         QCOMPARE(tab.adsMaster->RecordCount(), 0);
         items.value(QStringLiteral("Current Year Data"))->trigger();
+        // "Reversed" is a check box, clear on these entries.
+        QCOMPARE(tab.gridMain->model()->index(0, tab.gridMain->ColumnOfField(QStringLiteral("REVERSED"))).data(Qt::CheckStateRole),
+                 QVariant(int(Qt::Unchecked)));
         QCOMPARE(QString::number(tab.adsMaster->RecordCount()),
                  row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(m_pool)));
         QVERIFY(tab.adsMaster->Locate(QStringLiteral("trans_code"), QStringLiteral("VARCHG")));
@@ -521,6 +580,9 @@ private Q_SLOTS:
                 status << QStringLiteral("%1: %2").arg(text).arg(tab.adsMaster->Active() ? tab.adsMaster->RecordCount() : -1);
         });
         items.value(QStringLiteral("Current Year Data"))->trigger();
+        // "Reversed" is a check box, clear on these entries.
+        QCOMPARE(tab.gridMain->model()->index(0, tab.gridMain->ColumnOfField(QStringLiteral("REVERSED"))).data(Qt::CheckStateRole),
+                 QVariant(int(Qt::Unchecked)));
         QCOMPARE(tab.adsMaster->RecordCount(), all);
         QCOMPARE(status, (QStringList{QStringLiteral("Please Wait! Loading Data from the Database...: %1").arg(shownBefore), QStringLiteral(": %1").arg(all)}));
         QVERIFY(tab.SetFieldFilter(QStringLiteral("TRANS_CODE"), QStringLiteral("VARCHG"), QString(), 1));
@@ -559,6 +621,39 @@ private Q_SLOTS:
                                              .arg(m_pool)),
                      QString());
         QCOMPARE(row(journal), first);
+    }
+
+    // The tab offers the period actions to the privileged users the server lets change the
+    // journal; a clerk finds them disabled, and the privileged user's action asks for the date.
+    void tabPeriodActionsFollowTheRight_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::newRow("privileged") << true;
+        QTest::newRow("clerk") << false;
+    }
+    void tabPeriodActionsFollowTheRight()
+    {
+        QFETCH(bool, privileged);
+        auto dm = dataModule(privileged);
+        TfrmAccounting tab;
+        tab.SetDataModule(dm.get());
+        QStringList asked;
+        tab.AskPeriodDate = [&asked](const QString &caption, const QDate &) {
+            asked << caption;
+            return std::optional<QDate>();
+        };
+        ModalWatcher boxes(QMessageBox::No);
+        tab.FormActivate();
+        tab.UpdateActions();
+        QStringList enabled;
+        for (QAction *a : {tab.actCreateCData, tab.actDeleteCData, tab.actCreateVData, tab.actDeleteVData, tab.actCreateBData,
+                           tab.actDeleteBData, tab.actCreateAData, tab.actDeleteAData})
+            if (a->isEnabled())
+                enabled << a->text();
+        tab.actCreateAData->trigger();
+        QCOMPARE(enabled.size(), privileged ? 8 : 0);
+        QCOMPARE(asked, privileged ? QStringList{QStringLiteral("Select Accounting Period Date ...")} : QStringList());
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     // A period call that fails on the way is the application handler's to show and report: the

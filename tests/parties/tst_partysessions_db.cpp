@@ -654,10 +654,12 @@ private Q_SLOTS:
         window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
         QList<int> rows;
         QStringList amounts;
+        QVariant undo; // "Undo" of the posted entry
         ModalWatcher watcher(QMessageBox::Ok);
         RunWhenShown(watcher, window, [&] {
             window.actCreateVData->trigger();
             rows << window.adsMaster->RecordCount();
+            undo = window.Grid->model()->index(0, window.Grid->ColumnOfField(QStringLiteral("reversed"))).data(Qt::CheckStateRole);
             for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
                 amounts << QString::number(window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("trans_amount"))->Index())
                                                .toDouble(),
@@ -680,6 +682,7 @@ private Q_SLOTS:
         QCOMPARE(rows, (QList<int>{1, 1, 0}));
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
+        QCOMPARE(undo, QVariant(int(Qt::Unchecked)));
         QCOMPARE(errors, QStringList());
         // Creating for all buyers posted the other company's purchase, which deleting this
         // company's data left alone.

@@ -68,6 +68,24 @@ inline bool typeInGridCell(TDBGrid *grid, const QString &field, const QString &t
     return true;
 }
 
+// Types the text over the cell of the field in the current row, as a user types into a grid:
+// the first key opens the cell's editor in place of what it held, the others go to that
+// editor, and Enter ends the edit. False when the key opened no editor (the cell is read only).
+inline bool typeOverGridCell(TDBGrid *grid, const QString &field, const QString &text)
+{
+    const QModelIndex cell = grid->model()->index(grid->DataSet()->RecNo() - 1, grid->ColumnOfField(field));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    QTest::keyClicks(grid, text.left(1));
+    QWidget *editor = grid->indexWidget(cell);
+    if (!editor)
+        return false;
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // The drop-down of a cell as a table: its titles, then the cells of the entry with the text.
 inline QString gridCellDropDownRow(TDBGrid *grid, const QString &field, const QString &text)
 {

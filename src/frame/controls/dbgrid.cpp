@@ -6,9 +6,12 @@
 #include "frame/ucl/registry.h"
 #include "common/decimal.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -776,10 +779,25 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    // Typing into an editable cell edits it: the key opens the editor and lands in it.
+    // Typing into an editable cell edits it: the key opens the editor and lands in it, in place
+    // of what the cell held (a date box by itself would take it into its first part only).
     if (m_typingEdits && !command && !text.isEmpty() && text.at(0).isPrint() && state() != EditingState && currentIndex().isValid()
-        && (model()->flags(currentIndex()) & Qt::ItemIsEditable) && edit(currentIndex(), AnyKeyPressed, event))
+        && (model()->flags(currentIndex()) & Qt::ItemIsEditable) && edit(currentIndex(), AnyKeyPressed, nullptr)) {
+        // The editor has the focus when the window has; it is the viewport's open child otherwise.
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || !viewport()->isAncestorOf(editor)) {
+            editor = nullptr;
+            for (QWidget *child : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible())
+                    editor = child;
+        }
+        if (editor) {
+            if (QLineEdit *line = qobject_cast<QAbstractSpinBox *>(editor) ? editor->findChild<QLineEdit *>() : nullptr)
+                line->selectAll();
+            QCoreApplication::sendEvent(editor, event);
+        }
         return;
+    }
     // Space on a check box the user may change ticks it, unless a search is being typed.
     const QModelIndex current = currentIndex();
     const bool tick = event->key() == Qt::Key_Space && m_searchText.isEmpty() && current.isValid()

@@ -265,14 +265,17 @@ TDBGridKeyLookupDelegate *SetGridKeyLookup(TDBGrid *grid, const QString &shownFi
 
 QWidget *TDBGridDateTimeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
+    // The box reads what is typed from the first key on, the key that opened it included.
     if (DateOnly) {
         auto *day = new TDBDateEdit(parent);
         day->setObjectName(QStringLiteral("dtpGridDate"));
         day->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        TDateEntry::Attach(day);
         return day;
     }
     auto *edit = new TDBDateTimeEdit(parent);
     edit->setObjectName(QStringLiteral("dtpGridDateTime"));
+    TDateEntry::Attach(edit);
     return edit;
 }
 
