@@ -119,7 +119,7 @@ void TfrmRenumberSaleLine::SortByTitle(int column, bool add)
     sortRows();
 }
 
-const QList<TTableTitleSort::Column> &TfrmRenumberSaleLine::SortColumns() const
+QList<TTableTitleSort::Column> TfrmRenumberSaleLine::SortColumns() const
 {
     return m_titleSort->Columns();
 }

@@ -57,7 +57,7 @@ public:
     // (Ctrl held) and otherwise sorts alone, ascending.
     void SortByTitle(int column, bool add);
     // The sort in force, first key first.
-    const QList<TTableTitleSort::Column> &SortColumns() const;
+    QList<TTableTitleSort::Column> SortColumns() const;
     // Writes the new places; false (the error shown, the work kept) when the server refused.
     bool Renumber();
 

@@ -26,29 +26,6 @@ namespace {
 const QColor kSlotBlocked(255, 183, 183);
 const QColor kSlotPrime(216, 219, 87);
 
-// Slot values in a grid's order: NULL first, numbers and amounts by value, text ignoring case.
-int compareSlotValues(const QVariant &a, const QVariant &b)
-{
-    const bool aNull = !a.isValid() || a.isNull();
-    const bool bNull = !b.isValid() || b.isNull();
-    if (aNull || bNull)
-        return int(bNull) - int(aNull);
-    if (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) {
-        const std::optional<Decimal> da = Decimal::fromVariant(a);
-        const std::optional<Decimal> db = Decimal::fromVariant(b);
-        if (da && db)
-            return Decimal::compare(*da, *db);
-        const QPartialOrdering order = QVariant::compare(a, b);
-        if (order == QPartialOrdering::Less)
-            return -1;
-        if (order == QPartialOrdering::Greater)
-            return 1;
-        if (order == QPartialOrdering::Equivalent)
-            return 0;
-    }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, const QList<TSlotColumn> &columns,
@@ -173,7 +150,7 @@ void TReserveSlotsWindow::SortByTitle(int column, bool add)
     // A fee being typed is posted before the rows move under it.
     postTypedCell();
     const QVariant current = Slot(grdMaster->currentRow()).value(QStringLiteral("ID"));
-    ClickTitleSort(m_sortFields, m_sortDirections, (objectName() + u':' + m_columns.at(column).Field).toUpper(), add);
+    ClickTitleSort(m_sortFields, (objectName() + u':' + m_columns.at(column).Field).toUpper(), add);
     sortSlots();
     render();
     const int row = rowOfSlot(current);
@@ -206,7 +183,7 @@ void TReserveSlotsWindow::sortSlots()
         return;
     std::stable_sort(m_slots.begin(), m_slots.end(), [&keys](const QVariantMap &a, const QVariantMap &b) {
         for (const auto &[field, descending] : keys) {
-            const int order = compareSlotValues(a.value(field), b.value(field));
+            const int order = CompareSortValues(a.value(field), b.value(field));
             if (order != 0)
                 return descending ? order > 0 : order < 0;
         }

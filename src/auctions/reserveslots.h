@@ -95,7 +95,6 @@ private:
     QList<TSlotFilter> m_filters;
     QList<QVariantMap> m_slots;
     QList<TmyCustomSortField> m_sortFields;
-    QHash<QString, bool> m_sortDirections;
     Qt::KeyboardModifiers m_titleModifiers;
     bool m_rendering = false;
 };

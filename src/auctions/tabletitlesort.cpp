@@ -38,51 +38,35 @@ void TTableTitleSort::Click(int column, bool add)
 {
     if (column < 0 || column >= m_table->columnCount())
         return;
-    const auto listed = std::find_if(m_columns.begin(), m_columns.end(), [column](const Column &c) { return c.column == column; });
-    if (listed != m_columns.end())
-        listed->descending = !listed->descending;
-    else if (add)
-        m_columns.append({column, false});
-    else
-        m_columns = {{column, false}};
+    ClickTitleSort(m_fields, QString::number(column), add);
     paintTitles();
+}
+
+QList<TTableTitleSort::Column> TTableTitleSort::Columns() const
+{
+    QList<Column> columns;
+    for (const TmyCustomSortField &field : m_fields)
+        columns.append({field.Name.toInt(), field.Descending});
+    return columns;
 }
 
 void TTableTitleSort::Clear()
 {
-    m_columns.clear();
+    m_fields.clear();
     paintTitles();
 }
 
 void TTableTitleSort::paintTitles()
 {
+    const QList<Column> columns = Columns();
     for (int c = 0; c < m_table->columnCount(); ++c) {
         QTableWidgetItem *title = m_table->horizontalHeaderItem(c);
         if (!title)
             continue;
-        const auto sorted = std::find_if(m_columns.cbegin(), m_columns.cend(), [c](const Column &s) { return s.column == c; });
-        if (sorted == m_columns.cend())
+        const auto sorted = std::find_if(columns.cbegin(), columns.cend(), [c](const Column &s) { return s.column == c; });
+        if (sorted == columns.cend())
             title->setData(Qt::BackgroundRole, QVariant());
         else
             title->setBackground(sorted->descending ? QColor(0xFF, 0xFF, 0x00) : QColor(0x80, 0x80, 0x80));
     }
-}
-
-int TTableTitleSort::CompareValues(const QVariant &a, const QVariant &b)
-{
-    const bool noA = !a.isValid() || a.isNull();
-    const bool noB = !b.isValid() || b.isNull();
-    if (noA || noB)
-        return int(noB) - int(noA);
-    const bool texts = a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString;
-    if (!texts) {
-        const QPartialOrdering order = QVariant::compare(a, b);
-        if (order == QPartialOrdering::Less)
-            return -1;
-        if (order == QPartialOrdering::Greater)
-            return 1;
-        if (order == QPartialOrdering::Equivalent)
-            return 0;
-    }
-    return a.toString().toCaseFolded().compare(b.toString().toCaseFolded());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/controls/titlesort.h"
+
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -32,26 +34,26 @@ public:
 
     void Click(int column, bool add);
     void Clear();
-    const QList<Column> &Columns() const { return m_columns; }
+    QList<Column> Columns() const;
 
-    // A stable sort of rows by the sorted columns, valueOf(row, column) giving a row's value:
-    // NULL before any value, numbers and amounts by size, text by its case-folded form; a
-    // descending column reverses its whole order.
+    // A stable sort of rows by the sorted columns, valueOf(row, column) giving a row's value,
+    // compared as every title sort compares (CompareSortValues); a descending column reverses
+    // its whole order.
     template <typename Row, typename ValueOf>
     void Sort(QList<Row> &rows, ValueOf valueOf) const
     {
-        if (m_columns.isEmpty())
+        const QList<Column> columns = Columns();
+        if (columns.isEmpty())
             return;
-        std::stable_sort(rows.begin(), rows.end(), [this, &valueOf](const Row &a, const Row &b) {
-            for (const Column &key : m_columns) {
-                const int order = CompareValues(valueOf(a, key.column), valueOf(b, key.column));
+        std::stable_sort(rows.begin(), rows.end(), [&columns, &valueOf](const Row &a, const Row &b) {
+            for (const Column &key : columns) {
+                const int order = CompareSortValues(valueOf(a, key.column), valueOf(b, key.column));
                 if (order != 0)
                     return key.descending ? order > 0 : order < 0;
             }
             return false;
         });
     }
-    static int CompareValues(const QVariant &a, const QVariant &b);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,6 +62,7 @@ private:
 
     QTableWidget *m_table;
     std::function<void()> m_sorted;
-    QList<Column> m_columns;
+    // The sort as the grids keep it, each column named by its number.
+    QList<TmyCustomSortField> m_fields;
     Qt::KeyboardModifiers m_pressModifiers;
 };

@@ -105,6 +105,8 @@ TfrmDocManager::TfrmDocManager(TdmMain *dataModule, QWidget *parent)
     if (m_dataModule)
         adsMaster->SetConnection(m_dataModule->DataConnection());
     Grid->SetDataSet(adsMaster);
+    // The history is turned back and forth: a column sorted before comes back the other way.
+    Grid->SetTitleSortRemembersDirections(true);
     Grid->setToolTip(QStringLiteral("This is the item (vehicle, company, office, bidder or buyer) document history..."));
     auto *splitter = static_cast<QSplitter *>(m_pnlDocuments);
     splitter->addWidget(lbFiles);

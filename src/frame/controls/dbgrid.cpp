@@ -602,25 +602,6 @@ void TDBGrid::SetColumnWidthsInChars(const QHash<QString, int> &widths)
 
 // ---- Title sort ---------------------------------------------------------------------------
 
-bool ClickTitleSort(QList<TmyCustomSortField> &fields, QHash<QString, bool> &directions, const QString &name, bool add)
-{
-    auto existing = std::find_if(fields.begin(), fields.end(), [&name](const TmyCustomSortField &f) { return f.Name == name; });
-    bool descending = false;
-    if (existing != fields.end()) {
-        descending = existing->Descending = !existing->Descending;
-    } else {
-        // A column sorted before comes back the other way round.
-        const auto known = directions.constFind(name);
-        descending = known != directions.cend() && !known.value();
-        if (add)
-            fields << TmyCustomSortField{name, descending};
-        else
-            fields = {TmyCustomSortField{name, descending}};
-    }
-    directions.insert(name, descending);
-    return descending;
-}
-
 QString TDBGrid::SortFieldName(const QString &fieldName) const
 {
     return (objectName() + u':' + fieldName).toUpper();
@@ -641,7 +622,8 @@ void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
         Q_EMIT TitleButtonClicked(field);
         return;
     }
-    ClickTitleSort(m_sortFields, m_sortDirections, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier));
+    ClickTitleSort(m_sortFields, SortFieldName(field), modifiers.testFlag(Qt::ControlModifier),
+                   m_rememberDirections ? &m_sortDirections : nullptr);
     ApplyGridSort();
     if (MultiSelect())
         clearSelection();

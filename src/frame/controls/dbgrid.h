@@ -120,14 +120,16 @@ public:
 
     // ---- Title sort ----
     // What a click on a column title does: the column's entry flips its direction when it is
-    // in the sort; else Ctrl appends it; else it becomes the only sort column. A column enters
-    // ascending the first time and the other way from its last sort after that: the direction
-    // is remembered per field until the sort is cleared. The rows are sorted at once and the
-    // current row stays current.
+    // in the sort; else Ctrl appends it; else it becomes the only sort column, ascending (or,
+    // where the grid remembers directions, the other way from its last sort until the sort is
+    // cleared). The rows are sorted at once and the current row stays current.
     void TitleButtonClick(int column, Qt::KeyboardModifiers modifiers);
     // Off: a title click sorts nothing and only signals TitleButtonClicked, for a grid whose
     // row order is the user's own. On by default.
     void SetTitleSortEnabled(bool on) { m_titleSort = on; }
+    // On: a column sorted before comes back the other way from its last direction (a history
+    // the user turns back and forth). Off by default: a column enters ascending.
+    void SetTitleSortRemembersDirections(bool on) { m_rememberDirections = on; }
     const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
     // Replaces the sort without applying it (ApplyGridSort does).
     void SetSortFields(const QList<TmyCustomSortField> &fields);
@@ -253,6 +255,7 @@ private:
     // The direction each sort entry last had (true: descending), kept across sorts and clears.
     QHash<QString, bool> m_sortDirections;
     bool m_titleSort = true;
+    bool m_rememberDirections = false;
     bool m_typingEdits = false;
     // Rows in the order they were selected.
     QList<QPersistentModelIndex> m_selectionOrder;

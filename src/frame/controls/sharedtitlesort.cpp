@@ -1,6 +1,6 @@
 #include "frame/controls/sharedtitlesort.h"
 
-#include <algorithm>
+#include "frame/controls/titlesort.h"
 
 TSharedTitleSort::TSharedTitleSort(const QList<TDBGrid *> &grids, QObject *parent)
     : QObject(parent)
@@ -17,14 +17,7 @@ TSharedTitleSort::TSharedTitleSort(const QList<TDBGrid *> &grids, QObject *paren
 
 void TSharedTitleSort::TitleClick(TDBGrid *grid, const QString &field, Qt::KeyboardModifiers modifiers)
 {
-    const QString name = field.toUpper();
-    auto listed = std::find_if(m_fields.begin(), m_fields.end(), [&name](const TmyCustomSortField &f) { return f.Name == name; });
-    if (listed != m_fields.end())
-        listed->Descending = !listed->Descending;
-    else if (modifiers & Qt::ControlModifier)
-        m_fields << TmyCustomSortField{name, false};
-    else
-        m_fields = {TmyCustomSortField{name, false}};
+    ClickTitleSort(m_fields, field.toUpper(), modifiers.testFlag(Qt::ControlModifier));
     // A field only the other grid has cannot order this one's rows: it is passed over.
     QList<TmyCustomSortField> own;
     for (const TmyCustomSortField &f : std::as_const(m_fields))

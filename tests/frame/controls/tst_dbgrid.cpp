@@ -158,13 +158,17 @@ private Q_SLOTS:
             << QStringList{"-GRIDMAIN:AMOUNT", "GRIDMAIN:NAME"};
         QTest::newRow("a plain click on another column sorts by it alone")
             << QStringList{"AMOUNT", "^NAME", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
-        // The direction of a column is kept while the grid lives: it comes back the other way.
-        QTest::newRow("a column clicked again after another sorts the other way")
-            << QStringList{"ID", "SOLD", "ID"} << QList<qint64>{6, 5, 4, 3, 2, 1} << QStringList{"-GRIDMAIN:ID"};
-        QTest::newRow("twice flipped, back again ascending")
-            << QStringList{"ID", "ID", "SOLD", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
-        QTest::newRow("Ctrl appends a known column flipped")
-            << QStringList{"SOLD", "ID", "^SOLD"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID", "-GRIDMAIN:SOLD"};
+        QTest::newRow("a column clicked again after another starts ascending")
+            << QStringList{"ID", "SOLD", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
+        // "*" first: a grid that remembers each column's direction while it lives, so a column
+        // comes back the other way.
+        QTest::newRow("remembered: a column clicked again after another sorts the other way")
+            << QStringList{"*", "ID", "SOLD", "ID"} << QList<qint64>{6, 5, 4, 3, 2, 1} << QStringList{"-GRIDMAIN:ID"};
+        QTest::newRow("remembered: twice flipped, back again ascending")
+            << QStringList{"*", "ID", "ID", "SOLD", "ID"} << QList<qint64>{1, 2, 3, 4, 5, 6} << QStringList{"GRIDMAIN:ID"};
+        QTest::newRow("remembered: Ctrl appends a known column flipped")
+            << QStringList{"*", "SOLD", "ID", "^SOLD"} << QList<qint64>{1, 2, 3, 4, 5, 6}
+            << QStringList{"GRIDMAIN:ID", "-GRIDMAIN:SOLD"};
         QTest::newRow("text with two columns, case ignored")
             << QStringList{"STATUS", "^ID", "ID"} << QList<qint64>{5, 2, 4, 6, 3, 1}
             << QStringList{"GRIDMAIN:STATUS", "-GRIDMAIN:ID"};
@@ -203,6 +207,10 @@ private Q_SLOTS:
         ListWindow w(c);
         w.form.show();
         w.ds.Open();
+        if (!clicks.isEmpty() && clicks.constFirst() == u'*') {
+            clicks.removeFirst();
+            w.grid->SetTitleSortRemembersDirections(true);
+        }
         QSignalSpy clicked(w.grid, &TDBGrid::TitleButtonClicked);
         for (QString click : std::as_const(clicks)) {
             const bool ctrl = click.startsWith(u'^');
