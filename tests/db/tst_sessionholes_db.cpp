@@ -402,6 +402,29 @@ private Q_SLOTS:
             QVERIFY(value(events) > before);
     }
 
+    // A session that names another pool's closed vehicle is refused as for any stranger's row:
+    // the guard of closed money does not tell it the vehicle is closed.
+    void strangersLearnNothingOfAClosedVehicle()
+    {
+        const qint64 closed = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE action_pending = 0 "
+                                                   "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"));
+        QVERIFY(closed > 0);
+        const QStringList writes{
+            QStringLiteral("INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                           "VALUES (%1, 5, 'Credit', -500)"),
+            QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, amount, incoming) VALUES (%1, 500, 0)"),
+        };
+        for (const bool admin : {false, true}) {
+            const QSqlDatabase stranger = session(kWest, admin ? QStringLiteral("admin") : QStringLiteral("clerk"), admin);
+            for (const QString &write : writes) {
+                const QString got = error(stranger, write.arg(closed));
+                QVERIFY2(!got.isEmpty(), qPrintable(write.arg(closed)));
+                QVERIFY2(!got.contains(QLatin1String("closed"), Qt::CaseInsensitive),
+                         qPrintable(write.arg(closed) + QStringLiteral(": ") + got));
+            }
+        }
+    }
+
     // A vendor payment's direction is its "incoming" flag: no session stores a negative amount.
     void vendorPaymentsAreNeverNegative()
     {
