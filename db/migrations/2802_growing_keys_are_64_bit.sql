@@ -1,19 +1,24 @@
 -- The keys of rows that grow with every day's work and that no routine takes as a 32-bit
--- argument (the journal; comments, events and documents of vehicles; tow calls' charges and
--- payments; partner messages; user settings) and the columns that name them become 64-bit: a
--- sequence is 64-bit, and a 32-bit column would stop every pool's inserts with "integer out of
--- range" once its sequence passed 2^31 (a session's stored rows draw keys too). Views that read
--- these columns are dropped here and made again from their files after the migrations; triggers
--- and row policies that name them are made again as they were.
+-- argument (the journal; comments, events, documents, files and lien rows of vehicles; tow
+-- calls' charges and payments; partner messages; integration events; user settings) and the
+-- columns that name them become 64-bit: a sequence is 64-bit, and a 32-bit column would stop
+-- every pool's inserts with "integer out of range" once its sequence passed 2^31 (a session's
+-- stored rows draw keys too). Views that read these columns are dropped here and made again from
+-- their files after the migrations; triggers and row policies that name them are made again as
+-- they were.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 DO $$
 DECLARE
     wide CONSTANT text[] := ARRAY[
         -- the journal, which every posting writes to
         'pl_accounting.id', 'pl_accounting.original_id',
-        -- comments (and the partner messages that name one), events and documents of vehicles
+        -- comments (and the partner messages that name one), events, documents, files, scanned
+        -- images, condition-report problems and lien rows of vehicles
         'pl_inventory_comment.id', 'pl_network_comment_sent.comment_id', 'pl_company_comment.id',
         'pl_orgbox_comment.id', 'pl_tow_call_comment.id', 'pl_inventory_event.id', 'pl_inventory_doc.id',
+        'pl_inventory_files.id', 'app_scanned_images.id', 'pl_inventory_cr.id', 'pl_inventory_dmv.id',
+        -- the events handed to integrations and the claims data received
+        'pl_integration_event.id', 'pl_iaa_data.id',
         -- the charges and payments of tow calls and towing runs
         'pl_inventory_internal_charges.id', 'pl_tow_call_charges.id', 'pl_tow_call_payments.id',
         -- partner messages, in and out, and what names them
