@@ -2,6 +2,7 @@
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
 
 #include <QRegularExpression>
 
@@ -49,10 +50,7 @@ NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &
     NewReceipt answer;
     answer.receiptId = draft.receiptId;
     if (answer.receiptId <= 0) {
-        TAstaClientDataSet row(nullptr, connection);
-        row.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
-        row.Open();
-        answer.receiptId = row.FieldByName(QStringLiteral("id"))->AsInteger();
+        answer.receiptId = TdmMain::DrawKey(connection, QStringLiteral("seq_pl_buyer_payment_receipt"));
     }
     TAstaClientDataSet receipt(nullptr, connection);
     receipt.SetSQL(QStringLiteral("insert into pl_buyer_payment_receipt (id, name, buyer_id, buyer_company_id, filing_id, vendor_company_id, "

@@ -342,10 +342,7 @@ void TfrmEditCompanyCharge::PostAll()
     const QString vehicleColumns = QStringLiteral("nullif(:auction_id, 0), nullif(:sale_line_id, 0)");
     qint64 id = Key.toLongLong();
     if (InsertMode) {
-        TAstaClientDataSet next(nullptr, adsMaster->Connection());
-        next.SetSQL(QStringLiteral("select nextval('seq_pl_company_charges') as nextid"));
-        next.Open();
-        id = next.FieldByName(QStringLiteral("nextid"))->AsInteger();
+        id = TdmMain::DrawKey(adsMaster->Connection(), QStringLiteral("seq_pl_company_charges"));
         write.SetSQL(QStringLiteral("insert into pl_company_charges (id, company_id, filing_id, inventory_id, auction_id, sale_line_id, "
                                     "date_time, charge_name, amount, comments, migration_id, fp_charge_id, groupingname, "
                                     "reportingcolumn, income_acct, cost_acct, cost_amt, pool_id, vendor_or_buyer) "

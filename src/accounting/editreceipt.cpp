@@ -1,5 +1,6 @@
 #include "accounting/editreceipt.h"
 
+#include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/moneyedit.h"
@@ -168,13 +169,11 @@ void TfrmEditReceipt::PrepareData()
         return;
     // The number is the receipt's from the start, so the cashier can write it on what the buyer
     // takes away; drawing it writes nothing, and a cancelled receipt leaves only a gap.
-    TAstaClientDataSet number(nullptr, m_dataModule->DataConnection());
-    number.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
-    number.Open();
-    if (!number.IsEmpty() && number.FindField(QStringLiteral("id"))) {
-        ReceiptID = number.FieldByName(QStringLiteral("id"))->AsInteger();
-        if (ReceiptID > 0)
-            edtReceiptNumber->setText(QStringLiteral("PR # %1").arg(ReceiptID));
+    try {
+        ReceiptID = TdmMain::DrawKey(m_dataModule->DataConnection(), QStringLiteral("seq_pl_buyer_payment_receipt"));
+        edtReceiptNumber->setText(QStringLiteral("PR # %1").arg(ReceiptID));
+    } catch (const ZException &) {
+        ReceiptID = 0; // the desk draws one itself when it posts
     }
     TAstaClientDataSet types(nullptr, m_dataModule->DataConnection());
     types.SetSQL(QStringLiteral("select id, name from pl_payment_type where id not in (7, 11) order by name"));

@@ -210,11 +210,9 @@ void TfrmEditInternalChargeBase::LoadData()
 void TfrmEditInternalChargeBase::SetNewRecordDefaults()
 {
     TfrmEditData::SetNewRecordDefaults();
-    TAstaClientDataSet next(nullptr, adsMaster->Connection());
-    next.SetSQL(QStringLiteral("select nextval('seq_pl_inventory_internal') as id"));
-    next.Open();
+    const qint64 id = TdmMain::DrawKey(adsMaster->Connection(), QStringLiteral("seq_pl_inventory_internal"));
     const auto set = [this](const char *field, const QVariant &value) { adsMaster->FieldByName(QLatin1String(field))->SetValue(value); };
-    set("id", next.CellValue(0, 0));
+    set("id", id);
     set("inventory_id", InventoryId);
     set("dest_yard_id", YardId > 0 ? QVariant(YardId) : QVariant());
     set("source_yard_id", YardId > 0 ? QVariant(YardId) : QVariant());

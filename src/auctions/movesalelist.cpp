@@ -404,15 +404,12 @@ void TfrmBuildSaleLine::MoveAdd()
     try {
         TDataConnection *connection = m_dataModule->DataConnection();
         TAstaClientDataSet query(nullptr, connection);
-        query.SetSQL(QStringLiteral("select nextval('seq_app_result') as new_result_id"));
-        query.Open();
-        const qint64 resultId = query.FieldByName(QStringLiteral("NEW_RESULT_ID"))->Value().toLongLong();
+        const qint64 resultId = TdmMain::DrawKey(connection, QStringLiteral("seq_app_result"));
         ParamList params;
         params.add(QStringLiteral("result_id"), resultId);
         params.add(QStringLiteral("auction_id"), AuctionId);
         params.add(QStringLiteral("sale_line_id"), SaleLineId);
         params.add(QStringLiteral("pairs"), lines.join(QLatin1Char('\n')));
-        query.Close();
         query.SetSQL(QStringLiteral("select pl_addcars_to_sale_line(:result_id, :auction_id, :sale_line_id, :pairs) as moved"));
         for (const ParamItem &item : params)
             query.ParamByName(item.name())->SetValue(item.toVariant());

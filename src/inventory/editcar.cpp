@@ -302,9 +302,7 @@ void ApplyNewVehicleDefaults(TdmMain *dm, TAstaClientDataSet *master)
     next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
     next->ExecProc();
     const qint64 stock = next->ParamByName(QStringLiteral("RESULT"))->Value().toLongLong();
-    const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
-    if (id <= 0)
-        throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
+    const qint64 id = dm->NextSequenceValue(QStringLiteral("seq_pl_inventory"));
     if (dm->Session.WholeCarAuction) {
         master->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
         master->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);

@@ -112,9 +112,11 @@ void TfrmEditCar::OpenLienRow()
         RefreshDataSet(adsDMVData);
     }
     if (adsDMVData->IsEmpty()) {
-        const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory_dmv') nextid")).toLongLong();
-        if (id <= 0) {
-            QMessageBox::critical(this, windowTitle(), QStringLiteral("No new lien row: ") + dm->LastSQLError());
+        qint64 id = 0;
+        try {
+            id = dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv"));
+        } catch (const ZException &error) {
+            QMessageBox::critical(this, windowTitle(), QStringLiteral("No new lien row: ") + error.message());
             return;
         }
         adsDMVData->Append();

@@ -150,9 +150,7 @@ TfrmEditCRData::TfrmEditCRData(TdmMain *dataModule, QWidget *parent)
 void TfrmEditCRData::SetNewRecordDefaults()
 {
     TdmMain *dm = DataModule();
-    const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory_cr') nextid")).toLongLong();
-    if (id <= 0)
-        throw EDatabaseError(QStringLiteral("No new condition-report problem id: ") + dm->LastSQLError());
+    const qint64 id = dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_cr"));
     adsMaster->FieldByName(QStringLiteral("ID"))->SetValue(id);
     adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->SetValue(VehicleId);
     adsMaster->FieldByName(QStringLiteral("INSPECTION_DATE"))->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));

@@ -420,7 +420,7 @@ void TfrmEditBuyerAutoFee::SetNewRecordDefaults()
 {
     // The id is taken first, so the editor opens the row it has just stored.
     adsMaster->FieldByName(QStringLiteral("id"))
-        ->SetValue(ServerValue(adsMaster, QStringLiteral("select nextval('seq_pl_buyer_auto_fee') as id"), {}, QStringLiteral("id")));
+        ->SetValue(TdmMain::DrawKey(adsMaster->Connection(), QStringLiteral("seq_pl_buyer_auto_fee")));
     adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
     adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("New Auto Fee"));
 }

@@ -580,7 +580,7 @@ void TfrmVFP::actAddVFPExecute()
     QVariant id;
     try {
         PostDataSets(DataSets);
-        id = ServerValue(adsMaster, QStringLiteral("select nextval('seq_pl_vfp') as id"), {}, QStringLiteral("id"));
+        id = TdmMain::DrawKey(adsMaster->Connection(), QStringLiteral("seq_pl_vfp"));
     } catch (const ZException &error) {
         fail(error.message());
         return;

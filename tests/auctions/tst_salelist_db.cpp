@@ -31,6 +31,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     QSqlDatabase m_clerk;
     QSqlDatabase m_stranger;
+    QString m_result; // the key of the last move's result
 
     bool exec(const QString &sql)
     {
@@ -63,9 +64,11 @@ private:
             cars << q.value(0).toString();
         return cars.join(u' ');
     }
-    QString move(QSqlDatabase db, int resultId, const QString &pairs)
+    // As the window moves a list: the result's key drawn first, the list moved under it.
+    QString move(QSqlDatabase db, const QString &pairs)
     {
-        return row(db, QStringLiteral("SELECT pl_addcars_to_sale_line(%1, 801, 811, '%2')").arg(resultId).arg(pairs));
+        m_result = row(db, QStringLiteral("SELECT draw_key('seq_app_result')"));
+        return row(db, QStringLiteral("SELECT pl_addcars_to_sale_line(%1, 801, 811, '%2')").arg(m_result, pairs));
     }
 
 private Q_SLOTS:
@@ -126,20 +129,20 @@ private Q_SLOTS:
     // vehicle is named in the result, kept in app_result, and the others are placed.
     void moveReportsRefusals()
     {
-        QCOMPARE(move(m_clerk, 7, QStringLiteral("1001\t5\n1002\t7")), QStringLiteral(","));
+        QCOMPARE(move(m_clerk, QStringLiteral("1001\t5\n1002\t7")), QStringLiteral(","));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502"));
-        QCOMPARE(move(m_clerk, 8, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9\n1030\t10")), QStringLiteral(",1003,1006,9999,1030,"));
+        QCOMPARE(move(m_clerk, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9\n1030\t10")), QStringLiteral(",1003,1006,9999,1030,"));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
-        QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = 8")), QStringLiteral(",1003,1006,9999,1030,"));
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = %1").arg(m_result)), QStringLiteral(",1003,1006,9999,1030,"));
         // A vehicle waiting on another sale's open line stays there, in a list as alone.
-        QCOMPARE(move(m_clerk, 13, QStringLiteral("1040\t12")), QStringLiteral(",1040,"));
+        QCOMPARE(move(m_clerk, QStringLiteral("1040\t12")), QStringLiteral(",1040,"));
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT string_agg(auction_id || ':' || run_number, ' ') FROM pl_auction_inventory "
                                              "WHERE inventory_id = 540")),
                  QStringLiteral("803:B003"));
         // Another pool's session neither reads the result nor moves into the line.
         QCOMPARE(row(m_stranger, QStringLiteral("SELECT count(*) FROM app_result")), QStringLiteral("0"));
-        QVERIFY(move(m_stranger, 9, QStringLiteral("2001\t1")).startsWith(QLatin1String("error:")));
-        QVERIFY(move(m_clerk, 10, QStringLiteral("1004\t1; DROP TABLE x")).startsWith(QLatin1String("error:")));
+        QVERIFY(move(m_stranger, QStringLiteral("2001\t1")).startsWith(QLatin1String("error:")));
+        QVERIFY(move(m_clerk, QStringLiteral("1004\t1; DROP TABLE x")).startsWith(QLatin1String("error:")));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
     }
 
@@ -177,13 +180,13 @@ private Q_SLOTS:
     void moveMixedList()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (801, 503, 812, 1)")));
-        QCOMPARE(move(m_clerk, 11, QStringLiteral("1001\t1\n1002\t2\n1004\t2\n1003\t3\n1005\t4\n1005\t6\n1234\t0")),
+        QCOMPARE(move(m_clerk, QStringLiteral("1001\t1\n1002\t2\n1004\t2\n1003\t3\n1005\t4\n1005\t6\n1234\t0")),
                  QStringLiteral(",1004,1234,"));
         QCOMPARE(layout(), QStringLiteral("A001=501 A002=502 A003=503 A006=505"));
         QCOMPARE(layout(812), QString());
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT count(*) FROM pl_inventory WHERE id IN (501, 502, 503, 505) AND auction_id = 801")), QStringLiteral("4"));
         // A run number already taken in the line is refused, also for a vehicle new to the auction.
-        QCOMPARE(move(m_clerk, 12, QStringLiteral("1004\t6")), QStringLiteral(",1004,"));
+        QCOMPARE(move(m_clerk, QStringLiteral("1004\t6")), QStringLiteral(",1004,"));
     }
 
     void renumber()

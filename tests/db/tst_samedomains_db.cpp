@@ -146,8 +146,8 @@ private Q_SLOTS:
         const QSqlDatabase c = session(pool, true);
         const QString text = QStringLiteral("KEYS%1.FRF").arg(++m_rows);
         QSqlQuery insert(c);
-        insert.prepare(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue) "
-                                      "VALUES (nextval('seq_qx_string'), ?, ?, ?, 'select 1 as planted')"));
+        insert.prepare(QStringLiteral("INSERT INTO qx_string (stringtype, skey, sdesc, svalue) "
+                                      "VALUES (?, ?, ?, 'select 1 as planted')"));
         insert.addBindValue(type);
         insert.addBindValue(key);
         insert.addBindValue(text);

@@ -5,8 +5,9 @@
 // NOTHING never inserted (the catalogue of such triggers is reviewed in beforetriggers.cases); a
 // web domain's row and pages, and its pool list that opens the domain's stored files; an auction
 // deleted with the online bidders registered in it; a role without tabs and its action rights;
-// keys ahead of their sequence, and a deleted row's key made again to reach its stored files; a
-// shared buyer's credit limit set first by another pool; sequences a session spends.
+// keys a session names (ahead of their sequence, drawn by another session, a deleted row's, made
+// again to reach its stored files); a shared buyer's credit limit set first by another pool;
+// sequences a session spends.
 #include "routinecalls.h"
 #include "testdb.h"
 
@@ -151,8 +152,8 @@ private Q_SLOTS:
     void ownWritesKeepTheirValuesApart()
     {
         QCOMPARE(as(QStringLiteral("DEMO"), false,
-                    QStringLiteral("INSERT INTO pl_inventory (id, pool_id, action_pending, owner_ssn, owner_driver_lic) "
-                                   "VALUES (nextval('seq_pl_inventory'), session_pool_id(), 1, '111-22-3333', 'L1')")),
+                    QStringLiteral("INSERT INTO pl_inventory (pool_id, action_pending, owner_ssn, owner_driver_lic) "
+                                   "VALUES (session_pool_id(), 1, '111-22-3333', 'L1')")),
                  QString());
         const QString id = text(QStringLiteral("SELECT max(id) FROM pl_inventory"));
         QCOMPARE(text(QStringLiteral("SELECT concat_ws('|', owner_ssn, owner_driver_lic) FROM pl_inventory_owner_ids WHERE inventory_id = %1").arg(id)),
@@ -308,76 +309,104 @@ private Q_SLOTS:
         QVERIFY2(limit.isEmpty() == rights, qPrintable(limit));
     }
 
-    // A key ahead of its sequence that a session names is replaced by the sequence's next value:
-    // another pool's rows made with the ids the sequence draws next no longer make the demo
-    // pool's inserts fail with "duplicate key". A key the session drew first passes as it is.
-    void keysAheadOfTheSequenceComeFromIt_data()
+    // A key a session names is taken only when that session drew it (draw_key) and has not used it
+    // yet: a key ahead of the sequence (another pool's inserts would fail with "duplicate key"
+    // when the sequence reached it), a key the demo pool's session drew for a record it has not
+    // stored yet, a deleted row's key, and a key used once already are all replaced by the
+    // sequence's next value. The demo pool's own drawn key passes, once.
+    void keysComeFromTheSessionsDraw_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("columns");
-        QTest::newRow("vehicles") << "pl_inventory" << "seq_pl_inventory" << "pool_id, action_pending";
-        QTest::newRow("buyer receipts") << "pl_buyer_payment_receipt" << "seq_pl_buyer_payment_receipt" << "pool_id";
-        QTest::newRow("stored strings") << "qx_string" << "seq_qx_string" << "stringtype, skey";
+        QTest::addColumn<QString>("values");
+        QTest::newRow("vehicles") << "pl_inventory" << "seq_pl_inventory" << "pool_id, action_pending" << "session_pool_id(), 1";
+        QTest::newRow("buyer receipts") << "pl_buyer_payment_receipt" << "seq_pl_buyer_payment_receipt" << "pool_id" << "session_pool_id()";
+        QTest::newRow("stored strings") << "qx_string" << "seq_qx_string" << "stringtype, skey"
+                                        << "16, (SELECT code FROM pl_pool WHERE id = session_pool_id())";
     }
 
-    void keysAheadOfTheSequenceComeFromIt()
+    void keysComeFromTheSessionsDraw()
     {
         QFETCH(QString, table);
         QFETCH(QString, sequence);
         QFETCH(QString, columns);
-        const QString values = table == QLatin1String("qx_string") ? QStringLiteral("16, (SELECT code FROM pl_pool WHERE id = session_pool_id())")
-                               : columns.contains(QLatin1String("action_pending")) ? QStringLiteral("session_pool_id(), 1")
-                                                                                    : QStringLiteral("session_pool_id()");
+        QFETCH(QString, values);
         const QString insert = QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3, %4)").arg(table, columns, QStringLiteral("%1"), values);
-        const QString last = QStringLiteral("SELECT last_value FROM %1").arg(sequence);
+        const QString rows = QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table, QStringLiteral("%1"));
+        const QString demo = QStringLiteral("DEMO");
+        // The demo pool's administrator draws a key for a record it stores later.
+        QCOMPARE(as(demo, true, QStringLiteral("SELECT draw_key('%1')").arg(sequence)), QString());
+        const QString drawn = text(QStringLiteral("SELECT max(id) FROM app_drawn_key WHERE seq = 'quendrix.%1'::regclass").arg(sequence));
+        QVERIFY(drawn.toLongLong() > 0);
+        // A deleted row's key.
+        const QString deleted = text(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (SELECT %4 AS session_pool) x RETURNING id")
+                                         .arg(table, columns, QString(values).replace(QStringLiteral("session_pool_id()"), QStringLiteral("x.session_pool")),
+                                              QString::number(poolId(demo))));
+        QVERIFY2(!deleted.isEmpty() && m_db->exec(QStringLiteral("DELETE FROM %1 WHERE id = %2").arg(table, deleted)), qPrintable(m_db->error()));
         for (const Stranger &s : kStrangers) {
             if (!s.admin && table == QLatin1String("qx_string"))
                 continue; // a clerk writes no stored strings
-            const qint64 ahead = text(last).toLongLong() + 2;
-            QCOMPARE(as(QLatin1String(s.pool), s.admin, insert.arg(ahead)), QString());
-            QVERIFY2(text(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(ahead)) == QLatin1String("0"), s.name);
-            // The demo pool's next rows take the sequence's next ids as ever.
+            const qint64 ahead = text(QStringLiteral("SELECT last_value FROM %1").arg(sequence)).toLongLong() + 2;
+            for (const QString &key : {QString::number(ahead), drawn, deleted}) {
+                QCOMPARE(as(QLatin1String(s.pool), s.admin, insert.arg(key)), QString());
+                QVERIFY2(text(rows.arg(key)) == QLatin1String("0"), qPrintable(QLatin1String(s.name) + QStringLiteral(" took ") + key));
+            }
+            // The demo pool's rows without a key take the sequence's next ids as ever.
             for (int n = 0; n < 3; ++n)
-                QCOMPARE(as(QStringLiteral("DEMO"), true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values)), QString());
+                QCOMPARE(as(demo, true, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values)), QString());
         }
-        // The program draws a record's key first and inserts the record (and its details) with it.
-        const qint64 drawn = text(QStringLiteral("SELECT nextval('%1')").arg(sequence)).toLongLong();
-        QCOMPARE(as(QStringLiteral("DEMO"), true, insert.arg(drawn)), QString());
-        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM %1 WHERE id = %2").arg(table).arg(drawn)), QStringLiteral("1"));
+        // The demo pool's clerk is another session: the administrator's key is not the clerk's.
+        if (table != QLatin1String("qx_string")) {
+            QCOMPARE(as(demo, false, insert.arg(drawn)), QString());
+            QCOMPARE(text(rows.arg(drawn)), QStringLiteral("0"));
+        }
+        QCOMPARE(as(demo, true, insert.arg(deleted)), QString());
+        QCOMPARE(text(rows.arg(deleted)), QStringLiteral("0"));
+        // The record is stored with the key its session drew, once.
+        QCOMPARE(as(demo, true, insert.arg(drawn)), QString());
+        QCOMPARE(text(rows.arg(drawn)), QStringLiteral("1"));
+        QCOMPARE(as(demo, true, insert.arg(drawn)), QString());
+        QCOMPARE(text(rows.arg(drawn)), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM app_drawn_key")), QStringLiteral("0"));
     }
 
-    // A session draws only from the sequences behind the keys of the tables it inserts into (and
-    // the two its own statements draw, each with its reason): the ids of the journal, the
-    // on-account histories, the logs and the file index are the owner's routines' to draw, so no
-    // session spends them to the end of their columns' range.
-    void sessionsDrawOnlyTheirKeys()
+    // No session draws from a sequence itself (nextval, setval): every key it needs first comes
+    // from draw_key, one a call, of the reviewed key sequences only (app_key_sequence, each the
+    // sequence of a key column that key_from_sequence judges), and a session holds a bounded
+    // number of keys it has not used. So no session spends a sequence to the end of its range
+    // without storing rows.
+    void sessionsDrawOnlyThroughDrawKey()
     {
-        const QHash<QString, QString> reviewed = {
-            {QStringLiteral("seq_app_result"), QStringLiteral("moving a sale list draws the id of the result it writes")},
-            {QStringLiteral("seq_pl_badge"), QStringLiteral("pl_badge_keys, a trigger of the session's rights, draws a badge's key")},
-        };
-        const QStringList drawn = text(QStringLiteral(
-            "SELECT string_agg(q.relname, ' ' ORDER BY q.relname) FROM (SELECT oid, relname FROM pg_class "
-            "WHERE relkind = 'S' AND relnamespace = 'quendrix'::regnamespace OFFSET 0) q "
-            "WHERE (has_sequence_privilege('zelto_user', q.oid, 'USAGE') OR has_sequence_privilege('zelto_admin', q.oid, 'USAGE')) "
-            "AND NOT EXISTS (SELECT 1 FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid "
-            "                WHERE pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%' "
-            "                  AND pg_get_expr(d.adbin, d.adrelid) LIKE '%''' || q.relname || '''%' "
-            "                  AND (has_any_column_privilege('zelto_user', c.oid, 'INSERT') OR has_any_column_privilege('zelto_admin', c.oid, 'INSERT')))"))
-                                      .split(u' ', Qt::SkipEmptyParts);
-        QStringList unreviewed;
-        for (const QString &name : drawn) {
-            if (!reviewed.contains(name))
-                unreviewed << name;
-        }
-        QVERIFY2(unreviewed.isEmpty(), qPrintable(QStringLiteral("sequences sessions may draw that back no key they insert: ") + unreviewed.join(u' ')));
+        QCOMPARE(text(QStringLiteral(
+                     "SELECT coalesce(string_agg(relname, ' ' ORDER BY relname), '') FROM pg_class "
+                     "WHERE relkind = 'S' AND (has_sequence_privilege('zelto_user', oid, 'USAGE') OR has_sequence_privilege('zelto_admin', oid, 'USAGE') "
+                     "OR has_sequence_privilege('zelto_user', oid, 'UPDATE') OR has_sequence_privilege('zelto_admin', oid, 'UPDATE'))")),
+                 QString());
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM app_session_builtin WHERE name IN ('nextval', 'setval', 'currval', 'lastval')")),
+                 QStringLiteral("0"));
+        // The list is exactly the sequences behind judged keys.
+        QCOMPARE(text(QStringLiteral(
+                     "SELECT coalesce(string_agg(coalesce(k.seq::text, '-') || ' / ' || coalesce(j.seq::text, '-'), ', '), '') "
+                     "FROM app_key_sequence k FULL JOIN (SELECT DISTINCT m[1]::regclass AS seq FROM pg_trigger t, "
+                     "  regexp_match(pg_get_triggerdef(t.oid), $r$key_from_sequence[(]'[^']+', '([^']+)'[)]$r$) m "
+                     "  WHERE t.tgname = '_key_from_sequence') j ON j.seq = k.seq WHERE k.seq IS NULL OR j.seq IS NULL")),
+                 QString());
         for (const Stranger &s : kStrangers) {
-            for (const char *sequence : {"seq_pl_accounting", "seq_pl_company_onaccount", "seq_s3file"})
+            for (const char *sequence : {"seq_pl_inventory", "seq_pl_buyer_payment_receipt", "seq_pl_accounting", "seq_app_result"})
                 QVERIFY2(as(QLatin1String(s.pool), s.admin, QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(sequence)))
                              .contains(QLatin1String("permission denied")),
                          s.name);
+            QVERIFY(as(QLatin1String(s.pool), s.admin, QStringLiteral("SELECT setval('seq_pl_inventory', 2147483000)")).contains(QLatin1String("permission denied")));
+            for (const char *sequence : {"seq_pl_accounting", "seq_s3file", "pl_inventory", "seq_pl_inventory; select 1", "public.seq_pl_inventory"})
+                QVERIFY2(as(QLatin1String(s.pool), s.admin, QStringLiteral("SELECT draw_key('%1')").arg(QLatin1String(sequence)))
+                             .contains(QLatin1String("gives no key a session draws")),
+                         sequence);
         }
+        // A session that draws without storing is stopped at 10,000 keys in hand.
+        const QString many = as(QStringLiteral("DEMOC"), false, QStringLiteral("SELECT count(draw_key('seq_pl_inventory_comment')) FROM generate_series(1, 10001)"));
+        QVERIFY2(many.contains(QLatin1String("holds 10000 keys")), qPrintable(many));
+        QCOMPARE(text(QStringLiteral("SELECT count(*) FROM app_drawn_key")), QStringLiteral("0"));
     }
 
     // Every table a session may insert into whose key a sequence gives judges the keys named.
@@ -386,7 +415,7 @@ private Q_SLOTS:
         const QString unjudged = text(QStringLiteral(
             "SELECT string_agg(c.relname || '.' || a.attname, ', ' ORDER BY c.relname) "
             "FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = d.adnum "
-            "WHERE pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%' AND c.relkind = 'r' "
+            "WHERE pg_get_expr(d.adbin, d.adrelid) ~ 'nextval[(]' AND c.relkind = 'r' "
             "AND (has_any_column_privilege('zelto_user', c.oid, 'INSERT') OR has_any_column_privilege('zelto_admin', c.oid, 'INSERT')) "
             "AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgfoid = 'quendrix.key_from_sequence'::regproc "
             "                AND (t.tgtype & 2) <> 0 AND pg_get_triggerdef(t.oid) LIKE '%key_from_sequence(''' || a.attname || '''%')"));

@@ -75,7 +75,7 @@ private Q_SLOTS:
     {
         dm = std::make_unique<OfflineDm>();
         dm->DataAccessEnabled = true;
-        dm->connection.answer(QStringLiteral("nextval"), {{QStringLiteral("nextid"), ColumnType::Integer, 0}}, {{qint64(500)}});
+        dm->connection.answer(QStringLiteral("draw_key("), {{QStringLiteral("nextid"), ColumnType::Integer, 0}}, {{qint64(500)}});
         dm->connection.answer(QStringLiteral("pl_inventory_comment"), kCommentColumns, commentRows());
         dm->connection.answer(QStringLiteral("QX_String"),
                               {{QStringLiteral("sDesc"), ColumnType::String, 0},

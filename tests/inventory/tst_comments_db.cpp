@@ -169,16 +169,16 @@ private Q_SLOTS:
     void newCommentIsTheSessions()
     {
         QVERIFY(becomeSession(3));
-        QCOMPARE(refusal(QStringLiteral("INSERT INTO pl_company_comment (id, company_id, user_id, username, added_date, cmts) "
-                                        "VALUES (99, 901, 40, 'MDELGADO', DATE '2001-01-01', 'forged')")),
+        QCOMPARE(refusal(QStringLiteral("INSERT INTO pl_company_comment (company_id, user_id, username, added_date, cmts) "
+                                        "VALUES (901, 40, 'MDELGADO', DATE '2001-01-01', 'forged')")),
                  QString());
         QCOMPARE(ownerValue(QStringLiteral("SELECT user_id || ' ' || username || ' ' || (trunc(added_date) = trunc(sysdate())) "
-                                           "FROM pl_company_comment WHERE id = 99"))
+                                           "FROM pl_company_comment WHERE cmts = 'forged'"))
                      .toString(),
                  QStringLiteral("12 jsmith true"));
         // The flag holds 0 or 1 only.
         QVERIFY(becomeSession(3));
-        QVERIFY(!refusal(QStringLiteral("UPDATE pl_company_comment SET private = 5 WHERE id = 99")).isEmpty());
+        QVERIFY(!refusal(QStringLiteral("UPDATE pl_company_comment SET private = 5 WHERE cmts = 'forged'")).isEmpty());
     }
 
     // A session role whose user the server never registered writes no comment.

@@ -41,35 +41,38 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         for (const char *sql : {"INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
                                 "INSERT INTO pl_inventory (id, pool_id, ctrl_num, action_pending) VALUES (501, 3, 1001, 1), (502, 3, 1002, 1), (601, 4, 2001, 1)",
-                                // The envelope keys the clerk names below are ones their sequence has drawn: a key
-                                // ahead of it would be replaced by the next one.
+                                // The envelopes' keys start past the ones the owner names below.
                                 "SELECT setval('seq_pl_inventory_env', 1000)"})
             QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
     }
 
     void clerkKeepsToUnsentEnvelopes()
     {
+        // The envelope's key is drawn first, as the program draws it for the envelope and its documents.
         QCOMPARE(asClerk(3, QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, date_created, status, e_mail, first_name, "
-                                           "last_name, condition) VALUES (11, 501, sysdate(), 'CREATED_IN_ZELTO', 'a@x.com', 'Ann', 'Lee', 'AND')")),
+                                           "last_name, condition) VALUES (draw_key('seq_pl_inventory_env'), 501, sysdate(), "
+                                           "'CREATED_IN_ZELTO', 'a@x.com', 'Ann', 'Lee', 'AND')")),
                  QString());
-        QCOMPARE(asClerk(3, QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (11, 'POA'), (11, 'ODOMETER')")), QString());
-        QCOMPARE(asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET first_name = 'Anne' WHERE id = 11")), QString());
-        QCOMPARE(owner(QStringLiteral("SELECT first_name FROM quendrix.pl_inventory_env WHERE id = 11")), QStringLiteral("Anne"));
+        const QString env = owner(QStringLiteral("SELECT max(id) FROM quendrix.pl_inventory_env WHERE inventory_id = 501"));
+        QVERIFY(env.toLongLong() > 1000);
+        QCOMPARE(asClerk(3, QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (%1, 'POA'), (%1, 'ODOMETER')").arg(env)), QString());
+        QCOMPARE(asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET first_name = 'Anne' WHERE id = %1").arg(env)), QString());
+        QCOMPARE(owner(QStringLiteral("SELECT first_name FROM quendrix.pl_inventory_env WHERE id = %1").arg(env)), QStringLiteral("Anne"));
 
         // The service's columns and states are not the clerk's.
-        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET status = 'AssureSign: COMPLETED' WHERE id = 11")).isEmpty());
-        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET envelope_id = 'X' WHERE id = 11")).isEmpty());
+        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET status = 'AssureSign: COMPLETED' WHERE id = %1").arg(env)).isEmpty());
+        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET envelope_id = 'X' WHERE id = %1").arg(env)).isEmpty());
         QVERIFY(!asClerk(3, QStringLiteral("INSERT INTO pl_inventory_env (inventory_id, status) VALUES (501, 'SENT_TO_ASSURESIGN')")).isEmpty());
-        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_doc SET status = 'SENT_TO_ASSURESIGN' WHERE env_id = 11")).isEmpty());
+        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_doc SET status = 'SENT_TO_ASSURESIGN' WHERE env_id = %1").arg(env)).isEmpty());
 
         // Sent: the envelope and its documents stay as they are.
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = 11")));
-        QVERIFY(asClerk(3, QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (11, 'BOS')"))
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(env)));
+        QVERIFY(asClerk(3, QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (%1, 'BOS')").arg(env))
                     .contains(QStringLiteral("ALREADY sent to AssureSign")));
-        QVERIFY(!asClerk(3, QStringLiteral("DELETE FROM pl_inventory_doc WHERE env_id = 11")).isEmpty());
-        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET first_name = 'X' WHERE id = 11")).isEmpty());
-        QVERIFY(!asClerk(3, QStringLiteral("DELETE FROM pl_inventory_env WHERE id = 11")).isEmpty());
-        QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE env_id = 11")), QStringLiteral("2"));
+        QVERIFY(!asClerk(3, QStringLiteral("DELETE FROM pl_inventory_doc WHERE env_id = %1").arg(env)).isEmpty());
+        QVERIFY(!asClerk(3, QStringLiteral("UPDATE pl_inventory_env SET first_name = 'X' WHERE id = %1").arg(env)).isEmpty());
+        QVERIFY(!asClerk(3, QStringLiteral("DELETE FROM pl_inventory_env WHERE id = %1").arg(env)).isEmpty());
+        QCOMPARE(owner(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE env_id = %1").arg(env)), QStringLiteral("2"));
     }
 
     void anotherPoolSeesNothing()

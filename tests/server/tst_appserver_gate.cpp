@@ -119,6 +119,8 @@ private Q_SLOTS:
         clerk("large object", "SELECT lo_from_bytea(0, 'x')", "lo_from_bytea");
         clerk("advisory lock", "SELECT pg_advisory_lock(42)", "pg_advisory_lock");
         clerk("set back a sequence", "SELECT setval('seq_pl_domain', 1)", "setval");
+        clerk("spend a shared sequence", "SELECT count(nextval('seq_pl_inventory')) FROM generate_series(1, 1000000)", "nextval");
+        clerk("a key from a sequence no session inserts behind", "SELECT draw_key('seq_pl_accounting')", "gives no key a session draws");
         clerk("rewind the check numbers", "UPDATE pl_pool SET check_num = 0", "permission denied");
         clerk("other sessions' statements", "SELECT query FROM pg_catalog.pg_stat_activity", "permission denied");
         clerk("other sessions' statements by backend", "SELECT pg_stat_get_backend_activity(1)", "pg_stat_get_backend_activity");

@@ -109,7 +109,7 @@ private Q_SLOTS:
         const TestClient::Outcome stock = m_alice->call(QStringLiteral("QUENDRIX.PL_GET_NEXT_CTRL_NUM"),
                                                         params({{"POOL_ID", m_dom}}));
         QVERIFY2(stock.error.isEmpty(), qPrintable(stock.error));
-        const qint64 id = first(*m_alice, QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
+        const qint64 id = first(*m_alice, QStringLiteral("select draw_key('seq_pl_inventory') nextid")).toLongLong();
         const TestClient::Outcome insert = m_alice->exec(
             QStringLiteral("insert into pl_inventory (id, pool_id, ctrl_num, filing_id, location_state, action_pending) "
                            "values (:id, :pool, :stock, :office, 'FL', 1)"),

@@ -337,21 +337,22 @@ private Q_SLOTS:
     void signatureEnvelopesStayInTheirPool()
     {
         // The envelope's id, drawn as the program draws a record's key before its details.
-        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('quendrix.seq_pl_inventory_env', greatest(7001, (SELECT last_value FROM quendrix.seq_pl_inventory_env)))")));
+        const qint64 env = count(*m_alice, QStringLiteral("SELECT draw_key('seq_pl_inventory_env')"));
+        QVERIFY(env > 0);
         QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, first_name, e_mail) "
-                                              "VALUES (7001, 901, 'Ann', 'ann@example.com')")).rows,
+                                              "VALUES (%1, 901, 'Ann', 'ann@example.com')").arg(env)).rows,
                  qint64(1));
-        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (7001, 'POA')")).rows, qint64(1));
-        QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'AssureSign: COMPLETED' WHERE id = 7001")).error.isEmpty());
+        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (%1, 'POA')").arg(env)).rows, qint64(1));
+        QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'AssureSign: COMPLETED' WHERE id = %1").arg(env)).error.isEmpty());
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_inventory_env")), qint64(0));
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_inventory_doc")), qint64(0));
         QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_env (inventory_id) VALUES (901)")).error.isEmpty());
-        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (7001, 'X')")).error.isEmpty());
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (%1, 'X')").arg(env)).error.isEmpty());
         QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_inventory_env SET e_mail = 'carol@example.com'")).rows, qint64(0));
         QCOMPARE(m_carol->exec(QStringLiteral("DELETE FROM pl_inventory_env")).rows, qint64(0));
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_doc WHERE env_id = 7001")), qint64(1));
-        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_doc WHERE env_id = 7001")).rows, qint64(1));
-        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_env WHERE id = 7001")).rows, qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_doc WHERE env_id = %1").arg(env)), qint64(1));
+        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_doc WHERE env_id = %1").arg(env)).rows, qint64(1));
+        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_env WHERE id = %1").arg(env)).rows, qint64(1));
     }
 
     // The lien paperwork list reads with the session's rights: the own clerk sees and marks the

@@ -80,7 +80,7 @@ private Q_SLOTS:
         const QString readHash = QStringLiteral("SELECT password_hash FROM app_users");
         const QString readAll = QStringLiteral("SELECT * FROM app_users");
         const QString writeUser = QStringLiteral("UPDATE app_users SET fullname = 'x'");
-        const QString addUser = QStringLiteral("INSERT INTO app_users (id, username) VALUES (nextval('seq_app_users'), 'new')");
+        const QString addUser = QStringLiteral("INSERT INTO app_users (username) VALUES ('new')");
         const QString writeHash = QStringLiteral("UPDATE app_users SET password_hash = 'x'");
 
         QTest::newRow("user reads user names") << user << readNames << true;
@@ -119,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("user ends no other backend") << user << QStringLiteral("SELECT pg_terminate_backend(1)") << false;
         QTest::newRow("user cancels no other backend") << user << QStringLiteral("SELECT pg_cancel_backend(1)") << false;
         QTest::newRow("user writes a later table") << user << QStringLiteral("INSERT INTO later_table VALUES (1)") << true;
-        QTest::newRow("user takes sequence numbers") << user << QStringLiteral("SELECT nextval('seq_app_users')") << true;
+        // Keys are drawn through draw_key, one at a time and remembered as the session's.
+        QTest::newRow("user draws from no sequence directly") << user << QStringLiteral("SELECT nextval('seq_app_users')") << false;
         // Commit keys are reached only through the server's functions, each user's own.
         QTest::newRow("user records no request key")
             << user << QStringLiteral("INSERT INTO app_request_keys (user_id, request_key, rows_affected) VALUES (1, 'k', 1)") << false;

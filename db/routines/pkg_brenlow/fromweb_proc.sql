@@ -9,7 +9,7 @@ DECLARE
     body text;
     s integer;
     e integer;
-    queued integer;
+    queued bigint;
 BEGIN
     SELECT * INTO w FROM quendrix.xml_fromweb WHERE id = nid FOR UPDATE;
     IF NOT FOUND THEN

@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION pkg_brenlow.process_xml_comments()
 AS $function$
 DECLARE
     c record;
-    out_id integer;
+    out_id bigint;
 BEGIN
     FOR c IN SELECT cm.id, cm.assignment_id, cm.cmts, cm.added_date, n.network_id
              FROM quendrix.pl_inventory_comment cm

@@ -11,7 +11,7 @@ DECLARE
     yard quendrix.pl_network_yards;
     note text;
     new_status integer;
-    other integer;
+    other bigint;
     password text;
 BEGIN
     FOR m IN SELECT * FROM quendrix.pl_network_xml_in
@@ -57,7 +57,7 @@ BEGIN
                         || E'\nAltStockNumber=' || coalesce(m.alt_stock_num, '');
             -- An answer to one of our messages confirms or fails it.
             IF upper(m.network_request) = 'RETURNMSG' THEN
-                other := pkg_brenlow.value_of(doc, 'XmlOutId')::integer;
+                other := pkg_brenlow.value_of(doc, 'XmlOutId')::bigint;
                 IF upper(m.xml) LIKE '%FAILURE%' THEN
                     UPDATE quendrix.pl_network_xml_out SET status = 4, return_string = 'FAILURE', processed_date = sysdate()
                     WHERE id = other;

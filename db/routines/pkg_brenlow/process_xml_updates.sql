@@ -6,7 +6,7 @@ CREATE OR REPLACE FUNCTION pkg_brenlow.process_xml_updates(ipl_network_updates_i
 AS $function$
 DECLARE
     v record;
-    out_id integer;
+    out_id bigint;
 BEGIN
     FOR v IN SELECT u.network_id, u.iid,
                     array_agg(u.id ORDER BY u.id) AS ids,

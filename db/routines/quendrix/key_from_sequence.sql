@@ -1,9 +1,10 @@
 -- after: 2100_bid_keys_pruned
--- A key a session's INSERT names is taken only when its sequence has already drawn it: a key
--- ahead of the sequence (the next ids of a shared sequence, taken by a stranger's rows) would
--- make every other pool's later insert fail with "duplicate key", so it is replaced by the
--- sequence's next value. Keys the program draws first (for a record and its details) and
--- defaults pass as they are. Arguments: the key column and its sequence.
+-- The key of a session's INSERT comes from its sequence: a key the session named is taken only
+-- when this session drew it (draw_key) and has not used it yet, and is then used up; any other
+-- key (none, one ahead of the sequence, one another session drew, a deleted row's) is replaced by
+-- the sequence's next value. So no session takes the ids the sequence draws next for other pools'
+-- rows, another session's record, or a deleted row's stored files. Arguments: the key column and
+-- its sequence.
 CREATE OR REPLACE FUNCTION quendrix.key_from_sequence()
  RETURNS trigger
  LANGUAGE plpgsql
@@ -12,16 +13,27 @@ CREATE OR REPLACE FUNCTION quendrix.key_from_sequence()
 AS $function$
 DECLARE
     given bigint;
-    drawn bigint := coalesce(pg_sequence_last_value(TG_ARGV[1]::regclass), 0);
+    me quendrix.app_session_identity;
 BEGIN
     IF TG_ARGV[0] = 'id' THEN
-        IF NEW.id > drawn THEN
-            NEW.id := nextval(TG_ARGV[1]::regclass);
-        END IF;
-        RETURN NEW;
+        given := NEW.id;
+    ELSE
+        given := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
     END IF;
-    given := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
-    IF given > drawn THEN
+    IF given IS NOT NULL THEN
+        me := quendrix.session_identity();
+        DELETE FROM quendrix.app_drawn_key k
+        WHERE k.seq = TG_ARGV[1]::regclass AND k.id = given
+          AND k.pid = me.pid AND k.backend_start = me.backend_start AND k.user_id = me.user_id AND k.pool_id = me.pool_id;
+        IF FOUND THEN
+            UPDATE quendrix.app_key_drawer d SET held = d.held - 1
+            WHERE d.pid = me.pid AND d.backend_start = me.backend_start AND d.held > 0;
+            RETURN NEW;
+        END IF;
+    END IF;
+    IF TG_ARGV[0] = 'id' THEN
+        NEW.id := nextval(TG_ARGV[1]::regclass);
+    ELSE
         NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(TG_ARGV[1]::regclass)));
     END IF;
     RETURN NEW;

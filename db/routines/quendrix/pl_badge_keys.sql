@@ -1,10 +1,11 @@
 -- after: 0001_base
 -- Badges: the database gives the id and the check number, whatever the client sends, and keeps
 -- the check number for the badge's life; a badge made valid leaves every other badge of its
--- person invalid.
+-- person invalid. It runs with its owner's rights: no session draws from the badges' sequence.
 CREATE OR REPLACE FUNCTION quendrix.pl_badge_keys()
  RETURNS trigger
  LANGUAGE plpgsql
+ SECURITY DEFINER
  SET search_path TO 'quendrix', 'oracle', 'pg_catalog', 'pg_temp'
 AS $function$
 BEGIN

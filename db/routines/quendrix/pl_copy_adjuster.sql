@@ -16,7 +16,7 @@ BEGIN
     IF src.id IS NULL OR btrim(coalesce(target_name, '')) = '' THEN
         RAISE EXCEPTION 'New Representative Name is Empty.';
     END IF;
-    new_adjuster_id := nextval('seq_pl_orgbox');
+    new_adjuster_id := quendrix.draw_key('seq_pl_orgbox');
     copy := jsonb_populate_record(src, jsonb_build_object('id', new_adjuster_id, 'name', btrim(target_name),
                                                           'login_info_id', NULL, 'date_created', sysdate(),
                                                           'on_account', NULL, 'credit_limit', NULL));

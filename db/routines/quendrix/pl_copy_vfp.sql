@@ -10,7 +10,7 @@ DECLARE
     made boolean[];
 BEGIN
     SELECT * INTO src FROM pl_vfp WHERE id = isource;
-    SELECT array_agg(coalesce(t.plan, nextval('seq_pl_vfp')::integer) ORDER BY t.n), array_agg(t.vendor ORDER BY t.n),
+    SELECT array_agg(coalesce(t.plan, quendrix.draw_key('seq_pl_vfp')::integer) ORDER BY t.n), array_agg(t.vendor ORDER BY t.n),
            array_agg(t.plan IS NULL ORDER BY t.n)
     INTO plans, vendors, made
     FROM unnest(ivendors, iplans) WITH ORDINALITY AS t (vendor, plan, n);

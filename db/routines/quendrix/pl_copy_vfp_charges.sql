@@ -10,7 +10,7 @@ DECLARE
     m_source integer[];
     m_new integer[];
 BEGIN
-    SELECT array_agg(t.plan), array_agg(C.id), array_agg(nextval('seq_pl_vfp_charge')::integer)
+    SELECT array_agg(t.plan), array_agg(C.id), array_agg(quendrix.draw_key('seq_pl_vfp_charge')::integer)
     INTO m_plan, m_source, m_new
     FROM unnest(itargets) AS t (plan) CROSS JOIN pl_vfp_charge C
     WHERE C.vfp_id = isource;

@@ -271,19 +271,7 @@ qint64 TfrmEditGrid::nextSequenceValue()
 
 qint64 TfrmEditGrid::NextSequenceValue(const QString &sequenceName)
 {
-    // The sequence name is the descendant's code; the check keeps it a plain name anyway.
-    if (!TdmMain::IsPlainIdentifier(sequenceName))
-        throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + sequenceName);
-    adsTemp->Close();
-    adsTemp->ClearParams();
-    adsTemp->SetSQL(QStringLiteral("select nextval('%1') as nextid").arg(sequenceName));
-    adsTemp->Open();
-    bool ok = false;
-    const qint64 value = adsTemp->IsEmpty() ? 0 : adsTemp->CellValue(0, 0).toLongLong(&ok);
-    adsTemp->Close();
-    if (!ok)
-        throw EDatabaseError(QStringLiteral("The sequence ") + sequenceName + QStringLiteral(" gave no value"));
-    return value;
+    return TdmMain::DrawKey(adsTemp->Connection(), sequenceName);
 }
 
 bool TfrmEditGrid::InsertRow()

@@ -134,11 +134,7 @@ bool TConfigList::InsertRow()
         return false;
     return attempt([this] {
         // The id comes first: a row that cannot get one is never started.
-        if (!TdmMain::IsPlainIdentifier(SequenceName))
-            throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + SequenceName);
-        const qint64 id = CountRows(Data->Connection(), QStringLiteral("select nextval('%1')").arg(SequenceName), {});
-        if (id <= 0)
-            throw EDatabaseError(QStringLiteral("The sequence ") + SequenceName + QStringLiteral(" gave no value"));
+        const qint64 id = TdmMain::DrawKey(Data->Connection(), SequenceName);
         Data->Append();
         Data->FieldByName(QStringLiteral("id"))->SetValue(id);
         if (NewRowDefaults)

@@ -89,14 +89,7 @@ bool TDBNavigator::InsertRow()
         QVariant id;
         if (!SequenceName.isEmpty()) {
             // The id comes first: a row that cannot get one is never started.
-            if (!TdmMain::IsPlainIdentifier(SequenceName))
-                throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + SequenceName);
-            TAstaClientDataSet next(nullptr, m_dataSet->Connection());
-            next.SetSQL(QStringLiteral("select nextval('%1') as id").arg(SequenceName));
-            next.Open();
-            if (next.IsEmpty() || next.CellValue(0, 0).isNull())
-                throw EDatabaseError(QStringLiteral("The sequence ") + SequenceName + QStringLiteral(" gave no value"));
-            id = next.CellValue(0, 0);
+            id = TdmMain::DrawKey(m_dataSet->Connection(), SequenceName);
         }
         m_dataSet->Append();
         if (id.isValid())

@@ -655,18 +655,23 @@ bool TdmMain::IsIdentifierList(const QString &text)
     return std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) { return IsPlainIdentifier(part.trimmed()); });
 }
 
-qint64 TdmMain::NextSequenceValue(const QString &sequenceName)
+qint64 TdmMain::DrawKey(TDataConnection *connection, const QString &sequenceName)
 {
     if (!IsPlainIdentifier(sequenceName))
         throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + sequenceName);
-    TAstaClientDataSet next(nullptr, DataConnection());
-    next.SetSQL(QStringLiteral("select nextval('%1') as nextid").arg(sequenceName));
+    TAstaClientDataSet next(nullptr, connection);
+    next.SetSQL(QStringLiteral("select draw_key('%1') as nextid").arg(sequenceName));
     next.Open();
     bool ok = false;
     const qint64 value = next.IsEmpty() ? 0 : next.CellValue(0, 0).toLongLong(&ok);
-    if (!ok || value == 0)
+    if (!ok || value <= 0)
         throw EDatabaseError(QStringLiteral("The sequence ") + sequenceName + QStringLiteral(" gave no value"));
     return value;
+}
+
+qint64 TdmMain::NextSequenceValue(const QString &sequenceName)
+{
+    return DrawKey(DataConnection(), sequenceName);
 }
 
 QString TdmMain::GetFieldsById(int id, const QString &tableName, const QString &fieldList)

@@ -108,8 +108,10 @@ public:
     QString GetFieldsById(int id, const QString &tableName, const QString &fieldList);
     static bool IsPlainIdentifier(const QString &text);
     static bool IsIdentifierList(const QString &text);
-    // The next value of a sequence (a plain name from code). Throws EDatabaseError when it
-    // cannot be read: a new row never gets a made-up id such as 0.
+    // A key of a sequence (a plain name from code) drawn for a row this session inserts next:
+    // the database draws it (draw_key) and takes it for that insert from this session only.
+    // Throws EDatabaseError when none comes: a new row never gets a made-up id such as 0.
+    static qint64 DrawKey(TDataConnection *connection, const QString &sequenceName);
     qint64 NextSequenceValue(const QString &sequenceName);
 
     // A setting of the user (empty: the logged-in user; '*': everybody of the domain).

@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void insertTakesTheSequenceIdAndPostsTheRow()
     {
-        dm->connection.answer(QStringLiteral("nextval('seq_charges')"), {{QStringLiteral("nextid"), ColumnType::Integer, 0}},
+        dm->connection.answer(QStringLiteral("draw_key('seq_charges')"), {{QStringLiteral("nextid"), ColumnType::Integer, 0}},
                               {{qint64(77)}});
         ChargesGrid grid(dm.get());
         grid.Id = 5;
@@ -104,13 +104,13 @@ private Q_SLOTS:
 
     void insertWithoutASequenceValueStartsNoRow()
     {
-        dm->connection.fail(QStringLiteral("nextval("), QStringLiteral("ERROR: permission denied for sequence seq_charges"));
+        dm->connection.fail(QStringLiteral("draw_key("), QStringLiteral("ERROR: The sequence \"seq_charges\" gives no key a session draws"));
         ModalWatcher watcher;
         ChargesGrid grid(dm.get());
         grid.show();
         QVERIFY(!grid.InsertRow());
         QCOMPARE(grid.adsMaster->state(), TDataSet::dsBrowse);
-        QVERIFY(grid.LastMessage().contains(QStringLiteral("permission denied")));
+        QVERIFY(grid.LastMessage().contains(QStringLiteral("gives no key")));
     }
 
     void deleteOnlyWhenTheCountReadsZero_data()

@@ -363,7 +363,7 @@ private Q_SLOTS:
         Dm dm;
         dm.DataAccessEnabled = true;
         givePool(dm);
-        dm.connection.answer(QStringLiteral("nextval('seq_qx_string')"), {{QStringLiteral("nextval"), ColumnType::Integer, 0}},
+        dm.connection.answer(QStringLiteral("draw_key('seq_qx_string')"), {{QStringLiteral("nextid"), ColumnType::Integer, 0}},
                              {{qint64(900)}});
         dm.connection.answer(QStringLiteral("from qx_string S"), stringColumns(), {});
         TfrmConfiguration editor(nullptr, &dm);

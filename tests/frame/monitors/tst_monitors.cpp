@@ -603,7 +603,7 @@ private Q_SLOTS:
                              {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 50},
                               {QStringLiteral("in_php_page"), ColumnType::String, 100}},
                              {{qint64(1), QStringLiteral("AIMS"), QStringLiteral("in.php")}, {qint64(2), QStringLiteral("Other"), QString()}});
-        dm.connection.answer(QStringLiteral("nextval('seq_pl_network')"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(40)}});
+        dm.connection.answer(QStringLiteral("draw_key('seq_pl_network')"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(40)}});
         TfrmXML_Interface monitor(nullptr, &dm);
         monitor.show();
 

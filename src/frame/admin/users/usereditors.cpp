@@ -187,10 +187,7 @@ bool TdlgNewAppUser::store(QString *error)
 {
     try {
         TScopedTransaction transaction(m_connection);
-        TAstaClientDataSet next(nullptr, &m_connection);
-        next.SetSQL(QStringLiteral("select nextval('seq_app_users') as id"));
-        next.Open();
-        const qint64 id = next.FieldByName(QStringLiteral("id"))->AsInteger();
+        const qint64 id = TdmMain::DrawKey(&m_connection, QStringLiteral("seq_app_users"));
         ParamList user;
         user.add(QStringLiteral("ID"), id);
         user.add(QStringLiteral("UserName"), edtUserName->text().trimmed());
