@@ -1,6 +1,7 @@
 #include "frame/controls/gridfooter.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,6 +1,7 @@
 #include "frame/controls/sharedtitlesort.h"
 
 #include "frame/controls/titlesort.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 TSharedTitleSort::TSharedTitleSort(const QList<TDBGrid *> &grids, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #include "frame/controls/titlesort.h"
 
 #include "common/decimal.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <algorithm>
 #include <optional>
