@@ -126,6 +126,11 @@ QVariant readCell(WireReader &reader, ColumnType type)
 
 } // namespace
 
+QVariant readResultCell(WireReader &reader, ColumnType type)
+{
+    return readCell(reader, type);
+}
+
 QByteArray ResultSetHeader::encode() const
 {
     QByteArray out;
