@@ -126,6 +126,16 @@ inline constexpr qsizetype kMaxChunkCells = 4 * 1024 * 1024;
 // ProtocolError and leaves rows as they were.
 int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows);
 
+// A chunk body's leading counts, read and checked against the header's columns and the bytes
+// that follow (a malformed one raises ProtocolError): how many rows, and the bytes of each
+// row's NULL marks.
+struct ResultChunkHead
+{
+    quint32 rowCount = 0;
+    qsizetype bitmapSize = 0;
+};
+ResultChunkHead readResultChunkHead(WireReader &reader, qsizetype columns);
+
 // One non-NULL cell of a chunk row, of the column's type, read as decodeResultChunk reads it;
 // the reader moves past it. A value the type cannot hold raises ProtocolError.
 QVariant readResultCell(WireReader &reader, ColumnType type);

@@ -78,17 +78,10 @@ void RowStore::reset(const QList<ColumnDesc> &columns)
 
 RowStore::Chunk RowStore::prepare(QByteArray body) const
 {
-    Decimal::registerConversions();
     Chunk chunk;
     WireReader reader(body);
-    const quint32 rowCount = reader.u32();
-    const quint32 columnCount = reader.u32();
-    if (columnCount != quint32(m_columns.size()))
-        WireReader::fail(QStringLiteral("Result chunk of %1 columns for a header of %2").arg(columnCount).arg(m_columns.size()));
-    const qsizetype bitmapSize = (qsizetype(columnCount) + 7) / 8;
-    // Every row carries at least its bitmap, so a count beyond the bytes there is a lie.
-    if (bitmapSize > 0 ? qsizetype(rowCount) > reader.remaining() / bitmapSize : rowCount > 65536)
-        WireReader::fail(QStringLiteral("Result chunk claims %1 rows").arg(rowCount));
+    const auto [rowCount, bitmapSize] = readResultChunkHead(reader, m_columns.size());
+    const quint32 columnCount = quint32(m_columns.size());
     chunk.m_offsets.reserve(rowCount);
     for (quint32 r = 0; r < rowCount; ++r) {
         chunk.m_offsets.push_back(quint32(body.size() - reader.remaining()));
