@@ -95,9 +95,6 @@ int main(int argc, char **argv)
             fail(q.value(0).toString());
     }
     const qint64 create = createTimer.elapsed();
-    // The journal's statistics as a yard's database has them a minute after the period is made.
-    if (!db.exec(QStringLiteral("ANALYZE quendrix.pl_accounting")))
-        fail(db.error());
     const int rows = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE pool_id = %1").arg(pool)).toInt();
     say(QStringLiteral("create ALL data: %1 journal rows, %2 ms").arg(rows).arg(create));
 
