@@ -1,7 +1,7 @@
 // The Accounting tab reading a long period as the application server hands it over, chunk by
 // chunk: while the rest is on the way the grid already shows the rows in so far, the cursor
-// waits, the status line says why and the row count tells how many are in; at the end the
-// status line is cleared and the count is the whole period's.
+// waits, the status line says why and the row count tells how many are in, under the tab's own
+// column titles; at the end the status line is cleared and the count is the whole period's.
 #include "accounting/accountingtab.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -22,6 +22,8 @@ struct Moment
 {
     int gridRows = 0;
     QString firstName;
+    QString nameTitle;
+    bool poolHidden = false;
     bool waitCursor = false;
     QString status;
     int count = -1;
@@ -41,11 +43,12 @@ private Q_SLOTS:
         ScriptedConnection &c = dm.connection;
         QList<QVariantList> journal;
         for (int i = 1; i <= 7; ++i)
-            journal << QVariantList{qint64(i), QStringLiteral("CAR"), QStringLiteral("Entry %1").arg(i),
+            journal << QVariantList{qint64(i), qint64(3), QStringLiteral("CAR"), QStringLiteral("Entry %1").arg(i),
                                     QVariant::fromValue(*Decimal::fromText(QByteArrayView("1500.25"))),
                                     QDateTime(QDate(2026, 12, 1), QTime(0, 0))};
         c.answer(QStringLiteral("v_pl_accounting"),
                  {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                  {QStringLiteral("POOL_ID"), ColumnType::Integer, 0},
                   {QStringLiteral("TRANS_CLASS"), ColumnType::String, 32},
                   {QStringLiteral("TRANS_NAME"), ColumnType::String, 100},
                   {QStringLiteral("TRANS_AMOUNT"), ColumnType::Decimal, 12 * 65536 + 2},
@@ -70,8 +73,14 @@ private Q_SLOTS:
         c.beforeChunk = [&](int) {
             const QAbstractItemModel *model = tab.gridMain->model();
             const QCursor *cursor = QApplication::overrideCursor();
-            moments << Moment{model->rowCount(), model->index(0, tab.gridMain->ColumnOfField(QStringLiteral("TRANS_NAME"))).data().toString(),
-                              cursor && cursor->shape() == Qt::WaitCursor, status, count};
+            const int name = tab.gridMain->ColumnOfField(QStringLiteral("TRANS_NAME"));
+            moments << Moment{model->rowCount(),
+                              model->index(0, name).data().toString(),
+                              model->headerData(name, Qt::Horizontal).toString(),
+                              tab.gridMain->isColumnHidden(tab.gridMain->ColumnOfField(QStringLiteral("POOL_ID"))),
+                              cursor && cursor->shape() == Qt::WaitCursor,
+                              status,
+                              count};
         };
         QAction *month = nullptr;
         for (QAction *a : tab.popSubFilter->actions())
@@ -89,6 +98,8 @@ private Q_SLOTS:
         QCOMPARE(moments.at(1).count, 6);
         for (const Moment &m : std::as_const(moments)) {
             QCOMPARE(m.firstName, QStringLiteral("Entry 1"));
+            QCOMPARE(m.nameTitle, QStringLiteral("Trans.Name"));
+            QVERIFY(m.poolHidden);
             QVERIFY(m.waitCursor);
             QCOMPARE(m.status, LoadingText);
         }
