@@ -99,7 +99,8 @@ int main(int argc, char **argv)
     say(QStringLiteral("create ALL data: %1 journal rows, %2 ms").arg(rows).arg(create));
 
     // With ZELTO_BENCH_EXPLAIN set, the create once more (rolled back) with the plan of every
-    // statement it runs, times and rows of each node and trigger, printed as the server gives them.
+    // statement of it that takes 100 ms or more (the ones a vehicle's rows make, and their calls
+    // once a row, are below), times and rows of each node and trigger, as the server gives them.
     if (qEnvironmentVariableIsSet("ZELTO_BENCH_EXPLAIN")) {
         QProcess psql;
         QStringList args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), db.host(), QStringLiteral("-p"),
@@ -108,9 +109,10 @@ int main(int argc, char **argv)
              {QStringLiteral("SET search_path = quendrix, oracle, pg_catalog, public"),
               QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, (SELECT code FROM pl_pool WHERE id = %1), 1, true)")
                   .arg(pool),
-              QStringLiteral("LOAD 'auto_explain'"), QStringLiteral("SET auto_explain.log_min_duration = 0"),
+              QStringLiteral("LOAD 'auto_explain'"), QStringLiteral("SET auto_explain.log_min_duration = 100"),
               QStringLiteral("SET auto_explain.log_analyze = on"), QStringLiteral("SET auto_explain.log_nested_statements = on"),
-              QStringLiteral("SET auto_explain.log_level = notice"), QStringLiteral("BEGIN"),
+              QStringLiteral("SET auto_explain.log_triggers = on"), QStringLiteral("SET auto_explain.log_level = notice"),
+              QStringLiteral("BEGIN"),
               QStringLiteral("SELECT pkg_pl_accounting.create_period_all_data(%1, %2)").arg(pool).arg(month), QStringLiteral("ROLLBACK")})
             args << QStringLiteral("-c") << sql;
         psql.setProcessChannelMode(QProcess::MergedChannels);
